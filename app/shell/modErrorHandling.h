@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Entry records and error reports of the main program's procedures.
+namespace modErrorHandling {
+
+// Records a procedure's entry; the tracer is off, so nothing is written.
+void TraceEnter(const QString& moduleName, const QString& procedureName);
+// Marks a step inside a long initialisation; as TraceEnter.
+void TraceMessage(const QString& moduleName, const QString& procedureName, const QString& message);
+
+}  // namespace modErrorHandling

@@ -1,0 +1,19 @@
+include(GoogleTest)
+
+# railkeep_test(<name> SOURCES ... LIBS ... [SINGLE_PROCESS])
+# Builds one test program into build/tests and registers it with ctest.
+# SINGLE_PROCESS registers the program as one test (for suites that start
+# a web engine, whose start-up is too slow to repeat for every case).
+function(railkeep_test name)
+  cmake_parse_arguments(T "SINGLE_PROCESS" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
+  if(T_SINGLE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QVariant>
+
+namespace platform {
+
+// Null is an empty (invalid) variant; a variant holding an empty text is not Null.
+inline bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+inline QVariant Null() { return QVariant(); }
+
+// Reads a Boolean as the database and the settings hold it: -1/1/any non-zero
+// number, "True"/"Yes"/"On" or their numbers as text are True.
+bool ToBool(const QVariant& v);
+
+// Reads a whole number as the numeric test of the platform does: a number or
+// numeric text; anything else gives `fallback`.
+qint64 ToLong(const QVariant& v, qint64 fallback = 0);
+
+// The platform's number test: text that reads as a decimal number.
+bool IsNumeric(const QString& text);
+
+}  // namespace platform

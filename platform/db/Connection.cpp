@@ -1,0 +1,430 @@
+#include "platform/db/Connection.h"
+
+#include "platform/core/ComError.h"
+#include "platform/core/Currency.h"
+#include "platform/db/JetDialect.h"
+#include "platform/db/JetFunctions.h"
+#include "platform/db/RowWriter.h"
+#include "platform/db/SqlCipherApi.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace platform::db {
+
+namespace {
+
+const char* const kProviders[] = {"Microsoft.Jet.OLEDB.4.0", "Microsoft.Jet.OLEDB.3.5", "Microsoft.Jet.OLEDB.3.51"};
+
+// Words the engine uses for what the catalogue's users know by other names.
+QString JetMessage(const QString& engineMessage)
+{
+    static const QRegularExpression width(QStringLiteral("^CHECK constraint failed: \\w+_width$"));
+    static const QRegularExpression required(QStringLiteral("^NOT NULL constraint failed: (\\S+)$"));
+    if (width.match(engineMessage).hasMatch())
+        return QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
+                              "Try inserting or pasting less data.");
+    const auto m = required.match(engineMessage);
+    if (m.hasMatch())
+        return QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this "
+                              "field is set to True. Enter a value in this field.")
+            .arg(m.captured(1));
+    return engineMessage;
+}
+
+[[noreturn]] void ThrowEngine(sqlite3* db)
+{
+    throw ComError(errors::kEngine, kEngineSource, JetMessage(QString::fromUtf8(Api().errmsg(db))));
+}
+
+void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    const auto& api = Api();
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = api.bind_null(stmt, index);
+    } else if (v.metaType() == QMetaType::fromType<Currency>()) {
+        rc = api.bind_double(stmt, index, v.value<Currency>().ToDouble());
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = api.bind_int64(stmt, index, v.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = api.bind_int64(stmt, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = api.bind_double(stmt, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = api.bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = api.bind_text(stmt, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        ThrowEngine(db);
+}
+
+enum class Declared { Other, Boolean, Money, Integer, Real, Text };
+
+Declared Classify(const char* decl)
+{
+    if (!decl)
+        return Declared::Other;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("BOOL") || d.contains("YESNO") || d == "BIT")
+        return Declared::Boolean;
+    if (d.contains("CURRENCY") || d.contains("MONEY"))
+        return Declared::Money;
+    if (d.contains("INT") || d.contains("LONG") || d.contains("COUNTER"))
+        return Declared::Integer;
+    if (d.contains("DOUBLE") || d.contains("REAL") || d.contains("FLOAT") || d.contains("SINGLE"))
+        return Declared::Real;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("MEMO"))
+        return Declared::Text;
+    return Declared::Other;
+}
+
+QVariant ReadColumn(sqlite3_stmt* stmt, int i, Declared declared)
+{
+    const auto& api = Api();
+    const int type = api.column_type(stmt, i);
+    if (type == SQLITE_NULL)
+        return QVariant();
+    QVariant raw;
+    switch (type) {
+    case SQLITE_INTEGER: {
+        const qint64 v = api.column_int64(stmt, i);
+        raw = (v >= INT32_MIN && v <= INT32_MAX) ? QVariant(static_cast<int>(v)) : QVariant(static_cast<qlonglong>(v));
+        break;
+    }
+    case SQLITE_FLOAT:
+        raw = api.column_double(stmt, i);
+        break;
+    case SQLITE_BLOB: {
+        const void* p = api.column_blob(stmt, i);
+        raw = QByteArray(static_cast<const char*>(p), api.column_bytes(stmt, i));
+        break;
+    }
+    default: {
+        const unsigned char* t = api.column_text(stmt, i);
+        raw = QString::fromUtf8(reinterpret_cast<const char*>(t), api.column_bytes(stmt, i));
+    }
+    }
+    switch (declared) {
+    case Declared::Boolean:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return QVariant(raw.toDouble() != 0.0);
+        return QVariant(ToCurrency(raw).Raw() != 0 ||
+                        raw.toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+    case Declared::Money:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return QVariant::fromValue(ToCurrency(raw));
+        if (auto c = Currency::FromString(raw.toString()))
+            return QVariant::fromValue(*c);
+        return raw;
+    case Declared::Real:
+        if (type == SQLITE_INTEGER)
+            return QVariant(raw.toDouble());
+        return raw;
+    default:
+        return raw;
+    }
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement()
+    {
+        if (stmt)
+            Api().finalize(stmt);
+    }
+};
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    if (m_db)
+        Close();
+}
+
+void Connection::SetProvider(const QString& provider)
+{
+    if (m_db)
+        throw ComError(errors::kObjectOpen, QStringLiteral("ADODB.Connection"),
+                       QStringLiteral("Operation is not allowed when the object is open."));
+    m_provider = provider;
+}
+
+void Connection::SetProperty(const QString& name, const QVariant& value) { m_properties.insert(name.toCaseFolded(), value); }
+
+void Connection::Open(const QString& connectionString, const QString&, const QString&, int)
+{
+    if (m_db)
+        throw ComError(errors::kObjectOpen, QStringLiteral("ADODB.Connection"),
+                       QStringLiteral("Operation is not allowed when the object is open."));
+    bool known = false;
+    for (const char* p : kProviders)
+        known = known || m_provider.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
+    if (!known)
+        throw ComError(errors::kProviderNotFound, QStringLiteral("ADODB.Connection"),
+                       QStringLiteral("Provider cannot be found. It may not be properly installed."));
+
+    QString path = connectionString.trimmed();
+    static const QRegularExpression dataSource(QStringLiteral("(?:^|;)\\s*Data Source\\s*=\\s*([^;]*)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const auto m = dataSource.match(path);
+    if (m.hasMatch())
+        path = m.captured(1).trimmed();
+    m_connectionString = connectionString;
+
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile())
+        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("Could not find file '%1'.").arg(path));
+
+    const auto& api = Api();
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    if (api.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(api.errmsg(db)) : QStringLiteral("The database file cannot be opened.");
+        if (db)
+            api.close_v2(db);
+        throw ComError(errors::kEngine, kEngineSource, msg);
+    }
+    auto fail = [&](const QString& msg) {
+        api.close_v2(db);
+        throw ComError(errors::kEngine, kEngineSource, msg);
+    };
+    const QByteArray key = Property(kPasswordProperty).toString().toUtf8();
+    if (!key.isEmpty() && api.key(db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+        fail(QString::fromUtf8(api.errmsg(db)));
+    api.busy_timeout(db, 5000);
+    // The first read proves the password: a wrong one only fails here.
+    if (api.exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(api.errmsg(db)));
+    QString error;
+    if (!RegisterJetFunctions(db, &error))
+        fail(error);
+
+    m_db = db;
+    m_path = info.absoluteFilePath();
+    try {
+        if (CipherVersion().isEmpty())
+            throw ComError(errors::kEngine, kEngineSource, QStringLiteral("The database engine offers no encryption."));
+        m_views.clear();
+        Recordset views = Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+        for (; !views.Eof(); views.MoveNext())
+            m_views.insert(views.Field(0).toString().toCaseFolded(), true);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Connection::Close()
+{
+    if (!m_db)
+        throw ComError(errors::kObjectClosed, QStringLiteral("ADODB.Connection"),
+                       QStringLiteral("Operation is not allowed when the object is closed."));
+    if (m_transactionLevel > 0)
+        Api().exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transactionLevel = 0;
+    Api().close_v2(m_db);
+    m_db = nullptr;
+    m_views.clear();
+    m_columns.clear();
+}
+
+void Connection::RequireOpen() const
+{
+    if (!m_db)
+        throw ComError(errors::kObjectClosed, QStringLiteral("ADODB.Connection"),
+                       QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+QString Connection::Translate(const QString& sql) const
+{
+    return TranslateJet(sql, [this](const QString& name) { return IsView(name); });
+}
+
+std::shared_ptr<Recordset::Data> Connection::Run(const QString& sql, const QVariantList& params, bool wantRows)
+{
+    RequireOpen();
+    const auto& api = Api();
+    const QByteArray text = Translate(sql).toUtf8();
+    Statement s;
+    const char* tail = nullptr;
+    if (api.prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &s.stmt, &tail) != SQLITE_OK)
+        ThrowEngine(m_db);
+    if (!s.stmt)
+        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("The statement is empty."));
+    // One statement per call: anything after it but a semicolon is refused.
+    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";")
+        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("Characters found after end of SQL statement."));
+    const int expected = api.bind_parameter_count(s.stmt);
+    if (expected != params.size())
+        throw ComError(errors::kEngine, kEngineSource,
+                       QStringLiteral("%1 parameters were expected, %2 were given.").arg(expected).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        Bind(m_db, s.stmt, i + 1, params[i]);
+
+    auto data = std::make_shared<Recordset::Data>();
+    const int columns = api.column_count(s.stmt);
+    QList<Declared> declared;
+    if (wantRows) {
+        for (int i = 0; i < columns; ++i) {
+            const QString name = QString::fromUtf8(api.column_name(s.stmt, i));
+            data->names.append(name);
+            if (!data->index.contains(name.toCaseFolded()))
+                data->index.insert(name.toCaseFolded(), i);
+            declared.append(Classify(api.column_decltype(s.stmt, i)));
+        }
+    }
+    for (;;) {
+        const int rc = api.step(s.stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            ThrowEngine(m_db);
+        if (!wantRows)
+            continue;
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(ReadColumn(s.stmt, i, declared[i]));
+        data->rows.append(std::move(row));
+    }
+    return data;
+}
+
+qint64 Connection::Execute(const QString& sql, const QVariantList& params)
+{
+    Run(sql, params, false);
+    return Api().changes(m_db);
+}
+
+Recordset Connection::Query(const QString& sql, const QVariantList& params)
+{
+    return Recordset(Run(sql, params, true));
+}
+
+QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
+{
+    Recordset rs = Query(sql, params);
+    if (rs.Eof() || rs.FieldCount() == 0)
+        return QVariant();
+    return rs.Field(0);
+}
+
+RowWriter Connection::OpenRow(const QString& table, qint64 id) { return RowWriter(*this, table, id, false); }
+
+RowWriter Connection::NewRow(const QString& table) { return RowWriter(*this, table, 0, true); }
+
+void Connection::BeginTrans()
+{
+    RequireOpen();
+    const QByteArray sql = m_transactionLevel == 0 ? QByteArray("BEGIN") : "SAVEPOINT rk" + QByteArray::number(m_transactionLevel);
+    if (Api().exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        ThrowEngine(m_db);
+    ++m_transactionLevel;
+}
+
+void Connection::CommitTrans()
+{
+    RequireOpen();
+    if (m_transactionLevel == 0)
+        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    const int level = m_transactionLevel - 1;
+    const QByteArray sql = level == 0 ? QByteArray("COMMIT") : "RELEASE rk" + QByteArray::number(level);
+    if (Api().exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        ThrowEngine(m_db);
+    m_transactionLevel = level;
+}
+
+void Connection::RollbackTrans()
+{
+    RequireOpen();
+    if (m_transactionLevel == 0)
+        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    const int level = m_transactionLevel - 1;
+    const QByteArray sql = level == 0 ? QByteArray("ROLLBACK")
+                                      : "ROLLBACK TO rk" + QByteArray::number(level) + "; RELEASE rk" + QByteArray::number(level);
+    m_transactionLevel = level;
+    if (Api().exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        ThrowEngine(m_db);
+}
+
+QString Connection::CipherVersion()
+{
+    RequireOpen();
+    return Scalar(QStringLiteral("PRAGMA cipher_version")).toString();
+}
+
+bool Connection::HasTable(const QString& table) { return !TableColumns(table).isEmpty(); }
+
+QList<Connection::Column> Connection::TableColumns(const QString& table)
+{
+    RequireOpen();
+    const QString folded = table.toCaseFolded();
+    auto it = m_columns.constFind(folded);
+    if (it != m_columns.constEnd())
+        return *it;
+    QList<Column> columns;
+    const QVariant name = Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                                 {table});
+    if (name.isValid()) {
+        QString quoted = name.toString();
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        Recordset rs = Query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+        for (; !rs.Eof(); rs.MoveNext())
+            columns.append({rs.Field(QStringLiteral("name")).toString(), rs.Field(QStringLiteral("type")).toString()});
+        m_columns.insert(folded, columns);
+    }
+    return columns;
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection) { m_connection.BeginTrans(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done && m_connection.IsOpen()) {
+        try {
+            m_connection.RollbackTrans();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::Commit()
+{
+    m_connection.CommitTrans();
+    m_done = true;
+}
+
+std::unique_ptr<Connection> OpenDatabaseFile(const QString& path, const QString& password)
+{
+    auto c = std::make_unique<Connection>();
+    c->SetProvider(QString::fromLatin1(kProviders[0]));
+    c->SetProperty(kPasswordProperty, password);
+    c->Open(path);
+    return c;
+}
+
+}  // namespace platform::db

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+
+namespace platform::db {
+
+namespace errors {
+// Error numbers as the data access layer reports them.
+constexpr qint32 kEngine = static_cast<qint32>(0x80004005u);         // the engine's own failures
+constexpr qint32 kRowNotFound = static_cast<qint32>(0x80040E38u);    // update of a row that is gone
+constexpr qint32 kItemNotFound = static_cast<qint32>(0x800A0CC1u);   // 3265: no such field or name
+constexpr qint32 kNoCurrentRecord = static_cast<qint32>(0x800A0BCDu);  // 3021: BOF or EOF
+constexpr qint32 kObjectClosed = static_cast<qint32>(0x800A0E78u);   // 3704
+constexpr qint32 kObjectOpen = static_cast<qint32>(0x800A0E79u);     // 3705
+constexpr qint32 kProviderNotFound = static_cast<qint32>(0x800A0E7Au);  // 3706
+}  // namespace errors
+
+// Source of the engine's errors.
+inline const QString kEngineSource = QStringLiteral("Microsoft JET Database Engine");
+// The provider-specific property that carries the database password.
+inline const QString kPasswordProperty = QStringLiteral("Jet OLEDB:Database Password");
+
+enum class ObjectState { Closed = 0, Open = 1 };
+
+class RowWriter;
+
+// A connection to one password-protected database file. Statements are taken
+// in the Jet dialect (see JetDialect.h) with `?` parameters. Opening never
+// creates a file and proves the password with a first read. Text columns
+// compare, sort and match with LIKE without regard to letter case.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QString Provider() const { return m_provider; }
+    void SetProvider(const QString& provider);
+    QVariant Property(const QString& name) const { return m_properties.value(name.toCaseFolded()); }
+    void SetProperty(const QString& name, const QVariant& value);
+    QString ConnectionString() const { return m_connectionString; }
+
+    // Opens the database file named by the connection string (a path, or
+    // "Data Source=path"). Raises platform::ComError on any failure.
+    void Open(const QString& connectionString, const QString& userId = QString(),
+              const QString& password = QString(), int options = -1);
+    void Close();
+    ObjectState State() const { return m_db ? ObjectState::Open : ObjectState::Closed; }
+    bool IsOpen() const { return m_db != nullptr; }
+    QString FilePath() const { return m_path; }
+
+    // Runs a statement that returns no rows; gives the number of rows changed.
+    qint64 Execute(const QString& sql, const QVariantList& params = {});
+    // Runs a SELECT and gives its rows.
+    Recordset Query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or Null.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+
+    // Row writers: an existing row of `table` by its ID, or a new row.
+    RowWriter OpenRow(const QString& table, qint64 id);
+    RowWriter NewRow(const QString& table);
+
+    // Transactions nest: an inner level is a save point of the outer one.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    int TransactionLevel() const { return m_transactionLevel; }
+
+    // The encryption library's version, as the engine reports it.
+    QString CipherVersion();
+    bool IsView(const QString& name) const { return m_views.contains(name.toCaseFolded()); }
+    // The columns of a table (names as declared) and their declared types.
+    struct Column {
+        QString name;
+        QString type;
+    };
+    QList<Column> TableColumns(const QString& table);
+    bool HasTable(const QString& table);
+
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    friend class RowWriter;
+    void RequireOpen() const;
+    QString Translate(const QString& sql) const;
+    std::shared_ptr<Recordset::Data> Run(const QString& sql, const QVariantList& params, bool wantRows);
+
+    QString m_provider = QStringLiteral("MSDASQL");
+    QHash<QString, QVariant> m_properties;
+    QString m_connectionString;
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    int m_transactionLevel = 0;
+    QHash<QString, bool> m_views;
+    QHash<QString, QList<Column>> m_columns;
+};
+
+// Runs a block in a transaction: rolled back unless Commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void Commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+// Opens a connection to a database file with the password from the given
+// value; the caller owns the result.
+std::unique_ptr<Connection> OpenDatabaseFile(const QString& path, const QString& password);
+
+}  // namespace platform::db

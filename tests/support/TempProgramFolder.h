@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A private copy of the built program folder's database and configuration in
+// a temporary folder, made the program folder while it lives.
+class TempProgramFolder {
+public:
+    // withDatabase false leaves objects.tda out (the configuration is copied).
+    explicit TempProgramFolder(bool withDatabase = true);
+    ~TempProgramFolder();
+
+    QString Path() const { return m_dir.path(); }
+    QString File(const QString& name) const { return m_dir.filePath(name); }
+    QString DatabasePath() const { return File(QStringLiteral("objects.tda")); }
+    // The database password of the configuration.
+    static QString Password();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// The laid-out program folder of the build.
+QString BuiltProgramFolder();
+
+}  // namespace testsupport

@@ -1,0 +1,18 @@
+// Shared main() of the test programs: a QApplication on the offscreen platform
+// unless the environment chooses another, created only when tests run (ctest
+// lists the tests first).
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return RUN_ALL_TESTS();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
