@@ -1,2 +1,175 @@
+#include "platform/core/ComError.h"
+#include "platform/core/Currency.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/db/JetFunctions.h"
+#include "platform/db/RowWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+using platform::ComError;
+using platform::Currency;
+using namespace platform::db;
+
+namespace {
+
+const char* kScript = R"(
+CREATE TABLE [Things] (
+  [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+  [Title] TEXT(10) NOT NULL DEFAULT '' COLLATE JETTEXT CONSTRAINT Title_width CHECK (length([Title]) <= 10),
+  [Flag] BOOLEAN NOT NULL DEFAULT 0,
+  [Price] CURRENCY,
+  [Note] MEMO TEXT COLLATE JETTEXT
+);
+)";
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("test.tda"));
+        CreateDatabaseFile(path, QStringLiteral("s3cret99"), QString::fromUtf8(kScript));
+        cn = OpenDatabaseFile(path, QStringLiteral("s3cret99"));
+    }
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Connection> cn;
+};
+
+TEST_F(ConnectionTest, OpeningNeverCreatesAndProvesThePassword)
+{
+    const QString missing = dir.filePath(QStringLiteral("missing.tda"));
+    try {
+        OpenDatabaseFile(missing, QStringLiteral("s3cret99"));
+        FAIL() << "opened a missing file";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("Could not find file '%1'.").arg(missing));
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+
+    try {
+        OpenDatabaseFile(path, QStringLiteral("wrongpwd"));
+        FAIL() << "opened with a wrong password";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("file is encrypted or is not a database"));
+    }
+
+    Connection c;
+    c.SetProvider(QStringLiteral("SQLOLEDB"));
+    EXPECT_THROW(c.Open(path), ComError);
+    EXPECT_EQ(c.State(), ObjectState::Closed);
+    EXPECT_FALSE(cn->CipherVersion().isEmpty());
+}
+
+TEST_F(ConnectionTest, NullIsKeptApartFromEmptyAndTypesFollowTheColumns)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Things (Title, Flag, Price, Note) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("a"), true, QVariant::fromValue(Currency::FromRaw(12345)), QVariant()});
+    cn->Execute(QStringLiteral("INSERT INTO Things (Title, Flag, Price, Note) VALUES ('b', 'True', 2, '')"));
+    Recordset rs = cn->Query(QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Field(QStringLiteral("FLAG")).typeId(), QMetaType::Bool);
+    EXPECT_TRUE(rs.Field(QStringLiteral("flag")).toBool());
+    EXPECT_EQ(rs[QStringLiteral("Price")].value<Currency>().Raw(), 12345);
+    EXPECT_FALSE(rs[QStringLiteral("Note")].isValid());
+    rs.MoveNext();
+    EXPECT_TRUE(rs[QStringLiteral("Flag")].toBool());
+    EXPECT_EQ(rs[QStringLiteral("Price")].value<Currency>().Raw(), 20000);
+    EXPECT_TRUE(rs[QStringLiteral("Note")].isValid());
+    EXPECT_EQ(rs[QStringLiteral("Note")].toString(), QString());
+    EXPECT_THROW(rs.Field(QStringLiteral("NoSuchField")), ComError);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_THROW(rs.Field(0), ComError);
+    // Booleans written in any form are stored as -1 and 0.
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) FROM Things WHERE Flag = -1")).toInt(), 2);
+}
+
+TEST_F(ConnectionTest, RowWriterUpdatesOnlyWhatWasSetAndRaisesWhenTheRowIsGone)
+{
+    RowWriter added = cn->NewRow(QStringLiteral("things"));
+    added.Set(QStringLiteral("Title"), QStringLiteral("first"));
+    added.Set(QStringLiteral("Note"), QStringLiteral("kept"));
+    const qint64 id = added.Update();
+    EXPECT_EQ(id, cn->Scalar(QStringLiteral("SELECT MAX(ID) AS MAXID FROM Things")).toLongLong());
+
+    RowWriter edit = cn->OpenRow(QStringLiteral("Things"), id);
+    ASSERT_TRUE(edit.Exists());
+    EXPECT_EQ(edit.Value(QStringLiteral("note")).toString(), QStringLiteral("kept"));
+    edit.Set(QStringLiteral("Title"), QStringLiteral("second"));
+    // Another writer changes a column this writer did not set.
+    cn->Execute(QStringLiteral("UPDATE Things SET Note = 'changed' WHERE ID = ?"), {id});
+    edit.Update();
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT Note FROM Things WHERE ID = ?"), {id}).toString(), QStringLiteral("changed"));
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT Title FROM Things WHERE ID = ?"), {id}).toString(), QStringLiteral("second"));
+
+    EXPECT_THROW(edit.Set(QStringLiteral("Title]; DROP TABLE Things; --"), 1), ComError);
+
+    cn->Execute(QStringLiteral("DELETE * FROM Things WHERE ID = ?"), {id});
+    edit.Set(QStringLiteral("Title"), QStringLiteral("third"));
+    try {
+        edit.Update();
+        FAIL() << "an update of a deleted row reported success";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Number(), errors::kRowNotFound);
+    }
+    EXPECT_FALSE(cn->OpenRow(QStringLiteral("Things"), id).Exists());
+
+    // IDs are never reused, even for the highest one deleted.
+    RowWriter again = cn->NewRow(QStringLiteral("Things"));
+    again.Set(QStringLiteral("Title"), QStringLiteral("new"));
+    EXPECT_GT(again.Update(), id);
+}
+
+TEST_F(ConnectionTest, WidthsAndTransactions)
+{
+    try {
+        cn->Execute(QStringLiteral("INSERT INTO Things (Title) VALUES (?)"), {QStringLiteral("12345678901")});
+        FAIL() << "an 11-character title was stored in a 10-character column";
+    } catch (const ComError& e) {
+        EXPECT_TRUE(e.Description().startsWith(QStringLiteral("The field is too small"))) << e.Description().toStdString();
+    }
+    {
+        Transaction outer(*cn);
+        cn->Execute(QStringLiteral("INSERT INTO Things (Title) VALUES ('kept')"));
+        {
+            Transaction inner(*cn);
+            cn->Execute(QStringLiteral("INSERT INTO Things (Title) VALUES ('dropped')"));
+        }  // rolled back alone
+        outer.Commit();
+    }
+    {
+        Transaction failed(*cn);
+        cn->Execute(QStringLiteral("INSERT INTO Things (Title) VALUES ('lost')"));
+    }
+    Recordset rs = cn->Query(QStringLiteral("SELECT Title FROM Things"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Field(0).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(cn->TransactionLevel(), 0);
+}
+
+TEST_F(ConnectionTest, OneStatementPerCallAndParametersCounted)
+{
+    EXPECT_THROW(cn->Execute(QStringLiteral("DELETE FROM Things; DROP TABLE Things")), ComError);
+    EXPECT_TRUE(cn->HasTable(QStringLiteral("Things")));
+    EXPECT_THROW(cn->Query(QStringLiteral("SELECT * FROM Things WHERE ID = ?")), ComError);
+}
+
+TEST(JetTextTest, CollationAndLikeIgnoreCaseForEveryLetter)
+{
+    EXPECT_EQ(CompareText(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
+    EXPECT_EQ(CompareText(QStringLiteral("éclair"), QStringLiteral("ÉCLAIR")), 0);
+    EXPECT_LT(CompareText(QStringLiteral("Banana"), QStringLiteral("éclair")), 0);
+    EXPECT_LT(CompareText(QStringLiteral("éclair"), QStringLiteral("Zebra")), 0);
+    EXPECT_NE(CompareText(QStringLiteral("eclair"), QStringLiteral("éclair")), 0);
+    EXPECT_TRUE(LikeMatch(QStringLiteral("%ÉCL%"), QStringLiteral("éclair")));
+    EXPECT_TRUE(LikeMatch(QStringLiteral("a_c%"), QStringLiteral("ABCdef")));
+    EXPECT_FALSE(LikeMatch(QStringLiteral("%x%"), QStringLiteral("abc")));
+    EXPECT_TRUE(LikeMatch(QStringLiteral("%50!%%"), QStringLiteral("a 50% share"), QLatin1Char('!')));
+    EXPECT_FALSE(LikeMatch(QStringLiteral("%50!%%"), QStringLiteral("a 500 share"), QLatin1Char('!')));
+}
+
+}  // namespace
