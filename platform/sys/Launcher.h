@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::sys {
+
+// Opens documents with the program the desktop associates with them and
+// starts programs, without waiting for either. Tests replace it to see what
+// would have been opened.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Opens a file or an address with its program; false when nothing could be started.
+    virtual bool OpenDocument(const QString& pathOrUrl) = 0;
+    // Starts a program as a process of its own; false when it could not be started.
+    virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+};
+
+Launcher& CurrentLauncher();
+// Replaces the launcher; nullptr restores the real one. The caller keeps ownership.
+void SetLauncher(Launcher* launcher);
+
+// Opens a help file of the program folder's Help folder (an HTML page); false
+// when the file is missing or no browser could be started.
+bool OpenHelp(const QString& fileName);
+
+}  // namespace platform::sys

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+namespace platform::sys {
+
+// Tells whether another instance of the program is already running, by a lock
+// that the first instance holds for its whole life. The lock is per user and
+// per program folder, so two installations do not block each other.
+class SingleInstance {
+public:
+    // `name` tells programs apart (e.g. "RailkeepApp"); `lockFolder` defaults
+    // to the user's runtime folder.
+    explicit SingleInstance(const QString& name, const QString& lockFolder = QString());
+    ~SingleInstance();
+
+    // True when this process took the lock (no other instance runs).
+    bool IsFirst() const { return m_first; }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_first = false;
+};
+
+}  // namespace platform::sys
