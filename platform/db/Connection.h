@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Recordset.h"
+#include "platform/db/RowWriter.h"
 
 #include <QHash>
 #include <QString>
@@ -29,8 +30,6 @@ inline const QString kEngineSource = QStringLiteral("Microsoft JET Database Engi
 inline const QString kPasswordProperty = QStringLiteral("Jet OLEDB:Database Password");
 
 enum class ObjectState { Closed = 0, Open = 1 };
-
-class RowWriter;
 
 // A connection to one password-protected database file. Statements are taken
 // in the Jet dialect (see JetDialect.h) with `?` parameters. Opening never
