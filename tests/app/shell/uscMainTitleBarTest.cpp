@@ -1,0 +1,66 @@
+#include "platform/core/Twips.h"
+#include "shell/frmLoading.h"
+#include "shell/modGlobals.h"
+#include "shell/uscMainTitleBar.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using platform::ToPixels;
+
+TEST(uscMainTitleBarTest, ButtonsSitFromTheRightAndTheRestoreButtonSlotsBetween)
+{
+    uscMainTitleBar bar;
+    bar.resize(800, 10);
+    bar.show();
+    EXPECT_EQ(bar.height(), ToPixels(510));
+    EXPECT_EQ(bar.imgClose->x(), 800 - (bar.imgClose->width() + ToPixels(100)));
+    EXPECT_EQ(bar.imgMinimise->x(), bar.imgClose->x() - (bar.imgMinimise->width() + ToPixels(80)));
+    bar.SetNormalVisible(true);
+    EXPECT_EQ(bar.imgNormal->x(), bar.imgClose->x() - (bar.imgNormal->width() + ToPixels(80)));
+    EXPECT_EQ(bar.imgMinimise->x(), bar.imgNormal->x() - (bar.imgMinimise->width() + ToPixels(80)));
+}
+
+TEST(uscMainTitleBarTest, CaptionShowsInBothLabelsAndButtonsRaiseTheirEvents)
+{
+    uscMainTitleBar bar;
+    EXPECT_FALSE(bar.lblCaption->isVisibleTo(&bar));
+    bar.SetCaption(QStringLiteral("Railkeep"));
+    bar.SetCaption(QStringLiteral("Railkeep - Diary"));
+    EXPECT_EQ(bar.lblCaption->text(), QStringLiteral("Railkeep - Diary"));
+    EXPECT_EQ(bar.lblCaption2->text(), QStringLiteral("Railkeep - Diary"));
+    EXPECT_TRUE(bar.lblCaption->isVisibleTo(&bar));
+    EXPECT_EQ(bar.lblCaption2->x() - bar.lblCaption->x(), ToPixels(40));
+
+    QSignalSpy close(&bar, &uscMainTitleBar::CloseClicked);
+    QSignalSpy minimise(&bar, &uscMainTitleBar::MinimisedClicked);
+    QSignalSpy normal(&bar, &uscMainTitleBar::NormalClicked);
+    bar.imgClose->click();
+    bar.imgMinimise->click();
+    bar.imgNormal->click();
+    EXPECT_EQ(close.count(), 1);
+    EXPECT_EQ(minimise.count(), 1);
+    EXPECT_EQ(normal.count(), 1);
+}
+
+TEST(frmLoadingTest, PercentageGrowsOnlyWhileStartingAndNeverPast100)
+{
+    frmLoading loading;
+    QList<int> seen;
+    QObject::connect(&loading, &frmLoading::PercentageChanged, [&](int p) { seen << p; });
+    loading.SetPercentage(10);
+    modGlobals::StartupMark = true;
+    { uscMainTitleBar bar; }
+    modGlobals::StartupMark = false;
+    { uscMainTitleBar bar; }  // after start-up the window is left alone
+    EXPECT_EQ(seen, (QList<int>{10, 15}));
+
+    loading.SetPercentage(95);
+    loading.AddToPercentage(5);   // exactly 100 is applied
+    EXPECT_EQ(loading.Percentage(), 100);
+    loading.SetPercentage(97);
+    loading.AddToPercentage(5);   // past 100 is dropped whole
+    EXPECT_EQ(loading.Percentage(), 97);
+}
