@@ -1,0 +1,99 @@
+#pragma once
+
+// The entity list pattern: an ordered list of records of one kind, each under
+// a text key (compared without regard to letter case, unique in the list).
+//
+// A list derives from EntityList<Record> and gives KeyFor (the key under which
+// Add stores a member, e.g. "C" followed by the ID). Its loads call LoadIds
+// with the SELECT of the wanted IDs and a function that loads one new record;
+// every ID found is loaded and added in query order, appending to what the
+// list holds. Lists whose rows may be removed together make RemoveAll public
+// with `using EntityList::RemoveAll;`.
+//
+//   Count()            number of members
+//   Item(pos | key)    the member at a 1-based position or under a key, or
+//                      nullptr; never raises
+//   NewEnum()          the members in list order
+//   Remove(pos | key)  removes a member; never raises
+//   Add(child)         adds under KeyFor(child); error 457 on a duplicate key
+//   RemoveAll()        BeginEdit, Delete, ApplyEdit on every member in order,
+//                      then empties the list; the first error stops it
+
+#include "data/EntityRecord.h"
+#include "platform/core/KeyedList.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+template <typename Record>
+class EntityList {
+public:
+    using Ptr = std::shared_ptr<Record>;
+
+    virtual ~EntityList() = default;
+
+    qint32 Count() const { return m_members.Count(); }
+
+    Ptr Item(int position) const
+    {
+        if (position < 1 || position > m_members.Count())
+            return nullptr;
+        return m_members.At(position);
+    }
+    Ptr Item(const QString& key) const { return m_members.Item(key); }
+
+    QList<Ptr> NewEnum() const
+    {
+        QList<Ptr> members;
+        for (const auto& entry : m_members)
+            members.append(entry.value);
+        return members;
+    }
+
+    void Remove(int position)
+    {
+        if (position >= 1 && position <= m_members.Count())
+            m_members.RemoveAt(position);
+    }
+    void Remove(const QString& key) { m_members.Remove(key); }
+
+    void Add(const Ptr& child) { AddUnder(child, KeyFor(*child)); }
+
+protected:
+    virtual QString KeyFor(const Record& child) const = 0;
+
+    void AddUnder(const Ptr& child, const QString& key) { m_members.Add(child, key); }
+
+    void RemoveAll()
+    {
+        for (const auto& entry : m_members) {
+            entry.value->BeginEdit();
+            entry.value->Delete();
+            entry.value->ApplyEdit();
+        }
+        m_members = platform::KeyedList<Ptr>();
+    }
+
+    // Loads and adds one new record for every ID that `sql` selects (first
+    // column), in query order. `keyFor` replaces KeyFor when given.
+    void LoadIds(const QString& sql, const QVariantList& params, const std::function<void(Record&, qint32)>& load,
+                 const std::function<QString(const Record&)>& keyFor = nullptr)
+    {
+        auto ids = Db().Query(sql, params);
+        QList<qint32> found;
+        for (; !ids.Eof(); ids.MoveNext())
+            found.append(ids.Field(0).toInt());
+        ids.Close();
+        for (qint32 id : found) {
+            auto record = std::make_shared<Record>();
+            load(*record, id);
+            AddUnder(record, keyFor ? keyFor(*record) : KeyFor(*record));
+        }
+    }
+
+private:
+    platform::KeyedList<Ptr> m_members;
+};
