@@ -1,0 +1,235 @@
+#include "platform/ui/ToolBands.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWidgetAction>
+
+namespace platform::ui {
+
+namespace {
+QString Fold(const QString& s) { return s.toCaseFolded(); }
+}  // namespace
+
+ToolBands::ToolBands(QWidget* owner) : QObject(owner), m_owner(owner)
+{
+    m_menuBar = new QMenuBar(owner);
+    m_menuBar->setObjectName(m_menuBarName);
+    m_toolBar = new QToolBar(owner);
+    m_toolBar->setObjectName(m_toolBarName);
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void ToolBands::SetMenuBarName(const QString& name)
+{
+    m_menuBarName = name;
+    m_menuBar->setObjectName(name);
+}
+
+void ToolBands::SetToolBarName(const QString& name)
+{
+    m_toolBarName = name;
+    m_toolBar->setObjectName(name);
+}
+
+QAction* ToolBands::AddTool(const QString& name, const QString& caption, const QString& toolTip)
+{
+    if (QAction* existing = Tool(name))
+        return existing;
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!toolTip.isEmpty())
+        action->setToolTip(toolTip);
+    connect(action, &QAction::triggered, this, [this, name] { emit ToolClicked(name); });
+    m_tools.insert(Fold(name), action);
+    return action;
+}
+
+QMenu* ToolBands::AddMenu(const QString& name, const QString& caption, const QString& bandName, const QString& toolTip)
+{
+    auto* menu = new QMenu(caption, m_owner);
+    menu->setObjectName(bandName);
+    menu->setToolTipsVisible(true);
+    QAction* action = menu->menuAction();
+    action->setObjectName(name);
+    if (!toolTip.isEmpty())
+        action->setToolTip(toolTip);
+    m_tools.insert(Fold(name), action);
+    m_menus.insert(Fold(bandName), menu);
+    m_menuBar->addMenu(menu);
+    return menu;
+}
+
+QWidget* ToolBands::Band(const QString& name) const
+{
+    const QString f = Fold(name);
+    if (f == Fold(m_toolBarName))
+        return m_toolBar;
+    if (f == Fold(m_menuBarName))
+        return m_menuBar;
+    auto it = m_menus.constFind(f);
+    return it == m_menus.constEnd() ? nullptr : it->data();
+}
+
+QAction* ToolBands::AddToBand(const QString& bandName, const QString& toolName, const QString& caption,
+                              bool separatorBefore)
+{
+    QWidget* band = Band(bandName);
+    if (!band)
+        return nullptr;
+    QAction* action = AddTool(toolName, caption.isEmpty() ? toolName : caption);
+    if (separatorBefore)
+        AddSeparator(bandName);
+    band->addAction(action);
+    return action;
+}
+
+void ToolBands::AddSeparator(const QString& bandName)
+{
+    if (QWidget* band = Band(bandName)) {
+        if (auto* menu = qobject_cast<QMenu*>(band))
+            menu->addSeparator();
+        else if (auto* bar = qobject_cast<QToolBar*>(band))
+            bar->addSeparator();
+    }
+}
+
+QComboBox* ToolBands::AddCombo(const QString& name, const QString& toolTip)
+{
+    auto* combo = new QComboBox(m_toolBar);
+    combo->setObjectName(name);
+    combo->setToolTip(toolTip);
+    combo->setMinimumContentsLength(16);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QAction* action = m_toolBar->addWidget(combo);
+    action->setObjectName(name);
+    action->setToolTip(toolTip);
+    m_tools.insert(Fold(name), action);
+    m_combos.insert(Fold(name), combo);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, name](int) { emit ComboChanged(name); });
+    return combo;
+}
+
+void ToolBands::ClearBand(const QString& bandName)
+{
+    QWidget* band = Band(bandName);
+    if (!band)
+        return;
+    const auto actions = band->actions();
+    for (QAction* a : actions) {
+        band->removeAction(a);
+        if (!a->isSeparator()) {
+            m_tools.remove(Fold(a->objectName()));
+            a->deleteLater();
+        }
+    }
+}
+
+QStringList ToolBands::BandToolNames(const QString& bandName) const
+{
+    QStringList names;
+    if (QWidget* band = Band(bandName))
+        for (QAction* a : band->actions())
+            if (!a->isSeparator())
+                names << a->objectName();
+    return names;
+}
+
+bool ToolBands::HasTool(const QString& name) const { return m_tools.contains(Fold(name)); }
+
+QAction* ToolBands::Tool(const QString& name) const { return m_tools.value(Fold(name), nullptr); }
+
+QAction* ToolBands::ToolInBand(const QString& bandName, const QString& toolName) const
+{
+    if (QWidget* band = Band(bandName))
+        for (QAction* a : band->actions())
+            if (Fold(a->objectName()) == Fold(toolName))
+                return a;
+    return nullptr;
+}
+
+QComboBox* ToolBands::Combo(const QString& name) const { return m_combos.value(Fold(name), nullptr); }
+
+void ToolBands::SetEnabled(const QString& name, bool enabled)
+{
+    if (QAction* a = Tool(name)) {
+        a->setEnabled(enabled);
+        if (QComboBox* c = Combo(name))
+            c->setEnabled(enabled);
+    }
+}
+
+void ToolBands::SetVisible(const QString& name, bool visible)
+{
+    if (QAction* a = Tool(name))
+        a->setVisible(visible);
+}
+
+void ToolBands::SetChecked(const QString& name, bool checked)
+{
+    if (QAction* a = Tool(name)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
+}
+
+void ToolBands::SetCaption(const QString& name, const QString& caption)
+{
+    if (QAction* a = Tool(name))
+        a->setText(caption);
+}
+
+void ToolBands::SetToolTip(const QString& name, const QString& toolTip)
+{
+    if (QAction* a = Tool(name))
+        a->setToolTip(toolTip);
+}
+
+bool ToolBands::IsEnabled(const QString& name) const
+{
+    QAction* a = Tool(name);
+    return a && a->isEnabled();
+}
+
+bool ToolBands::IsVisible(const QString& name) const
+{
+    QAction* a = Tool(name);
+    return a && a->isVisible();
+}
+
+QString ToolBands::Caption(const QString& name) const
+{
+    QAction* a = Tool(name);
+    return a ? a->text() : QString();
+}
+
+QString ToolBands::ToolTip(const QString& name) const
+{
+    QAction* a = Tool(name);
+    return a ? a->toolTip() : QString();
+}
+
+void ToolBands::Click(const QString& name)
+{
+    if (QAction* a = Tool(name); a && a->isEnabled())
+        emit ToolClicked(a->objectName());
+}
+
+bool ToolBands::HandleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const QKeySequence pressed(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+    for (QAction* a : std::as_const(m_tools)) {
+        if (!a->isEnabled() || a->shortcut().isEmpty())
+            continue;
+        if (a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            emit ToolClicked(a->objectName());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+class QWidgetAction;
+
+namespace platform::ui {
+
+// A menu bar and tool bar whose entries are tools addressed by name. One
+// action stands for a tool wherever it appears, so enabling, hiding, ticking
+// or renaming a tool applies in every menu and bar at once. Bands (the menu
+// bar, each menu, the tool bar) are looked up by name without regard to
+// letter case. Clicks and combo choices arrive as signals carrying the tool's
+// name.
+class ToolBands : public QObject {
+    Q_OBJECT
+public:
+    explicit ToolBands(QWidget* owner);
+
+    // The menu bar ("mnuMain" by default) and the tool bar ("Toolbar").
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    void SetMenuBarName(const QString& name);
+    void SetToolBarName(const QString& name);
+
+    // Declares a tool in the tool set (standing in no band yet).
+    QAction* AddTool(const QString& name, const QString& caption, const QString& toolTip = QString());
+    // A menu tool on the menu bar that opens the band `bandName`.
+    QMenu* AddMenu(const QString& name, const QString& caption, const QString& bandName,
+                   const QString& toolTip = QString());
+    // Puts a tool into a band (a menu or the tool bar), with a separator line
+    // before it when asked. Unknown tools are declared with the caption given.
+    QAction* AddToBand(const QString& bandName, const QString& toolName, const QString& caption = QString(),
+                       bool separatorBefore = false);
+    void AddSeparator(const QString& bandName);
+    // A combo tool on the tool bar.
+    QComboBox* AddCombo(const QString& name, const QString& toolTip = QString());
+    // Removes every tool from a menu band (e.g. the page list).
+    void ClearBand(const QString& bandName);
+    QStringList BandToolNames(const QString& bandName) const;
+
+    bool HasTool(const QString& name) const;
+    QAction* Tool(const QString& name) const;
+    QAction* ToolInBand(const QString& bandName, const QString& toolName) const;
+    QComboBox* Combo(const QString& name) const;
+
+    void SetEnabled(const QString& name, bool enabled);
+    void SetVisible(const QString& name, bool visible);
+    void SetChecked(const QString& name, bool checked);
+    void SetCaption(const QString& name, const QString& caption);
+    void SetToolTip(const QString& name, const QString& toolTip);
+    bool IsEnabled(const QString& name) const;
+    bool IsVisible(const QString& name) const;
+    QString Caption(const QString& name) const;
+    QString ToolTip(const QString& name) const;
+
+    // Clicks a tool as the user would (nothing when it is disabled).
+    void Click(const QString& name);
+
+    // Offers a key to the bar: a key sequence that belongs to an enabled tool
+    // clicks it. Returns true when the key was handled.
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+
+signals:
+    void ToolClicked(const QString& name);
+    void ComboChanged(const QString& name);
+
+private:
+    QWidget* Band(const QString& name) const;
+
+    QWidget* m_owner;
+    QMenuBar* m_menuBar;
+    QToolBar* m_toolBar;
+    QString m_menuBarName = QStringLiteral("mnuMain");
+    QString m_toolBarName = QStringLiteral("Toolbar");
+    QHash<QString, QAction*> m_tools;            // folded name -> action
+    QHash<QString, QPointer<QMenu>> m_menus;     // folded band name -> menu
+    QHash<QString, QComboBox*> m_combos;         // folded name -> combo
+};
+
+}  // namespace platform::ui
