@@ -1,0 +1,1 @@
+// RailkeepLister: the look-up table editor library. Its classes and windows live beside this file.

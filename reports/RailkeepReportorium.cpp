@@ -1,0 +1,1 @@
+// RailkeepReportorium: the report studio library. Its classes and layouts live beside this file.
