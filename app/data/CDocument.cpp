@@ -1,0 +1,15 @@
+#include "data/CDocument.h"
+
+#include "shell/modGeneral.h"
+
+CDocument::CDocument() : CMediaFile(kTable) { m_state.Type = QString(kTypeWidth, QLatin1Char(' ')); }
+
+void CDocument::SetDocumentType(const QString& v)
+{
+    WriteFixed(m_state.Type, v, kTypeWidth, LengthLimit::AsDescription(kTypeWidth, QStringLiteral("DocumentType")));
+}
+
+QString CDocument::TypeFromRow(const platform::db::Recordset& rs) const
+{
+    return ChildRecords::FixedWidth(modGeneral::NullToEmpty(rs.Field(QStringLiteral("Type"))).toString(), kTypeWidth);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "data/CDocument.h"
+
+// The documents of one item.
+class CDocuments : public MediaFileList<CDocument> {};
