@@ -1,0 +1,554 @@
+#include "platform/html/PageView.h"
+
+#include "platform/core/ComError.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QUrlQuery>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include <exception>
+#include <memory>
+
+namespace platform::html {
+
+namespace {
+
+const QByteArray kScheme = QByteArrayLiteral("railkeep");
+const QString kHost = QStringLiteral("pages");
+
+// Runs in the top page only: the channel to the view, and the entry points
+// through which the view sends patches and the frames send their reports.
+const char* kTopScript = R"JS(
+(function () {
+  if (window.__rkPost) return;
+  var queue = [], bridge = null;
+  window.__rkPost = function (json) { if (bridge) bridge.report(json); else queue.push(json); };
+  function connect() {
+    if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      bridge = channel.objects.rkBridge;
+      while (queue.length) bridge.report(queue.shift());
+    });
+  }
+  connect();
+  function frameAt(path) {
+    var w = window;
+    if (path === '') return w;
+    var parts = path.split('.');
+    for (var i = 0; i < parts.length; ++i) {
+      w = w.frames[+parts[i]];
+      if (!w) return null;
+    }
+    return w;
+  }
+  window.__rkNavigate = function (path, url) {
+    var w = frameAt(path);
+    if (w) w.location.replace(url);
+  };
+  window.__rkApply = function (path, generation, patches) {
+    var w = frameAt(path);
+    if (!w || w.__rkGeneration !== generation) return false;
+    var d = w.document;
+    for (var i = 0; i < patches.length; ++i) {
+      var p = patches[i];
+      if (p.op === 'scroll') {
+        var anchor = d.getElementById(p.name) || d.getElementsByName(p.name)[0];
+        if (anchor) anchor.scrollIntoView(); else if (!p.name) w.scrollTo(0, 0);
+        continue;
+      }
+      var el = d.getElementsByTagName('*')[p.index];
+      if (!el) continue;
+      switch (p.op) {
+      case 'html': el.innerHTML = p.html; break;
+      case 'outer': el.outerHTML = p.html; break;
+      case 'attr': if (p.value === null) el.removeAttribute(p.name); else el.setAttribute(p.name, p.value); break;
+      case 'value': el.value = p.value; break;
+      case 'checked': el.checked = p.flag; break;
+      case 'selected': el.selectedIndex = p.number; break;
+      }
+    }
+    return true;
+  };
+})();
+)JS";
+
+// Runs in every frame of our pages: reports the user's input to the view,
+// and keeps links from being followed by the browser (the model follows them).
+const char* kFrameScript = R"JS(
+(function () {
+  if (window.__rkGeneration !== undefined) return;
+  var params = new URLSearchParams(location.search);
+  if (!params.has('rkf')) return;
+  var frame = params.get('rkf');
+  var generation = +params.get('rkg');
+  window.__rkGeneration = generation;
+  function post(message) {
+    message.frame = frame;
+    message.generation = generation;
+    try { window.top.__rkPost(JSON.stringify(message)); } catch (e) { }
+  }
+  function indexOf(el) {
+    if (!el || el.ownerDocument !== document || el === document.body) return -1;
+    var all = document.getElementsByTagName('*');
+    for (var i = 0; i < all.length; ++i) if (all[i] === el) return i;
+    return -1;
+  }
+  function report(type, e) {
+    var t = e.target;
+    if (!t || t.nodeType !== 1) return;
+    var message = { type: type, target: indexOf(t), targetId: t.id || '' };
+    if (t === document.body) message.target = Array.prototype.indexOf.call(document.getElementsByTagName('*'), t);
+    message.active = indexOf(type === 'focusout' ? e.relatedTarget : document.activeElement);
+    if (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') {
+      message.value = t.value;
+      if (t.type === 'checkbox' || t.type === 'radio') message.checked = t.checked;
+    }
+    if (t.tagName === 'SELECT') message.selectedIndex = t.selectedIndex;
+    post(message);
+  }
+  ['mousedown', 'click', 'keyup', 'input', 'change', 'focusin', 'focusout'].forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      if (type === 'click' && e.target && e.target.closest && e.target.closest('a[href], area[href]'))
+        e.preventDefault();
+      report(type, e);
+    }, true);
+  });
+  document.addEventListener('DOMContentLoaded', function () { post({ type: 'ready' }); });
+})();
+)JS";
+
+QString ReadResource(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QWebEngineScript Script(const QString& name, const QString& source, bool subFrames)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(subFrames);
+    return script;
+}
+
+QString Json(const QJsonValue& value)
+{
+    if (value.isString())
+        return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+const bool kSchemeRegistered = (RegisterPageScheme(), true);
+
+}  // namespace
+
+void RegisterPageScheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    // The web engine shares its drawing contexts; asked for before the application exists.
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+QByteArray PageSchemeName()
+{
+    (void)kSchemeRegistered;
+    return kScheme;
+}
+
+// ---- the parts -----------------------------------------------------------------
+
+namespace detail {
+
+void ViewBridge::report(const QString& json) { m_view.OnReport(json); }
+
+bool ViewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
+{
+    // Only the loads the view starts itself; links go through the model.
+    return url.scheme() == QLatin1String(kScheme) &&
+           QUrlQuery(url).hasQueryItem(QStringLiteral("rkf"));
+}
+
+void ViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                        int line, const QString& source)
+{
+    if (level == ErrorMessageLevel)
+        qWarning("page script error: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
+}
+
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) { m_view.Serve(job); }
+
+}  // namespace detail
+
+// ---- PageView ------------------------------------------------------------------
+
+PageView::PageView(Browser* browser, QWidget* parent)
+    : QWebEngineView(parent), m_browser(browser)
+{
+    m_profile = new QWebEngineProfile();   // off the record: nothing written to disk
+    m_handler = new detail::PageSchemeHandler(*this);
+    m_handler->setParent(this);
+    m_profile->installUrlSchemeHandler(kScheme, m_handler);
+    m_page = new detail::ViewPage(m_profile, this);
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+
+    m_bridge = new detail::ViewBridge(*this);
+    m_bridge->setParent(this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(QStringLiteral("rkBridge"), m_bridge);
+    m_page->setWebChannel(m_channel);
+
+    const QString channelJs = ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (channelJs.isEmpty())
+        qWarning("the web channel script is missing: the view cannot report input");
+    m_page->scripts().insert(Script(QStringLiteral("rk-top"), channelJs + QLatin1String(kTopScript), false));
+    m_page->scripts().insert(Script(QStringLiteral("rk-frame"), QLatin1String(kFrameScript), true));
+    setPage(m_page);
+
+    connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
+    connect(browser, &Browser::Patched, this, &PageView::OnPatched);
+    if (browser->Top().Generation() > 0)
+        OnFrameLoaded(&browser->Top());
+}
+
+PageView::~PageView()
+{
+    // The page goes before the profile it was made with.
+    delete m_page;
+    delete m_profile;
+}
+
+QUrl PageView::FileViewUrl(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kScheme));
+    url.setHost(kHost);
+    url.setPath(QDir::cleanPath(path));
+    return url;
+}
+
+QUrl PageView::ViewUrl(const Frame& frame) const
+{
+    QUrl url = FileViewUrl(frame.Url().toLocalFile());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("rkf"), frame.Path());
+    query.addQueryItem(QStringLiteral("rkg"), QString::number(frame.Generation()));
+    url.setQuery(query);
+    return url;
+}
+
+void PageView::OnFrameLoaded(Frame* frame)
+{
+    const QString path = frame->Path();
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (!path.isEmpty() && !it->first.startsWith(path + QLatin1Char('.')))
+            ++it;
+        else
+            it = m_frames.erase(it);
+    }
+    FrameState& state = m_frames[path];
+    state = FrameState{};
+    state.generation = frame->Generation();
+
+    if (path.isEmpty()) {
+        m_page->load(ViewUrl(*frame));
+        return;
+    }
+    // A frame whose page is already shown is moved there; otherwise the page
+    // holding it will ask for its current document when it loads.
+    const QString parentPath = frame->Parent()->Path();
+    auto parent = m_frames.find(parentPath);
+    if (parent != m_frames.end() && parent->second.ready) {
+        ++m_sent;
+        m_page->runJavaScript(QStringLiteral("window.__rkNavigate && __rkNavigate(%1, %2)")
+                                  .arg(Json(path), Json(ViewUrl(*frame).toString(QUrl::FullyEncoded))),
+                              [this](const QVariant&) { ++m_applied; });
+    }
+}
+
+QString PageView::Markup(const Node& node, bool childrenOnly) const
+{
+    const Document* doc = node.OwnerDocument();
+    if (!doc && node.NodeKind() == Node::Kind::Document)
+        doc = static_cast<const Document*>(&node);
+    auto rewrite = [this, doc](const Element& el, const QString& name, const QString& value) -> QString {
+        // The model runs the inline handlers it knows; the view runs none.
+        if (name.startsWith(QLatin1String("on")))
+            return QString();
+        if (name == QLatin1String("src") && (el.Is("frame") || el.Is("iframe")) && doc && doc->OwnerFrame()) {
+            int index = 0;
+            for (const ElementPtr& other : doc->All()) {
+                if (other.get() == &el)
+                    break;
+                if (other->Is("frame") || other->Is("iframe"))
+                    ++index;
+            }
+            if (Frame* child = doc->OwnerFrame()->Child(index))
+                if (child->Generation() > 0)
+                    return ViewUrl(*child).toString(QUrl::FullyEncoded);
+            return value;
+        }
+        if (name == QLatin1String("src") && doc) {
+            const QUrl resolved = doc->ResolveResource(value.trimmed());
+            if (resolved.isLocalFile())
+                return FileViewUrl(resolved.toLocalFile()).toString(QUrl::FullyEncoded);
+        }
+        return value;
+    };
+    return childrenOnly ? node.SerializeChildren(rewrite) : node.Serialize(rewrite);
+}
+
+void PageView::OnPatched(Frame* frame, const Patch& patch)
+{
+    auto it = m_frames.find(frame->Path());
+    if (it == m_frames.end() || !it->second.served || it->second.generation != frame->Generation())
+        return;   // the document the view is about to be served holds the change already
+    QJsonObject json;
+    json[QStringLiteral("index")] = patch.index;
+    switch (patch.kind) {
+    case Patch::Kind::Html:
+        json[QStringLiteral("op")] = QStringLiteral("html");
+        json[QStringLiteral("html")] = Markup(*patch.element, true);
+        break;
+    case Patch::Kind::Outer: {
+        json[QStringLiteral("op")] = QStringLiteral("outer");
+        QString html;
+        for (const NodePtr& node : patch.nodes)
+            html += Markup(*node, false);
+        json[QStringLiteral("html")] = html;
+        break;
+    }
+    case Patch::Kind::Attribute: {
+        json[QStringLiteral("op")] = QStringLiteral("attr");
+        json[QStringLiteral("name")] = patch.name;
+        if (!patch.text) {
+            json[QStringLiteral("value")] = QJsonValue::Null;
+        } else {
+            // Written as the served markup would have it.
+            json[QStringLiteral("value")] = *patch.text;
+            if (patch.name.startsWith(QLatin1String("on")))
+                json[QStringLiteral("value")] = QString();
+            else if (patch.name == QLatin1String("src")) {
+                const Document* doc = patch.element->OwnerDocument();
+                const QUrl resolved = doc ? doc->ResolveResource(patch.text->trimmed()) : QUrl();
+                if (resolved.isLocalFile())
+                    json[QStringLiteral("value")] =
+                        FileViewUrl(resolved.toLocalFile()).toString(QUrl::FullyEncoded);
+            }
+        }
+        break;
+    }
+    case Patch::Kind::Value:
+        json[QStringLiteral("op")] = QStringLiteral("value");
+        json[QStringLiteral("value")] = patch.text.value_or(QString());
+        break;
+    case Patch::Kind::Checked:
+        json[QStringLiteral("op")] = QStringLiteral("checked");
+        json[QStringLiteral("flag")] = patch.flag;
+        break;
+    case Patch::Kind::SelectedIndex:
+        json[QStringLiteral("op")] = QStringLiteral("selected");
+        json[QStringLiteral("number")] = patch.number;
+        break;
+    case Patch::Kind::Scroll:
+        json[QStringLiteral("op")] = QStringLiteral("scroll");
+        json[QStringLiteral("name")] = patch.name;
+        break;
+    }
+    const QString text = Json(json);
+    if (it->second.ready)
+        Send(it->first, it->second.generation, {text});
+    else
+        it->second.pending << text;
+}
+
+void PageView::Send(const QString& path, int generation, const QStringList& patches)
+{
+    if (patches.isEmpty())
+        return;
+    ++m_sent;
+    m_page->runJavaScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
+                              .arg(Json(path))
+                              .arg(generation)
+                              .arg(patches.join(QLatin1Char(','))),
+                          [this](const QVariant&) { ++m_applied; });
+}
+
+void PageView::OnReport(const QString& text)
+{
+    if (!m_browser)
+        return;
+    const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString path = json.value(QStringLiteral("frame")).toString();
+    const int generation = json.value(QStringLiteral("generation")).toInt();
+    const QString type = json.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("ready")) {
+        auto it = m_frames.find(path);
+        if (it != m_frames.end() && it->second.served && it->second.generation == generation) {
+            it->second.ready = true;
+            Send(path, generation, it->second.pending);
+            it->second.pending.clear();
+        }
+        return;
+    }
+    ViewEvent event;
+    event.frame = path;
+    event.generation = generation;
+    event.type = type;
+    event.target = json.value(QStringLiteral("target")).toInt(-1);
+    event.targetId = json.value(QStringLiteral("targetId")).toString();
+    event.active = json.value(QStringLiteral("active")).toInt(-1);
+    if (json.contains(QStringLiteral("value")))
+        event.value = json.value(QStringLiteral("value")).toString();
+    if (json.contains(QStringLiteral("checked")))
+        event.checked = json.value(QStringLiteral("checked")).toBool();
+    if (json.contains(QStringLiteral("selectedIndex")))
+        event.selectedIndex = json.value(QStringLiteral("selectedIndex")).toInt();
+    try {
+        m_browser->ApplyViewEvent(event);
+    } catch (const ComError& e) {
+        qWarning("page event %s: %s", qPrintable(type), qPrintable(e.Description()));
+        emit HandlerFailed(e.Description());
+    } catch (const std::exception& e) {
+        qWarning("page event %s: %s", qPrintable(type), e.what());
+        emit HandlerFailed(QString::fromUtf8(e.what()));
+    }
+}
+
+bool PageView::MayServe(const QString& path) const
+{
+    if (!m_browser || !QFileInfo(path).isFile())
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    std::vector<const Frame*> frames{&m_browser->Top()};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame* frame = frames[i];
+        for (const auto& child : frame->Frames())
+            frames.push_back(child.get());
+        if (!frame->Url().isLocalFile())
+            continue;
+        // The files beside the pages (style sheet, pictures of the templates).
+        if (QFileInfo(clean).absolutePath() == QFileInfo(frame->Url().toLocalFile()).absolutePath())
+            return true;
+        // Pictures the pages show by their path.
+        for (const ElementPtr& img : frame->Doc()->ElementsByTagName(QStringLiteral("img"))) {
+            const QUrl src = frame->Doc()->ResolveResource(img->Attribute(QStringLiteral("src")).trimmed());
+            if (src.isLocalFile() && QDir::cleanPath(src.toLocalFile()) == clean)
+                return true;
+        }
+    }
+    return false;
+}
+
+void PageView::Serve(QWebEngineUrlRequestJob* job)
+{
+    const QUrl url = job->requestUrl();
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QUrlQuery query(url);
+    if (!m_browser || url.host() != kHost) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    if (query.hasQueryItem(QStringLiteral("rkf"))) {
+        const QString framePath = query.queryItemValue(QStringLiteral("rkf"));
+        Frame* frame = m_browser->FrameAt(framePath);
+        if (!frame || frame->Generation() == 0) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        const QUrl current = ViewUrl(*frame);
+        if (query.queryItemValue(QStringLiteral("rkg")).toInt() != frame->Generation() ||
+            QDir::cleanPath(path) != QDir::cleanPath(frame->Url().toLocalFile())) {
+            job->redirect(current);
+            return;
+        }
+        FrameState& state = m_frames[framePath];
+        state.generation = frame->Generation();
+        state.served = true;
+        state.ready = false;
+        state.pending.clear();
+        auto* buffer = new QBuffer(job);
+        buffer->setData(Markup(*frame->Doc(), false).toUtf8());
+        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+        return;
+    }
+    if (!MayServe(path)) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    auto* file = new QFile(path, job);
+    if (!file->open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    job->reply(QMimeDatabase().mimeTypeForFile(path).name().toUtf8(), file);
+}
+
+bool PageView::IsShown() const
+{
+    if (!m_browser || m_browser->Top().Generation() == 0)
+        return false;
+    std::vector<const Frame*> frames{&m_browser->Top()};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (const auto& child : frames[i]->Frames())
+            frames.push_back(child.get());
+        auto it = m_frames.find(frames[i]->Path());
+        if (frames[i]->Generation() > 0 &&
+            (it == m_frames.end() || !it->second.ready || it->second.generation != frames[i]->Generation()))
+            return false;
+    }
+    return true;
+}
+
+void PageView::WaitUntilShown(int timeoutMs)
+{
+    WaitFor([this] { return IsShown() && m_applied >= m_sent; }, timeoutMs,
+            QStringLiteral("the page to show"));
+}
+
+QVariant PageView::Evaluate(const QString& framePath, const QString& expression, int timeoutMs)
+{
+    // Shared with the callback, which may come after a time-out.
+    auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    const QString script =
+        QStringLiteral("(function () { var w = window; var p = %1; if (p !== '') { var parts = p.split('.');"
+                       " for (var i = 0; i < parts.length; ++i) w = w.frames[+parts[i]]; }"
+                       " return (function () { return eval(%2); }).call(w); })()")
+            .arg(Json(framePath), Json(QStringLiteral("with (this) { ") + expression + QStringLiteral(" }")));
+    m_page->runJavaScript(script, [answer](const QVariant& value) {
+        answer->second = value;
+        answer->first = true;
+    });
+    WaitFor([answer] { return answer->first; }, timeoutMs, QStringLiteral("a script of the page"));
+    return answer->second;
+}
+
+}  // namespace platform::html

@@ -1,0 +1,135 @@
+#pragma once
+
+// The web view that shows a Browser's pages (Browser.h) to the user.
+//
+// The model stays the one authority: the view loads each frame's document
+// as the model holds it (served from the page scheme), follows every later
+// change of the model as a patch, and reports what the user does (clicks,
+// key-ups, typing, pastes, choices, focus) back to the model, which applies
+// the values first and then runs the handlers. Links are never followed by
+// the view itself: a click on a link is reported and the model navigates
+// (raising BeforeNavigate with the link's own address). Inline handlers of
+// the markup do not run in the view; the model runs the form it knows.
+//
+// Pictures: the view is served the files of the folders its pages come from,
+// and the picture files that IMG elements of its current documents name
+// (for instance the collector's photographs by absolute path); nothing else.
+//
+//   Browser browser;
+//   PageView view(&browser);          // shows whatever browser navigates to
+//   browser.NavigateToFile(page);
+//   view.WaitUntilShown(10000);       // raises PageWaitTimedOut on time-out
+
+#include "platform/html/Browser.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include <map>
+
+class QWebChannel;
+class QWebEngineProfile;
+
+namespace platform::html {
+
+// The page scheme ("railkeep"); registered when this library loads, before
+// any application object exists, as the web engine requires.
+void RegisterPageScheme();
+QByteArray PageSchemeName();
+
+class PageView;
+
+namespace detail {
+
+// Receives the injected script's reports (main frame only; other frames
+// report through window.top).
+class ViewBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit ViewBridge(PageView& view) : m_view(view) {}
+public slots:
+    void report(const QString& json);
+private:
+    PageView& m_view;
+};
+
+class ViewPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    ViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
+};
+
+class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    explicit PageSchemeHandler(PageView& view) : QWebEngineUrlSchemeHandler(nullptr), m_view(view) {}
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+private:
+    PageView& m_view;
+};
+
+}  // namespace detail
+
+class PageView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit PageView(Browser* browser, QWidget* parent = nullptr);
+    ~PageView() override;
+
+    Browser* Model() const { return m_browser; }
+
+    // Whether every frame of the model shows its current document.
+    bool IsShown() const;
+    // Lets window messages run until IsShown and every patch sent so far has
+    // been applied; raises PageWaitTimedOut when that takes longer.
+    void WaitUntilShown(int timeoutMs);
+    // Evaluates a script expression in a frame of the view and waits for its
+    // result (tests look at what the user sees with it); raises
+    // PageWaitTimedOut when no answer comes in time.
+    QVariant Evaluate(const QString& framePath, const QString& expression, int timeoutMs = 10000);
+
+    // The view's address of a frame's document, and of a file.
+    QUrl ViewUrl(const Frame& frame) const;
+    static QUrl FileViewUrl(const QString& path);
+
+signals:
+    // A report of the view could not be applied: its handler raised an error.
+    void HandlerFailed(const QString& description);
+
+private:
+    friend class detail::ViewBridge;
+    friend class detail::PageSchemeHandler;
+    struct FrameState {
+        int generation = 0;
+        bool served = false;
+        bool ready = false;
+        QStringList pending;     // patches in JSON, waiting for the frame to be ready
+    };
+
+    void OnFrameLoaded(Frame* frame);
+    void OnPatched(Frame* frame, const Patch& patch);
+    void OnReport(const QString& json);
+    void Serve(QWebEngineUrlRequestJob* job);
+    void Send(const QString& path, int generation, const QStringList& patches);
+    QString Markup(const Node& node, bool childrenOnly) const;
+    bool MayServe(const QString& path) const;
+
+    QPointer<Browser> m_browser;
+    QWebEngineProfile* m_profile = nullptr;
+    detail::ViewPage* m_page = nullptr;
+    detail::PageSchemeHandler* m_handler = nullptr;
+    QWebChannel* m_channel = nullptr;
+    detail::ViewBridge* m_bridge = nullptr;
+    std::map<QString, FrameState> m_frames;
+    int m_sent = 0;
+    int m_applied = 0;
+};
+
+}  // namespace platform::html

@@ -1,0 +1,135 @@
+#include "platform/core/ComError.h"
+#include "platform/html/Dom.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::html;
+
+namespace {
+
+DocumentPtr Page(const QString& body)
+{
+    return Document::Parse(QStringLiteral("<html><head><title> A  page </title></head><body id=mainbody>") +
+                           body + QStringLiteral("</body></html>"));
+}
+
+}  // namespace
+
+TEST(DomTest, FindsElementsAsABrowserBuildsThem)
+{
+    auto doc = Page(QStringLiteral("<div id=a>one</div><p id=a>two</p><table><tr><td id=c>x</td></tr></table>"));
+    EXPECT_EQ(doc->Title(), QStringLiteral("A page"));
+    EXPECT_EQ(doc->ElementById(QStringLiteral("a"))->TagName(), QStringLiteral("DIV"));   // first match
+    EXPECT_EQ(doc->GetElementById(QStringLiteral("none")), nullptr);
+    try {
+        doc->ElementById(QStringLiteral("none"));
+        FAIL() << "no error";
+    } catch (const platform::ComError& e) {
+        EXPECT_EQ(e.Number(), 91);
+    }
+    QStringList tags;
+    for (const auto& el : doc->All())
+        tags << el->TagName();
+    // The parser adds what a browser adds (TBODY).
+    EXPECT_EQ(tags.join(','), QStringLiteral("HTML,HEAD,TITLE,BODY,DIV,P,TABLE,TBODY,TR,TD"));
+    EXPECT_EQ(doc->ElementsByTagName(QStringLiteral("TD")).size(), 1u);
+    EXPECT_EQ(doc->Body()->Id(), QStringLiteral("mainbody"));
+    EXPECT_EQ(doc->IndexOf(doc->ElementById(QStringLiteral("c")).get()), 9);
+}
+
+TEST(DomTest, ReplacedMarkupIsFoundAndOldHandlersAreGone)
+{
+    auto doc = Page(QStringLiteral("<div id=section_summary>old</div><table><tr><td>"
+                                   "<span id=dd_dimensionsunits></span></td></tr></table>"));
+    doc->ElementById(QStringLiteral("section_summary"))
+        ->SetInnerHtml(QStringLiteral("<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
+    EXPECT_EQ(doc->ElementById(QStringLiteral("mainapply0"))->Attribute(QStringLiteral("HREF")),
+              QStringLiteral("apply"));
+
+    doc->ElementById(QStringLiteral("dd_dimensionsunits"))
+        ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION>"
+                                      "<OPTION value=2>mm</OPTION></SELECT>"));
+    EXPECT_EQ(doc->GetElementById(QStringLiteral("dd_dimensionsunits")), nullptr);
+    auto units = doc->ElementById(QStringLiteral("f_dimensionsunits"));
+    EXPECT_EQ(units->ParentElement()->TagName(), QStringLiteral("TD"));
+    EXPECT_EQ(units->Options().size(), 2u);
+    EXPECT_EQ(units->SelectedIndex(), 0);
+    // A second replacement of the placeholder has nothing to work on.
+    EXPECT_EQ(doc->GetElementById(QStringLiteral("dd_dimensionsunits")), nullptr);
+
+    int calls = 0;
+    units->SetHandler(EventType::Click, [&](Event&) { ++calls; });
+    doc->Dispatch(EventType::Click, units);
+    units->ParentElement()->SetInnerHtml(QStringLiteral("<SELECT id=f_dimensionsunits></SELECT>"));
+    doc->Dispatch(EventType::Click, doc->ElementById(QStringLiteral("f_dimensionsunits")));
+    doc->Dispatch(EventType::Click, units);   // detached: no page, no handler
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(DomTest, FormStateFollowsTheBrowsersRules)
+{
+    auto doc = Page(QStringLiteral(
+        "<input id=t value='start'><textarea id=n>notes &amp; more</textarea>"
+        "<input type=radio name=radio id=live checked><input type=radio name=radio id=arch>"
+        "<input type=radio name=other id=x checked>"
+        "<select id=s><option value=0>(non selected)</option><option id=s_7 value=7 selected>B</option></select>"));
+    auto t = doc->ElementById(QStringLiteral("t"));
+    EXPECT_EQ(t->Value(), QStringLiteral("start"));
+    t->SetValue(QStringLiteral("typed"));
+    EXPECT_EQ(t->Value(), QStringLiteral("typed"));
+    EXPECT_EQ(t->Attribute(QStringLiteral("value")), QStringLiteral("start"));
+    EXPECT_EQ(doc->ElementById(QStringLiteral("n"))->Value(), QStringLiteral("notes & more"));
+
+    doc->ElementById(QStringLiteral("arch"))->SetChecked(true);
+    EXPECT_FALSE(doc->ElementById(QStringLiteral("live"))->Checked());
+    EXPECT_TRUE(doc->ElementById(QStringLiteral("x"))->Checked());   // another group
+
+    auto s = doc->ElementById(QStringLiteral("s"));
+    EXPECT_EQ(s->SelectedIndex(), 1);
+    EXPECT_EQ(s->Value(), QStringLiteral("7"));
+    s->SetSelectedIndex(0);
+    EXPECT_EQ(s->Value(), QStringLiteral("0"));
+    s->SetValue(QStringLiteral("7"));
+    EXPECT_EQ(s->SelectedIndex(), 1);
+    EXPECT_THROW(s->SetSelectedIndex(5), platform::ComError);
+}
+
+TEST(DomTest, TextStyleAndMarkupRoundTrip)
+{
+    auto doc = Page(QStringLiteral("<div id=d style='border:2 solid #9AA5A0'>a<br>b <b>c</b></div>"));
+    auto d = doc->ElementById(QStringLiteral("d"));
+    EXPECT_EQ(d->InnerText(), QStringLiteral("a\nb c"));
+    d->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
+    d->SetStyle(QStringLiteral("border-width"), QStringLiteral("2"));
+    EXPECT_EQ(d->Style(QStringLiteral("border-color")), QStringLiteral("red"));
+    EXPECT_EQ(d->Attribute(QStringLiteral("style")),
+              QStringLiteral("border: 2 solid #9AA5A0; border-color: red; border-width: 2"));
+    d->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
+    EXPECT_EQ(d->Style(QStringLiteral("visibility")), QStringLiteral("hidden"));
+
+    d->SetInnerText(QStringLiteral("Tom & <Jerry>\n\"quoted\""));
+    EXPECT_EQ(d->InnerText(), QStringLiteral("Tom & <Jerry>\n\"quoted\""));
+    EXPECT_EQ(d->InnerHtml(), QStringLiteral("Tom &amp; &lt;Jerry&gt;<br>\"quoted\""));
+    EXPECT_TRUE(d->OuterHtml().startsWith(QStringLiteral("<div id=\"d\" style=\"")));
+
+    EXPECT_EQ(HtmlEscape(QStringLiteral("a&b<c>\"d'")), QStringLiteral("a&amp;b&lt;c&gt;&quot;d'"));
+    EXPECT_EQ(HtmlEscape(QStringLiteral("it's"), true), QStringLiteral("it&#39;s"));
+}
+
+TEST(DomTest, EventsBubbleToTheBodyButBlurDoesNot)
+{
+    auto doc = Page(QStringLiteral("<div id=outer><input id=in></div>"));
+    QStringList heard;
+    auto record = [&](const char* who) { return [&heard, who](Event& e) {
+        heard << QStringLiteral("%1:%2:%3").arg(QLatin1String(who), EventName(e.type), e.target->Id()); }; };
+    doc->Body()->SetHandler(EventType::Click, record("body"));
+    doc->Body()->SetHandler(EventType::KeyUp, record("body"));
+    doc->Body()->SetHandler(EventType::Blur, record("body"));
+    auto in = doc->ElementById(QStringLiteral("in"));
+    in->SetHandler(EventType::Click, record("in"));
+    in->SetHandler(EventType::Blur, record("in"));
+    doc->Dispatch(EventType::Click, in);
+    doc->Dispatch(EventType::KeyUp, in);
+    doc->Dispatch(EventType::Blur, in);
+    EXPECT_EQ(heard.join(' '), QStringLiteral("in:click:in body:click:in body:keyup:in in:blur:in"));
+}

@@ -1,0 +1,197 @@
+// The web view on the offscreen platform: real key and mouse input reaches
+// the model, and the model's changes reach what the user sees.
+#include "platform/html/PageView.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace platform::html;
+
+namespace {
+
+// The engine refuses to start its sandbox as root (containers run tests so).
+const bool kSandboxSetting = [] {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}();
+
+constexpr int kWait = 20000;
+
+class PageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A program folder whose name holds what link commands look for.
+        root = temp.filePath(QStringLiteral("a#apply choose"));
+        const QString from = testsupport::BuiltProgramFolder() + QStringLiteral("/openweb1024/form/");
+        folder = root + QStringLiteral("/openweb1024/form/");
+        QDir().mkpath(folder);
+        QDirIterator it(from, QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            ASSERT_TRUE(QFile::copy(it.filePath(), folder + it.fileName()));
+        }
+        QObject::connect(&browser, &Browser::BeforeNavigate, [this](NavigateRequest& r) {
+            hrefs << r.href;
+            if (r.href == QLatin1String("apply") || r.href == QLatin1String("#val"))
+                r.cancel = true;
+        });
+        view = std::make_unique<PageView>(&browser);
+        view->resize(1280, 1000);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        browser.NavigateToFile(folder + QStringLiteral("default.htm"));
+        view->WaitUntilShown(kWait);
+        detail = browser.DocumentAt(QStringLiteral("1.1"));
+    }
+
+    QString Show(const QString& frame, const QString& expression)
+    {
+        return view->Evaluate(frame, expression, kWait).toString();
+    }
+    // The middle of an element of the detail frame, in the view's coordinates.
+    QPoint Centre(const QString& id)
+    {
+        const QVariantList xy = view->Evaluate(QStringLiteral("1.1"), QStringLiteral(
+            "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
+            " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
+            " x += f.left; y += f.top; } return [x, y]; })()").arg(id), kWait).toList();
+        return QPoint(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));
+    }
+    void ClickAt(const QPoint& point)
+    {
+        QWidget* target = view->focusProxy() ? view->focusProxy() : view.get();
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    }
+
+    QTemporaryDir temp;
+    QString root;
+    QString folder;
+    Browser browser;
+    std::unique_ptr<PageView> view;
+    DocumentPtr detail;
+    QStringList hrefs;
+};
+
+}  // namespace
+
+TEST_F(PageViewTest, ShowsTheFramesAndFollowsTheModel)
+{
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.title")), QStringLiteral("QUILLBORNEPENNETSPRO"));
+    EXPECT_EQ(Show(QStringLiteral("0"), QStringLiteral("document.styleSheets.length")), QStringLiteral("1"));
+
+    browser.DocumentAt(QStringLiteral("1.0"))->ElementById(QStringLiteral("rowtitle"))
+        ->SetInnerText(QStringLiteral("Class 47 <green> & gold"));
+    detail->ElementById(QStringLiteral("section_summary"))->SetInnerHtml(QStringLiteral(
+        "<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
+    detail->ElementById(QStringLiteral("dd_dimensionsunits"))->SetOuterHtml(QStringLiteral(
+        "<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION><OPTION value=2>mm</OPTION></SELECT>"));
+    detail->ElementById(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(1);
+    detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Class 47"));
+    detail->ElementById(QStringLiteral("f_statuslive"))->SetChecked(true);
+    detail->ElementById(QStringLiteral("l_location"))->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
+    view->WaitUntilShown(kWait);
+
+    EXPECT_EQ(Show(QStringLiteral("1.0"), QStringLiteral("document.getElementById('rowtitle').innerText")),
+              QStringLiteral("Class 47 <green> & gold"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('mainapply0').textContent")),
+              QStringLiteral("APPLY"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+              QStringLiteral("Class 47"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('f_statusarchive').checked)")),
+              QStringLiteral("false"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
+              QStringLiteral("hidden"));
+
+    // A new page in a frame is shown with the values it holds then.
+    browser.DocumentAt(QStringLiteral("0"))->SetLocation(QStringLiteral("spotsfrtop1024.htm"));
+    view->WaitUntilShown(kWait);
+    EXPECT_TRUE(Show(QStringLiteral("0"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("spotsfrtop1024.htm")));
+    EXPECT_EQ(Show(QStringLiteral("0"), QStringLiteral("document.querySelector('.banner').textContent")),
+              QStringLiteral("Spotting occasion"));
+}
+
+TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
+{
+    QString atBlur;
+    bool blurred = false;
+    auto title = detail->ElementById(QStringLiteral("f_title"));
+    title->SetHandler(EventType::Blur, [&](Event& e) {
+        atBlur = e.target->Value();
+        blurred = true;
+    });
+    QStringList keys;
+    detail->Body()->SetHandler(EventType::KeyUp, [&](Event&) { keys << detail->ActiveElement()->Id(); });
+
+    ClickAt(Centre(QStringLiteral("f_title")));
+    WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
+            QStringLiteral("the focus"));
+    QTest::keyClicks(view->focusProxy(), QStringLiteral("Deltic"));
+    ClickAt(Centre(QStringLiteral("f_inventorynumber")));
+    WaitFor([&] { return blurred; }, kWait, QStringLiteral("the blur"));
+    EXPECT_EQ(atBlur, QStringLiteral("Deltic"));
+    EXPECT_EQ(keys.size(), 6);
+    EXPECT_EQ(keys.first(), QStringLiteral("f_title"));
+
+    // Text put in without keys (as a paste) reaches the model too.
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral(
+        "document.getElementById('f_alarmcode').focus(); document.execCommand('insertText', false, 'pasted')"), kWait);
+    WaitFor([&] { return detail->ElementById(QStringLiteral("f_alarmcode"))->Value() == QLatin1String("pasted"); },
+            kWait, QStringLiteral("the pasted text"));
+    EXPECT_EQ(keys.size(), 6);
+}
+
+TEST_F(PageViewTest, CommandLinksReachBeforeNavigateAndAreCancelled)
+{
+    const int generation = browser.FrameAt(QStringLiteral("1.1"))->Generation();
+    int clicks = 0;
+    detail->Body()->SetHandler(EventType::Click, [&](Event&) { ++clicks; });
+    ClickAt(Centre(QStringLiteral("i_valuationtitle")));
+    WaitFor([&] { return hrefs.contains(QStringLiteral("#val")); }, kWait, QStringLiteral("the #val link"));
+
+    detail->ElementById(QStringLiteral("section_summary"))->SetInnerHtml(QStringLiteral(
+        "<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
+    view->WaitUntilShown(kWait);
+    ClickAt(Centre(QStringLiteral("mainapply0")));
+    WaitFor([&] { return hrefs.contains(QStringLiteral("apply")); }, kWait, QStringLiteral("the APPLY link"));
+
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(browser.FrameAt(QStringLiteral("1.1"))->Generation(), generation);
+    EXPECT_TRUE(Show(QStringLiteral("1.1"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("/maindetail.htm")));
+    EXPECT_TRUE(Show(QStringLiteral("1.1"), QStringLiteral("decodeURIComponent(location.pathname)")).contains(QStringLiteral("a#apply choose")));
+}
+
+TEST_F(PageViewTest, ServesPicturesThePagesShowAndNothingElse)
+{
+    QFile secret(temp.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("private");
+    secret.close();
+    const QString picture = temp.filePath(QStringLiteral("my #1 photo.gif"));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("noimage.gif"), picture));
+    detail->ElementById(QStringLiteral("imagessection"))->SetInnerHtml(
+        QStringLiteral("<img id=image1 src='%1'>").arg(HtmlEscape(picture, true)));
+    view->WaitUntilShown(kWait);
+    WaitFor([&] { return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').complete)")) == QLatin1String("true"); },
+            kWait, QStringLiteral("the picture"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').naturalWidth)")),
+              QStringLiteral("100"));
+
+    const QString fetch = QStringLiteral(
+        "(function () { var x = new XMLHttpRequest(); x.open('GET', '%1', false);"
+        " try { x.send(); return x.status + ':' + x.responseText; } catch (e) { return 'refused'; } })()");
+    EXPECT_EQ(Show(QStringLiteral("1.1"), fetch.arg(PageView::FileViewUrl(secret.fileName()).toString(QUrl::FullyEncoded))),
+              QStringLiteral("refused"));
+}
