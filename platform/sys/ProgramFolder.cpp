@@ -19,6 +19,10 @@ QString ProgramFolder()
 {
     if (!Override().isEmpty())
         return Override();
+    // Lets a test run a program against a program folder of its own.
+    const QString fromEnvironment = qEnvironmentVariable("RAILKEEP_PROGRAM_FOLDER");
+    if (!fromEnvironment.isEmpty())
+        return QDir::cleanPath(fromEnvironment);
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();

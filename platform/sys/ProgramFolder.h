@@ -6,7 +6,8 @@
 namespace platform::sys {
 
 // The folder that holds the programs, the libraries, the data files and the
-// database: the folder of the running program unless a test points elsewhere.
+// database: the folder of the running program unless a test points elsewhere
+// (SetProgramFolder, or the environment variable RAILKEEP_PROGRAM_FOLDER).
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
 
