@@ -32,6 +32,7 @@ Frame::Frame(Browser& browser, Frame* parent, int index, QString name)
 
 Frame::~Frame()
 {
+    *m_alive = false;
     // Documents the screens still hold outlive their frame but reach no page.
     m_document->SetFrame(nullptr);
     m_document->SetPatchSink({});
@@ -66,8 +67,9 @@ Frame* Frame::FindByName(const QString& name)
 bool Frame::Navigate(const QUrl& url, const QString& href, const ElementPtr& source)
 {
     NavigateRequest request{this, url, href, source, false};
+    const std::shared_ptr<bool> alive = m_alive;
     emit m_browser.BeforeNavigate(request);
-    if (request.cancel)
+    if (request.cancel || !*alive)
         return false;
 
     if (url.hasFragment() && !m_url.isEmpty() && WithoutFragment(url) == WithoutFragment(m_url)) {
@@ -103,18 +105,30 @@ void Frame::Load(const QUrl& url)
     m_document = Document::Parse(html, WithoutFragment(url));
     m_document->SetFrame(this);
     m_document->SetPatchSink([this](Patch& patch) { emit m_browser.Patched(this, patch); });
-    ++m_generation;
+    const int generation = ++m_generation;
+    const std::shared_ptr<bool> alive = m_alive;
+    // Handlers of the events raised below may navigate again: this load then
+    // stops where it is.
+    auto superseded = [&] { return !*alive || m_generation != generation; };
     emit m_browser.FrameLoaded(this);
+    if (superseded())
+        return;
 
     // The frames the page declares, each loaded and completed before the page.
-    int index = 0;
-    for (const ElementPtr& el : m_document->All()) {
-        if (!el->Is("frame") && !el->Is("iframe"))
-            continue;
-        m_frames.push_back(std::make_unique<Frame>(m_browser, this, index++, el->Name()));
-        const QString src = el->Attribute(QStringLiteral("src")).trimmed();
+    const DocumentPtr document = m_document;
+    std::vector<ElementPtr> frameElements;
+    for (const ElementPtr& el : document->All())
+        if (el->Is("frame") || el->Is("iframe"))
+            frameElements.push_back(el);
+    for (size_t i = 0; i < frameElements.size(); ++i)
+        m_frames.push_back(std::make_unique<Frame>(m_browser, this, static_cast<int>(i),
+                                                   frameElements[i]->Name()));
+    for (size_t i = 0; i < frameElements.size(); ++i) {
+        const QString src = frameElements[i]->Attribute(QStringLiteral("src")).trimmed();
         if (!src.isEmpty())
-            m_frames.back()->Navigate(m_document->Resolve(src), src, el);
+            m_frames[i]->Navigate(document->Resolve(src), src, frameElements[i]);
+        if (superseded())
+            return;
     }
     m_complete = true;
     emit m_browser.DocumentComplete(this);
@@ -234,13 +248,14 @@ namespace user {
 
 namespace {
 
-Document& DocOf(const ElementPtr& element)
+// The element's document, held while the input runs: a handler may navigate away from it.
+DocumentPtr DocOf(const ElementPtr& element)
 {
     Document* doc = element ? element->OwnerDocument() : nullptr;
     if (!doc)
         throw ComError(errors::ObjectNotSet, kSource,
                        QStringLiteral("Object variable or With block variable not set (element not on a page)"));
-    return *doc;
+    return doc->Self();
 }
 
 bool Focusable(const Element& el)
@@ -280,12 +295,13 @@ void MoveFocus(Document& doc, const ElementPtr& to)
 
 void Focus(const ElementPtr& element)
 {
-    MoveFocus(DocOf(element), element);
+    MoveFocus(*DocOf(element), element);
 }
 
 void Type(const ElementPtr& element, const QString& text)
 {
-    Document& doc = DocOf(element);
+    const DocumentPtr holder = DocOf(element);
+    Document& doc = *holder;
     MoveFocus(doc, element);
     for (QChar c : text) {
         if (Typable(*element))
@@ -296,7 +312,8 @@ void Type(const ElementPtr& element, const QString& text)
 
 void Paste(const ElementPtr& element, const QString& text)
 {
-    Document& doc = DocOf(element);
+    const DocumentPtr holder = DocOf(element);
+    Document& doc = *holder;
     MoveFocus(doc, element);
     if (Typable(*element))
         element->SetValue(element->Value() + text);
@@ -304,7 +321,8 @@ void Paste(const ElementPtr& element, const QString& text)
 
 void Retype(const ElementPtr& element, const QString& text)
 {
-    Document& doc = DocOf(element);
+    const DocumentPtr holder = DocOf(element);
+    Document& doc = *holder;
     MoveFocus(doc, element);
     if (Typable(*element))
         element->SetValue(text);
@@ -313,7 +331,8 @@ void Retype(const ElementPtr& element, const QString& text)
 
 void Click(const ElementPtr& element)
 {
-    Document& doc = DocOf(element);
+    const DocumentPtr holder = DocOf(element);
+    Document& doc = *holder;
     doc.Dispatch(EventType::MouseDown, element);
     if (element->OwnerDocument() != &doc)
         return;
@@ -341,7 +360,8 @@ void Click(const ElementPtr& element)
 
 void Choose(const ElementPtr& select, int index)
 {
-    Document& doc = DocOf(select);
+    const DocumentPtr holder = DocOf(select);
+    Document& doc = *holder;
     doc.Dispatch(EventType::MouseDown, select);
     MoveFocus(doc, select);
     const int before = select->SelectedIndex();
@@ -354,7 +374,8 @@ void Choose(const ElementPtr& select, int index)
 
 void KeyUp(const ElementPtr& element)
 {
-    Document& doc = DocOf(element);
+    const DocumentPtr holder = DocOf(element);
+    Document& doc = *holder;
     MoveFocus(doc, element);
     doc.Dispatch(EventType::KeyUp, element);
 }

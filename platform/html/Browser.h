@@ -91,6 +91,8 @@ private:
     int m_generation = 0;
     bool m_complete = false;
     std::vector<std::unique_ptr<Frame>> m_frames;
+    // Cleared when the frame goes; a load checks it after every event it raises.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // What the web view saw the user do, in the terms of the model. Elements are

@@ -271,6 +271,13 @@ QString HtmlEscape(const QString& text, bool apostrophe)
 
 // ---- Node ------------------------------------------------------------------
 
+Node::~Node()
+{
+    // Children that others still hold become detached, not dangling.
+    for (const NodePtr& child : m_children)
+        child->m_parent = nullptr;
+}
+
 Document* Node::OwnerDocument() const
 {
     const Node* node = this;
@@ -801,6 +808,8 @@ Event Document::Dispatch(EventType type, const ElementPtr& target)
     Event event{type, target, nullptr};
     if (!target)
         return event;
+    // A handler may navigate the frame away from this document.
+    const DocumentPtr keepAlive = Self();
     // The path is fixed before any handler runs, as in a browser: handlers that
     // replace elements do not change who hears this event.
     std::vector<ElementPtr> path;

@@ -82,7 +82,7 @@ class Node : public std::enable_shared_from_this<Node> {
 public:
     enum class Kind { Document, Element, Text, Comment, Doctype };
     explicit Node(Kind kind) : m_kind(kind) {}
-    virtual ~Node() = default;
+    virtual ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
@@ -242,6 +242,7 @@ public:
     void SetLocation(const QString& address);
 
     Frame* OwnerFrame() const { return m_frame; }
+    DocumentPtr Self() { return std::static_pointer_cast<Document>(shared_from_this()); }
 
     // Runs the handlers of the event: the target's, then each ancestor's up
     // to the document (blur does not bubble). A handler written into the

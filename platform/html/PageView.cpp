@@ -232,6 +232,8 @@ PageView::PageView(Browser* browser, QWidget* parent)
     m_page->scripts().insert(Script(QStringLiteral("rk-top"), channelJs + QLatin1String(kTopScript), false));
     m_page->scripts().insert(Script(QStringLiteral("rk-frame"), QLatin1String(kFrameScript), true));
     setPage(m_page);
+    // The pages are screens of the program, not documents to go back in or reload.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);

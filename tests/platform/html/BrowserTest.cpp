@@ -154,3 +154,21 @@ TEST_F(BrowserTest, MissingPagesAndLongWaitsEndInErrors)
     }
     WaitFor([] { return true; }, 50, QStringLiteral("nothing"));
 }
+
+TEST_F(BrowserTest, AHandlerThatNavigatesAgainEndsTheLoadItInterrupts)
+{
+    Write(QStringLiteral("frames.htm"),
+          "<html><frameset rows='50%,*'><frame src=page.htm><frame src=next.htm></frameset></html>");
+    bool once = false;
+    QObject::connect(&browser, &Browser::DocumentComplete, [&](Frame* f) {
+        if (f->Path() == QLatin1String("0") && !once) {
+            once = true;
+            browser.NavigateToFile(dir.filePath(QStringLiteral("next.htm")));
+        }
+    });
+    completed.clear();
+    browser.NavigateToFile(dir.filePath(QStringLiteral("frames.htm")));
+    EXPECT_EQ(browser.DocumentAt(QString())->Title(), QStringLiteral("Next"));
+    EXPECT_TRUE(browser.Top().Frames().empty());
+    EXPECT_EQ(completed.join(' '), QStringLiteral("page.htm next.htm"));
+}

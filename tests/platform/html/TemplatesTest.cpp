@@ -98,9 +98,11 @@ TEST_P(TemplatesTest, DetailPagesCarryEveryIdOnce)
         }
         EXPECT_EQ(doc->ElementById(QStringLiteral("f_originaldateannual"))->Type(), QStringLiteral("checkbox"));
         EXPECT_EQ(doc->ElementById(QStringLiteral("f_signed"))->Type(), QStringLiteral("checkbox"));
-        for (const auto& el : doc->All())
-            if (el->Id().startsWith(QLatin1String("f_")) && !el->Id().startsWith(QLatin1String("f_status")))
+        for (const auto& el : doc->All()) {
+            if (el->Id().startsWith(QLatin1String("f_"))) {
                 EXPECT_TRUE(el->Is("input") || el->Is("textarea") || el->Is("select")) << el->Id().toStdString();
+            }
+        }
         QStringList links;
         for (const auto& a : doc->ElementsByTagName(QStringLiteral("a")))
             links << a->Attribute(QStringLiteral("href"));
