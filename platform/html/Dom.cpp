@@ -180,6 +180,21 @@ void CollectElements(const Node& node, std::vector<ElementPtr>& out)
     }
 }
 
+// The elements below a node with a tag name ("*" for all), in document order.
+std::vector<ElementPtr> ElementsNamed(const Node& root, const QString& tagName)
+{
+    std::vector<ElementPtr> all;
+    CollectElements(root, all);
+    const QString lower = tagName.toLower();
+    if (lower == QLatin1String("*"))
+        return all;
+    std::vector<ElementPtr> out;
+    for (const ElementPtr& el : all)
+        if (el->LocalName() == lower)
+            out.push_back(el);
+    return out;
+}
+
 void CollectText(const Node& node, QString& out, bool rendered)
 {
     for (const NodePtr& child : node.Children()) {
@@ -616,12 +631,7 @@ std::vector<ElementPtr> Element::Descendants() const
 
 std::vector<ElementPtr> Element::ElementsByTagName(const QString& tagName) const
 {
-    std::vector<ElementPtr> out;
-    const QString lower = tagName.toLower();
-    for (const ElementPtr& el : Descendants())
-        if (lower == QLatin1String("*") || el->LocalName() == lower)
-            out.push_back(el);
-    return out;
+    return ElementsNamed(*this, tagName);
 }
 
 ElementPtr Element::ParentElement() const
@@ -747,12 +757,7 @@ std::vector<ElementPtr> Document::All() const
 
 std::vector<ElementPtr> Document::ElementsByTagName(const QString& tagName) const
 {
-    std::vector<ElementPtr> out;
-    const QString lower = tagName.toLower();
-    for (const ElementPtr& el : All())
-        if (lower == QLatin1String("*") || el->LocalName() == lower)
-            out.push_back(el);
-    return out;
+    return ElementsNamed(*this, tagName);
 }
 
 int Document::IndexOf(const Element* element) const

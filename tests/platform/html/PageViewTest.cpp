@@ -42,7 +42,8 @@ protected:
         }
         QObject::connect(&browser, &Browser::BeforeNavigate, [this](NavigateRequest& r) {
             hrefs << r.href;
-            if (r.href == QLatin1String("apply") || r.href == QLatin1String("#val"))
+            if (r.href == QLatin1String("apply") || r.href == QLatin1String("#val") ||
+                r.href.startsWith(QLatin1String("choose")))
                 r.cancel = true;
         });
         view = std::make_unique<PageView>(&browser);
@@ -59,9 +60,9 @@ protected:
         return view->Evaluate(frame, expression, kWait).toString();
     }
     // The middle of an element of the detail frame, in the view's coordinates.
-    QPoint Centre(const QString& id)
+    QPoint Centre(const QString& id, const QString& frame = QStringLiteral("1.1"))
     {
-        const QVariantList xy = view->Evaluate(QStringLiteral("1.1"), QStringLiteral(
+        const QVariantList xy = view->Evaluate(frame, QStringLiteral(
             "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
             " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
             " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
@@ -194,4 +195,31 @@ TEST_F(PageViewTest, ServesPicturesThePagesShowAndNothingElse)
         " try { x.send(); return x.status + ':' + x.responseText; } catch (e) { return 'refused'; } })()");
     EXPECT_EQ(Show(QStringLiteral("1.1"), fetch.arg(PageView::FileViewUrl(secret.fileName()).toString(QUrl::FullyEncoded))),
               QStringLiteral("refused"));
+}
+
+TEST_F(PageViewTest, AnItemBlockPressedInTheViewIsChosenThroughTheModel)
+{
+    browser.NavigateToFile(folder + QStringLiteral("htmlscroller.htm"));
+    view->WaitUntilShown(kWait);
+    auto body = browser.DocumentAt(QString())->Body();
+    body->SetAttribute(QStringLiteral("bgcolor"), QStringLiteral("#FAFAF5"));
+    body->SetInnerHtml(QStringLiteral(
+        "<A NAME='R000012'><BR><TABLE id='T000012' WIDTH=99% style='border:2 solid #9AA5A0'><TR><td>"
+        "<div id=title12 onmousedown=\"document.location='choose000012'\" class=bodytextlarger>Class 47</div>"
+        "</td><td><a id=link12 href='choose000012 '>choose</a></td></TR></TABLE>"));
+    view->WaitUntilShown(kWait);
+    // The page's own handler does not run in the view; the model runs it.
+    EXPECT_EQ(Show(QString(), QStringLiteral("String(document.getElementById('title12').getAttribute('onmousedown'))")),
+              QString());
+    ClickAt(Centre(QStringLiteral("title12"), QString()));
+    WaitFor([&] { return hrefs.contains(QStringLiteral("choose000012")); }, kWait, QStringLiteral("the block"));
+    ClickAt(Centre(QStringLiteral("link12"), QString()));
+    // The link's address is taken as a browser takes it, without the blank.
+    WaitFor([&] { return hrefs.count(QStringLiteral("choose000012")) == 2; }, kWait, QStringLiteral("the choose link"));
+
+    browser.DocumentAt(QString())->ElementById(QStringLiteral("T000012"))->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(Show(QString(), QStringLiteral("getComputedStyle(document.getElementById('T000012')).borderTopColor")),
+              QStringLiteral("rgb(255, 0, 0)"));
+    EXPECT_TRUE(Show(QString(), QStringLiteral("location.pathname")).endsWith(QStringLiteral("htmlscroller.htm")));
 }
