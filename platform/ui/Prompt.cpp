@@ -1,5 +1,8 @@
 #include "platform/ui/Prompt.h"
 
+#include "platform/core/ComError.h"
+#include "platform/ui/ModalRunner.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,10 +11,20 @@ namespace platform::ui {
 
 namespace {
 
+BoxPresenter& Presenter()
+{
+    static BoxPresenter presenter;
+    return presenter;
+}
+
 class SystemPrompter : public Prompter {
 public:
     QString Ask(const PromptRequest& request) override
     {
+        if (request.kind != PromptKind::System && Presenter())
+            return Presenter()(request);
+        if (request.kind == PromptKind::Input)
+            throw ComError(429, QStringLiteral("Prompt"), QStringLiteral("ActiveX component can't create object"));
         QMessageBox box;
         box.setWindowTitle(request.title);
         box.setText(request.text);
@@ -32,7 +45,7 @@ public:
         }
         if (buttons.isEmpty())
             buttons.append({box.addButton(QMessageBox::Ok), QStringLiteral("OK")});
-        box.exec();
+        RunModal(box);
         for (const auto& b : buttons)
             if (box.clickedButton() == b.first)
                 return b.second;
@@ -55,6 +68,8 @@ Prompter& CurrentPrompter()
 }
 
 void SetPrompter(Prompter* prompter) { Override() = prompter; }
+
+void SetColouredBoxPresenter(BoxPresenter presenter) { Presenter() = std::move(presenter); }
 
 QString ShowSystemBox(PromptIcon icon, const QString& title, const QString& text, const QStringList& buttons)
 {

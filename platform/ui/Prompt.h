@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform::ui {
 
@@ -12,6 +13,7 @@ enum class PromptIcon { None, Critical, Question, Exclamation, Information };
 enum class PromptKind {
     System,   // a plain system message box
     Generic,  // the coloured message box of the utilities library
+    Input,    // the coloured one-line input box of the utilities library
 };
 
 struct PromptRequest {
@@ -20,7 +22,12 @@ struct PromptRequest {
     QString text;
     PromptIcon icon = PromptIcon::None;
     QStringList buttons;   // captions in order: "OK", "Yes", "No", "Cancel"
-    QString colour;        // colour text of a coloured box
+    QString colour;        // colour text of a coloured box (six hex digits, BBGGRR)
+    // Input boxes only; the answer is the text entered, or "<<CANCELLED>>".
+    QString defaultValue;
+    bool passwordChar = false;
+    int maxLength = 0;         // 0: no limit
+    bool okIsDefault = false;  // Enter in the text box presses OK
 };
 
 class Prompter {
@@ -34,6 +41,12 @@ public:
 Prompter& CurrentPrompter();
 // Replaces the prompter; nullptr restores the real one. The caller keeps ownership.
 void SetPrompter(Prompter* prompter);
+
+// The window that shows coloured and input boxes for the real prompter; the
+// utilities library installs it when it is loaded. Without one, a coloured
+// box shows as a plain system box.
+using BoxPresenter = std::function<QString(const PromptRequest&)>;
+void SetColouredBoxPresenter(BoxPresenter presenter);
 
 // A plain system box, e.g. ShowSystemBox(PromptIcon::Critical, "Database Error", text).
 QString ShowSystemBox(PromptIcon icon, const QString& title, const QString& text,

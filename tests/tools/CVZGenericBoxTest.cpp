@@ -1,0 +1,211 @@
+#include "tools/CVZGenericBox.h"
+#include "tools/CVZInputBox.h"
+
+#include "platform/core/ComError.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+QPushButton* Button(QDialog& d, const char* name) { return d.findChild<QPushButton*>(QLatin1String(name)); }
+QLineEdit* Input(QDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("txtInput")); }
+
+QString VisibleButtonsLeftToRight(QDialog& d)
+{
+    QList<QPushButton*> shown;
+    for (const char* name : {"cmdYes", "cmdNo", "cmdOK", "cmdCancel"})
+        if (Button(d, name)->isVisible())
+            shown.append(Button(d, name));
+    std::sort(shown.begin(), shown.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    QStringList names;
+    for (QPushButton* b : shown)
+        names.append(b->objectName());
+    return names.join(QLatin1Char(','));
+}
+
+void PressKey(QDialog& d, Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+    QTest::keyClick(target, key);
+}
+
+struct BoxCase {
+    bool yes, no, ok, cancel;
+    const char* defaultButton;
+    const char* focus;
+    const char* enterAnswer;
+    const char* order;  // visible buttons from left to right
+};
+
+class CVZGenericBoxTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(CVZGenericBoxTest, DefaultFocusEnterAndEscape)
+{
+    const BoxCase c = GetParam();
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmGenericBox"), [&](QDialog& d) {
+        EXPECT_EQ(VisibleButtonsLeftToRight(d).toStdString(), c.order);
+        QString defaults;
+        for (const char* name : {"cmdYes", "cmdNo", "cmdOK", "cmdCancel"})
+            if (Button(d, name)->isDefault())
+                defaults += QLatin1String(name);
+        EXPECT_EQ(defaults.toStdString(), c.defaultButton);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.focus);
+        // Escape does nothing; the box stays open until a button is pressed.
+        PressKey(d, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        PressKey(d, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    });
+    const QString answer =
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Title"), QStringLiteral("Message"), QStringLiteral("D8E9E7"),
+                                             c.yes, c.no, c.ok, c.cancel);
+    EXPECT_EQ(answer.toStdString(), c.enterAnswer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonSets, CVZGenericBoxTest,
+    ::testing::Values(BoxCase{false, false, true, false, "cmdOK", "cmdOK", "OK", "cmdOK"},
+                      BoxCase{false, false, true, true, "cmdOK", "cmdOK", "OK", "cmdOK,cmdCancel"},
+                      BoxCase{true, true, false, false, "cmdNo", "cmdNo", "No", "cmdYes,cmdNo"},
+                      BoxCase{true, true, false, true, "cmdYes", "cmdYes", "Yes", "cmdYes,cmdNo,cmdCancel"},
+                      BoxCase{true, false, false, false, "cmdYes", "cmdYes", "Yes", "cmdYes"},
+                      BoxCase{true, false, false, true, "cmdYes", "cmdYes", "Yes", "cmdYes,cmdCancel"},
+                      // OK is the default but Yes has the focus, and Enter presses the focused button.
+                      BoxCase{true, false, true, false, "cmdOK", "cmdYes", "Yes", "cmdYes,cmdOK"},
+                      BoxCase{true, true, true, false, "cmdNo", "cmdNo", "No", "cmdYes,cmdNo,cmdOK"},
+                      BoxCase{true, true, true, true, "cmdYes", "cmdYes", "Yes", "cmdYes,cmdNo,cmdOK,cmdCancel"}));
+
+TEST(CVZGenericBoxWindowTest, ButtonsAreCentredAndClickedButtonIsReturned)
+{
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) {
+        QPushButton* yes = Button(d, "cmdYes");
+        QPushButton* cancel = Button(d, "cmdCancel");
+        // Three buttons of 1215 stepping 1260 end at the window's centre plus half of 3720.
+        const double right = std::nearbyint(6345 - (6345 - 3720) / 2.0);
+        EXPECT_NEAR((cancel->x() + cancel->width()) * 15, right, 15);
+        EXPECT_NEAR(yes->x() * 15, right - 2 * 1260 - 1215, 15);
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Delete it?"));
+        EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QString());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Delete it?"), QStringLiteral("D8E9E7"),
+                                                   true, true, false, true),
+              QStringLiteral("Cancel"));
+}
+
+TEST(CVZGenericBoxWindowTest, ColourTextPaintsWindowLabelAndFrameInBgrOrder)
+{
+    const QColor expected(0xE7, 0xE9, 0xD8);
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmGenericBox"), [&](QDialog& d) {
+        auto* label = d.findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* frame = d.findChild<QGroupBox*>(QStringLiteral("Frame1"));
+        for (QWidget* w : std::initializer_list<QWidget*>{&d, label, frame})
+            EXPECT_EQ(w->palette().color(QPalette::Window), expected) << w->objectName().toStdString();
+        // As drawn: a pixel inside the label, away from its text.
+        const QImage shot = d.grab().toImage();
+        const QPoint inLabel = label->mapTo(&d, QPoint(label->width() - 3, label->height() - 3));
+        EXPECT_EQ(QColor(shot.pixel(inLabel)), expected);
+        QTest::mouseClick(Button(d, "cmdOK"), Qt::LeftButton);
+    });
+    CVZGenericBox::Instance().GenericBox(QStringLiteral("Note"), QStringLiteral("Saved."), QStringLiteral("D8E9E7"), false,
+                                         false, true, false);
+}
+
+TEST(CVZGenericBoxWindowTest, ColourThatIsNotHexIsRefusedBeforeAnyWindow)
+{
+    ScriptedModalRunner runner;  // expects no window at all
+    for (const QString& colour : {QStringLiteral("D8E9EG"), QStringLiteral("red"), QStringLiteral(" D8E9E7")}) {
+        try {
+            CVZGenericBox::Instance().GenericBox(QStringLiteral("T"), QStringLiteral("M"), colour, false, false, true, false);
+            ADD_FAILURE() << "no error for " << colour.toStdString();
+        } catch (const platform::ComError& e) {
+            EXPECT_EQ(e.Number(), 13);
+        }
+        EXPECT_THROW(CVZInputBox::Instance().VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QString(), colour),
+                     platform::ComError);
+    }
+    EXPECT_EQ(runner.Shown(), 0);
+}
+
+TEST(CVZGenericBoxWindowTest, ScriptedPrompterAnswersColouredBoxes)
+{
+    testsupport::ScriptedPrompter prompter;
+    prompter.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Sure?"), QStringLiteral("D8E9E7"), QStringLiteral("No"))
+        .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
+    prompter.ExpectInput(QStringLiteral("New Caption"), QStringLiteral("Name?"), QStringLiteral("Tender"));
+    EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Sure?"), QStringLiteral("D8E9E7"),
+                                                   true, true, false, false),
+              QStringLiteral("No"));
+    EXPECT_EQ(CVZInputBox::Instance().VZInputBox(QStringLiteral("New Caption"), QStringLiteral("Name?"), QString(),
+                                                 QStringLiteral("D8E9E7")),
+              QStringLiteral("Tender"));
+}
+
+TEST(CVZInputBoxTest, OkReturnsTheTextAndCancelReturnsCancelled)
+{
+    ScriptedModalRunner runner;
+    const auto typeThen = [](const char* button) {
+        return [button](QDialog& d) {
+            QLineEdit* input = Input(d);
+            EXPECT_TRUE(input->hasFocus());
+            QTest::keyClicks(input, QStringLiteral("it's Steam"));  // the apostrophe is dropped
+            EXPECT_EQ(input->text(), QStringLiteral("its Steam"));
+            QTest::mouseClick(Button(d, button), Qt::LeftButton);
+        };
+    };
+    runner.Expect(QStringLiteral("frmGenericBox"), typeThen("cmdOK"));
+    runner.Expect(QStringLiteral("frmGenericBox"), typeThen("cmdCancel"));
+    CVZInputBox& box = CVZInputBox::Instance();
+    EXPECT_EQ(box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("D8E9E7")), QStringLiteral("its Steam"));
+    EXPECT_EQ(box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("D8E9E7")),
+              QStringLiteral("<<CANCELLED>>"));
+}
+
+TEST(CVZInputBoxTest, EnterConfirmsOnlyInTheSecondForm)
+{
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) {
+        EXPECT_EQ(Input(d)->selectedText(), QStringLiteral(" Diesel "));
+        QTest::keyClick(Input(d), Qt::Key_Return);  // presses nothing in the first form
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(Button(d, "cmdOK"), Qt::LeftButton);
+    });
+    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) { QTest::keyClick(Input(d), Qt::Key_Return); });
+    CVZInputBox& box = CVZInputBox::Instance();
+    EXPECT_EQ(box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),
+              QStringLiteral(" Diesel "));
+    EXPECT_EQ(box.VZInputBox2(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),
+              QStringLiteral(" Diesel "));
+}
+
+TEST(CVZInputBoxTest, BlankDefaultPasswordAndLengthLimit)
+{
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) {
+        QLineEdit* input = Input(d);
+        EXPECT_EQ(input->text(), QString());  // a default of blanks only is not shown
+        EXPECT_EQ(input->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(input, QStringLiteral("abcdefghijkl"));
+        EXPECT_EQ(input->text(), QStringLiteral("abcdefghij"));
+        QTest::mouseClick(Button(d, "cmdOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(CVZInputBox::Instance().VZInputBox2(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("   "),
+                                                  QStringLiteral("D8E9E7"), true, 10),
+              QStringLiteral("abcdefghij"));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "tools/FileUtils.h"
+#include "tools/FormUtils.h"
+
+#include "platform/core/ComError.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NumericCase {
+    const char* typed;
+    bool floating;
+    const char* shown;
+    double value;
+};
+
+class FormUtilsNumericTest : public ::testing::TestWithParam<NumericCase> {};
+
+TEST_P(FormUtilsNumericTest, WritesTheNumberBackAndReturnsIt)
+{
+    const NumericCase c = GetParam();
+    QLineEdit box(QString::fromUtf8(c.typed));
+    const QVariant result = FormUtils::Instance().VZCheckNumeric(&box, c.floating);
+    EXPECT_EQ(box.text().toStdString(), c.shown);
+    EXPECT_DOUBLE_EQ(result.toDouble(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormUtilsNumericTest,
+    ::testing::Values(NumericCase{"12.7", false, "13", 13}, NumericCase{"12.5", false, "12", 12},
+                      NumericCase{"13.5", false, "14", 14}, NumericCase{"12.7", true, "12.7", 12.7},
+                      NumericCase{"", false, "0", 0}, NumericCase{"abc", false, "0", 0},
+                      NumericCase{"2147483648", false, "0", 0}, NumericCase{"-2147483648", false, "0", 0},
+                      NumericCase{"2147483647", false, "2147483647", 2147483647.0},
+                      NumericCase{"-2147483647", false, "-2147483647", -2147483647.0}));
+
+TEST(FormUtilsTest, ResultTypesFollowTheMode)
+{
+    QLineEdit box(QStringLiteral("12.7"));
+    EXPECT_EQ(FormUtils::Instance().VZCheckNumeric(&box, true).typeId(), QMetaType::Double);
+    EXPECT_EQ(FormUtils::Instance().VZCheckNumeric(&box, false).typeId(), QMetaType::Int);
+    box.setText(QStringLiteral("x"));
+    EXPECT_EQ(FormUtils::Instance().VZCheckNumeric(&box, false).typeId(), QMetaType::Short);
+    QObject noText;
+    EXPECT_THROW(FormUtils::Instance().VZCheckNumeric(&noText, false), platform::ComError);
+}
+
+TEST(FormUtilsTest, EnableAndDisableControls)
+{
+    QLineEdit a, b;
+    QVariantList controls{QVariant::fromValue<QObject*>(&a), QVariant::fromValue<QObject*>(&b)};
+    FormUtils::Instance().DisableControls(false, controls);
+    EXPECT_FALSE(a.isEnabled());
+    EXPECT_FALSE(b.isEnabled());
+    FormUtils::Instance().EnableControls(controls);
+    EXPECT_TRUE(a.isEnabled());
+
+    QVariantList mixed{QVariant(), QVariant::fromValue<QObject*>(&a)};
+    FormUtils::Instance().DisableControls(true, mixed);  // passes over what is not a control
+    EXPECT_FALSE(a.isEnabled());
+    EXPECT_EQ(mixed[1], QVariant(QString()));
+    QVariantList broken{QVariant(), QVariant::fromValue<QObject*>(&b)};
+    b.setEnabled(false);
+    try {
+        FormUtils::Instance().EnableControls(broken);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::ComError& e) {
+        EXPECT_EQ(static_cast<quint32>(e.Number()), 0x800403E9u);
+        EXPECT_EQ(e.Source(), QStringLiteral("DisableControls"));
+        EXPECT_TRUE(e.Description().startsWith(QStringLiteral("Error disabling controls:\r\n\r\n")));
+    }
+    EXPECT_FALSE(b.isEnabled());
+}
+
+TEST(FileUtilsTest, FileExistsOnlyWithContent)
+{
+    QTemporaryDir dir;
+    QFile empty(dir.filePath(QStringLiteral("empty")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile full(dir.filePath(QStringLiteral("full")));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write("x");
+    full.close();
+    const FileUtils& files = FileUtils::Instance();
+    EXPECT_TRUE(files.FileExists(full.fileName()));
+    EXPECT_FALSE(files.FileExists(empty.fileName()));
+    EXPECT_FALSE(files.FileExists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(files.FileExists(dir.path()));
+    EXPECT_FALSE(files.FileExists(QVariant()));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#include "tools/CVZGenericBox.h"
+
+#include "tools/frmGenericBox.h"
+
+#include "platform/ui/Prompt.h"
+
+CVZGenericBox::CVZGenericBox(QObject* parent) : QObject(parent) {}
+
+CVZGenericBox& CVZGenericBox::Instance()
+{
+    static CVZGenericBox instance;
+    return instance;
+}
+
+QString CVZGenericBox::GenericBox(const QString& strFrameTitle, const QString& strMessage, const QString& strHexBackColor,
+                                  bool blnYes, bool blnNo, bool blnOK, bool blnCancel)
+{
+    frmGenericBox::ColourFromText(strHexBackColor);
+    frmGenericBox::InstallPresenter();
+    platform::ui::PromptRequest r;
+    r.kind = platform::ui::PromptKind::Generic;
+    r.title = strFrameTitle;
+    r.text = strMessage;
+    r.colour = strHexBackColor;
+    if (blnYes) r.buttons << QStringLiteral("Yes");
+    if (blnNo) r.buttons << QStringLiteral("No");
+    if (blnOK) r.buttons << QStringLiteral("OK");
+    if (blnCancel) r.buttons << QStringLiteral("Cancel");
+    return platform::ui::CurrentPrompter().Ask(r);
+}
+

@@ -1,0 +1,106 @@
+#include "tools/frmProgress.h"
+
+#include "common/uscTitleBar.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+QPointer<frmProgress>& Window()
+{
+    static QPointer<frmProgress> window;
+    return window;
+}
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / platform::TwipsPerPixel)); }
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+[[noreturn]] void InvalidValue()
+{
+    throw platform::ComError(380, QStringLiteral("ProgressBar"), QStringLiteral("Invalid property value"));
+}
+
+}  // namespace
+
+frmProgress& frmProgress::Loaded()
+{
+    if (!Window())
+        Window() = new frmProgress();
+    return *Window();
+}
+
+frmProgress* frmProgress::IfLoaded() { return Window().data(); }
+
+void frmProgress::Unload()
+{
+    delete Window().data();
+    Window() = nullptr;
+}
+
+frmProgress::frmProgress()
+    // Not in the task bar, no system caption, kept above all windows that are not.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmProgress"));
+    setFixedSize(Px(8040), Px(2040));
+    QFont font(QStringLiteral("Trebuchet MS"));
+    font.setPointSize(9);
+    setFont(font);
+    setCursor(Qt::WaitCursor);
+
+    uscTitleBar1 = new uscTitleBar(this);
+    Place(uscTitleBar1, 0, 0, 8040, uscTitleBar::kHeight);
+    Frame1 = new QGroupBox(QStringLiteral("..."), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Place(Frame1, 120, 600, 7815, 1290);
+    Label1 = new QLabel(Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Place(Label1, 300, 300, 7395, 390);
+    ProgressBar1 = new QProgressBar(Frame1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    Place(ProgressBar1, 285, 750, 7245, 240);
+
+    uscTitleBar1->SetCaption(QStringLiteral("Please wait..."));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void frmProgress::SetProgressMin(qint32 value)
+{
+    if (value >= ProgressBar1->maximum())
+        InvalidValue();
+    ProgressBar1->setMinimum(value);
+}
+
+void frmProgress::SetProgressMax(qint32 value)
+{
+    if (value <= ProgressBar1->minimum())
+        InvalidValue();
+    ProgressBar1->setMaximum(value);
+}
+
+void frmProgress::SetProgressValue(qint32 value)
+{
+    if (value < ProgressBar1->minimum() || value > ProgressBar1->maximum())
+        InvalidValue();
+    ProgressBar1->setValue(value);
+    QCoreApplication::processEvents();
+}
+
+void frmProgress::SetCaption(const QString& caption) { Frame1->setTitle(caption); }
