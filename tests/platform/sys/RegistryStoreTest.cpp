@@ -1,0 +1,120 @@
+#include "platform/sys/RegistryStore.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform::sys;
+
+namespace {
+
+class RegistryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv(kRegistryFolderVariable, dir.path().toLocal8Bit()); }
+    void TearDown() override { qunsetenv(kRegistryFolderVariable); }
+    RegHandle Create(quint32 root, const QString& path, quint32 access = 0x3F, quint32* disposition = nullptr)
+    {
+        RegHandle h = 0;
+        EXPECT_EQ(store.CreateKey(root, path, access, &h, disposition), reg::Success) << path.toStdString();
+        return h;
+    }
+    QTemporaryDir dir;
+    RegistryStore store;
+};
+
+TEST_F(RegistryStoreTest, KeysAndValuesPersistInTheRootsFile)
+{
+    quint32 disposition = 0;
+    RegHandle h = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"), 0x3F, &disposition);
+    EXPECT_EQ(disposition, reg::CreatedNewKey);
+    ASSERT_EQ(store.SetValue(h, QStringLiteral("AppPath"), reg::RegSz, RegistryStore::StringData(QStringLiteral("/opt/rk"))), 0);
+    ASSERT_EQ(store.SetValue(h, QStringLiteral("Zeta"), reg::RegBinary, QByteArray("\x01\x00\x02", 3)), 0);
+    store.CloseKey(h);
+    EXPECT_EQ(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE), dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.json")));
+    EXPECT_TRUE(QFile::exists(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE)));
+
+    RegistryStore another;  // names compare without regard to case
+    h = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("software\\qbrn\\r_k_q"), 0x3F, &disposition);
+    EXPECT_EQ(disposition, reg::OpenedExistingKey);
+    quint32 type = 0;
+    QByteArray data;
+    ASSERT_EQ(another.QueryValue(h, QStringLiteral("APPPATH"), &type, &data), 0);
+    EXPECT_EQ(type, reg::RegSz);
+    EXPECT_EQ(RegistryStore::StringFromData(data), QStringLiteral("/opt/rk"));
+    QString name;
+    ASSERT_EQ(another.EnumValue(h, 1, &name, &type, &data), 0);
+    EXPECT_EQ(name, QStringLiteral("Zeta"));
+    EXPECT_EQ(data, QByteArray("\x01\x00\x02", 3));
+    EXPECT_EQ(another.EnumValue(h, 2, &name, &type, &data), reg::NoMoreItems);
+    RegKeyInfo info;
+    ASSERT_EQ(another.QueryInfoKey(h, &info), 0);
+    EXPECT_EQ(info.values, 2);
+    EXPECT_EQ(info.maxValueLength, 8);
+    store.CloseKey(h);
+}
+
+TEST_F(RegistryStoreTest, SubKeysEnumerateInNameOrderAndDeleteOnlyWhenEmpty)
+{
+    for (const char* name : {"b", "C", "a"})
+        store.CloseKey(Create(reg::HKEY_CURRENT_USER, QStringLiteral("Software\\") + QLatin1String(name)));
+    store.CloseKey(Create(reg::HKEY_CURRENT_USER, QStringLiteral("Software\\a\\deep")));
+    RegHandle h = 0;
+    ASSERT_EQ(store.OpenKey(reg::HKEY_CURRENT_USER, QStringLiteral("Software"), reg::KeyEnumerateSubKeys, &h), 0);
+    QStringList names;
+    QString name;
+    for (int i = 0; store.EnumKey(h, i, &name) == reg::Success; ++i)
+        names << name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}));
+    EXPECT_EQ(store.DeleteKey(h, QStringLiteral("a")), reg::AccessDenied);
+    EXPECT_EQ(store.DeleteKey(h, QStringLiteral("a\\deep")), reg::Success);
+    EXPECT_EQ(store.DeleteKey(h, QStringLiteral("a")), reg::Success);
+    EXPECT_EQ(store.DeleteKey(h, QStringLiteral("a")), reg::FileNotFound);
+    store.CloseKey(h);
+}
+
+TEST_F(RegistryStoreTest, RightsHandlesAndBadPaths)
+{
+    RegHandle h = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\X"));
+    store.CloseKey(h);
+    ASSERT_EQ(store.OpenKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\X"), reg::KeyQueryValue, &h), 0);
+    EXPECT_EQ(store.SetValue(h, QStringLiteral("v"), reg::RegSz, QByteArray("x", 2)), reg::AccessDenied);
+    RegHandle parent = 0;
+    ASSERT_EQ(store.OpenKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE"), 0x3F, &parent), 0);
+    ASSERT_EQ(store.DeleteKey(parent, QStringLiteral("X")), 0);
+    RegKeyInfo info;
+    EXPECT_EQ(store.QueryInfoKey(h, &info), reg::KeyDeleted);
+    EXPECT_EQ(store.CloseKey(h), 0);
+    EXPECT_EQ(store.CloseKey(h), reg::InvalidHandle);
+    EXPECT_EQ(store.OpenKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\X"), 0x3F, &h), reg::FileNotFound);
+    EXPECT_EQ(store.CreateKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("\\Lead"), 0x3F, &h, nullptr), reg::InvalidParameter);
+    EXPECT_EQ(store.CreateKey(0, QStringLiteral("Any"), 0x3F, &h, nullptr), reg::BadKey);
+    store.CloseKey(parent);
+}
+
+TEST_F(RegistryStoreTest, AnUnreadableFileIsReportedAndLeftAsItWas)
+{
+    const QString file = RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not json");
+    }
+    RegHandle h = 0;
+    EXPECT_EQ(store.CreateKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE"), 0x3F, &h, nullptr), reg::CorruptStore);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("{ not json"));
+}
+
+TEST_F(RegistryStoreTest, CurrentUserAnswersTheDesktopsShortDateFormat)
+{
+    RegHandle h = 0;
+    ASSERT_EQ(store.OpenKey(reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\International"), reg::KeyQueryValue, &h), 0);
+    QByteArray data;
+    ASSERT_EQ(store.QueryValue(h, QStringLiteral("sShortDate"), nullptr, &data), 0);
+    EXPECT_EQ(RegistryStore::StringFromData(data), QLocale::system().dateFormat(QLocale::ShortFormat));
+    store.CloseKey(h);
+}
+
+}  // namespace
