@@ -15,13 +15,8 @@ CVZGenericBox& CVZGenericBox::Instance()
 QString CVZGenericBox::GenericBox(const QString& strFrameTitle, const QString& strMessage, const QString& strHexBackColor,
                                   bool blnYes, bool blnNo, bool blnOK, bool blnCancel)
 {
-    frmGenericBox::ColourFromText(strHexBackColor);
-    frmGenericBox::InstallPresenter();
-    platform::ui::PromptRequest r;
-    r.kind = platform::ui::PromptKind::Generic;
-    r.title = strFrameTitle;
-    r.text = strMessage;
-    r.colour = strHexBackColor;
+    platform::ui::PromptRequest r =
+        frmGenericBox::NewRequest(platform::ui::PromptKind::Generic, strFrameTitle, strMessage, strHexBackColor);
     if (blnYes) r.buttons << QStringLiteral("Yes");
     if (blnNo) r.buttons << QStringLiteral("No");
     if (blnOK) r.buttons << QStringLiteral("OK");

@@ -15,13 +15,7 @@ CVZInputBox& CVZInputBox::Instance()
 QString CVZInputBox::Ask(const QString& title, const QString& message, const QString& defaultValue, const QString& colour,
                          bool password, qint16 maxLength, bool okIsDefault)
 {
-    frmGenericBox::ColourFromText(colour);
-    frmGenericBox::InstallPresenter();
-    platform::ui::PromptRequest r;
-    r.kind = platform::ui::PromptKind::Input;
-    r.title = title;
-    r.text = message;
-    r.colour = colour;
+    platform::ui::PromptRequest r = frmGenericBox::NewRequest(platform::ui::PromptKind::Input, title, message, colour);
     r.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
     r.defaultValue = defaultValue;
     r.passwordChar = password;

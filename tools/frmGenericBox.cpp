@@ -1,5 +1,7 @@
 #include "tools/frmGenericBox.h"
 
+#include "tools/LibraryWindow.h"
+
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -17,6 +19,9 @@
 #include <cctype>
 #include <cmath>
 
+using LibraryWindow::Place;
+using LibraryWindow::Px;
+
 namespace {
 
 // What belongs to the window object rather than to its controls.
@@ -28,13 +33,6 @@ WindowObject& Window()
 {
     static WindowObject window;
     return window;
-}
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / platform::TwipsPerPixel)); }
-
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left)
@@ -76,17 +74,26 @@ QColor frmGenericBox::ColourFromText(const QString& text)
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>((value >> 16) & 0xFF));
 }
 
+platform::ui::PromptRequest frmGenericBox::NewRequest(platform::ui::PromptKind kind, const QString& title,
+                                                     const QString& text, const QString& colour)
+{
+    ColourFromText(colour);
+    InstallPresenter();
+    platform::ui::PromptRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.text = text;
+    r.colour = colour;
+    return r;
+}
+
 QString frmGenericBox::Selected() { return Window().selected; }
 QString frmGenericBox::NewValue() { return Window().newValue; }
 
 frmGenericBox::frmGenericBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmGenericBox"));
     Window().newValue.clear();
-    setFixedSize(Px(6345), Px(2700));
-    QFont font(QStringLiteral("Trebuchet MS"));
-    font.setPointSize(9);
-    setFont(font);
+    LibraryWindow::SetUp(this, "frmGenericBox", 6345, 2700);
     setCursor(Qt::ArrowCursor);
 
     uscTitleBar1 = new uscTitleBar(this);
@@ -234,14 +241,6 @@ void frmGenericBox::paintEvent(QPaintEvent* event)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void frmGenericBox::CentreOnScreen()
-{
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
-}
-
 QString frmGenericBox::Present(const platform::ui::PromptRequest& request)
 {
     const QColor colour = ColourFromText(request.colour);
@@ -279,7 +278,6 @@ QString frmGenericBox::Present(const platform::ui::PromptRequest& request)
         if (yes && no) box.SetDefaultButton(box.cmdNo);
         if (yes && no && cancel) box.SetDefaultButton(box.cmdYes);
     }
-    box.CentreOnScreen();
     platform::ui::RunModal(box);
     QCoreApplication::processEvents();
     if (!input)

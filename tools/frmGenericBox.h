@@ -27,6 +27,10 @@ public:
     // (PromptKind::Input) for the request and returns its answer: the word of
     // the button pressed, or for an input box the text entered or "<<CANCELLED>>".
     static QString Present(const platform::ui::PromptRequest& request);
+    // A request for this window: checks the colour text first (error 13
+    // before any window is touched) and makes sure the window will show it.
+    static platform::ui::PromptRequest NewRequest(platform::ui::PromptKind kind, const QString& title, const QString& text,
+                                                  const QString& colour);
     // Makes the real prompter show coloured and input boxes in this window
     // (done when the library is loaded; repeating it changes nothing).
     static void InstallPresenter();
@@ -68,7 +72,6 @@ private:
     void Paint(const QColor& colour);
     void Activated();
     void Press(QPushButton* button, const QString& word);
-    void CentreOnScreen();
 
     QPushButton* m_default = nullptr;
 };

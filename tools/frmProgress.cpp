@@ -1,5 +1,7 @@
 #include "tools/frmProgress.h"
 
+#include "tools/LibraryWindow.h"
+
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -13,19 +15,14 @@
 #include <QScreen>
 #include <cmath>
 
+using LibraryWindow::Place;
+
 namespace {
 
 QPointer<frmProgress>& Window()
 {
     static QPointer<frmProgress> window;
     return window;
-}
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / platform::TwipsPerPixel)); }
-
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
 [[noreturn]] void InvalidValue()
@@ -54,11 +51,7 @@ frmProgress::frmProgress()
     // Not in the task bar, no system caption, kept above all windows that are not.
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("frmProgress"));
-    setFixedSize(Px(8040), Px(2040));
-    QFont font(QStringLiteral("Trebuchet MS"));
-    font.setPointSize(9);
-    setFont(font);
+    LibraryWindow::SetUp(this, "frmProgress", 8040, 2040);
     setCursor(Qt::WaitCursor);
 
     uscTitleBar1 = new uscTitleBar(this);
@@ -77,8 +70,6 @@ frmProgress::frmProgress()
     Place(ProgressBar1, 285, 750, 7245, 240);
 
     uscTitleBar1->SetCaption(QStringLiteral("Please wait..."));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void frmProgress::SetProgressMin(qint32 value)

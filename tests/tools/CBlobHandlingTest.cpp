@@ -5,7 +5,9 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/RowWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,16 @@ public:
 private:
     LongField& m_field;
 };
+
+// How many of this process's open files are `path` (from /proc/self/fd).
+int OpenHandlesTo(const QString& path)
+{
+    int n = 0;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget() == target ? 1 : 0;
+    return n;
+}
 
 class CBlobHandlingTest : public ::testing::Test {
 protected:
@@ -191,9 +203,9 @@ TEST_F(CBlobHandlingTest, SizeBeyondTheContentFailsWithTheFileClosed)
     RowField field(*cn, row, QStringLiteral("Data"));
     const QString out = dir.filePath(QStringLiteral("out.bin"));
     EXPECT_THROW(blobs.BlobToFile(field, out, 50000, 100), ComError);
-    // Closed: the file can be removed and made again at once.
-    EXPECT_TRUE(QFile::remove(out));
-    EXPECT_EQ(FileBytes(out).size(), 0);
+    EXPECT_EQ(OpenHandlesTo(out), 0);
+    EXPECT_THROW(blobs.FileToBlob(dir.path(), field), ComError);  // a folder is not a file
+    EXPECT_EQ(field.Value().toByteArray(), Bytes(20000));
 }
 
 }  // namespace
