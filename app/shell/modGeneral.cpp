@@ -1,8 +1,98 @@
 #include "shell/modGeneral.h"
 
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
 #include "platform/core/Values.h"
+#include "platform/sys/Mail.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompt.h"
+#include "shell/modErrorHandling.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
 
 namespace modGeneral {
+
+namespace {
+
+const QString kModule = QStringLiteral("modGeneral");
+
+// The mail sign-on mark: set by LogonToMail, cleared by every ComposeMail.
+bool g_signedOn = false;
+
+// Whole numbers only: the parts of a stored date.
+bool WholeNumber(const QString& text, int& value)
+{
+    if (!platform::IsNumeric(text))
+        return false;
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    if (!ok || number != static_cast<int>(number))
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The scheme colour columns by index.
+QString SchemeColumn(int index)
+{
+    static const char* columns[] = {"Scheme",      "PageColor",       "SectionColor", "SectionApplyColor",
+                                    "ScrollerColor", "FormColor",     "S_BackColor",  "S_ItemBackColor",
+                                    "S_TextColor", "S_BorderColor"};
+    if (index < 1 || index > 10)
+        throw platform::ComError(platform::db::errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+                                 QStringLiteral("No colour column has the index %1.").arg(index));
+    return QString::fromLatin1(columns[index - 1]);
+}
+
+platform::db::Connection& Connection()
+{
+    auto* cn = modDatabase::SharedConnection();
+    if (!cn || !cn->IsOpen())
+        throw platform::ComError(platform::db::errors::kObjectClosed, QStringLiteral("ADODB.Connection"),
+                                 QStringLiteral("Operation is not allowed when the object is closed."));
+    return *cn;
+}
+
+QString ReadSchemeColour(int index)
+{
+    auto rs = Connection().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(SchemeColumn(index)));
+    if (rs.Eof())
+        throw platform::ComError(platform::db::errors::kNoCurrentRecord, QStringLiteral("ADODB.Field"),
+                                 QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                                "Requested operation requires a current record."));
+    const QVariant value = rs.Field(0);
+    if (platform::IsNull(value))
+        throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
+// A coloured box of the utilities library in the form colour, OK only.
+void ShowMailBox(const QString& title, const QString& text)
+{
+    platform::ui::PromptRequest box;
+    box.kind = platform::ui::PromptKind::Generic;
+    box.title = title;
+    box.text = text;
+    box.buttons = QStringList{QStringLiteral("OK")};
+    QString formColour;
+    ReadSystemColor(6, formColour);
+    box.colour = SwapColourOrder(formColour);
+    platform::ui::CurrentPrompter().Ask(box);
+}
+
+void SignOff()
+{
+    try {
+        platform::sys::CurrentMailer().Logoff();
+    } catch (const platform::ComError&) {
+    }
+    g_signedOn = false;
+}
+
+}  // namespace
 
 QVariant NullToEmpty(const QVariant& value)
 {
@@ -12,6 +102,126 @@ QVariant NullToEmpty(const QVariant& value)
 QVariant NullToZero(const QVariant& value)
 {
     return platform::IsNull(value) ? QVariant(static_cast<qint16>(0)) : value;
+}
+
+QString FormatStoredDate(const QString& storedDate)
+{
+    // Anything that is not a stored date is shown as it is.
+    if (storedDate.size() != 8)
+        return storedDate;
+    int year = 0, middle = 0, last = 0;
+    if (!WholeNumber(storedDate.left(4), year) || !WholeNumber(storedDate.mid(4, 2), middle) ||
+        !WholeNumber(storedDate.mid(6, 2), last))
+        return storedDate;
+    int month = 0, day = 0;
+    if (middle >= 13 && last >= 2 && last <= 11) {
+        // Year, day, month.
+        day = middle;
+        month = last;
+    } else {
+        if (middle > 12 || middle < 1)
+            return storedDate;
+        month = middle;
+        day = last;
+    }
+    const QDate date(year, month, day);
+    if (date.isValid())
+        return platform::FormatShortDate(date);
+    // A day that its month does not have: day, month name and year as built.
+    return QStringLiteral("%1-%2-%3").arg(day).arg(QLocale().monthName(month, QLocale::ShortFormat)).arg(year);
+}
+
+QString EscapeApostrophes(const QString& text)
+{
+    QString copy = text;
+    return copy.replace(QLatin1Char('\''), QLatin1Char('`'));
+}
+
+QString PadWithZeros(const QString& text)
+{
+    if (text.size() > 6)
+        throw platform::ComError(platform::errors::InvalidProcedureCall, QStringLiteral("RailkeepApp"),
+                                 QStringLiteral("Invalid procedure call or argument"));
+    return QString(6 - text.size(), QLatin1Char('0')) + text;
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && !info.isHidden();
+}
+
+bool LogonToMail()
+{
+    platform::ui::Hourglass hourglass;
+    if (g_signedOn)
+        return true;
+    try {
+        platform::sys::CurrentMailer().Logon();
+        g_signedOn = true;
+        return true;
+    } catch (const platform::ComError& e) {
+        hourglass.Restore();
+        if (e.Number() == platform::sys::mailerrors::LoginFailure)
+            ShowMailBox(QStringLiteral("Mail Logon Error"),
+                        QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."));
+        else
+            modErrorHandling::ReportError(kModule, QStringLiteral("Logon to E-mail"),
+                                          QStringLiteral("%1 : %2").arg(e.Number()).arg(e.Description()));
+        return false;
+    }
+}
+
+bool ComposeMail(const QString& recipientAddress, const QString& /*recipientName*/, const QString& subject,
+                 const QString& noteText, const QString& attachmentName, const QString& attachmentPath)
+{
+    modErrorHandling::TraceEnter(kModule, QStringLiteral("Compose E-Mail"));
+    platform::sys::MailMessage message;
+    if (!recipientAddress.trimmed().isEmpty()) {
+        message.recipientAddress = recipientAddress;
+        message.subject = subject;
+        message.noteText = noteText;
+    }
+    if (message.noteText.trimmed().isEmpty())
+        message.noteText = QStringLiteral("  ");
+    if (!attachmentName.trimmed().isEmpty()) {
+        message.attachmentName = attachmentName;
+        message.attachmentPath = attachmentPath;
+    }
+    try {
+        platform::sys::CurrentMailer().Send(message);
+    } catch (const platform::ComError& e) {
+        if (e.Number() == platform::sys::mailerrors::AttachmentNotFound)
+            ShowMailBox(QStringLiteral("Compose Mail Error"),
+                        QStringLiteral("Cannot find attachment file - ") + attachmentPath +
+                            QStringLiteral("\r\nCheck your e-mail settings and try again."));
+        else if (e.Number() != platform::sys::mailerrors::UserAbort)
+            ShowMailBox(QStringLiteral("Compose Mail Error"),
+                        QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."));
+        SignOff();
+        return false;
+    }
+    SignOff();
+    return true;
+}
+
+bool ReadSystemColor(int colourIndex, QString& colour)
+{
+    try {
+        colour = ReadSchemeColour(colourIndex);
+        return true;
+    } catch (const platform::ComError&) {
+        return false;
+    }
+}
+
+QString SwapColourOrder(const QString& colour)
+{
+    if (colour.size() != 6)
+        return QString();
+    return colour.mid(4, 2) + colour.mid(2, 2) + colour.left(2);
 }
 
 }  // namespace modGeneral

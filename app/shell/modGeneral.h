@@ -11,4 +11,31 @@ QVariant NullToEmpty(const QVariant& value);
 // 0 for Null, otherwise the value itself.
 QVariant NullToZero(const QVariant& value);
 
+// A stored date "YYYYMMDD" in the user's short date format (four-digit year);
+// anything that is not a stored date goes to the same formatting unchanged.
+QString FormatStoredDate(const QString& storedDate);
+
+// Apostrophes turned into backticks.
+QString EscapeApostrophes(const QString& text);
+
+// The text preceded by zeros up to six characters; error 5 beyond six.
+QString PadWithZeros(const QString& text);
+
+// True when a plain file (not a folder, not hidden) is found at the path.
+bool FileExists(const QString& path);
+
+// Signs on to the mail system; False after telling the user why not.
+bool LogonToMail();
+// Hands a message to the mail program for the user to complete and send;
+// False after telling the user why not. Ends the sign-on either way.
+bool ComposeMail(const QString& recipientAddress, const QString& recipientName, const QString& subject,
+                 const QString& noteText, const QString& attachmentName, const QString& attachmentPath);
+
+// A scheme colour (index 1 to 10) of the System row with CollectionID 0,
+// read without any report: false (and `colour` untouched) when it cannot be
+// read. For the windows that report errors themselves.
+bool ReadSystemColor(int colourIndex, QString& colour);
+// RRGGBB as BBGGRR; the empty text unless exactly six characters.
+QString SwapColourOrder(const QString& colour);
+
 }  // namespace modGeneral
