@@ -113,10 +113,13 @@ TEST_F(CPhotographTest, LoadCustomPicture)
 {
     const QString folder = platform::sys::ProgramFolder();
     // The stand-by picture as the program folder ships it.
-    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("openweb800/form")));
-    ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramFolder() + QStringLiteral("/openweb800/form/noimage.gif"),
-                            folder + QStringLiteral("/openweb800/form/noimage.gif")));
-    const QImage standBy(folder + QStringLiteral("/openweb800/form/noimage.gif"));
+    const QString standByPath = folder + QStringLiteral("/openweb800/form/noimage.gif");
+    if (!QFile::exists(standByPath)) {
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("openweb800/form")));
+        ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramFolder() + QStringLiteral("/openweb800/form/noimage.gif"),
+                                standByPath));
+    }
+    const QImage standBy(standByPath);
     ASSERT_FALSE(standBy.isNull());
 
     QImage red(4, 3, QImage::Format_RGB32);
@@ -150,7 +153,7 @@ TEST_F(CPhotographTest, LoadCustomPicture)
     }
 
     // Without the stand-by picture a missing file is an error for the caller.
-    QFile::remove(folder + QStringLiteral("/openweb800/form/noimage.gif"));
+    ASSERT_TRUE(QFile::remove(standByPath));
     CPhotograph photo;
     photo.BeginEdit();
     photo.SetPath(folder + QStringLiteral("/missing.jpg"));
