@@ -1,0 +1,248 @@
+#include "shell/frmError.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+
+#include "common/uscTitleBar.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/sys/Mail.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+struct Shown {
+    QString module, procedure, description, colour;
+};
+
+// Reads the error window's boxes and closes it with one of its two close commands.
+ScriptedModalRunner::Step ReadAndClose(Shown& shown, bool byTitleBar = false)
+{
+    return [&shown, byTitleBar](QDialog& dialog) {
+        auto& window = static_cast<frmError&>(dialog);
+        shown = {window.txtModule->text(), window.txtProcedure->text(), window.txtDescription->toPlainText(),
+                 window.AppliedColour()};
+        if (byTitleBar)
+            emit window.uscTitleBar1->CloseClicked();
+        else
+            window.cmdClose->click();
+    };
+}
+
+class ReportErrorTest : public ::testing::Test {
+protected:
+    void OpenDatabase()
+    {
+        m_folder = std::make_unique<testsupport::TempProgramFolder>();
+        modDatabase::SetADOProvider();
+        ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+    }
+    void TearDown() override
+    {
+        modDatabase::ReleaseSharedConnection();
+        m_folder.reset();
+    }
+    std::unique_ptr<testsupport::TempProgramFolder> m_folder;
+};
+
+TEST_F(ReportErrorTest, ShowsModuleProcedureAndDescriptionEachTimeAfresh)
+{
+    OpenDatabase();
+    Shown first, second;
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmError"), ReadAndClose(first))
+        .Expect(QStringLiteral("frmError"), ReadAndClose(second, /*byTitleBar=*/true));
+    modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("mnuPrint_Click"),
+                                  QStringLiteral("Type mismatch"));
+    modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SystemValue"), QString());
+    EXPECT_EQ(windows.Shown(), 2);
+    EXPECT_EQ(first.module, QStringLiteral("frmMain"));
+    EXPECT_EQ(first.procedure, QStringLiteral("mnuPrint_Click"));
+    EXPECT_EQ(first.description, QStringLiteral("Type mismatch"));
+    EXPECT_EQ(second.module, QStringLiteral("modGeneral"));
+    EXPECT_EQ(second.description, QString());
+    const QString formColour =
+        modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0")).toString();
+    EXPECT_EQ(first.colour, formColour);
+}
+
+TEST_F(ReportErrorTest, UnreadableColourGivesTheFixedColourAndNoFurtherWindow)
+{
+    OpenDatabase();
+    modDatabase::SharedConnection()->Execute(QStringLiteral("DELETE FROM [System] WHERE CollectionID = 0"));
+    Shown shown;
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
+    modErrorHandling::ReportError(QStringLiteral("m"), QStringLiteral("p"), QStringLiteral("d"));
+    EXPECT_EQ(windows.Shown(), 1);
+    EXPECT_EQ(shown.colour, frmError::kFallbackColour);
+
+    // Without any connection as well.
+    modDatabase::ReleaseSharedConnection();
+    windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
+    modErrorHandling::ReportError(QStringLiteral("m"), QStringLiteral("p"), QStringLiteral("d"));
+    EXPECT_EQ(shown.colour, frmError::kFallbackColour);
+}
+
+TEST(frmErrorTest, LayoutAndMoveWindow)
+{
+    frmError window;
+    EXPECT_EQ(window.size(), QSize(370, 354));
+    EXPECT_EQ(window.cmdClose->text(), QStringLiteral("&Close"));
+    EXPECT_TRUE(window.txtDescription->height() > 3 * window.txtModule->height());
+    emit window.uscTitleBar1->MoveWindow(1500, 3000);
+    EXPECT_EQ(window.pos(), QPoint(100, 200));
+}
+
+// Records what reaches the mail system and fails as told.
+class ScriptedMailer : public platform::sys::Mailer {
+public:
+    ScriptedMailer() { platform::sys::SetMailer(this); }
+    ~ScriptedMailer() override { platform::sys::SetMailer(nullptr); }
+    void Logon() override
+    {
+        ++logons;
+        if (logonError)
+            throw platform::ComError(logonError, QStringLiteral("Mail"), QStringLiteral("mail says no"));
+    }
+    void Send(const platform::sys::MailMessage& message) override
+    {
+        sent.append(message);
+        if (sendError)
+            throw platform::ComError(sendError, QStringLiteral("Mail"), QStringLiteral("mail says no"));
+    }
+    void Logoff() override { ++logoffs; }
+
+    int logons = 0, logoffs = 0;
+    qint32 logonError = 0, sendError = 0;
+    QList<platform::sys::MailMessage> sent;
+};
+
+class MailTest : public ReportErrorTest {
+protected:
+    void SetUp() override { OpenDatabase(); }
+    QString BoxColour()
+    {
+        return modGeneral::SwapColourOrder(modDatabase::SharedConnection()
+                                               ->Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0"))
+                                               .toString());
+    }
+};
+
+TEST_F(MailTest, HandsRecipientSubjectNoteAndAttachmentToTheMailSystem)
+{
+    ScriptedMailer mailer;
+    ASSERT_TRUE(modGeneral::LogonToMail());
+    // Signed on already: no second sign-on.
+    ASSERT_TRUE(modGeneral::LogonToMail());
+    EXPECT_EQ(mailer.logons, 1);
+    EXPECT_TRUE(modGeneral::ComposeMail(QStringLiteral("clerk@example.org"), QStringLiteral("Clerk"),
+                                        QStringLiteral("Report"), QStringLiteral("See attached"),
+                                        QStringLiteral("Report.rtf"), QStringLiteral("/tmp/Report.rtf")));
+    ASSERT_EQ(mailer.sent.size(), 1);
+    const auto& m = mailer.sent[0];
+    EXPECT_EQ(m.recipientAddress, QStringLiteral("clerk@example.org"));
+    EXPECT_EQ(m.subject, QStringLiteral("Report"));
+    EXPECT_EQ(m.noteText, QStringLiteral("See attached"));
+    EXPECT_EQ(m.attachmentName, QStringLiteral("Report.rtf"));
+    EXPECT_EQ(m.attachmentPath, QStringLiteral("/tmp/Report.rtf"));
+    EXPECT_EQ(mailer.logoffs, 1);
+
+    // The sign-on ended with the message; without an address neither subject nor note go.
+    ASSERT_TRUE(modGeneral::LogonToMail());
+    EXPECT_EQ(mailer.logons, 2);
+    EXPECT_TRUE(modGeneral::ComposeMail(QStringLiteral("  "), QString(), QStringLiteral("Report"),
+                                        QStringLiteral("See attached"), QStringLiteral("Report.rtf"),
+                                        QStringLiteral("/tmp/Report.rtf")));
+    const auto& bare = mailer.sent[1];
+    EXPECT_EQ(bare.recipientAddress, QString());
+    EXPECT_EQ(bare.subject, QString());
+    EXPECT_EQ(bare.noteText, QStringLiteral("  "));
+    EXPECT_EQ(bare.attachmentPath, QStringLiteral("/tmp/Report.rtf"));
+}
+
+TEST_F(MailTest, FailuresAreTold)
+{
+    ScriptedMailer mailer;
+    ScriptedPrompter boxes;
+    ScriptedModalRunner windows;
+    const QString colour = BoxColour();
+
+    mailer.logonError = platform::sys::mailerrors::LoginFailure;
+    boxes.ExpectColoured(QStringLiteral("Mail Logon Error"),
+                         QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."),
+                         colour)
+        .WithButtons({QStringLiteral("OK")});
+    EXPECT_FALSE(modGeneral::LogonToMail());
+
+    Shown shown;
+    mailer.logonError = platform::sys::mailerrors::Failure;
+    windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
+    EXPECT_FALSE(modGeneral::LogonToMail());
+    EXPECT_EQ(shown.module, QStringLiteral("modGeneral"));
+    EXPECT_EQ(shown.procedure, QStringLiteral("Logon to E-mail"));
+    EXPECT_EQ(shown.description, QStringLiteral("32002 : mail says no"));
+
+    // A message the user cancelled is not told; any other failure is.
+    mailer.logonError = 0;
+    mailer.sendError = platform::sys::mailerrors::UserAbort;
+    ASSERT_TRUE(modGeneral::LogonToMail());
+    EXPECT_FALSE(modGeneral::ComposeMail(QStringLiteral("a@b.c"), QString(), QString(), QString(), QString(), QString()));
+    mailer.sendError = platform::sys::mailerrors::Failure;
+    boxes.ExpectColoured(QStringLiteral("Compose Mail Error"),
+                         QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."), colour);
+    EXPECT_FALSE(modGeneral::ComposeMail(QStringLiteral("a@b.c"), QString(), QString(), QString(), QString(), QString()));
+    EXPECT_EQ(mailer.logoffs, 2);
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+TEST_F(MailTest, MissingAttachmentIsToldAndNothingStarts)
+{
+    // The real mail hand-off: it checks the attachment before it starts anything.
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("Report.rtf"));
+    ScriptedPrompter boxes;
+    boxes.ExpectColoured(QStringLiteral("Compose Mail Error"),
+                         QStringLiteral("Cannot find attachment file - ") + missing +
+                             QStringLiteral("\r\nCheck your e-mail settings and try again."),
+                         BoxColour());
+    try {
+        platform::sys::CurrentMailer().Logon();
+    } catch (const platform::ComError&) {
+        // no mail program on this machine: the attachment check comes first all the same
+    }
+    EXPECT_FALSE(modGeneral::ComposeMail(QStringLiteral("a@b.c"), QString(), QStringLiteral("s"), QStringLiteral("n"),
+                                         QStringLiteral("Report.rtf"), missing));
+    EXPECT_TRUE(boxes.AllShown());
+}
+
+TEST(MailArgumentsTest, EveryPartIsItsOwnArgumentAndTheAddressNeverAnOption)
+{
+    QTemporaryDir dir;
+    platform::sys::MailMessage m;
+    m.recipientAddress = QStringLiteral("--attach /etc/passwd");
+    m.subject = QStringLiteral("--body x");
+    m.noteText = QStringLiteral("Note; $(rm -rf ~)");
+    m.attachmentName = QStringLiteral("r.rtf");
+    m.attachmentPath = dir.filePath(QStringLiteral("r.rtf"));
+    const QStringList args = platform::sys::XdgEmailArguments(m);
+    EXPECT_EQ(args, (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("--body x"),
+                                 QStringLiteral("--body"), QStringLiteral("Note; $(rm -rf ~)"), QStringLiteral("--attach"),
+                                 m.attachmentPath, QStringLiteral("mailto:--attach%20%2Fetc%2Fpasswd")}));
+    platform::sys::MailMessage plain;
+    plain.recipientAddress = QStringLiteral("clerk+trains@example.org");
+    EXPECT_EQ(platform::sys::XdgEmailArguments(plain),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("mailto:clerk+trains@example.org")}));
+}
+
+}  // namespace
