@@ -11,12 +11,6 @@ namespace {
 const QString kTable = QStringLiteral("Artists");
 }
 
-void CArtist::SetName(const QString& v)
-{
-    WriteText(m_state.Name, v, LengthLimit::AsSource(kNameWidth));
-    m_state.Name = FixedWidth(m_state.Name, kNameWidth);
-}
-
 void CArtist::SetPicturePath(const QString& strPath)
 {
     modErrorHandling::TraceEnter(QStringLiteral("CArtist"), QStringLiteral("Picture"));

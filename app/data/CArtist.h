@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EntityRecord.h"
+#include "data/ChildRecordSupport.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ struct ArtistState {
 
 // One row of Artists: an artist or maker in the library of one collection.
 // The picture stays where the collector keeps it; the row holds its path.
-class CArtist : public EntityRecord<ArtistState> {
+class CArtist : public FixedWidthRecord<ArtistState> {
     Q_OBJECT
 public:
     static constexpr int kNameWidth = 75;
@@ -31,7 +31,7 @@ public:
     void SetDescription(const QString& v) { Write(m_state.Description, v); }
     void SetDOD(const QString& v) { Write(m_state.DOD, v); }
     void SetDOB(const QString& v) { Write(m_state.DOB, v); }
-    void SetName(const QString& v);
+    void SetName(const QString& v) { WriteFixed(m_state.Name, v, LengthLimit::AsSource(kNameWidth)); }
     void SetID(qint32 v) { Write(m_state.ID, v); }
 
     QString OtherWorks() const { return m_state.OtherWorks.trimmed(); }

@@ -6,7 +6,7 @@ CDocument::CDocument() : CMediaFile(kTable) { m_state.Type = QString(kTypeWidth,
 
 void CDocument::SetDocumentType(const QString& v)
 {
-    WriteFixed(m_state.Type, v, kTypeWidth, LengthLimit::AsDescription(kTypeWidth, QStringLiteral("DocumentType")));
+    WriteFixed(m_state.Type, v, LengthLimit::AsDescription(kTypeWidth, QStringLiteral("DocumentType")));
 }
 
 QString CDocument::TypeFromRow(const platform::db::Recordset& rs) const

@@ -3,25 +3,6 @@
 using ChildRecords::FixedWidth;
 using ChildRecords::Required;
 
-void CMediaFile::WriteFixed(QString& field, const QString& value, int width, const LengthLimit& limit)
-{
-    WriteText(field, value, limit);
-    field = FixedWidth(field, width);
-}
-
-void CMediaFile::SetPath(const QString& v)
-{
-    WriteFixed(m_state.Path, v, kTextWidth, LengthLimit::AsSource(kTextWidth));
-}
-void CMediaFile::SetDescription(const QString& v)
-{
-    WriteFixed(m_state.Description, v, kTextWidth, LengthLimit::AsSource(kTextWidth));
-}
-void CMediaFile::SetTitle(const QString& v)
-{
-    WriteFixed(m_state.Title, v, kTitleWidth, LengthLimit::AsSource(kTitleWidth));
-}
-
 void CMediaFile::Load(qint32 id)
 {
     LoadRecord([&] {

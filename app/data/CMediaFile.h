@@ -2,7 +2,6 @@
 
 #include "data/ChildRecordSupport.h"
 #include "data/EntityList.h"
-#include "data/EntityRecord.h"
 
 #include <QString>
 
@@ -18,15 +17,15 @@ struct MediaFileState {
 // A row of Clips or Documents: a file of an item with a title, a type and a
 // description. The texts are held at their column widths, filled with blanks.
 // CClip and CDocument differ only in the table and in how they keep the type.
-class CMediaFile : public EntityRecord<MediaFileState> {
+class CMediaFile : public FixedWidthRecord<MediaFileState> {
     Q_OBJECT
 public:
     static constexpr int kTitleWidth = 50;
     static constexpr int kTextWidth = 255;
 
-    void SetPath(const QString& v);
-    void SetDescription(const QString& v);
-    void SetTitle(const QString& v);
+    void SetPath(const QString& v) { WriteFixed(m_state.Path, v, LengthLimit::AsSource(kTextWidth)); }
+    void SetDescription(const QString& v) { WriteFixed(m_state.Description, v, LengthLimit::AsSource(kTextWidth)); }
+    void SetTitle(const QString& v) { WriteFixed(m_state.Title, v, LengthLimit::AsSource(kTitleWidth)); }
     void SetPennetID(qint32 v) { Write(m_state.PennetID, v); }
     void SetID(qint32 v) { Write(m_state.ID, v); }
 
@@ -46,8 +45,6 @@ protected:
     // The type as read from the row (Type column), and as written by a save.
     virtual QString TypeFromRow(const platform::db::Recordset& rs) const = 0;
     virtual QString TypeToSave() = 0;
-
-    void WriteFixed(QString& field, const QString& value, int width, const LengthLimit& limit);
 
     void SaveRecord() override;
     void DeleteObject() override;

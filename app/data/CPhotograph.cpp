@@ -17,29 +17,6 @@ const QString kTable = QStringLiteral("Photographs");
 
 QString CPhotograph::StandByPicturePath() { return QStringLiteral("openweb800/form/noimage.gif"); }
 
-void CPhotograph::WriteFixed(QString& field, const QString& value, int width, const LengthLimit& limit)
-{
-    WriteText(field, value, limit);
-    field = FixedWidth(field, width);
-}
-
-void CPhotograph::SetPhotoDescription(const QString& v)
-{
-    WriteFixed(m_state.PhotoDescription, v, kTextWidth, LengthLimit::AsDescription(kTextWidth));
-}
-void CPhotograph::SetPath(const QString& v)
-{
-    WriteFixed(m_state.Path, v, kTextWidth, LengthLimit::AsSource(kTextWidth));
-}
-void CPhotograph::SetNotes(const QString& v)
-{
-    WriteFixed(m_state.Notes, v, kTextWidth, LengthLimit::AsSource(kTextWidth));
-}
-void CPhotograph::SetTitle(const QString& v)
-{
-    WriteFixed(m_state.Title, v, kTitleWidth, LengthLimit::AsSource(kTitleWidth));
-}
-
 QImage CPhotograph::LoadCustomPicture() const
 {
     const QFileInfo file(Path());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EntityRecord.h"
+#include "data/ChildRecordSupport.h"
 
 #include <QImage>
 #include <QString>
@@ -17,7 +17,7 @@ struct PhotographState {
 
 // One row of Photographs: a picture file of an item. The texts are held at
 // their column widths, filled with blanks, and read back trimmed.
-class CPhotograph : public EntityRecord<PhotographState> {
+class CPhotograph : public FixedWidthRecord<PhotographState> {
     Q_OBJECT
 public:
     static constexpr int kTitleWidth = 50;
@@ -34,11 +34,14 @@ public:
     QImage LoadCustomPicture() const;
 
     QString PhotoDescription() const { return m_state.PhotoDescription.trimmed(); }
-    void SetPhotoDescription(const QString& v);
+    void SetPhotoDescription(const QString& v)
+    {
+        WriteFixed(m_state.PhotoDescription, v, LengthLimit::AsDescription(kTextWidth));
+    }
 
-    void SetPath(const QString& v);
-    void SetNotes(const QString& v);
-    void SetTitle(const QString& v);
+    void SetPath(const QString& v) { WriteFixed(m_state.Path, v, LengthLimit::AsSource(kTextWidth)); }
+    void SetNotes(const QString& v) { WriteFixed(m_state.Notes, v, LengthLimit::AsSource(kTextWidth)); }
+    void SetTitle(const QString& v) { WriteFixed(m_state.Title, v, LengthLimit::AsSource(kTitleWidth)); }
     void SetPennetID(qint32 v) { Write(m_state.PennetID, v); }
     void SetID(qint32 v) { Write(m_state.ID, v); }
 
@@ -58,7 +61,4 @@ public:
 protected:
     void SaveRecord() override;
     void DeleteObject() override;
-
-private:
-    void WriteFixed(QString& field, const QString& value, int width, const LengthLimit& limit);
 };

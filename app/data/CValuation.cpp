@@ -11,12 +11,6 @@ namespace {
 const QString kTable = QStringLiteral("ValuationHistory");
 }
 
-void CValuation::SetValuationDate(const QString& v)
-{
-    WriteText(m_state.ValuationDate, v, LengthLimit::AsSource(kDateWidth));
-    m_state.ValuationDate = FixedWidth(m_state.ValuationDate, kDateWidth);
-}
-
 void CValuation::Load(qint32 ValuationID)
 {
     LoadRecord([&] {

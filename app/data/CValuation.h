@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EntityRecord.h"
+#include "data/ChildRecordSupport.h"
 #include "platform/core/Currency.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ struct ValuationState {
 // One row of ValuationHistory: a fixed amount or a range, dated and typed,
 // possibly the item's present valuation. The date is held as a stored date
 // filled with blanks to 15 characters, so that text order is date order.
-class CValuation : public EntityRecord<ValuationState> {
+class CValuation : public FixedWidthRecord<ValuationState> {
     Q_OBJECT
 public:
     static constexpr int kDateWidth = 15;
@@ -43,7 +43,7 @@ public:
     void SetAmount(platform::Currency v) { Write(m_state.Amount, v); }
     void SetValuationPresent(bool v) { Write(m_state.ValuationPresent, v); }
     void SetValuationType(qint32 v) { Write(m_state.ValuationType, v); }
-    void SetValuationDate(const QString& v);
+    void SetValuationDate(const QString& v) { WriteFixed(m_state.ValuationDate, v, LengthLimit::AsSource(kDateWidth)); }
     void SetVarianceReference(qint32 v) { Write(m_state.VarianceReference, v); }
     void SetID(qint32 v) { Write(m_state.ID, v); }
 

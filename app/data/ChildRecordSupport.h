@@ -3,6 +3,7 @@
 // Helpers shared by the records of an item's child rows (photographs, clips,
 // documents, valuations, cost entries) and of the link tables.
 
+#include "data/EntityRecord.h"
 #include "platform/db/Recordset.h"
 
 #include <QString>
@@ -29,3 +30,17 @@ qint32 CountOf(const QString& sql, const QVariantList& params);
 QString IdsForPennet(const QString& table, const QString& tail = QString());
 
 }  // namespace ChildRecords
+
+// A record whose short texts are held at their column widths, filled with
+// blanks on the right, as a fixed-width field holds them.
+template <typename State>
+class FixedWidthRecord : public EntityRecord<State> {
+protected:
+    // Writes a fixed-width text: a value longer than the limit is refused
+    // with the limit's error; an accepted one is held filled to the limit.
+    void WriteFixed(QString& field, const QString& value, const LengthLimit& limit)
+    {
+        this->WriteText(field, value, limit);
+        field = ChildRecords::FixedWidth(field, limit.maxLength);
+    }
+};
