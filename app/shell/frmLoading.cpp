@@ -14,6 +14,7 @@ using platform::ToPixels;
 
 namespace {
 frmLoading* g_current = nullptr;
+std::function<void(int)> g_observer;
 }
 
 frmLoading::frmLoading(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool)
@@ -67,11 +68,15 @@ frmLoading::~frmLoading()
 
 frmLoading* frmLoading::Current() { return g_current; }
 
+void frmLoading::SetPercentageObserver(std::function<void(int)> observer) { g_observer = std::move(observer); }
+
 void frmLoading::Apply(int percentage)
 {
     m_percentage = static_cast<qint16>(percentage);
     panProgress->setValue(std::clamp(percentage, 0, 100));
     emit PercentageChanged(m_percentage);
+    if (g_observer)
+        g_observer(m_percentage);
     QCoreApplication::processEvents();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -19,6 +20,9 @@ public:
     // Adds the increment unless the sum would pass 100 (then nothing changes).
     void AddToPercentage(int increment);
     int Percentage() const { return m_percentage; }
+
+    // Every percentage shown by any loading window goes to the observer too.
+    static void SetPercentageObserver(std::function<void(int)> observer);
 
 signals:
     void PercentageChanged(int percentage);

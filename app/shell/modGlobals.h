@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class CFilter;
+class CCaptionSet;
+class CCollections;
 
 // Program-wide values of the main program's shell: one value each for the
 // whole process. Their owners and readers are named beside each value.
@@ -42,5 +47,12 @@ inline bool ItemScrollerSwitch = false;
 inline QString SortDirection = QStringLiteral("ASC");
 // The getting-started window's answer.
 inline QString GettingStartedAnswer;
+
+// The process-wide item filter, made at start-up.
+inline std::shared_ptr<CFilter> ItemFilter;
+// The open collection's captions; replaced, never changed in place.
+inline std::shared_ptr<CCaptionSet> CaptionSet;
+// The collections of the current collection type; replaced when reloaded.
+inline std::shared_ptr<CCollections> CollectionList;
 
 }  // namespace modGlobals

@@ -2,7 +2,10 @@
 
 #include "platform/sys/ProgramFolder.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <stdexcept>
 
@@ -10,12 +13,34 @@ namespace testsupport {
 
 QString BuiltProgramFolder() { return QStringLiteral(RAILKEEP_PROGRAM_DIR); }
 
+namespace {
+
+// Copies every file of the built program folder but the programs, the
+// libraries, the database and the registry.
+void CopyDataFiles(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(from).relativeFilePath(path);
+        const QFileInfo info(path);
+        if (info.isExecutable() || info.fileName().contains(QStringLiteral(".so")) ||
+            relative == QLatin1String("objects.tda") || relative.startsWith(QStringLiteral("Registry/")))
+            continue;
+        const QString target = QDir(to).filePath(relative);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+}  // namespace
+
 TempProgramFolder::TempProgramFolder(bool withDatabase)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     const QString built = BuiltProgramFolder();
-    QFile::copy(built + QStringLiteral("/Railkeep.conf"), File(QStringLiteral("Railkeep.conf")));
+    CopyDataFiles(built, m_dir.path());
     if (withDatabase) {
         if (!QFile::copy(built + QStringLiteral("/objects.tda"), DatabasePath()))
             throw std::runtime_error("the built program folder has no objects.tda");

@@ -9,7 +9,9 @@ namespace testsupport {
 // a temporary folder, made the program folder while it lives.
 class TempProgramFolder {
 public:
-    // withDatabase false leaves objects.tda out (the configuration is copied).
+    // withDatabase false leaves objects.tda out. The configuration and the
+    // data files (pages, pictures, help) are always copied; the programs and
+    // libraries stay in the build.
     explicit TempProgramFolder(bool withDatabase = true);
     ~TempProgramFolder();
 

@@ -1,0 +1,690 @@
+#include "shell/frmMain.h"
+
+#include "collections/uscCollections.h"
+#include "collections/uscHTMLScroller.h"
+#include "data/CCollections.h"
+#include "data/CFilter.h"
+#include "data/CItem.h"
+#include "data/modDatabase.h"
+#include "diary/uscContacts.h"
+#include "diary/uscDiary.h"
+#include "itemform/uscItemForm.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
+#include "platform/core/Twips.h"
+#include "platform/sys/Launcher.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/AppIcon.h"
+#include "shell/modCollections.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "shell/modItemList.h"
+#include "shell/modMenus.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+#include "tools/CVZGenericBox.h"
+#include "web/uscOpening.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::ToPixels;
+
+namespace {
+
+frmMain* g_instance = nullptr;
+bool (*g_aboutHandler)(frmMain&) = nullptr;
+
+const char* const kModeCaptions[] = {"Inventory", "Layouts", "Spotting", "Diary", "Contacts", "WWW", "Help", "Exit"};
+
+// The mode buttons' pictures: a glyph per mode on a badge, in the three looks
+// the buttons take (normal, pressed, pointed at).
+QPixmap ModeGlyph(int index, const QColor& badge, const QColor& ink, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(badge);
+    p.setPen(QPen(ink, 1.5));
+    p.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
+    p.setPen(QPen(ink, size / 14.0));
+    const qreal s = size;
+    switch (index) {
+    case 0:  // inventory: a stack of boxes
+        p.drawRect(QRectF(s * 0.22, s * 0.52, s * 0.26, s * 0.22));
+        p.drawRect(QRectF(s * 0.52, s * 0.52, s * 0.26, s * 0.22));
+        p.drawRect(QRectF(s * 0.37, s * 0.26, s * 0.26, s * 0.22));
+        break;
+    case 1:  // layouts: an oval of track
+        p.drawEllipse(QRectF(s * 0.18, s * 0.3, s * 0.64, s * 0.4));
+        p.drawEllipse(QRectF(s * 0.26, s * 0.38, s * 0.48, s * 0.24));
+        break;
+    case 2:  // spotting: binoculars
+        p.drawEllipse(QRectF(s * 0.2, s * 0.42, s * 0.24, s * 0.24));
+        p.drawEllipse(QRectF(s * 0.56, s * 0.42, s * 0.24, s * 0.24));
+        p.drawLine(QPointF(s * 0.44, s * 0.5), QPointF(s * 0.56, s * 0.5));
+        break;
+    case 3:  // diary: a calendar page
+        p.drawRect(QRectF(s * 0.25, s * 0.28, s * 0.5, s * 0.46));
+        p.drawLine(QPointF(s * 0.25, s * 0.4), QPointF(s * 0.75, s * 0.4));
+        break;
+    case 4:  // contacts: a person
+        p.drawEllipse(QRectF(s * 0.4, s * 0.24, s * 0.2, s * 0.2));
+        p.drawArc(QRectF(s * 0.28, s * 0.48, s * 0.44, s * 0.4), 0, 180 * 16);
+        break;
+    case 5:  // web: a globe
+        p.drawEllipse(QRectF(s * 0.24, s * 0.24, s * 0.52, s * 0.52));
+        p.drawEllipse(QRectF(s * 0.38, s * 0.24, s * 0.24, s * 0.52));
+        p.drawLine(QPointF(s * 0.24, s * 0.5), QPointF(s * 0.76, s * 0.5));
+        break;
+    case 6: {  // help: a question mark
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(static_cast<int>(s * 0.5));
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    default:  // exit: a door
+        p.drawRect(QRectF(s * 0.32, s * 0.24, s * 0.36, s * 0.52));
+        p.drawPoint(QPointF(s * 0.6, s * 0.5));
+        break;
+    }
+    return pm;
+}
+
+QIcon ModeIcon(int index, int size)
+{
+    QIcon icon;
+    icon.addPixmap(ModeGlyph(index, QColor(231, 233, 216), QColor(0, 64, 64), size), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(ModeGlyph(index, QColor(0, 64, 64), Qt::white, size), QIcon::Normal, QIcon::On);
+    icon.addPixmap(ModeGlyph(index, QColor(250, 250, 240), QColor(0, 96, 96), size), QIcon::Active, QIcon::Off);
+    return icon;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Railkeep"));
+    setWindowIcon(QIcon(ProgramIcon(64)));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    uscMainTitleBar1 = new uscMainTitleBar(this);
+    outer->addWidget(uscMainTitleBar1);
+
+    ActiveBar1 = new platform::ui::ToolBands(this);
+    BuildMenuAndToolBar();
+    outer->addWidget(ActiveBar1->MenuBar());
+    outer->addWidget(ActiveBar1->ToolBar());
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    picMenu = new QWidget(this);
+    picMenu->setObjectName(QStringLiteral("picMenu"));
+    picMenu->setFixedWidth(ToPixels(1400));
+    picMenu->setAutoFillBackground(true);
+    QPalette menuPalette = picMenu->palette();
+    menuPalette.setColor(QPalette::Window, QColor(0, 64, 64));
+    picMenu->setPalette(menuPalette);
+    body->addWidget(picMenu);
+    BuildModeButtons();
+
+    picBorder = new QWidget(this);
+    picBorder->setObjectName(QStringLiteral("picBorder"));
+    body->addWidget(picBorder, 1);
+
+    picWelcome = new QWidget(picBorder);
+    picWelcome->setObjectName(QStringLiteral("picWelcome"));
+    imgSplash = new QLabel(picWelcome);
+    imgSplash->setObjectName(QStringLiteral("imgSplash"));
+    QPixmap splash(platform::sys::ProgramFile(QStringLiteral("Schemes/Splash.jpg")));
+    imgSplash->setPixmap(splash.isNull() ? ProgramIcon(160) : splash.scaledToWidth(std::min(splash.width(), 480), Qt::SmoothTransformation));
+    imgSplash->adjustSize();
+    lblName = new QLabel(picWelcome);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblName->setWordWrap(true);
+    QFont welcomeFont = lblName->font();
+    welcomeFont.setPointSizeF(welcomeFont.pointSizeF() * 1.15);
+    lblName->setFont(welcomeFont);
+
+    uscCollections1 = new uscCollections(picBorder);
+
+    picDetails = new QWidget(picBorder);
+    picDetails->setObjectName(QStringLiteral("picDetails"));
+    auto* detailsLayout = new QVBoxLayout(picDetails);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    ssMain = new QSplitter(Qt::Horizontal, picDetails);
+    ssMain->setObjectName(QStringLiteral("ssMain"));
+    uscHTMLScroller1 = new uscHTMLScroller(ssMain);
+    uscItemForm1 = new uscItemForm(ssMain);
+    ssMain->addWidget(uscHTMLScroller1);
+    ssMain->addWidget(uscItemForm1);
+    ssMain->setStretchFactor(1, 1);
+    detailsLayout->addWidget(ssMain);
+
+    uscDiary1 = new uscDiary(picBorder);
+    uscContacts1 = new uscContacts(picBorder);
+    uscOpening1 = new uscOpening(picBorder);
+
+    uscHTMLScroller1->SetSaveQuestion([this] { return CheckIfItemNeedsSaved(); });
+
+    connect(uscMainTitleBar1, &uscMainTitleBar::CloseClicked, this, &QWidget::close);
+    connect(uscMainTitleBar1, &uscMainTitleBar::MinimisedClicked, this, &QWidget::showMinimized);
+    connect(uscMainTitleBar1, &uscMainTitleBar::NormalClicked, this, &QWidget::showNormal);
+    connect(uscCollections1, &uscCollections::CollectionSelected, this, [this](long id) { OpenCollection(id); });
+    connect(uscHTMLScroller1, &uscHTMLScroller::ItemClicked, this, [this](long id, bool) { ShowItem(id); });
+    connect(uscItemForm1, &uscItemForm::Changed, this, [this] { uscItemForm1->EnableApply(true); });
+    connect(uscItemForm1, &uscItemForm::Saved, this, &frmMain::OnItemSaved);
+    connect(uscItemForm1, &uscItemForm::ApplyEnabledChanged, this, [this](bool enabled) {
+        ActiveBar1->SetEnabled(QStringLiteral("btnApply"), enabled);
+        ActiveBar1->SetEnabled(QStringLiteral("cmbOrderBy"), !enabled);
+    });
+    connect(uscContacts1, &uscContacts::EmailSelected, this, &frmMain::OnEmailSelected);
+    connect(uscContacts1, &uscContacts::WebPage, this, &frmMain::OnWebPage);
+    connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
+
+    qApp->installEventFilter(this);
+    FormLoad();
+}
+
+frmMain::~frmMain()
+{
+    qApp->removeEventFilter(this);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+frmMain* frmMain::Instance() { return g_instance; }
+
+void frmMain::SetAboutHandler(bool (*handler)(frmMain&)) { g_aboutHandler = handler; }
+
+void frmMain::BuildMenuAndToolBar()
+{
+    auto* bar = ActiveBar1;
+    bar->SetMenuBarName(QStringLiteral("mnuMain"));
+    bar->SetToolBarName(QStringLiteral("Toolbar"));
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+        bool separator;
+    };
+    auto fill = [bar](const char* band, std::initializer_list<Entry> entries) {
+        for (const Entry& e : entries) {
+            QAction* a = bar->AddToBand(QString::fromLatin1(band), QString::fromLatin1(e.name),
+                                        QString::fromLatin1(e.caption), e.separator);
+            if (a && e.tooltip)
+                a->setToolTip(QString::fromLatin1(e.tooltip));
+        }
+    };
+    bar->AddMenu(QStringLiteral("mnuItems"), QStringLiteral("&Items"), QStringLiteral("FileMenu"));
+    fill("FileMenu", {{"mnuFileNewItem", "New &Item...", "New Item", false},
+                      {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item", false},
+                      {"mnuPrint", "&Report Display", nullptr, true},
+                      {"mnuFileExit", "E&xit", nullptr, false}});
+    bar->AddMenu(QStringLiteral("mnuConfigure"), QStringLiteral("&Configure"), QStringLiteral("Configure Menu"));
+    fill("Configure Menu", {{"mnuPrefCaptions", "&Captions...", "Configure Captions", false},
+                            {"mnuConfigureCategories", "&Categories...", "Setup Categories", true},
+                            {"mnuConfigureSubCategories", "&Sub-Categories...", "Configure Sub-Categories", false},
+                            {"mnuConfigureMedium", "&Medium...", "Configure Medium", false},
+                            {"mnuConfigureLocations", "&Locations...", "Configure Locations", false},
+                            {"mnuConfigureArtistLibrary", "&Artist Library...", "Show Artist Library", true},
+                            {"mnuConfigureCollections", "C&ollections...", "Manage your collections", true}});
+    bar->AddMenu(QStringLiteral("mnuPages"), QStringLiteral("&Pages"), QStringLiteral("Pages"), QStringLiteral("Item Pages"));
+    bar->AddMenu(QStringLiteral("mnuPref"), QStringLiteral("P&references"), QStringLiteral("Preferences"));
+    fill("Preferences", {{"mnuPrefItemScroller", "&Item Scroller...", "Configure Item Scroller", false},
+                         {"mnuPrefSchemes", "Display &Schemes...", "Configure Kithaven Schemes", false}});
+    bar->AddMenu(QStringLiteral("mnuMedia"), QStringLiteral("&Media"), QStringLiteral("Media"), QStringLiteral("Media"));
+    fill("Media", {{"mnuMultiAddPhotograph", "Add &Photograph...", "Add Photograph", false},
+                   {"mnuMultiAddVideoClip", "Add &Video Clip...", "Add Video Clip", false},
+                   {"mnuMultiAddVoiceRecording", "Add Voice &Recording...", "Add Voice Recording", false},
+                   {"mnuMultiAddDocument", "Add &Document...", nullptr, false}});
+    bar->AddMenu(QStringLiteral("mnuSearch"), QStringLiteral("&Search"), QStringLiteral("mnuSearch"));
+    fill("mnuSearch", {{"mnuSearchandReport", "&Search and Report...", nullptr, false},
+                       {"mnuTextSearch", "&Textual Search...", nullptr, false},
+                       {"mnuConfigureFilter", "Filter...", "Filter", false}});
+    bar->AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"), QStringLiteral("HelpMenu"));
+    fill("HelpMenu", {{"mnuContents", "Contents and Index...", nullptr, false},
+                      {"mnuGettingStarted", "Steps to getting started...", nullptr, false},
+                      {"mnuHelpAbout", "&About Railkeep...", nullptr, true},
+                      {"mnuHelpHomepage", "Railkeep on the web", nullptr, false}});
+    for (const char* hidden : {"mnuHelp", "mnuFileExit", "mnuPrefSchemes", "mnuHelpHomepage"}) {
+        bar->SetVisible(QString::fromLatin1(hidden), false);
+        bar->SetEnabled(QString::fromLatin1(hidden), false);
+    }
+    bar->SetEnabled(QStringLiteral("mnuHelpHomepage"), true);
+
+    // The tool bar.
+    QWidget* spacer = new QWidget(bar->ToolBar());
+    spacer->setFixedWidth(8);
+    bar->ToolBar()->addWidget(spacer);
+    fill("Toolbar", {{"btnAdd", "Add", "New Item", false}, {"btnApply", "Apply", "Apply", false}});
+    fill("Toolbar", {{"btnPrint", "Print", "Report Display", true}});
+    fill("Toolbar", {{"btnCollections", "Collections", "Configure Collections", true}});
+    fill("Toolbar", {{"btnSearch", "Find", "Search and Report", true},
+                     {"btnTextualSearch", "Textual Search", "Textual Search", false},
+                     {"btnFilter", "Filter", "Filter", false}});
+    bar->AddSeparator(QStringLiteral("Toolbar"));
+    bar->ToolBar()->addWidget(new QLabel(QStringLiteral(" Order By: "), bar->ToolBar()));
+    bar->AddCombo(QStringLiteral("cmbOrderBy"), QStringLiteral("Order Scoller By"));
+    fill("Toolbar", {{"btnAZ", "A-Z", "Ascending", true}, {"btnZA", "Z-A", "Descending", false}});
+    // Tools of the tool set that stand in no band.
+    bar->AddTool(QStringLiteral("mnuFileExut"), QString());
+    bar->AddTool(QStringLiteral("mnuConfigureUseWebDisplay"), QStringLiteral("Use Web Display"));
+    bar->SetChecked(QStringLiteral("mnuConfigureUseWebDisplay"), true);
+    bar->AddTool(QStringLiteral("mnuClose"), QStringLiteral("&Close"));
+    bar->AddTool(QStringLiteral("btnRemove"), QStringLiteral("Remove"));
+    bar->AddTool(QStringLiteral("btnHelp"), QStringLiteral("Help"));
+    bar->AddTool(QStringLiteral("btnAddPhoto"), QStringLiteral("Add Photograph"));
+    bar->AddTool(QStringLiteral("btnAddDocument"), QStringLiteral("Document"), QStringLiteral("Add Document"));
+}
+
+void frmMain::BuildModeButtons()
+{
+    m_modeGroup = new QButtonGroup(this);
+    m_modeGroup->setExclusive(true);
+    const int iconSize = ToPixels(480);
+    for (int i = 0; i < 8; ++i) {
+        auto* b = new QToolButton(picMenu);
+        b->setObjectName(QStringLiteral("cmdButton%1").arg(i));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIcon(ModeIcon(i, iconSize));
+        b->setIconSize(QSize(iconSize, iconSize));
+        b->setFixedSize(ToPixels(1400) - 16, ToPixels(900));
+        b->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"
+                                        "QToolButton:checked { background: rgba(255,255,255,40); border-radius: 6px; }"
+                                        "QToolButton:hover { background: rgba(255,255,255,25); border-radius: 6px; }"));
+        m_modeGroup->addButton(b, i);
+        cmdButton[static_cast<size_t>(i)] = b;
+    }
+    connect(m_modeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) { ModeButtonToggled(id, checked); });
+    cmdAbout = new QPushButton(QStringLiteral("About"), picMenu);
+    cmdAbout->setObjectName(QStringLiteral("cmdAbout"));
+    cmdAbout->setToolTip(QStringLiteral("About/Utilities"));
+}
+
+void frmMain::FormLoad()
+{
+    try {
+        m_currentMode = -1;
+        uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep"));
+        uscCollections1->hide();
+        picDetails->hide();
+        uscDiary1->hide();
+        uscContacts1->hide();
+        uscOpening1->hide();
+        m_welcomeText = QStringLiteral("Welcome to Railkeep.\r\nTo start, select one of the buttons on the left.\r\n"
+                                       "For assistance select the 'Help' button.");
+        lblName->setText(m_welcomeText);
+        PopulateName();
+        m_loadComplete = true;
+        ActiveBar1->SetEnabled(QStringLiteral("btnApply"), false);
+        if (QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy")))
+            combo->setCurrentIndex(-1);
+        uscCollections1->LoadPage();
+        for (int i = 0; i < 8; ++i)
+            cmdButton[static_cast<size_t>(i)]->setText(QString::fromLatin1(kModeCaptions[i]));
+        picWelcome->show();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"), e.Description());
+    }
+}
+
+void frmMain::PopulateName()
+{
+    try {
+        const QString today = platform::ToStoredDate(platform::Today());
+        platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
+            QStringLiteral("SELECT * from Reminders WHERE Actioned = False And ReminderDate <= ?"), {today});
+        const int count = rs.RecordCount();
+        QString text = lblName->text();
+        if (count == 1)
+            text += QStringLiteral("\r\n\r\nYou have 1 unactioned reminder. To action this reminder select the Diary button.");
+        else if (count > 1)
+            text += QStringLiteral("\r\n\r\nYou have %1 unactioned reminders. To action these reminders select the Diary button.").arg(count);
+        lblName->setText(text);
+    } catch (...) {
+        // The welcome text simply lacks the reminder line.
+    }
+}
+
+QWidget* frmMain::VisibleView() const
+{
+    for (QWidget* v : {picWelcome, static_cast<QWidget*>(uscCollections1), picDetails, static_cast<QWidget*>(uscDiary1),
+                       static_cast<QWidget*>(uscContacts1), static_cast<QWidget*>(uscOpening1)})
+        if (v->isVisibleTo(const_cast<frmMain*>(this)))
+            return v;
+    return nullptr;
+}
+
+void frmMain::ShowOnly(QWidget* view)
+{
+    for (QWidget* v : {picWelcome, static_cast<QWidget*>(uscCollections1), picDetails, static_cast<QWidget*>(uscDiary1),
+                       static_cast<QWidget*>(uscContacts1), static_cast<QWidget*>(uscOpening1)})
+        if (v != view)
+            v->hide();
+    if (view)
+        view->show();
+}
+
+void frmMain::SetModeButtonDown(int index)
+{
+    m_settingButtons = true;
+    if (index >= 0 && index < 8)
+        cmdButton[static_cast<size_t>(index)]->setChecked(true);
+    m_settingButtons = false;
+}
+
+void frmMain::ReleaseAllModeButtons()
+{
+    m_settingButtons = true;
+    m_modeGroup->setExclusive(false);
+    for (QToolButton* b : cmdButton)
+        b->setChecked(false);
+    m_modeGroup->setExclusive(true);
+    m_settingButtons = false;
+}
+
+void frmMain::ModeButtonToggled(int index, bool down)
+{
+    if (m_settingButtons || !down)
+        return;
+    PressModeButton(index);
+}
+
+void frmMain::PressModeButton(int index)
+{
+    if (index == m_currentMode)
+        return;
+    if (index < 0 || index > 7)
+        return;
+    const QString answer = CheckIfItemNeedsSaved();
+    if (answer == QLatin1String("Cancel")) {
+        if (m_currentMode >= 0)
+            SetModeButtonDown(m_currentMode);
+        else
+            ReleaseAllModeButtons();
+        return;
+    }
+    if (index != Help && index != Exit) {
+        // Help and Exit change neither the current collection type nor the filter.
+        platform::ui::Hourglass busy;
+        if (modGlobals::ItemFilter)
+            modGlobals::ItemFilter->ClearFilter();
+        modGlobals::CurrentCollectionType = index;
+        imgSplash->hide();
+        lblName->hide();
+    }
+    try {
+        switch (index) {
+        case Inventory:
+        case Spotting:
+            modGeneral::GetCollections();
+            ShowOnly(nullptr);
+            modGeneral::ApplyModeSettings(index);
+            uscCollections1->PopulateCollections(modGlobals::CurrentCollectionType);
+            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(index));
+            uscCollections1->show();
+            break;
+        case Layouts:
+            modGeneral::GetCollections();
+            ShowOnly(picWelcome);
+            modGeneral::ApplyModeSettings(index);
+            OpenCollection(14);
+            picWelcome->hide();
+            break;
+        case Diary:
+            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Diary"));
+            ShowOnly(nullptr);
+            uscDiary1->SetCurrentDate(platform::Today());
+            uscDiary1->show();
+            QCoreApplication::processEvents();
+            uscDiary1->HighlightDates();
+            break;
+        case Contacts:
+            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Contacts"));
+            ShowOnly(nullptr);
+            uscContacts1->SetMessage();
+            uscContacts1->LoadGroups();
+            uscContacts1->LoadNames(0);
+            uscContacts1->show();
+            uscContacts1->SetGridColumnWidth();
+            break;
+        case WWW:
+            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - WWW"));
+            ShowOnly(uscOpening1);
+            if (uscOpening1->CurrentURL().isEmpty())
+                uscOpening1->GoHome();
+            break;
+        case Help:
+            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+            if (m_currentMode >= 0)
+                SetModeButtonDown(m_currentMode);
+            else
+                ReleaseAllModeButtons();
+            return;
+        case Exit:
+            if (!close()) {
+                if (m_currentMode >= 0)
+                    SetModeButtonDown(m_currentMode);
+                else
+                    ReleaseAllModeButtons();
+            }
+            return;
+        }
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("cmdButton_Click"), e.Description());
+    }
+    m_currentMode = index;
+    emit ModeShown(index);
+}
+
+void frmMain::OpenCollection(long collectionId)
+{
+    modGlobals::CurrentCollectionID = collectionId;
+    modGlobals::BusyMark = true;
+    try {
+        modGlobals::NoCollectionMark = false;
+        uscItemForm1->Initialise();
+        modGeneral::LoadCaptionSet();
+        modGeneral::FillOrderByList();
+        modGeneral::SetLookupCaptions();
+        uscItemForm1->PopulateData();
+        QString title = QStringLiteral("Railkeep") + modGeneral::TitleSuffix(modGlobals::CurrentCollectionType);
+        if (modGlobals::CurrentCollectionType != 1) {
+            auto collection = modGlobals::CollectionList
+                                  ? modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(collectionId))
+                                  : nullptr;
+            if (!collection)
+                throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("The collection is not in the collection list."));
+            title += QStringLiteral(" [") + collection->CollectionName() + QStringLiteral("]");
+        }
+        uscMainTitleBar1->SetCaption(title);
+        modGlobals::ItemsOrganisedMark = false;
+        modGeneral::SetMainMode();
+        uscCollections1->hide();
+        picDetails->show();
+        modGlobals::BusyMark = false;
+    } catch (const platform::ComError& e) {
+        modGlobals::BusyMark = false;
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscCollections1_CollectionSelected"), e.Description());
+    }
+}
+
+void frmMain::ShowItem(long itemId)
+{
+    platform::ui::Hourglass busy;
+    setEnabled(false);
+    try {
+        auto item = std::make_shared<CItem>();
+        item->Load(static_cast<qint32>(itemId), true, true);
+        item->BeginEdit();
+        mobjCurrentItem = item;
+        uscItemForm1->Use(mobjCurrentItem);
+    } catch (const platform::ComError& e) {
+        setEnabled(true);
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"), e.Description());
+        return;
+    }
+    setEnabled(true);
+}
+
+QString frmMain::CheckIfItemNeedsSaved()
+{
+    if (!mobjCurrentItem || !mobjCurrentItem->IsDirty())
+        return QStringLiteral("No");
+    QString answer = CVZGenericBox::Instance().GenericBox(
+        QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item '") + mobjCurrentItem->Title() + QStringLiteral("'?"),
+        modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, true);
+    if (answer == QLatin1String("Yes")) {
+        if (uscItemForm1->CheckConstraints()) {
+            try {
+                mobjCurrentItem->ApplyEdit();
+            } catch (const platform::ComError& e) {
+                // The collector stays on the item: nothing is lost.
+                modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("CheckIfItemNeedsSaved"), e.Description());
+                answer = QStringLiteral("Cancel");
+            }
+        } else {
+            answer = QStringLiteral("Cancel");
+        }
+    } else if (answer == QLatin1String("No")) {
+        mobjCurrentItem->CancelEdit();
+    }
+    if (answer != QLatin1String("Cancel")) {
+        uscItemForm1->EnableApply(false);
+        mobjCurrentItem->BeginEdit();
+    }
+    return answer;
+}
+
+void frmMain::OnItemSaved()
+{
+    if (!uscItemForm1->TitleOrGenreChanged() || !mobjCurrentItem)
+        return;
+    setEnabled(false);
+    modGeneral::SetMainMode();
+    QCoreApplication::processEvents();
+    uscHTMLScroller1->ForceChooseItem(mobjCurrentItem->ID(), false);
+    setEnabled(true);
+}
+
+void frmMain::OnEmailSelected(bool, const QString& address)
+{
+    if (modGeneral::LogonToMail())
+        modGeneral::ComposeMail(address, QString(), QString(), QString(), QString(), QString());
+}
+
+void frmMain::OnWebPage(bool, const QString& webPage)
+{
+    uscOpening1->SetCurrentURL(webPage);
+    cmdButton[WWW]->setChecked(true);
+    QCoreApplication::processEvents();
+    uscOpening1->LoadPage(webPage);
+}
+
+void frmMain::cmdAbout_Click()
+{
+    if (g_aboutHandler && g_aboutHandler(*this))
+        close();
+}
+
+bool frmMain::QueryClose()
+{
+    if (modGlobals::LoadingMark || modGlobals::BusyMark)
+        return false;
+    return CheckIfItemNeedsSaved() != QLatin1String("Cancel");
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!QueryClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    modGeneral::CloseDown();
+    QCoreApplication::quit();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutViews();
+    LayoutMenuStrip();
+}
+
+void frmMain::LayoutViews()
+{
+    const int top = ToPixels(200);
+    const QRect area(0, top, std::max(0, picBorder->width() - ToPixels(200)), std::max(0, picBorder->height() - ToPixels(400)));
+    for (QWidget* v : {picDetails, static_cast<QWidget*>(uscCollections1), static_cast<QWidget*>(uscOpening1),
+                       static_cast<QWidget*>(uscDiary1), static_cast<QWidget*>(uscContacts1), picWelcome})
+        v->setGeometry(area);
+    // The welcome page: the picture centred with the text under it.
+    const int textHeight = lblName->heightForWidth(imgSplash->width() + ToPixels(3000));
+    imgSplash->move((picWelcome->width() - imgSplash->width()) / 2,
+                    std::max(0, (picWelcome->height() - (textHeight + imgSplash->height())) / 2));
+    lblName->setGeometry(imgSplash->x() - ToPixels(1500), imgSplash->y() + imgSplash->height() + ToPixels(200),
+                         imgSplash->width() + ToPixels(3000), std::max(textHeight, 40));
+}
+
+void frmMain::LayoutMenuStrip()
+{
+    const int step = cmdButton[0]->height() + ToPixels(10);
+    cmdButton[0]->move(8, ToPixels(150));
+    for (int i = 1; i < 8; ++i)
+        cmdButton[static_cast<size_t>(i)]->move(cmdButton[0]->x(), cmdButton[static_cast<size_t>(i - 1)]->y() + step);
+    cmdAbout->adjustSize();
+    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, picMenu->height() - (cmdAbout->height() + ToPixels(100)));
+    cmdAbout->setVisible(height() >= ToPixels(9000));
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this)
+        return QWidget::eventFilter(watched, event);
+    // Keys are dropped while lists are built, and while the item browser shows
+    // an empty list; the diary, contacts and web views keep their keys.
+    if (modGlobals::LoadingMark || (modGlobals::NoItemsMark && picDetails->isVisible()))
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (ActiveBar1->HandleKey(key->key(), key->modifiers()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

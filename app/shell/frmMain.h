@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class CItem;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class uscCollections;
+class uscContacts;
+class uscDiary;
+class uscHTMLScroller;
+class uscItemForm;
+class uscMainTitleBar;
+class uscOpening;
+namespace platform::ui {
+class ToolBands;
+}
+
+// The main window: title bar, menus and tool bar, the mode buttons on the
+// left and one view at a time on the right (welcome page, collections
+// browser, item browser, diary, contacts or web page).
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    enum Mode { Inventory = 0, Layouts = 1, Spotting = 2, Diary = 3, Contacts = 4, WWW = 5, Help = 6, Exit = 7 };
+
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The loaded main window, or nullptr.
+    static frmMain* Instance();
+
+    // Controls the rest of the program drives.
+    uscMainTitleBar* uscMainTitleBar1;
+    platform::ui::ToolBands* ActiveBar1;
+    QWidget* picMenu;
+    std::array<QToolButton*, 8> cmdButton{};
+    QPushButton* cmdAbout;
+    QWidget* picBorder;
+    QWidget* picWelcome;
+    QLabel* imgSplash;
+    QLabel* lblName;
+    QWidget* picDetails;
+    QSplitter* ssMain;
+    uscHTMLScroller* uscHTMLScroller1;
+    uscItemForm* uscItemForm1;
+    uscCollections* uscCollections1;
+    uscDiary* uscDiary1;
+    uscContacts* uscContacts1;
+    uscOpening* uscOpening1;
+
+    // The item being shown, loaded with its media and valuations, in edit.
+    std::shared_ptr<CItem> mobjCurrentItem;
+
+    int CurrentModeIndex() const { return m_currentMode; }
+    bool LoadComplete() const { return m_loadComplete; }
+
+    // "Do you want to save changes...": "Yes", "No" or "Cancel".
+    QString CheckIfItemNeedsSaved();
+    // Appends the count of reminders waiting for action to the welcome text.
+    void PopulateName();
+
+    // A mode button pressed by the user (what a click on cmdButton(index) does).
+    void PressModeButton(int index);
+    // Opens a collection as choosing its card does.
+    void OpenCollection(long collectionId);
+    // Loads the clicked item into the item form.
+    void ShowItem(long itemId);
+
+    // The view on show: one of picWelcome, uscCollections1, picDetails, uscDiary1, uscContacts1, uscOpening1.
+    QWidget* VisibleView() const;
+    void ShowOnly(QWidget* view);
+
+    // True when the window may close now (the closing rules); used by closeEvent.
+    bool QueryClose();
+
+    // Hook for the about window: shows it and tells whether the backup program was launched.
+    static void SetAboutHandler(bool (*handler)(frmMain&));
+
+signals:
+    void ModeShown(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public:
+    // Keys reach the window before its controls (installed on the application).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenuAndToolBar();
+    void BuildModeButtons();
+    void FormLoad();
+    void LayoutViews();
+    void LayoutMenuStrip();
+    void ModeButtonToggled(int index, bool down);
+    void SetModeButtonDown(int index);
+    void ReleaseAllModeButtons();
+    void cmdAbout_Click();
+    void OnItemSaved();
+    void OnEmailSelected(bool canEmail, const QString& address);
+    void OnWebPage(bool canWeb, const QString& webPage);
+
+    QButtonGroup* m_modeGroup = nullptr;
+    int m_currentMode = -1;
+    bool m_loadComplete = false;
+    bool m_settingButtons = false;
+    QString m_welcomeText;
+};

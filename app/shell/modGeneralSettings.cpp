@@ -1,0 +1,185 @@
+#include "shell/modGeneralSettings.h"
+
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Values.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGlobals.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace modGeneral {
+
+namespace {
+
+const char* const kColourColumns[] = {"Scheme",      "PageColor",       "SectionColor", "SectionApplyColor",
+                                      "ScrollerColor", "FormColor",      "S_BackColor",  "S_ItemBackColor",
+                                      "S_TextColor", "S_BorderColor"};
+
+platform::db::Connection& Connection()
+{
+    auto* cn = modDatabase::SharedConnection();
+    if (!cn || !cn->IsOpen())
+        throw platform::ComError(3704, QStringLiteral("ADODB.Connection"),
+                                 QStringLiteral("Operation is not allowed when the object is closed."));
+    return *cn;
+}
+
+// The column as the System table spells it; an unknown name is refused
+// before it reaches a statement.
+QString SystemColumn(const QString& column)
+{
+    for (const auto& c : Connection().TableColumns(QStringLiteral("System")))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.name;
+    throw platform::ComError(3265, QStringLiteral("ADODB.Fields"),
+                             QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+}
+
+QString ColourColumn(int index)
+{
+    if (index < 1 || index > 10)
+        throw platform::ComError(-2147217904, QStringLiteral("Microsoft JET Database Engine"),
+                                 QStringLiteral("No value given for one or more required parameters."));
+    return QString::fromLatin1(kColourColumns[index - 1]);
+}
+
+void Paint(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+}
+
+bool IsSchemedKind(QWidget* w)
+{
+    return qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+           qobject_cast<QRadioButton*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QPushButton*>(w) ||
+           (qobject_cast<QFrame*>(w) && w->metaObject() == &QFrame::staticMetaObject);
+}
+
+bool SitsOnTabPage(QWidget* w)
+{
+    // A tab page's widget sits in the tab widget's stack.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QTabWidget*>(p))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QVariant SystemValue(bool write, const QString& column, const QVariant& value)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("SystemValue"));
+    QVariant result;
+    try {
+        const QString name = SystemColumn(column);
+        if (write) {
+            Connection().Execute(QStringLiteral("UPDATE [System] SET [%1] = ? WHERE CollectionID = ?").arg(name),
+                                 {platform::IsNull(value) ? QVariant() : QVariant(value.toString()),
+                                  static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+            return result;
+        }
+        platform::db::Recordset rs =
+            Connection().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = ?").arg(name),
+                               {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+        result = rs.Field(0);
+        if (platform::IsNull(result) && column == QLatin1String("SubTitleField"))
+            result = QString();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SystemValue"), e.Description());
+    }
+    return result;
+}
+
+QString SystemColor(bool write, int colourIndex, const QString& colour)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("SystemColor"));
+    try {
+        const QString name = ColourColumn(colourIndex);
+        if (write) {
+            Connection().Execute(QStringLiteral("UPDATE [System] SET [%1] = ? WHERE CollectionID = 0").arg(name), {colour});
+            return QString();
+        }
+        platform::db::Recordset rs = Connection().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(name));
+        const QVariant v = rs.Field(0);
+        if (platform::IsNull(v))
+            throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
+        return v.toString();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SystemColor"), e.Description());
+    }
+    return QString();
+}
+
+bool BoldTitleSetting(bool write, bool bold)
+{
+    if (write) {
+        Connection().Execute(QStringLiteral("UPDATE [System] SET BoldTitle = ? WHERE CollectionID = ?"),
+                             {bold, static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+        return false;
+    }
+    platform::db::Recordset rs = Connection().Query(QStringLiteral("SELECT BoldTitle FROM [System] WHERE CollectionID = ?"),
+                                                    {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+    const QVariant v = rs.Field(0);
+    if (platform::IsNull(v))
+        throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
+    return platform::ToBool(v);
+}
+
+bool GetUseHTMLScroller()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("GetUseHTMLScroller"));
+    try {
+        platform::db::Recordset rs = Connection().Query(QStringLiteral("SELECT HTMLScroller FROM [System]"));
+        if (rs.Eof())
+            return false;
+        return platform::ToBool(rs.Field(0));
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("GetUseHTMLScroller"), e.Description());
+    }
+    return false;
+}
+
+QColor ColourFromSwapped(const QString& bbggrr)
+{
+    if (bbggrr.isEmpty())
+        return QColor(0, 0, 0);
+    bool ok = false;
+    const uint value = bbggrr.toUInt(&ok, 16);
+    if (!ok || bbggrr.size() > 8)
+        throw platform::ComError(13, QStringLiteral("RailkeepApp"), QStringLiteral("Type mismatch"));
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+void ApplyFormScheme(QWidget* window)
+{
+    if (!window)
+        return;
+    // One lookup serves the window and all its controls.
+    const QColor colour = ColourFromSwapped(SwapColourOrder(SystemColor(false, 6)));
+    Paint(window, colour);
+    const QString name = window->objectName();
+    const bool keepsTabColours = name == QLatin1String("frmMedia") || name == QLatin1String("frmCostSchedule");
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!IsSchemedKind(w))
+            continue;
+        if (keepsTabColours && (qobject_cast<QLabel*>(w) || SitsOnTabPage(w)))
+            continue;
+        Paint(w, colour);
+    }
+}
+
+}  // namespace modGeneral

@@ -1,0 +1,56 @@
+#include "shell/modRegistry.h"
+
+#include "common/CRegistry.h"
+#include "platform/sys/ProgramFolder.h"
+#include "shell/modErrorHandling.h"
+
+#include <QDir>
+
+namespace modRegistry {
+
+namespace {
+
+bool HasSubKey(const QString& keyPath, const QString& name)
+{
+    try {
+        CRegistry reg;
+        reg.SetRoot(CRegistry::HkeyLocalMachine);
+        reg.SetKey(keyPath);
+        for (qint16 i = 0; i < reg.SubKeyCount(); ++i)
+            if (reg.GetSubKey(i).trimmed().toUpper() == name)
+                return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CheckRegistryKeys()
+{
+    if (!HasSubKey(QStringLiteral("SOFTWARE"), QStringLiteral("QBRN")))
+        CreateRegistryKeys();
+    if (!HasSubKey(QStringLiteral("SOFTWARE\\QBRN"), QStringLiteral("R_K_Q")))
+        CreateRegistryKeys();
+    return true;
+}
+
+bool CreateRegistryKeys()
+{
+    try {
+        CRegistry reg;
+        reg.SetKey(QStringLiteral("SOFTWARE"));
+        reg.Create(QStringLiteral("QBRN"));
+    } catch (...) {
+    }
+    try {
+        CRegistry reg;
+        reg.SetKey(QStringLiteral("SOFTWARE\\QBRN"));
+        reg.Create(QStringLiteral("R_K_Q"));
+        reg.SetValue(QStringLiteral("AppPath"), QDir::toNativeSeparators(platform::sys::ProgramFolder()));
+    } catch (...) {
+    }
+    return true;
+}
+
+}  // namespace modRegistry

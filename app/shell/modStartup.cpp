@@ -1,0 +1,189 @@
+#include "shell/modStartup.h"
+
+#include "data/CFilter.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/Screen.h"
+#include "platform/sys/SingleInstance.h"
+#include "platform/ui/Prompt.h"
+#include "collections/uscHTMLScroller.h"
+#include "itemform/uscItemForm.h"
+#include "shell/frmLoading.h"
+#include "shell/frmMain.h"
+#include "shell/modCollections.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "shell/modRegistry.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <map>
+#include <vector>
+
+namespace modGeneral {
+
+namespace {
+
+struct Closer {
+    std::string name;
+    std::function<void()> unload;
+};
+
+std::vector<Closer>& Closers()
+{
+    static std::vector<Closer> closers;
+    return closers;
+}
+
+void SetPercentage(int percentage)
+{
+    if (modGlobals::StartupMark)
+        if (frmLoading* loading = frmLoading::Current())
+            loading->SetPercentage(percentage);
+}
+
+}  // namespace
+
+int ScreenClassForWidth(int widthPixels)
+{
+    if (widthPixels >= 1280)
+        return 1280;
+    if (widthPixels >= 1024)
+        return 1024;
+    if (widthPixels >= 800)
+        return 800;
+    return 0;
+}
+
+void RegisterSecondaryWindowCloser(const char* windowName, std::function<void()> unload)
+{
+    Closers().push_back({windowName, std::move(unload)});
+}
+
+int Main()
+{
+    int exitCode = 0;
+    if (!Start(&exitCode))
+        return exitCode;
+    return QApplication::exec();
+}
+
+bool Start(int* exitCode)
+{
+    *exitCode = 0;
+    try {
+        modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("Main"));
+        modGlobals::StartupMark = true;
+        const int width = platform::sys::ScreenWidthPixels();
+
+        static platform::sys::SingleInstance instance(QStringLiteral("RailkeepApp"));
+        if (!instance.IsFirst()) {
+            modGlobals::StartupMark = false;
+            return false;
+        }
+
+        if (width < 800) {
+            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Warning"),
+                                        QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
+            modGlobals::ScreenClass = 0;
+        } else {
+            modGlobals::ScreenClass = ScreenClassForWidth(width);
+        }
+        modGlobals::LoadingMark = true;
+        modDatabase::SetADOProvider();
+        modGlobals::SortDirection = QStringLiteral("ASC");
+        modGlobals::ItemsOrganisedMark = false;
+        modGlobals::NoCollectionMark = true;
+        // The tracer stays off: nothing is written to the log file.
+        modRegistry::CheckRegistryKeys();
+
+        if (!modDatabase::OpenPennetsConnection()) {
+            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
+                                        QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
+                                                       "Railkeep will now shut down."));
+            modGlobals::StartupMark = false;
+            modGlobals::LoadingMark = false;
+            *exitCode = 1;
+            return false;
+        }
+
+        auto* loading = new frmLoading;
+        loading->show();
+        loading->SetPercentage(10);
+        modGlobals::ItemScrollerSwitch = GetUseHTMLScroller();
+        loading->SetPercentage(20);
+        modGlobals::ItemFilter = std::make_shared<CFilter>();
+        InitialiseMainControls();
+        loading->SetPercentage(100);
+        frmMain* main = frmMain::Instance();
+        main->showMaximized();
+        modGlobals::LoadingMark = false;
+        delete loading;
+        modGlobals::StartupMark = false;
+        return true;
+    } catch (const std::exception& e) {
+        // A start-up step without a trap of its own failed: report it and end cleanly.
+        const QString description = dynamic_cast<const platform::ComError*>(&e)
+                                        ? static_cast<const platform::ComError&>(e).Description()
+                                        : QString::fromLocal8Bit(e.what());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("Main"), description);
+        delete frmLoading::Current();
+        delete frmMain::Instance();
+        modDatabase::ReleaseSharedConnection();
+        modGlobals::StartupMark = false;
+        modGlobals::LoadingMark = false;
+        *exitCode = 1;
+        return false;
+    }
+}
+
+void InitialiseMainControls()
+{
+    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
+                                   QStringLiteral("About to initialise uscItemForm1"));
+    frmMain* main = frmMain::Instance();
+    if (!main)
+        main = new frmMain;
+    main->uscItemForm1->Initialise();
+    SetPercentage(60);
+    if (modGlobals::ItemScrollerSwitch) {
+        modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
+                                       QStringLiteral("About to initialise uscHTMLScroller1"));
+        main->uscHTMLScroller1->Initialise();
+        SetPercentage(70);
+    }
+    UpdateLastTimeRun();
+    SetPercentage(80);
+    GetCollections();
+    SetPercentage(90);
+}
+
+void UpdateLastTimeRun()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"));
+    try {
+        const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        modDatabase::SharedConnection()->Execute(QStringLiteral("UPDATE [System] SET LastTimeRun = ?"), {now});
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"), e.Description());
+    }
+}
+
+void CloseDown()
+{
+    for (const Closer& c : Closers()) {
+        try {
+            c.unload();
+        } catch (...) {
+        }
+    }
+    try {
+        modDatabase::ReleaseSharedConnection();
+    } catch (...) {
+    }
+}
+
+}  // namespace modGeneral

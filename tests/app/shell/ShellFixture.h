@@ -1,0 +1,67 @@
+#pragma once
+
+// A program folder of its own, the shared connection open on it, the
+// registry in a temporary folder and the shell's values at their start.
+#include "data/CFilter.h"
+#include "data/modDatabase.h"
+#include "platform/sys/Launcher.h"
+#include "shell/modGlobals.h"
+#include "support/TempProgramFolder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class RecordingLauncher : public platform::sys::Launcher {
+public:
+    RecordingLauncher() { platform::sys::SetLauncher(this); }
+    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
+    bool OpenDocument(const QString& pathOrUrl) override
+    {
+        opened << pathOrUrl;
+        return true;
+    }
+    bool StartProgram(const QString& program, const QStringList& arguments) override
+    {
+        started << program;
+        startedArguments << arguments;
+        return startResult;
+    }
+    QStringList opened;
+    QStringList started;
+    QList<QStringList> startedArguments;
+    bool startResult = true;
+};
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        modGlobals::CurrentCollectionType = 0;
+        modGlobals::CurrentCollectionID = 0;
+        modGlobals::StartupMark = false;
+        modGlobals::LoadingMark = false;
+        modGlobals::BusyMark = false;
+        modGlobals::NoItemsMark = false;
+        modGlobals::NoCollectionMark = true;
+        modGlobals::SortDirection = QStringLiteral("ASC");
+        modGlobals::ItemFilter = std::make_shared<CFilter>();
+        modDatabase::SetADOProvider();
+        ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+    }
+    void TearDown() override
+    {
+        modDatabase::ReleaseSharedConnection();
+        modGlobals::CaptionSet.reset();
+        modGlobals::CollectionList.reset();
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+    platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }
+
+    TempProgramFolder folder;
+    QTemporaryDir registry;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,185 @@
+#include "ShellFixture.h"
+
+#include "common/CRegistry.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/Screen.h"
+#include "shell/frmLoading.h"
+#include "shell/frmMain.h"
+#include "shell/modGlobals.h"
+#include "shell/modRegistry.h"
+#include "shell/modStartup.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QSet>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedPrompter;
+using testsupport::TempProgramFolder;
+
+namespace {
+
+TEST(StartupTest, ScreenWidthsGiveTheirClasses)
+{
+    const struct {
+        int width;
+        int screenClass;
+    } cases[] = {{799, 0}, {800, 800}, {1023, 800}, {1024, 1024}, {1279, 1024}, {1280, 1280}, {2560, 1280}};
+    for (const auto& c : cases)
+        EXPECT_EQ(modGeneral::ScreenClassForWidth(c.width), c.screenClass) << c.width;
+}
+
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        frmLoading::SetPercentageObserver([this](int p) { percentages << p; });
+    }
+    void TearDown() override
+    {
+        frmLoading::SetPercentageObserver(nullptr);
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        modGeneral::CloseDown();
+        delete frmMain::Instance();
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+    QTemporaryDir registry;
+    QTemporaryDir runtime;
+    QList<int> percentages;
+};
+
+TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
+{
+    TempProgramFolder folder;
+    platform::sys::SetScreenWidthForTesting([] { return 1024; });
+    int exitCode = -1;
+    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    // The six controls add their 5s between 20 and 60; the scroller switch
+    // of the shipped settings is on.
+    EXPECT_EQ(percentages, (QList<int>{10, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(modGlobals::ScreenClass, 1024);
+    EXPECT_FALSE(modGlobals::StartupMark);
+    EXPECT_FALSE(modGlobals::LoadingMark);
+    ASSERT_NE(frmMain::Instance(), nullptr);
+    EXPECT_TRUE(frmMain::Instance()->isVisible());
+    EXPECT_EQ(frmLoading::Current(), nullptr);
+    // The start time went into every settings row.
+    auto* cn = modDatabase::SharedConnection();
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) FROM [System] WHERE LastTimeRun = ''")).toInt(), 0);
+}
+
+TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
+{
+    TempProgramFolder folder;
+    platform::sys::SetScreenWidthForTesting([] { return 799; });
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
+    int exitCode = -1;
+    EXPECT_TRUE(modGeneral::Start(&exitCode));
+    EXPECT_EQ(modGlobals::ScreenClass, 0);
+}
+
+TEST_F(StartTest, DatabaseFailureShowsTwoBoxesAndEnds)
+{
+    TempProgramFolder folder(/*withDatabase=*/false);
+    platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    ScriptedPrompter prompts;
+    prompts.ExpectPrefix(QStringLiteral("Database Error"), QStringLiteral("Could not find file"));
+    prompts.Expect(QStringLiteral("Database Error"), QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
+                                                                    "Railkeep will now shut down."));
+    int exitCode = -1;
+    EXPECT_FALSE(modGeneral::Start(&exitCode));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(frmMain::Instance(), nullptr);
+    EXPECT_TRUE(percentages.isEmpty());
+}
+
+TEST_F(StartTest, AppPathIsWrittenOnlyWhenAKeyWasMissing)
+{
+    TempProgramFolder folder;
+    auto appPath = [] {
+        CRegistry reg;
+        reg.SetKey(QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"));
+        return reg.GetValue(QStringLiteral("AppPath"));
+    };
+    modRegistry::CheckRegistryKeys();
+    EXPECT_EQ(QDir::fromNativeSeparators(appPath()), folder.Path());
+    {
+        CRegistry reg;
+        reg.SetKey(QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"));
+        reg.SetValue(QStringLiteral("AppPath"), QStringLiteral("stale"));
+    }
+    modRegistry::CheckRegistryKeys();
+    EXPECT_EQ(appPath(), QStringLiteral("stale"));
+    {
+        CRegistry reg;
+        reg.SetKey(QStringLiteral("SOFTWARE\\QBRN"));
+        reg.DeleteKey(QStringLiteral("R_K_Q"));
+    }
+    modRegistry::CheckRegistryKeys();
+    EXPECT_EQ(QDir::fromNativeSeparators(appPath()), folder.Path());
+}
+
+// The real program, started from a program folder of its own.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RAILKEEP_PROGRAM_FOLDER"), folder.Path());
+        env.insert(QStringLiteral("RAILKEEP_REGISTRY_DIR"), registry.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program = testsupport::BuiltProgramFolder() + QStringLiteral("/RailkeepApp");
+    }
+    TempProgramFolder folder;
+    QTemporaryDir registry;
+    QTemporaryDir runtime;
+    QProcessEnvironment env;
+    QString program;
+};
+
+TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
+{
+    const QString shot = folder.File(QStringLiteral("main.png"));
+    QProcess first;
+    QProcessEnvironment firstEnv = env;
+    firstEnv.insert(QStringLiteral("RAILKEEP_SCREENSHOT"), shot);
+    first.setProcessEnvironment(firstEnv);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first instance writes its picture once the main window is up.
+    for (int i = 0; i < 200 && !QFile::exists(shot); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(shot)) << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
+
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 800);
+    // Not blank: the title bar's teal and the welcome page's light colours both show.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 10);
+    EXPECT_EQ(QColor(image.pixel(image.width() / 2, 5)), QColor(0, 64, 64));
+}
+
+}  // namespace
