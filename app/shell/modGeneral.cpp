@@ -1,6 +1,6 @@
 #include "shell/modGeneral.h"
 
-#include "data/modDatabase.h"
+#include "data/EntityRecord.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
@@ -47,18 +47,9 @@ QString SchemeColumn(int index)
     return QString::fromLatin1(columns[index - 1]);
 }
 
-platform::db::Connection& Connection()
-{
-    auto* cn = modDatabase::SharedConnection();
-    if (!cn || !cn->IsOpen())
-        throw platform::ComError(platform::db::errors::kObjectClosed, QStringLiteral("ADODB.Connection"),
-                                 QStringLiteral("Operation is not allowed when the object is closed."));
-    return *cn;
-}
-
 QString ReadSchemeColour(int index)
 {
-    auto rs = Connection().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(SchemeColumn(index)));
+    auto rs = Db().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(SchemeColumn(index)));
     if (rs.Eof())
         throw platform::ComError(platform::db::errors::kNoCurrentRecord, QStringLiteral("ADODB.Field"),
                                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
