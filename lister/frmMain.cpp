@@ -31,12 +31,6 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;         // "K" + ID
 constexpr int kStoredRole = Qt::UserRole + 1;  // the text as stored
 
-QPointer<frmMain>& Loaded()
-{
-    static QPointer<frmMain> window;
-    return window;
-}
-
 qint32 IdOf(const QTreeWidgetItem* item) { return item->data(0, kKeyRole).toString().mid(1).toInt(); }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int top, int height)
@@ -50,17 +44,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-frmMain& frmMain::Instance()
-{
-    if (!Loaded())
-        Loaded() = new frmMain();
-    return *Loaded();
-}
-
-bool frmMain::IsLoaded() { return !Loaded().isNull(); }
-
-void frmMain::Unload() { delete Loaded().data(); }
-
 frmMain::frmMain(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     LibraryWindow::SetUp(this, "frmMain", 8685, 4995);
@@ -68,10 +51,7 @@ frmMain::frmMain(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     uscTitleBar1 = new uscTitleBar(this);
     Place(uscTitleBar1, 0, 0, 8685, uscTitleBar::kHeight);
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmMain::CloseWindow);
-    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int left, int top) {
-        move(Px(left), pos().y());
-        move(pos().x(), Px(top));
-    });
+    FollowTitleBar(this, uscTitleBar1);
 
     Label2 = new QLabel(QStringLiteral("Use the Add and Remove buttons to add items to your reference list. These items "
                                        "will then become available on the information entry page."),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lister/ListerWindow.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -16,15 +18,9 @@ class CList;
 // The list window: the look-up rows of one collection, with Add, Remove,
 // rename in place and Close. One window exists in the process at a time; it
 // is made when first touched and destroyed when it closes.
-class frmMain : public QDialog {
+class frmMain : public QDialog, public SingleWindow<frmMain> {
     Q_OBJECT
 public:
-    // The window, made (and painted with the form colour) when not loaded.
-    static frmMain& Instance();
-    static bool IsLoaded();
-    // Destroys the window when it is loaded.
-    static void Unload();
-
     // The object whose table the window edits; nullptr clears it.
     void SetCaller(CList* caller) { m_caller = caller; }
     CList* Caller() const { return m_caller; }
@@ -58,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SingleWindow<frmMain>;
     explicit frmMain(QWidget* parent = nullptr);
     // An entry's text as the user left it after an edit in place.
     void Renamed(QTreeWidgetItem* item);

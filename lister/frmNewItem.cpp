@@ -8,34 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 using LibraryWindow::Place;
-using LibraryWindow::Px;
 
 namespace RailkeepLister {
-
-namespace {
-
-QPointer<frmNewItem>& Loaded()
-{
-    static QPointer<frmNewItem> box;
-    return box;
-}
-
-}  // namespace
-
-frmNewItem& frmNewItem::Instance()
-{
-    if (!Loaded())
-        Loaded() = new frmNewItem();
-    return *Loaded();
-}
-
-bool frmNewItem::IsLoaded() { return !Loaded().isNull(); }
-
-void frmNewItem::Unload() { delete Loaded().data(); }
 
 frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -45,10 +22,7 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(uscTitleBar1, 0, 0, 6210, uscTitleBar::kHeight);
     uscTitleBar1->SetCaption(QStringLiteral("New Item"));
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmNewItem::Cancel);
-    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int left, int top) {
-        move(Px(left), pos().y());
-        move(pos().x(), Px(top));
-    });
+    FollowTitleBar(this, uscTitleBar1);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

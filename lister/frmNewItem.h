@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lister/ListerWindow.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -13,13 +15,9 @@ namespace RailkeepLister {
 // The box that asks for the text of a new row. One box exists in the
 // process; it is hidden between uses and destroyed when a list editor object
 // ends.
-class frmNewItem : public QDialog {
+class frmNewItem : public QDialog, public SingleWindow<frmNewItem> {
     Q_OBJECT
 public:
-    static frmNewItem& Instance();
-    static bool IsLoaded();
-    static void Unload();
-
     // The text accepted with OK, or the empty text after Cancel.
     QString NewItemText() const { return m_newItemText; }
 
@@ -37,6 +35,7 @@ public slots:
     void reject() override { Cancel(); }
 
 private:
+    friend class SingleWindow<frmNewItem>;
     explicit frmNewItem(QWidget* parent = nullptr);
 
     QString m_newItemText;
