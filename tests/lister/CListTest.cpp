@@ -281,6 +281,28 @@ TEST_F(CListTest, TheCallersConnectionOutlivesTheObjectUnlessCloseDbIsCalled)
     }
 }
 
+TEST_F(CListTest, UseConnectionOpensAConnectionOfItsOwn)
+{
+    RailkeepLister::CList l;
+    EXPECT_THROW(l.SetUseConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Db().FilePath() +
+                                    QStringLiteral(";Jet OLEDB:Database Password=wrong")),
+                 platform::ComError);
+    l.SetUseConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Db().FilePath() +
+                       QStringLiteral(";Jet OLEDB:Database Password=") + testsupport::TempProgramFolder::Password());
+    l.SetCollectionID(kCollection);
+    l.SetDBInformation(QStringLiteral("Category"), QStringLiteral("ID"), QStringLiteral("Category"));
+    l.PopulateExistingItems();
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmMain"), [](QDialog& w) {
+        EXPECT_EQ(Texts(w).size(), 3);
+        Click(w, "cmdClose");
+    });
+    l.Show();
+    l.CloseDB();
+    EXPECT_TRUE(Db().IsOpen());
+    EXPECT_THROW(l.CloseDB(), platform::ComError);
+}
+
 TEST_F(CListTest, NamesThatCouldChangeAStatementAreRefused)
 {
     RailkeepLister::CList l;
