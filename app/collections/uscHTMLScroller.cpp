@@ -1,74 +1,451 @@
 #include "collections/uscHTMLScroller.h"
 
+#include "data/CCollections.h"
+#include "data/CFilter.h"
+#include "data/CPhotographs.h"
+#include "data/ItemFields.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Values.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/ProgramFolder.h"
 #include "shell/frmLoading.h"
+#include "shell/frmMain.h"
+#include "shell/modCollections.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
+#include "shell/modMenus.h"
+#include "shell/uscMainTitleBar.h"
+#include "tools/TextList.h"
 
-#include <QListWidget>
-#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QRegularExpression>
 
-uscHTMLScroller::uscHTMLScroller(QWidget* parent) : QWidget(parent)
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+using platform::html::HtmlEscape;
+
+const QString kObject = QStringLiteral("uscHTMLScroller");
+
+QString SettingText(const char* column) { return modGeneral::SystemValue(false, QLatin1String(column)).toString(); }
+
+// A value of ItemsMain as a block shows it: trimmed, Null as empty, stored
+// dates in the short date form.
+QString ShownValue(const QVariant& value, const QString& column)
+{
+    if (platform::IsNull(value))
+        return QString();
+    QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                                                     : value.toString().trimmed();
+    if (column == QLatin1String("OriginalDate") && !text.isEmpty())
+        text = modGeneral::FormatStoredDate(text);
+    return text;
+}
+
+}  // namespace
+
+uscHTMLScroller::uscHTMLScroller(QWidget* parent) : QWidget(parent), m_fields(std::make_unique<TextList>())
 {
     setObjectName(QStringLiteral("uscHTMLScroller1"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    lstItems = new QListWidget(this);
-    lstItems->setObjectName(QStringLiteral("lstItems"));
-    layout->addWidget(lstItems);
-    connect(lstItems, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toLongLong(), false); });
+    m_browser = new platform::html::Browser(this);
+    connect(m_browser, &platform::html::Browser::BeforeNavigate, this, &uscHTMLScroller::HTMLWB_BeforeNavigate);
+    connect(m_browser, &platform::html::Browser::DocumentComplete, this, &uscHTMLScroller::HTMLWB_DocumentComplete);
     AddStartupPercentage(5);
 }
 
-void uscHTMLScroller::Initialise() {}
+uscHTMLScroller::~uscHTMLScroller() = default;
+
+QString uscHTMLScroller::ID6(long lngItemID) { return QStringLiteral("%1").arg(lngItemID, 6, 10, QLatin1Char('0')); }
+
+long uscHTMLScroller::ChosenIdFromTarget(const QString& target)
+{
+    // The whole run of digits after the last "choose" at the end of the
+    // target: IDs with more than six digits choose their own block.
+    static const QRegularExpression chosen(QStringLiteral("choose([0-9]+)$"));
+    const QRegularExpressionMatch m = chosen.match(target.trimmed());
+    if (!m.hasMatch())
+        return -1;
+    bool ok = false;
+    const qlonglong id = m.captured(1).toLongLong(&ok);
+    if (!ok || id > std::numeric_limits<qint32>::max())
+        return -1;
+    return static_cast<long>(id);
+}
+
+QSize uscHTMLScroller::FitPicture(QSize natural, QSize bounds)
+{
+    // Halves round to the even number.
+    double width = natural.width();
+    double height = natural.height();
+    if (height > bounds.height()) {
+        const double scale = bounds.height() / height;
+        width = std::nearbyint(width * scale);
+        height = std::nearbyint(height * scale);
+    }
+    if (width > bounds.width()) {
+        const double scale = bounds.width() / width;
+        width = std::nearbyint(width * scale);
+        height = std::nearbyint(height * scale);
+    }
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+platform::html::DocumentPtr uscHTMLScroller::Document() const { return m_browser->Top().Doc(); }
+
+long uscHTMLScroller::ChosenItemID() const { return m_chosenItem.isEmpty() ? 0 : m_chosenItem.toLong(); }
+
+QString uscHTMLScroller::PageFile() const
+{
+    return platform::sys::ProgramFile(modGlobals::ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/htmlscroller.htm")
+                                                                      : QStringLiteral("openweb800/form/htmlscroller.htm"));
+}
+
+platform::html::ElementPtr uscHTMLScroller::MainBody()
+{
+    platform::html::ElementPtr body = Document() ? Document()->GetElementById(QStringLiteral("mainbody")) : nullptr;
+    if (!body) {
+        // A page written before Initialise loads the page first.
+        m_browser->NavigateToFile(PageFile());
+        body = Document()->ElementById(QStringLiteral("mainbody"));
+    }
+    return body;
+}
+
+void uscHTMLScroller::SetEnabledMain(bool enabled)
+{
+    if (frmMain* main = frmMain::Instance())
+        main->setEnabled(enabled);
+}
+
+void uscHTMLScroller::Initialise()
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("Initialise"));
+    try {
+        m_pageLoaded = false;
+        modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"), QStringLiteral("About to load scroller page"));
+        m_browser->NavigateToFile(PageFile());
+        platform::html::WaitFor([this] { return m_pageLoaded; }, 30000, QStringLiteral("the scroller page"));
+        modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"), QStringLiteral("About to set the backcolor"));
+        FetchColors();
+        Document()->ElementById(QStringLiteral("mainbody"))->SetAttribute(QStringLiteral("bgcolor"), m_backColour);
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("Initialise"), e.Description());
+    }
+}
+
+void uscHTMLScroller::HTMLWB_DocumentComplete(platform::html::Frame*)
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("HTMLWB_DocumentComplete"));
+    m_pageLoaded = true;
+}
+
+void uscHTMLScroller::SetSubTitleField(const QString& strSubTitleField) { m_subTitleField = strSubTitleField; }
+
+void uscHTMLScroller::FetchColors()
+{
+    m_backColour = SettingText("S_BackColor");
+    m_itemBackColour = SettingText("S_ItemBackColor");
+    m_textColour = SettingText("S_TextColor");
+    m_borderColour = SettingText("S_BorderColor");
+}
+
+void uscHTMLScroller::FetchHTMLLinks()
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("FetchHTMLLinks"));
+    m_fields = std::make_unique<TextList>();
+    try {
+        const qlonglong collection = modGlobals::CurrentCollectionID;
+        platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
+            QStringLiteral("SELECT CurrentCollection, CollectionID, FieldName, Caption FROM HTMLLinks WHERE CurrentCollection = ?"),
+            {collection});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (platform::ToLong(rs.Field(QStringLiteral("CollectionID")), -1) != collection)
+                continue;
+            // Only the item fields' own names go on to the value query.
+            const QString field = ItemFields::Checked(rs.Field(QStringLiteral("FieldName")).toString().trimmed());
+            if (field.isEmpty())
+                continue;
+            m_fields->AddItem(field, rs.Field(QStringLiteral("Caption")).toString());
+        }
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("FetchHTMLLinks"), e.Description());
+    }
+}
 
 void uscHTMLScroller::ClearHTML()
 {
-    lstItems->clear();
-    m_first = 0;
-    m_firstPending = true;
+    const int thumbnailX = static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX"))));
+    const int thumbnailY = static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailY"))));
+    m_buffer.clear();
+    FetchHTMLLinks();
+    FetchColors();
+    m_showThumbnails = platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("ShowThumbnails")));
+    m_boldTitle = platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("BoldTitle")));
+    // A bound of 0 lets the screen class choose, each bound on its own.
+    const int fallback = modGlobals::ScreenClass >= 1280 ? 100 : modGlobals::ScreenClass >= 1024 ? 75 : 50;
+    m_thumbWidth = thumbnailX != 0 ? thumbnailX : fallback;
+    m_thumbHeight = thumbnailY != 0 ? thumbnailY : fallback;
+    m_blocksAdded = 0;
+    m_chosenItem.clear();
+    m_buffer = BuildHeaderHTML();
 }
 
-void uscHTMLScroller::ShowHTML() {}
-
-void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QString& strGenre, const QString&)
+QString uscHTMLScroller::BuildHeaderHTML()
 {
-    if (m_firstPending) {
-        m_first = lngItemID;
-        m_firstPending = false;
+    const QString suffix = modGeneral::TitleSuffix(modGlobals::CurrentCollectionType);
+    const bool layouts = suffix == QLatin1String(" - Layouts");
+    QString name;
+    if (modGlobals::CollectionList)
+        if (auto collection = modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(modGlobals::CurrentCollectionID)))
+            name = collection->CollectionName();
+    const bool filtered = modGlobals::ItemFilter && modGlobals::ItemFilter->FilterActive();
+
+    QString caption = QStringLiteral("Railkeep");
+    if (layouts)
+        caption += filtered ? QStringLiteral(" - Layouts - Filtered") : QStringLiteral(" - Layouts");
+    else
+        caption += suffix + QStringLiteral(" [") + name + (filtered ? QStringLiteral(" - Filtered]") : QStringLiteral("]"));
+    if (frmMain* main = frmMain::Instance())
+        main->uscMainTitleBar1->SetCaption(caption);
+
+    const int count = modGeneral::ItemCount();
+    const QString header = QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +
+                           QStringLiteral(" style='border:1 solid black'><TR><TD align=center><div class=heading style='color:") +
+                           m_textColour + QStringLiteral("'>") + HtmlEscape(name) + QStringLiteral(" (") +
+                           QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+                           (filtered ? QStringLiteral(" - filtered)") : QStringLiteral(")")) +
+                           QStringLiteral("</div></td></tr></table>");
+
+    if (!modGlobals::LoadingMark) {
+        if (count >= 1) {
+            modGlobals::NoItemsMark = false;
+            modGeneral::EnableNoItemsMenus();
+        } else {
+            modGlobals::NoItemsMark = true;
+            modGeneral::DisableNoItemsMenus();
+        }
     }
-    auto* item = new QListWidgetItem(strGenre.isEmpty() ? strTitle : strTitle + QStringLiteral(" \u2014 ") + strGenre);
-    item->setData(Qt::UserRole, static_cast<qlonglong>(lngItemID));
-    lstItems->addItem(item);
+    return header;
 }
+
+void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QString&, const QString&)
+{
+    try {
+        MainBody()->SetAttribute(QStringLiteral("bgcolor"), QStringLiteral("#") + m_backColour);
+        if (++m_blocksAdded == 1)
+            m_firstItemId = lngItemID;
+        const QString id6 = ID6(lngItemID);
+
+        QString title = QStringLiteral("<A NAME='R") + id6 + QStringLiteral("'><BR>");
+        title += QStringLiteral("<TABLE id='T") + id6 + QStringLiteral("' bgcolor=#") + m_itemBackColour +
+                 QStringLiteral(" WIDTH=99% cellpadding=1 cellspacing=1 style='border:2 solid #") + m_borderColour +
+                 QStringLiteral("' border=0>");
+        title += QStringLiteral("<TR><td><table width=100% cellpadding=0 cellspacing=0 border=0><tr>");
+        title += QStringLiteral("<TD colspan=2><div onmousedown=\"document.location='choose") + id6 +
+                 QStringLiteral("'\" class=") + (m_boldTitle ? QStringLiteral("bodytextlarger") : QStringLiteral("bodytext")) +
+                 QStringLiteral(">") + HtmlEscape(strTitle) + QStringLiteral("</div></td></tr>");
+        title += QStringLiteral("<TR><TD width=50%>");
+
+        const int fieldCount = m_fields->Count();
+        const QString subTitleField = ItemFields::Checked(m_subTitleField.trimmed());
+        QStringList values;
+        QString subTitle;
+        if (fieldCount > 0 || !subTitleField.isEmpty()) {
+            QStringList columns;
+            for (int i = 1; i <= fieldCount; ++i)
+                columns << QStringLiteral("[") + m_fields->GetKey(i) + QStringLiteral("]");
+            if (!subTitleField.isEmpty())
+                columns << QStringLiteral("[") + subTitleField + QStringLiteral("] AS CollectSystemSubTitleField");
+            platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
+                QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ItemsMain WHERE ID = ?"),
+                {static_cast<qlonglong>(lngItemID)});
+            if (rs.Eof())
+                throw platform::ComError(3021, QStringLiteral("ADODB.Field"),
+                                         QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                                        "Requested operation requires a current record."));
+            for (int i = 1; i <= fieldCount; ++i) {
+                const QString field = m_fields->GetKey(i);
+                values << HtmlEscape(ShownValue(rs.Field(field), field));
+            }
+            if (!subTitleField.isEmpty())
+                subTitle = QStringLiteral("<div class=bodytext>") +
+                           HtmlEscape(ShownValue(rs.Field(QStringLiteral("CollectSystemSubTitleField")), QString())) +
+                           QStringLiteral("</div>");
+        }
+
+        QString rest = QStringLiteral("</TD><TD width=50% align=right><a class=bodytext align=right href='choose") + id6 +
+                       QStringLiteral(" '>choose</a></TD></TR><TR><TD colspan=2><hr size=1 width=98%></td></tr></table>");
+        rest += QStringLiteral("</td></tr><TR><td><table width=100% border=0><tr><TD align=left valign=top>");
+        rest += m_showThumbnails ? BuildImage(lngItemID) : QStringLiteral("<A/>");
+        rest += QStringLiteral("</TD><TD align=left valign=top>");
+        if (fieldCount > 0) {
+            rest += QStringLiteral("<TABLE width=100% bgcolor=#") + m_itemBackColour +
+                    QStringLiteral(" cellpadding=1 cellspacing=2 border=0>");
+            for (int i = 1; i <= fieldCount; ++i)
+                rest += QStringLiteral("<tr><td valign=top><div class=bodytext><strong>") +
+                        HtmlEscape(m_fields->GetValue(i).trimmed()) +
+                        QStringLiteral(":</strong></div></td><td width=*><div class=bodytext>") + values[i - 1] +
+                        QStringLiteral("</div></td></tr>");
+            rest += QStringLiteral("</table>");
+        }
+        rest += QStringLiteral("</td></TR></table></td></tr></TABLE>");
+
+        m_buffer += title + subTitle + rest;
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("AddItem"), e.Description());
+    }
+}
+
+QString uscHTMLScroller::BuildImage(long lngItemID)
+{
+    const QString id6 = ID6(lngItemID);
+    const QString placeholder = QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") +
+                                QString::number(m_thumbWidth) + QStringLiteral(" height=") + QString::number(m_thumbHeight) +
+                                QStringLiteral(" border=1 src='noimage.gif'></a>");
+    CPhotographs photographs;
+    photographs.Load(static_cast<qint32>(lngItemID));
+    QString path;
+    for (const auto& photograph : photographs.NewEnum())
+        if (photograph->DefaultPhoto()) {
+            path = photograph->Path();
+            break;
+        }
+    if (path.isEmpty())
+        return placeholder;
+    const QSize size = SetCorrectPictureRatio(path);
+    if (!size.isValid())
+        return placeholder;
+    return QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") + QString::number(size.width()) +
+           QStringLiteral(" height=") + QString::number(size.height()) + QStringLiteral(" border=1 src='") +
+           HtmlEscape(path, true) + QStringLiteral("'></a>");
+}
+
+// The thumbnail size of the picture file within the bounds; an invalid size
+// when the file holds no picture that can be read.
+QSize uscHTMLScroller::SetCorrectPictureRatio(const QString& path)
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("SetCorrectPictureRatio"));
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return {};
+    QSize natural = reader.size();
+    if (!natural.isValid()) {
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            return {};
+        natural = picture.size();
+    }
+    return FitPicture(natural, {m_thumbWidth, m_thumbHeight});
+}
+
+void uscHTMLScroller::WriteBuffer() { MainBody()->SetInnerHtml(m_buffer); }
+
+void uscHTMLScroller::ShowHTML() { WriteBuffer(); }
 
 void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
 {
-    if (blnDefaultToFirst && m_first != 0)
-        Choose(m_first, true);
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("FinishHTML"));
+    try {
+        SetEnabledMain(false);
+        WriteBuffer();
+        QCoreApplication::processEvents();
+        if (blnDefaultToFirst && m_blocksAdded > 0)
+            ForceChooseItem(m_firstItemId, true);
+        SetEnabledMain(true);
+    } catch (const platform::ComError& e) {
+        SetEnabledMain(true);
+        modErrorHandling::ReportError(kObject, QStringLiteral("FinishHTML"), e.Description());
+    }
 }
 
-void uscHTMLScroller::ForceChooseItem(long lngItemID, bool)
+void uscHTMLScroller::ForceChooseItem(long lngItemID, bool blnIgnoreBookmark)
 {
-    const bool loading = modGlobals::LoadingMark;
     modGlobals::LoadingMark = true;
-    Choose(lngItemID, true);
-    modGlobals::LoadingMark = loading;
+    try {
+        platform::html::NavigateRequest request;
+        request.href = platform::sys::ProgramFile(modGlobals::ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/choose")
+                                                                                  : QStringLiteral("openweb800/form/choose")) +
+                       ID6(lngItemID);
+        request.url = QUrl::fromLocalFile(request.href);
+        HTMLWB_BeforeNavigate(request);
+        if (!blnIgnoreBookmark && Document() && Document()->GetElementById(QStringLiteral("mainbody")))
+            Document()->SetLocation(QStringLiteral("#R") + ID6(lngItemID));
+    } catch (...) {
+        modGlobals::LoadingMark = false;
+        throw;
+    }
+    modGlobals::LoadingMark = false;
 }
 
-int uscHTMLScroller::ItemCount() const { return lstItems->count(); }
-
-void uscHTMLScroller::Choose(long id, bool forced)
+void uscHTMLScroller::HTMLWB_BeforeNavigate(platform::html::NavigateRequest& request)
 {
-    if (m_saveQuestion && m_saveQuestion() == QLatin1String("Cancel")) {
-        // Keep the old item marked.
-        for (int i = 0; i < lstItems->count(); ++i)
-            if (lstItems->item(i)->data(Qt::UserRole).toLongLong() == m_selected)
-                lstItems->setCurrentRow(i);
+    const QString target = request.href.isEmpty() ? request.url.toString() : request.href;
+    const long id = ChosenIdFromTarget(target);
+    if (id >= 0) {
+        request.cancel = true;
+        Choose(id);
         return;
     }
-    m_selected = id;
-    for (int i = 0; i < lstItems->count(); ++i)
-        if (lstItems->item(i)->data(Qt::UserRole).toLongLong() == id)
-            lstItems->setCurrentRow(i);
-    emit ItemClicked(id, forced);
+    const QString trimmed = target.trimmed();
+    if (trimmed.contains(QLatin1String("gif")) && trimmed.size() > 3 && trimmed.endsWith(QLatin1String("gif")))
+        request.cancel = true;
+}
+
+bool uscHTMLScroller::Choose(long itemId)
+{
+    if (m_saveQuestion && m_saveQuestion() == QLatin1String("Cancel"))
+        return false;
+    const platform::html::DocumentPtr doc = Document();
+    if (!m_chosenItem.isEmpty() && doc)
+        if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
+            block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("#") + m_borderColour);
+            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2"));
+        }
+    m_chosenItem = ID6(itemId);
+    if (doc)
+        if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
+            block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
+            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2"));
+        }
+    emit ItemClicked(itemId, true);
+    return true;
+}
+
+void uscHTMLScroller::UpdateColors()
+{
+    MainBody()->SetAttribute(QStringLiteral("bgcolor"), modGeneral::SystemColor(false, 5));
+}
+
+void uscHTMLScroller::ForceResize()
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("ForceResize"));
+    if (HTMLWB)
+        HTMLWB->setGeometry(0, 0, width(), height());
+}
+
+void uscHTMLScroller::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ForceResize();
+}
+
+void uscHTMLScroller::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (HTMLWB)
+        return;
+    // The web engine refuses its sandbox when run as root.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    HTMLWB = new platform::html::PageView(m_browser, this);
+    HTMLWB->setObjectName(QStringLiteral("HTMLWB"));
+    ForceResize();
+    HTMLWB->show();
 }

@@ -1,43 +1,116 @@
 #pragma once
 
+#include "platform/html/Browser.h"
+
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-class QListWidget;
+class TextList;
+namespace platform::html {
+class PageView;
+}
 
-// The item scroller of the main window: the items of the current page. This
-// first form lists the items' titles; the HTML page arrives with the scroller
-// proper.
+// The item scroller of the main window: one page of the open collection's
+// items as a strip of blocks (title, sub-title, fields, thumbnail) in the
+// scroller page. The shell fills it page by page (SubTitleField, ClearHTML,
+// AddItem for each item, FinishHTML); choosing a block asks the save-changes
+// question, marks the block with a red border and raises ItemClicked.
+//
+// The page lives in the document model (HTMLWB's Browser), which is the one
+// authority; the web view that shows it is made when the control is first
+// shown.
 class uscHTMLScroller : public QWidget {
     Q_OBJECT
 public:
     explicit uscHTMLScroller(QWidget* parent = nullptr);
+    ~uscHTMLScroller() override;
 
-    void Initialise();
+    // Re-reads the open collection's settings, fields and colours, forgets
+    // the chosen block, writes the main title and starts a page with the header.
     void ClearHTML();
-    void ShowHTML();
-    void AddItem(long lngItemID, const QString& strTitle, const QString& strGenre, const QString& strPhoto);
+    // Writes the page built so far and, when asked, chooses its first block.
     void FinishHTML(bool blnDefaultToFirst);
+    // Chooses the item's block as a click does; scrolls to it unless told not to.
     void ForceChooseItem(long lngItemID, bool blnIgnoreBookmark);
-    void SetSubTitleField(const QString& field) { m_subTitleField = field; }
+    // Sizes the view to the control.
+    void ForceResize();
+    // Loads the scroller page of the screen class and sets its back colour.
+    void Initialise();
+    void SetDefault() {}
+    // Writes the page built so far, nothing else.
+    void ShowHTML();
+    // The field whose value each following block shows as its sub-title.
+    void SetSubTitleField(const QString& strSubTitleField);
+    // The body takes the scheme's scroller colour.
+    void UpdateColors();
+    // Appends one item block; the genre and photo are not used (BuildImage
+    // finds the thumbnail).
+    void AddItem(long lngItemID, const QString& strTitle, const QString& strGenre, const QString& strPhoto);
+    // The item's thumbnail link, or the stand-by picture at the bound size.
+    QString BuildImage(long lngItemID);
 
     // The main window's save-changes question, asked before an item is left.
     void SetSaveQuestion(std::function<QString()> question) { m_saveQuestion = std::move(question); }
 
-    int ItemCount() const;
-    long SelectedItemID() const { return m_selected; }
+    // The page model, and what the scroller holds.
+    platform::html::Browser& Model() { return *m_browser; }
+    platform::html::DocumentPtr Document() const;
+    platform::html::PageView* View() const { return HTMLWB; }
+    long ChosenItemID() const;
+    QSize ThumbnailBounds() const { return {m_thumbWidth, m_thumbHeight}; }
+    int BlocksAdded() const { return m_blocksAdded; }
+
+    // An item ID as the page writes it: six digits with leading zeros (more
+    // digits for larger IDs).
+    static QString ID6(long lngItemID);
+    // The size a picture of that natural size takes within the bounds.
+    static QSize FitPicture(QSize natural, QSize bounds);
+    // The item ID a navigation target names ("choose" followed by digits at
+    // its end), or -1 when it names none.
+    static long ChosenIdFromTarget(const QString& target);
 
 signals:
     void ItemClicked(long lngItemID, bool blnForced);
 
-private:
-    void Choose(long id, bool forced);
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
-    QListWidget* lstItems;
+private:
+    void FetchColors();
+    void FetchHTMLLinks();
+    QString BuildHeaderHTML();
+    void HTMLWB_DocumentComplete(platform::html::Frame* frame);
+    void HTMLWB_BeforeNavigate(platform::html::NavigateRequest& request);
+    // The choosing steps for a target naming an item; false when cancelled.
+    bool Choose(long itemId);
+    QSize SetCorrectPictureRatio(const QString& path);
+    QString PageFile() const;
+    // The page's body, loading the page first when it has never been loaded.
+    platform::html::ElementPtr MainBody();
+    void WriteBuffer();
+    void SetEnabledMain(bool enabled);
+
+    platform::html::Browser* m_browser = nullptr;
+    platform::html::PageView* HTMLWB = nullptr;
+
+    QString m_buffer;
+    std::unique_ptr<TextList> m_fields;
+    bool m_showThumbnails = false;
+    bool m_boldTitle = false;
+    QString m_backColour;
+    QString m_itemBackColour;
+    QString m_textColour;
+    QString m_borderColour;
+    int m_thumbWidth = 50;
+    int m_thumbHeight = 50;
+    bool m_pageLoaded = false;
+    int m_blocksAdded = 0;
+    long m_firstItemId = 0;
+    QString m_chosenItem;
     QString m_subTitleField;
-    long m_first = 0;
-    long m_selected = 0;
-    bool m_firstPending = false;
     std::function<QString()> m_saveQuestion;
 };

@@ -1,0 +1,469 @@
+#include "collections/frmConfigScroller.h"
+
+#include "common/uscTitleBar.h"
+#include "data/ItemFields.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/core/Values.h"
+#include "platform/db/Connection.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "tools/CVZGenericBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+using platform::ToPixels;
+
+constexpr int kWidth = 8400;
+constexpr int kHeight = 5400;
+const QString kObject = QStringLiteral("frmConfigScroller");
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+              Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(align);
+    PlaceTwips(label, left, top, width, 300);
+    return label;
+}
+
+QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int maxLength = 0)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    PlaceTwips(box, left, top, width, 300);
+    return box;
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    PlaceTwips(frame, left, top, width, height);
+    return frame;
+}
+
+qlonglong CollectionId() { return static_cast<qlonglong>(modGlobals::CurrentCollectionID); }
+
+// A setting read as a whole number for its box; an unreadable one shows 0.
+int StoredNumber(const char* column)
+{
+    return static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QLatin1String(column)), 0));
+}
+
+}  // namespace
+
+frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmConfigScroller"));
+    setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
+    if (parent)
+        move(parent->geometry().center() - QPoint(width() / 2, height() / 2));
+
+    uscTitleBar1 = new uscTitleBar(this);
+    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
+    PlaceTwips(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+
+    fraOptions = Frame(this, "fraOptions", QStringLiteral("Options"), 120, 700, 3900, 2700);
+    lblNoItems = Label(fraOptions, "lblNoItems", QStringLiteral("No. Items:"), 120, 330, 1500);
+    txtNoItems = TextBox(fraOptions, "txtNoItems", 1740, 330, 700);
+    fraSizes = Frame(fraOptions, "fraSizes", QString(), 120, 750, 3660, 1830);
+    lblNote = new QLabel(QStringLiteral("Setting these values to zero allows your computer to determine the best sizes"),
+                         fraSizes);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    PlaceTwips(lblNote, 120, 150, 3420, 600);
+    lblThumbnail = Label(fraSizes, "lblThumbnail", QStringLiteral("Thumbnail Size:"), 0, 840, 1500);
+    txtThumbnailX = TextBox(fraSizes, "txtThumbnailX", 1620, 840, 500, 3);
+    lblWidth = Label(fraSizes, "lblWidth", QStringLiteral("width"), 1620, 1140, 500, Qt::AlignLeft | Qt::AlignTop);
+    txtThumbnailY = TextBox(fraSizes, "txtThumbnailY", 2400, 840, 500, 3);
+    lblHeight = Label(fraSizes, "lblHeight", QStringLiteral("height"), 2400, 1140, 600, Qt::AlignLeft | Qt::AlignTop);
+    lblDefaultWidth = Label(fraSizes, "lblDefaultWidth", QStringLiteral("Default Width:"), 0, 1440, 1500);
+    txtDefaultWidth = TextBox(fraSizes, "txtDefaultWidth", 1620, 1440, 500, 3);
+
+    fraSubTitle = Frame(this, "fraSubTitle", QStringLiteral("Sub-Title"), 120, 3500, 3900, 1200);
+    chkSubTitle = new QCheckBox(QStringLiteral("Show a sub-title"), fraSubTitle);
+    chkSubTitle->setObjectName(QStringLiteral("chkSubTitle"));
+    PlaceTwips(chkSubTitle, 240, 300, 3000, 300);
+    lblField = Label(fraSubTitle, "lblField", QStringLiteral("Field:"), 120, 720, 800);
+    cmbSubTitle = new QComboBox(fraSubTitle);
+    cmbSubTitle->setObjectName(QStringLiteral("cmbSubTitle"));
+    cmbSubTitle->setEditable(false);
+    PlaceTwips(cmbSubTitle, 1020, 720, 2700, 315);
+
+    fraFields = Frame(this, "fraFields", QStringLiteral("Scroller Fields"), 4140, 700, 4140, 4000);
+    lblFields = Label(fraFields, "lblFields", QStringLiteral("Fields:"), 1260, 300, 1500, Qt::AlignLeft | Qt::AlignVCenter);
+    cmdUp = new QPushButton(QStringLiteral("Move &Up"), fraFields);
+    cmdUp->setObjectName(QStringLiteral("cmdUp"));
+    PlaceTwips(cmdUp, 120, 660, 1020, 400);
+    cmdDown = new QPushButton(QStringLiteral("Move &Down"), fraFields);
+    cmdDown->setObjectName(QStringLiteral("cmdDown"));
+    PlaceTwips(cmdDown, 120, 1140, 1020, 400);
+    lstFields = new QListWidget(fraFields);
+    lstFields->setObjectName(QStringLiteral("lstFields"));
+    PlaceTwips(lstFields, 1260, 660, 2760, 2820);
+    chkShowImages = new QCheckBox(QStringLiteral("Show Images?"), fraFields);
+    chkShowImages->setObjectName(QStringLiteral("chkShowImages"));
+    PlaceTwips(chkShowImages, 1260, 3560, 2000, 300);
+    chkBoldTitle = new QCheckBox(QStringLiteral("Bold Title?"), this);
+    chkBoldTitle->setObjectName(QStringLiteral("chkBoldTitle"));
+    chkBoldTitle->setVisible(false);
+
+    cmdDefaults = new QPushButton(QStringLiteral("Set &Defaults"), this);
+    cmdDefaults->setObjectName(QStringLiteral("cmdDefaults"));
+    PlaceTwips(cmdDefaults, 120, 4860, 1500, 420);
+    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    PlaceTwips(cmdApply, 5460, 4860, 1320, 420);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    PlaceTwips(cmdClose, 6960, 4860, 1320, 420);
+
+    m_boxes[0] = {txtNoItems, "NoItems", 1, 100};
+    m_boxes[1] = {txtThumbnailX, "ThumbnailX", 0, 200};
+    m_boxes[2] = {txtThumbnailY, "ThumbnailY", 0, 200};
+    m_boxes[3] = {txtDefaultWidth, "DefaultWidth", 0, 700};
+    for (const Box& box : m_boxes) {
+        box.edit->installEventFilter(this);
+        connect(box.edit, &QLineEdit::textChanged, this, &frmConfigScroller::EnableApply);
+    }
+    cmbSubTitle->installEventFilter(this);
+
+    connect(lstFields, &QListWidget::itemChanged, this, [this](QListWidgetItem* row) {
+        if (m_loading)
+            return;
+        lstFields->setCurrentItem(row);
+        EnableApply();
+    });
+    connect(cmdUp, &QPushButton::clicked, this, [this] { MoveRow(-1); });
+    connect(cmdDown, &QPushButton::clicked, this, [this] { MoveRow(1); });
+    connect(chkSubTitle, &QCheckBox::clicked, this, &frmConfigScroller::chkSubTitle_Click);
+    connect(cmbSubTitle, qOverload<int>(&QComboBox::activated), this, &frmConfigScroller::EnableApply);
+    connect(chkShowImages, &QCheckBox::clicked, this, &frmConfigScroller::EnableApply);
+    connect(cmdDefaults, &QPushButton::clicked, this, &frmConfigScroller::cmdDefaults_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmConfigScroller::cmdApply_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmConfigScroller::cmdClose_Click);
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmConfigScroller::cmdClose_Click);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this,
+            [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+
+    Form_Load();
+}
+
+QString frmConfigScroller::RowField(const QListWidgetItem* row) { return row->data(Qt::UserRole).toString(); }
+
+void frmConfigScroller::Form_Load()
+{
+    m_loading = true;
+    uscTitleBar1->SetCaption(QStringLiteral("Configure Scroller"));
+    modGeneral::ApplyFormScheme(this);
+    PopulateColors();
+    PopulateConfig();
+    PopulateFields();
+    m_loading = false;
+    SetApplyEnabled(false);
+}
+
+void frmConfigScroller::PopulateColors()
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("PopulateColors"));
+    try {
+        chkBoldTitle->setChecked(modGeneral::BoldTitleSetting(false));
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("PopulateColors"), e.Description());
+    }
+}
+
+void frmConfigScroller::PopulateConfig()
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("PopulateConfig"));
+    try {
+        txtNoItems->setText(modGeneral::SystemValue(false, QStringLiteral("NoItems")).toString());
+        txtThumbnailX->setText(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX")).toString());
+        txtThumbnailY->setText(modGeneral::SystemValue(false, QStringLiteral("ThumbnailY")).toString());
+        txtDefaultWidth->setText(QString::number(StoredNumber("DefaultWidth")));
+        chkShowImages->setChecked(platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("ShowThumbnails"))));
+        const QString stored = modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).toString();
+        PopulateSubTitles(stored);
+        if (!stored.isEmpty()) {
+            chkSubTitle->setChecked(true);
+            chkSubTitle_Click();
+        } else {
+            chkSubTitle->setChecked(false);
+            chkSubTitle_Click();
+        }
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("PopulateConfig"), e.Description());
+    }
+}
+
+bool frmConfigScroller::IsOffered(const QString& fieldName) const
+{
+    const QString field = ItemFields::Checked(fieldName);
+    if (field.isEmpty())
+        return false;
+    static const QSet<QString> never = {QStringLiteral("OriginalDate"), QStringLiteral("OriginalDateApprox"),
+                                        QStringLiteral("DimensionsUnits")};
+    static const QSet<QString> notForSpotting = {QStringLiteral("AlarmCode"), QStringLiteral("DimensionsDepth"),
+                                                 QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"),
+                                                 QStringLiteral("Location")};
+    const bool spottingGroup = modGlobals::CurrentCollectionType == 2;
+    if (never.contains(field))
+        return false;
+    if (field == QLatin1String("Title"))
+        return spottingGroup;
+    if (notForSpotting.contains(field))
+        return !spottingGroup;
+    return true;
+}
+
+void frmConfigScroller::PopulateSubTitles(const QString& storedField)
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("PopulateSubTitles"));
+    try {
+        cmbSubTitle->clear();
+        auto* cn = modDatabase::SharedConnection();
+        platform::db::Recordset rs = cn->Query(
+            QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ? ORDER BY Caption"),
+            {CollectionId()});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString field = rs.Field(0).toString().trimmed();
+            if (IsOffered(field))
+                cmbSubTitle->addItem(rs.Field(1).toString(), ItemFields::Checked(field));
+        }
+        cmbSubTitle->setCurrentIndex(-1);
+        for (int i = 0; i < cmbSubTitle->count(); ++i)
+            if (cmbSubTitle->itemData(i).toString().compare(storedField.trimmed(), Qt::CaseInsensitive) == 0) {
+                cmbSubTitle->setCurrentIndex(i);
+                break;
+            }
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("PopulateSubTitles"), e.Description());
+    }
+}
+
+void frmConfigScroller::PopulateFields()
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("PopulateFields"));
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    try {
+        lstFields->clear();
+        auto* cn = modDatabase::SharedConnection();
+        QSet<QString> listed;
+        auto add = [&](platform::db::Recordset& rs, bool checked) {
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const QString field = ItemFields::Checked(rs.Field(0).toString().trimmed());
+                if (!IsOffered(field) || listed.contains(field))
+                    continue;
+                listed.insert(field);
+                auto* row = new QListWidgetItem(rs.Field(1).toString(), lstFields);
+                row->setData(Qt::UserRole, field);
+                row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+                row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+            }
+        };
+        platform::db::Recordset chosen = cn->Query(
+            QStringLiteral("SELECT c.FieldName, c.Caption FROM Captions AS c INNER JOIN HTMLFields AS h "
+                           "ON h.CollectionID = c.CollectionID AND h.FieldName = c.FieldName "
+                           "WHERE c.CollectionID = ? ORDER BY h.OrderBy, c.Caption"),
+            {CollectionId()});
+        add(chosen, true);
+        platform::db::Recordset rest = cn->Query(
+            QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ? AND FieldName NOT IN "
+                           "(SELECT FieldName FROM HTMLFields WHERE CollectionID = ?) ORDER BY Caption"),
+            {CollectionId(), CollectionId()});
+        add(rest, false);
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("PopulateFields"), e.Description());
+    }
+    m_loading = wasLoading;
+}
+
+void frmConfigScroller::chkSubTitle_Click()
+{
+    const bool on = chkSubTitle->isChecked();
+    cmbSubTitle->setEnabled(on);
+    lblField->setEnabled(on);
+    if (on && cmbSubTitle->currentIndex() < 0 && cmbSubTitle->count() > 0)
+        cmbSubTitle->setCurrentIndex(0);
+    EnableApply();
+}
+
+void frmConfigScroller::MoveRow(int step)
+{
+    QListWidgetItem* row = lstFields->currentItem();
+    const int from = row ? lstFields->row(row) : -1;
+    const int to = from + step;
+    if (row && row->isSelected() && row->checkState() == Qt::Checked && to >= 0 && to < lstFields->count()) {
+        m_loading = true;
+        lstFields->takeItem(from);
+        lstFields->insertItem(to, row);
+        m_loading = false;
+        lstFields->setCurrentItem(row);
+        row->setSelected(true);
+        lstFields->scrollToItem(row);
+    }
+    EnableApply();
+}
+
+void frmConfigScroller::cmdDefaults_Click()
+{
+    const QString answer = CVZGenericBox::Instance().GenericBox(
+        QStringLiteral("Warning"),
+        QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?"),
+        modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, false);
+    if (answer != QLatin1String("Yes"))
+        return;
+    txtNoItems->setText(QStringLiteral("25"));
+    txtThumbnailX->setText(QStringLiteral("50"));
+    txtThumbnailY->setText(QStringLiteral("50"));
+    txtDefaultWidth->setText(QStringLiteral("0"));
+    chkShowImages->setChecked(true);
+    chkBoldTitle->setChecked(true);
+    chkSubTitle->setChecked(false);
+    chkSubTitle_Click();
+    m_loading = true;
+    for (int i = 0; i < lstFields->count(); ++i)
+        lstFields->item(i)->setCheckState(Qt::Unchecked);
+    m_loading = false;
+    EnableApply();
+}
+
+void frmConfigScroller::cmdApply_Click()
+{
+    // A box may still hold what was typed when Apply is pressed by its key.
+    int numbers[4];
+    for (int i = 0; i < 4; ++i)
+        numbers[i] = CheckBox(m_boxes[i]);
+
+    SaveFields();
+    for (int i : {0, 3, 1, 2})
+        modGeneral::SystemValue(true, QLatin1String(m_boxes[i].column), numbers[i]);
+    modGeneral::SystemValue(true, QStringLiteral("ShowThumbnails"), chkShowImages->isChecked());
+    modGeneral::SystemValue(true, QStringLiteral("BoldTitle"), chkBoldTitle->isChecked());
+    SaveSubTitle();
+    SetApplyEnabled(false);
+    m_changesMade = true;
+}
+
+// The collection's scroller fields replaced by the checked rows, numbered by
+// their places in the list; all or nothing.
+void frmConfigScroller::SaveFields()
+{
+    try {
+        auto* cn = modDatabase::SharedConnection();
+        platform::db::Transaction transaction(*cn);
+        cn->Execute(QStringLiteral("DELETE * FROM HTMLFields WHERE CollectionID = ?"), {CollectionId()});
+        for (int i = 0; i < lstFields->count(); ++i) {
+            const QListWidgetItem* row = lstFields->item(i);
+            if (row->checkState() != Qt::Checked)
+                continue;
+            cn->Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES (?, ?, ?)"),
+                        {RowField(row), CollectionId(), i + 1});
+        }
+        transaction.Commit();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("SaveFields"), e.Description());
+    }
+}
+
+void frmConfigScroller::SaveSubTitle()
+{
+    modErrorHandling::TraceEnter(kObject, QStringLiteral("SaveSubTitle"));
+    try {
+        QVariant field = QString();
+        if (chkSubTitle->isChecked()) {
+            auto* cn = modDatabase::SharedConnection();
+            platform::db::Recordset rs = cn->Query(
+                QStringLiteral("SELECT FieldName FROM Captions WHERE Caption = ? AND CollectionID = ?"),
+                {cmbSubTitle->currentText(), CollectionId()});
+            if (rs.Eof())
+                throw platform::ComError(3021, QStringLiteral("ADODB.Field"),
+                                         QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                        "deleted. Requested operation requires a current record."));
+            field = rs.Field(0).toString();
+        }
+        modGeneral::SystemValue(true, QStringLiteral("SubTitleField"), field);
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(kObject, QStringLiteral("SaveSubTitle"), e.Description());
+    }
+}
+
+int frmConfigScroller::CheckBox(const Box& box)
+{
+    const QString text = box.edit->text().trimmed();
+    if (platform::IsNumeric(text)) {
+        const double value = std::nearbyint(text.toDouble());
+        if (value >= box.low && value <= box.high)
+            return static_cast<int>(value);
+    }
+    const int stored = StoredNumber(box.column);
+    box.edit->setText(QString::number(stored));
+    return stored;
+}
+
+const frmConfigScroller::Box* frmConfigScroller::BoxOf(const QObject* edit) const
+{
+    for (const Box& box : m_boxes)
+        if (box.edit == edit)
+            return &box;
+    return nullptr;
+}
+
+bool frmConfigScroller::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (const Box* box = BoxOf(watched))
+            CheckBox(*box);
+    } else if (watched == cmbSubTitle && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return true;
+        if (event->type() == QEvent::KeyPress) {
+            const int index = cmbSubTitle->currentIndex() + (key == Qt::Key_Up ? -1 : 1);
+            if (index >= 0 && index < cmbSubTitle->count()) {
+                cmbSubTitle->setCurrentIndex(index);
+                EnableApply();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmConfigScroller::SetApplyEnabled(bool enabled)
+{
+    if (m_loading)
+        return;
+    cmdApply->setEnabled(enabled);
+}
+
+void frmConfigScroller::cmdClose_Click() { hide(); }
+
+void frmConfigScroller::reject() { cmdClose_Click(); }

@@ -1,0 +1,164 @@
+// The new-item dialog, shown through the modal runner as its callers show it.
+#include "app/collections/uscHTMLScrollerFixture.h"
+
+#include "common/uscTitleBar.h"
+#include "data/CItem.h"
+#include "itemform/frmNewItem.h"
+#include "platform/core/Dates.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class frmNewItemTest : public testsupport::ScrollerFixture {
+protected:
+    // Shows the dialog; each step acts on it while it is up.
+    void Show(frmNewItem& dialog, const std::function<void(frmNewItem&)>& step)
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmNewItem"), [&](QDialog& d) { step(static_cast<frmNewItem&>(d)); });
+        platform::ui::RunModal(dialog);
+    }
+    QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    qlonglong ItemCount()
+    {
+        return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE CollectionID = ?"),
+                           {static_cast<qlonglong>(modGlobals::CurrentCollectionID)}).toLongLong();
+    }
+};
+
+TEST_F(frmNewItemTest, ABlankTitleIsRefusedAndATitleGivesTheStoredItem)
+{
+    const qint64 collection = OpenCollection(QStringLiteral("Locos"), 4);
+    AddLookup(QStringLiteral("Category"), QStringLiteral("Southern"));
+    const qint64 lner = AddLookup(QStringLiteral("Category"), QStringLiteral("LNER"));
+    const qint64 tank = AddLookup(QStringLiteral("SubCategory"), QStringLiteral("Tank"));
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid title for the new item"), Colour())
+        .WithButtons({QStringLiteral("OK")});
+
+    frmNewItem dialog;  // nothing set: the open collection applies
+    Show(dialog, [&](frmNewItem& d) {
+        EXPECT_EQ(d.lblTitle->text(), Caption(QStringLiteral("Title")));
+        EXPECT_EQ(d.lblCategory->text(), Caption(QStringLiteral("Category")));
+        EXPECT_EQ(d.lblSubCategory->text(), Caption(QStringLiteral("SubCategory")));
+        EXPECT_EQ(d.cmbCategory->currentText(), QStringLiteral("LNER"));  // first by name
+        d.txtTitle->setText(QStringLiteral("   "));
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.txtTitle->text(), QStringLiteral("   "));
+        d.txtTitle->setText(QStringLiteral("  Flying Scotsman "));
+        d.cmdOK->click();
+    });
+    EXPECT_TRUE(prompts.AllShown());
+    ASSERT_FALSE(dialog.Cancelled());
+    auto item = dialog.NewItem();
+    ASSERT_TRUE(item);
+    EXPECT_GT(item->ID(), 0);
+    EXPECT_FALSE(item->IsNew());
+    CItem stored;
+    stored.Load(item->ID(), false, false);
+    EXPECT_EQ(stored.Title(), QStringLiteral("Flying Scotsman"));
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {item->ID()}).toString(),
+              QStringLiteral("Flying Scotsman"));
+    EXPECT_EQ(stored.CollectionID(), collection);
+    EXPECT_EQ(stored.Category(), lner);
+    EXPECT_EQ(stored.SubCategory(), tank);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT OriginalDate FROM Items WHERE ID = ?"), {item->ID()}).toString(),
+              QStringLiteral(" "));
+    EXPECT_FALSE(stored.Archived());
+}
+
+TEST_F(frmNewItemTest, ASpottingOccasionTakesAValidDateAndAnEmptyTitle)
+{
+    const qint64 group = OpenCollection(QStringLiteral("Sightings"), 2);
+    modGlobals::CurrentCollectionID = 0;  // set by the caller instead
+    modGlobals::CurrentCollectionType = 4;
+    // The thirty-first of February written in the user's short form.
+    const QString impossible = platform::FormatShortDate(QDate(2026, 2, 28)).replace(QStringLiteral("28"), QStringLiteral("31"));
+    ASSERT_FALSE(platform::ParseShortDate(impossible).isValid()) << impossible.toStdString();
+    const QString valid = platform::FormatShortDate(QDate(2026, 3, 14));
+
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid date for the new item"), Colour());
+    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid date for the new item"), Colour());
+    frmNewItem dialog;
+    dialog.SetCollectionID(static_cast<long>(group));
+    dialog.SetInventoryFunction(2);
+    Show(dialog, [&](frmNewItem& d) {
+        EXPECT_EQ(d.lblTitle->text(), QStringLiteral("Date spotted"));
+        EXPECT_EQ(d.cmbCategory->currentText(), frmNewItem::kNoneDefined);
+        EXPECT_FALSE(d.cmbCategory->isEnabled());
+        d.txtTitle->setText(impossible);
+        d.cmdOK->click();
+        d.txtTitle->setText(QStringLiteral("last Tuesday"));
+        d.cmdOK->click();
+        d.txtTitle->setText(valid);
+        d.cmdOK->click();
+    });
+    EXPECT_TRUE(prompts.AllShown());
+    ASSERT_FALSE(dialog.Cancelled());
+    const auto id = dialog.NewItem()->ID();
+    auto rs = Db().Query(QStringLiteral("SELECT Title, OriginalDate, CollectionID, Category, SubCategory FROM Items WHERE ID = ?"), {id});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Field(0).toString(), QString());
+    EXPECT_EQ(rs.Field(1).toString(), QStringLiteral("20260314"));
+    EXPECT_EQ(rs.Field(2).toLongLong(), group);
+    EXPECT_EQ(rs.Field(3).toInt(), 0);
+    EXPECT_EQ(rs.Field(4).toInt(), 0);
+}
+
+TEST_F(frmNewItemTest, EqualNamesInALookUpListKeepTheirOwnRows)
+{
+    OpenCollection(QStringLiteral("Twins"), 4);
+    const qint64 first = AddLookup(QStringLiteral("Category"), QStringLiteral("GWR"));
+    const qint64 second = AddLookup(QStringLiteral("Category"), QStringLiteral("gwr"));
+    ScriptedModalRunner noErrors;  // a second equal name is no failure
+    frmNewItem dialog;
+    Show(dialog, [&](frmNewItem& d) {
+        ASSERT_EQ(d.cmbCategory->count(), 2);
+        EXPECT_TRUE(d.cmbCategory->isEnabled());
+        d.cmbCategory->setCurrentIndex(d.cmbCategory->itemData(0).toLongLong() == second ? 0 : 1);
+        d.txtTitle->setText(QStringLiteral("Saint"));
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(dialog.NewItem());
+    EXPECT_EQ(dialog.NewItem()->Category(), second);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(frmNewItemTest, CancelStoresNothingAndForgetsTheCallersSettings)
+{
+    OpenCollection(QStringLiteral("Cancel"), 4);
+    const qlonglong before = ItemCount();
+    frmNewItem dialog;
+    dialog.SetInventoryFunction(2);
+    EXPECT_FALSE(dialog.Cancelled());
+    Show(dialog, [&](frmNewItem& d) {
+        EXPECT_EQ(d.lblTitle->text(), Caption(QStringLiteral("OriginalDate")));
+        d.txtTitle->setText(QStringLiteral("ignored"));
+        d.cmdClose->click();
+    });
+    EXPECT_TRUE(dialog.Cancelled());
+    EXPECT_FALSE(dialog.NewItem());
+    EXPECT_EQ(ItemCount(), before);
+
+    // The title bar's close does the same.
+    frmNewItem again;
+    Show(again, [&](frmNewItem& d) { emit d.uscTitleBar1->CloseClicked(); });
+    EXPECT_TRUE(again.Cancelled());
+}
+
+}  // namespace
