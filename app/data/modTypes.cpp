@@ -1,0 +1,104 @@
+#include "data/modTypes.h"
+
+#include "data/CCaptionSet.h"
+#include "data/modDatabase.h"
+#include "itemform/uscItemForm.h"
+#include "lister/CList.h"
+#include "shell/frmMain.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+
+#include "platform/core/ComError.h"
+
+#include <exception>
+
+namespace modTypes {
+
+namespace {
+
+const QString kModule = QStringLiteral("modTypes");
+constexpr int kFormColourIndex = 6;
+
+ListEditorFactory& Factory()
+{
+    static ListEditorFactory factory;
+    return factory;
+}
+
+std::unique_ptr<RailkeepLister::_CList> NewListEditor()
+{
+    if (Factory())
+        return Factory()();
+    return std::make_unique<RailkeepLister::CList>();
+}
+
+// One look-up table: its name (also its value column), the item field whose
+// caption titles the editor, and the item form's rebuild of that field's list.
+struct LookUpTable {
+    const char* procedure;
+    const char* table;
+    const char* field;
+    void (uscItemForm::*refresh)();
+};
+
+qint32 EditTable(const LookUpTable& t)
+{
+    const QString procedure = QLatin1String(t.procedure);
+    modErrorHandling::TraceEnter(kModule, procedure);
+    qint32 result = 0;
+    std::unique_ptr<RailkeepLister::_CList> list;
+    bool failed = false;
+    QString failure;
+    try {
+        const QString table = QLatin1String(t.table);
+        const QString caption = modGlobals::CaptionSet ? modGlobals::CaptionSet->Caption(QLatin1String(t.field)) : QString();
+        list = NewListEditor();
+        list->SetFormColor(modGeneral::SwapColourOrder(modGeneral::SystemColor(false, kFormColourIndex)));
+        list->SetupWindow(caption, caption);
+        list->SetCollectionID(static_cast<qint32>(modGlobals::CurrentCollectionID));
+        list->SetDBInformation(table, QStringLiteral("ID"), table);
+        list->SetUseSQLConnection(modDatabase::SharedConnection());
+        list->PopulateExistingItems();
+        list->SetNewItemCaption(QStringLiteral("Enter a new ") + caption + QStringLiteral(" description:"));
+        list->Show();
+        result = list->RetrieveID();
+        // Without a main window (nothing shown yet) there is no list to rebuild.
+        if (frmMain* main = frmMain::Instance(); main && main->uscItemForm1)
+            (main->uscItemForm1->*t.refresh)();
+    } catch (const platform::ComError& e) {
+        failed = true;
+        failure = e.Description();
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    list.reset();
+    if (failed)
+        modErrorHandling::ReportError(kModule, procedure, failure);
+    return result;
+}
+
+}  // namespace
+
+qint32 SetupCategories()
+{
+    return EditTable({"SetupCategories", "Category", "Category", &uscItemForm::PopulateCategory});
+}
+
+qint32 SetupMedium() { return EditTable({"SetupMedium", "Medium", "Medium", &uscItemForm::PopulateMedium}); }
+
+qint32 SetupSubCategories()
+{
+    return EditTable({"SetupSubCategories", "SubCategory", "SubCategory", &uscItemForm::PopulateSubCategory});
+}
+
+qint32 SetupLocations()
+{
+    return EditTable({"SetupLocations", "Location", "Location", &uscItemForm::PopulateLocation});
+}
+
+void SetListEditorFactory(ListEditorFactory factory) { Factory() = std::move(factory); }
+
+}  // namespace modTypes

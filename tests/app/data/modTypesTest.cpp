@@ -1,0 +1,236 @@
+#include "RecordTestSupport.h"
+
+#include "data/CCaptionSet.h"
+#include "data/modTypes.h"
+#include "lister/CList.h"
+#include "shell/modGeneral.h"
+#include "shell/modGlobals.h"
+
+#include "platform/core/ComError.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+// Stands in for the list editor: writes down every call it gets, in order.
+class RecordingList : public RailkeepLister::_CList {
+public:
+    RecordingList(QStringList& calls, qint32 retrieveId, QString failIn)
+        : m_calls(calls), m_retrieveId(retrieveId), m_failIn(std::move(failIn)) {}
+    ~RecordingList() override { m_calls << QStringLiteral("released"); }
+
+    void AddItem(const QString& k, const QString& i) override { Call(QStringLiteral("AddItem(%1,%2)").arg(k, i)); }
+    void SetApplicationObject(QObject*) override { Call(QStringLiteral("ApplicationObject")); }
+    void CloseDB() override { Call(QStringLiteral("CloseDB")); }
+    void SetCollectionID(qint32 id) override { Call(QStringLiteral("CollectionID(%1)").arg(id)); }
+    void DisableAddOperation() override { Call(QStringLiteral("DisableAddOperation")); }
+    void DisableEditOperation() override { Call(QStringLiteral("DisableEditOperation")); }
+    void DisableRemoveOperation() override { Call(QStringLiteral("DisableRemoveOperation")); }
+    void SetFormColor(const QString& c) override { Call(QStringLiteral("FormColor(%1)").arg(c)); }
+    void MethodCallback(const QString&, QString&) override { Call(QStringLiteral("MethodCallback")); }
+    void SetNewItemDefaultValue(const QString& v) override { Call(QStringLiteral("NewItemDefaultValue(%1)").arg(v)); }
+    void PopulateExistingItems() override { Call(QStringLiteral("PopulateExistingItems")); }
+    void SetRetrieveID(qint32 id) override { Call(QStringLiteral("RetrieveID=%1").arg(id)); }
+    qint32 RetrieveID() const override
+    {
+        const_cast<RecordingList*>(this)->Call(QStringLiteral("RetrieveID"));
+        return m_retrieveId;
+    }
+    void SetDBInformation(const QString& t, const QString& i, const QString& v) override
+    {
+        Call(QStringLiteral("SetDBInformation(%1,%2,%3)").arg(t, i, v));
+    }
+    void SetMainTableInfo(const QString& t, const QString& f) override { Call(QStringLiteral("SetMainTableInfo(%1,%2)").arg(t, f)); }
+    void SetNewItemCaption(const QString& c) override { Call(QStringLiteral("SetNewItemCaption(%1)").arg(c)); }
+    void SetupWindow(const QString& r, const QString& l) override { Call(QStringLiteral("SetupWindow(%1,%2)").arg(r, l)); }
+    void Show() override { Call(QStringLiteral("Show")); }
+    void SetUseConnection(const QString&) override { Call(QStringLiteral("UseConnection")); }
+    void SetUseSQLConnection(platform::db::Connection* c) override
+    {
+        Call(c == modDatabase::SharedConnection() ? QStringLiteral("UseSQLConnection(shared)")
+                                                  : QStringLiteral("UseSQLConnection(other)"));
+    }
+
+private:
+    void Call(const QString& call)
+    {
+        m_calls << call;
+        if (call.startsWith(m_failIn))
+            throw platform::ComError(static_cast<qint32>(0x80004005u), QStringLiteral("Microsoft JET Database Engine"),
+                                     QStringLiteral("no such table: Category"));
+    }
+    QStringList& m_calls;
+    qint32 m_retrieveId;
+    QString m_failIn;
+};
+
+struct Editor {
+    const char* name;
+    qint32 (*run)();
+    const char* table;
+    const char* field;
+};
+const Editor kEditors[] = {
+    {"SetupCategories", &modTypes::SetupCategories, "Category", "Category"},
+    {"SetupMedium", &modTypes::SetupMedium, "Medium", "Medium"},
+    {"SetupSubCategories", &modTypes::SetupSubCategories, "SubCategory", "SubCategory"},
+    {"SetupLocations", &modTypes::SetupLocations, "Location", "Location"},
+};
+
+class modTypesTest : public recordtest::DatabaseTest {
+protected:
+    static constexpr qint32 kCollection = 61;
+
+    void SetUp() override
+    {
+        recordtest::DatabaseTest::SetUp();
+        modGlobals::CurrentCollectionID = kCollection;
+        modGlobals::CaptionSet.reset();
+    }
+    void TearDown() override
+    {
+        modTypes::SetListEditorFactory(nullptr);
+        modGlobals::CaptionSet.reset();
+        modGlobals::CurrentCollectionID = 0;
+        recordtest::DatabaseTest::TearDown();
+    }
+    // Editors make a recording list that answers RetrieveID with `id` and
+    // fails in the first call that begins with `failIn`.
+    void Record(qint32 id, const QString& failIn = QStringLiteral("\x01"))
+    {
+        modTypes::SetListEditorFactory([this, id, failIn] { return std::make_unique<RecordingList>(calls, id, failIn); });
+    }
+    void UseCaptions(const QList<QPair<QString, QString>>& fieldCaptions)
+    {
+        for (const auto& [field, caption] : fieldCaptions)
+            Cn().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES (?, ?, ?)"),
+                         {field, caption, kCollection});
+        auto set = std::make_shared<CCaptionSet>();
+        set->LoadForCollection(kCollection);
+        modGlobals::CaptionSet = set;
+    }
+    QString FormColour()
+    {
+        return modGeneral::SwapColourOrder(Cn().Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0")).toString());
+    }
+
+    QStringList calls;
+};
+
+TEST_F(modTypesTest, EachEditorMakesTheCallsOfTheContractInOrderAndReturnsRetrieveId)
+{
+    UseCaptions({{QStringLiteral("Category"), QStringLiteral("Type")},
+                 {QStringLiteral("Medium"), QStringLiteral("Gauge")},
+                 {QStringLiteral("SubCategory"), QStringLiteral("Railway")},
+                 {QStringLiteral("Location"), QStringLiteral("Shelf")}});
+    const QString colour = FormColour();
+    ASSERT_EQ(colour.size(), 6);
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        calls.clear();
+        Record(1234);
+        EXPECT_EQ(e.run(), 1234);
+        const QString caption = modGlobals::CaptionSet->Caption(QLatin1String(e.field));
+        const QString table = QLatin1String(e.table);
+        EXPECT_EQ(calls, (QStringList{
+                             QStringLiteral("FormColor(%1)").arg(colour),
+                             QStringLiteral("SetupWindow(%1,%1)").arg(caption),
+                             QStringLiteral("CollectionID(%1)").arg(kCollection),
+                             QStringLiteral("SetDBInformation(%1,ID,%1)").arg(table),
+                             QStringLiteral("UseSQLConnection(shared)"),
+                             QStringLiteral("PopulateExistingItems"),
+                             QStringLiteral("SetNewItemCaption(Enter a new %1 description:)").arg(caption),
+                             QStringLiteral("Show"),
+                             QStringLiteral("RetrieveID"),
+                             QStringLiteral("released"),
+                         }));
+    }
+}
+
+TEST_F(modTypesTest, WithoutACaptionTheTitlesAreEmptyAndClosingEmptyGives99999)
+{
+    UseCaptions({{QStringLiteral("Medium"), QStringLiteral("Gauge")}});
+    Record(99999);
+    EXPECT_EQ(modTypes::SetupCategories(), 99999);
+    EXPECT_TRUE(calls.contains(QStringLiteral("SetupWindow(,)")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("SetNewItemCaption(Enter a new  description:)")));
+}
+
+TEST_F(modTypesTest, AFailureIsReportedAndTheEditorReleased)
+{
+    for (const auto& [failIn, expected] : QList<QPair<QString, qint32>>{
+             {QStringLiteral("PopulateExistingItems"), 0}, {QStringLiteral("Show"), 0}}) {
+        SCOPED_TRACE(failIn.toStdString());
+        calls.clear();
+        Record(55, failIn);
+        ScriptedModalRunner windows;
+        windows.Expect(QStringLiteral("frmError"), [](QDialog& w) {
+            EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtModule"))->text(), QStringLiteral("modTypes"));
+            EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtProcedure"))->text(), QStringLiteral("SetupLocations"));
+            EXPECT_EQ(w.findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->toPlainText(),
+                      QStringLiteral("no such table: Category"));
+            w.hide();
+        });
+        EXPECT_EQ(modTypes::SetupLocations(), expected);
+        EXPECT_EQ(calls.last(), QStringLiteral("released"));
+        EXPECT_FALSE(calls.contains(QStringLiteral("RetrieveID")));
+    }
+}
+
+// The library's own editor on the shared connection.
+TEST_F(modTypesTest, TheLibrarysEditorWorksOnTheSharedConnectionAndLeavesItOpen)
+{
+    UseCaptions({{QStringLiteral("Category"), QStringLiteral("Type")}});
+    Cn().Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES ('steam ', ?)"), {kCollection});
+    Cn().Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES ('Diesel', ?)"), {kCollection});
+    auto click = [](QDialog& w, const char* name) { w.findChild<QPushButton*>(QLatin1String(name))->click(); };
+    auto type = [click](const QString& text) {
+        return [click, text](QDialog& box) {
+            box.findChild<QLineEdit*>(QStringLiteral("txtNewItem"))->setText(text);
+            click(box, "cmdOK");
+        };
+    };
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
+        auto* list = w.findChild<QTreeWidget*>(QStringLiteral("lstView1"));
+        EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Type"));
+        click(w, "cmdAdd");  // "Steam" is refused
+        click(w, "cmdAdd");  // "Tender" is stored
+        // A removed row goes at once, without a question.
+        const auto diesel = list->findItems(QStringLiteral("Diesel"), Qt::MatchExactly);
+        ASSERT_EQ(diesel.size(), 1);
+        list->setCurrentItem(diesel.first());
+        click(w, "cmdRemove");
+        const auto tender = list->findItems(QStringLiteral("Tender"), Qt::MatchExactly);
+        ASSERT_EQ(tender.size(), 1);
+        list->setCurrentItem(tender.first());
+        click(w, "cmdAdd");  // "Pullman" is stored, and selected when the window closes
+        click(w, "cmdClose");
+    });
+    windows.Expect(QStringLiteral("frmNewItem"), [&](QDialog& box) {
+        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblNewItem"))->text(), QStringLiteral("Enter a new Type description:"));
+        type(QStringLiteral("Steam"))(box);
+    });
+    windows.Expect(QStringLiteral("frmWarning"), [&](QDialog& box) {
+        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                  QStringLiteral("The item you entered already exists, please enter a unique item."));
+        click(box, "cmdOK");
+    });
+    windows.Expect(QStringLiteral("frmNewItem"), type(QStringLiteral("Tender")));
+    windows.Expect(QStringLiteral("frmNewItem"), type(QStringLiteral("Pullman")));
+    const qint32 id = modTypes::SetupCategories();
+    ASSERT_TRUE(modDatabase::SharedConnection()->IsOpen());
+    EXPECT_EQ(id, Cn().Scalar(QStringLiteral("SELECT ID FROM Category WHERE Category = 'Pullman'")).toInt());
+    EXPECT_EQ(Rows(QStringLiteral("Category"), QStringLiteral("CollectionID = %1").arg(kCollection)), 3);
+    EXPECT_EQ(Rows(QStringLiteral("Category"), QStringLiteral("Category = 'Diesel'")), 0);
+}
+
+}  // namespace
