@@ -22,5 +22,8 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+bench: build
+	$(BUILD_DIR)/bench/ItemListBenchmark
+
 clean:
 	rm -rf $(BUILD_DIR)

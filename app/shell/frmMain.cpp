@@ -22,7 +22,10 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
+#include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
+#include "shell/modWindows.h"
+#include "data/CCaptionSet.h"
 #include "shell/modMenus.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
@@ -210,6 +213,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     connect(uscContacts1, &uscContacts::EmailSelected, this, &frmMain::OnEmailSelected);
     connect(uscContacts1, &uscContacts::WebPage, this, &frmMain::OnWebPage);
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
+    connect(ActiveBar1, &platform::ui::ToolBands::ToolClicked, this, &frmMain::ActiveBar1_Click);
+    connect(ActiveBar1, &platform::ui::ToolBands::ComboChanged, this, [this](const QString&) { cmbOrderBy_Change(); });
 
     qApp->installEventFilter(this);
     FormLoad();
@@ -442,6 +447,7 @@ void frmMain::PressModeButton(int index)
         if (modGlobals::ItemFilter)
             modGlobals::ItemFilter->ClearFilter();
         modGlobals::CurrentCollectionType = index;
+        modWindows::FreeTextMatchesFound = false;
         imgSplash->hide();
         lblName->hide();
     }
@@ -517,7 +523,7 @@ void frmMain::OpenCollection(long collectionId)
         modGlobals::NoCollectionMark = false;
         uscItemForm1->Initialise();
         modGeneral::LoadCaptionSet();
-        modGeneral::FillOrderByList();
+        FillOrderByList();
         modGeneral::SetLookupCaptions();
         uscItemForm1->PopulateData();
         QString title = QStringLiteral("Railkeep") + modGeneral::TitleSuffix(modGlobals::CurrentCollectionType);
@@ -593,7 +599,7 @@ void frmMain::OnItemSaved()
     if (!uscItemForm1->TitleOrGenreChanged() || !mobjCurrentItem)
         return;
     setEnabled(false);
-    modGeneral::SetMainMode();
+    modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
     QCoreApplication::processEvents();
     uscHTMLScroller1->ForceChooseItem(mobjCurrentItem->ID(), false);
     setEnabled(true);
@@ -613,10 +619,234 @@ void frmMain::OnWebPage(bool, const QString& webPage)
     uscOpening1->LoadPage(webPage);
 }
 
-void frmMain::cmdAbout_Click()
+void frmMain::cmdAbout_Click() { ShowAboutBox(); }
+
+void frmMain::ShowAboutBox()
 {
-    if (g_aboutHandler && g_aboutHandler(*this))
+    if (g_aboutHandler && g_aboutHandler(*this)) {
+        modGlobals::BusyMark = false;
         close();
+    }
+}
+
+int frmMain::OrderCodeForField(const QString& fieldName)
+{
+    static const char* const fields[] = {"ALARMCODE", "ARCHIVED", "ARTIST", "CATEGORY", "DIMENSIONSDEPTH", "DIMENSIONSHEIGHT",
+                                         "DIMENSIONSWIDTH", "INVENTORYNUMBER", "LOCATION", "MEDIUM", "ORIGINALDATE",
+                                         "ORIGINALDATEAPPROX", "SUBCATEGORY"};
+    const QString upper = fieldName.toUpper();
+    for (int i = 0; i < 13; ++i)
+        if (upper == QLatin1String(fields[i]))
+            return i + 1;
+    return 14;
+}
+
+int frmMain::OrderPositionForType(int collectionType, int orderCode)
+{
+    if (collectionType == 1)
+        return (orderCode == 13 || orderCode == 14) ? orderCode - 1 : orderCode;
+    if (collectionType == 2) {
+        if (orderCode >= 2 && orderCode <= 4)
+            return orderCode - 1;
+        if (orderCode == 8)
+            return 4;
+        if (orderCode >= 10 && orderCode <= 14)
+            return orderCode - 5;
+    }
+    return orderCode;
+}
+
+void frmMain::FillOrderByList()
+{
+    QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
+        QStringLiteral("SELECT * FROM Captions Where CollectionID = ? ORDER BY FIELDNAME"),
+        {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+    const bool listReady = modGlobals::OrderListReadyMark;
+    modGlobals::OrderListReadyMark = false;
+    combo->clear();
+    combo->addItem(QStringLiteral("(order of entry)"));
+    const int type = modGlobals::CurrentCollectionType;
+    const bool any = !rs.Eof();
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString field = rs.Field(QStringLiteral("FieldName")).toString();
+        if (OrderCodeForField(field) == 14 && field.compare(QLatin1String("Title"), Qt::CaseInsensitive) != 0)
+            continue;
+        static const QStringList hiddenInSpotting = {QStringLiteral("AlarmCode"), QStringLiteral("DimensionsDepth"),
+                                                     QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"),
+                                                     QStringLiteral("Location")};
+        if (type == 2 && hiddenInSpotting.contains(field))
+            continue;
+        if (type == 1 && field == QLatin1String("OriginalDateApprox"))
+            continue;
+        combo->addItem(rs.Field(QStringLiteral("Caption")).toString());
+    }
+    m_lastFillWasMain = true;
+    if (any)
+        combo->setCurrentIndex(OrderPositionForType(type, modGlobals::ItemFilter->OrderBy()));
+    modGlobals::OrderListReadyMark = any ? true : listReady;
+}
+
+void frmMain::SelectOrderEntry()
+{
+    QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    modGlobals::OrderListReadyMark = false;
+    const int code = modGlobals::ItemFilter->OrderBy();
+    combo->setCurrentIndex(m_lastFillWasMain ? OrderPositionForType(modGlobals::CurrentCollectionType, code) : code);
+    modGlobals::OrderListReadyMark = true;
+}
+
+void frmMain::cmbOrderBy_Change()
+{
+    if (!modGlobals::OrderListReadyMark)
+        return;
+    QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    int code = 0;
+    if (combo->currentIndex() != 0) {
+        CCaptionSet captions;
+        code = OrderCodeForField(captions.FieldNameForCaption(static_cast<qint32>(modGlobals::CurrentCollectionID), combo->currentText()));
+    }
+    modGlobals::ItemFilter->SetOrderBy(code);
+    modGeneral::OrganiseItems(true);
+}
+
+void frmMain::RunLookupEditor(const QString& toolName)
+{
+    struct Editor {
+        const char* tool;
+        const char* table;
+        void (uscItemForm::*select)();
+    };
+    static const Editor editors[] = {
+        {"mnuConfigureCategories", "Category", &uscItemForm::SetCategory},
+        {"mnuConfigureSubCategories", "SubCategory", &uscItemForm::SetSubCategory},
+        {"mnuConfigureMedium", "Medium", &uscItemForm::SetMedium},
+        {"mnuConfigureLocations", "Location", &uscItemForm::SetLocation},
+    };
+    for (const Editor& e : editors) {
+        if (toolName.compare(QLatin1String(e.tool), Qt::CaseInsensitive) != 0)
+            continue;
+        if (modWindows::LookupEditor)
+            modWindows::LookupEditor(QString::fromLatin1(e.table));
+        if (!modGlobals::NoItemsMark)
+            (uscItemForm1->*e.select)();
+        return;
+    }
+}
+
+void frmMain::MediaStep(qint16 startTab)
+{
+    if (modGeneral::ItemCount() <= 0 || !modWindows::Media)
+        return;
+    modGlobals::MediaChangedMark = false;
+    modWindows::Media(startTab, mobjCurrentItem);
+    if (mobjCurrentItem && !mobjCurrentItem->IsDirty()) {
+        setEnabled(false);
+        if (modGlobals::MediaChangedMark)
+            modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
+        uscHTMLScroller1->ForceChooseItem(mobjCurrentItem->ID(), true);
+        setEnabled(true);
+    } else if (mobjCurrentItem && modGlobals::MediaChangedMark) {
+        uscItemForm1->SetRefreshScroller(true);
+    }
+}
+
+void frmMain::ActiveBar1_Click(const QString& toolName)
+{
+    if (modGlobals::LoadingMark || modGlobals::BusyMark)
+        return;
+    modGlobals::BusyMark = true;
+    try {
+        const QString& name = toolName;
+        auto is = [&](std::initializer_list<const char*> names) {
+            for (const char* n : names)
+                if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        auto asked = [this] { return CheckIfItemNeedsSaved() != QLatin1String("Cancel"); };
+        if (name.size() == 13 && name.startsWith(QLatin1Char('P'))) {
+            if (asked())
+                modGeneral::ChangePage(name, true);
+        } else if (is({"mnuClose"})) {
+            modGeneral::ChangeToMainMode();
+        } else if (is({"mnuPrint", "btnPrint"})) {
+            modGlobals::ReportForCurrentItemMark = true;
+            if (modWindows::Reports)
+                modWindows::Reports();
+        } else if (is({"mnuSearchandReport", "mnuToolsSearch", "btnSearch"})) {
+            if (asked() && modWindows::Search)
+                modWindows::Search();
+        } else if (is({"mnuTextSearch", "btnTextualSearch"})) {
+            if (asked()) {
+                if (modWindows::FreeTextMatchesFound && modWindows::ShowFreeTextResults)
+                    modWindows::ShowFreeTextResults();
+                else
+                    modGeneral::FreeTextSearch();
+            }
+        } else if (is({"mnuFileExit"})) {
+            if (asked()) {
+                modGlobals::BusyMark = false;
+                close();
+            }
+        } else if (is({"mnuFileNewItem", "btnAdd"})) {
+            if (asked())
+                modGeneral::AddItem();
+        } else if (is({"mnuFileDeleteItem"})) {
+            modGeneral::RemoveCurrentItem();
+        } else if (is({"mnuHelpAbout"})) {
+            ShowAboutBox();
+        } else if (is({"mnuMultiAddPhotograph"})) {
+            MediaStep(0);
+        } else if (is({"mnuMultiAddVideoClip", "mnuMultiAddVoiceRecording"})) {
+            MediaStep(1);
+        } else if (is({"mnuMultiAddDocument"})) {
+            MediaStep(2);
+        } else if (is({"mnuConfigureCategories", "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations"})) {
+            RunLookupEditor(name);
+        } else if (is({"mnuConfigureArtistLibrary"})) {
+            if (modWindows::ArtistLibrary)
+                modWindows::ArtistLibrary();
+            uscItemForm1->PopulateArtist();
+            if (!modGlobals::NoItemsMark)
+                uscItemForm1->SetArtist();
+        } else if (is({"mnuConfigureCollections", "btnCollections"})) {
+            if (asked()) {
+                modWindows::FreeTextMatchesFound = false;
+                modGlobals::ItemFilter->ClearFilter();
+                uscCollections1->PopulateCollections(modGlobals::CurrentCollectionType);
+                uscCollections1->show();
+                picDetails->hide();
+            }
+        } else if (is({"mnuConfigureFilter", "btnFilter"})) {
+            if (asked())
+                modGeneral::SetupFilter();
+        } else if (is({"mnuPrefItemScroller"})) {
+            if (asked())
+                modGeneral::ConfigureItemScroller();
+        } else if (is({"mnuPrefCaptions"})) {
+            modGeneral::ConfigureCaptions();
+        } else if (is({"mnuContents", "btnHelp"})) {
+            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+        } else if (is({"mnuGettingStarted"})) {
+            if (asked() && modWindows::GettingStarted)
+                modWindows::GettingStarted(true);
+        } else if (is({"btnApply"})) {
+            uscItemForm1->Apply();
+        } else if (is({"btnAZ", "btnZA"})) {
+            const bool ascending = is({"btnAZ"});
+            modGlobals::SortDirection = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+            ActiveBar1->SetEnabled(QStringLiteral("btnAZ"), !ascending);
+            ActiveBar1->SetEnabled(QStringLiteral("btnZA"), ascending);
+            modGeneral::OrganiseItems(true);
+        }
+    } catch (const platform::ComError& e) {
+        setEnabled(true);
+        modGlobals::BusyMark = false;
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("ActiveBar1_Click"), e.Description());
+        return;
+    }
+    modGlobals::BusyMark = false;
 }
 
 bool frmMain::QueryClose()

@@ -73,6 +73,21 @@ public:
     // Loads the clicked item into the item form.
     void ShowItem(long itemId);
 
+    // The main window's fill of the order combo: the fields the current
+    // collection type shows, the current order selected.
+    void FillOrderByList();
+    // Selects the current order in the combo by the rule of the last fill.
+    void SelectOrderEntry();
+    // The position of an order code in the main window's list for a collection type.
+    static int OrderPositionForType(int collectionType, int orderCode);
+    // The order code of a field name (upper case compared); 14 for any other name.
+    static int OrderCodeForField(const QString& fieldName);
+
+    // A click on a tool of the menu bar or tool bar.
+    void ActiveBar1_Click(const QString& toolName);
+    // The order combo's choice.
+    void cmbOrderBy_Change();
+
     // The view on show: one of picWelcome, uscCollections1, picDetails, uscDiary1, uscContacts1, uscOpening1.
     QWidget* VisibleView() const;
     void ShowOnly(QWidget* view);
@@ -107,10 +122,14 @@ private:
     void OnItemSaved();
     void OnEmailSelected(bool canEmail, const QString& address);
     void OnWebPage(bool canWeb, const QString& webPage);
+    void MediaStep(qint16 startTab);
+    void RunLookupEditor(const QString& toolName);
+    void ShowAboutBox();
 
     QButtonGroup* m_modeGroup = nullptr;
     int m_currentMode = -1;
     bool m_loadComplete = false;
     bool m_settingButtons = false;
+    bool m_lastFillWasMain = false;
     QString m_welcomeText;
 };

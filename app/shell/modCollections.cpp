@@ -44,3 +44,100 @@ QString TitleSuffix(int collectionType)
 }
 
 }  // namespace modGeneral
+
+#include "data/modDatabase.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modItemList.h"
+#include "shell/modMenus.h"
+#include "shell/modWindows.h"
+#include "shell/uscMainTitleBar.h"
+#include "tools/CVZGenericBox.h"
+
+#include <QApplication>
+
+namespace modGeneral {
+
+void ChooseCollection()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("ChooseCollection"));
+    try {
+        modGlobals::BusyMark = true;
+        LoadCaptionSet();
+        FillOrderByList();
+        SetLookupCaptions();
+        QString title = QStringLiteral("Railkeep") + TitleSuffix(modGlobals::CurrentCollectionType);
+        if (modGlobals::CurrentCollectionType != 1) {
+            auto collection = modGlobals::CollectionList
+                                  ? modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(modGlobals::CurrentCollectionID))
+                                  : nullptr;
+            if (!collection)
+                throw platform::ComError(91, QStringLiteral("RailkeepApp"),
+                                         QStringLiteral("Object variable or With block variable not set"));
+            title += QStringLiteral("[") + collection->CollectionName() + QStringLiteral("]");
+        }
+        if (frmMain* main = frmMain::Instance())
+            main->uscMainTitleBar1->SetCaption(title);
+        modGlobals::BusyMark = false;
+    } catch (const platform::ComError& e) {
+        modGlobals::BusyMark = false;
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ChooseCollection"), e.Description());
+    }
+}
+
+void RemoveCollection(long collectionId)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("RemoveCollection"));
+    try {
+        const QString answer = CVZGenericBox::Instance().GenericBox(
+            QStringLiteral("Warning"),
+            QStringLiteral("The remove function will also remove all associated items and references. Are you sure you wish to continue?"),
+            SwapColourOrder(SystemColor(false, 6)), true, true, false, false);
+        if (answer == QLatin1String("No"))
+            return;
+        const bool wasOpen = collectionId == modGlobals::CurrentCollectionID;
+        auto& cn = *modDatabase::SharedConnection();
+        {
+            // The collection goes with all its rows, or nothing goes.
+            platform::db::Transaction transaction(cn);
+            for (const char* table : {"Collections", "Artists", "HTMLFields", "Category", "Location", "Items", "Medium", "ValuationTypes"}) {
+                const QString column = QString::fromLatin1(table) == QLatin1String("Collections") ? QStringLiteral("ID")
+                                                                                                    : QStringLiteral("CollectionID");
+                cn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QString::fromLatin1(table), column), {static_cast<qlonglong>(collectionId)});
+            }
+            cn.Execute(QStringLiteral("DELETE FROM SpottingItems WHERE SpottingID NOT IN (Select ID From Items)"));
+            cn.Execute(QStringLiteral("DELETE FROM SpottingItems WHERE ItemID NOT IN (Select ID From Items)"));
+            transaction.Commit();
+        }
+        if (wasOpen) {
+            modGlobals::NoCollectionMark = true;
+            // Nothing may write to the rows that are gone.
+            if (frmMain* main = frmMain::Instance())
+                main->mobjCurrentItem.reset();
+        }
+        GetCollections();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("RemoveCollection"), e.Description());
+    }
+}
+
+void ConfigureCaptions()
+{
+    if (!modWindows::Captions)
+        return;
+    if (modWindows::Captions())
+        ChooseCollection();
+}
+
+void ConfigureItemScroller()
+{
+    if (!modWindows::ConfigScroller)
+        return;
+    const bool changed = modWindows::ConfigScroller();
+    QCoreApplication::processEvents();
+    if (changed)
+        OrganiseItems(true);
+}
+
+}  // namespace modGeneral

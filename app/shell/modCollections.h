@@ -13,3 +13,16 @@ void LoadCaptionSet();
 QString TitleSuffix(int collectionType);
 
 }  // namespace modGeneral
+
+namespace modGeneral {
+
+// Re-applies the open collection: caption set, order list, Configure-menu captions, title.
+void ChooseCollection();
+// Asks, then removes a collection with the rows that belong to it.
+void RemoveCollection(long collectionId);
+// The captions dialog; re-applies the collection when a caption changed.
+void ConfigureCaptions();
+// The item-scroller settings dialog; re-orders the list when a setting changed.
+void ConfigureItemScroller();
+
+}  // namespace modGeneral

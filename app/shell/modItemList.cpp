@@ -1,57 +1,359 @@
 #include "shell/modItemList.h"
 
 #include "collections/uscHTMLScroller.h"
-#include "data/CCaptionSet.h"
+#include "data/CFilter.h"
+#include "data/CItemDesc.h"
 #include "data/modDatabase.h"
+#include "itemform/uscItemForm.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Values.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modMenus.h"
+#include "shell/modWindows.h"
+#include "tools/CVZProgressBar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 
 namespace modGeneral {
 
-void FillOrderByList()
+namespace {
+
+QList<std::shared_ptr<CItemDesc>> g_positions{nullptr};
+int g_pageSize = 0;
+int g_first = 0;
+int g_last = 0;
+QString g_pageKey;
+
+struct Order {
+    const char* head;
+    const char* orderBy;
+    const char* tieBreak;
+    bool joined;
+    const char* column;  // the row's column the abbreviation reads
+};
+
+// Codes 0 to 14; any other code orders by title (14).
+const Order kOrders[] = {
+    {"SELECT ID,Title FROM Items ", " ORDER BY ID ", nullptr, false, "ID"},
+    {"SELECT ID,Title, AlarmCode FROM Items ", " ORDER BY AlarmCode ", ", Title ", false, "AlarmCode"},
+    {"SELECT ID,Title, Archived FROM Items ", " ORDER BY Archived ", ", Title ", false, "Archived"},
+    {"SELECT Items.ID, Items.Title, Artists.Name FROM Items LEFT JOIN Artists ON Items.Artist = Artists.ID And "
+     "Items.CollectionID = Artists.CollectionID ",
+     " ORDER BY Artists.Name ", ", Items.Title ", true, "Name"},
+    {"SELECT Items.ID,Items.Title, Category.Category FROM Items LEFT JOIN Category ON Items.Category = Category.ID And "
+     "Items.CollectionID = Category.CollectionID ",
+     " ORDER BY Category.Category ", ", Items.Title ", true, "Category"},
+    {"SELECT ID,Title, DimensionsDepth FROM Items ", " ORDER BY CCur(DimensionsDepth) ", ", Title ", false, "DimensionsDepth"},
+    {"SELECT ID,Title, DimensionsHeight FROM Items ", " ORDER BY CCur(DimensionsHeight) ", ", Title ", false, "DimensionsHeight"},
+    {"SELECT ID,Title, DimensionsWidth FROM Items ", " ORDER BY CCur(DimensionsWidth) ", ", Title ", false, "DimensionsWidth"},
+    {"SELECT ID,Title, InventoryNumber FROM Items ", " ORDER BY InventoryNumber ", ", Title ", false, "InventoryNumber"},
+    {"SELECT Items.ID,Items.Title, Location.Location FROM Items LEFT JOIN Location On Items.Location = Location.ID And "
+     "Items.CollectionID = Location.CollectionID ",
+     " ORDER BY Location.Location ", ", Items.Title ", true, "Location"},
+    {"SELECT Items.ID,Items.Title, Medium.Medium FROM Items LEFT JOIN Medium ON Items.Medium = Medium.ID And "
+     "Items.CollectionID = Medium.CollectionID ",
+     " ORDER BY Medium.Medium ", ", Items.Title ", true, "Medium"},
+    {"SELECT ID,Title, OriginalDate FROM Items ", " ORDER BY OriginalDate ", ", Title ", false, "OriginalDate"},
+    {"SELECT ID,Title, OriginalDateAnnual FROM Items ", " ORDER BY OriginalDateAnnual ", ", Title ", false, "OriginalDateAnnual"},
+    {"SELECT Items.ID,Items.Title, SubCategory.SubCategory FROM Items LEFT JOIN SubCategory On Items.SubCategory = "
+     "Subcategory.ID And Items.CollectionID = SubCategory.CollectionID ",
+     " ORDER BY SubCategory.SubCategory ", ", Items.Title ", true, "SubCategory"},
+    {"SELECT ID,Title FROM Items ", " ORDER BY Title ", nullptr, false, "Title"},
+};
+
+const Order& OrderFor(int code) { return kOrders[(code >= 0 && code <= 14) ? code : 14]; }
+
+frmMain* Main() { return frmMain::Instance(); }
+
+QString FirstFive(const QVariant& v)
 {
-    frmMain* main = frmMain::Instance();
-    if (!main)
-        return;
-    QComboBox* combo = main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
-    if (!combo)
-        return;
-    modGlobals::OrderListReadyMark = false;
-    combo->clear();
-    combo->addItem(QStringLiteral("(order of entry)"));
-    auto* cn = modDatabase::SharedConnection();
-    platform::db::Recordset rs = cn->Query(
-        QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? ORDER BY Caption"),
-        {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
-    for (; !rs.Eof(); rs.MoveNext())
-        combo->addItem(rs.Field(0).toString());
-    modGlobals::OrderListReadyMark = true;
+    const QString text = v.toString();
+    return text.trimmed().isEmpty() ? QStringLiteral("none") : text.left(5);
 }
 
-void SetMainMode()
+// Fills the "Pages" band with one tool per page of the ordered list.
+void BuildPageTools(int count, int pageSize)
 {
-    frmMain* main = frmMain::Instance();
-    if (!main)
+    auto* bar = Main() ? Main()->ActiveBar1 : nullptr;
+    if (!bar)
         return;
-    auto* cn = modDatabase::SharedConnection();
-    platform::db::Recordset rs = cn->Query(
-        QStringLiteral("SELECT ID, Title FROM Items WHERE CollectionID = ? ORDER BY Title %1").arg(modGlobals::SortDirection),
+    bar->ClearBand(QStringLiteral("Pages"));
+    auto addPage = [&](int first, int last) {
+        const QString key = PageKey(first, last);
+        const QString caption = g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr();
+        bar->AddToBand(QStringLiteral("Pages"), key, caption);
+    };
+    // A page size below 1 puts every item on one page.
+    const int fullPages = pageSize < 1 ? 0 : count / pageSize;
+    if (fullPages < 1) {
+        addPage(1, count);
+        return;
+    }
+    for (int k = 1; k <= fullPages; ++k)
+        addPage((k - 1) * pageSize + 1, k * pageSize);
+    if (count % pageSize != 0)
+        addPage(fullPages * pageSize + 1, count);
+}
+
+}  // namespace
+
+const QList<std::shared_ptr<CItemDesc>>& ItemPositions() { return g_positions; }
+int PageSize() { return g_pageSize; }
+int CurrentFirst() { return g_first; }
+int CurrentLast() { return g_last; }
+QString CurrentPageKey() { return g_pageKey; }
+
+QString PageKey(int first, int last)
+{
+    return QStringLiteral("P%1%2").arg(first, 6, 10, QLatin1Char('0')).arg(last, 6, 10, QLatin1Char('0'));
+}
+
+QString ItemListQuery(int orderCode, const QString& direction, const QString& filterClause, long collectionId)
+{
+    const Order& o = OrderFor(orderCode);
+    const QString collectionColumn = o.joined ? QStringLiteral("Items.CollectionID") : QStringLiteral("CollectionID");
+    QString sql = QString::fromLatin1(o.head);
+    if (filterClause.isEmpty())
+        sql += QStringLiteral("WHERE %1 = %2").arg(collectionColumn).arg(collectionId);
+    else
+        sql += filterClause + QStringLiteral(" AND %1 = %2").arg(collectionColumn).arg(collectionId);
+    sql += QString::fromLatin1(o.orderBy) + direction;
+    if (o.tieBreak)
+        sql += QString::fromLatin1(o.tieBreak) + direction;
+    return sql;
+}
+
+QString ItemAbbreviation(int orderCode, const QVariant& value)
+{
+    const int code = (orderCode >= 0 && orderCode <= 14) ? orderCode : 14;
+    switch (code) {
+    case 0:
+        return value.toString().left(5);
+    case 2:
+    case 12:
+        if (platform::IsNull(value))
+            return QStringLiteral("none");
+        if (code == 2)
+            return platform::ToBool(value) ? QStringLiteral("Yes") : QStringLiteral("No");
+        return platform::ToBool(value) ? QStringLiteral("True") : QStringLiteral("False");
+    case 5:
+    case 6:
+    case 7:
+        return platform::IsNull(value) ? QStringLiteral("none") : QLocale().toString(value.toDouble()).left(5);
+    case 11: {
+        const QString text = value.toString();
+        return FormatStoredDate(text.trimmed().isEmpty() ? QStringLiteral("none") : text.left(15));
+    }
+    default:
+        return FirstFive(value);
+    }
+}
+
+void OrganiseItems(bool fetch)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("OrganiseItems"));
+    try {
+        CFilter& filter = *modGlobals::ItemFilter;
+        const int code = filter.OrderBy();
+        const QString sql = ItemListQuery(code, modGlobals::SortDirection, filter.GetFilterClause(), modGlobals::CurrentCollectionID);
+        const QVariantList params = filter.GetFilterParameters();
+        auto& cn = *modDatabase::SharedConnection();
+        platform::db::Recordset rs = cn.Query(sql, params);
+        frmMain* main = Main();
+        if (rs.Eof()) {
+            if (modGlobals::WebDisplaySwitch && main) {
+                main->uscItemForm1->hide();
+                main->uscItemForm1->Initialise();
+                main->uscItemForm1->PopulateCaptionSet();
+                main->uscItemForm1->show();
+            }
+            if (modGlobals::ItemScrollerSwitch && main) {
+                SetItemCount(0);
+                main->uscHTMLScroller1->ClearHTML();
+                main->uscHTMLScroller1->ShowHTML();
+            }
+            EnableMenus();
+            modGlobals::LoadingMark = false;
+            return;
+        }
+        const int count = rs.RecordCount();
+        SetItemCount(count);
+        g_pageSize = static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("NoItems")), 0));
+        g_positions.clear();
+        g_positions.append(nullptr);
+        const QString column = QString::fromLatin1(OrderFor(code).column);
+        for (rs = cn.Query(sql, params); !rs.Eof(); rs.MoveNext()) {
+            auto desc = std::make_shared<CItemDesc>();
+            desc->SetItemID(rs.Field(0).toInt());
+            desc->SetItemAbbr(ItemAbbreviation(code, rs.Field(column)));
+            g_positions.append(desc);
+        }
+        BuildPageTools(count, g_pageSize);
+        const QStringList pages = main ? main->ActiveBar1->BandToolNames(QStringLiteral("Pages")) : QStringList();
+        if (!pages.isEmpty()) {
+            g_first = pages.first().mid(1, 6).toInt();
+            g_last = pages.first().right(6).toInt();
+        }
+        if (fetch && !pages.isEmpty())
+            ChangePage(pages.first(), true);
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("OrganiseItems"), e.Description());
+    }
+}
+
+void ChangePage(const QString& pageKey, bool selectFirst)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("ChangePage ") + pageKey);
+    const QString key = pageKey;
+    if (key.startsWith(QLatin1Char('P'))) {
+        bool okLast = false, okFirst = false;
+        const int last = key.right(6).toInt(&okLast);
+        int first = key.mid(1, 6).toInt(&okFirst);
+        if (!okLast || !okFirst)
+            throw platform::ComError(13, QStringLiteral("RailkeepApp"), QStringLiteral("Type mismatch"));
+        if (first > last)
+            first = last;
+        g_first = first;
+        g_last = last;
+    }
+    g_pageKey = key;
+    FetchPennets(g_first, g_last, selectFirst);
+}
+
+void FetchPennets(int first, int last, bool selectFirst)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"));
+    frmMain* main = Main();
+    int position = first;
+    try {
+        modGlobals::LoadingMark = true;
+        DisableMenus();
+        if (main)
+            main->setEnabled(false);
+        uscHTMLScroller* scroller = main ? main->uscHTMLScroller1 : nullptr;
+        if (modGlobals::ItemScrollerSwitch && scroller) {
+            scroller->SetSubTitleField(NullToEmpty(SystemValue(false, QStringLiteral("SubTitleField"))).toString());
+            scroller->ClearHTML();
+        }
+        const int n = last - first;
+        CVZProgressBar progress;
+        ApplyFormScheme(progress.ProgressForm());
+        progress.SetFrameCaption(QStringLiteral("Fetching Items"));
+        if (n >= 1) {
+            progress.SetMax(last);
+            progress.SetMin(first);
+            progress.Show();
+        }
+        auto& cn = *modDatabase::SharedConnection();
+        for (position = first; position <= last; ++position) {
+            if (position < 1 || position >= g_positions.size() || !g_positions[position])
+                continue;
+            platform::db::Recordset rs = cn.Query(
+                QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(g_positions[position]->ItemID()));
+            if (!rs.Eof()) {
+                const QVariant path = rs.Field(QStringLiteral("Path"));
+                const QString picture = platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
+                const QString genre = NullToEmpty(rs.Field(QStringLiteral("Category"))).toString();
+                const QString title = modGlobals::CurrentCollectionType == 2
+                                          ? FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString())
+                                          : rs.Field(QStringLiteral("Items.Title")).toString();
+                if (scroller && modGlobals::ItemScrollerSwitch)
+                    scroller->AddItem(rs.Field(QStringLiteral("ID")).toInt(), title, genre, picture);
+                if (n >= 1) {
+                    progress.SetCaption(title);
+                    progress.SetValue(position);
+                }
+            }
+            QCoreApplication::processEvents();
+        }
+        if (n >= 1) {
+            progress.Hide();
+            progress.UnloadProgressBar();
+        }
+        QCoreApplication::processEvents();
+        if (modGlobals::ItemScrollerSwitch && scroller)
+            scroller->FinishHTML(selectFirst);
+        EnableMenus();
+        modGlobals::LoadingMark = false;
+        if (main)
+            main->setEnabled(true);
+    } catch (const platform::ComError& e) {
+        if (main)
+            main->setEnabled(true);
+        // The menus come back as they were before the fetch.
+        EnableMenus();
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"),
+                                      e.Description() + QStringLiteral("(") + QString::number(position) + QStringLiteral(")"));
+        modGlobals::LoadingMark = false;
+    }
+}
+
+void FillOrderByList()
+{
+    frmMain* main = Main();
+    QComboBox* combo = main ? main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy")) : nullptr;
+    if (!combo)
+        return;
+    static const QStringList fields = {
+        QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),         QStringLiteral("Artist"),
+        QStringLiteral("Category"),        QStringLiteral("DimensionsDepth"),  QStringLiteral("DimensionsHeight"),
+        QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),  QStringLiteral("Location"),
+        QStringLiteral("Medium"),          QStringLiteral("OriginalDate"),     QStringLiteral("OriginalDateApprox"),
+        QStringLiteral("SubCategory"),     QStringLiteral("Title")};
+    const bool listReady = modGlobals::OrderListReadyMark;
+    modGlobals::OrderListReadyMark = false;
+    combo->clear();
+    platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
+        QStringLiteral("SELECT * FROM Captions Where CollectionID = ? ORDER BY FIELDNAME"),
         {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
-    uscHTMLScroller* scroller = main->uscHTMLScroller1;
-    scroller->ClearHTML();
-    int count = 0;
-    for (; !rs.Eof(); rs.MoveNext(), ++count)
-        scroller->AddItem(rs.Field(0).toInt(), rs.Field(1).toString(), QString(), QString());
-    SetItemCount(count);
-    modGlobals::ItemsOrganisedMark = true;
-    main->ShowOnly(main->picDetails);
-    scroller->setVisible(true);
-    EnableMenus();
-    scroller->FinishHTML(true);
+    combo->addItem(QStringLiteral("(order of entry)"));
+    const bool any = !rs.Eof();
+    for (; !rs.Eof(); rs.MoveNext())
+        if (fields.contains(rs.Field(QStringLiteral("FieldName")).toString()))
+            combo->addItem(rs.Field(QStringLiteral("Caption")).toString());
+    if (any)
+        combo->setCurrentIndex(modGlobals::ItemFilter ? modGlobals::ItemFilter->OrderBy() : 0);
+    modGlobals::OrderListReadyMark = any ? true : listReady;
+}
+
+void SetupFilter()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("SetupFilter"));
+    try {
+        if (!modWindows::Filter)
+            return;
+        const bool confirmed = modWindows::Filter();
+        QCoreApplication::processEvents();
+        if (!confirmed)
+            return;
+        frmMain* main = Main();
+        if (main)
+            main->SelectOrderEntry();
+        if (main && main->uscItemForm1->BlankItemForm())
+            main->uscItemForm1->PopulateData();
+        OrganiseItems(true);
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SetupFilter"), e.Description());
+    }
+}
+
+void ClearFilterFields()
+{
+    CFilter& f = *modGlobals::ItemFilter;
+    f.SetArtist(0);
+    f.SetSubCategory(0);
+    f.SetLocation(0);
+    f.SetMedium(0);
+    f.SetCategory(0);
+    f.SetTitle(QString());
+    f.SetInventoryNumber(QString());
 }
 
 }  // namespace modGeneral

@@ -1,12 +1,38 @@
 #pragma once
 
-// Ordering and showing the open collection's items.
+#include <QList>
+#include <QString>
+#include <memory>
+
+class CItemDesc;
+
+// Ordering the open collection's items, cutting them into pages and filling
+// the item scroller a page at a time.
 namespace modGeneral {
 
-// Fills the order combo with the open collection's captions.
+// The ordered list of the last ordering: positions 1 to the item count
+// (position 0 is never used).
+const QList<std::shared_ptr<CItemDesc>>& ItemPositions();
+int PageSize();
+// The current page: its first and last positions and its key.
+int CurrentFirst();
+int CurrentLast();
+QString CurrentPageKey();
+
+// The ORDER BY query of the item list for an order code, direction and
+// filter condition (the statement the ordering runs).
+QString ItemListQuery(int orderCode, const QString& direction, const QString& filterClause, long collectionId);
+// The abbreviation of a row's order column under an order code.
+QString ItemAbbreviation(int orderCode, const QVariant& value);
+// The page key of positions first to last: "P" and six digits each.
+QString PageKey(int first, int last);
+
+void OrganiseItems(bool fetch);
+void ChangePage(const QString& pageKey, bool selectFirst);
+void FetchPennets(int first, int last, bool selectFirst);
+// The shell's fill of the order combo: all fourteen fields, the order code selected.
 void FillOrderByList();
-// Arranges the item browser for the open collection: orders its items and
-// shows the first page in the item scroller.
-void SetMainMode();
+void SetupFilter();
+void ClearFilterFields();
 
 }  // namespace modGeneral

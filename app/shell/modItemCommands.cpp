@@ -1,0 +1,213 @@
+#include "shell/modItemCommands.h"
+
+#include "collections/uscHTMLScroller.h"
+#include "data/CItem.h"
+#include "data/CItemDesc.h"
+#include "data/modDatabase.h"
+#include "itemform/uscItemForm.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/core/Values.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/frmMain.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "shell/modItemList.h"
+#include "shell/modMenus.h"
+#include "shell/modWindows.h"
+#include "tools/CVZGenericBox.h"
+#include "tools/CVZInputBox.h"
+
+#include <QApplication>
+#include <QSplitter>
+
+namespace modGeneral {
+
+namespace {
+
+QString FormColour() { return SwapColourOrder(SystemColor(false, 6)); }
+
+QString Box(const QString& title, const QString& text, bool yes, bool no, bool ok)
+{
+    return CVZGenericBox::Instance().GenericBox(title, text, FormColour(), yes, no, ok, false);
+}
+
+}  // namespace
+
+int ScrollerPaneWidth(int defaultWidth, int screenClass)
+{
+    if (defaultWidth != 0)
+        return defaultWidth * platform::TwipsPerPixel;
+    switch (screenClass) {
+    case 800: return 2865;
+    case 1024: return 3850;
+    case 1280: return 4550;
+    default: return -1;
+    }
+}
+
+void AddItem()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("AddItem"));
+    if (!modWindows::NewItem)
+        return;
+    const modWindows::NewItemResult result = modWindows::NewItem();
+    if (result.cancelled)
+        return;
+    ClearFilterFields();
+    QCoreApplication::processEvents();
+    frmMain* main = frmMain::Instance();
+    if (main && main->uscItemForm1->BlankItemForm())
+        main->uscItemForm1->PopulateData();
+    OrganiseItems(false);
+    if (!result.newItem) {
+        FetchPennets(CurrentFirst(), CurrentLast(), false);
+        return;
+    }
+    const qint32 id = result.newItem->ID();
+    int position = 0;
+    const auto& positions = ItemPositions();
+    for (int i = 1; i < positions.size(); ++i)
+        if (positions[i] && positions[i]->ItemID() == id) {
+            position = i;
+            break;
+        }
+    QCoreApplication::processEvents();
+    if (!main)
+        return;
+    for (const QString& key : main->ActiveBar1->BandToolNames(QStringLiteral("Pages"))) {
+        const int first = key.mid(1, 6).toInt();
+        const int last = key.right(6).toInt();
+        if (position >= first && position <= last) {
+            main->setEnabled(false);
+            ChangePage(key, false);
+            QCoreApplication::processEvents();
+            main->uscHTMLScroller1->ForceChooseItem(id, false);
+            QCoreApplication::processEvents();
+            main->setEnabled(true);
+            break;
+        }
+    }
+}
+
+void RemoveCurrentItem()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("RemoveCurrentItem"));
+    frmMain* main = frmMain::Instance();
+    try {
+        if (!main || !main->mobjCurrentItem) {
+            Box(QStringLiteral("Warning"), QStringLiteral("There are no pennets to remove."), false, false, true);
+            return;
+        }
+        const QString answer =
+            Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), true, true, false);
+        QCoreApplication::processEvents();
+        if (answer != QLatin1String("Yes"))
+            return;
+        CItem& item = *main->mobjCurrentItem;
+        {
+            // The media, the valuations and the item go together or not at all.
+            platform::db::Transaction transaction(*modDatabase::SharedConnection());
+            item.Photographs().RemoveAll();
+            item.Clips().RemoveAll();
+            item.Documents().RemoveAll();
+            item.Valuations().RemoveAll();
+            if (!item.IsEditing())
+                item.BeginEdit();
+            item.Delete();
+            item.ApplyEdit();
+            transaction.Commit();
+        }
+        modWindows::FreeTextMatchesFound = false;
+        Box(QStringLiteral("Information"), QStringLiteral("Item successfully deleted"), false, false, true);
+        QCoreApplication::processEvents();
+        main->mobjCurrentItem.reset();
+        OrganiseItems(true);
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("RemoveCurrentItem"), e.Description());
+    }
+}
+
+void ShowFullScreenImage(qint32 photographId)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("ShowFullScreenImage"));
+    platform::ui::Hourglass busy;
+    try {
+        QCoreApplication::processEvents();
+        if (modWindows::ShowPhotograph) {
+            busy.Restore();
+            modWindows::ShowPhotograph(photographId);
+        }
+    } catch (const platform::ComError& e) {
+        busy.Restore();
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ShowFullScreenImage"), e.Description());
+    }
+}
+
+void FreeTextSearch()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("FreeTextSearch"));
+    try {
+        const QString answer = CVZInputBox::Instance().VZInputBox2(QStringLiteral("Textual Search"),
+                                                                   QStringLiteral("Enter a text expression to search for"),
+                                                                   QString(), FormColour(), false, 0);
+        if (answer == QLatin1String("<<CANCELLED>>"))
+            return;
+        if (answer.trimmed().isEmpty()) {
+            Box(QStringLiteral("Warning"), QStringLiteral("There was no text expression supplied."), false, false, true);
+            return;
+        }
+        if (modWindows::FreeTextSearch)
+            modWindows::FreeTextSearch(answer.trimmed());
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("FreeTextSearch"), e.Description());
+    }
+}
+
+void ChangeToMainMode()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("ChangeToMainMode"));
+    try {
+        EnableMenus();
+        SetMainMode();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ChangeToMainMode"), e.Description());
+    }
+}
+
+void SetMainMode()
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("SetMainMode"));
+    frmMain* main = frmMain::Instance();
+    if (!main)
+        return;
+    try {
+        modGlobals::WebDisplaySwitch = true;
+        const int width = ScrollerPaneWidth(static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("DefaultWidth")))),
+                                            modGlobals::ScreenClass);
+        if (width >= 0) {
+            QList<int> sizes = main->ssMain->sizes();
+            const int total = std::max(1, sizes.value(0) + sizes.value(1));
+            const int pane = platform::ToPixels(width);
+            main->ssMain->setSizes({pane, std::max(0, total - pane)});
+        }
+        main->uscHTMLScroller1->setVisible(true);
+        main->uscItemForm1->setVisible(modGlobals::WebDisplaySwitch);
+        while (!main->LoadComplete())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (!modGlobals::ItemsOrganisedMark) {
+            OrganiseItems(true);
+            modGlobals::ItemsOrganisedMark = true;
+        }
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SetMainMode"), e.Description());
+    }
+}
+
+void SwitchToHomepage() {}
+
+}  // namespace modGeneral

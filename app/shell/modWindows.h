@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class CItem;
+
+// How the shell opens the dialogs behind its commands. Each slot opens one
+// window modally, lets it do its work and unloads it, handing back what the
+// shell reads; a slot left empty means the window is not part of this build,
+// and its command does nothing. Tests may put their own openers in the slots.
+namespace modWindows {
+
+// frmNewItem: Cancelled, and the stored NewItem.
+struct NewItemResult {
+    bool cancelled = true;
+    std::shared_ptr<CItem> newItem;
+};
+inline std::function<NewItemResult()> NewItem;
+// frmCaptions: CaptionChanged.
+inline std::function<bool()> Captions;
+// frmConfigScroller: ChangesMade.
+inline std::function<bool()> ConfigScroller;
+// frmFilter: true unless Cancelled.
+inline std::function<bool()> Filter;
+// frmSearch.
+inline std::function<void()> Search;
+// frmReports, opened from the main window (DisplayedFromSearchForm False).
+inline std::function<void()> Reports;
+// frmMedia with its start tab (0 photographs, 1 clips, 2 documents) and item.
+inline std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media;
+// frmArtistLibrary.
+inline std::function<void()> ArtistLibrary;
+// frmShowPennet: shows the photograph; false when it could not be shown.
+inline std::function<bool(qint32 photographId)> ShowPhotograph;
+
+// The look-up table editor of "Category", "SubCategory", "Medium" or "Location".
+inline std::function<void(const QString& table)> LookupEditor;
+// The getting-started window's loop (DisplayGettingStarted).
+inline std::function<void(bool show)> GettingStarted;
+
+// frmFreeText: runs a search for the text and shows the window when it found
+// rows; MatchesFound tells whether the last search found any.
+inline std::function<void(const QString& text)> FreeTextSearch;
+inline std::function<void()> ShowFreeTextResults;
+inline bool FreeTextMatchesFound = false;
+
+}  // namespace modWindows

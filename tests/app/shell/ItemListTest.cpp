@@ -1,0 +1,367 @@
+#include "ShellFixture.h"
+
+#include "collections/uscCollections.h"
+#include "data/CItem.h"
+#include "data/CItemDesc.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/frmMain.h"
+#include "shell/modCollections.h"
+#include "shell/modItemCommands.h"
+#include "shell/modItemList.h"
+#include "shell/modMenus.h"
+#include "shell/modWindows.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QToolButton>
+
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class ItemListTest : public testsupport::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        modGlobals::ItemScrollerSwitch = true;
+        main = std::make_unique<frmMain>();
+        main->resize(1024, 768);
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        modWindows::NewItem = nullptr;
+        modWindows::Search = nullptr;
+        modWindows::Reports = nullptr;
+        modWindows::Filter = nullptr;
+        modWindows::LookupEditor = nullptr;
+        ShellFixture::TearDown();
+    }
+    qint64 AddCollection(const QString& name, int type, int pageSize)
+    {
+        auto row = Db().NewRow(QStringLiteral("Collections"));
+        row.Set(QStringLiteral("CollectionName"), name);
+        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
+        row.Set(QStringLiteral("CollectionType"), type);
+        const qint64 id = row.Update();
+        Db().Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, FormColor, Scheme, PageColor, SectionColor, "
+                                    "SectionApplyColor, ScrollerColor, DefaultWidth) "
+                                    "VALUES (?, ?, 'E7E9D8', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 0)"),
+                     {id, pageSize});
+        Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? "
+                                    "FROM Captions WHERE CollectionID = 4"),
+                     {id});
+        return id;
+    }
+    qint64 AddItem(qint64 collection, const QString& title, const QList<QPair<QString, QVariant>>& more = {})
+    {
+        auto row = Db().NewRow(QStringLiteral("Items"));
+        row.Set(QStringLiteral("CollectionID"), collection);
+        row.Set(QStringLiteral("Title"), title);
+        for (const auto& m : more)
+            row.Set(m.first, m.second);
+        return row.Update();
+    }
+    void Open(qint64 collection, int modeButton = frmMain::Inventory)
+    {
+        main->cmdButton[static_cast<size_t>(modeButton)]->click();
+        main->uscCollections1->ChooseCollection(collection);
+    }
+    QStringList Pages() const { return main->ActiveBar1->BandToolNames(QStringLiteral("Pages")); }
+    qint32 CurrentItemId() const { return main->mobjCurrentItem ? main->mobjCurrentItem->ID() : 0; }
+
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(ItemListTest, FiftyOneItemsMakeThreePagesEachShowingItsOwnItems)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Wagons"), 4, 25);
+    QList<qint64> ids;
+    for (int i = 1; i <= 51; ++i)
+        ids << AddItem(coll, QStringLiteral("Wagon %1").arg(i, 3, 10, QLatin1Char('0')));
+    Open(coll);
+    EXPECT_EQ(Pages(), (QStringList{"P000001000025", "P000026000050", "P000051000051"}));
+    EXPECT_EQ(main->ActiveBar1->Caption(QStringLiteral("P000051000051")), QStringLiteral("Wagon - Wagon"));
+    EXPECT_EQ(modGeneral::ItemCount(), 51);
+    EXPECT_EQ(CurrentItemId(), ids[0]);
+    const struct {
+        const char* key;
+        int firstIndex;
+    } pages[] = {{"P000026000050", 25}, {"P000051000051", 50}, {"P000001000025", 0}};
+    for (const auto& p : pages) {
+        main->ActiveBar1->Click(QString::fromLatin1(p.key));
+        EXPECT_EQ(modGeneral::CurrentPageKey(), QString::fromLatin1(p.key));
+        EXPECT_EQ(CurrentItemId(), ids[p.firstIndex]) << p.key;
+    }
+    // A page key whose first position passes its last shows the last one only.
+    modGeneral::ChangePage(QStringLiteral("P000040000030"), true);
+    EXPECT_EQ(modGeneral::CurrentFirst(), 30);
+    EXPECT_EQ(CurrentItemId(), ids[29]);
+}
+
+TEST_F(ItemListTest, FifteenOrdersInBothDirections)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Mixed"), 4, 25);
+    auto lookup = [&](const char* table, const QString& text) {
+        auto row = Db().NewRow(QString::fromLatin1(table));
+        row.Set(QString::fromLatin1(table), text);
+        row.Set(QStringLiteral("CollectionID"), coll);
+        return row.Update();
+    };
+    auto artist = [&](const QString& name) {
+        auto row = Db().NewRow(QStringLiteral("Artists"));
+        row.Set(QStringLiteral("Name"), name);
+        row.Set(QStringLiteral("CollectionID"), coll);
+        return row.Update();
+    };
+    // Three items, each field ordering them differently from the title (b, A, c).
+    const qint64 a = AddItem(coll, QStringLiteral("Bravo"),
+                             {{"AlarmCode", "z9"}, {"Archived", true}, {"Artist", artist("Zed")}, {"Category", lookup("Category", "beta")},
+                              {"DimensionsDepth", 10.5}, {"DimensionsHeight", 2.0}, {"DimensionsWidth", 100.0},
+                              {"InventoryNumber", "i-3"}, {"Location", lookup("Location", "attic")}, {"Medium", lookup("Medium", "O gauge")},
+                              {"OriginalDate", "19990101"}, {"OriginalDateAnnual", false}, {"SubCategory", lookup("SubCategory", "tank")}});
+    const qint64 b = AddItem(coll, QStringLiteral("alpha"),
+                             {{"AlarmCode", "a1"}, {"Archived", false}, {"Artist", artist("Bassett")}, {"Category", lookup("Category", "Gamma")},
+                              {"DimensionsDepth", 9.0}, {"DimensionsHeight", 30.0}, {"DimensionsWidth", 20.0},
+                              {"InventoryNumber", "I-1"}, {"Location", lookup("Location", "Shed")}, {"Medium", lookup("Medium", "n gauge")},
+                              {"OriginalDate", "20050101"}, {"OriginalDateAnnual", true}, {"SubCategory", lookup("SubCategory", "Diesel")}});
+    const qint64 c = AddItem(coll, QStringLiteral("Charlie"),
+                             {{"AlarmCode", "M5"}, {"Archived", false}, {"Artist", 0}, {"Category", 0},
+                              {"DimensionsDepth", 100.0}, {"DimensionsHeight", 4.0}, {"DimensionsWidth", 3.0},
+                              {"InventoryNumber", "i-2"}, {"Location", 0}, {"Medium", lookup("Medium", "OO gauge")},
+                              {"OriginalDate", "20010101"}, {"OriginalDateAnnual", false}, {"SubCategory", lookup("SubCategory", "electric")}});
+    const struct {
+        int code;
+        QList<qint64> ascending;
+    } cases[] = {
+        {0, {a, b, c}},   // order of entry
+        {1, {b, c, a}},   // alarm code a1, M5, z9
+        {2, {a, b, c}},   // archived: True (-1) first, then the titles
+        {3, {c, b, a}},   // artist: none, Bassett, Zed
+        {4, {c, a, b}},   // category: none, beta, Gamma
+        {5, {b, a, c}},   // depth 9, 10.5, 100 (numeric)
+        {6, {a, c, b}},   // height 2, 4, 30
+        {7, {c, b, a}},   // width 3, 20, 100
+        {8, {b, c, a}},   // inventory number I-1, i-2, i-3
+        {9, {c, a, b}},   // location: none, attic, Shed
+        {10, {b, a, c}},  // medium n gauge, O gauge, OO gauge
+        {11, {a, c, b}},  // date 1999, 2001, 2005
+        {12, {b, a, c}},  // approximate: True (-1) first, then the titles
+        {13, {b, c, a}},  // sub-category Diesel, electric, tank
+        {14, {b, a, c}},  // title alpha, Bravo, Charlie
+        {99, {b, a, c}},  // any other code orders by title
+    };
+    Open(coll);
+    for (const auto& cs : cases) {
+        for (const QString& direction : {QStringLiteral("ASC"), QStringLiteral("DESC")}) {
+            modGlobals::SortDirection = direction;
+            modGlobals::ItemFilter->SetOrderBy(cs.code);
+            modGeneral::OrganiseItems(false);
+            QList<qint64> got;
+            for (int i = 1; i < modGeneral::ItemPositions().size(); ++i)
+                got << modGeneral::ItemPositions()[i]->ItemID();
+            QList<qint64> expected = cs.ascending;
+            if (direction == QLatin1String("DESC"))
+                std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(got, expected) << "code " << cs.code << " " << direction.toStdString();
+        }
+    }
+    modGlobals::SortDirection = QStringLiteral("ASC");
+}
+
+TEST_F(ItemListTest, AbbreviationsAndPageKeys)
+{
+    EXPECT_EQ(modGeneral::PageKey(1, 25), QStringLiteral("P000001000025"));
+    EXPECT_EQ(modGeneral::PageKey(1000000, 1000001).size(), 15);
+    EXPECT_EQ(modGeneral::ItemAbbreviation(2, true), QStringLiteral("Yes"));
+    EXPECT_EQ(modGeneral::ItemAbbreviation(2, false), QStringLiteral("No"));
+    EXPECT_EQ(modGeneral::ItemAbbreviation(12, true), QStringLiteral("True"));
+    EXPECT_EQ(modGeneral::ItemAbbreviation(1, QStringLiteral("   ")), QStringLiteral("none"));
+    EXPECT_EQ(modGeneral::ItemAbbreviation(14, QStringLiteral("Flying Scotsman")), QStringLiteral("Flyin"));
+    EXPECT_EQ(modGeneral::ItemAbbreviation(11, QStringLiteral(" ")), QStringLiteral("none"));
+    EXPECT_EQ(modGeneral::ItemListQuery(1, QStringLiteral("ASC"), QString(), 7),
+              QStringLiteral("SELECT ID,Title, AlarmCode FROM Items WHERE CollectionID = 7 ORDER BY AlarmCode ASC, Title ASC"));
+}
+
+TEST_F(ItemListTest, EmptyCollectionDisablesTheItemCommandsAndPageSizeZeroIsOnePage)
+{
+    const qint64 empty = AddCollection(QStringLiteral("Empty"), 4, 25);
+    Open(empty);
+    EXPECT_EQ(modGeneral::ItemCount(), 0);
+    EXPECT_TRUE(modGlobals::NoItemsMark);
+    for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch", "mnuPages",
+                             "btnSearch", "btnTextualSearch", "btnPrint"})
+        EXPECT_FALSE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
+    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
+
+    const qint64 zero = AddCollection(QStringLiteral("Zero"), 4, 0);
+    for (int i = 0; i < 3; ++i)
+        AddItem(zero, QStringLiteral("Item %1").arg(i));
+    main->uscCollections1->PopulateCollections(4);
+    modGeneral::GetCollections();
+    main->OpenCollection(zero);
+    EXPECT_EQ(Pages(), (QStringList{"P000001000003"}));
+    EXPECT_FALSE(modGlobals::NoItemsMark);
+    for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "btnSearch", "btnPrint"})
+        EXPECT_TRUE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
+}
+
+TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Trains"), 4, 25);
+    AddItem(coll, QStringLiteral("Mallard"));
+    Open(coll);
+    QStringList reached;
+    modWindows::Search = [&] { reached << QStringLiteral("search"); };
+    modWindows::Reports = [&] { reached << QStringLiteral("reports"); };
+    modWindows::Filter = [&] { reached << QStringLiteral("filter"); return false; };
+    modWindows::LookupEditor = [&](const QString& table) { reached << table; };
+    for (const char* tool : {"btnSearch", "mnuSearchandReport", "btnPrint", "mnuPrint", "btnFilter", "mnuConfigureCategories",
+                             "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations", "mnuHelpHomepage", "P0001"})
+        main->ActiveBar1_Click(QString::fromLatin1(tool));
+    EXPECT_EQ(reached, (QStringList{"search", "search", "reports", "reports", "filter", "Category", "SubCategory", "Medium", "Location"}));
+    EXPECT_TRUE(modGlobals::ReportForCurrentItemMark);
+
+    // With unsaved changes, Cancel stops the commands that ask first.
+    main->mobjCurrentItem->SetTitle(QStringLiteral("Sir Nigel Gresley"));
+    reached.clear();
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Sir Nigel Gresley'?"),
+                       QStringLiteral("Cancel"));
+        main->ActiveBar1_Click(QStringLiteral("btnSearch"));
+    }
+    EXPECT_TRUE(reached.isEmpty());
+    EXPECT_TRUE(main->mobjCurrentItem->IsDirty());
+
+    // Clicks while a command runs or a list is built are dropped.
+    modGlobals::BusyMark = true;
+    main->ActiveBar1_Click(QStringLiteral("mnuPrint"));
+    modGlobals::BusyMark = false;
+    modGlobals::LoadingMark = true;
+    main->ActiveBar1_Click(QStringLiteral("mnuPrint"));
+    modGlobals::LoadingMark = false;
+    EXPECT_TRUE(reached.isEmpty());
+
+    // Ascending and descending each disable their own button.
+    main->mobjCurrentItem->CancelEdit();
+    main->mobjCurrentItem->BeginEdit();
+    main->ActiveBar1_Click(QStringLiteral("btnZA"));
+    EXPECT_EQ(modGlobals::SortDirection, QStringLiteral("DESC"));
+    EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
+    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
+    main->ActiveBar1_Click(QStringLiteral("btnAZ"));
+    EXPECT_EQ(modGlobals::SortDirection, QStringLiteral("ASC"));
+    EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
+}
+
+TEST_F(ItemListTest, OrderComboChoosesByCaption)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Trains"), 4, 25);
+    AddItem(coll, QStringLiteral("Mallard"));
+    Open(coll);
+    QComboBox* combo = main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    ASSERT_EQ(combo->count(), 15);
+    EXPECT_EQ(combo->currentIndex(), 14);  // Inventory mode orders by title
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(modGlobals::ItemFilter->OrderBy(), 0);
+    const QString dateCaption = Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'OriginalDate'"),
+                                            {coll}).toString();
+    combo->setCurrentIndex(combo->findText(dateCaption));
+    EXPECT_EQ(modGlobals::ItemFilter->OrderBy(), 11);
+    EXPECT_EQ(frmMain::OrderPositionForType(2, 14), 9);
+    EXPECT_EQ(frmMain::OrderPositionForType(2, 8), 4);
+    EXPECT_EQ(frmMain::OrderPositionForType(1, 13), 12);
+}
+
+TEST_F(ItemListTest, AddItemClearsTheCriteriaAndSelectsTheNewItemOnItsPage)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Coaches"), 4, 2);
+    for (const char* t : {"Alpha", "Bravo", "Delta", "Echo"})
+        AddItem(coll, QString::fromLatin1(t));
+    Open(coll);
+    modGlobals::ItemFilter->SetTitle(QStringLiteral("Alp"));
+    modGlobals::ItemFilter->SetOrderBy(14);
+    qint64 added = 0;
+    modWindows::NewItem = [&] {
+        modWindows::NewItemResult r;
+        r.cancelled = false;
+        added = AddItem(coll, QStringLiteral("Charlie"));
+        r.newItem = std::make_shared<CItem>();
+        r.newItem->Load(static_cast<qint32>(added), false, false);
+        return r;
+    };
+    main->ActiveBar1_Click(QStringLiteral("btnAdd"));
+    EXPECT_EQ(modGlobals::ItemFilter->Title(), QString());
+    EXPECT_EQ(modGlobals::ItemFilter->OrderBy(), 14);
+    EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000003000004"));
+    EXPECT_EQ(CurrentItemId(), added);
+
+    modWindows::NewItem = [] { return modWindows::NewItemResult{}; };
+    modGlobals::ItemFilter->SetTitle(QStringLiteral("keep"));
+    main->ActiveBar1_Click(QStringLiteral("btnAdd"));
+    EXPECT_EQ(modGlobals::ItemFilter->Title(), QStringLiteral("keep"));
+}
+
+TEST_F(ItemListTest, RemoveCurrentItemAsksAndRemovesItsRows)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Locos"), 4, 25);
+    const qint64 item = AddItem(coll, QStringLiteral("Tornado"));
+    AddItem(coll, QStringLiteral("Union of South Africa"));
+    Db().Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path) VALUES (?, 'side', '/p/side.jpg')"), {item});
+    Db().Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate) VALUES (?, '20260101', '')"), {item});
+    Open(coll);
+    ASSERT_EQ(CurrentItemId(), item);
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("No"));
+        modGeneral::RemoveCurrentItem();
+    }
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}).toInt(), 1);
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
+        prompts.Expect(QStringLiteral("Information"), QStringLiteral("Item successfully deleted"));
+        modGeneral::RemoveCurrentItem();
+    }
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}).toInt(), 0);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Photographs WHERE PennetID = ?"), {item}).toInt(), 0);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM CostSchedule WHERE PennetID = ?"), {item}).toInt(), 1);
+    EXPECT_EQ(modGeneral::ItemCount(), 1);
+
+    main->mobjCurrentItem.reset();
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("There are no pennets to remove."));
+    modGeneral::RemoveCurrentItem();
+}
+
+TEST_F(ItemListTest, RemovingTheOpenCollectionDropsTheCurrentItem)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Gone"), 4, 25);
+    const qint64 item = AddItem(coll, QStringLiteral("Doomed"));
+    Db().Execute(QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?, 5)"), {item});
+    Open(coll);
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"), QStringLiteral("Yes"));
+        modGeneral::RemoveCollection(coll);
+    }
+    EXPECT_TRUE(modGlobals::NoCollectionMark);
+    EXPECT_EQ(main->mobjCurrentItem, nullptr);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {coll}).toInt(), 0);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM SpottingItems WHERE SpottingID = ?"), {item}).toInt(), 0);
+}
+
+TEST_F(ItemListTest, ScrollerPaneWidths)
+{
+    EXPECT_EQ(modGeneral::ScrollerPaneWidth(40, 1024), 600);
+    EXPECT_EQ(modGeneral::ScrollerPaneWidth(0, 800), 2865);
+    EXPECT_EQ(modGeneral::ScrollerPaneWidth(0, 1024), 3850);
+    EXPECT_EQ(modGeneral::ScrollerPaneWidth(0, 1280), 4550);
+    EXPECT_EQ(modGeneral::ScrollerPaneWidth(0, 0), -1);
+}
+
+}  // namespace
