@@ -12,6 +12,7 @@
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "tools/CVZGenericBox.h"
+#include "tools/LibraryWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,37 +35,32 @@ constexpr int kWidth = 8400;
 constexpr int kHeight = 5400;
 const QString kObject = QStringLiteral("frmConfigScroller");
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
+using LibraryWindow::Place;
+
+// A named control of the dialog placed in twips.
+template <typename Control, typename... Args>
+Control* Make(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args)
 {
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+    auto* control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(QLatin1String(name));
+    Place(control, left, top, width, height);
+    return control;
 }
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
               Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
+    auto* label = Make<QLabel>(parent, name, left, top, width, 300, text);
     label->setAlignment(align);
-    PlaceTwips(label, left, top, width, 300);
     return label;
 }
 
 QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int maxLength = 0)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
+    auto* box = Make<QLineEdit>(parent, name, left, top, width, 300);
     if (maxLength > 0)
         box->setMaxLength(maxLength);
-    PlaceTwips(box, left, top, width, 300);
     return box;
-}
-
-QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
-{
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setObjectName(QLatin1String(name));
-    PlaceTwips(frame, left, top, width, height);
-    return frame;
 }
 
 qlonglong CollectionId() { return static_cast<qlonglong>(modGlobals::CurrentCollectionID); }
@@ -85,19 +81,15 @@ frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dial
     if (parent)
         move(parent->geometry().center() - QPoint(width() / 2, height() / 2));
 
-    uscTitleBar1 = new uscTitleBar(this);
-    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
-    PlaceTwips(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+    uscTitleBar1 = Make<uscTitleBar>(this, "uscTitleBar1", 0, 0, kWidth, uscTitleBar::kHeight);
 
-    fraOptions = Frame(this, "fraOptions", QStringLiteral("Options"), 120, 700, 3900, 2700);
+    fraOptions = Make<QGroupBox>(this, "fraOptions", 120, 700, 3900, 2700, QStringLiteral("Options"));
     lblNoItems = Label(fraOptions, "lblNoItems", QStringLiteral("No. Items:"), 120, 330, 1500);
     txtNoItems = TextBox(fraOptions, "txtNoItems", 1740, 330, 700);
-    fraSizes = Frame(fraOptions, "fraSizes", QString(), 120, 750, 3660, 1830);
-    lblNote = new QLabel(QStringLiteral("Setting these values to zero allows your computer to determine the best sizes"),
-                         fraSizes);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
+    fraSizes = Make<QGroupBox>(fraOptions, "fraSizes", 120, 750, 3660, 1830);
+    lblNote = Make<QLabel>(fraSizes, "lblNote", 120, 150, 3420, 600,
+                           QStringLiteral("Setting these values to zero allows your computer to determine the best sizes"));
     lblNote->setWordWrap(true);
-    PlaceTwips(lblNote, 120, 150, 3420, 600);
     lblThumbnail = Label(fraSizes, "lblThumbnail", QStringLiteral("Thumbnail Size:"), 0, 840, 1500);
     txtThumbnailX = TextBox(fraSizes, "txtThumbnailX", 1620, 840, 500, 3);
     lblWidth = Label(fraSizes, "lblWidth", QStringLiteral("width"), 1620, 1140, 500, Qt::AlignLeft | Qt::AlignTop);
@@ -106,43 +98,25 @@ frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dial
     lblDefaultWidth = Label(fraSizes, "lblDefaultWidth", QStringLiteral("Default Width:"), 0, 1440, 1500);
     txtDefaultWidth = TextBox(fraSizes, "txtDefaultWidth", 1620, 1440, 500, 3);
 
-    fraSubTitle = Frame(this, "fraSubTitle", QStringLiteral("Sub-Title"), 120, 3500, 3900, 1200);
-    chkSubTitle = new QCheckBox(QStringLiteral("Show a sub-title"), fraSubTitle);
-    chkSubTitle->setObjectName(QStringLiteral("chkSubTitle"));
-    PlaceTwips(chkSubTitle, 240, 300, 3000, 300);
+    fraSubTitle = Make<QGroupBox>(this, "fraSubTitle", 120, 3500, 3900, 1200, QStringLiteral("Sub-Title"));
+    chkSubTitle = Make<QCheckBox>(fraSubTitle, "chkSubTitle", 240, 300, 3000, 300, QStringLiteral("Show a sub-title"));
     lblField = Label(fraSubTitle, "lblField", QStringLiteral("Field:"), 120, 720, 800);
-    cmbSubTitle = new QComboBox(fraSubTitle);
-    cmbSubTitle->setObjectName(QStringLiteral("cmbSubTitle"));
+    cmbSubTitle = Make<QComboBox>(fraSubTitle, "cmbSubTitle", 1020, 720, 2700, 315);
     cmbSubTitle->setEditable(false);
-    PlaceTwips(cmbSubTitle, 1020, 720, 2700, 315);
 
-    fraFields = Frame(this, "fraFields", QStringLiteral("Scroller Fields"), 4140, 700, 4140, 4000);
+    fraFields = Make<QGroupBox>(this, "fraFields", 4140, 700, 4140, 4000, QStringLiteral("Scroller Fields"));
     lblFields = Label(fraFields, "lblFields", QStringLiteral("Fields:"), 1260, 300, 1500, Qt::AlignLeft | Qt::AlignVCenter);
-    cmdUp = new QPushButton(QStringLiteral("Move &Up"), fraFields);
-    cmdUp->setObjectName(QStringLiteral("cmdUp"));
-    PlaceTwips(cmdUp, 120, 660, 1020, 400);
-    cmdDown = new QPushButton(QStringLiteral("Move &Down"), fraFields);
-    cmdDown->setObjectName(QStringLiteral("cmdDown"));
-    PlaceTwips(cmdDown, 120, 1140, 1020, 400);
-    lstFields = new QListWidget(fraFields);
-    lstFields->setObjectName(QStringLiteral("lstFields"));
-    PlaceTwips(lstFields, 1260, 660, 2760, 2820);
-    chkShowImages = new QCheckBox(QStringLiteral("Show Images?"), fraFields);
-    chkShowImages->setObjectName(QStringLiteral("chkShowImages"));
-    PlaceTwips(chkShowImages, 1260, 3560, 2000, 300);
+    cmdUp = Make<QPushButton>(fraFields, "cmdUp", 120, 660, 1020, 400, QStringLiteral("Move &Up"));
+    cmdDown = Make<QPushButton>(fraFields, "cmdDown", 120, 1140, 1020, 400, QStringLiteral("Move &Down"));
+    lstFields = Make<QListWidget>(fraFields, "lstFields", 1260, 660, 2760, 2820);
+    chkShowImages = Make<QCheckBox>(fraFields, "chkShowImages", 1260, 3560, 2000, 300, QStringLiteral("Show Images?"));
     chkBoldTitle = new QCheckBox(QStringLiteral("Bold Title?"), this);
     chkBoldTitle->setObjectName(QStringLiteral("chkBoldTitle"));
     chkBoldTitle->setVisible(false);
 
-    cmdDefaults = new QPushButton(QStringLiteral("Set &Defaults"), this);
-    cmdDefaults->setObjectName(QStringLiteral("cmdDefaults"));
-    PlaceTwips(cmdDefaults, 120, 4860, 1500, 420);
-    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
-    cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    PlaceTwips(cmdApply, 5460, 4860, 1320, 420);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose, 6960, 4860, 1320, 420);
+    cmdDefaults = Make<QPushButton>(this, "cmdDefaults", 120, 4860, 1500, 420, QStringLiteral("Set &Defaults"));
+    cmdApply = Make<QPushButton>(this, "cmdApply", 5460, 4860, 1320, 420, QStringLiteral("&Apply"));
+    cmdClose = Make<QPushButton>(this, "cmdClose", 6960, 4860, 1320, 420, QStringLiteral("&Close"));
 
     m_boxes[0] = {txtNoItems, "NoItems", 1, 100};
     m_boxes[1] = {txtThumbnailX, "ThumbnailX", 0, 200};

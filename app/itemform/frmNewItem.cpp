@@ -13,6 +13,7 @@
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "tools/CVZGenericBox.h"
+#include "tools/LibraryWindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -30,17 +31,14 @@ using platform::ToPixels;
 constexpr int kWidth = 6330;
 constexpr int kHeight = 3375;
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using LibraryWindow::Place;
 
 QLabel* RightLabel(QWidget* parent, const char* name, const QString& text, int top)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(label, 120, top, 1500, 315);
+    Place(label, 120, top, 1500, 315);
     return label;
 }
 
@@ -49,7 +47,7 @@ QComboBox* DropDownList(QWidget* parent, const char* name, int top)
     auto* list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
     list->setEditable(false);
-    PlaceTwips(list, 1740, top, 4080, 315);
+    Place(list, 1740, top, 4080, 315);
     return list;
 }
 
@@ -83,19 +81,19 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
-    PlaceTwips(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+    Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
-    PlaceTwips(Frame1, 120, 700, 6090, 1900);
+    Place(Frame1, 120, 700, 6090, 1900);
 
     lblTitle = RightLabel(Frame1, "lblTitle", QStringLiteral("Title:"), 240);
     txtTitle = new QLineEdit(Frame1);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setMaxLength(50);
-    PlaceTwips(txtTitle, 1740, 240, 4080, 315);
+    Place(txtTitle, 1740, 240, 4080, 315);
     lblCategory = RightLabel(Frame1, "lblCategory", QStringLiteral("Category:"), 780);
     cmbCategory = DropDownList(Frame1, "cmbCategory", 780);
     lblSubCategory = RightLabel(Frame1, "lblSubCategory", QStringLiteral("Sub-Category:"), 1320);
@@ -106,11 +104,11 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setFont(buttonFont);
     cmdOK->setDefault(true);
-    PlaceTwips(cmdOK, 3690, 2760, 1200, 420);
+    Place(cmdOK, 3690, 2760, 1200, 420);
     cmdClose = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setFont(buttonFont);
-    PlaceTwips(cmdClose, 5010, 2760, 1200, 420);
+    Place(cmdClose, 5010, 2760, 1200, 420);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmNewItem::cmdOK_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmNewItem::cmdClose_Click);
