@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -9,7 +10,8 @@ class CItem;
 // How the shell opens the dialogs behind its commands. Each slot opens one
 // window modally, lets it do its work and unloads it, handing back what the
 // shell reads; a slot left empty means the window is not part of this build,
-// and its command does nothing. Tests may put their own openers in the slots.
+// and its command does nothing. The slots of the windows that exist start
+// with their real openers (modWindows.cpp); tests may put their own in.
 namespace modWindows {
 
 // frmNewItem: Cancelled, and the stored NewItem.
@@ -17,11 +19,11 @@ struct NewItemResult {
     bool cancelled = true;
     std::shared_ptr<CItem> newItem;
 };
-inline std::function<NewItemResult()> NewItem;
+extern std::function<NewItemResult()> NewItem;
 // frmCaptions: CaptionChanged.
 inline std::function<bool()> Captions;
 // frmConfigScroller: ChangesMade.
-inline std::function<bool()> ConfigScroller;
+extern std::function<bool()> ConfigScroller;
 // frmFilter: true unless Cancelled.
 inline std::function<bool()> Filter;
 // frmSearch.
@@ -36,7 +38,7 @@ inline std::function<void()> ArtistLibrary;
 inline std::function<bool(qint32 photographId)> ShowPhotograph;
 
 // The look-up table editor of "Category", "SubCategory", "Medium" or "Location".
-inline std::function<void(const QString& table)> LookupEditor;
+extern std::function<void(const QString& table)> LookupEditor;
 // The getting-started window's loop (DisplayGettingStarted).
 inline std::function<void(bool show)> GettingStarted;
 

@@ -46,6 +46,8 @@ protected:
         modGlobals::BusyMark = false;
         modGlobals::NoItemsMark = false;
         modGlobals::NoCollectionMark = true;
+        // The shipped settings switch the item scroller on.
+        modGlobals::ItemScrollerSwitch = true;
         modGlobals::SortDirection = QStringLiteral("ASC");
         modGlobals::ItemFilter = std::make_shared<CFilter>();
         modDatabase::SetADOProvider();

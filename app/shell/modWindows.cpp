@@ -1,0 +1,37 @@
+#include "shell/modWindows.h"
+
+#include "collections/frmConfigScroller.h"
+#include "data/CItem.h"
+#include "data/modTypes.h"
+#include "itemform/frmNewItem.h"
+#include "platform/ui/ModalRunner.h"
+
+namespace modWindows {
+
+std::function<NewItemResult()> NewItem = [] {
+    frmNewItem dialog;
+    platform::ui::RunModal(dialog);
+    NewItemResult result;
+    result.cancelled = dialog.Cancelled();
+    result.newItem = dialog.NewItem();
+    return result;
+};
+
+std::function<bool()> ConfigScroller = [] {
+    frmConfigScroller dialog;
+    platform::ui::RunModal(dialog);
+    return dialog.ChangesMade();
+};
+
+std::function<void(const QString& table)> LookupEditor = [](const QString& table) {
+    if (table == QLatin1String("Category"))
+        modTypes::SetupCategories();
+    else if (table == QLatin1String("SubCategory"))
+        modTypes::SetupSubCategories();
+    else if (table == QLatin1String("Medium"))
+        modTypes::SetupMedium();
+    else if (table == QLatin1String("Location"))
+        modTypes::SetupLocations();
+};
+
+}  // namespace modWindows
