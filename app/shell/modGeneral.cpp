@@ -35,31 +35,6 @@ bool WholeNumber(const QString& text, int& value)
     return true;
 }
 
-// The scheme colour columns by index.
-QString SchemeColumn(int index)
-{
-    static const char* columns[] = {"Scheme",      "PageColor",       "SectionColor", "SectionApplyColor",
-                                    "ScrollerColor", "FormColor",     "S_BackColor",  "S_ItemBackColor",
-                                    "S_TextColor", "S_BorderColor"};
-    if (index < 1 || index > 10)
-        throw platform::ComError(platform::db::errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
-                                 QStringLiteral("No colour column has the index %1.").arg(index));
-    return QString::fromLatin1(columns[index - 1]);
-}
-
-QString ReadSchemeColour(int index)
-{
-    auto rs = Db().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(SchemeColumn(index)));
-    if (rs.Eof())
-        throw platform::ComError(platform::db::errors::kNoCurrentRecord, QStringLiteral("ADODB.Field"),
-                                 QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                                "Requested operation requires a current record."));
-    const QVariant value = rs.Field(0);
-    if (platform::IsNull(value))
-        throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
-    return value.toString();
-}
-
 // A coloured box of the utilities library in the form colour, OK only.
 void ShowMailBox(const QString& title, const QString& text)
 {
@@ -214,5 +189,31 @@ QString SwapColourOrder(const QString& colour)
         return QString();
     return colour.mid(4, 2) + colour.mid(2, 2) + colour.left(2);
 }
+
+// The scheme colour columns by index.
+QString SchemeColumn(int index)
+{
+    static const char* columns[] = {"Scheme",      "PageColor",       "SectionColor", "SectionApplyColor",
+                                    "ScrollerColor", "FormColor",     "S_BackColor",  "S_ItemBackColor",
+                                    "S_TextColor", "S_BorderColor"};
+    if (index < 1 || index > 10)
+        throw platform::ComError(platform::db::errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+                                 QStringLiteral("No colour column has the index %1.").arg(index));
+    return QString::fromLatin1(columns[index - 1]);
+}
+
+QString ReadSchemeColour(int index)
+{
+    auto rs = Db().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(SchemeColumn(index)));
+    if (rs.Eof())
+        throw platform::ComError(platform::db::errors::kNoCurrentRecord, QStringLiteral("ADODB.Field"),
+                                 QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                                "Requested operation requires a current record."));
+    const QVariant value = rs.Field(0);
+    if (platform::IsNull(value))
+        throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
 
 }  // namespace modGeneral

@@ -35,6 +35,12 @@ bool ComposeMail(const QString& recipientAddress, const QString& recipientName, 
 // read without any report: false (and `colour` untouched) when it cannot be
 // read. For the windows that report errors themselves.
 bool ReadSystemColor(int colourIndex, QString& colour);
+// The System column of scheme colour 1 to 10; error 3265 for another index.
+QString SchemeColumn(int index);
+// Scheme colour 1 to 10 of the row with CollectionID 0; raises when the row
+// is missing or the colour is Null.
+QString ReadSchemeColour(int index);
+
 // RRGGBB as BBGGRR; the empty text unless exactly six characters.
 QString SwapColourOrder(const QString& colour);
 

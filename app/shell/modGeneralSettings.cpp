@@ -21,10 +21,6 @@ namespace modGeneral {
 
 namespace {
 
-const char* const kColourColumns[] = {"Scheme",      "PageColor",       "SectionColor", "SectionApplyColor",
-                                      "ScrollerColor", "FormColor",      "S_BackColor",  "S_ItemBackColor",
-                                      "S_TextColor", "S_BorderColor"};
-
 platform::db::Connection& Connection()
 {
     auto* cn = modDatabase::SharedConnection();
@@ -43,14 +39,6 @@ QString SystemColumn(const QString& column)
             return c.name;
     throw platform::ComError(3265, QStringLiteral("ADODB.Fields"),
                              QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-}
-
-QString ColourColumn(int index)
-{
-    if (index < 1 || index > 10)
-        throw platform::ComError(-2147217904, QStringLiteral("Microsoft JET Database Engine"),
-                                 QStringLiteral("No value given for one or more required parameters."));
-    return QString::fromLatin1(kColourColumns[index - 1]);
 }
 
 void Paint(QWidget* w, const QColor& colour)
@@ -108,16 +96,12 @@ QString SystemColor(bool write, int colourIndex, const QString& colour)
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("SystemColor"));
     try {
-        const QString name = ColourColumn(colourIndex);
         if (write) {
-            Connection().Execute(QStringLiteral("UPDATE [System] SET [%1] = ? WHERE CollectionID = 0").arg(name), {colour});
+            Connection().Execute(QStringLiteral("UPDATE [System] SET [%1] = ? WHERE CollectionID = 0").arg(SchemeColumn(colourIndex)),
+                                 {colour});
             return QString();
         }
-        platform::db::Recordset rs = Connection().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(name));
-        const QVariant v = rs.Field(0);
-        if (platform::IsNull(v))
-            throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
-        return v.toString();
+        return ReadSchemeColour(colourIndex);
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SystemColor"), e.Description());
     }
