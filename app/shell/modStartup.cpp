@@ -11,6 +11,9 @@
 #include "itemform/uscItemForm.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "shell/modGettingStarted.h"
+#include "shell/modWindows.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
@@ -116,6 +119,8 @@ bool Start(int* exitCode)
         modGlobals::ItemScrollerSwitch = GetUseHTMLScroller();
         loading->SetPercentage(20);
         modGlobals::ItemFilter = std::make_shared<CFilter>();
+        frmMain::SetAboutHandler(&ShowAboutWindow);
+        modWindows::GettingStarted = &DisplayGettingStarted;
         InitialiseMainControls();
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();

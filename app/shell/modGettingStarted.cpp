@@ -1,0 +1,91 @@
+#include "shell/modGettingStarted.h"
+
+#include "data/modTypes.h"
+#include "itemform/uscItemForm.h"
+#include "platform/core/ComError.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/frmGettingStarted.h"
+#include "shell/frmMain.h"
+#include "shell/modCollections.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGlobals.h"
+#include "shell/modItemCommands.h"
+#include "shell/modWindows.h"
+
+#include <exception>
+#include <memory>
+
+namespace modGeneral {
+
+namespace {
+
+// Shows the window once; it leaves the chosen step in the answer.
+void ShowGettingStartedWindow()
+{
+    auto window = std::make_unique<frmGettingStarted>(frmMain::Instance());
+    platform::ui::RunModal(*window);
+}
+
+// Carries out one step; false when the loop ends with it.
+bool CarryOut(const QString& answer)
+{
+    if (answer == QLatin1String("AddItem")) {
+        modGlobals::GettingStartedAnswer.clear();
+        AddItem();
+        return false;
+    }
+    if (answer == QLatin1String("Captions"))
+        ConfigureCaptions();
+    else if (answer == QLatin1String("Categories"))
+        modTypes::SetupCategories();
+    else if (answer == QLatin1String("SubCategories"))
+        modTypes::SetupSubCategories();
+    else if (answer == QLatin1String("Medium"))
+        modTypes::SetupMedium();
+    else if (answer == QLatin1String("Location"))
+        modTypes::SetupLocations();
+    else if (answer == QLatin1String("Artist")) {
+        // The artist library, when this build has it; the item form's artist
+        // list is reloaded either way.
+        if (modWindows::ArtistLibrary)
+            modWindows::ArtistLibrary();
+        if (frmMain* main = frmMain::Instance())
+            main->uscItemForm1->PopulateArtist();
+    } else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+void DisplayGettingStarted(bool show)
+{
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("DisplayGettingStarted"));
+    if (!show)
+        return;
+    QString description;
+    try {
+        modGlobals::GettingStartedAnswer = QStringLiteral("Start");
+        while (!modGlobals::GettingStartedAnswer.isEmpty()) {
+            modGlobals::GettingStartedAnswer.clear();
+            ShowGettingStartedWindow();
+            if (!CarryOut(modGlobals::GettingStartedAnswer))
+                break;
+        }
+        modGlobals::GettingStartedAnswer.clear();
+        return;
+    } catch (const platform::ComError& e) {
+        description = e.Description();
+    } catch (const std::exception& e) {
+        description = QString::fromLocal8Bit(e.what());
+    }
+    // A failed step leaves the main window usable: enabled, without the hourglass.
+    modGlobals::GettingStartedAnswer.clear();
+    if (frmMain* main = frmMain::Instance()) {
+        main->setEnabled(true);
+        main->unsetCursor();
+    }
+    modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("DisplayGettingStarted"), description);
+}
+
+}  // namespace modGeneral

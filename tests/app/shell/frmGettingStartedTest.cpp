@@ -1,0 +1,229 @@
+#include "ShellFixture.h"
+
+#include "common/uscTitleBar.h"
+#include "shell/frmGettingStarted.h"
+#include "shell/frmMain.h"
+#include "shell/modGettingStarted.h"
+#include "shell/modWindows.h"
+#include "platform/core/ComError.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+class frmGettingStartedTest : public testsupport::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        modGlobals::GettingStartedAnswer.clear();
+    }
+    qint64 AddCollection(const QString& name)
+    {
+        auto row = Db().NewRow(QStringLiteral("Collections"));
+        row.Set(QStringLiteral("CollectionName"), name);
+        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
+        row.Set(QStringLiteral("CollectionType"), 4);
+        return row.Update();
+    }
+    void AddCaption(qint64 collection, const QString& field, const QString& caption)
+    {
+        Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES (?, ?, ?)"),
+                     {field, caption, collection});
+    }
+    // Steps through one showing of the window with a click on `button`.
+    static ScriptedModalRunner::Step Click(QPushButton* frmGettingStarted::*button)
+    {
+        return [button](QDialog& dialog) { (static_cast<frmGettingStarted&>(dialog).*button)->click(); };
+    }
+};
+
+TEST_F(frmGettingStartedTest, LookupButtonsCarryTheCollectionsCaptions)
+{
+    const qint64 own = AddCollection(QStringLiteral("Gauge O"));
+    AddCaption(own, QStringLiteral("Category"), QStringLiteral("Gauges"));
+    AddCaption(own, QStringLiteral("SubCategory"), QStringLiteral("Scale"));
+    AddCaption(own, QStringLiteral("Medium"), QStringLiteral("Livery"));
+    AddCaption(own, QStringLiteral("Location"), QStringLiteral("Shelf"));
+    AddCaption(own, QStringLiteral("Artist"), QStringLiteral("Maker"));
+    AddCaption(own, QStringLiteral("Title"), QStringLiteral("Name"));
+    // Field names are matched exactly: this row is passed over.
+    AddCaption(own, QStringLiteral("medium"), QStringLiteral("Paint"));
+    const qint64 bare = AddCollection(QStringLiteral("No captions"));
+
+    struct Expected {
+        QPushButton* frmGettingStarted::*button;
+        const char* caption;
+        const char* toolTip;
+    };
+    const struct {
+        qint64 collection;
+        std::vector<Expected> buttons;
+    } cases[] = {
+        {own,
+         {{&frmGettingStarted::cmdCategoroies, "Configure gauges...", "Define gauges for your collection"},
+          {&frmGettingStarted::cmdSubCategories, "Configure scale...", "Define scale for your collection"},
+          {&frmGettingStarted::cmdMedium, "Configure livery...", "Define livery for your collection"},
+          {&frmGettingStarted::cmdLocation, "Configure shelf...", "Define shelf for your collection"},
+          {&frmGettingStarted::cmdArtist, "Configure maker (library)...", "Define maker (library) for your collection"},
+          {&frmGettingStarted::cmdCaptions, "Set collection captions...", "Change the input field captions to match your collection"}}},
+        {bare,
+         {{&frmGettingStarted::cmdCategoroies, "Configure categories...", "Define catogories for you collection"},
+          {&frmGettingStarted::cmdSubCategories, "Configure sub-categories...", "Define sub category headings for your collection"},
+          {&frmGettingStarted::cmdMedium, "Configure medium...", "Define the different medium types for your collection"},
+          {&frmGettingStarted::cmdLocation, "Configure location...", "Define the item locations for your collection"},
+          {&frmGettingStarted::cmdArtist, "Configure artist library...",
+           "Define details about the artists for the items in your collection"}}},
+    };
+    for (const auto& c : cases) {
+        modGlobals::CurrentCollectionID = c.collection;
+        frmGettingStarted window;
+        for (const Expected& e : c.buttons) {
+            EXPECT_EQ((window.*e.button)->text(), QString::fromUtf8(e.caption)) << c.collection;
+            EXPECT_EQ((window.*e.button)->toolTip(), QString::fromUtf8(e.toolTip)) << c.collection;
+        }
+    }
+}
+
+TEST_F(frmGettingStartedTest, EachStepLeavesItsWordAndClosesTheWindow)
+{
+    frmGettingStarted probe;
+    EXPECT_EQ(probe.size(), QSize(609, 486));
+    const struct {
+        QPushButton* frmGettingStarted::*button;
+        const char* answer;
+    } steps[] = {
+        {&frmGettingStarted::cmdAddItem, "AddItem"},     {&frmGettingStarted::cmdCaptions, "Captions"},
+        {&frmGettingStarted::cmdCategoroies, "Categories"}, {&frmGettingStarted::cmdSubCategories, "SubCategories"},
+        {&frmGettingStarted::cmdMedium, "Medium"},       {&frmGettingStarted::cmdLocation, "Location"},
+        {&frmGettingStarted::cmdArtist, "Artist"},       {&frmGettingStarted::cmdAddItem2, "AddItem"},
+    };
+    for (const auto& step : steps) {
+        modGlobals::GettingStartedAnswer.clear();
+        frmGettingStarted window;
+        window.show();
+        (window.*step.button)->click();
+        EXPECT_EQ(modGlobals::GettingStartedAnswer, QString::fromUtf8(step.answer));
+        EXPECT_FALSE(window.isVisible()) << step.answer;
+    }
+    // Closing, by either close command, leaves the answer alone.
+    for (const bool byTitleBar : {false, true}) {
+        modGlobals::GettingStartedAnswer = QStringLiteral("Medium");
+        frmGettingStarted window;
+        window.show();
+        if (byTitleBar)
+            emit window.uscTitleBar1->CloseClicked();
+        else
+            window.cmdClose->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(modGlobals::GettingStartedAnswer, QStringLiteral("Medium"));
+    }
+    emit probe.uscTitleBar1->MoveWindow(1500, 3000);
+    EXPECT_EQ(probe.pos(), QPoint(100, 200));
+}
+
+TEST_F(frmGettingStartedTest, NothingIsShownWhenNotAskedAndClosingEndsTheLoop)
+{
+    ScriptedModalRunner windows;  // any window would fail the test
+    modGeneral::DisplayGettingStarted(false);
+    EXPECT_EQ(windows.Shown(), 0);
+
+    windows.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdClose))
+        .Expect(QStringLiteral("frmGettingStarted"),
+                [](QDialog& dialog) { emit static_cast<frmGettingStarted&>(dialog).uscTitleBar1->CloseClicked(); });
+    modGeneral::DisplayGettingStarted(true);
+    modGeneral::DisplayGettingStarted(true);
+    EXPECT_EQ(windows.Shown(), 2);
+    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+}
+
+// Every step opens what it names and brings the window back, until an item is added.
+TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
+{
+    frmMain main;
+    modGlobals::CurrentCollectionID = AddCollection(QStringLiteral("Trains"));
+    QStringList opened;
+    modWindows::Captions = [&] {
+        opened << QStringLiteral("captions");
+        return false;
+    };
+    modWindows::ArtistLibrary = [&] { opened << QStringLiteral("artists"); };
+    modWindows::NewItem = [&] {
+        opened << QStringLiteral("new item");
+        return modWindows::NewItemResult{};
+    };
+    // The list editor of the look-up tables is the library's own window.
+    const auto listEditor = [&](QDialog& dialog) {
+        opened << QStringLiteral("list editor");
+        dialog.hide();
+    };
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCaptions))
+        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCategoroies))
+        .Expect(QString(), listEditor)
+        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdSubCategories))
+        .Expect(QString(), listEditor)
+        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdMedium))
+        .Expect(QString(), listEditor)
+        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdLocation))
+        .Expect(QString(), listEditor)
+        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdArtist))
+        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdAddItem2));
+    modGeneral::DisplayGettingStarted(true);
+    EXPECT_EQ(windows.Shown(), 11);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("captions"), QStringLiteral("list editor"), QStringLiteral("list editor"),
+                                   QStringLiteral("list editor"), QStringLiteral("list editor"), QStringLiteral("artists"),
+                                   QStringLiteral("new item")}));
+    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+    modWindows::Captions = nullptr;
+    modWindows::ArtistLibrary = nullptr;
+    modWindows::NewItem = nullptr;
+}
+
+TEST_F(frmGettingStartedTest, FailureIsReportedAndTheMainWindowStaysUsable)
+{
+    frmMain main;
+    main.show();
+    // A step that fails half-way, with the main window disabled.
+    modWindows::Captions = [&]() -> bool {
+        main.setEnabled(false);
+        throw platform::ComError(5, QStringLiteral("frmCaptions"), QStringLiteral("Invalid procedure call"));
+    };
+    QString description;
+    ScriptedModalRunner steps;
+    steps.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCaptions))
+        .Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
+            description = dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->toPlainText();
+            dialog.hide();
+        });
+    modGeneral::DisplayGettingStarted(true);
+    modWindows::Captions = nullptr;
+    EXPECT_EQ(steps.Shown(), 2);
+    EXPECT_EQ(description, QStringLiteral("Invalid procedure call"));
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+
+    // The window itself cannot load: the hourglass does not stay behind.
+    Db().Execute(QStringLiteral("DROP TABLE Captions"));
+    QString procedure;
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
+        procedure = dialog.findChild<QLineEdit*>(QStringLiteral("txtProcedure"))->text();
+        dialog.hide();
+    });
+    modGlobals::GettingStartedAnswer = QStringLiteral("Captions");
+    modGeneral::DisplayGettingStarted(true);
+    EXPECT_EQ(windows.Shown(), 1);
+    EXPECT_EQ(procedure, QStringLiteral("DisplayGettingStarted"));
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_NE(main.cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+}
+
+}  // namespace
