@@ -154,10 +154,22 @@ void ApplyFormScheme(QWidget* window)
         return;
     // One lookup serves the window and all its controls.
     const QColor colour = ColourFromSwapped(SwapColourOrder(SystemColor(false, 6)));
-    Paint(window, colour);
     const QString name = window->objectName();
     const bool keepsTabColours = name == QLatin1String("frmMedia") || name == QLatin1String("frmCostSchedule");
-    for (QWidget* w : window->findChildren<QWidget*>()) {
+    const auto children = window->findChildren<QWidget*>();
+    if (keepsTabColours) {
+        // Colours flow from a window to its controls: pin the ones that keep theirs.
+        for (QWidget* w : children) {
+            if (qobject_cast<QLabel*>(w) || SitsOnTabPage(w)) {
+                QPalette p = w->palette();
+                p.setColor(QPalette::Window, p.color(QPalette::Window));
+                p.setColor(QPalette::Button, p.color(QPalette::Button));
+                w->setPalette(p);
+            }
+        }
+    }
+    Paint(window, colour);
+    for (QWidget* w : children) {
         if (!IsSchemedKind(w))
             continue;
         if (keepsTabColours && (qobject_cast<QLabel*>(w) || SitsOnTabPage(w)))

@@ -11,8 +11,11 @@
 #include "shell/uscMainTitleBar.h"
 #include "support/ScriptedPrompter.h"
 #include "web/uscOpening.h"
+#include "shell/frmError.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -130,6 +133,29 @@ TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
     EXPECT_EQ(main->VisibleView(), main->uscDiary1);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {item}).toString(), QStringLiteral("Mallard"));
     EXPECT_TRUE(main->mobjCurrentItem->IsEditing());
+}
+
+TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Trains"), 4);
+    const qint64 item = AddItem(coll, QStringLiteral("Evening Star"));
+    Click(frmMain::Inventory);
+    main->uscCollections1->ChooseCollection(coll);
+    ASSERT_TRUE(main->mobjCurrentItem);
+    main->mobjCurrentItem->SetTitle(QStringLiteral("Morning Star"));
+    Db().Execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {item});  // the row went away meanwhile
+    QString description;
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Morning Star'?"),
+                           QStringLiteral("D8E9E7"), QStringLiteral("Yes"));
+    testsupport::ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
+        description = static_cast<frmError&>(dialog).txtDescription->toPlainText();
+        static_cast<frmError&>(dialog).cmdClose->click();
+    });
+    EXPECT_EQ(main->CheckIfItemNeedsSaved(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(description.startsWith(QStringLiteral("Row cannot be located for updating")));
+    EXPECT_TRUE(main->mobjCurrentItem->IsDirty());
 }
 
 TEST_F(frmMainTest, HelpAndExitLeaveModeTypeAndFilterAlone)

@@ -1,0 +1,107 @@
+#include "ShellFixture.h"
+
+#include "platform/core/ComError.h"
+#include "shell/frmError.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+class SchemeTest : public testsupport::ShellFixture {
+protected:
+    // The error window's description, read as it closes.
+    ScriptedModalRunner::Step CloseError(QString* description)
+    {
+        return [description](QDialog& dialog) {
+            *description = static_cast<frmError&>(dialog).txtDescription->toPlainText();
+            static_cast<frmError&>(dialog).cmdClose->click();
+        };
+    }
+};
+
+TEST_F(SchemeTest, FormColourPaintsWindowsInItsKindsOfControls)
+{
+    modGeneral::SystemColor(true, 6, QStringLiteral("404000"));
+    EXPECT_EQ(modGeneral::SwapColourOrder(QStringLiteral("404000")), QStringLiteral("004040"));
+    QDialog window;
+    window.setObjectName(QStringLiteral("frmSample"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("label"));
+    auto* button = new QPushButton(QStringLiteral("button"));
+    auto* check = new QCheckBox(QStringLiteral("check"));
+    auto* edit = new QLineEdit;
+    for (QWidget* w : std::initializer_list<QWidget*>{label, button, check, edit})
+        layout->addWidget(w);
+    modGeneral::ApplyFormScheme(&window);
+    const QColor expected(64, 64, 0);
+    EXPECT_EQ(window.palette().color(QPalette::Window), expected);
+    EXPECT_EQ(label->palette().color(QPalette::Window), expected);
+    EXPECT_EQ(button->palette().color(QPalette::Button), expected);
+    EXPECT_EQ(check->palette().color(QPalette::Window), expected);
+    EXPECT_NE(edit->palette().color(QPalette::Base), expected);  // text boxes keep their colours
+}
+
+TEST_F(SchemeTest, MediaWindowKeepsItsLabelsAndTabPages)
+{
+    QDialog window;
+    window.setObjectName(QStringLiteral("frmMedia"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("outside"));
+    auto* outside = new QPushButton(QStringLiteral("Close"));
+    auto* tabs = new QTabWidget;
+    auto* page = new QWidget;
+    auto* inside = new QPushButton(QStringLiteral("Add"), page);
+    tabs->addTab(page, QStringLiteral("Photographs"));
+    layout->addWidget(label);
+    layout->addWidget(outside);
+    layout->addWidget(tabs);
+    const QColor before = inside->palette().color(QPalette::Button);
+    modGeneral::ApplyFormScheme(&window);
+    const QColor form(0xE7, 0xE9, 0xD8);
+    EXPECT_EQ(window.palette().color(QPalette::Window), form);
+    EXPECT_EQ(outside->palette().color(QPalette::Button), form);
+    EXPECT_NE(label->palette().color(QPalette::Window), form);
+    EXPECT_EQ(inside->palette().color(QPalette::Button), before);
+}
+
+TEST_F(SchemeTest, SettingsReadsAndTheirFailures)
+{
+    modGlobals::CurrentCollectionID = 14;
+    Db().Execute(QStringLiteral("UPDATE [System] SET SubTitleField = NULL, LastTimeRun = NULL WHERE CollectionID = 14"));
+    EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).typeId(), QMetaType::QString);
+    EXPECT_FALSE(modGeneral::SystemValue(false, QStringLiteral("LastTimeRun")).isValid());
+    modGeneral::SystemValue(true, QStringLiteral("NoItems"), 40);
+    EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("NoItems")).toInt(), 40);
+    EXPECT_TRUE(modGeneral::GetUseHTMLScroller());
+
+    QString description;
+    {
+        ScriptedModalRunner windows;
+        windows.Expect(QStringLiteral("frmError"), CloseError(&description));
+        EXPECT_EQ(modGeneral::SystemColor(false, 11), QString());
+    }
+    EXPECT_FALSE(description.isEmpty());
+    {
+        // A column name that is not the table's never reaches a statement.
+        ScriptedModalRunner windows;
+        windows.Expect(QStringLiteral("frmError"), CloseError(&description));
+        modGeneral::SystemValue(false, QStringLiteral("NoItems FROM Items; --"));
+    }
+    Db().Execute(QStringLiteral("UPDATE [System] SET FormColor = 'zzzzzz' WHERE CollectionID = 0"));
+    QDialog window;
+    EXPECT_THROW(modGeneral::ApplyFormScheme(&window), platform::ComError);
+}
+
+}  // namespace
