@@ -3,6 +3,7 @@
 #include "common/uscTitleBar.h"
 #include "data/modDatabase.h"
 #include "platform/core/Twips.h"
+#include "tools/LibraryWindow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/frmMain.h"
@@ -16,21 +17,17 @@
 
 namespace {
 
+using LibraryWindow::Place;
 using platform::ToPixels;
 
 constexpr int kWidth = 9135;
 constexpr int kHeight = 7290;
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
-
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
 {
     auto* frame = new QGroupBox(title, parent);
     frame->setObjectName(QLatin1String(name));
-    PlaceTwips(frame, left, top, width, height);
+    Place(frame, left, top, width, height);
     return frame;
 }
 
@@ -40,7 +37,7 @@ QLabel* Note(QWidget* parent, const char* name, const QString& text, int top, in
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceTwips(label, 240, top, 3600, height);
+    Place(label, 240, top, 3600, height);
     return label;
 }
 
@@ -49,7 +46,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(toolTip);
-    PlaceTwips(button, 200, top, 4200, 420);
+    Place(button, 200, top, 4200, 420);
     return button;
 }
 
@@ -65,7 +62,7 @@ frmGettingStarted::frmGettingStarted(QWidget* owner) : QDialog(owner, Qt::Dialog
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
-    PlaceTwips(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+    Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
 
     fraSteps = Frame(this, "fraSteps", QStringLiteral("Steps to getting started"), 120, 700, 8895, 5880);
     lblCaptions = Note(fraSteps, "lblCaptions",
@@ -117,7 +114,7 @@ frmGettingStarted::frmGettingStarted(QWidget* owner) : QDialog(owner, Qt::Dialog
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose, 7695, 6700, 1320, 420);
+    Place(cmdClose, 7695, 6700, 1320, 420);
     connect(cmdClose, &QPushButton::clicked, this, &frmGettingStarted::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmGettingStarted::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, &frmGettingStarted::uscTitleBar1_MoveWindow);
@@ -136,6 +133,9 @@ void frmGettingStarted::Form_Load()
         main->setCursor(Qt::WaitCursor);
     ApplyCaptions();
     modGeneral::ApplyFormScheme(this);
+    // The title bar keeps its own look: its labels stay transparent.
+    for (QLabel* label : uscTitleBar1->findChildren<QLabel*>())
+        label->setAutoFillBackground(false);
     if (main)
         main->unsetCursor();
 }

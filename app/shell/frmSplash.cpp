@@ -2,6 +2,7 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
+#include "tools/LibraryWindow.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
@@ -36,17 +37,13 @@
 
 namespace {
 
+using LibraryWindow::Place;
 using platform::ToPixels;
 
 const QColor kBackColour(0, 64, 64);
 
 // The about window that is up, for close-down.
 frmSplash* g_loaded = nullptr;
-
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
 
 QLabel* WhiteLabel(QWidget* parent, const char* name, const QString& family, double points, Qt::Alignment align)
 {
@@ -78,7 +75,7 @@ frmSplash::frmSplash(frmMain* owner)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
-    PlaceTwips(Image1, 0, 0, 7410, 5040);
+    Place(Image1, 0, 0, 7410, 5040);
     // Four thin lines frame the picture.
     const struct {
         int left, top, width, height;
@@ -101,34 +98,34 @@ frmSplash::frmSplash(frmMain* owner)
     lblNoImage->setAutoFillBackground(true);
     lblNoImage->setText(QStringLiteral("Splash.jpg file in Schemes folder is missing or corrupted. Railkeep will continue to run. "
                                        "Either replace this file or run the repair utility of the Railkeep install set."));
-    PlaceTwips(lblNoImage, 375, 780, 6465, 4065);
+    Place(lblNoImage, 375, 780, 6465, 4065);
     lblNoImage->hide();
 
     lblCopyright = WhiteLabel(this, "lblCopyright", QStringLiteral("Tahoma"), 6.75, Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(lblCopyright, 120, 5070, 7170, 240);
+    Place(lblCopyright, 120, 5070, 7170, 240);
 
     lblVersion = WhiteLabel(this, "lblVersion", QStringLiteral("Tahoma"), 8.25, Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(lblVersion, 5100, 6240, 2190, 255);
+    Place(lblVersion, 5100, 6240, 2190, 255);
 
     lblTitle = WhiteLabel(this, "lblTitle", QStringLiteral("Tahoma"), 8.25, Qt::AlignCenter);
     lblTitle->setText(QStringLiteral("For technical support please e-mail:"));
-    PlaceTwips(lblTitle, 2400, 5430, 4890, 255);
+    Place(lblTitle, 2400, 5430, 4890, 255);
 
     lblDetails = WhiteLabel(this, "lblDetails", QStringLiteral("Tahoma"), 11.25, Qt::AlignCenter);
     QFont underlined = lblDetails->font();
     underlined.setUnderline(true);
     lblDetails->setFont(underlined);
     lblDetails->setCursor(Qt::PointingHandCursor);
-    PlaceTwips(lblDetails, 2400, 5700, 4890, 345);
+    Place(lblDetails, 2400, 5700, 4890, 345);
     lblDetails->installEventFilter(this);
 
     cmdBackup = new QPushButton(QStringLiteral("Backup/Restore Data"), this);
     cmdBackup->setObjectName(QStringLiteral("cmdBackup"));
-    PlaceTwips(cmdBackup, 120, 5640, 2115, 345);
+    Place(cmdBackup, 120, 5640, 2115, 345);
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose, 120, 6060, 2115, 345);
+    Place(cmdClose, 120, 6060, 2115, 345);
 
     // Left from the window's days as a start-up splash; never started here.
     Timer1 = new QTimer(this);
@@ -140,7 +137,7 @@ frmSplash::frmSplash(frmMain* owner)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    PlaceTwips(ProgressBar1, 2400, 6480, 4890, 90);
+    Place(ProgressBar1, 2400, 6480, 4890, 90);
 
     connect(cmdBackup, &QPushButton::clicked, this, &frmSplash::cmdBackup_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmSplash::cmdClose_Click);
