@@ -57,6 +57,15 @@ bool IsSchemedKind(QWidget* w)
            (qobject_cast<QFrame*>(w) && w->metaObject() == &QFrame::staticMetaObject);
 }
 
+// The dialog title bar keeps its own look.
+bool SitsOnTitleBar(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->inherits("uscTitleBar"))
+            return true;
+    return false;
+}
+
 bool SitsOnTabPage(QWidget* w)
 {
     // A tab page's widget sits in the tab widget's stack.
@@ -170,7 +179,7 @@ void ApplyFormScheme(QWidget* window)
     }
     Paint(window, colour);
     for (QWidget* w : children) {
-        if (!IsSchemedKind(w))
+        if (!IsSchemedKind(w) || SitsOnTitleBar(w))
             continue;
         if (keepsTabColours && (qobject_cast<QLabel*>(w) || SitsOnTabPage(w)))
             continue;

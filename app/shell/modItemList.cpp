@@ -174,8 +174,11 @@ void OrganiseItems(bool fetch)
                 main->uscItemForm1->PopulateCaptionSet();
                 main->uscItemForm1->show();
             }
+            // No page of an earlier list may stay on offer.
+            if (main)
+                main->ActiveBar1->ClearBand(QStringLiteral("Pages"));
+            SetItemCount(0);
             if (modGlobals::ItemScrollerSwitch && main) {
-                SetItemCount(0);
                 main->uscHTMLScroller1->ClearHTML();
                 main->uscHTMLScroller1->ShowHTML();
             }

@@ -188,8 +188,14 @@ TEST_F(ItemListTest, AbbreviationsAndPageKeys)
 
 TEST_F(ItemListTest, EmptyCollectionDisablesTheItemCommandsAndPageSizeZeroIsOnePage)
 {
+    const qint64 full = AddCollection(QStringLiteral("Full"), 4, 25);
+    AddItem(full, QStringLiteral("Only"));
+    Open(full);
+    EXPECT_EQ(Pages(), (QStringList{"P000001000001"}));
     const qint64 empty = AddCollection(QStringLiteral("Empty"), 4, 25);
-    Open(empty);
+    modGeneral::GetCollections();
+    main->OpenCollection(empty);
+    EXPECT_TRUE(Pages().isEmpty());
     EXPECT_EQ(modGeneral::ItemCount(), 0);
     EXPECT_TRUE(modGlobals::NoItemsMark);
     for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch", "mnuPages",

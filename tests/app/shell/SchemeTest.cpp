@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/core/ComError.h"
+#include "common/uscTitleBar.h"
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -42,6 +43,8 @@ TEST_F(SchemeTest, FormColourPaintsWindowsInItsKindsOfControls)
     auto* button = new QPushButton(QStringLiteral("button"));
     auto* check = new QCheckBox(QStringLiteral("check"));
     auto* edit = new QLineEdit;
+    auto* titleBar = new uscTitleBar;
+    layout->addWidget(titleBar);
     for (QWidget* w : std::initializer_list<QWidget*>{label, button, check, edit})
         layout->addWidget(w);
     modGeneral::ApplyFormScheme(&window);
@@ -51,6 +54,8 @@ TEST_F(SchemeTest, FormColourPaintsWindowsInItsKindsOfControls)
     EXPECT_EQ(button->palette().color(QPalette::Button), expected);
     EXPECT_EQ(check->palette().color(QPalette::Window), expected);
     EXPECT_NE(edit->palette().color(QPalette::Base), expected);  // text boxes keep their colours
+    for (QLabel* l : titleBar->findChildren<QLabel*>())
+        EXPECT_FALSE(l->palette().isBrushSet(QPalette::Active, QPalette::Window)) << "the title bar keeps its own look";
 }
 
 TEST_F(SchemeTest, MediaWindowKeepsItsLabelsAndTabPages)
