@@ -1,63 +1,1114 @@
 #include "itemform/uscItemForm.h"
 
+#include "data/CCaptionSet.h"
 #include "data/CItem.h"
+#include "data/CLayoutItem.h"
+#include "data/CPhotographs.h"
+#include "data/CSpottingItem.h"
+#include "data/CValuations.h"
+#include "data/modDatabase.h"
+#include "itemform/CHTMLEvent.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
+#include "platform/core/Values.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/ProgramFolder.h"
 #include "shell/frmLoading.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "tools/CVZGenericBox.h"
 
-#include <QLabel>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLocale>
 #include <QVBoxLayout>
 
-uscItemForm::uscItemForm(QWidget* parent) : QWidget(parent)
+#include <cmath>
+
+using platform::ComError;
+using namespace platform::html;
+
+namespace {
+
+const QString kObject = QStringLiteral("usCItemForm");
+const QString kDetailTitle = QStringLiteral("QUILLBORNEPENNETSPRO");
+const QString kNonSelected = QStringLiteral("(non selected)");
+const QString kDetailFrame = QStringLiteral("1.1");
+constexpr int kTitleWidth = 50;   // Items.Title
+
+void Trace(const QString& procedure) { modErrorHandling::TraceEnter(kObject, procedure); }
+void Report(const QString& procedure, const QString& description)
+{
+    modErrorHandling::ReportError(kObject, procedure, description);
+}
+
+// Page names follow the screen class; a screen below the smallest class
+// still gets the smallest pages rather than names that do not exist.
+int PageClass()
+{
+    const int screenClass = modGlobals::ScreenClass;
+    return screenClass < 800 ? 800 : screenClass;
+}
+
+QString FormFolder()
+{
+    return platform::sys::ProgramFile(PageClass() >= 1024 ? QStringLiteral("openweb1024/form/")
+                                                          : QStringLiteral("openweb800/form/"));
+}
+
+QString Caption(const QString& field)
+{
+    return modGlobals::CaptionSet ? modGlobals::CaptionSet->Caption(field) : QString();
+}
+
+QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+
+// Nearest whole number, halves to the even one.
+int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// A number as the collector's locale writes it, or failing that as plain
+// decimal text.
+bool ReadNumber(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    value = QLocale().toDouble(t, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(t, &ok);
+    return ok && std::isfinite(value);
+}
+
+// A date in the collector's short or long format (the short one also with
+// a four-digit year), or ISO.
+QDate ReadDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    const QLocale locale;
+    for (const QString& format : {platform::ShortDateFormat(), locale.dateFormat(QLocale::ShortFormat),
+                                  locale.dateFormat(QLocale::LongFormat), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate date = locale.toDate(t, format);
+        if (date.isValid())
+            return date;
+    }
+    return QDate();
+}
+
+// A double as general text: up to 15 significant digits, no grouping.
+QString NumberText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+QString Money(const platform::Currency& amount) { return QLocale().toCurrencyString(amount.ToDouble()); }
+
+int UnitsIndex(const QString& units)
+{
+    static const QString letters = QStringLiteral("CMIE");
+    const int at = units.isEmpty() ? -1 : letters.indexOf(units.at(0));
+    return at < 0 ? 0 : at;
+}
+
+// What the form can write into an item, to tell whether a write changed it.
+QVariantList Snapshot(const CItem& item)
+{
+    return {item.Title(), item.GeneralNotes(), item.HistoryNotes(), item.OriginalDate(), item.OriginalDateAnnual(),
+            item.InventoryNumber(), item.AlarmCode(), item.DimensionsHeight(), item.DimensionsWidth(),
+            item.DimensionsDepth(), item.DimensionsDetails(), item.Signed(), item.Signage(), item.SaleDetails(),
+            item.Archived(), item.SubCategory(), item.Category(), item.Artist(), item.Medium(), item.Location(),
+            item.DimensionsUnits()};
+}
+
+QString UnitsLetter(qint64 value)
+{
+    return value >= 1 && value <= 4 ? QString(QStringLiteral("CMIE").at(static_cast<int>(value - 1))) : QString();
+}
+
+}  // namespace
+
+// One look-up drop-down: its table, text column, ids and item property.
+struct uscItemForm::Lookup {
+    const char* member;
+    QString table;
+    QString column;
+    QString select;
+    QString container;
+    QString field;   // the refresh rule's field name
+    qint32 (CItem::*get)() const;
+    void (CItem::*set)(qint32);
+    QString OptionId(qint32 id) const { return select + QLatin1Char('_') + QString::number(id); }
+};
+
+static const uscItemForm::Lookup& CategoryLookup()
+{
+    static const uscItemForm::Lookup l{"Category", QStringLiteral("Category"), QStringLiteral("Category"),
+                                       QStringLiteral("f_ownership"), QStringLiteral("dd_ownership"),
+                                       QStringLiteral("Category"), &CItem::Category, &CItem::SetCategory};
+    return l;
+}
+static const uscItemForm::Lookup& SubCategoryLookup()
+{
+    static const uscItemForm::Lookup l{"SubCategory", QStringLiteral("SubCategory"), QStringLiteral("SubCategory"),
+                                       QStringLiteral("f_genre"), QStringLiteral("dd_genre"),
+                                       QStringLiteral("SubCategory"), &CItem::SubCategory, &CItem::SetSubCategory};
+    return l;
+}
+static const uscItemForm::Lookup& MediumLookup()
+{
+    static const uscItemForm::Lookup l{"Medium", QStringLiteral("Medium"), QStringLiteral("Medium"),
+                                       QStringLiteral("f_worktype"), QStringLiteral("dd_worktype"),
+                                       QStringLiteral("Medium"), &CItem::Medium, &CItem::SetMedium};
+    return l;
+}
+static const uscItemForm::Lookup& LocationLookup()
+{
+    static const uscItemForm::Lookup l{"Location", QStringLiteral("Location"), QStringLiteral("Location"),
+                                       QStringLiteral("f_location"), QStringLiteral("dd_location"),
+                                       QStringLiteral("Location"), &CItem::Location, &CItem::SetLocation};
+    return l;
+}
+static const uscItemForm::Lookup& ArtistLookup()
+{
+    static const uscItemForm::Lookup l{"Artist", QStringLiteral("Artists"), QStringLiteral("Name"),
+                                       QStringLiteral("f_artist"), QStringLiteral("dd_artist"),
+                                       QStringLiteral("Artist"), &CItem::Artist, &CItem::SetArtist};
+    return l;
+}
+static const uscItemForm::Lookup* LookupForSelect(const QString& id)
+{
+    for (const auto* l : {&CategoryLookup(), &SubCategoryLookup(), &MediumLookup(), &LocationLookup(), &ArtistLookup()})
+        if (l->select == id)
+            return l;
+    return nullptr;
+}
+
+// ---- the control and its pages ------------------------------------------------
+
+uscItemForm::uscItemForm(QWidget* parent) : QWidget(parent), m_browser(new Browser(this))
 {
     setObjectName(QStringLiteral("uscItemForm1"));
-    auto* layout = new QVBoxLayout(this);
-    lblItem = new QLabel(this);
-    lblItem->setObjectName(QStringLiteral("lblItem"));
-    lblItem->setWordWrap(true);
-    layout->addWidget(lblItem, 0, Qt::AlignTop);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_browser, &Browser::DocumentComplete, this, &uscItemForm::OnDocumentComplete);
+    connect(m_browser, &Browser::BeforeNavigate, this, &uscItemForm::OnBeforeNavigate);
     AddStartupPercentage(5);
 }
 
-void uscItemForm::Initialise() { m_blank = true; }
-
-void uscItemForm::PopulateData() { m_blank = false; }
-
-void uscItemForm::PopulateCaptionSet() {}
-void uscItemForm::PopulateCategory() {}
-void uscItemForm::PopulateSubCategory() {}
-void uscItemForm::PopulateMedium() {}
-void uscItemForm::PopulateLocation() {}
-void uscItemForm::PopulateArtist() {}
-
-void uscItemForm::Use(std::shared_ptr<CItem>& item)
+uscItemForm::~uscItemForm()
 {
-    m_item = item;
+    // The view follows the browser: it goes first.
+    delete m_view;
+    m_view = nullptr;
+}
+
+void uscItemForm::showEvent(QShowEvent* event)
+{
+    if (!m_view) {
+        m_view = new PageView(m_browser, this);
+        m_view->setObjectName(QStringLiteral("ItemWB"));
+        m_layout->addWidget(m_view);
+    }
+    QWidget::showEvent(event);
+}
+
+void uscItemForm::Initialise()
+{
+    Trace(QStringLiteral("Initialise"));
+    QString step = QStringLiteral("PREOPEN");
+    try {
+        m_blank = true;
+        m_documentComplete = false;
+        const int type = modGlobals::CurrentCollectionType;
+        step = QStringLiteral("FRAMESET");
+        m_browser->NavigateToFile(FormFolder() + (type == 2 ? QStringLiteral("spotsdefault.htm")
+                                                            : QStringLiteral("default.htm")));
+        WaitFor([this] { return m_documentComplete; }, 60000, QStringLiteral("the item form's frameset"));
+        m_documentComplete = false;
+        step = QStringLiteral("TOPPAGE");
+        QString top = type == 3 ? QStringLiteral("spotinvfrtop")
+                      : type == 2 ? QStringLiteral("spotsfrtop")
+                      : type == 1 ? QStringLiteral("layoutsfrtop")
+                                  : QStringLiteral("frtop");
+        m_browser->DocumentAt(QStringLiteral("0"))->SetLocation(top + QString::number(PageClass()) + QStringLiteral(".htm"));
+        WaitFor([this] { return m_documentComplete; }, 60000, QStringLiteral("the item form's top page"));
+        const int screenClass = PageClass();
+        SetFrameSetSize(screenClass >= 1280 ? QStringLiteral("120,*")
+                        : screenClass < 1024 ? QStringLiteral("75,*")
+                                             : QStringLiteral("100,*"));
+        UpdateColors();
+    } catch (const ComError& e) {
+        Report(QStringLiteral("Initialise"), e.Description() + QStringLiteral("(") + step + QStringLiteral(")"));
+    }
+}
+
+void uscItemForm::SetFrameSetSize(const QString& strFrameSetSize)
+{
+    try {
+        m_browser->DocumentAt(QString())->ElementById(QStringLiteral("mainframeset"))->SetAttribute(QStringLiteral("rows"), strFrameSetSize);
+    } catch (const ComError&) {
+    }
+}
+
+void uscItemForm::OnDocumentComplete(Frame* frame)
+{
+    if (frame && frame->Doc() && frame->Doc()->Title() == kDetailTitle) {
+        try {
+            mobjHTML = m_browser->DocumentAt(kDetailFrame);
+            ElementPtr body = mobjHTML->ElementById(QStringLiteral("mainbody"));
+            CHTMLEvent::Hook(body, EventType::Click, this, QStringLiteral("mobjHTML_onclick"));
+            CHTMLEvent::Hook(body, EventType::KeyUp, this, QStringLiteral("mobjHTML_onkeypress"));
+        } catch (const ComError& e) {
+            Report(QStringLiteral("ItemWB_DocumentComplete"), e.Description());
+        }
+    }
+    m_documentComplete = true;
+}
+
+void uscItemForm::OnBeforeNavigate(NavigateRequest& request)
+{
+    if (modGlobals::LoadingMark)
+        return;
+    const QString& href = request.href;
+    const int hash = href.indexOf(QLatin1Char('#'));
+    if (hash >= 0) {
+        static const QStringList commands = {QStringLiteral("#val"), QStringLiteral("#mul"), QStringLiteral("#cos"),
+                                             QStringLiteral("#sch"), QStringLiteral("#cap")};
+        // The item's windows open from these links once they exist; until
+        // then the page only moves to the anchor.
+        if (!commands.contains(href.mid(hash)) && modGlobals::NoItemsMark) {
+            request.cancel = true;
+            return;
+        }
+    }
+    // A thumbnail opens the photograph full-window; it never loads a page.
+    if (href.contains(QLatin1String("fullscreen.htm")))
+        request.cancel = true;
+    // The APPLY link's own click handler saves.
+    if (href.contains(QLatin1String("apply")))
+        request.cancel = true;
+}
+
+// ---- element helpers -------------------------------------------------------------
+
+ElementPtr uscItemForm::El(const QString& id) const
+{
+    if (!mobjHTML)
+        throw ComError(91, kObject, QStringLiteral("Object variable or With block variable not set (no detail page)"));
+    return mobjHTML->ElementById(id);
+}
+
+void uscItemForm::SetInnerHTML(const QString& id, const QString& text)
+{
+    try {
+        QCoreApplication::processEvents();
+        El(id)->SetInnerHtml(text);
+    } catch (const ComError& e) {
+        Report(QStringLiteral("SetInnerHTML"), e.Description());
+    }
+}
+
+void uscItemForm::SetElementValue(const QString& id, const QString& text) { El(id)->SetValue(text); }
+
+QString uscItemForm::GetElementValue(const QString& id) const { return El(id)->Value(); }
+
+// ---- colours, section bars, captions ---------------------------------------------
+
+void uscItemForm::UpdateColors()
+{
+    try {
+        const QString scheme = modGeneral::SystemColor(false, 1);
+        if (ElementPtr body = m_browser->DocumentAt(QStringLiteral("0"))->Body())
+            body->SetStyle(QStringLiteral("background-color"), QStringLiteral("#") + scheme);
+        SetBackColor(modGeneral::SystemColor(false, 2));
+    } catch (const ComError& e) {
+        Report(QStringLiteral("UpdateColors"), e.Description());
+    }
+}
+
+void uscItemForm::SetBackColor(const QString& colour)
+{
+    try {
+        for (const QString& path : {QStringLiteral("1"), QStringLiteral("1.0"), kDetailFrame})
+            if (ElementPtr body = m_browser->DocumentAt(path)->Body())
+                body->SetStyle(QStringLiteral("background-color"), QStringLiteral("#") + colour);
+        BuildSectionHeaders(m_applyEnabled);
+    } catch (const ComError& e) {
+        Report(QStringLiteral("SetBackColor"), e.Description());
+    }
+}
+
+void uscItemForm::BuildSectionHeaders(bool withLinks)
+{
+    static const char* const names[] = {"SUMMARY", "GENERAL", "DETAILS", "IMAGES"};
+    try {
+        const QString colour = modGeneral::SystemColor(false, 4);
+        const DocumentPtr detail = m_browser->DocumentAt(kDetailFrame);
+        for (int s = 0; s < 4; ++s) {
+            const int width = s == 3 ? 197 : (PageClass() >= 1024 ? 616 : 450);
+            const QString name = QString::fromLatin1(names[s]);
+            QString bar = QStringLiteral("<TABLE width=%1 height=28 bgcolor=#%2 style='border: 1 solid black'>").arg(width).arg(colour);
+            if (withLinks && s != 3)
+                bar += QStringLiteral("<TR><TD width=90%><div class=bodytextbold>%1</div></TD>"
+                                      "<TD width=10%><div class=bodytextbold><a id=mainapply%2 href='apply'>APPLY</a></div></TD>")
+                           .arg(name).arg(s);
+            else
+                bar += QStringLiteral("<TR><TD width=100%><div class=bodytextbold>%1</div></TD>").arg(name);
+            bar += QStringLiteral("</TR></TABLE>");
+            detail->ElementById(QStringLiteral("section_") + name.toLower())->SetInnerHtml(bar);
+        }
+        if (withLinks) {
+            // One forwarder serves the three links.
+            auto forwarder = std::make_shared<CHTMLEvent>();
+            forwarder->SetCallbackMethod(this, QStringLiteral("mobjHTML_MainApply"));
+            for (int s = 0; s < 3; ++s)
+                detail->ElementById(QStringLiteral("mainapply%1").arg(s))
+                    ->SetHandler(EventType::Click, [forwarder](Event& e) { forwarder->DefaultMethod(e.target); });
+        }
+    } catch (const ComError& e) {
+        Report(QStringLiteral("BuildSectionHeader"), e.Description());
+    }
+}
+
+void uscItemForm::PopulateCaptionSet()
+{
+    Trace(QStringLiteral("PopulateCaptionSet"));
+    try {
+        const DocumentPtr detail = m_browser->DocumentAt(kDetailFrame);
+        const int type = modGlobals::CurrentCollectionType;
+        if (type == 3 || type == 2) {
+            detail->ElementById(QStringLiteral("i_valuationcaption"))->SetInnerHtml(QStringLiteral("Spots:"));
+            detail->ElementById(QStringLiteral("i_valuationtitle"))->SetInnerHtml(QStringLiteral("Spots"));
+            detail->ElementById(QStringLiteral("i_currentworth"))->SetInnerHtml(QStringLiteral(" "));
+            detail->ElementById(QStringLiteral("i_valuation"))->SetInnerHtml(QStringLiteral(" "));
+        }
+        static const std::pair<const char*, const char*> seconds[] = {
+            {"l_scategory", "category"}, {"l_ssubcategory", "subcategory"}, {"l_smedium", "medium"},
+            {"l_sgeneralnotes", "generalnotes"}, {"l_shistorynotes", "historynotes"}};
+        for (const ElementPtr& el : detail->All()) {
+            const QString id = el->Id();
+            if (!id.startsWith(QLatin1String("l_")))
+                continue;
+            QString field = id.mid(2).toLower();
+            for (const auto& [label, name] : seconds)
+                if (id == QLatin1String(label))
+                    field = QString::fromLatin1(name);
+            el->SetInnerText(Caption(field) + QStringLiteral(":"));
+        }
+    } catch (const ComError& e) {
+        Report(QStringLiteral("PopulateCaptionSet"), e.Description());
+    }
+}
+
+void uscItemForm::BuildUnitsList()
+{
+    try {
+        El(QStringLiteral("dd_dimensionsunits"))
+            ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits>"
+                                          "<OPTION class=bodytext value=1>cm</OPTION>"
+                                          "<OPTION class=bodytext value=2>mm</OPTION>"
+                                          "<OPTION class=bodytext value=3>in</OPTION>"
+                                          "<OPTION class=bodytext value=4>m</OPTION></SELECT>"));
+    } catch (const ComError&) {
+        // Already in place.
+    }
+}
+
+void uscItemForm::SetupHTMLEventHandlers()
+{
+    try {
+        for (const ElementPtr& el : mobjHTML->ElementsByTagName(QStringLiteral("SELECT")))
+            CHTMLEvent::Hook(el, EventType::Click, this, QStringLiteral("mobjHTMLSelect_onclick"));
+        for (const ElementPtr& el : mobjHTML->ElementsByTagName(QStringLiteral("INPUT"))) {
+            CHTMLEvent::Hook(el, EventType::Blur, this, QStringLiteral("mobjHTMLInput_onblur"));
+            CHTMLEvent::Hook(el, EventType::Input, this, QStringLiteral("mobjHTMLText_oninput"));
+        }
+        for (const ElementPtr& el : mobjHTML->ElementsByTagName(QStringLiteral("TEXTAREA"))) {
+            CHTMLEvent::Hook(el, EventType::Blur, this, QStringLiteral("mobjHTMLTextArea_onblur"));
+            CHTMLEvent::Hook(el, EventType::Input, this, QStringLiteral("mobjHTMLText_oninput"));
+        }
+    } catch (const ComError& e) {
+        Report(QStringLiteral("SetupHTMLEventHandlers"), e.Description());
+    }
+}
+
+// ---- showing the bound item ----------------------------------------------------
+
+void uscItemForm::Use(std::shared_ptr<CItem>& objItem)
+{
+    Trace(QStringLiteral("Use"));
+    m_item = objItem;
     m_refreshScroller = false;
-    lblItem->setText(item ? item->Title() : QString());
+    PopulateForm();
     EnableApply(false);
+    if (!mobjHTML)
+        throw ComError(91, kObject, QStringLiteral("Object variable or With block variable not set (no detail page)"));
+    SetupHTMLEventHandlers();
+    mobjHTML->SetLocation(modGlobals::CurrentCollectionType == 2 ? QStringLiteral("spotsmaindetail.htm#pnt")
+                                                                 : QStringLiteral("maindetail.htm#pnt"));
+    emit ItemShown();
 }
 
-void uscItemForm::SetCategory() {}
-void uscItemForm::SetSubCategory() {}
-void uscItemForm::SetMedium() {}
-void uscItemForm::SetLocation() {}
-void uscItemForm::SetArtist() {}
-
-void uscItemForm::EnableApply(bool enable)
+void uscItemForm::SetTitleRow(bool loading)
 {
-    m_applyEnabled = enable;
-    emit ApplyEnabledChanged(enable);
+    QString title = modGlobals::CurrentCollectionType == 2 ? modGeneral::FormatStoredDate(m_item->OriginalDate())
+                                                           : m_item->Title();
+    if (loading)
+        title += QStringLiteral(" (loading)");
+    m_browser->DocumentAt(QStringLiteral("1.0"))->ElementById(QStringLiteral("rowtitle"))->SetInnerText(title);
 }
 
-bool uscItemForm::CheckConstraints() { return true; }
+void uscItemForm::PopulateForm()
+{
+    Trace(QStringLiteral("PopulateForm"));
+    if (!m_item)
+        return;
+    CItem& item = *m_item;
+    // Every field is written whatever happened to the one before, so that no
+    // value of the item shown before stays on the page.
+    QStringList failures;
+    auto step = [&failures](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const ComError& e) {
+            failures << e.Description();
+        }
+    };
+    step([&] { SetTitleRow(true); });
+    PopulateInformation();
+    step([&] { SelectLookup(CategoryLookup()); });
+    step([&] { SelectLookup(ArtistLookup()); });
+    step([&] { SetElementValue(QStringLiteral("f_notes"), item.GeneralNotes()); });
+    step([&] { SetElementValue(QStringLiteral("f_title"), item.Title()); });
+    step([&] { SelectLookup(SubCategoryLookup()); });
+    step([&] { SetElementValue(QStringLiteral("f_history"), item.HistoryNotes()); });
+    step([&] { SelectLookup(MediumLookup()); });
+    step([&] { SetElementValue(QStringLiteral("f_originaldate"), modGeneral::FormatStoredDate(item.OriginalDate())); });
+    step([&] { El(QStringLiteral("f_originaldateannual"))->SetChecked(item.OriginalDateAnnual()); });
+    step([&] { SetElementValue(QStringLiteral("f_inventorynumber"), item.InventoryNumber()); });
+    step([&] { SetElementValue(QStringLiteral("f_pennetsaledetails"), item.SaleDetails()); });
+    step([&] { SelectLookup(LocationLookup()); });
+    step([&] { SetElementValue(QStringLiteral("f_alarmcode"), item.AlarmCode()); });
+    step([&] { SetElementValue(QStringLiteral("f_dimensionsheight"), NumberText(item.DimensionsHeight())); });
+    step([&] { SetElementValue(QStringLiteral("f_dimensionswidth"), NumberText(item.DimensionsWidth())); });
+    step([&] { SetElementValue(QStringLiteral("f_dimensionsdepth"), NumberText(item.DimensionsDepth())); });
+    step([&] { El(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(UnitsIndex(item.DimensionsUnits())); });
+    step([&] { SetElementValue(QStringLiteral("f_dimensionsdetails"), item.DimensionsDetails()); });
+    step([&] {
+        El(QStringLiteral("f_statuslive"))->SetChecked(item.Archived());
+        El(QStringLiteral("f_statusarchive"))->SetChecked(!item.Archived());
+    });
+    step([&] {
+        QStringList hidden;
+        QStringList shown;
+        switch (modGlobals::CurrentCollectionType) {
+        case 1:
+            hidden = {QStringLiteral("f_originaldateannual"), QStringLiteral("l_originaldateapprox")};
+            break;
+        case 2:
+            for (const char* field : {"dimensionsunits", "dimensionsheight", "dimensionswidth", "dimensionsdepth",
+                                      "alarmcode", "location"})
+                hidden << QStringLiteral("f_") + QLatin1String(field) << QStringLiteral("l_") + QLatin1String(field);
+            break;
+        case 3:
+            hidden = {QStringLiteral("f_dimensionsunits"), QStringLiteral("l_dimensionsunits")};
+            break;
+        default:
+            shown = {QStringLiteral("f_dimensionsunits"), QStringLiteral("l_dimensionsunits")};
+        }
+        for (const QString& id : hidden)
+            El(id)->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
+        for (const QString& id : shown)
+            El(id)->SetStyle(QStringLiteral("visibility"), QStringLiteral("visible"));
+    });
+    step([&] { PopulateImages(); });
+    step([&] { SetTitleRow(false); });
+    if (!failures.isEmpty())
+        Report(QStringLiteral("PopulateForm"), failures.join(QStringLiteral("\r\n")));
+}
+
+QString uscItemForm::FetchValue(qint32 id, const QString& table, const QString& idColumn, const QString& valueColumn)
+{
+    if (id < 0)
+        return QString();
+    try {
+        auto rs = modDatabase::SharedConnection()->Query(
+            QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = ? AND CollectionID = ?").arg(valueColumn, table, idColumn),
+            {id, static_cast<qint32>(modGlobals::CurrentCollectionID)});
+        if (rs.Eof())
+            return kNonSelected;
+        const QVariant value = rs.Field(0);
+        return platform::IsNull(value) ? QString() : value.toString();
+    } catch (const ComError& e) {
+        Report(QStringLiteral("FetchValue"), e.Description());
+        return QString();
+    }
+}
+
+void uscItemForm::PopulateInformation()
+{
+    Trace(QStringLiteral("PopulateInformation"));
+    try {
+        CItem& item = *m_item;
+        CValuations present;
+        present.LoadPresent(item.ID());
+        CValuations history;
+        history.LoadForPennet(item.ID());
+        SetInnerHTML(QStringLiteral("i_genre"), HtmlEscape(FetchValue(item.SubCategory(), QStringLiteral("SubCategory"), QStringLiteral("ID"), QStringLiteral("SubCategory"))));
+        SetInnerHTML(QStringLiteral("i_worktype"), HtmlEscape(FetchValue(item.Medium(), QStringLiteral("Medium"), QStringLiteral("ID"), QStringLiteral("Medium"))));
+        SetInnerHTML(QStringLiteral("i_owner"), HtmlEscape(FetchValue(item.Category(), QStringLiteral("Category"), QStringLiteral("ID"), QStringLiteral("Category"))));
+        SetInnerHTML(QStringLiteral("i_images"), QString::number(CPhotographs().Count2(item.ID())));
+        SetInnerHTML(QStringLiteral("i_clips"), QString::number(CClips().Count2(item.ID())));
+        SetInnerHTML(QStringLiteral("i_documents"), QString::number(CDocuments().Count2(item.ID())));
+        SetInnerHTML(QStringLiteral("i_notes"), HtmlEscape(item.GeneralNotes()));
+        SetInnerHTML(QStringLiteral("i_history"), HtmlEscape(item.HistoryNotes()));
+        const int type = modGlobals::CurrentCollectionType;
+        if (type >= 1 && type <= 3) {
+            const bool layouts = type == 1;
+            SetInnerHTML(QStringLiteral("i_valuationcaption"), layouts ? QStringLiteral("Items:") : QStringLiteral("Spots:"));
+            SetInnerHTML(QStringLiteral("i_valuationtitle"), layouts ? QStringLiteral("Items") : QStringLiteral("Spots"));
+            SetInnerHTML(QStringLiteral("i_currentworth"), QStringLiteral(" "));
+            SetInnerHTML(QStringLiteral("i_valuation"), QStringLiteral(" "));
+            const qint32 count = type == 1   ? CLayoutItem().LayoutItemsCount(item.ID())
+                                 : type == 2 ? CSpottingItem().SpottedItemsCount(item.ID())
+                                             : CSpottingItem().ItemSpottedCount(item.ID());
+            SetInnerHTML(QStringLiteral("i_valuations"), QString::number(count));
+        } else {
+            QString valuation = QStringLiteral("(no present valuation)");
+            if (auto first = present.Item(1))
+                valuation = first->IsRange() ? Money(first->Amount()) + QStringLiteral("-") + Money(first->AmountUpper())
+                                             : Money(first->Amount());
+            SetInnerHTML(QStringLiteral("i_valuation"), HtmlEscape(valuation));
+            SetInnerHTML(QStringLiteral("i_valuations"), QString::number(history.Count()));
+        }
+    } catch (const ComError& e) {
+        Report(QStringLiteral("PopulateInformation"), e.Description());
+    }
+}
+
+void uscItemForm::PopulateImages()
+{
+    CPhotographs photographs;
+    photographs.Load(m_item->ID());
+    if (photographs.Count() == 0) {
+        El(QStringLiteral("imagessection"))->SetInnerHtml(QString());
+        return;
+    }
+    QString markup = QStringLiteral("<table width=200 border=0><tr><td>");
+    for (int i = 1; i <= photographs.Count(); ++i) {
+        const auto photograph = photographs.Item(i);
+        if (!photograph)
+            continue;
+        const QString path = photograph->Path();
+        if (path.isEmpty())
+            break;
+        const QImage picture(path);
+        if (picture.isNull()) {
+            CVZGenericBox::Instance().GenericBox(
+                QStringLiteral("Warning"),
+                QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+                FormColour(), false, false, true, false);
+            continue;
+        }
+        int w = 0;
+        int h = 0;
+        SetCorrectPictureRatio(picture.size(), w, h);
+        markup += QStringLiteral("<a id=fsc%1 border=0 href='fullscreen.htm'><img id=image%2 width=%3 height=%4 border=1 src='%5'></a>"
+                                 "<div id=image1caption class=bodytext>#%2: %6</div><br>")
+                      .arg(photograph->ID())
+                      .arg(i)
+                      .arg(w)
+                      .arg(h)
+                      .arg(HtmlEscape(path, true), HtmlEscape(photograph->Title(), true));
+    }
+    markup += QStringLiteral("</td></tr></table>");
+    SetInnerHTML(QStringLiteral("imagessection"), markup);
+}
+
+void uscItemForm::SetCorrectPictureRatio(const QSize& picture, int& width, int& height)
+{
+    // The measuring box has a two-pixel border on each side.
+    int h = picture.height() + 4;
+    int w = picture.width() + 4;
+    if (h > 265) {
+        const double r = 265.0 / h;
+        h = RoundEven(h * r);
+        w = RoundEven(r * w);
+    }
+    if (w > 175) {
+        const double r = 175.0 / w;
+        h = RoundEven(h * r);
+        w = RoundEven(w * r);
+    }
+    width = w;
+    height = h;
+}
+
+// ---- look-up lists ------------------------------------------------------------------
+
+void uscItemForm::PopulateData()
+{
+    Trace(QStringLiteral("PopulateData"));
+    modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"), QStringLiteral("Initiating mobjHTML access"));
+    mobjHTML = m_browser->DocumentAt(kDetailFrame);
+    modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"), QStringLiteral("mobjHTML access successful"));
+    PopulateCategory();
+    PopulateLocation();
+    PopulateSubCategory();
+    PopulateMedium();
+    PopulateArtist();
+    BuildUnitsList();
+    m_blank = false;
+}
+
+void uscItemForm::PopulateCategory() { PopulateLookup(CategoryLookup()); }
+void uscItemForm::PopulateSubCategory() { PopulateLookup(SubCategoryLookup()); }
+void uscItemForm::PopulateMedium() { PopulateLookup(MediumLookup()); }
+void uscItemForm::PopulateLocation() { PopulateLookup(LocationLookup()); }
+void uscItemForm::PopulateArtist() { PopulateLookup(ArtistLookup()); }
+
+void uscItemForm::PopulateLookup(const Lookup& lookup)
+{
+    const QString procedure = QStringLiteral("Populate") + QLatin1String(lookup.member);
+    Trace(procedure);
+    QString html = QStringLiteral("<select id=%1 class=bodytext><option class=bodytext value=0>(non selected)</option>").arg(lookup.select);
+    try {
+        auto rs = modDatabase::SharedConnection()->Query(
+            QStringLiteral("SELECT ID, [%1] FROM [%2] WHERE CollectionID = ? ORDER BY [%1]").arg(lookup.column, lookup.table),
+            {static_cast<qint32>(modGlobals::CurrentCollectionID)});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint32 id = rs.Field(QStringLiteral("ID")).toInt();
+            html += QStringLiteral("<option id=%1 class=bodytext value=%2>%3</option>")
+                        .arg(lookup.OptionId(id))
+                        .arg(id)
+                        .arg(HtmlEscape(rs.Field(lookup.column).toString()));
+        }
+    } catch (const ComError& e) {
+        Report(procedure, e.Description());
+        return;
+    }
+    html += QStringLiteral("</select>");
+    SetInnerHTML(lookup.container, html);
+    // The new list is hooked at once, so that its first choice is not lost.
+    if (m_item && mobjHTML)
+        if (ElementPtr select = mobjHTML->GetElementById(lookup.select))
+            CHTMLEvent::Hook(select, EventType::Click, this, QStringLiteral("mobjHTMLSelect_onclick"));
+}
+
+// Selects the bound item's entry; false when the entry is not in the
+// collection's table (the sentinel is then selected).
+bool uscItemForm::SelectLookup(const Lookup& lookup)
+{
+    const qint32 id = ((*m_item).*lookup.get)();
+    const ElementPtr select = El(lookup.select);
+    if (FetchValue(id, lookup.table, QStringLiteral("ID"), lookup.column) == kNonSelected) {
+        select->SetSelectedIndex(0);
+        return false;
+    }
+    auto find = [&lookup, id](const ElementPtr& list) {
+        const auto options = list->Options();
+        for (size_t i = 0; i < options.size(); ++i)
+            if (options[i]->Id() == lookup.OptionId(id))
+                return static_cast<int>(i);
+        return -1;
+    };
+    int index = find(select);
+    if (index < 0) {
+        // The list was built before the entry was added: build it afresh
+        // rather than leave another item's choice selected.
+        PopulateLookup(lookup);
+        const ElementPtr rebuilt = El(lookup.select);
+        index = find(rebuilt);
+        if (index < 0) {
+            rebuilt->SetSelectedIndex(0);
+            throw ComError(91, kObject, QStringLiteral("The list %1 has no entry %2.").arg(lookup.select).arg(id));
+        }
+        rebuilt->SetSelectedIndex(index);
+        return true;
+    }
+    select->SetSelectedIndex(index);
+    return true;
+}
+
+void uscItemForm::SetLookup(const Lookup& lookup)
+{
+    Trace(QStringLiteral("Set") + QLatin1String(lookup.member));
+    if (!m_item)
+        return;
+    try {
+        SelectLookup(lookup);
+    } catch (const ComError& e) {
+        Report(QStringLiteral("Set") + QLatin1String(lookup.member), e.Description());
+    }
+}
+
+void uscItemForm::SetCategory() { SetLookup(CategoryLookup()); }
+void uscItemForm::SetSubCategory() { SetLookup(SubCategoryLookup()); }
+void uscItemForm::SetMedium() { SetLookup(MediumLookup()); }
+void uscItemForm::SetLocation() { SetLookup(LocationLookup()); }
+void uscItemForm::SetArtist() { SetLookup(ArtistLookup()); }
+
+// ---- edits written back ------------------------------------------------------------
+
+void uscItemForm::mobjHTML_onkeypress()
+{
+    if (!mobjHTML)
+        return;
+    const ElementPtr active = mobjHTML->ActiveElement();
+    const QString id = active ? active->Id() : QString();
+    static const std::pair<const char*, double (CItem::*)() const> dimensions[] = {
+        {"f_dimensionsdepth", &CItem::DimensionsDepth},
+        {"f_dimensionsheight", &CItem::DimensionsHeight},
+        {"f_dimensionswidth", &CItem::DimensionsWidth}};
+    for (const auto& [name, get] : dimensions) {
+        if (id != QLatin1String(name))
+            continue;
+        double value = 0;
+        const QString text = active->Value();
+        if (!text.trimmed().isEmpty() && !ReadNumber(text, value)) {
+            // The character that made the box non-numeric is taken back.
+            if (m_item)
+                active->SetValue(NumberText(((*m_item).*get)()));
+            return;
+        }
+    }
+    if (!id.contains(QLatin1String("f_")))
+        return;
+    if (UpdateItemFromField(id) != WriteBack::TooLong && !m_applyEnabled)
+        emit Changed();
+}
+
+void uscItemForm::mobjHTML_onclick()
+{
+    if (!mobjHTML)
+        return;
+    const ElementPtr active = mobjHTML->ActiveElement();
+    if (!active)
+        return;
+    if (active->TagName() == QLatin1String("SELECT")) {
+        // A list rebuilt since the item was shown gets its handler back.
+        CHTMLEvent::Hook(active, EventType::Click, this, QStringLiteral("mobjHTMLSelect_onclick"));
+        return;
+    }
+    if (active->TagName() != QLatin1String("INPUT"))
+        return;
+    if (active->Name() == QLatin1String("radio"))
+        SetArchivedFromStatus(active->Id(), active->Checked());
+    if (active->Type() == QLatin1String("checkbox")) {
+        UpdateItemFromField(active->Id());
+        emit Changed();
+    }
+}
+
+void uscItemForm::SetArchivedFromStatus(const QString& id, bool checked)
+{
+    if (id == QLatin1String("f_statuslive"))
+        m_item->SetArchived(checked);
+    else if (id == QLatin1String("f_statusarchive"))
+        m_item->SetArchived(!checked);
+    emit Changed();
+}
+
+void uscItemForm::mobjHTMLSelect_onclick()
+{
+    if (!mobjHTML || !m_item)
+        return;
+    ElementPtr select = mobjHTML->ActiveElement();
+    if (!select || select->TagName() != QLatin1String("SELECT"))
+        select = m_eventSource;
+    const QString id = select ? select->Id() : QString();
+    if (!id.contains(QLatin1String("f_")))
+        return;
+    bool changed = false;
+    QString field;
+    try {
+        const qint64 value = platform::ToLong(select->Value(), -1);
+        if (const Lookup* lookup = LookupForSelect(id)) {
+            field = lookup->field;
+            if (value >= 0 && value != ((*m_item).*lookup->get)()) {
+                ((*m_item).*lookup->set)(static_cast<qint32>(value));
+                changed = true;
+            }
+        } else if (id == QLatin1String("f_dimensionsunits")) {
+            field = QStringLiteral("DimensionsUnits");
+            const QString letter = UnitsLetter(value);
+            if (letter.isEmpty()) {
+                changed = true;
+            } else if (letter != m_item->DimensionsUnits()) {
+                m_item->SetDimensionsUnits(letter);
+                changed = true;
+            }
+        } else {
+            changed = true;
+        }
+    } catch (const ComError&) {
+        return;
+    }
+    if (changed) {
+        if (!field.isEmpty())
+            ApplyRefreshRule(field);
+        if (!m_applyEnabled)
+            emit Changed();
+    }
+}
+
+void uscItemForm::WriteBackText(const ElementPtr& element, bool raiseWhenStored)
+{
+    if (!element || !element->Id().contains(QLatin1String("f_")))
+        return;
+    // Check boxes and radio buttons are written by their clicks.
+    if (element->Is("input") && (element->Type() == QLatin1String("checkbox") || element->Type() == QLatin1String("radio")))
+        return;
+    // Apply is raised only while it is off: raising it again would rebuild
+    // the section bars under an APPLY link being clicked.
+    if (UpdateItemFromField(element->Id()) == WriteBack::Stored && raiseWhenStored && !m_applyEnabled)
+        emit Changed();
+}
+
+void uscItemForm::mobjHTMLInput_onblur() { WriteBackText(m_eventSource, true); }
+void uscItemForm::mobjHTMLTextArea_onblur() { WriteBackText(m_eventSource, true); }
+void uscItemForm::mobjHTMLText_oninput() { WriteBackText(m_eventSource, true); }
+
+uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool* checkResult)
+{
+    if (!m_item || !mobjHTML)
+        return WriteBack::Failed;
+    CItem& item = *m_item;
+    const QVariantList before = Snapshot(item);
+    const ElementPtr element = mobjHTML->GetElementById(id);
+    if (!element)
+        return WriteBack::Failed;
+    const QString value = element->Value();
+    QString field;
+    try {
+        auto text = [&](void (CItem::*set)(const QString&), const char* name) {
+            (item.*set)(value);
+            field = QString::fromLatin1(name);
+        };
+        if (id == QLatin1String("f_title")) {
+            // The Items row holds 50 characters of title; more would only fail at Apply.
+            if (value.trimmed().size() > kTitleWidth)
+                throw ComError(platform::errors::StringTooLong, QStringLiteral("Title"), QStringLiteral("String Value too long"));
+            item.SetTitle(value);
+            if (modGlobals::CurrentCollectionType != 2)
+                m_refreshScroller = true;
+        } else if (id == QLatin1String("f_notes")) {
+            text(&CItem::SetGeneralNotes, "GeneralNotes");
+        } else if (id == QLatin1String("f_history")) {
+            text(&CItem::SetHistoryNotes, "HistoryNotes");
+        } else if (id == QLatin1String("f_originaldate")) {
+            const bool ok = CheckOriginalDate(value);
+            if (checkResult)
+                *checkResult = ok;
+            if (ok) {
+                if (modGlobals::CurrentCollectionType == 2)
+                    m_refreshScroller = true;
+                field = QStringLiteral("OriginalDate");
+            }
+        } else if (id == QLatin1String("f_originaldateannual")) {
+            // What the box shows, never a turn of the stored flag.
+            item.SetOriginalDateAnnual(element->Checked());
+            field = QStringLiteral("OriginalDateApprox");
+        } else if (id == QLatin1String("f_inventorynumber")) {
+            text(&CItem::SetInventoryNumber, "InventoryNumber");
+        } else if (id == QLatin1String("f_alarmcode")) {
+            text(&CItem::SetAlarmCode, "AlarmCode");
+        } else if (id == QLatin1String("f_dimensionsheight") || id == QLatin1String("f_dimensionswidth") ||
+                   id == QLatin1String("f_dimensionsdepth")) {
+            const int selector = id == QLatin1String("f_dimensionswidth") ? 1 : id == QLatin1String("f_dimensionsheight") ? 2 : 3;
+            const bool ok = CheckDimensions(value, selector);
+            if (checkResult)
+                *checkResult = ok;
+            field = selector == 1 ? QStringLiteral("DimensionsWidth")
+                    : selector == 2 ? QStringLiteral("DimensionsHeight")
+                                    : QStringLiteral("DimensionsDepth");
+        } else if (id == QLatin1String("f_dimensionsdetails")) {
+            text(&CItem::SetDimensionsDetails, "DimensionsDetails");
+        } else if (id == QLatin1String("f_signed")) {
+            item.SetSigned(element->Checked());
+        } else if (id == QLatin1String("f_signage")) {
+            item.SetSignage(value);
+        } else if (id == QLatin1String("f_pennetsaledetails")) {
+            text(&CItem::SetSaleDetails, "SaleDetails");
+        } else if (id == QLatin1String("f_statuslive") || id == QLatin1String("f_statusarchive")) {
+            // As the page shows it: the live button is the archived one.
+            const bool archived = id == QLatin1String("f_statuslive") ? element->Checked() : !element->Checked();
+            item.SetArchived(archived);
+            field = QStringLiteral("Archived");
+        } else if (const Lookup* lookup = LookupForSelect(id)) {
+            bool ok = false;
+            const qint32 number = value.toInt(&ok);
+            if (!ok)
+                return WriteBack::Failed;
+            (item.*lookup->set)(number);
+            field = lookup->field;
+        } else if (id == QLatin1String("f_dimensionsunits")) {
+            const QString letter = UnitsLetter(platform::ToLong(value, 0));
+            if (!letter.isEmpty())
+                item.SetDimensionsUnits(letter);
+            field = QStringLiteral("DimensionsUnits");
+        } else {
+            return WriteBack::Unchanged;
+        }
+    } catch (const ComError& e) {
+        if (e.Number() == platform::errors::StringTooLong) {
+            // Refused where it was typed: the page goes back to what the item holds.
+            const QString kept = id == QLatin1String("f_inventorynumber") ? item.InventoryNumber()
+                                 : id == QLatin1String("f_alarmcode")     ? item.AlarmCode()
+                                                                          : item.Title();
+            element->SetValue(kept);
+            return WriteBack::TooLong;
+        }
+        return WriteBack::Failed;
+    }
+    if (!field.isEmpty())
+        ApplyRefreshRule(field);
+    if (checkResult && !*checkResult)
+        return WriteBack::Refused;
+    return Snapshot(item) == before ? WriteBack::Unchanged : WriteBack::Stored;
+}
+
+void uscItemForm::ApplyRefreshRule(const QString& fieldName)
+{
+    try {
+        QStringList fields;
+        auto rs = modDatabase::SharedConnection()->Query(QStringLiteral("SELECT FieldName FROM HTMLFields WHERE CollectionID = ?"),
+                                                         {static_cast<qint32>(modGlobals::CurrentCollectionID)});
+        for (; !rs.Eof(); rs.MoveNext())
+            fields << rs.Field(0).toString();
+        const QString subTitle = modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).toString();
+        if (m_refreshScroller)
+            return;
+        if (subTitle == fieldName || fields.contains(fieldName))
+            m_refreshScroller = true;
+    } catch (const ComError&) {
+    }
+}
+
+bool uscItemForm::CheckOriginalDate(const QString& text)
+{
+    Trace(QStringLiteral("CheckOriginalDate"));
+    try {
+        const QDate date = ReadDate(text);
+        if (date.isValid()) {
+            m_item->SetOriginalDate(platform::ToStoredDate(date));
+            return true;
+        }
+        if (text.trimmed().isEmpty()) {
+            m_item->SetOriginalDate(QStringLiteral(" "));
+            return true;
+        }
+        return false;
+    } catch (const ComError& e) {
+        if (e.Number() != 445)
+            Report(QStringLiteral("CheckOriginalDate"), e.Description());
+        return false;
+    }
+}
+
+bool uscItemForm::CheckDimensions(const QString& text, int selector)
+{
+    Trace(QStringLiteral("CheckDimensions"));
+    void (CItem::*set)(double) = selector == 1   ? &CItem::SetDimensionsWidth
+                                 : selector == 2 ? &CItem::SetDimensionsHeight
+                                 : selector == 3 ? &CItem::SetDimensionsDepth
+                                                 : nullptr;
+    if (!set)
+        return false;
+    try {
+        double value = 0;
+        if (ReadNumber(text, value)) {
+            ((*m_item).*set)(value);
+            return true;
+        }
+        if (text.trimmed().isEmpty()) {
+            ((*m_item).*set)(0);
+            return true;
+        }
+        return false;
+    } catch (const ComError& e) {
+        if (e.Number() != 445)
+            Report(QStringLiteral("CheckDimensions"), e.Description());
+        return false;
+    }
+}
+
+// ---- apply ---------------------------------------------------------------------------
+
+bool uscItemForm::CheckConstraints()
+{
+    static const std::pair<const char*, const char*> dimensions[] = {{"f_dimensionsdepth", "DimensionsDepth"},
+                                                                     {"f_dimensionsheight", "DimensionsHeight"},
+                                                                     {"f_dimensionswidth", "DimensionsWidth"}};
+    for (const auto& [id, field] : dimensions) {
+        const QString text = GetElementValue(QString::fromLatin1(id)).trimmed();
+        double value = 0;
+        if (!text.isEmpty() && !ReadNumber(text, value)) {
+            CVZGenericBox::Instance().GenericBox(
+                QStringLiteral("Input Error"),
+                QStringLiteral("The ") + Caption(QString::fromLatin1(field)) + QStringLiteral(" must be a numeric value. Save has been cancelled."),
+                FormColour(), false, false, true, false);
+            return false;
+        }
+    }
+    const QString date = GetElementValue(QStringLiteral("f_originaldate")).trimmed();
+    if (!date.isEmpty() && !ReadDate(date).isValid()) {
+        CVZGenericBox::Instance().GenericBox(
+            QStringLiteral("Input Error"),
+            QStringLiteral("The ") + Caption(QStringLiteral("OriginalDate")) + QStringLiteral(" is not a valid date. Save has been cancelled."),
+            FormColour(), false, false, true, false);
+        return false;
+    }
+    if (!m_item || m_item->InventoryNumber().isEmpty() || m_item->IsInventoryNumberUnique())
+        return true;
+    return CVZGenericBox::Instance().GenericBox(
+               QStringLiteral("Warning"),
+               QStringLiteral("The ") + Caption(QStringLiteral("InventoryNumber")) + QStringLiteral(" is not unique. Continue to save this item?"),
+               FormColour(), true, true, false, false) == QLatin1String("Yes");
+}
 
 void uscItemForm::Apply()
 {
-    if (!m_item || !CheckConstraints())
+    if (!m_item)
+        return;
+    // A field still being edited is taken as the page shows it.
+    if (mobjHTML)
+        WriteBackText(mobjHTML->ActiveElement(), false);
+    if (!CheckConstraints())
         return;
     m_item->ApplyEdit();
     m_item->BeginEdit();
-    emit ApplyStarted(true);
+    bool archived = m_item->Archived();
+    emit ShowArchiveIcon(archived);
     emit Saved();
     m_refreshScroller = false;
     EnableApply(false);
+}
+
+void uscItemForm::mobjHTML_MainApply()
+{
+    Trace(QStringLiteral("mobjHTML_MainApply"));
+    try {
+        Apply();
+    } catch (const ComError& e) {
+        // The page's dispatch would drop it: the collector is told, and
+        // Apply stays on with the item in its edit.
+        Report(QStringLiteral("mobjHTML_MainApply"), e.Description());
+    }
+}
+
+void uscItemForm::EnableApply(bool blnEnableApply)
+{
+    Trace(QStringLiteral("EnableApply"));
+    m_applyEnabled = blnEnableApply;
+    emit ApplyEnabledChanged(blnEnableApply);
+    // Before the first Initialise there are no pages to rebuild.
+    if (m_browser->FrameAt(kDetailFrame))
+        BuildSectionHeaders(blnEnableApply);
 }

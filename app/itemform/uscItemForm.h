@@ -1,59 +1,153 @@
 #pragma once
 
+#include "platform/html/Browser.h"
+
+#include <QString>
 #include <QWidget>
 #include <memory>
 
 class CItem;
-class QLabel;
+class QVBoxLayout;
+namespace platform::html {
+class PageView;
+}
 
-// The item form of the main window: shows the current item and writes the
-// collector's edits back into it. This first form carries the members the
-// shell drives; the page itself arrives with the HTML item form.
+// The item form of the main window: shows the current item in the HTML item
+// pages, writes every edit back into the bound item at once and saves it on
+// Apply. The pages live in the document model (ItemWB); the web view that
+// shows them is made when the form is first shown.
 class uscItemForm : public QWidget {
     Q_OBJECT
 public:
     explicit uscItemForm(QWidget* parent = nullptr);
+    ~uscItemForm() override;
 
+    // The browser holding the pages, and the view that shows them (nullptr
+    // until the form is first shown).
+    platform::html::Browser& ItemWB() { return *m_browser; }
+    platform::html::PageView* ItemView() const { return m_view; }
+    // The detail document the form fills and reads.
+    platform::html::DocumentPtr DetailDocument() const { return mobjHTML; }
+
+    // Pages
     void Initialise();
+    void UpdateTitlePage() { Initialise(); }
+    void SetFrameSetSize(const QString& strFrameSetSize);
+    void UpdateColors();
+    void PopulateCaptionSet();
+    void DisableEverything() {}
+    void EnableEverything() {}
+
+    // The bound item
+    void Use(std::shared_ptr<CItem>& objItem);
+    void PopulateForm();
+    std::shared_ptr<CItem> GetCurrentPennet() const { return m_item; }
+    std::shared_ptr<CItem> BoundItem() const { return m_item; }
+
+    // Look-up lists
     bool BlankItemForm() const { return m_blank; }
     void PopulateData();
-    void PopulateCaptionSet();
     void PopulateCategory();
     void PopulateSubCategory();
     void PopulateMedium();
     void PopulateLocation();
     void PopulateArtist();
-
-    // Binds the item to show; the form may hand back the same reference.
-    void Use(std::shared_ptr<CItem>& item);
-    std::shared_ptr<CItem> BoundItem() const { return m_item; }
-
     void SetCategory();
     void SetSubCategory();
     void SetMedium();
     void SetLocation();
     void SetArtist();
 
-    // Enables or disables Apply; the main window follows with its Apply tool
-    // and the order combo (ApplyEnabledChanged).
-    void EnableApply(bool enable);
-    bool ApplyEnabled() const { return m_applyEnabled; }
-    bool CheckConstraints();
+    // Apply
+    // Raises what the save raises; the item then stays in its edit.
     void Apply();
-
+    void ForceApply() { mobjHTML_IMGGeneral(); }
+    bool CheckConstraints();
+    void EnableApply(bool blnEnableApply);
+    bool ApplyEnabled() const { return m_applyEnabled; }
     bool TitleOrGenreChanged() const { return m_refreshScroller; }
-    void SetRefreshScroller(bool refresh) { m_refreshScroller = refresh; }
+    void SetRefreshScroller(bool RefreshScroller) { m_refreshScroller = RefreshScroller; }
+
+    // The element the page event being forwarded came from.
+    void SetEventSource(const platform::html::ElementPtr& source) { m_eventSource = source; }
+
+public slots:
+    // Page callbacks, called by name by the page's event forwarders.
+    void mobjHTML_IMGGeneral() { Apply(); }
+    void mobjHTML_IMGExhRef() { Apply(); }
+    void mobjHTML_IMGDimDetail() { Apply(); }
+    void mobjHTML_IMGFinance() { Apply(); }
+    void mobjHTML_IMGCostSched() { Apply(); }
+    void mobjHTML_MainApply();
+    void mobjHTML_onclick();
+    void mobjHTML_onkeypress();
+    void mobjHTMLSelect_onclick();
+    void mobjHTMLInput_onblur();
+    void mobjHTMLTextArea_onblur();
+    // Text reaching a field by any means (typing, paste, input method, autofill).
+    void mobjHTMLText_oninput();
 
 signals:
+    void Notify(const QString& strDetails);
     void Changed();
-    void ApplyStarted(bool stored);
     void Saved();
+    void LabelClick(const QString& strLabel, const QString& strField);
+    void ItemShown();
+    void ShowArchiveIcon(bool& blnShowArchiveIcon);
+    // Apply was switched on or off: the main window follows with its Apply
+    // tool (enabled with it) and its order combo (the other way).
     void ApplyEnabledChanged(bool enabled);
 
+public:
+    // One look-up drop-down of the detail page.
+    struct Lookup;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    QLabel* lblItem;
+    // Stored: the item took a new value; Refused: a check did not accept the
+    // text; TooLong: longer than its column, and the page was set back.
+    enum class WriteBack { Stored, Unchanged, Refused, TooLong, Failed };
+
+    void OnDocumentComplete(platform::html::Frame* frame);
+    void OnBeforeNavigate(platform::html::NavigateRequest& request);
+
+    platform::html::ElementPtr El(const QString& id) const;
+    void SetInnerHTML(const QString& id, const QString& text);
+    void SetElementValue(const QString& id, const QString& text);
+    QString GetElementValue(const QString& id) const;
+    void SetTitleRow(bool loading);
+
+    void SetBackColor(const QString& colour);
+    void BuildSectionHeaders(bool withLinks);
+    void BuildUnitsList();
+    void SetupHTMLEventHandlers();
+
+    void PopulateInformation();
+    void PopulateImages();
+    QString FetchValue(qint32 id, const QString& table, const QString& idColumn, const QString& valueColumn);
+    void SetCorrectPictureRatio(const QSize& picture, int& width, int& height);
+
+    void PopulateLookup(const Lookup& lookup);
+    void SetLookup(const Lookup& lookup);
+    bool SelectLookup(const Lookup& lookup);
+
+    WriteBack UpdateItemFromField(const QString& id, bool* checkResult = nullptr);
+    bool CheckOriginalDate(const QString& text);
+    bool CheckDimensions(const QString& text, int selector);
+    void SetArchivedFromStatus(const QString& id, bool checked);
+    void ApplyRefreshRule(const QString& fieldName);
+    void WriteBackText(const platform::html::ElementPtr& element, bool raiseWhenStored);
+
+    platform::html::Browser* m_browser;
+    platform::html::PageView* m_view = nullptr;
+    QVBoxLayout* m_layout;
     std::shared_ptr<CItem> m_item;
-    bool m_blank = true;
+    platform::html::DocumentPtr mobjHTML;
+    platform::html::ElementPtr m_eventSource;
+    bool m_documentComplete = false;
     bool m_applyEnabled = false;
+    bool m_blank = false;
     bool m_refreshScroller = false;
 };

@@ -251,6 +251,7 @@ QString EventName(EventType type)
     case EventType::Blur: return QStringLiteral("blur");
     case EventType::Change: return QStringLiteral("change");
     case EventType::MouseDown: return QStringLiteral("mousedown");
+    case EventType::Input: return QStringLiteral("input");
     }
     return {};
 }
@@ -258,7 +259,7 @@ QString EventName(EventType type)
 std::optional<EventType> EventFromName(const QString& name)
 {
     for (EventType t : {EventType::Click, EventType::KeyUp, EventType::Blur, EventType::Change,
-                        EventType::MouseDown})
+                        EventType::MouseDown, EventType::Input})
         if (EventName(t) == name)
             return t;
     return std::nullopt;

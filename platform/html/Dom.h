@@ -43,7 +43,9 @@ constexpr qint32 PathNotFound = 76;
 constexpr qint32 PageWaitTimedOut = static_cast<qint32>(0x80040000u + 0x2101);
 }  // namespace errors
 
-enum class EventType { Click, KeyUp, Blur, Change, MouseDown };
+// Input: the text of a field changed by any means (typing, a paste, an input
+// method, autofill); the web view reports it.
+enum class EventType { Click, KeyUp, Blur, Change, MouseDown, Input };
 QString EventName(EventType type);                        // "click", "keyup", ...
 std::optional<EventType> EventFromName(const QString& name);
 

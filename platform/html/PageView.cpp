@@ -497,6 +497,27 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
         state.served = true;
         state.ready = false;
         state.pending.clear();
+        // Values, checks and choices are not markup: what the model holds for
+        // them follows as soon as the page is ready.
+        const auto elements = frame->Doc()->All();
+        for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
+            const Element& el = *elements[static_cast<size_t>(i)];
+            QJsonObject json;
+            json[QStringLiteral("index")] = i;
+            if (el.Is("input") && (el.Type() == QLatin1String("checkbox") || el.Type() == QLatin1String("radio"))) {
+                json[QStringLiteral("op")] = QStringLiteral("checked");
+                json[QStringLiteral("flag")] = el.Checked();
+            } else if (el.Is("input") || el.Is("textarea")) {
+                json[QStringLiteral("op")] = QStringLiteral("value");
+                json[QStringLiteral("value")] = el.Value();
+            } else if (el.Is("select")) {
+                json[QStringLiteral("op")] = QStringLiteral("selected");
+                json[QStringLiteral("number")] = el.SelectedIndex();
+            } else {
+                continue;
+            }
+            state.pending << Json(json);
+        }
         auto* buffer = new QBuffer(job);
         buffer->setData(Markup(*frame->Doc(), false).toUtf8());
         job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -13,6 +15,10 @@ int main(int argc, char** argv)
             return RUN_ALL_TESTS();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows that host web views start the web engine, which refuses its
+    // sandbox to the superuser (containers run tests so): as the program does.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
