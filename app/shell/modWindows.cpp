@@ -1,5 +1,6 @@
 #include "shell/modWindows.h"
 
+#include "collections/frmCaptions.h"
 #include "collections/frmConfigScroller.h"
 #include "data/CItem.h"
 #include "data/modTypes.h"
@@ -16,6 +17,8 @@ std::function<NewItemResult()> NewItem = [] {
     result.newItem = dialog.NewItem();
     return result;
 };
+
+std::function<bool()> Captions = [] { return frmCaptions::ShowCaptions(); };
 
 std::function<bool()> ConfigScroller = [] {
     frmConfigScroller dialog;

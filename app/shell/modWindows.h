@@ -21,7 +21,7 @@ struct NewItemResult {
 };
 extern std::function<NewItemResult()> NewItem;
 // frmCaptions: CaptionChanged.
-inline std::function<bool()> Captions;
+extern std::function<bool()> Captions;
 // frmConfigScroller: ChangesMade.
 extern std::function<bool()> ConfigScroller;
 // frmFilter: true unless Cancelled.

@@ -1,0 +1,183 @@
+#include "collections/frmCaptions.h"
+
+#include "collections/modCaptionSource.h"
+#include "common/uscTitleBar.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "tools/CVZGenericBox.h"
+#include "tools/CVZInputBox.h"
+#include "tools/TextList.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using platform::ToPixels;
+
+namespace {
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+}
+
+constexpr int kWidth = 8100;
+constexpr int kHeight = 6300;
+
+}  // namespace
+
+frmCaptions::frmCaptions(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmCaptions"));
+    setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
+    setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    setWindowTitle(QStringLiteral("Captions"));
+
+    uscTitleBar1 = new uscTitleBar(this);
+    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
+    Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+
+    Frame1 = new QGroupBox(QStringLiteral("Application Captions"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Place(Frame1, 120, 700, kWidth - 240, 4900);
+    auto* collectionLabel = new QLabel(QStringLiteral("Collection:"), Frame1);
+    Place(collectionLabel, 120, 330, 1100, 300);
+    cmbCollections = new QComboBox(Frame1);
+    cmbCollections->setObjectName(QStringLiteral("cmbCollections"));
+    cmbCollections->installEventFilter(this);
+    Place(cmbCollections, 1300, 300, 4500, 330);
+    auto* captionsLabel = new QLabel(QStringLiteral("Captions:"), Frame1);
+    Place(captionsLabel, 120, 780, 1100, 300);
+    lstCaptions = new QTreeWidget(Frame1);
+    lstCaptions->setObjectName(QStringLiteral("lstCaptions"));
+    modCaptionSource::PrepareCaptionList(lstCaptions);
+    Place(lstCaptions, 120, 1080, kWidth - 480, 3650);
+
+    cmdEdit = new QPushButton(QStringLiteral("&Edit"), this);
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    Place(cmdEdit, kWidth - 120 - 2 * 1095 - 100, 5750, 1095, 375);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    Place(cmdClose, kWidth - 120 - 1095, 5750, 1095, 375);
+
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &QDialog::reject);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmCaptions::Rename);
+    connect(lstCaptions, &QTreeWidget::itemDoubleClicked, this, &frmCaptions::Rename);
+    connect(cmbCollections, &QComboBox::currentIndexChanged, this, &frmCaptions::cmbCollections_Click);
+}
+
+frmCaptions::~frmCaptions() = default;
+
+bool frmCaptions::ShowCaptions()
+{
+    frmCaptions dialog;
+    platform::ui::RunModal(dialog);
+    return dialog.CaptionChanged();
+}
+
+void frmCaptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    uscTitleBar1->SetCaption(QStringLiteral("Captions"));
+    modGeneral::ApplyFormScheme(this);
+    PopulateCollections();
+}
+
+bool frmCaptions::eventFilter(QObject* watched, QEvent* event)
+{
+    // The collection box takes no typing: only the arrow keys move its choice.
+    if (watched == cmbCollections && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmCaptions::PopulateCollections()
+{
+    try {
+        auto rs = modDatabase::SharedConnection()->Query(
+            QStringLiteral("SELECT ID, CollectionName FROM Collections ORDER BY CollectionName"));
+        m_collections = std::make_unique<TextList>();
+        int position = 0;
+        const bool blocked = cmbCollections->blockSignals(true);
+        cmbCollections->clear();
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString name = modGeneral::NullToEmpty(rs.Field(QStringLiteral("CollectionName"))).toString();
+            const qint64 id = rs.Field(QStringLiteral("ID")).toLongLong();
+            cmbCollections->addItem(name);
+            m_collections->AddItem(QString::number(id), name);
+            if (id == modGlobals::CurrentCollectionID)
+                position = cmbCollections->count() - 1;
+        }
+        cmbCollections->setCurrentIndex(-1);
+        cmbCollections->blockSignals(blocked);
+        if (m_collections->Count() > 0)
+            cmbCollections->setCurrentIndex(position);
+    } catch (const platform::ComError& e) {
+        cmbCollections->blockSignals(false);
+        modErrorHandling::ReportError(QStringLiteral("frmCaptions"), QStringLiteral("PopulateCollections"), e.Description());
+    }
+}
+
+void frmCaptions::cmbCollections_Click()
+{
+    try {
+        m_chosen = m_collections ? m_collections->GetKey(cmbCollections->currentText()).toInt() : 0;
+        modCaptionSource::FillCaptionList(lstCaptions,
+                                          modCaptionSource::ReadCaptions(m_chosen, modGlobals::CurrentCollectionType));
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("frmCaptions"), QStringLiteral("cmbCollections_Click"), e.Description());
+    }
+}
+
+void frmCaptions::Rename()
+{
+    try {
+        QTreeWidgetItem* row = lstCaptions->currentItem();
+        if (!row)
+            return;
+        const QString colour = modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6));
+        const QString caption = row->text(3);
+        const QString answer = CVZInputBox::Instance().VZInputBox(
+            QStringLiteral("New Caption"), QStringLiteral("Please enter a new caption (max 50 characters)"), caption, colour, false, 50);
+        const QString trimmed = answer.trimmed();
+        if (answer == CVZInputBox::kCancelled || trimmed.isEmpty())
+            return;
+        const qint32 rowId = modCaptionSource::RowKeyID(row->data(0, Qt::UserRole).toString());
+        auto& db = *modDatabase::SharedConnection();
+        if (trimmed != caption.trimmed()) {
+            // Another field of the collection with that caption, in any letter case.
+            const QVariant taken = db.Scalar(
+                QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ? AND Trim(Caption) = ? COLLATE JETTEXT AND ID <> ?"),
+                {m_chosen, trimmed, rowId});
+            if (taken.toInt() > 0) {
+                CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
+                                                     QStringLiteral("Caption name already exists. Caption not updated."), colour,
+                                                     false, false, true, false);
+                return;
+            }
+        }
+        db.Execute(QStringLiteral("UPDATE Captions SET Caption = ? WHERE ID = ?"), {trimmed, rowId});
+        row->setText(3, trimmed);
+        if (m_chosen == modGlobals::CurrentCollectionID)
+            m_captionChanged = true;
+    } catch (const platform::ComError&) {
+        // A rename that fails changes nothing further and says nothing.
+    }
+}

@@ -1,0 +1,323 @@
+// The collection dialog: adding with its caption source and setup, editing,
+// the picture, and the refusals of Save.
+#include "CollectionsTestSupport.h"
+
+#include "collections/frmCollection.h"
+#include "data/CCollection.h"
+#include "shell/frmError.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using testsupport::ScriptedChooser;
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class frmCollectionTest : public testsupport::CollectionsFixture {
+protected:
+    QStringList Column(const QTreeWidget* list, int column)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(column);
+        return texts;
+    }
+    QStringList Entries(const QComboBox* box)
+    {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    }
+    std::shared_ptr<CCollection> Loaded(qint32 id)
+    {
+        auto c = std::make_shared<CCollection>();
+        c->Load(id);
+        return c;
+    }
+    // The error window, answered by closing it, with the procedure it names.
+    void ExpectErrorWindow(ScriptedModalRunner& runner, const QString& procedure)
+    {
+        runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
+            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            d.reject();
+        });
+    }
+};
+
+TEST_F(frmCollectionTest, AddingTakesTheTypesDefaultCaptionsAndTheSettingsRow)
+{
+    frmCollection dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Inventory"));
+    EXPECT_EQ(Entries(dialog.cmbInventoryType),
+              (QStringList{"(none specified)", "general inventory", "model inventory", "spotting inventory"}));
+    EXPECT_TRUE(dialog.cmbInventoryType->isEnabled());
+    EXPECT_FALSE(dialog.optDefault->isEnabled());
+    QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("  Steam  "));
+    EXPECT_FALSE(dialog.cmdApply->isEnabled()) << "a name alone does not make a type";
+
+    dialog.cmbInventoryType->setCurrentIndex(2);
+    EXPECT_TRUE(dialog.cmdApply->isEnabled());
+    ASSERT_EQ(dialog.lstCaptions->topLevelItemCount(), 19);
+    const int alarm = Column(dialog.lstCaptions, 0).indexOf(QStringLiteral("AlarmCode"));
+    ASSERT_GE(alarm, 0);
+    const QTreeWidgetItem* row = dialog.lstCaptions->topLevelItem(alarm);
+    EXPECT_EQ(row->text(1), QStringLiteral("Alarm Code"));
+    EXPECT_EQ(row->text(2), QStringLiteral("Text (10 chars)"));
+    EXPECT_EQ(row->text(3), QStringLiteral("Catalogue number"));
+
+    dialog.cmdApply->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.ChangesMade());
+    const qint32 id = dialog.Collection()->ID();
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE ID = ? AND CollectionType = 4 AND DateAdded <> ''"), {id}), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [System] WHERE CollectionID = ?"), {id}), 1);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT SectionApplyColor FROM [System] WHERE CollectionID = ?"), {id}),
+              Db().Scalar(QStringLiteral("SELECT SectionApplyColor FROM [System] WHERE CollectionID = 0")));
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {id}), 19);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'AlarmCode'"), {id}).toString(),
+              QStringLiteral("Catalogue number"));
+}
+
+TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
+{
+    const qint32 source = AddCollection(QStringLiteral("Diesel"), 4);
+    AddCollection(QStringLiteral("Another"), 4);
+    AddCaption(source, QStringLiteral("Title"), QStringLiteral("Loco"));
+    AddCaption(source, QStringLiteral("AlarmCode"), QStringLiteral("Running number"));
+    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB) VALUES ('Hornby', ?, '19200101')"), {source});
+    for (const char* table : {"Category", "SubCategory", "Medium", "Location"})
+        Db().Execute(QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES ('one', ?)").arg(QLatin1String(table)), {source});
+    modGlobals::CurrentCollectionID = source;
+
+    frmCollection dialog;
+    dialog.SetInventoryFunction(1);
+    dialog.show();
+    EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Model Inventory"));
+    EXPECT_EQ(Entries(dialog.cmbInventoryType), QStringList{QStringLiteral("model inventory")});
+    EXPECT_FALSE(dialog.cmbInventoryType->isEnabled());
+    EXPECT_FALSE(dialog.cmbCollections->isEnabled());
+
+    dialog.optCopy->click();
+    EXPECT_TRUE(dialog.cmbCollections->isEnabled());
+    EXPECT_EQ(Entries(dialog.cmbCollections), (QStringList{"Another", "Diesel"}));
+    EXPECT_EQ(dialog.cmbCollections->currentText(), QStringLiteral("Diesel")) << "starts at the open collection";
+    EXPECT_EQ(Column(dialog.lstCaptions, 3), (QStringList{"Running number", "Loco"}));
+    dialog.chkReference->setChecked(true);
+    dialog.txtCollectionName->setText(QStringLiteral("Diesel two"));
+    dialog.cmdApply->click();
+    ASSERT_TRUE(dialog.ChangesMade());
+
+    const qint32 id = dialog.Collection()->ID();
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {id}), 2);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT DOB FROM Artists WHERE CollectionID = ? AND Name = 'Hornby'"), {id}).toString(),
+              QStringLiteral("19200101"));
+    for (const char* table : {"Artists", "Category", "SubCategory", "Medium", "Location"}) {
+        EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [%1] WHERE CollectionID = ?").arg(QLatin1String(table)), {id}), 1) << table;
+        EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [%1] WHERE CollectionID = ?").arg(QLatin1String(table)), {source}), 1) << table;
+    }
+}
+
+TEST_F(frmCollectionTest, ASpottingGroupSourceListsAllButItsHiddenRowsAndGivesThemAll)
+{
+    const qint32 source = AddCollection(QStringLiteral("Sightings"), 2);
+    for (const char* field : {"Title", "AlarmCode", "Location", "DimensionsHeight", "DimensionsWidth", "DimensionsDepth",
+                              "DimensionsUnits", "DimensionsDetails"})
+        AddCaption(source, QLatin1String(field), QStringLiteral("c ") + QLatin1String(field));
+
+    frmCollection dialog;
+    dialog.SetInventoryFunction(2);
+    dialog.show();
+    EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Group"));
+    dialog.optCopy->click();
+    EXPECT_EQ(Column(dialog.lstCaptions, 0), (QStringList{"DimensionsDetails", "Title"}));
+    dialog.txtCollectionName->setText(QStringLiteral("Sightings two"));
+    dialog.cmdApply->click();
+    ASSERT_TRUE(dialog.ChangesMade());
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 8);
+    EXPECT_EQ(Count(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = ?"), {dialog.Collection()->ID()}), 2);
+}
+
+TEST_F(frmCollectionTest, CopyWithNoCollectionOfTheTypeKeepsSaveDisabled)
+{
+    frmCollection dialog;
+    dialog.SetInventoryFunction(-1);
+    dialog.show();
+    EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Spotting Inventory"));
+    dialog.txtCollectionName->setText(QStringLiteral("Seen"));
+    EXPECT_TRUE(dialog.cmdApply->isEnabled());
+    dialog.optCopy->click();
+    EXPECT_FALSE(dialog.cmbCollections->isEnabled());
+    EXPECT_EQ(dialog.cmbCollections->count(), 0);
+    EXPECT_EQ(dialog.lstCaptions->topLevelItemCount(), 0);
+    EXPECT_FALSE(dialog.cmdApply->isEnabled());
+}
+
+TEST_F(frmCollectionTest, AFailingSetupLeavesNoPartOfTheCollectionBehind)
+{
+    const int settingsRows = Count(QStringLiteral("SELECT Count(*) FROM [System]"));
+    Db().Execute(QStringLiteral("CREATE TRIGGER refuse_captions BEFORE INSERT ON Captions BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    frmCollection dialog;
+    dialog.SetInventoryFunction(1);
+    dialog.show();
+    dialog.txtCollectionName->setText(QStringLiteral("Broken"));
+    {
+        ScriptedModalRunner runner;
+        ExpectErrorWindow(runner, QStringLiteral("cmdApply_Click"));
+        dialog.cmdApply->click();
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.ChangesMade());
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Broken'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [System]")), settingsRows);
+
+    // Once the cause is gone the same dialog stores the collection, once.
+    Db().Execute(QStringLiteral("DROP TRIGGER refuse_captions"));
+    dialog.cmdApply->click();
+    EXPECT_TRUE(dialog.ChangesMade());
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Broken'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 19);
+}
+
+TEST_F(frmCollectionTest, NamesAreUniqueWithoutRegardToCaseButACaseChangeOfItsOwnIsAllowed)
+{
+    const qint32 trains = AddCollection(QStringLiteral("Trains"), 3);
+    AddCollection(QStringLiteral("Diesel"), 5);
+    const QString taken = QStringLiteral("Collection name already exists. Save cancelled.");
+    {
+        frmCollection dialog;
+        dialog.SetInventoryFunction(1);
+        dialog.show();
+        dialog.txtCollectionName->setText(QStringLiteral("TRAINS"));
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Input Error"), taken);
+        dialog.cmdApply->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.cmdApply->isEnabled());
+    }
+    {
+        frmCollection dialog;
+        dialog.SetCollection(Loaded(trains));
+        dialog.show();
+        EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Edit Inventory"));
+        EXPECT_EQ(dialog.cmbInventoryType->currentText(), QStringLiteral("spotting inventory"));
+        dialog.txtCollectionName->setText(QStringLiteral(" diesel "));
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Input Error"), taken);
+        dialog.cmdApply->click();
+    }
+    {
+        frmCollection dialog;
+        dialog.SetCollection(Loaded(trains));
+        dialog.show();
+        dialog.txtCollectionName->setText(QStringLiteral("TRAINS"));
+        dialog.cmdApply->click();
+        EXPECT_TRUE(dialog.ChangesMade());
+    }
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {trains}).toString(),
+              QStringLiteral("TRAINS"));
+}
+
+TEST_F(frmCollectionTest, TheLayoutCollectionCanBeEditedAndSaved)
+{
+    frmCollection dialog;
+    dialog.SetCollection(Loaded(14));
+    dialog.show();
+    EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Edit Layout"));
+    EXPECT_FALSE(dialog.cmbInventoryType->isEnabled());
+    EXPECT_FALSE(dialog.fraConfig->isEnabled());
+    dialog.txtDescription->setPlainText(QStringLiteral("Loft layout"));
+    ASSERT_TRUE(dialog.cmdApply->isEnabled());
+    dialog.cmdApply->click();
+    EXPECT_TRUE(dialog.ChangesMade());
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Description FROM Collections WHERE ID = 14")).toString(), QStringLiteral("Loft layout"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = 14")), 1);
+}
+
+TEST_F(frmCollectionTest, ApostrophesAreShownAsBackticksAndCannotBeTyped)
+{
+    const qint32 id = AddCollection(QStringLiteral("O'Hara's"), 4);
+    frmCollection dialog;
+    dialog.SetCollection(Loaded(id));
+    dialog.show();
+    EXPECT_EQ(dialog.txtCollectionName->text(), QStringLiteral("O`Hara`s"));
+    dialog.txtCollectionName->clear();
+    QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("it's"));
+    EXPECT_EQ(dialog.txtCollectionName->text(), QStringLiteral("its"));
+    dialog.cmdClose->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.ChangesMade());
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {id}).toString(), QStringLiteral("O'Hara's"));
+}
+
+TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
+{
+    QTemporaryDir pictures;
+    const QString big = pictures.filePath(QStringLiteral("big.png"));
+    QImage(600, 300, QImage::Format_RGB32).save(big);
+    const QString small = pictures.filePath(QStringLiteral("small.png"));
+    QImage(80, 60, QImage::Format_RGB32).save(small);
+    const QString notPicture = pictures.filePath(QStringLiteral("notes.jpg"));
+    {
+        QFile f(notPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("plain text");
+    }
+    QString deep = pictures.path();
+    while (deep.size() < 260)
+        deep += QStringLiteral("/folder-of-pictures");
+    QDir().mkpath(deep);
+    const QString longPath = deep + QStringLiteral("/p.png");
+    QImage(10, 10, QImage::Format_RGB32).save(longPath);
+
+    frmCollection dialog;
+    dialog.SetInventoryFunction(1);
+    dialog.show();
+    dialog.txtCollectionName->setText(QStringLiteral("Pictured"));
+    ScriptedChooser chooser;
+    chooser.ExpectFile(big).ExpectFile(small).ExpectFile(longPath).ExpectFile(notPicture).ExpectFile(QString());
+
+    dialog.cmdBrowse->click();
+    EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Collection Image"));
+    EXPECT_EQ(dialog.txtPath->text(), big);
+    EXPECT_EQ(dialog.pctImage->size(), QSize(289, 144)) << "600 x 300 into 289 x 185";
+    EXPECT_EQ(dialog.shpFrame->geometry(), dialog.pctImage->geometry().adjusted(-1, -1, 1, 1));
+    dialog.cmdBrowse->click();
+    EXPECT_EQ(dialog.pctImage->size(), QSize(80, 60));
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."));
+        dialog.cmdBrowse->click();
+    }
+    EXPECT_EQ(dialog.txtPath->text(), small);
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
+        prompts.Expect(QStringLiteral("Warning"),
+                       QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+        dialog.cmdBrowse->click();
+    }
+    EXPECT_EQ(dialog.txtPath->text(), notPicture);
+    EXPECT_EQ(dialog.pctImage->size(), QSize(80, 60)) << "the preview keeps what it showed";
+    dialog.cmdBrowse->click();  // cancelled: nothing changes, nothing is said
+    EXPECT_EQ(dialog.txtPath->text(), notPicture);
+    EXPECT_EQ(dialog.Collection()->ThumbPath(), notPicture);
+}
+
+}  // namespace

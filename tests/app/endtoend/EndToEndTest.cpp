@@ -1,0 +1,233 @@
+// The first road through the program, as a new user takes it: start on a
+// fresh program folder, choose Inventory, add a collection in the browser
+// and open it, add items, change a title and apply it, page through them,
+// close the program, and start it again to find everything there.
+#include "collections/frmCollection.h"
+#include "collections/frmConfigScroller.h"
+#include "collections/uscHTMLScroller.h"
+#include "itemform/frmNewItem.h"
+#include "itemform/uscItemForm.h"
+#include "data/CItem.h"
+#include "platform/ui/ToolBands.h"
+#include "collections/uscCollections.h"
+#include "data/modDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/html/Browser.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/Screen.h"
+#include "shell/frmMain.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+// The engine refuses to start its sandbox as root (containers run tests so).
+const bool kSandboxSetting = [] {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}();
+
+constexpr int kWait = 20000;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    }
+    void TearDown() override
+    {
+        delete frmMain::Instance();
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+
+    frmMain& StartProgram()
+    {
+        int exitCode = 0;
+        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        frmMain* main = frmMain::Instance();
+        EXPECT_NE(main, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        return *main;
+    }
+    void CloseProgram(frmMain& main)
+    {
+        EXPECT_TRUE(main.close());
+        delete &main;
+    }
+    uscCollections& ChooseInventory(frmMain& main)
+    {
+        main.cmdButton[frmMain::Inventory]->click();
+        EXPECT_EQ(main.VisibleView(), main.uscCollections1);
+        EXPECT_NE(main.uscCollections1->WebBrowser1, nullptr);
+        main.uscCollections1->WebBrowser1->WaitUntilShown(kWait);
+        return *main.uscCollections1;
+    }
+    // A click where the user sees the link with that address, in a frame of the browser's view.
+    void ClickLink(uscCollections& browser, const QString& frame, const QString& href)
+    {
+        platform::html::PageView& view = *browser.WebBrowser1;
+        view.WaitUntilShown(kWait);
+        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
+            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
+            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
+            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
+        ASSERT_EQ(xy.size(), 2) << href.toStdString();
+        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+    }
+    // Adds an item through the new-item command as the user does.
+    void AddItem(frmMain& main, const QString& title)
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmNewItem"), [title](QDialog& d) {
+            auto& dialog = static_cast<frmNewItem&>(d);
+            QTest::keyClicks(dialog.txtTitle, title);
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        });
+        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+        EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
+    }
+    QString ScrollerText(frmMain& main) { return main.uscHTMLScroller1->Document()->Body()->InnerText(); }
+    QString ShownCards(uscCollections& browser)
+    {
+        browser.WebBrowser1->WaitUntilShown(kWait);
+        return browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait).toString();
+    }
+    // One value as the database's own tool reads it from objects.tda
+    // (the select gives a text starting "v:").
+    QString Tool(const QString& select)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
+        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\n%2;\n").arg(testsupport::TempProgramFolder::Password(), select).toUtf8());
+        tool.closeWriteChannel();
+        tool.waitForFinished(30000);
+        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("v:")))
+                return line.mid(2);
+        return QStringLiteral("<nothing>");
+    }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir registry;
+};
+
+TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
+{
+    frmMain& main = StartProgram();
+    uscCollections& browser = ChooseInventory(main);
+    EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("You have 0 inventories")));
+
+    // Add a collection from the browser's menu frame.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
+            auto& dialog = static_cast<frmCollection&>(d);
+            EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Inventory"));
+            dialog.cmbInventoryType->setCurrentIndex(2);
+            QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("Steam"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        });
+        ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(QStringLiteral("Steam")), kWait);
+    EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("You have 1 inventory")));
+    const QString id = modDatabase::SharedConnection()
+                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'"))
+                           .toString();
+    ASSERT_FALSE(id.isEmpty());
+
+    // Open it by its card.
+    ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    EXPECT_EQ(main.VisibleView(), main.picDetails);
+    EXPECT_EQ(modGlobals::CurrentCollectionID, id.toInt());
+    EXPECT_FALSE(modGlobals::LoadingMark);
+
+    // Three items, then pages of two: the second page holds the third item alone.
+    for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})
+        AddItem(main, QLatin1String(title));
+    for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})
+        EXPECT_TRUE(ScrollerText(main).contains(QLatin1String(title))) << title;
+
+    // The last item added is on show: its title changed in the item form and applied.
+    ASSERT_TRUE(main.mobjCurrentItem);
+    EXPECT_EQ(main.mobjCurrentItem->Title(), QStringLiteral("Evening Star"));
+    auto detail = main.uscItemForm1->DetailDocument();
+    ASSERT_TRUE(detail);
+    platform::html::user::Retype(detail->ElementById(QStringLiteral("f_title")), QStringLiteral("Evening Star 92220"));
+    platform::html::user::Blur(detail);
+    EXPECT_TRUE(main.ActiveBar1->IsEnabled(QStringLiteral("btnApply")));
+    main.ActiveBar1->Click(QStringLiteral("btnApply"));
+    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("btnApply")));
+    EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Evening Star 92220")));
+
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmConfigScroller"), [](QDialog& d) {
+            auto& dialog = static_cast<frmConfigScroller&>(d);
+            dialog.txtNoItems->setText(QStringLiteral("2"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        });
+        main.ActiveBar1->Click(QStringLiteral("mnuPrefItemScroller"));
+    }
+    const QStringList pages = main.ActiveBar1->BandToolNames(QStringLiteral("Pages"));
+    ASSERT_EQ(pages.size(), 2) << pages.join(QLatin1Char(',')).toStdString();
+    main.ActiveBar1->Click(pages[1]);
+    EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Mallard"))) << "titles in order: the third is Mallard";
+    EXPECT_FALSE(ScrollerText(main).contains(QStringLiteral("Evening Star")));
+    main.ActiveBar1->Click(pages[0]);
+    EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Evening Star")));
+    EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Flying Scotsman")));
+
+    CloseProgram(main);
+
+    // What the program stored, read with the database's own tool.
+    if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || CollectionName || ',' || CollectionType FROM Collections WHERE ID = ") + id),
+                  QStringLiteral("Steam,4"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Captions WHERE CollectionID = ") + id), QStringLiteral("19"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || NoItems FROM System WHERE CollectionID = ") + id), QStringLiteral("2"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items WHERE CollectionID = ") + id), QStringLiteral("3"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items WHERE (Title || '') = 'Evening Star 92220' AND CollectionID = ") + id),
+                  QStringLiteral("1"));
+    }
+
+    // Started again, the collection is there.
+    frmMain& again = StartProgram();
+    uscCollections& browserAgain = ChooseInventory(again);
+    EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("You have 1 inventory")));
+    EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("Steam")));
+    EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("3 items")));
+    ClickLink(browserAgain, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(again.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    EXPECT_EQ(again.ActiveBar1->BandToolNames(QStringLiteral("Pages")).size(), 2);
+    EXPECT_TRUE(ScrollerText(again).contains(QStringLiteral("Evening Star 92220")));
+    CloseProgram(again);
+}
+
+}  // namespace
