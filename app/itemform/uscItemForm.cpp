@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 using platform::ComError;
 using namespace platform::html;
@@ -146,46 +147,30 @@ struct uscItemForm::Lookup {
     QString OptionId(qint32 id) const { return select + QLatin1Char('_') + QString::number(id); }
 };
 
-static const uscItemForm::Lookup& CategoryLookup()
+// The five drop-downs, in the order of their indexes below.
+static const std::vector<uscItemForm::Lookup>& Lookups()
 {
-    static const uscItemForm::Lookup l{"Category", QStringLiteral("Category"), QStringLiteral("Category"),
-                                       QStringLiteral("f_ownership"), QStringLiteral("dd_ownership"),
-                                       QStringLiteral("Category"), &CItem::Category, &CItem::SetCategory};
-    return l;
+    static const std::vector<uscItemForm::Lookup> lookups = {
+        {"Category", QStringLiteral("Category"), QStringLiteral("Category"), QStringLiteral("f_ownership"),
+         QStringLiteral("dd_ownership"), QStringLiteral("Category"), &CItem::Category, &CItem::SetCategory},
+        {"SubCategory", QStringLiteral("SubCategory"), QStringLiteral("SubCategory"), QStringLiteral("f_genre"),
+         QStringLiteral("dd_genre"), QStringLiteral("SubCategory"), &CItem::SubCategory, &CItem::SetSubCategory},
+        {"Medium", QStringLiteral("Medium"), QStringLiteral("Medium"), QStringLiteral("f_worktype"),
+         QStringLiteral("dd_worktype"), QStringLiteral("Medium"), &CItem::Medium, &CItem::SetMedium},
+        {"Location", QStringLiteral("Location"), QStringLiteral("Location"), QStringLiteral("f_location"),
+         QStringLiteral("dd_location"), QStringLiteral("Location"), &CItem::Location, &CItem::SetLocation},
+        {"Artist", QStringLiteral("Artists"), QStringLiteral("Name"), QStringLiteral("f_artist"),
+         QStringLiteral("dd_artist"), QStringLiteral("Artist"), &CItem::Artist, &CItem::SetArtist},
+    };
+    return lookups;
 }
-static const uscItemForm::Lookup& SubCategoryLookup()
-{
-    static const uscItemForm::Lookup l{"SubCategory", QStringLiteral("SubCategory"), QStringLiteral("SubCategory"),
-                                       QStringLiteral("f_genre"), QStringLiteral("dd_genre"),
-                                       QStringLiteral("SubCategory"), &CItem::SubCategory, &CItem::SetSubCategory};
-    return l;
-}
-static const uscItemForm::Lookup& MediumLookup()
-{
-    static const uscItemForm::Lookup l{"Medium", QStringLiteral("Medium"), QStringLiteral("Medium"),
-                                       QStringLiteral("f_worktype"), QStringLiteral("dd_worktype"),
-                                       QStringLiteral("Medium"), &CItem::Medium, &CItem::SetMedium};
-    return l;
-}
-static const uscItemForm::Lookup& LocationLookup()
-{
-    static const uscItemForm::Lookup l{"Location", QStringLiteral("Location"), QStringLiteral("Location"),
-                                       QStringLiteral("f_location"), QStringLiteral("dd_location"),
-                                       QStringLiteral("Location"), &CItem::Location, &CItem::SetLocation};
-    return l;
-}
-static const uscItemForm::Lookup& ArtistLookup()
-{
-    static const uscItemForm::Lookup l{"Artist", QStringLiteral("Artists"), QStringLiteral("Name"),
-                                       QStringLiteral("f_artist"), QStringLiteral("dd_artist"),
-                                       QStringLiteral("Artist"), &CItem::Artist, &CItem::SetArtist};
-    return l;
-}
+enum LookupIndex { kCategory, kSubCategory, kMedium, kLocation, kArtist };
+
 static const uscItemForm::Lookup* LookupForSelect(const QString& id)
 {
-    for (const auto* l : {&CategoryLookup(), &SubCategoryLookup(), &MediumLookup(), &LocationLookup(), &ArtistLookup()})
-        if (l->select == id)
-            return l;
+    for (const auto& l : Lookups())
+        if (l.select == id)
+            return &l;
     return nullptr;
 }
 
@@ -322,6 +307,8 @@ QString uscItemForm::GetElementValue(const QString& id) const { return El(id)->V
 
 void uscItemForm::UpdateColors()
 {
+    if (!HasPages())
+        return;
     try {
         const QString scheme = modGeneral::SystemColor(false, 1);
         if (ElementPtr body = m_browser->DocumentAt(QStringLiteral("0"))->Body())
@@ -379,6 +366,8 @@ void uscItemForm::BuildSectionHeaders(bool withLinks)
 void uscItemForm::PopulateCaptionSet()
 {
     Trace(QStringLiteral("PopulateCaptionSet"));
+    if (!HasPages())
+        return;
     try {
         const DocumentPtr detail = m_browser->DocumentAt(kDetailFrame);
         const int type = modGlobals::CurrentCollectionType;
@@ -445,10 +434,15 @@ void uscItemForm::Use(std::shared_ptr<CItem>& objItem)
     Trace(QStringLiteral("Use"));
     m_item = objItem;
     m_refreshScroller = false;
+    // Before the pages are first loaded the item is only bound; Initialise
+    // and the next Use show it.
+    if (!mobjHTML) {
+        EnableApply(false);
+        emit ItemShown();
+        return;
+    }
     PopulateForm();
     EnableApply(false);
-    if (!mobjHTML)
-        throw ComError(91, kObject, QStringLiteral("Object variable or With block variable not set (no detail page)"));
     SetupHTMLEventHandlers();
     mobjHTML->SetLocation(modGlobals::CurrentCollectionType == 2 ? QStringLiteral("spotsmaindetail.htm#pnt")
                                                                  : QStringLiteral("maindetail.htm#pnt"));
@@ -467,7 +461,7 @@ void uscItemForm::SetTitleRow(bool loading)
 void uscItemForm::PopulateForm()
 {
     Trace(QStringLiteral("PopulateForm"));
-    if (!m_item)
+    if (!m_item || !mobjHTML)
         return;
     CItem& item = *m_item;
     // Every field is written whatever happened to the one before, so that no
@@ -482,18 +476,18 @@ void uscItemForm::PopulateForm()
     };
     step([&] { SetTitleRow(true); });
     PopulateInformation();
-    step([&] { SelectLookup(CategoryLookup()); });
-    step([&] { SelectLookup(ArtistLookup()); });
+    step([&] { SelectLookup(Lookups()[kCategory]); });
+    step([&] { SelectLookup(Lookups()[kArtist]); });
     step([&] { SetElementValue(QStringLiteral("f_notes"), item.GeneralNotes()); });
     step([&] { SetElementValue(QStringLiteral("f_title"), item.Title()); });
-    step([&] { SelectLookup(SubCategoryLookup()); });
+    step([&] { SelectLookup(Lookups()[kSubCategory]); });
     step([&] { SetElementValue(QStringLiteral("f_history"), item.HistoryNotes()); });
-    step([&] { SelectLookup(MediumLookup()); });
+    step([&] { SelectLookup(Lookups()[kMedium]); });
     step([&] { SetElementValue(QStringLiteral("f_originaldate"), modGeneral::FormatStoredDate(item.OriginalDate())); });
     step([&] { El(QStringLiteral("f_originaldateannual"))->SetChecked(item.OriginalDateAnnual()); });
     step([&] { SetElementValue(QStringLiteral("f_inventorynumber"), item.InventoryNumber()); });
     step([&] { SetElementValue(QStringLiteral("f_pennetsaledetails"), item.SaleDetails()); });
-    step([&] { SelectLookup(LocationLookup()); });
+    step([&] { SelectLookup(Lookups()[kLocation]); });
     step([&] { SetElementValue(QStringLiteral("f_alarmcode"), item.AlarmCode()); });
     step([&] { SetElementValue(QStringLiteral("f_dimensionsheight"), NumberText(item.DimensionsHeight())); });
     step([&] { SetElementValue(QStringLiteral("f_dimensionswidth"), NumberText(item.DimensionsWidth())); });
@@ -656,6 +650,8 @@ void uscItemForm::PopulateData()
 {
     Trace(QStringLiteral("PopulateData"));
     modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"), QStringLiteral("Initiating mobjHTML access"));
+    if (!HasPages())
+        return;
     mobjHTML = m_browser->DocumentAt(kDetailFrame);
     modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"), QStringLiteral("mobjHTML access successful"));
     PopulateCategory();
@@ -667,16 +663,18 @@ void uscItemForm::PopulateData()
     m_blank = false;
 }
 
-void uscItemForm::PopulateCategory() { PopulateLookup(CategoryLookup()); }
-void uscItemForm::PopulateSubCategory() { PopulateLookup(SubCategoryLookup()); }
-void uscItemForm::PopulateMedium() { PopulateLookup(MediumLookup()); }
-void uscItemForm::PopulateLocation() { PopulateLookup(LocationLookup()); }
-void uscItemForm::PopulateArtist() { PopulateLookup(ArtistLookup()); }
+void uscItemForm::PopulateCategory() { PopulateLookup(Lookups()[kCategory]); }
+void uscItemForm::PopulateSubCategory() { PopulateLookup(Lookups()[kSubCategory]); }
+void uscItemForm::PopulateMedium() { PopulateLookup(Lookups()[kMedium]); }
+void uscItemForm::PopulateLocation() { PopulateLookup(Lookups()[kLocation]); }
+void uscItemForm::PopulateArtist() { PopulateLookup(Lookups()[kArtist]); }
 
 void uscItemForm::PopulateLookup(const Lookup& lookup)
 {
     const QString procedure = QStringLiteral("Populate") + QLatin1String(lookup.member);
     Trace(procedure);
+    if (!HasPages())
+        return;
     QString html = QStringLiteral("<select id=%1 class=bodytext><option class=bodytext value=0>(non selected)</option>").arg(lookup.select);
     try {
         auto rs = modDatabase::SharedConnection()->Query(
@@ -739,7 +737,7 @@ bool uscItemForm::SelectLookup(const Lookup& lookup)
 void uscItemForm::SetLookup(const Lookup& lookup)
 {
     Trace(QStringLiteral("Set") + QLatin1String(lookup.member));
-    if (!m_item)
+    if (!m_item || !mobjHTML)
         return;
     try {
         SelectLookup(lookup);
@@ -748,11 +746,11 @@ void uscItemForm::SetLookup(const Lookup& lookup)
     }
 }
 
-void uscItemForm::SetCategory() { SetLookup(CategoryLookup()); }
-void uscItemForm::SetSubCategory() { SetLookup(SubCategoryLookup()); }
-void uscItemForm::SetMedium() { SetLookup(MediumLookup()); }
-void uscItemForm::SetLocation() { SetLookup(LocationLookup()); }
-void uscItemForm::SetArtist() { SetLookup(ArtistLookup()); }
+void uscItemForm::SetCategory() { SetLookup(Lookups()[kCategory]); }
+void uscItemForm::SetSubCategory() { SetLookup(Lookups()[kSubCategory]); }
+void uscItemForm::SetMedium() { SetLookup(Lookups()[kMedium]); }
+void uscItemForm::SetLocation() { SetLookup(Lookups()[kLocation]); }
+void uscItemForm::SetArtist() { SetLookup(Lookups()[kArtist]); }
 
 // ---- edits written back ------------------------------------------------------------
 
@@ -1041,7 +1039,8 @@ bool uscItemForm::CheckDimensions(const QString& text, int selector)
 
 // ---- apply ---------------------------------------------------------------------------
 
-bool uscItemForm::CheckConstraints()
+// The dimensions and the date as the page holds them.
+bool uscItemForm::PageValuesValid()
 {
     static const std::pair<const char*, const char*> dimensions[] = {{"f_dimensionsdepth", "DimensionsDepth"},
                                                                      {"f_dimensionsheight", "DimensionsHeight"},
@@ -1065,6 +1064,14 @@ bool uscItemForm::CheckConstraints()
             FormColour(), false, false, true, false);
         return false;
     }
+    return true;
+}
+
+bool uscItemForm::CheckConstraints()
+{
+    // Before the pages are first loaded there is nothing in them to check.
+    if (mobjHTML && !PageValuesValid())
+        return false;
     if (!m_item || m_item->InventoryNumber().isEmpty() || m_item->IsInventoryNumberUnique())
         return true;
     return CVZGenericBox::Instance().GenericBox(
@@ -1108,7 +1115,6 @@ void uscItemForm::EnableApply(bool blnEnableApply)
     Trace(QStringLiteral("EnableApply"));
     m_applyEnabled = blnEnableApply;
     emit ApplyEnabledChanged(blnEnableApply);
-    // Before the first Initialise there are no pages to rebuild.
-    if (m_browser->FrameAt(kDetailFrame))
+    if (HasPages())
         BuildSectionHeaders(blnEnableApply);
 }

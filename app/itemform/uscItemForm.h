@@ -110,6 +110,9 @@ private:
     // text; TooLong: longer than its column, and the page was set back.
     enum class WriteBack { Stored, Unchanged, Refused, TooLong, Failed };
 
+    // Whether the pages have been loaded (by the first Initialise); before
+    // that the members that write or read them do nothing.
+    bool HasPages() const { return m_browser->FrameAt(QStringLiteral("1.1")) != nullptr; }
     void OnDocumentComplete(platform::html::Frame* frame);
     void OnBeforeNavigate(platform::html::NavigateRequest& request);
 
@@ -134,6 +137,7 @@ private:
     bool SelectLookup(const Lookup& lookup);
 
     WriteBack UpdateItemFromField(const QString& id, bool* checkResult = nullptr);
+    bool PageValuesValid();
     bool CheckOriginalDate(const QString& text);
     bool CheckDimensions(const QString& text, int selector);
     void SetArchivedFromStatus(const QString& id, bool checked);

@@ -319,7 +319,12 @@ TEST_F(ItemListTest, RemoveCurrentItemAsksAndRemovesItsRows)
     AddItem(coll, QStringLiteral("Union of South Africa"));
     Db().Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path) VALUES (?, 'side', '/p/side.jpg')"), {item});
     Db().Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate) VALUES (?, '20260101', '')"), {item});
-    Open(coll);
+    {
+        // The photograph's file is not there: the item form says so as it shows the item.
+        ScriptedPrompter prompts;
+        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Error loading image file."));
+        Open(coll);
+    }
     ASSERT_EQ(CurrentItemId(), item);
     {
         ScriptedPrompter prompts;

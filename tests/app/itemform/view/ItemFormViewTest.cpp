@@ -10,19 +10,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using namespace platform::html;
 using testsupport::ItemFormFixture;
 
 namespace {
-
-// The engine refuses to start its sandbox as root (containers run tests so).
-const bool kSandboxSetting = [] {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return true;
-}();
 
 constexpr int kWait = 20000;
 
