@@ -14,10 +14,12 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
 #include "shell/frmLoading.h"
+#include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
+#include "shell/modItemCommands.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCoreApplication>
@@ -265,16 +267,25 @@ void uscItemForm::OnBeforeNavigate(NavigateRequest& request)
     if (hash >= 0) {
         static const QStringList commands = {QStringLiteral("#val"), QStringLiteral("#mul"), QStringLiteral("#cos"),
                                              QStringLiteral("#sch"), QStringLiteral("#cap")};
-        // The item's windows open from these links once they exist; until
-        // then the page only moves to the anchor.
-        if (!commands.contains(href.mid(hash)) && modGlobals::NoItemsMark) {
+        const QString fragment = href.mid(hash);
+        // The valuation, media, cost and search windows open from their links
+        // once they exist; until then the page only moves to the anchor.
+        if (fragment == QLatin1String("#cap")) {
+            modGeneral::ConfigureCaptions();
+        } else if (!commands.contains(fragment) && modGlobals::NoItemsMark) {
             request.cancel = true;
             return;
         }
     }
-    // A thumbnail opens the photograph full-window; it never loads a page.
-    if (href.contains(QLatin1String("fullscreen.htm")))
+    // A thumbnail ("fsc" and the photograph's ID) opens the photograph
+    // full-window; it never loads a page.
+    if (href.contains(QLatin1String("fullscreen.htm"))) {
         request.cancel = true;
+        bool ok = false;
+        const qint32 photographId = request.source ? request.source->Id().mid(3).toInt(&ok) : 0;
+        if (ok)
+            modGeneral::ShowFullScreenImage(photographId);
+    }
     // The APPLY link's own click handler saves.
     if (href.contains(QLatin1String("apply")))
         request.cancel = true;

@@ -5,6 +5,7 @@
 #include "platform/core/Dates.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
+#include "shell/modWindows.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFileInfo>
@@ -303,6 +304,18 @@ TEST_F(uscItemFormPageTest, ThumbnailsAreFittedAndUnreadablePicturesLeftOut)
     EXPECT_EQ(images[1]->ParentElement()->Id(), QStringLiteral("fsc%1").arg(smallId));
     EXPECT_TRUE(El(QStringLiteral("imagessection"))->InnerText().contains(QStringLiteral("#3: C <small>")));
     EXPECT_EQ(El(QStringLiteral("i_images"))->InnerText(), QStringLiteral("3"));
+
+    // A thumbnail shows its photograph full-window and loads no page.
+    QList<qint32> shown;
+    modWindows::ShowPhotograph = [&](qint32 photographId) {
+        shown << photographId;
+        return true;
+    };
+    const QUrl before = form->ItemWB().FrameAt(QStringLiteral("1.1"))->Url();
+    user::Click(images[1]);
+    modWindows::ShowPhotograph = nullptr;
+    EXPECT_EQ(shown, QList<qint32>{smallId});
+    EXPECT_EQ(form->ItemWB().FrameAt(QStringLiteral("1.1"))->Url(), before);
 
     // Without photographs the section is empty.
     ShowItem(NewItem());
