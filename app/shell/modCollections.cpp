@@ -52,6 +52,8 @@ QString TitleSuffix(int collectionType)
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
+#include "collections/uscHTMLScroller.h"
+#include "data/CItem.h"
 #include "shell/uscMainTitleBar.h"
 #include "tools/CVZGenericBox.h"
 
@@ -126,8 +128,16 @@ void ConfigureCaptions()
 {
     if (!modWindows::Captions)
         return;
-    if (modWindows::Captions())
-        ChooseCollection();
+    if (!modWindows::Captions())
+        return;
+    ChooseCollection();
+    // The item scroller shows captions too: show the current page again.
+    frmMain* main = frmMain::Instance();
+    if (main && modGlobals::ItemScrollerSwitch && ItemCount() > 0 && !CurrentPageKey().isEmpty()) {
+        ChangePage(CurrentPageKey(), false);
+        if (main->mobjCurrentItem)
+            main->uscHTMLScroller1->ForceChooseItem(main->mobjCurrentItem->ID(), true);
+    }
 }
 
 void ConfigureItemScroller()

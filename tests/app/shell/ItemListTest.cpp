@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
 #include "collections/uscCollections.h"
+#include "collections/uscHTMLScroller.h"
+#include "platform/html/Dom.h"
 #include "data/CItem.h"
 #include "data/CItemDesc.h"
 #include "platform/ui/ToolBands.h"
@@ -364,6 +366,27 @@ TEST_F(ItemListTest, RemovingTheOpenCollectionDropsTheCurrentItem)
     EXPECT_EQ(main->mobjCurrentItem, nullptr);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {coll}).toInt(), 0);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM SpottingItems WHERE SpottingID = ?"), {item}).toInt(), 0);
+}
+
+TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Labelled"), 4, 25);
+    const qint64 cat = Db().NewRow(QStringLiteral("Category")).Update();
+    Db().Execute(QStringLiteral("UPDATE Category SET Category = 'LNER', CollectionID = ? WHERE ID = ?"), {coll, cat});
+    AddItem(coll, QStringLiteral("Mallard"), {{"Category", cat}});
+    Db().Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Category', ?, 1)"), {coll});
+    Open(coll);
+    auto pageText = [&] { return main->uscHTMLScroller1->Document()->Body()->InnerText(); };
+    EXPECT_TRUE(pageText().contains(QStringLiteral("Railway company"))) << pageText().toStdString();
+    modWindows::Captions = [&] {
+        Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Operator' WHERE CollectionID = ? AND FieldName = 'Category'"), {coll});
+        return true;
+    };
+    modGeneral::ConfigureCaptions();
+    modWindows::Captions = nullptr;
+    EXPECT_TRUE(pageText().contains(QStringLiteral("Operator"))) << pageText().toStdString();
+    EXPECT_FALSE(pageText().contains(QStringLiteral("Railway company")));
+    EXPECT_EQ(main->ActiveBar1->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));
 }
 
 TEST_F(ItemListTest, ScrollerPaneWidths)
