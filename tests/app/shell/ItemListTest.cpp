@@ -15,6 +15,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QToolButton>
 
@@ -387,6 +388,33 @@ TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
     EXPECT_TRUE(pageText().contains(QStringLiteral("Operator"))) << pageText().toStdString();
     EXPECT_FALSE(pageText().contains(QStringLiteral("Railway company")));
     EXPECT_EQ(main->ActiveBar1->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));
+}
+
+// Counts the progress window's appearances.
+class ProgressWatcher : public QObject {
+public:
+    ProgressWatcher() { qApp->installEventFilter(this); }
+    ~ProgressWatcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("frmProgress"))
+            ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+
+TEST_F(ItemListTest, APageOfOneItemShowsNoProgressWindow)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Pairs"), 4, 2);
+    for (const char* t : {"One", "Three", "Two"})
+        AddItem(coll, QString::fromLatin1(t));
+    Open(coll);
+    ProgressWatcher watcher;
+    modGeneral::ChangePage(QStringLiteral("P000003000003"), true);
+    EXPECT_EQ(watcher.shown, 0);
+    modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
+    EXPECT_EQ(watcher.shown, 1);
 }
 
 TEST_F(ItemListTest, ScrollerPaneWidths)
