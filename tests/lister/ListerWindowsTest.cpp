@@ -1,3 +1,4 @@
+#include "support/TempRegistry.h"
 #include "ListerTestSupport.h"
 
 #include "lister/RailkeepLister.h"
@@ -64,15 +65,7 @@ TEST(ListerWindowsTest, ColourTextThatIsNoNumberFailsTheMemberThatLoadsTheWindow
     }
 }
 
-// Points the registry at a temporary folder while it lives.
-class TempRegistry {
-public:
-    TempRegistry() { qputenv(platform::sys::kRegistryFolderVariable, m_dir.path().toLocal8Bit()); }
-    ~TempRegistry() { qunsetenv(platform::sys::kRegistryFolderVariable); }
-
-private:
-    QTemporaryDir m_dir;
-};
+using testsupport::TempRegistry;
 
 TEST(ListerServerTest, LibraryExportsTheFourFunctionsAndKeepsItsWindowsPrivate)
 {

@@ -1,3 +1,4 @@
+#include "support/TempRegistry.h"
 #include "tools/RailkeepTools.h"
 #include "tools/TextList.h"
 
@@ -15,15 +16,7 @@
 
 namespace {
 
-// Points the registry at a temporary folder while it lives.
-class TempRegistry {
-public:
-    TempRegistry() { qputenv(platform::sys::kRegistryFolderVariable, m_dir.path().toLocal8Bit()); }
-    ~TempRegistry() { qunsetenv(platform::sys::kRegistryFolderVariable); }
-
-private:
-    QTemporaryDir m_dir;
-};
+using testsupport::TempRegistry;
 
 TEST(RailkeepToolsServerTest, LibraryExportsTheFourFunctions)
 {
