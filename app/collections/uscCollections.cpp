@@ -285,9 +285,7 @@ void WritePage(html::Browser& browser, int collectionType, const Style& style, c
 
 html::PageView* MakeView(html::Browser& browser, QWidget* parent)
 {
-    // The engine refuses its sandbox to the superuser; it runs without.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    html::AllowEngineWithoutSandboxForRoot();
     auto* view = new html::PageView(&browser, parent);
     view->setObjectName(QStringLiteral("WebBrowser1"));
     return view;

@@ -441,9 +441,7 @@ void uscHTMLScroller::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (HTMLWB)
         return;
-    // The web engine refuses its sandbox when run as root.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    platform::html::AllowEngineWithoutSandboxForRoot();
     HTMLWB = new platform::html::PageView(m_browser, this);
     HTMLWB->setObjectName(QStringLiteral("HTMLWB"));
     ForceResize();

@@ -1,16 +1,14 @@
 // RailkeepApp: the main program.
+#include "platform/html/PageView.h"
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 
 #include <QApplication>
 #include <QTimer>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    // The web engine refuses its sandbox to the superuser; run it without.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    platform::html::AllowEngineWithoutSandboxForRoot();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Railkeep"));
     int exitCode = 0;

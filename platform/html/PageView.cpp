@@ -19,6 +19,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <unistd.h>
 
 #include <exception>
 #include <memory>
@@ -205,6 +206,12 @@ void ViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, con
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) { m_view.Serve(job); }
 
 }  // namespace detail
+
+void AllowEngineWithoutSandboxForRoot()
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
 
 // ---- PageView ------------------------------------------------------------------
 

@@ -35,6 +35,11 @@ class QWebEngineProfile;
 
 namespace platform::html {
 
+// The web engine refuses its sandbox to the superuser: run as root, it goes
+// without. Call before the first view is made.
+void AllowEngineWithoutSandboxForRoot();
+
+
 // The page scheme ("railkeep"); registered when this library loads, before
 // any application object exists, as the web engine requires.
 void RegisterPageScheme();

@@ -38,13 +38,6 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-// The engine refuses to start its sandbox as root (containers run tests so).
-const bool kSandboxSetting = [] {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return true;
-}();
-
 constexpr int kWait = 20000;
 
 class EndToEnd : public ::testing::Test {

@@ -43,31 +43,6 @@ protected:
         modWindows::LookupEditor = nullptr;
         ShellFixture::TearDown();
     }
-    qint64 AddCollection(const QString& name, int type, int pageSize)
-    {
-        auto row = Db().NewRow(QStringLiteral("Collections"));
-        row.Set(QStringLiteral("CollectionName"), name);
-        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
-        row.Set(QStringLiteral("CollectionType"), type);
-        const qint64 id = row.Update();
-        Db().Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, FormColor, Scheme, PageColor, SectionColor, "
-                                    "SectionApplyColor, ScrollerColor, DefaultWidth) "
-                                    "VALUES (?, ?, 'E7E9D8', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 0)"),
-                     {id, pageSize});
-        Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? "
-                                    "FROM Captions WHERE CollectionID = 4"),
-                     {id});
-        return id;
-    }
-    qint64 AddItem(qint64 collection, const QString& title, const QList<QPair<QString, QVariant>>& more = {})
-    {
-        auto row = Db().NewRow(QStringLiteral("Items"));
-        row.Set(QStringLiteral("CollectionID"), collection);
-        row.Set(QStringLiteral("Title"), title);
-        for (const auto& m : more)
-            row.Set(m.first, m.second);
-        return row.Update();
-    }
     void Open(qint64 collection, int modeButton = frmMain::Inventory)
     {
         main->cmdButton[static_cast<size_t>(modeButton)]->click();

@@ -38,25 +38,6 @@ protected:
         main.reset();
         ShellFixture::TearDown();
     }
-    qint64 AddCollection(const QString& name, int type)
-    {
-        auto row = Db().NewRow(QStringLiteral("Collections"));
-        row.Set(QStringLiteral("CollectionName"), name);
-        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
-        row.Set(QStringLiteral("CollectionType"), type);
-        const qint64 id = row.Update();
-        Db().Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, FormColor, Scheme, PageColor, SectionColor, "
-                                    "SectionApplyColor, ScrollerColor) VALUES (?, 25, 'E7E9D8', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF')"),
-                     {id});
-        return id;
-    }
-    qint64 AddItem(qint64 collection, const QString& title)
-    {
-        auto row = Db().NewRow(QStringLiteral("Items"));
-        row.Set(QStringLiteral("CollectionID"), collection);
-        row.Set(QStringLiteral("Title"), title);
-        return row.Update();
-    }
     void Click(int index) { main->cmdButton[static_cast<size_t>(index)]->click(); }
     int DownButton() const
     {
