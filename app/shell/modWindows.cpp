@@ -4,7 +4,10 @@
 #include "collections/frmConfigScroller.h"
 #include "data/CItem.h"
 #include "data/modTypes.h"
+#include "data/CPhotograph.h"
 #include "itemform/frmNewItem.h"
+#include "media/frmMedia.h"
+#include "media/frmShowPennet.h"
 #include "platform/ui/ModalRunner.h"
 
 namespace modWindows {
@@ -24,6 +27,19 @@ std::function<bool()> ConfigScroller = [] {
     frmConfigScroller dialog;
     platform::ui::RunModal(dialog);
     return dialog.ChangesMade();
+};
+
+std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media = [](qint16 startTab, std::shared_ptr<CItem> item) {
+    frmMedia window;
+    window.SetStartTab(startTab);
+    window.SetPennet(std::move(item));
+    platform::ui::RunModal(window);
+};
+
+std::function<bool(qint32 photographId)> ShowPhotograph = [](qint32 photographId) {
+    CPhotograph photograph;
+    photograph.Load(photographId);
+    return frmShowPennet::ShowPhotograph(photograph);
 };
 
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {

@@ -31,11 +31,11 @@ inline std::function<void()> Search;
 // frmReports, opened from the main window (DisplayedFromSearchForm False).
 inline std::function<void()> Reports;
 // frmMedia with its start tab (0 photographs, 1 clips, 2 documents) and item.
-inline std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media;
+extern std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media;
 // frmArtistLibrary.
 inline std::function<void()> ArtistLibrary;
 // frmShowPennet: shows the photograph; false when it could not be shown.
-inline std::function<bool(qint32 photographId)> ShowPhotograph;
+extern std::function<bool(qint32 photographId)> ShowPhotograph;
 
 // The look-up table editor of "Category", "SubCategory", "Medium" or "Location".
 extern std::function<void(const QString& table)> LookupEditor;

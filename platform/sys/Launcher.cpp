@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace platform::sys {
@@ -31,6 +33,40 @@ Launcher*& Override()
 }
 
 }  // namespace
+
+QString Launcher::AssociatedProgram(const QString& filePath)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(filePath);
+    if (!type.isValid())
+        return QString();
+    QString program = DesktopDefaultFor(type.name());
+    // A type without a program of its own may be opened as one it inherits
+    // from (a shell script as plain text), but not as the catch-all type.
+    for (const QString& parent : type.allAncestors()) {
+        if (!program.isEmpty())
+            break;
+        if (parent != QLatin1String("application/octet-stream"))
+            program = DesktopDefaultFor(parent);
+    }
+    return program;
+}
+
+QString DesktopDefaultFor(const QString& mimeType)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty() || mimeType.isEmpty())
+        return QString();
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return QString();
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
 
 Launcher& CurrentLauncher()
 {

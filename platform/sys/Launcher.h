@@ -15,7 +15,15 @@ public:
     virtual bool OpenDocument(const QString& pathOrUrl) = 0;
     // Starts a program as a process of its own; false when it could not be started.
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+    // The desktop entry of the program associated with a file's type (such as
+    // "vlc.desktop"); empty when the desktop associates none. The file's type
+    // is told by its name and content.
+    virtual QString AssociatedProgram(const QString& filePath);
 };
+
+// The desktop's association of a file type given by its MIME name
+// ("audio/x-wav"): what `xdg-mime query default` answers, or empty.
+QString DesktopDefaultFor(const QString& mimeType);
 
 Launcher& CurrentLauncher();
 // Replaces the launcher; nullptr restores the real one. The caller keeps ownership.

@@ -13,6 +13,9 @@ struct FileChoice {
     QString title;
     QString filter;       // e.g. "Pictures (*.jpg *.gif *.bmp);;All files (*)"
     QString initialPath;  // a folder or a file name to start from
+    // True: the filter's patterns match names without regard to letter case
+    // ("*.jpg" lists "Cab.JPG" too).
+    bool ignoreCase = false;
 };
 
 // The file and colour choosers, behind one seam so that tests can answer them.
