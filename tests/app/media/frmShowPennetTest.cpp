@@ -1,0 +1,172 @@
+// The full-window photograph viewer: the fit in two-per-cent steps, centring,
+// zooming both ways, and pictures that cannot be shown.
+#include "MediaFixture.h"
+
+#include "data/CPhotograph.h"
+#include "media/frmShowPennet.h"
+#include "shell/modWindows.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+constexpr double kTwips = 15;
+
+class frmShowPennetTest : public testsupport::MediaFixture {
+protected:
+    void TearDown() override
+    {
+        frmShowPennet::Unload();
+        MediaFixture::TearDown();
+    }
+    CPhotograph Photograph(const QString& path)
+    {
+        CPhotograph photo;
+        photo.BeginEdit();
+        photo.SetPath(path);
+        return photo;
+    }
+    // The picture is centred in the area, the frame 15 twips outside it.
+    static void ExpectCentred(frmShowPennet& viewer, const char* when)
+    {
+        const QRectF picture = viewer.PictureTwips();
+        const double areaW = viewer.pctBackDummy->width() * kTwips;
+        const double areaH = viewer.pctBackDummy->height() * kTwips;
+        EXPECT_DOUBLE_EQ(picture.left(), (areaW - picture.width()) / 2) << when;
+        EXPECT_DOUBLE_EQ(picture.top(), (areaH - picture.height()) / 2) << when;
+        EXPECT_EQ(viewer.FrameTwips(), picture.adjusted(-15, -15, 15, 15)) << when;
+    }
+};
+
+TEST_F(frmShowPennetTest, APictureIsFittedToTheWindowInTwoPerCentSteps)
+{
+    const QSizeF window(9000, 6000);
+    struct Case {
+        QSizeF picture;
+        QSizeF fitted;
+    };
+    // Larger: shrunk by two per cent of itself a step until both sides fit.
+    QSizeF shrunk(12000, 3000);
+    while (shrunk.width() > 9000 || shrunk.height() > 6000)
+        shrunk = QSizeF(shrunk.width() - shrunk.width() / 100 * 2, shrunk.height() - shrunk.height() / 100 * 2);
+    const Case cases[] = {
+        {QSizeF(12000, 3000), shrunk},
+        {QSizeF(9000, 6000), QSizeF(9000, 6000)},  // exactly the window: unchanged
+        // Smaller: enlarged while the next step still fits both sides.
+        {QSizeF(1500, 1500), QSizeF(5994, 5994)},
+        {QSizeF(15, 15), QSizeF(15, 15)},  // one pixel: a step changes nothing
+    };
+    for (const Case& c : cases) {
+        const QSizeF fitted = frmShowPennet::FitToWindow(c.picture, window);
+        EXPECT_NEAR(fitted.width(), c.fitted.width(), 1e-6) << c.picture.width();
+        EXPECT_NEAR(fitted.height(), c.fitted.height(), 1e-6) << c.picture.width();
+        EXPECT_LE(fitted.width(), window.width());
+        EXPECT_LE(fitted.height(), window.height());
+    }
+    // The enlarged square's next step would pass the window's height.
+    EXPECT_GT(std::nearbyint(5994 / 100.0 * 2 + 5994), 6000);
+    // A shrunk picture keeps its proportions.
+    EXPECT_NEAR(shrunk.width() / shrunk.height(), 4.0, 1e-9);
+}
+
+TEST_F(frmShowPennetTest, TheViewerCentresItsPictureAndZoomsBothWays)
+{
+    frmShowPennet viewer;
+    viewer.DisplaySelectedPhotograph(Photograph(Picture(QStringLiteral("loco.bmp"), 200, 100)));
+    ASSERT_TRUE(viewer.PhotoValid());
+    const QSizeF fitted = frmShowPennet::FitToWindow(QSizeF(3000, 1500), viewer.WindowTwips());
+    EXPECT_EQ(viewer.PictureTwips().size(), fitted);
+    EXPECT_GT(fitted.width(), 3000) << "a small picture is enlarged";
+
+    viewer.show();
+    QTest::qWait(10);
+    ExpectCentred(viewer, "shown");
+    const QSizeF shown = viewer.PictureTwips().size();
+    EXPECT_EQ(shown, fitted) << "a layout keeps the size";
+    viewer.resize(viewer.width() - 100, viewer.height() - 60);
+    ExpectCentred(viewer, "resized");
+    EXPECT_EQ(viewer.PictureTwips().size(), shown);
+
+    viewer.cmdZoomIn->click();
+    EXPECT_NEAR(viewer.PictureTwips().width(), shown.width() * 1.1, 1e-6);
+    EXPECT_NEAR(viewer.PictureTwips().height(), shown.height() * 1.1, 1e-6);
+    ExpectCentred(viewer, "zoomed in");
+    viewer.cmdZoomOut->click();
+    EXPECT_NEAR(viewer.PictureTwips().width(), shown.width(), 1e-6);
+    EXPECT_NEAR(viewer.PictureTwips().height(), shown.height(), 1e-6);
+    ExpectCentred(viewer, "zoomed out");
+    viewer.cmdZoomOut->click();
+    EXPECT_NEAR(viewer.PictureTwips().width(), shown.width() / 1.1, 1e-6);
+    ExpectCentred(viewer, "zoomed out again");
+
+    // The label closes the viewer.
+    QTest::mouseClick(viewer.lblClose, Qt::LeftButton);
+    EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST_F(frmShowPennetTest, AOnePixelPictureNeitherHangsNorZoomsBelowAPixel)
+{
+    const QString dot = Picture(QStringLiteral("dot.bmp"), 1, 1);
+    QElapsedTimer timer;
+    timer.start();
+    frmShowPennet viewer;
+    viewer.DisplaySelectedPhotograph(Photograph(dot));
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_TRUE(viewer.PhotoValid());
+    EXPECT_EQ(viewer.PictureTwips().size(), QSizeF(15, 15));
+    viewer.show();
+    viewer.cmdZoomOut->click();  // below one pixel: skipped
+    EXPECT_EQ(viewer.PictureTwips().size(), QSizeF(15, 15));
+    ExpectCentred(viewer, "after a skipped step");
+    for (int i = 0; i < 30; ++i)
+        viewer.cmdZoomIn->click();
+    EXPECT_NEAR(viewer.PictureTwips().width(), 15 * std::pow(1.1, 30), 1e-6);
+    viewer.grab();  // paints without trouble
+
+    // A huge picture zoomed far in stops at the largest size that can be
+    // drawn; every step before it was taken.
+    viewer.DisplaySelectedPhotograph(Photograph(Picture(QStringLiteral("big.bmp"), 600, 400)));
+    for (int i = 0; i < 400; ++i)
+        viewer.cmdZoomIn->click();
+    EXPECT_LE(viewer.PictureTwips().width() / kTwips, frmShowPennet::kMaxDrawablePixels);
+    EXPECT_GT(viewer.PictureTwips().width() * 1.1 / kTwips, frmShowPennet::kMaxDrawablePixels);
+    viewer.grab();
+}
+
+TEST_F(frmShowPennetTest, AMissingOrUnreadablePictureWarnsAndTheShellShowsNoViewer)
+{
+    AddPhotograph(itemId, QStringLiteral("Gone"), folder.File(QStringLiteral("gone.jpg")), true);
+    AddPhotograph(itemId, QStringLiteral("Text"), TextFile(QStringLiteral("text.jpg")), false);
+    AddPhotograph(itemId, QStringLiteral("Real"), Picture(QStringLiteral("real.bmp"), 64, 48), false);
+    const auto id = [&](const char* title) {
+        return Db().Scalar(QStringLiteral("SELECT ID FROM Photographs WHERE Title = ?"), {QLatin1String(title)}).toInt();
+    };
+    const QString warning =
+        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.");
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Warning"), warning, Colour()).WithButtons({QStringLiteral("OK")});
+    prompts.ExpectColoured(QStringLiteral("Warning"), warning, Colour());
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmShowPennet"), [](QDialog& d) {
+        auto& viewer = static_cast<frmShowPennet&>(d);
+        EXPECT_TRUE(viewer.isMaximized() || viewer.windowState().testFlag(Qt::WindowMaximized));
+        EXPECT_GT(viewer.PictureTwips().width(), 64 * kTwips);
+        viewer.uscTitleBar1->CloseClicked();
+    });
+    ASSERT_TRUE(modWindows::ShowPhotograph);
+    EXPECT_FALSE(modWindows::ShowPhotograph(id("Gone")));
+    EXPECT_FALSE(modWindows::ShowPhotograph(id("Text")));
+    EXPECT_NE(frmShowPennet::Loaded(), nullptr) << "a failed display leaves the viewer loaded, hidden";
+    EXPECT_TRUE(modWindows::ShowPhotograph(id("Real")));
+    EXPECT_EQ(runner.Shown(), 1);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(frmShowPennet::Loaded(), nullptr);
+}
+
+}  // namespace
