@@ -38,11 +38,7 @@ public:
     // The most a path may hold.
     static constexpr int kMaxPath = 255;
 
-public slots:
-    // Escape answers as Close does.
-    void reject() override;
-
-protected:
+    // What differs between the three dialogs.
     struct Design {
         const char* objectName;
         const char* table;         // Photographs, Clips or Documents
@@ -54,6 +50,12 @@ protected:
         int width;
         int height;
     };
+
+public slots:
+    // Escape answers as Close does.
+    void reject() override;
+
+protected:
     // `pennetId` is the media manager's item.
     frmAddMedia(const Design& design, qint32 pennetId, QWidget* parent);
 

@@ -9,6 +9,7 @@
 #include "data/modDatabase.h"
 #include "itemform/frmNewItem.h"
 #include "itemform/uscItemForm.h"
+#include "common/uscTitleBar.h"
 #include "media/frmAddPhoto.h"
 #include "media/frmMedia.h"
 #include "media/frmShowPennet.h"
@@ -33,7 +34,9 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 

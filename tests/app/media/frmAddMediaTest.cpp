@@ -2,6 +2,7 @@
 // name's apostrophes, Browse and its refusals, the preview and the duplicate check.
 #include "MediaFixture.h"
 
+#include "common/uscTitleBar.h"
 #include "media/frmAddClip.h"
 #include "media/frmAddDoc.h"
 #include "media/frmAddPhoto.h"
@@ -75,7 +76,7 @@ TEST_F(frmAddMediaTest, SaveNeedsANameAndAPathAndATypedApostropheIsSwallowed)
 
 TEST_F(frmAddMediaTest, ThePhotographDialogRefusesANonPictureAndALongPathAndIgnoresAMissingFile)
 {
-    const QString first = Picture(QStringLiteral("first.gif"), 10, 10);
+    const QString first = Picture(QStringLiteral("first.bmp"), 10, 10);
     frmAddPhoto dialog(static_cast<qint32>(itemId));
     dialog.txtPhotoName->setText(QStringLiteral("Front"));
     Show<frmAddPhoto>(dialog, [&](frmAddPhoto& d) {

@@ -3,6 +3,7 @@
 #include "MediaFixture.h"
 
 #include "data/CPhotograph.h"
+#include "common/uscTitleBar.h"
 #include "media/frmShowPennet.h"
 #include "shell/modWindows.h"
 
@@ -25,13 +26,15 @@ protected:
         frmShowPennet::Unload();
         MediaFixture::TearDown();
     }
-    CPhotograph Photograph(const QString& path)
+    // A photograph of that file, as a caller hands it over.
+    const CPhotograph& Photograph(const QString& path)
     {
-        CPhotograph photo;
-        photo.BeginEdit();
-        photo.SetPath(path);
-        return photo;
+        photo = std::make_unique<CPhotograph>();
+        photo->BeginEdit();
+        photo->SetPath(path);
+        return *photo;
     }
+    std::unique_ptr<CPhotograph> photo;
     // The picture is centred in the area, the frame 15 twips outside it.
     static void ExpectCentred(frmShowPennet& viewer, const char* when)
     {
