@@ -117,10 +117,10 @@ QFrame* Frame(QWidget* parent, const char* name)
     return frame;
 }
 
-QWidget* Page(QTabWidget* tabs, const QString& caption)
+QWidget* Page(QTabWidget* tabs, const QString& caption, QStyle::StandardPixmap icon)
 {
     auto* page = new QWidget(tabs);
-    tabs->addTab(page, caption);
+    tabs->addTab(page, tabs->style()->standardIcon(icon), caption);
     return page;
 }
 
@@ -144,7 +144,7 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     Place(cmdOK, kWidth - 1320, 7350, 1200, 420);
 
     // Photographs.
-    QWidget* photos = Page(SSTab1, QStringLiteral("Photographs"));
+    QWidget* photos = Page(SSTab1, QStringLiteral("Photographs"), QStyle::SP_DesktopIcon);
     lstPhotos = List(photos, "lstPhotos", {QString(), QStringLiteral("Title"), QStringLiteral("Description")});
     lstPhotos->setColumnWidth(0, 28);
     lstPhotos->setColumnWidth(1, 150);
@@ -192,7 +192,7 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     Place(cmdDisplay, 5700, 3340, 1800, 375);
 
     // Audio and video clips.
-    QWidget* clips = Page(SSTab1, QStringLiteral("Audio / Video"));
+    QWidget* clips = Page(SSTab1, QStringLiteral("Audio / Video"), QStyle::SP_MediaVolume);
     lstClips = List(clips, "lstClips",
                     {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
     Place(lstClips, 120, 120, kWidth - 600, 3200);
@@ -219,7 +219,7 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     Place(cmdClipApply, 8880, 1440, 1200, 315);
 
     // Documents.
-    QWidget* documents = Page(SSTab1, QStringLiteral("Documents"));
+    QWidget* documents = Page(SSTab1, QStringLiteral("Documents"), QStyle::SP_FileIcon);
     lstDocuments = List(documents, "lstDocuments",
                         {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
     Place(lstDocuments, 120, 120, kWidth - 600, 3200);

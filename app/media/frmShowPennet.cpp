@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -312,6 +313,12 @@ bool frmShowPennet::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmShowPennet::keyPressEvent(QKeyEvent* event)
+{
+    // The viewer has no keyboard commands, Escape among them.
+    event->accept();
 }
 
 void frmShowPennet::CloseViewer() { hide(); }

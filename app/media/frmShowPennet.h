@@ -74,10 +74,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
-    // Escape closes as the Close label does.
+    // Closing the window otherwise than by its Close label or title bar.
     void reject() override;
 
 private:

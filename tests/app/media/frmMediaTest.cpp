@@ -10,6 +10,7 @@
 #include "shell/frmError.h"
 
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -332,7 +333,9 @@ TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
             auto& viewer = static_cast<frmShowPennet&>(d);
             EXPECT_TRUE(viewer.PhotoValid());
             viewer.cmdZoomIn->click();
-            viewer.reject();
+            QTest::keyClick(&viewer, Qt::Key_Escape);  // no keyboard commands
+            EXPECT_TRUE(viewer.isVisible());
+            QTest::mouseClick(viewer.lblClose, Qt::LeftButton);
         });
         window->cmdDisplay->click();
         EXPECT_EQ(runner.Shown(), 1);
