@@ -53,6 +53,13 @@ frmAddPhoto::frmAddPhoto(qint32 pennetId, QWidget* parent) : frmAddMedia(kDesign
     PlaceCommon(6280, 4620);
 }
 
+void frmAddPhoto::showEvent(QShowEvent* event)
+{
+    frmAddMedia::showEvent(event);
+    // The frame is a line around the picture: it never paints over it.
+    shpFrame->setAutoFillBackground(false);
+}
+
 bool frmAddPhoto::AcceptFile(const QString& path)
 {
     if (!PictureFit::ReadPicture(path).isNull())

@@ -29,6 +29,7 @@ public:
     static constexpr int kAreaHeight = 2775;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool AcceptFile(const QString& path) override;
     void FileTaken(const QString& path) override { DisplaySelectedPhotograph(path); }
 

@@ -148,13 +148,13 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     lstPhotos = List(photos, "lstPhotos", {QString(), QStringLiteral("Title"), QStringLiteral("Description")});
     lstPhotos->setColumnWidth(0, 28);
     lstPhotos->setColumnWidth(1, 150);
-    Place(lstPhotos, 120, 120, 5400, 3600);
+    Place(lstPhotos, 120, 120, 5400, 3000);
     cmdPhotoNew = Button(photos, "cmdPhotoNew", QStringLiteral("Add"));
-    Place(cmdPhotoNew, 120, 3840, 1200, 375);
+    Place(cmdPhotoNew, 120, 3240, 1200, 375);
     cmdPhotoRemove = Button(photos, "cmdPhotoRemove", QStringLiteral("Remove"));
-    Place(cmdPhotoRemove, 1440, 3840, 1200, 375);
+    Place(cmdPhotoRemove, 1440, 3240, 1200, 375);
     fraPhotos = Frame(photos, "fraPhotos");
-    Place(fraPhotos, 120, 4320, 5400, 1800);
+    Place(fraPhotos, 120, 3720, 5400, 1860);
     lblPhotoDescription = Label(fraPhotos, "lblPhotoDescription", QStringLiteral("Description:"));
     Place(lblPhotoDescription, 120, 120, 1140, 285);
     txtDescription = TextBox(fraPhotos, "txtDescription", 255);
@@ -195,15 +195,15 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     QWidget* clips = Page(SSTab1, QStringLiteral("Audio / Video"), QStyle::SP_MediaVolume);
     lstClips = List(clips, "lstClips",
                     {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
-    Place(lstClips, 120, 120, kWidth - 600, 3200);
+    Place(lstClips, 120, 120, kWidth - 600, 2700);
     cmdClipNew = Button(clips, "cmdClipNew", QStringLiteral("Add"));
-    Place(cmdClipNew, 120, 3440, 1200, 375);
+    Place(cmdClipNew, 120, 2940, 1200, 375);
     cmdClipRemove = Button(clips, "cmdClipRemove", QStringLiteral("Remove"));
-    Place(cmdClipRemove, 1440, 3440, 1200, 375);
+    Place(cmdClipRemove, 1440, 2940, 1200, 375);
     cmdClipLaunch = Button(clips, "cmdClipLaunch", QStringLiteral("Launch"));
-    Place(cmdClipLaunch, 2760, 3440, 1200, 375);
+    Place(cmdClipLaunch, 2760, 2940, 1200, 375);
     fraClips = Frame(clips, "fraClips");
-    Place(fraClips, 120, 3960, kWidth - 600, 1900);
+    Place(fraClips, 120, 3420, kWidth - 600, 2000);
     lblClipDescription = Label(fraClips, "lblClipDescription", QStringLiteral("Description:"));
     Place(lblClipDescription, 120, 120, 1140, 285);
     txtClipDesc = TextBox(fraClips, "txtClipDesc", 255);
@@ -222,15 +222,15 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     QWidget* documents = Page(SSTab1, QStringLiteral("Documents"), QStyle::SP_FileIcon);
     lstDocuments = List(documents, "lstDocuments",
                         {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
-    Place(lstDocuments, 120, 120, kWidth - 600, 3200);
+    Place(lstDocuments, 120, 120, kWidth - 600, 2700);
     cmdDocNew = Button(documents, "cmdDocNew", QStringLiteral("Add"));
-    Place(cmdDocNew, 120, 3440, 1200, 375);
+    Place(cmdDocNew, 120, 2940, 1200, 375);
     cmdDocRemove = Button(documents, "cmdDocRemove", QStringLiteral("Remove"));
-    Place(cmdDocRemove, 1440, 3440, 1200, 375);
+    Place(cmdDocRemove, 1440, 2940, 1200, 375);
     cmdDocLaunch = Button(documents, "cmdDocLaunch", QStringLiteral("Launch"));
-    Place(cmdDocLaunch, 2760, 3440, 1200, 375);
+    Place(cmdDocLaunch, 2760, 2940, 1200, 375);
     fraDocuments = Frame(documents, "fraDocuments");
-    Place(fraDocuments, 120, 3960, kWidth - 600, 1900);
+    Place(fraDocuments, 120, 3420, kWidth - 600, 2000);
     lblDocDescription = Label(fraDocuments, "lblDocDescription", QStringLiteral("Description:"));
     Place(lblDocDescription, 120, 120, 1140, 285);
     txtDocDesc = TextBox(fraDocuments, "txtDocDesc", 255);
@@ -249,7 +249,7 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     Place(cmdBrowseDoc, 9540, 1260, 540, 315);
     cmdDocApply = Button(fraDocuments, "cmdDocApply", QStringLiteral("Apply"));
     cmdDocApply->setEnabled(false);
-    Place(cmdDocApply, 8880, 1560, 1200, 315);
+    Place(cmdDocApply, 8880, 1620, 1200, 315);
 
     // Photographs.
     connect(lstPhotos, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
