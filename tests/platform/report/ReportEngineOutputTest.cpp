@@ -5,7 +5,10 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 
+#include "support/ScriptedPrompter.h"
+
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QToolButton>
@@ -168,6 +171,26 @@ TEST(ReportEngineOutputTest, ViewerPagesForwardAndBackAndPrintsToAPdfPrinter)
     const QStringList pages = PdfPages(printed);
     ASSERT_EQ(pages.size(), n);
     EXPECT_TRUE(pages.last().contains(QStringLiteral("%1 of %1").arg(n)));
+
+    // The print button asks through the platform's print dialog.
+    const QString chosen = db.TempFile(QStringLiteral("chosen.pdf"));
+    {
+        testsupport::ScriptedModalRunner runner;
+        runner.Expect(QString(), [&](QDialog& dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            ASSERT_NE(print, nullptr);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(chosen);
+            print->printer()->setPrintRange(QPrinter::PageRange);
+            print->printer()->setFromTo(2, 3);
+            dialog.done(QDialog::Accepted);
+        });
+        viewer.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    const QStringList chosenPages = PdfPages(chosen);
+    ASSERT_EQ(chosenPages.size(), 2);
+    EXPECT_TRUE(chosenPages[0].contains(QStringLiteral("2 of %1").arg(n)));
 
     // Holding no report, the viewer shows and exports its own pages.
     const PageCollection kept = report->Pages();

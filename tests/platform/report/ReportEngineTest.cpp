@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -224,12 +225,19 @@ TEST(ReportEngineTest, NewPageAfterEachRecordGivesOneRecordPerPage)
         db.AddThing(QStringLiteral("Solo%1").arg(i), 1);
     auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
     report->Get<Section>(QStringLiteral("DETAIL")).SetNewPage(2);
+    // A page header field bound to a column shows the page's row.
+    auto& header = report->GetSection(QStringLiteral("PageHeader"));
+    auto& heading = header.Controls().AddField(QStringLiteral("txtTitle"), 0, 0, 3000, 283);
+    heading.SetDataField(QStringLiteral("Name"));
+    QObject::connect(&header, &Section::Format, [&] { heading.SetText(QStringLiteral("Head") + heading.Text()); });
     report->Run();
     const QStringList pages = PdfPagesOf(report->Pages(), db.TempFile(QStringLiteral("solo.pdf")));
     ASSERT_EQ(pages.size(), 5);
     for (int p = 0; p < 5; ++p) {
-        EXPECT_TRUE(pages[p].contains(QStringLiteral("Solo%1").arg(p + 1)));
-        EXPECT_EQ(pages[p].count(QStringLiteral("Solo")), 1);
+        const QStringList words = Words(pages[p]);
+        EXPECT_TRUE(words.contains(QStringLiteral("Solo%1").arg(p + 1)));
+        EXPECT_TRUE(words.contains(QStringLiteral("HeadSolo%1").arg(p + 1)));
+        EXPECT_EQ(words.filter(QRegularExpression(QStringLiteral("^Solo"))).size(), 1);
     }
     // The setting stays with the report object into the next run, until changed.
     report->Run();

@@ -24,6 +24,17 @@ FixtureDatabase::FixtureDatabase()
                                                     "[Done] BOOLEAN NOT NULL DEFAULT 0);"));
 }
 
+FixtureDatabase::~FixtureDatabase() = default;
+
+// One connection for the fixture's own writes: keying costs a noticeable
+// time per open.
+platform::db::Connection& FixtureDatabase::Db()
+{
+    if (!m_connection)
+        m_connection = platform::db::OpenDatabaseFile(Path(), kPassword);
+    return *m_connection;
+}
+
 QString FixtureDatabase::ConnectionString() const
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=%2")
@@ -32,13 +43,12 @@ QString FixtureDatabase::ConnectionString() const
 
 void FixtureDatabase::Execute(const QString& sql, const QVariantList& params)
 {
-    auto connection = platform::db::OpenDatabaseFile(Path(), kPassword);
-    connection->Execute(sql, params);
+    Db().Execute(sql, params);
 }
 
 int FixtureDatabase::AddThing(const QString& name, int groupKey, const QVariant& notes, bool done)
 {
-    auto connection = platform::db::OpenDatabaseFile(Path(), kPassword);
+    auto* connection = &Db();
     connection->Execute(QStringLiteral("INSERT INTO Things (Name, GroupKey, Notes, Done) VALUES (?, ?, ?, ?)"),
                         {name, groupKey, notes, done ? -1 : 0});
     return connection->Scalar(QStringLiteral("SELECT MAX(ID) FROM Things")).toInt();

@@ -10,11 +10,16 @@
 #include <QVariantList>
 #include <memory>
 
+namespace platform::db {
+class Connection;
+}
+
 namespace reporttest {
 
 class FixtureDatabase {
 public:
     FixtureDatabase();
+    ~FixtureDatabase();
     QString Path() const { return m_dir.filePath(QStringLiteral("fixture.tda")); }
     QString ConnectionString() const;
     void Execute(const QString& sql, const QVariantList& params = {});
@@ -23,7 +28,10 @@ public:
     QString TempFile(const QString& name) const { return m_dir.filePath(name); }
 
 private:
+    platform::db::Connection& Db();
+
     QTemporaryDir m_dir;
+    std::unique_ptr<platform::db::Connection> m_connection;
 };
 
 // Runs a tool and gives its standard output; fails the test when it fails.
