@@ -328,9 +328,6 @@ Section& Report::InsertSection(int position, SectionType type, const QString& na
         throw ComError(errors::kInvalidCall, Name(), QStringLiteral("Sections cannot be added while the report runs."));
     if (position < 0 || position > m_sections.Count())
         throw ComError(9, QStringLiteral("Sections"), QStringLiteral("Subscript out of range"));
-    if (m_sections.Find(name))
-        throw ComError(errors::kInvalidCall, QStringLiteral("Sections"),
-                       QStringLiteral("A section named '%1' already exists.").arg(name));
     auto section = std::make_unique<Section>(type, name, height, this);
     auto& ref = *section;
     m_sections.m_sections.insert(m_sections.m_sections.begin() + position, std::move(section));

@@ -51,6 +51,10 @@
 // pages; ReportEnd fires and the pages are published (PagesChanged). Page
 // numbers and counts are filled in once every page is known.
 //
+// A section that does not fit the rest of a page but fits a whole one starts
+// the next page; a taller one is cut between lines of text and above
+// pictures, and goes on over as many pages as it needs.
+//
 // What a handler may do in Format: read the current row (FieldValue), read and
 // write any control's text, visibility, geometry and font, show or hide
 // sections, set a subreport's report or its data control's source. Bound
@@ -434,9 +438,6 @@ public:
     void SetCanGrow(bool grow) { m_canGrow = grow; }
     bool CanShrink() const { return m_canShrink; }
     void SetCanShrink(bool shrink) { m_canShrink = shrink; }
-    // Printed whole on the next page rather than split when it fits a page.
-    bool KeepTogether() const { return m_keepTogether; }
-    void SetKeepTogether(bool keep) { m_keepTogether = keep; }
     QColor BackColor() const { return m_backColor; }
     void SetBackColor(const QColor& color) { m_backColor = color; }
 
@@ -469,7 +470,6 @@ private:
     int m_newPage = 0;
     bool m_canGrow = true;
     bool m_canShrink = false;
-    bool m_keepTogether = false;
     QColor m_backColor;
     QString m_dataField;
     QString m_dataSource;

@@ -476,12 +476,17 @@ bool ReportRunner::Runner::FormatSection(Section* section, Band& band)
         const QString column = c->DataField().trimmed();
         if (column.isEmpty())
             continue;
+        // A column the rows lack binds as no value.
+        const int index = ColumnIndex(m_report.m_columns, column);
+        const QVariant value = index >= 0 && m_report.HasCurrentRecord()
+                                   ? m_report.m_rows.at(m_report.m_currentRow).value(index)
+                                   : QVariant();
         if (c->Kind() == ControlKind::Field) {
             auto* f = static_cast<Field*>(c.get());
             if (f->Summary() == PageSummary::None)
-                f->SetText(FormatValue(m_report.FieldValue(column), f->OutputFormat()));
+                f->SetText(FormatValue(value, f->OutputFormat()));
         } else if (c->Kind() == ControlKind::CheckBox) {
-            static_cast<CheckBox*>(c.get())->SetValue(ToBool(m_report.FieldValue(column)));
+            static_cast<CheckBox*>(c.get())->SetValue(ToBool(value));
         }
     }
     emit section->Format();

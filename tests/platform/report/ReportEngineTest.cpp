@@ -284,6 +284,53 @@ TEST(ReportEngineTest, NamesAreFoundWithoutRegardToCaseAndMissingOnesRaise)
               ControlKind::CheckBox);
 }
 
+TEST(ReportEngineTest, EveryKindOfControlCanBeHidden)
+{
+    FixtureDatabase db;
+    auto report = MakeThingsReport(db, QString());  // no rows: headers and footers only
+    auto& header = report->GetSection(QStringLiteral("PageHeader"));
+    header.SetHeight(3000);
+    auto& controls = header.Controls();
+    controls.AddField(QStringLiteral("txtShown"), 0, 500, 2000, 283).SetText(QStringLiteral("FieldText"));
+    controls.AddLabel(QStringLiteral("lblShown"), 2000, 500, 2000, 283).SetCaption(QStringLiteral("LabelText"));
+    controls.AddLine(QStringLiteral("lineVH"), 0, 900, 9000, 900);
+    controls.AddShape(QStringLiteral("Shape1"), 0, 1000, 9000, 400).SetBackColor(QColor(0xE0, 0xE0, 0xE0));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    controls.AddPicture(QStringLiteral("Image1"), 0, 1500, 1000, 500).SetPicture(image);
+    controls.AddCheckBox(QStringLiteral("chkShown"), 0, 2100, 2000, 283).SetValue(true);
+    auto child = std::make_shared<Report>();
+    child->AddSection(SectionType::ReportHeader, QStringLiteral("ReportHeader"), 300)
+        .Controls().AddLabel(QStringLiteral("lblChild"), 0, 0, 2000, 283).SetCaption(QStringLiteral("ChildText"));
+    controls.AddSubReport(QStringLiteral("SubReport1"), 0, 2500, 9000, 300).SetReport(child);
+    const QStringList names{"txtShown", "lblShown", "lineVH", "Shape1", "Image1", "chkShown", "SubReport1"};
+
+    auto printed = [&] {
+        report->Run();
+        QSet<int> kinds;
+        QStringList texts;
+        for (const auto& item : report->Pages().Item(0).Items()) {
+            kinds.insert(static_cast<int>(item.kind));
+            texts << item.Text();
+        }
+        return std::make_pair(kinds, texts.join(QLatin1Char(' ')));
+    };
+    const auto shown = printed();
+    for (auto kind : {PageItem::Kind::Line, PageItem::Kind::Rectangle, PageItem::Kind::Image, PageItem::Kind::CheckBox})
+        EXPECT_TRUE(shown.first.contains(static_cast<int>(kind)));
+    for (const char* text : {"FieldText", "LabelText", "ChildText"})
+        EXPECT_TRUE(shown.second.contains(QLatin1String(text))) << text;
+
+    for (const QString& name : names)
+        report->Get(name).SetVisible(false);
+    const auto hidden = printed();
+    for (auto kind : {PageItem::Kind::Line, PageItem::Kind::Rectangle, PageItem::Kind::Image, PageItem::Kind::CheckBox})
+        EXPECT_FALSE(hidden.first.contains(static_cast<int>(kind)));
+    for (const char* text : {"FieldText", "LabelText", "ChildText"})
+        EXPECT_FALSE(hidden.second.contains(QLatin1String(text))) << text;
+    EXPECT_TRUE(hidden.second.contains(QLatin1String("Things")));
+}
+
 TEST(ReportEngineTest, HandlersReadNullApartFromEmptyAndBindCheckBoxes)
 {
     FixtureDatabase db;
@@ -310,7 +357,13 @@ TEST(ReportEngineTest, HandlersReadNullApartFromEmptyAndBindCheckBoxes)
         if (item.Text().startsWith(QLatin1String("Has")))
             italics << item.font.Italic();
     EXPECT_EQ(italics, (QList<bool>{true, false}));
-    // A column the rows lack is an error.
+    // A field bound to a column the rows lack prints nothing; a handler that
+    // reads such a column raises.
+    auto& unbound = detail.Controls().AddField(QStringLiteral("txtMissing"), 3000, 300, 2000, 283);
+    unbound.SetText(QStringLiteral("design text"));
+    unbound.SetDataField(QStringLiteral("NoSuchColumn"));
+    report->Run();
+    EXPECT_FALSE(report->Pages().Item(0).Texts().contains(QStringLiteral("design text")));
     QObject::connect(&detail, &Section::Format, [&] { report->FieldValue(QStringLiteral("NoSuchColumn")); });
     EXPECT_THROW(report->Run(), platform::ComError);
 }
