@@ -382,6 +382,12 @@ TEST(ReportEngineTest, FailuresReachTheCallerAndCancelDropsThePages)
     EXPECT_THROW(report->Run(), platform::ComError);
     EXPECT_EQ(report->Pages().Count(), 0);
 
+    // The run's connection only reads: a record source that writes fails and
+    // changes nothing.
+    report->Get<DataControl>(QStringLiteral("DataControl1")).SetSource(QStringLiteral("DELETE FROM Things"));
+    EXPECT_THROW(report->Run(), platform::ComError);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Things")).toInt(), 30);
+
     // A wrong password is refused, and the password never shows in the error.
     report->Get<DataControl>(QStringLiteral("DataControl1")).SetSource(QStringLiteral("SELECT * FROM Things"));
     const QString good = db.ConnectionString();

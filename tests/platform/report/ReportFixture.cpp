@@ -46,6 +46,8 @@ void FixtureDatabase::Execute(const QString& sql, const QVariantList& params)
     Db().Execute(sql, params);
 }
 
+QVariant FixtureDatabase::Scalar(const QString& sql) { return Db().Scalar(sql); }
+
 int FixtureDatabase::AddThing(const QString& name, int groupKey, const QVariant& notes, bool done)
 {
     auto* connection = &Db();

@@ -23,6 +23,7 @@ public:
     QString Path() const { return m_dir.filePath(QStringLiteral("fixture.tda")); }
     QString ConnectionString() const;
     void Execute(const QString& sql, const QVariantList& params = {});
+    QVariant Scalar(const QString& sql);
     // Adds a row to Things; gives its ID.
     int AddThing(const QString& name, int groupKey, const QVariant& notes = QString(), bool done = false);
     QString TempFile(const QString& name) const { return m_dir.filePath(name); }
