@@ -507,7 +507,9 @@ Band ReportRunner::Runner::Layout(Section& section)
     };
     std::vector<Placed> placed;
     placed.reserve(static_cast<size_t>(section.Controls().Count()));
-    for (const auto& c : section.Controls()) {
+    // By index: a subreport's handlers run inside this loop and may add controls.
+    for (int i = 0; i < section.Controls().Count(); ++i) {
+        Control* c = &section.Controls().Item(i);
         if (!c->Visible() || c->Kind() == ControlKind::DataControl)
             continue;
         Placed p;
