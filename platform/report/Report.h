@@ -37,6 +37,7 @@
 // report lacks raises platform::ComError 438 (never a crash):
 //
 //   report.Get<Field>("lblReportTitle").SetText("My things");
+//   report.Get<TextControl>("lblCategory").SetText("Category:");  // field or label
 //   report.GetSection("Detail").SetNewPage(2);
 //   report.Get<DataControl>("DataControl1").SetSource("SELECT * FROM Things");
 //   report.Run();                        // synchronous; leaves report.Pages()
@@ -175,10 +176,14 @@ private:
     QString m_dataField;
 };
 
-// What text-bearing controls share: font, alignment and colours.
+// What text-bearing controls share: the shown text (a field's Text, a label's
+// or check box's Caption), font, alignment and colours. Callers that set a
+// text by name without knowing the kind use Get<TextControl>(name).SetText().
 class TextControl : public Control {
     Q_OBJECT
 public:
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
     platform::report::Font& Font() { return m_font; }
     const platform::report::Font& Font() const { return m_font; }
     void SetFont(const platform::report::Font& font) { m_font = font; }
@@ -209,8 +214,8 @@ class Field : public TextControl {
     Q_OBJECT
 public:
     explicit Field(Section* section) : TextControl(ControlKind::Field, section) {}
-    QString Text() const { return m_text; }
-    void SetText(const QString& text) { m_text = text; }
+    QString Text() const override { return m_text; }
+    void SetText(const QString& text) override { m_text = text; }
     // "#,##0.00", "Currency", "Short Date", "dd-mmm-yyyy"... applied to the
     // bound value before the section's Format (see Format.h).
     QString OutputFormat() const { return m_outputFormat; }
@@ -237,9 +242,9 @@ public:
     explicit Label(Section* section) : TextControl(ControlKind::Label, section) {}
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }
-    // The same as the caption, for callers that set texts without regard to kind.
-    QString Text() const { return m_caption; }
-    void SetText(const QString& text) { m_caption = text; }
+    // The same as the caption.
+    QString Text() const override { return m_caption; }
+    void SetText(const QString& text) override { m_caption = text; }
 
 private:
     QString m_caption;
@@ -254,8 +259,8 @@ public:
     void SetValue(bool ticked) { m_value = ticked; }
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }
-    QString Text() const { return m_caption; }
-    void SetText(const QString& text) { m_caption = text; }
+    QString Text() const override { return m_caption; }
+    void SetText(const QString& text) override { m_caption = text; }
 
 private:
     bool m_value = false;

@@ -255,6 +255,9 @@ TEST(ReportEngineTest, NamesAreFoundWithoutRegardToCaseAndMissingOnesRaise)
     EXPECT_EQ(&report->Get<SubReport>(QStringLiteral("Subreport1")), &sub);
     EXPECT_EQ(&report->Get<Field>(QStringLiteral("LBLREPORTTITLE")), &report->Get<Field>(QStringLiteral("lblReportTitle")));
     EXPECT_EQ(&report->Get<Section>(QStringLiteral("pagefooter")), &report->GetSection(QStringLiteral("PageFooter")));
+    // Texts of fields and captions of labels alike, by name.
+    report->Get<TextControl>(QStringLiteral("label2")).SetText(QStringLiteral("out of"));
+    EXPECT_EQ(report->Get<Label>(QStringLiteral("Label2")).Caption(), QStringLiteral("out of"));
 
     struct Case {
         std::function<void()> call;
