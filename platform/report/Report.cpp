@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportRunner_p.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -107,11 +108,40 @@ void Picture::LoadPicture(const QString& path)
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.isFile())
         throw ComError(errors::kFileNotFound, QStringLiteral("LoadPicture"), QStringLiteral("File not found"));
+
+    // Photographs are decoded at no more than 300 dots to the inch of the box
+    // they print in; a few recent ones are kept, since reports show the same
+    // file again and again.
+    QSize limit;
+    if (m_sizeMode != PictureSizeMode::Clip && Width() > 0 && Height() > 0)
+        limit = QSize(std::max(1, Width() * 300 / 1440), std::max(1, Height() * 300 / 1440));
+    struct Cached {
+        QString key;
+        QImage image;
+    };
+    static QList<Cached> cache;
+    const QString key = info.absoluteFilePath() + QChar(0) + QString::number(info.size()) + QChar(0) +
+                        QString::number(info.lastModified().toMSecsSinceEpoch()) + QChar(0) +
+                        QString::number(limit.width()) + QLatin1Char('x') + QString::number(limit.height());
+    for (int i = 0; i < cache.size(); ++i)
+        if (cache.at(i).key == key) {
+            cache.move(i, 0);
+            SetPicture(cache.first().image);
+            return;
+        }
+
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (limit.isValid() && natural.isValid() && (natural.width() > limit.width() || natural.height() > limit.height()) &&
+        !reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        reader.setScaledSize(natural.scaled(limit, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull())
         throw ComError(errors::kInvalidPicture, QStringLiteral("LoadPicture"), QStringLiteral("Invalid picture"));
+    cache.prepend({key, image});
+    if (cache.size() > 16)
+        cache.removeLast();
     SetPicture(image);
 }
 
