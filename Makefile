@@ -24,6 +24,7 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/ItemListBenchmark
+	$(BUILD_DIR)/bench/ReportEngineBenchmark
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,63 @@
+#pragma once
+
+// Private: the run of a report, its layout of sections into bands, and the
+// placing of bands onto pages.
+
+#include "platform/report/Pages.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace platform::report {
+class Report;
+}
+
+namespace platform::report::detail {
+
+// The column of `name` among `columns`, without regard to case; "Table.Column"
+// also finds "Column". -1 when none.
+int ColumnIndex(const QStringList& columns, const QString& name);
+
+// What a whole run shares, subreports included: one connection per
+// connection string, keyed once, and laid-out texts.
+class RunContext {
+public:
+    explicit RunContext(Report& top) : m_top(top) {}
+    ~RunContext();
+    db::Connection& ConnectionFor(const QString& connectionString);
+    Report& Top() const { return m_top; }
+
+    struct TextLayout {
+        QList<TextLine> lines;
+        int height = 0;
+    };
+    const TextLayout& LayoutText(const QString& text, const Font& font, int width, bool wrap);
+
+private:
+    Report& m_top;
+    QHash<QString, std::shared_ptr<db::Connection>> m_connections;
+    QHash<QString, TextLayout> m_texts;
+};
+
+// A laid-out section (or a whole subreport): items relative to its top-left.
+struct Band {
+    int height = 0;
+    QList<PageItem> items;
+};
+
+class ReportRunner {
+public:
+    static void RunTopLevel(Report& report);
+    // Runs `report` in full inside the run of `context`; gives its content.
+    static Band RunSubReport(Report& report, RunContext& context);
+
+private:
+    class Runner;
+};
+
+}  // namespace platform::report::detail

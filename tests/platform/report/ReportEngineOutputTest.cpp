@@ -1,0 +1,209 @@
+// What leaves the engine: PDF, RTF, the printer and the viewer widget.
+#include "ReportFixture.h"
+
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+
+#include "support/ScriptedPrompter.h"
+
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace platform::report;
+using namespace reporttest;
+
+namespace {
+
+std::shared_ptr<Report> ThreePageReport(FixtureDatabase& db)
+{
+    for (int i = 1; i <= 40; ++i)
+        db.AddThing(QStringLiteral("Name%1").arg(i), i, QStringLiteral("Note%1 with more words").arg(i));
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    auto& detail = report->GetSection(QStringLiteral("Detail"));
+    detail.SetHeight(1000);
+    auto& bold = detail.Controls().AddLabel(QStringLiteral("lblBold"), 0, 400, 3000, 283);
+    bold.SetCaption(QStringLiteral("Bold caption"));
+    bold.Font() = Font(QStringLiteral("Tahoma"), 8.5, true);
+    return report;
+}
+
+TEST(ReportEngineOutputTest, RtfHoldsTheSameTextsInTheSameOrderAsThePdf)
+{
+    FixtureDatabase db;
+    auto report = ThreePageReport(db);
+    report->Run();
+    ASSERT_GE(report->Pages().Count(), 2);
+
+    const QString pdfPath = db.TempFile(QStringLiteral("same.pdf"));
+    const QString rtfPath = db.TempFile(QStringLiteral("same.rtf"));
+    PdfExport pdf;
+    pdf.SetFileName(pdfPath);
+    pdf.Export(report->Pages());
+    RtfExport rtf;
+    rtf.SetFileName(rtfPath);
+    rtf.Export(report->Pages());
+
+    const QStringList pdfWords = Words(PdfText(pdfPath));
+    const QStringList rtfWords = Words(RtfText(rtfPath));
+    ASSERT_FALSE(pdfWords.isEmpty());
+    EXPECT_EQ(rtfWords, pdfWords);
+
+    // Fonts and bold reach the RTF; page breaks separate the pages.
+    QFile file(rtfPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray raw = file.readAll();
+    EXPECT_TRUE(raw.contains("Tahoma"));
+    EXPECT_TRUE(raw.contains("\\b Bold caption"));
+    EXPECT_EQ(raw.count("\\page"), report->Pages().Count() - 1);
+}
+
+TEST(ReportEngineOutputTest, PdfEmbedsItsFontsAndPicturesReachBothFiles)
+{
+    FixtureDatabase db;
+    db.AddThing(QStringLiteral("Pictured"), 1);
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
+    auto& detail = report->GetSection(QStringLiteral("Detail"));
+    auto& picture = detail.Controls().AddPicture(QStringLiteral("Image1"), 2126, 400, 5528, 3685);
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString picturePath = db.TempFile(QStringLiteral("blue.png"));
+    ASSERT_TRUE(image.save(picturePath));
+    picture.LoadPicture(picturePath);
+    report->Run();
+
+    // The picture keeps its aspect inside its box.
+    const PageItem* drawn = nullptr;
+    for (const auto& item : report->Pages().Item(0).Items())
+        if (item.kind == PageItem::Kind::Image)
+            drawn = &item;
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->rect.width(), 5528);
+    EXPECT_NEAR(drawn->rect.height(), 2764, 2);
+
+    const QString pdfPath = db.TempFile(QStringLiteral("fonts.pdf"));
+    PdfExport pdf;
+    pdf.SetFileName(pdfPath);
+    pdf.Export(report->Pages());
+    const QStringList fonts = RunTool(QStringLiteral("pdffonts"), {pdfPath}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(fonts.size(), 2);
+    for (int i = 2; i < fonts.size(); ++i)
+        EXPECT_TRUE(fonts[i].contains(QLatin1String(" yes "))) << fonts[i].toStdString();
+    const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath});
+    EXPECT_GE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+
+    RtfExport rtf;
+    rtf.SetFileName(db.TempFile(QStringLiteral("picture.rtf")));
+    rtf.Export(report->Pages());
+    QFile file(rtf.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\\pngblip"));
+
+    // Missing and unreadable picture files raise and leave the box as it was.
+    EXPECT_THROW(picture.LoadPicture(db.TempFile(QStringLiteral("gone.png"))), platform::ComError);
+    EXPECT_THROW(picture.LoadPicture(db.Path()), platform::ComError);
+    EXPECT_TRUE(picture.HasPicture());
+}
+
+TEST(ReportEngineOutputTest, ExportsReplaceTheTargetWholeAndRefuseBadPaths)
+{
+    FixtureDatabase db;
+    db.AddThing(QStringLiteral("Only"), 1);
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
+    report->Run();
+    const QString path = db.TempFile(QStringLiteral("out.rtf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stale");
+    }
+    RtfExport rtf;
+    rtf.SetFileName(path);
+    rtf.Export(report->Pages());
+    EXPECT_TRUE(RtfText(path).contains(QLatin1String("Only")));
+    EXPECT_EQ(QDir(db.TempFile(QString())).entryList(QDir::Files).filter(QStringLiteral("out.rtf")).size(), 1);
+
+    PdfExport pdf;
+    pdf.SetFileName(db.TempFile(QStringLiteral("no/such/folder/out.pdf")));
+    EXPECT_THROW(pdf.Export(report->Pages()), platform::ComError);
+    pdf.SetFileName(QString());
+    EXPECT_THROW(pdf.Export(report->Pages()), platform::ComError);
+}
+
+TEST(ReportEngineOutputTest, ViewerPagesForwardAndBackAndPrintsToAPdfPrinter)
+{
+    FixtureDatabase db;
+    auto report = ThreePageReport(db);
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    viewer.SetReport(report);
+    EXPECT_EQ(viewer.PageCount(), 0);
+    report->Run();  // the viewer follows the report it holds
+    const int n = viewer.PageCount();
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(viewer.CurrentPage(), 1);
+
+    auto click = [&](const char* name) { viewer.findChild<QToolButton*>(QLatin1String(name))->click(); };
+    click("btnNextPage");
+    click("btnNextPage");
+    EXPECT_EQ(viewer.CurrentPage(), 3);
+    click("btnPreviousPage");
+    EXPECT_EQ(viewer.CurrentPage(), 2);
+    click("btnLastPage");
+    EXPECT_EQ(viewer.CurrentPage(), n);
+    EXPECT_FALSE(viewer.findChild<QToolButton*>(QStringLiteral("btnNextPage"))->isEnabled());
+    click("btnFirstPage");
+    EXPECT_EQ(viewer.CurrentPage(), 1);
+    viewer.findChild<QSpinBox*>(QStringLiteral("spnPage"))->setValue(2);
+    EXPECT_EQ(viewer.CurrentPage(), 2);
+    viewer.SetZoom(2.0);
+    EXPECT_EQ(viewer.Zoom(), 2.0);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = db.TempFile(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    viewer.PrintTo(printer);
+    const QStringList pages = PdfPages(printed);
+    ASSERT_EQ(pages.size(), n);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("%1 of %1").arg(n)));
+
+    // The print button asks through the platform's print dialog.
+    const QString chosen = db.TempFile(QStringLiteral("chosen.pdf"));
+    {
+        testsupport::ScriptedModalRunner runner;
+        runner.Expect(QString(), [&](QDialog& dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            ASSERT_NE(print, nullptr);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(chosen);
+            print->printer()->setPrintRange(QPrinter::PageRange);
+            print->printer()->setFromTo(2, 3);
+            dialog.done(QDialog::Accepted);
+        });
+        viewer.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    const QStringList chosenPages = PdfPages(chosen);
+    ASSERT_EQ(chosenPages.size(), 2);
+    EXPECT_TRUE(chosenPages[0].contains(QStringLiteral("2 of %1").arg(n)));
+
+    // Holding no report, the viewer shows and exports its own pages.
+    const PageCollection kept = report->Pages();
+    viewer.ClearReport();
+    EXPECT_EQ(viewer.PageCount(), 0);
+    viewer.SetOwnPages(kept);
+    EXPECT_EQ(viewer.PageCount(), n);
+    EXPECT_EQ(PdfPagesOf(viewer.Pages(), db.TempFile(QStringLiteral("own.pdf"))).size(), n);
+
+    // Cancelling the report clears what the viewer shows.
+    viewer.SetReport(report);
+    report->Cancel();
+    EXPECT_EQ(viewer.PageCount(), 0);
+}
+
+}  // namespace
