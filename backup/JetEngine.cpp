@@ -40,6 +40,13 @@ void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destin
     auto engineError = [&] { return QString::fromUtf8(api.errmsg(db)); };
     bool attached = false;
     try {
+        // The connection may not create files: the new file starts empty, which
+        // the engine takes as an empty database.
+        {
+            QFile create(destinationPath);
+            if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                Fail(QStringLiteral("Could not create '%1': %2").arg(destinationPath, create.errorString()));
+        }
         // The file name and the key are bound, never part of the statement's text.
         sqlite3_stmt* attach = nullptr;
         if (api.prepare_v2(db, "ATTACH DATABASE ? AS rkcompact KEY ?", -1, &attach, nullptr) != SQLITE_OK)

@@ -18,7 +18,6 @@ class YesToAll : public platform::ui::Prompter {
 public:
     QString Ask(const platform::ui::PromptRequest& r) override
     {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(r.title), qPrintable(r.text));
         return r.buttons.contains(QStringLiteral("Yes")) ? QStringLiteral("Yes") : QStringLiteral("OK");
     }
 };
@@ -56,6 +55,9 @@ int main(int argc, char** argv)
     w->cmdBrowse->click();
     if (!w->cmdCompact->isEnabled())
         return 4;
+    // The work starts now: the caller times its kills from here.
+    std::printf("go\n");
+    std::fflush(stdout);
     w->cmdCompact->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const bool ended = RailkeepBackup::frmMain::Instance() == nullptr;

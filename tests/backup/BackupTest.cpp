@@ -24,21 +24,21 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
 {
     struct Case {
         const char* name;
-        std::function<void(BackupTest&)> arrange;
+        std::function<void()> arrange;
         bool backup;
     };
     std::unique_ptr<platform::sys::SingleInstance> mainProgram;
     const Case cases[] = {
-        {"the catalogue", [](BackupTest&) {}, true},
-        {"no catalogue", [](BackupTest& t) { QFile::remove(t.Catalogue()); }, false},
-        {"the name in capitals", [](BackupTest& t) { QFile::rename(t.Catalogue(), t.InFolder(QStringLiteral("OBJECTS.TDA"))); }, false},
-        {"a wrong password", [](BackupTest& t) { t.SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); }, false},
-        {"the main program running", [&](BackupTest& t) { mainProgram = t.HoldMainProgramLock(); }, false},
+        {"the catalogue", [] {}, true},
+        {"no catalogue", [this] { QFile::remove(Catalogue()); }, false},
+        {"the name in capitals", [this] { QFile::rename(Catalogue(), InFolder(QStringLiteral("OBJECTS.TDA"))); }, false},
+        {"a wrong password", [this] { SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); }, false},
+        {"the main program running", [&] { mainProgram = HoldMainProgramLock(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray before = ReadFile(Catalogue());
-        c.arrange(*this);
+        c.arrange();
         ScriptedPrompter noBoxes;
         frmMain& w = StartProgram();
         EXPECT_EQ(modBackup::gblnDatabaseOK, c.backup);
@@ -278,7 +278,7 @@ TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndKeepsTheWorkingCopy)
 TEST_F(BackupTest, ASmallVolumeSizeWritesASplitSetThatSevenZipPasses)
 {
     AddItems(300, QStringLiteral("split"));
-    SetSetting(QStringLiteral("Backup/VolumeSize"), 200000);
+    SetSetting(QStringLiteral("Backup/VolumeSize"), 60000);
     BackUpTo(Archive());
     const QStringList files = ArchiveFiles();
     ASSERT_GE(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
@@ -286,7 +286,9 @@ TEST_F(BackupTest, ASmallVolumeSizeWritesASplitSetThatSevenZipPasses)
     EXPECT_EQ(files[1], QStringLiteral("weekly.z01"));
     EXPECT_EQ(files[2], QStringLiteral("weekly.z02"));
     EXPECT_TRUE(ReadFile(Archive(QStringLiteral("weekly.z01"))).startsWith(QByteArray("\x50\x4B\x07\x08", 4)));
-    const auto [code, out] = Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.rkb")}, archives.path());
+    // 7-Zip finds the other volumes of a set when the last one's name ends in .zip.
+    ASSERT_TRUE(QFile::link(QStringLiteral("weekly.rkb"), Archive(QStringLiteral("weekly.zip"))));
+    const auto [code, out] = Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.zip")}, archives.path());
     EXPECT_EQ(code, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Everything is Ok"))) << out.toStdString();
 }

@@ -20,15 +20,20 @@ QString Runner() { return QStringLiteral(RAILKEEP_BINARY_DIR "/tests/BackupRunne
 
 class KillTest : public BackupFixture {
 protected:
-    // Runs the runner to its end, or kills it after `killAfterMs`; the time it ran.
-    qint64 Run(const QString& mode, int killAfterMs, int* exitCode = nullptr)
+    // Runs the runner to its end, or kills it `killAfterMs` after its work
+    // started; gives how long the work ran.
+    qint64 RunProgram(const QString& mode, int killAfterMs, int* exitCode = nullptr)
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer t;
-        t.start();
         p.start(Runner(), {mode, folder.Path(), Archive()});
         EXPECT_TRUE(p.waitForStarted(10000));
+        QByteArray out;
+        while (!out.contains("go\n") && p.waitForReadyRead(30000))
+            out += p.readAllStandardOutput();
+        EXPECT_TRUE(out.contains("go\n"));
+        QElapsedTimer t;
+        t.start();
         if (killAfterMs >= 0 && !p.waitForFinished(killAfterMs)) {
             p.kill();
             p.waitForFinished(10000);
@@ -71,7 +76,7 @@ TEST_F(KillTest, KilledDuringABackupTheCatalogueIsUntouchedAndNoPartialArchivePa
     AddItems(2000, QStringLiteral("state A"));
     const QByteArray before = ReadFile(Catalogue());
     int code = -1;
-    const qint64 whole = Run(QStringLiteral("backup"), -1, &code);
+    const qint64 whole = RunProgram(QStringLiteral("backup"), -1, &code);
     ASSERT_EQ(code, 0);
     ExpectArchiveWholeOrAbsent();
     for (int i = 0; i < Loops(); ++i) {
@@ -79,7 +84,7 @@ TEST_F(KillTest, KilledDuringABackupTheCatalogueIsUntouchedAndNoPartialArchivePa
         QFile::remove(Archive());
         QFile::remove(Archive() + QStringLiteral(".partial"));
         QFile::remove(InFolder(QStringLiteral("rkqbackup.tda")));
-        Run(QStringLiteral("backup"), int(QRandomGenerator::global()->bounded(whole + 1)));
+        RunProgram(QStringLiteral("backup"), int(QRandomGenerator::global()->bounded(whole + 1)));
         EXPECT_EQ(ReadFile(Catalogue()), before);
         EXPECT_EQ(State(), QStringLiteral("state A"));
         ExpectArchiveWholeOrAbsent();
@@ -91,12 +96,12 @@ TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
     AddItems(2000, QStringLiteral("state A"));
     // The archive is made by the program itself: this process never starts it.
     int made = -1;
-    Run(QStringLiteral("backup"), -1, &made);
+    RunProgram(QStringLiteral("backup"), -1, &made);
     ASSERT_EQ(made, 0);
     Open(Catalogue())->Execute(QStringLiteral("UPDATE Items SET Title = 'state B' WHERE Title = 'state A'"));
     const QByteArray stateB = ReadFile(Catalogue());
     int code = -1;
-    const qint64 whole = Run(QStringLiteral("restore"), -1, &code);
+    const qint64 whole = RunProgram(QStringLiteral("restore"), -1, &code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(State(), QStringLiteral("state A"));
     QStringList seen;
@@ -104,13 +109,13 @@ TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
         SCOPED_TRACE(i);
         WriteFile(Catalogue(), stateB);
         QFile::remove(InFolder(QStringLiteral("objectstemp.tda")));
-        Run(QStringLiteral("restore"), int(QRandomGenerator::global()->bounded(whole + 1)));
+        RunProgram(QStringLiteral("restore"), int(QRandomGenerator::global()->bounded(whole + 1)));
         const QString state = State();
         EXPECT_TRUE(state == QStringLiteral("state A") || state == QStringLiteral("state B")) << state.toStdString();
         seen.append(state);
     }
     // A killed restore leaves any safety copy of its own; the next run goes through.
-    Run(QStringLiteral("restore"), -1, &code);
+    RunProgram(QStringLiteral("restore"), -1, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(State(), QStringLiteral("state A"));
 }

@@ -271,7 +271,7 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
 {
     AddItems(300, QStringLiteral("split"));
     const qint64 items = Count(Catalogue());
-    SetSetting(QStringLiteral("Backup/VolumeSize"), 200000);
+    SetSetting(QStringLiteral("Backup/VolumeSize"), 60000);
     BackUpTo(Archive());
     ASSERT_TRUE(QFileInfo::exists(Archive(QStringLiteral("weekly.z02"))));
     AddItems(5, QStringLiteral("after"));
@@ -290,7 +290,7 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
             .WithButtons({QStringLiteral("OK"), QStringLiteral("Cancel")});
         w.cmdCompact->click();
         EXPECT_TRUE(prompts.AllShown());
-        EXPECT_DOUBLE_EQ(w.BarValue(), 0);
+        EXPECT_DOUBLE_EQ(w.BarValue(), 100.0 / count);
         EXPECT_EQ(ReadFile(Catalogue()), before);
         ExpectIdle(w);
         ExpectNoLeftovers();

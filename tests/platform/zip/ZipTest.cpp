@@ -64,7 +64,7 @@ QByteArray ReadFile(const QString& path)
 }
 
 // Runs a tool nobody here wrote; gives its exit code and output.
-std::pair<int, QString> Run(const QString& program, const QStringList& args, const QString& folder = QString())
+std::pair<int, QString> Tool(const QString& program, const QStringList& args, const QString& folder = QString())
 {
     QProcess p;
     if (!folder.isEmpty())
@@ -102,9 +102,9 @@ class ZipTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(source.mkpath(QStringLiteral("src")));
-        ASSERT_TRUE(source.mkpath(QStringLiteral("out")));
-        ASSERT_TRUE(source.mkpath(QStringLiteral("dest")));
+        ASSERT_TRUE(QDir(source.path()).mkpath(QStringLiteral("src")));
+        ASSERT_TRUE(QDir(source.path()).mkpath(QStringLiteral("out")));
+        ASSERT_TRUE(QDir(source.path()).mkpath(QStringLiteral("dest")));
         payload = Noise(300000);
         WriteFile(Src(QStringLiteral("rkqbackup.tda")), payload);
         zip.SetFileSpec(QStringLiteral("rkqbackup.tda"));
@@ -140,12 +140,12 @@ TEST_F(ZipTest, ASingleArchiveHoldsExactlyTheOneEntryAndExtractsUnchanged)
     EXPECT_EQ(listener.last, 100.0);
     EXPECT_TRUE(listener.seen.isEmpty());
 
-    const auto [code, listing] = Run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Out(QStringLiteral("weekly.rkb"))});
+    const auto [code, listing] = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Out(QStringLiteral("weekly.rkb"))});
     EXPECT_EQ(code, 0) << listing.toStdString();
     EXPECT_EQ(listing.trimmed(), QStringLiteral("rkqbackup.tda"));
-    const auto [tcode, test] = Run(QStringLiteral("unzip"), {QStringLiteral("-t"), Out(QStringLiteral("weekly.rkb"))});
+    const auto [tcode, test] = Tool(QStringLiteral("unzip"), {QStringLiteral("-t"), Out(QStringLiteral("weekly.rkb"))});
     EXPECT_EQ(tcode, 0) << test.toStdString();
-    const auto [lcode, long_] = Run(QStringLiteral("unzip"), {QStringLiteral("-l"), Out(QStringLiteral("weekly.rkb"))});
+    const auto [lcode, long_] = Tool(QStringLiteral("unzip"), {QStringLiteral("-l"), Out(QStringLiteral("weekly.rkb"))});
     EXPECT_TRUE(long_.contains(QStringLiteral("300000"))) << long_.toStdString();
 
     zip.Extract();
@@ -161,8 +161,10 @@ TEST_F(ZipTest, ASmallVolumeSizeSplitsTheArchiveAsInfoZipDoesAndItReadsBack)
     EXPECT_TRUE(ReadFile(Out(QStringLiteral("weekly.z01"))).startsWith(QByteArray("\x50\x4B\x07\x08", 4)));
     EXPECT_EQ(QFileInfo(Out(QStringLiteral("weekly.z01"))).size(), 120000);
 
-    // 7-Zip reads Info-ZIP split sets (UnZip 6.00 does not).
-    const auto [code, out] = Run(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.rkb")}, source.filePath(QStringLiteral("out")));
+    // 7-Zip reads Info-ZIP split sets (UnZip 6.00 does not), when the last
+    // volume's name ends in .zip.
+    ASSERT_TRUE(QFile::link(QStringLiteral("weekly.rkb"), Out(QStringLiteral("weekly.zip"))));
+    const auto [code, out] = Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.zip")}, source.filePath(QStringLiteral("out")));
     EXPECT_EQ(code, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Everything is Ok"))) << out.toStdString();
 
@@ -298,7 +300,7 @@ TEST_F(ZipTest, AnArchiveWrittenByInfoZipWithDeflateIsRead)
 {
     const QByteArray text = QByteArray("the quick brown fox ").repeated(20000);
     WriteFile(Src(QStringLiteral("rkqbackup.tda")), text);
-    const auto [code, out] = Run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-1"), Out(QStringLiteral("info.rkb")), QStringLiteral("rkqbackup.tda")},
+    const auto [code, out] = Tool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-1"), Out(QStringLiteral("info.rkb")), QStringLiteral("rkqbackup.tda")},
                                  source.filePath(QStringLiteral("src")));
     ASSERT_EQ(code, 0) << out.toStdString();
     ASSERT_LT(QFileInfo(Out(QStringLiteral("info.rkb"))).size(), text.size() / 10);
