@@ -233,6 +233,27 @@ TEST_F(RestoreTest, TheMainProgramStartedAfterStartUpStopsTheSwap)
     ExpectNoLeftovers();
 }
 
+TEST_F(RestoreTest, AJournalTheEngineCannotRollBackStopsTheSwap)
+{
+    BackUpTo(Archive());
+    AddItems(5, QStringLiteral("after"));
+    const QByteArray before = ReadFile(Catalogue());
+    // A journal the engine does not take as its own (empty): it stays after the open.
+    WriteFile(Catalogue() + QStringLiteral("-journal"), QByteArray());
+    frmMain& w = RestoreWindow(Archive());
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"),
+                           QStringLiteral("Restore failed.\r\n\r\n'%1' has an unfinished transaction that could not be rolled back.")
+                               .arg(Catalogue()),
+                           kColour);
+    w.cmdCompact->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    ExpectIdle(w);
+    ExpectNoLeftovers();
+}
+
 TEST_F(RestoreTest, AMissingCatalogueIsRestoredWithoutASafetyCopy)
 {
     AddItems(7, QStringLiteral("kept"));
