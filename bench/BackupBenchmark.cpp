@@ -109,6 +109,7 @@ int main(int argc, char** argv)
         const QString zipped = dir.filePath(QStringLiteral("export%1.zip").arg(round));
         bare.push_back(Seconds([&] {
             auto cn = platform::db::OpenDatabaseFile(catalogue, password);
+            QFile(exported).open(QIODevice::WriteOnly);
             cn->Execute(QStringLiteral("ATTACH DATABASE ? AS e KEY ?"), {exported, password});
             cn->Scalar(QStringLiteral("SELECT sqlcipher_export('e')"));
             cn->Execute(QStringLiteral("DETACH DATABASE e"));

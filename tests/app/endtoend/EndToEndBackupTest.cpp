@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,7 +128,8 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
     EXPECT_TRUE(platform::sys::SingleInstance(QStringLiteral("RailkeepApp")).IsFirst());
 
     // The program the about window asked for really starts and shows its window:
-    // it holds its own instance lock while the window is up.
+    // its instance lock names it while the window is up (read, not taken, so
+    // that the check never stands in its way).
     {
         QProcess backup;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -136,8 +138,16 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         backup.setProcessEnvironment(env);
         backup.start(launcher.started.first(), launcher.startedArguments.first());
         ASSERT_TRUE(backup.waitForStarted(10000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !platform::sys::SingleInstance(QStringLiteral("RailkeepBackup")).IsFirst(); }, 15000));
-        EXPECT_EQ(backup.state(), QProcess::Running);
+        const QString lockPath = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepBackup"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                qint64 pid = 0;
+                QString host, application;
+                return QLockFile(lockPath).getLockInfo(&pid, &host, &application) && pid == backup.processId();
+            },
+            15000));
+        EXPECT_EQ(backup.state(), QProcess::Running)
+            << backup.exitCode() << " " << backup.readAllStandardError().toStdString();
         backup.kill();
         backup.waitForFinished(10000);
     }
