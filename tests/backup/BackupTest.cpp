@@ -3,6 +3,7 @@
 
 #include "platform/zip/Zip.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -105,6 +106,27 @@ TEST_F(BackupTest, TheWindowStartsInitialisingAndBrowseWaitsForTheTimer)
     EXPECT_EQ(w.lblText->text(), QString());
     EXPECT_EQ(w.lblText->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_FALSE(w.Timer1->isActive());
+}
+
+TEST_F(BackupTest, EveryTextFitsItsControl)
+{
+    frmMain& w = StartProgram();
+    w.show();
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(w.cmdBrowse), static_cast<QAbstractButton*>(w.cmdCompact),
+                               static_cast<QAbstractButton*>(w.cmdClose), static_cast<QAbstractButton*>(w.optBackup),
+                               static_cast<QAbstractButton*>(w.optRestore)}) {
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        const int room = b->width() - (qobject_cast<QRadioButton*>(b) ? 20 : 4);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(text), room) << b->objectName().toStdString();
+    }
+    w.optRestore->click();
+    EXPECT_LE(w.cmdCompact->fontMetrics().horizontalAdvance(QStringLiteral("Start Restore")), w.cmdCompact->width() - 4);
+    for (QLabel* l : {w.Label1, w.lblText})
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
+    EXPECT_LE(w.lblMessage->heightForWidth(w.lblMessage->width()), w.lblMessage->height());
+    EXPECT_LE(w.lblCopyRight->sizeHint().height(), w.lblCopyRight->height());
+    EXPECT_LE(w.lblCopyRight->sizeHint().width(), w.lblCopyRight->width());
 }
 
 TEST_F(BackupTest, StartFollowsTheOptionThePathAndItsExtension)
