@@ -1,14 +1,11 @@
-// RailkeepBackup: the backup and restore program. Its windows arrive with the
-// backup issue; until then it says so and ends.
-#include "platform/ui/Prompt.h"
+// RailkeepBackup: compacts the catalogue into a zip archive and puts it back from one.
+#include "backup/modBackup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Railkeep Backup"));
-    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep Backup"),
-                                QStringLiteral("Backup and restore are not available in this version."));
-    return 0;
+    app.setApplicationName(QStringLiteral("RailkeepBackup"));
+    return RailkeepBackup::modBackup::Main();
 }

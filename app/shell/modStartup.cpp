@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace modGeneral {
@@ -39,6 +40,14 @@ std::vector<Closer>& Closers()
 {
     static std::vector<Closer> closers;
     return closers;
+}
+
+// Held from start-up to shut-down: a second copy ends at once, and the backup
+// program knows the catalogue is in use.
+std::unique_ptr<platform::sys::SingleInstance>& InstanceLock()
+{
+    static std::unique_ptr<platform::sys::SingleInstance> lock;
+    return lock;
 }
 
 void SetPercentage(int percentage)
@@ -82,8 +91,10 @@ bool Start(int* exitCode)
         modGlobals::StartupMark = true;
         const int width = platform::sys::ScreenWidthPixels();
 
-        static platform::sys::SingleInstance instance(QStringLiteral("RailkeepApp"));
-        if (!instance.IsFirst()) {
+        if (!InstanceLock())
+            InstanceLock() = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
+        if (!InstanceLock()->IsFirst()) {
+            InstanceLock().reset();
             modGlobals::StartupMark = false;
             return false;
         }
@@ -189,6 +200,8 @@ void CloseDown()
         modDatabase::ReleaseSharedConnection();
     } catch (...) {
     }
+    // The program has let go of the catalogue: the backup program may take it.
+    InstanceLock().reset();
 }
 
 }  // namespace modGeneral

@@ -8,7 +8,7 @@
 
 namespace platform::sys {
 
-SingleInstance::SingleInstance(const QString& name, const QString& lockFolder)
+QString SingleInstance::LockPath(const QString& name, const QString& lockFolder)
 {
     QString folder = lockFolder;
     if (folder.isEmpty())
@@ -17,7 +17,12 @@ SingleInstance::SingleInstance(const QString& name, const QString& lockFolder)
         folder = QDir::tempPath();
     QDir().mkpath(folder);
     const QByteArray key = QCryptographicHash::hash(ProgramFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    m_lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("%1-%2.lock").arg(name, QString::fromLatin1(key))));
+    return QDir(folder).filePath(QStringLiteral("%1-%2.lock").arg(name, QString::fromLatin1(key)));
+}
+
+SingleInstance::SingleInstance(const QString& name, const QString& lockFolder)
+{
+    m_lock = std::make_unique<QLockFile>(LockPath(name, lockFolder));
     // A lock left by a process that died is taken over.
     m_lock->setStaleLockTime(0);
     m_first = m_lock->tryLock(0);

@@ -19,6 +19,9 @@ public:
     // True when this process took the lock (no other instance runs).
     bool IsFirst() const { return m_first; }
 
+    // The file of the lock for `name` and the current program folder.
+    static QString LockPath(const QString& name, const QString& lockFolder = QString());
+
 private:
     std::unique_ptr<QLockFile> m_lock;
     bool m_first = false;

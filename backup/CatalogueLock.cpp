@@ -1,0 +1,38 @@
+#include "backup/CatalogueLock.h"
+
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace RailkeepBackup {
+
+namespace {
+const QString kMainProgram = QStringLiteral("RailkeepApp");
+}
+
+CatalogueLock::CatalogueLock() : m_lock(std::make_unique<platform::sys::SingleInstance>(kMainProgram)) {}
+
+CatalogueLock::~CatalogueLock() = default;
+
+bool CatalogueLock::Taken() const { return m_lock->IsFirst(); }
+
+bool CatalogueLock::WaitForMainProgram(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (CatalogueLock().Taken())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+QString CatalogueLock::InUseText()
+{
+    return QStringLiteral("Could not use '%1'; file already in use.").arg(platform::sys::ProgramFile(QStringLiteral("objects.tda")));
+}
+
+}  // namespace RailkeepBackup

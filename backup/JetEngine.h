@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace RailkeepBackup {
+
+// Compacts a catalogue database into a new file: the live rows of every table,
+// the schema, views and triggers, written afresh with the same key and cipher
+// settings. The source is taken for exclusive use: while the main program runs
+// it is refused.
+class JetEngine {
+public:
+    // `engineType` is "4" or "5"; both give the same file format here.
+    // Raises platform::ComError (E_FAIL) on any failure; a half-written
+    // destination is removed. The destination must not exist.
+    void CompactDatabase(const QString& sourcePath, const QString& destinationPath, const QString& password,
+                         const QString& engineType = QStringLiteral("4"));
+};
+
+}  // namespace RailkeepBackup

@@ -1,0 +1,646 @@
+#include "platform/zip/Zip.h"
+
+#include "platform/core/ComError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform::zip {
+
+namespace {
+
+const QString kSource = QStringLiteral("Zip");
+constexpr qint64 kChunk = 1 << 20;
+constexpr quint32 kLocalSig = 0x04034b50;
+constexpr quint32 kCentralSig = 0x02014b50;
+constexpr quint32 kEndSig = 0x06054b50;
+constexpr quint32 kSpanSig = 0x08074b50;
+constexpr quint32 kSpanSigOneDisk = 0x30304b50;
+constexpr int kLocalHeaderSize = 30;
+constexpr int kCentralHeaderSize = 46;
+constexpr int kEndSize = 22;
+// The least room a removable medium must offer for a volume to start there.
+constexpr qint64 kLeastVolume = 1024;
+
+void Put16(QByteArray& b, quint32 v)
+{
+    b.append(char(v & 0xff));
+    b.append(char((v >> 8) & 0xff));
+}
+
+void Put32(QByteArray& b, quint32 v)
+{
+    Put16(b, v & 0xffff);
+    Put16(b, v >> 16);
+}
+
+quint32 Get16(const QByteArray& b, qsizetype at)
+{
+    return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8);
+}
+
+quint32 Get32(const QByteArray& b, qsizetype at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
+
+// The modification time as the archive stores it (DOS time and date, local time).
+void DosTime(const QDateTime& when, quint32* time, quint32* date)
+{
+    const QDateTime t = when.isValid() ? when.toLocalTime() : QDateTime::currentDateTime();
+    const int year = std::max(1980, t.date().year());
+    *time = quint32((t.time().hour() << 11) | (t.time().minute() << 5) | (t.time().second() / 2));
+    *date = quint32(((year - 1980) << 9) | (t.date().month() << 5) | t.date().day());
+}
+
+bool Sync(QFile& file) { return file.flush() && ::fsync(file.handle()) == 0; }
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Puts a finished file in place of `target` in one step.
+bool Rename(const QString& from, const QString& target)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// A file name the archive may hold and a folder may receive: no folder part,
+// not empty, not "." or "..".
+bool PlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+Medium ProbeMedium(const QString& folder)
+{
+    Medium medium;
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return medium;
+    medium.freeBytes = storage.bytesAvailable();
+    // A block device says whether it is removable: /sys/class/block/<dev>/removable,
+    // or its parent's for a partition.
+    const QString device = QFileInfo(QString::fromLocal8Bit(storage.device())).fileName();
+    if (device.isEmpty())
+        return medium;
+    QString block = QFileInfo(QStringLiteral("/sys/class/block/") + device).canonicalFilePath();
+    if (block.isEmpty())
+        return medium;
+    if (QFileInfo::exists(block + QStringLiteral("/partition")))
+        block = QFileInfo(block).absolutePath();
+    QFile flag(block + QStringLiteral("/removable"));
+    if (flag.open(QIODevice::ReadOnly))
+        medium.removable = flag.readAll().trimmed() == "1";
+    return medium;
+}
+
+Zip::Zip(QObject* parent) : QObject(parent) {}
+
+QString Zip::VolumeName(const QString& archive, int index, int count)
+{
+    if (index >= count - 1)
+        return archive;
+    const QFileInfo info(archive);
+    const QString stem = info.suffix().isEmpty() ? archive : archive.left(archive.size() - info.suffix().size() - 1);
+    return stem + QStringLiteral(".z") + QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0'));
+}
+
+void Zip::Fail(int code, const QString& text)
+{
+    emit Error(code, text);
+    throw ComError(code, kSource, text);
+}
+
+void Zip::Ask(int request, int volume, int count, const QString& drive, const QString& fileName)
+{
+    m_fileName = fileName;
+    int answer = answers::kOK;
+    emit DiskRequest(request, volume, count, drive, &answer);
+    if (answer == answers::kCancel || answer == answers::kNo)
+        Fail(errors::kUserCancelled, QStringLiteral("The operation was cancelled by the user."));
+}
+
+Medium Zip::MediumOf(const QString& folder) const { return m_probe ? m_probe(folder) : ProbeMedium(folder); }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+class ZipWriter {
+public:
+    ZipWriter(Zip& zip, QString archive) : m_zip(zip), m_archive(std::move(archive))
+    {
+        m_folder = QFileInfo(m_archive).absolutePath();
+        m_temp = m_archive + QStringLiteral(".partial");
+    }
+    ~ZipWriter()
+    {
+        // Anything not finished goes: a partial archive must not pass for one.
+        if (!m_done) {
+            m_out.reset();
+            QFile::remove(m_temp);
+            for (const QString& part : m_parts)
+                QFile::remove(part);
+        }
+    }
+
+    void Write(QFile& in, const QString& name, quint32 crc, qint64 size, const QDateTime& modified)
+    {
+        const QByteArray fileName = name.toUtf8();
+        const bool utf8 = fileName != name.toLatin1() || name.toLatin1().contains('?');
+        quint32 dosTime = 0, dosDate = 0;
+        DosTime(modified, &dosTime, &dosDate);
+        const quint32 flags = utf8 ? 0x0800 : 0;
+
+        QByteArray local;
+        Put32(local, kLocalSig);
+        Put16(local, 10);  // version needed: stored
+        Put16(local, flags);
+        Put16(local, 0);   // stored
+        Put16(local, dosTime);
+        Put16(local, dosDate);
+        Put32(local, crc);
+        Put32(local, quint32(size));
+        Put32(local, quint32(size));
+        Put16(local, quint32(fileName.size()));
+        Put16(local, 0);
+        local.append(fileName);
+
+        const qint64 total = local.size() + size + kCentralHeaderSize + fileName.size() + kEndSize;
+        OpenVolume();
+        m_split = m_capacity >= 0 && total > m_capacity;
+        if (m_split) {
+            QByteArray mark;
+            Put32(mark, kSpanSig);
+            Put(mark, true);
+        }
+        Put(local, true);
+        const int headerDisk = m_disk;
+        const qint64 headerOffset = m_position - local.size();
+
+        emit m_zip.ResetFile();
+        QByteArray buffer;
+        qint64 done = 0;
+        while (done < size) {
+            buffer = in.read(std::min(kChunk, size - done));
+            if (buffer.isEmpty())
+                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not read %1: %2").arg(in.fileName(), in.errorString()));
+            Put(buffer, false);
+            done += buffer.size();
+            emit m_zip.Progress(100.0 * double(done) / double(size));
+        }
+        if (size == 0)
+            emit m_zip.Progress(100.0);
+
+        QByteArray tail;
+        Put32(tail, kCentralSig);
+        Put16(tail, (3 << 8) | 20);  // made on Unix
+        Put16(tail, 10);
+        Put16(tail, flags);
+        Put16(tail, 0);
+        Put16(tail, dosTime);
+        Put16(tail, dosDate);
+        Put32(tail, crc);
+        Put32(tail, quint32(size));
+        Put32(tail, quint32(size));
+        Put16(tail, quint32(fileName.size()));
+        Put16(tail, 0);
+        Put16(tail, 0);
+        Put16(tail, quint32(headerDisk));
+        Put16(tail, 0);
+        Put32(tail, quint32(0100644) << 16);
+        Put32(tail, quint32(headerOffset));
+        tail.append(fileName);
+        const qint64 centralSize = tail.size();
+        // The central directory and its end record stay together on the last volume.
+        if (m_capacity >= 0 && m_capacity - m_position < centralSize + kEndSize)
+            NextVolume();
+        const qint64 centralOffset = m_position;
+        Put32(tail, kEndSig);
+        Put16(tail, quint32(m_disk));
+        Put16(tail, quint32(m_disk));
+        Put16(tail, 1);
+        Put16(tail, 1);
+        Put32(tail, quint32(centralSize));
+        Put32(tail, quint32(centralOffset));
+        Put16(tail, 0);
+        Put(tail, true);
+        Finish();
+    }
+
+    int Volumes() const { return m_disk + 1; }
+
+private:
+    void OpenVolume()
+    {
+        m_position = 0;
+        m_capacity = m_zip.VolumeSize() > 0 ? m_zip.VolumeSize() : -1;
+        if (m_capacity < 0) {
+            const Medium medium = m_zip.MediumOf(m_folder);
+            if (medium.removable && medium.freeBytes >= 0) {
+                m_removable = true;
+                m_capacity = medium.freeBytes;
+                if (m_capacity < kLeastVolume) {
+                    // The handler answers this as Cancel; an OK looks again.
+                    m_zip.Ask(requests::kNoSpace, m_disk + 1, 0, m_folder, m_archive);
+                    OpenVolume();
+                    return;
+                }
+            }
+        }
+        QFile::remove(m_temp);
+        m_out = std::make_unique<QFile>(m_temp);
+        if (!m_out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not create %1: %2").arg(m_temp, m_out->errorString()));
+    }
+
+    void CloseVolume()
+    {
+        if (!Sync(*m_out))
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
+        m_out->close();
+        m_out.reset();
+    }
+
+    void NextVolume()
+    {
+        CloseVolume();
+        // The volume becomes X.zNN; the number of the last one is not known yet.
+        const QString part = Zip::VolumeName(m_archive, m_disk, m_disk + 2);
+        if (QFileInfo::exists(part))
+            m_zip.Ask(requests::kOverwriteDisk, m_disk + 1, 0, m_folder, part);
+        if (!Rename(m_temp, part))
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(part, QString::fromLocal8Bit(strerror(errno))));
+        m_parts.append(part);
+        ++m_disk;
+        if (m_disk > 0xfffe)
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("The archive needs too many volumes."));
+        if (m_removable)
+            m_zip.Ask(requests::kInsertVolume, m_disk + 1, 0, m_folder, QString());
+        OpenVolume();
+    }
+
+    // Writes `data`; a header (whole) never straddles two volumes.
+    void Put(const QByteArray& data, bool whole)
+    {
+        qint64 at = 0;
+        while (at < data.size()) {
+            qint64 room = m_capacity < 0 ? data.size() - at : m_capacity - m_position;
+            if (room <= 0 || (whole && room < data.size() - at)) {
+                if (whole && m_position == 0)
+                    m_zip.Fail(errors::kArchiveFailed, QStringLiteral("The volume size is too small."));
+                NextVolume();
+                continue;
+            }
+            const qint64 n = std::min(room, data.size() - at);
+            if (m_out->write(data.constData() + at, n) != n)
+                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
+            at += n;
+            m_position += n;
+        }
+    }
+
+    void Finish()
+    {
+        CloseVolume();
+        if (!Rename(m_temp, m_archive))
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not write %1: %2").arg(m_archive, QString::fromLocal8Bit(strerror(errno))));
+        SyncFolder(m_folder);
+        m_done = true;
+    }
+
+    Zip& m_zip;
+    QString m_archive;
+    QString m_folder;
+    QString m_temp;
+    std::unique_ptr<QFile> m_out;
+    QStringList m_parts;
+    int m_disk = 0;
+    qint64 m_position = 0;
+    qint64 m_capacity = -1;
+    bool m_split = false;
+    bool m_removable = false;
+    bool m_done = false;
+};
+
+void Zip::Compress()
+{
+    emit ResetTotal();
+    if (!PlainName(m_fileSpec))
+        Fail(errors::kArchiveFailed, QStringLiteral("Invalid file specification: %1").arg(m_fileSpec));
+    if (m_archive.trimmed().isEmpty())
+        Fail(errors::kArchiveFailed, QStringLiteral("No archive name was given."));
+    const QString path = QDir(m_source).filePath(m_fileSpec);
+    QFile in(path);
+    if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
+        Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(path, in.errorString()));
+    const qint64 size = in.size();
+    if (size >= qint64(0xffffffffu))
+        Fail(errors::kArchiveFailed, QStringLiteral("%1 is too large for the archive.").arg(path));
+    if (!QFileInfo(QFileInfo(m_archive).absolutePath()).isDir())
+        Fail(errors::kArchiveFailed, QStringLiteral("The folder of %1 does not exist.").arg(m_archive));
+    if (QFileInfo::exists(m_archive))
+        Ask(requests::kOverwriteFile, 1, 0, QFileInfo(m_archive).absolutePath(), m_archive);
+
+    // The checksum goes into the header before the data: one pass to find it.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (;;) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty())
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+    }
+    if (in.error() != QFileDevice::NoError || !in.seek(0))
+        Fail(errors::kArchiveFailed, QStringLiteral("Could not read %1: %2").arg(path, in.errorString()));
+
+    ZipWriter writer(*this, m_archive);
+    writer.Write(in, m_fileSpec, quint32(crc), size, QFileInfo(path).lastModified());
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+class ZipReader {
+public:
+    ZipReader(Zip& zip, QString archive) : m_zip(zip), m_archive(std::move(archive))
+    {
+        m_folder = QFileInfo(m_archive).absolutePath();
+    }
+
+    void ReadEnd()
+    {
+        for (;;) {
+            QFile f(m_archive);
+            if (!f.open(QIODevice::ReadOnly))
+                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(m_archive, f.errorString()));
+            const qint64 size = f.size();
+            const qint64 span = std::min<qint64>(size, 0xffff + kEndSize);
+            f.seek(size - span);
+            const QByteArray tail = f.read(span);
+            for (qsizetype at = tail.size() - kEndSize; at >= 0; --at) {
+                if (Get32(tail, at) != kEndSig || at + kEndSize + Get16(tail, at + 20) != tail.size())
+                    continue;
+                m_count = int(Get16(tail, at + 4)) + 1;
+                m_centralDisk = int(Get16(tail, at + 6));
+                m_entries = int(Get16(tail, at + 10));
+                m_centralSize = Get32(tail, at + 12);
+                m_centralOffset = Get32(tail, at + 16);
+                if (m_count == 0x10000 || m_centralOffset == 0xffffffffu || m_entries == 0xffff)
+                    m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is a kind of archive that is not supported.").arg(m_archive));
+                if (m_centralDisk >= m_count)
+                    break;
+                return;
+            }
+            f.seek(0);
+            const QByteArray head = f.read(4);
+            if (head.size() == 4 && (Get32(head, 0) == kSpanSig || Get32(head, 0) == kSpanSigOneDisk)) {
+                // The first volume of a set was chosen: the last one holds the directory.
+                m_zip.Ask(requests::kInsertLastDisk, 1, 0, m_folder, m_archive);
+                continue;
+            }
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is not a zip archive or is damaged.").arg(m_archive));
+        }
+    }
+
+    struct Entry {
+        QString name;
+        quint32 flags = 0;
+        quint32 method = 0;
+        quint32 crc = 0;
+        qint64 packed = 0;
+        qint64 size = 0;
+        int disk = 0;
+        qint64 offset = 0;
+    };
+
+    std::vector<Entry> ReadDirectory()
+    {
+        Seek(m_centralDisk, m_centralOffset);
+        const QByteArray dir = Read(m_centralSize);
+        std::vector<Entry> entries;
+        qsizetype at = 0;
+        for (int i = 0; i < m_entries; ++i) {
+            if (at + kCentralHeaderSize > dir.size() || Get32(dir, at) != kCentralSig)
+                Damaged();
+            Entry e;
+            e.flags = Get16(dir, at + 8);
+            e.method = Get16(dir, at + 10);
+            e.crc = Get32(dir, at + 16);
+            e.packed = Get32(dir, at + 20);
+            e.size = Get32(dir, at + 24);
+            const int nameLength = int(Get16(dir, at + 28));
+            const int extra = int(Get16(dir, at + 30)) + int(Get16(dir, at + 32));
+            e.disk = int(Get16(dir, at + 34));
+            e.offset = Get32(dir, at + 42);
+            if (at + kCentralHeaderSize + nameLength + extra > dir.size())
+                Damaged();
+            const QByteArray raw = dir.mid(at + kCentralHeaderSize, nameLength);
+            e.name = (e.flags & 0x0800) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+            entries.push_back(e);
+            at += kCentralHeaderSize + nameLength + extra;
+        }
+        return entries;
+    }
+
+    // Writes the entry's data to `target`, checking its CRC and size.
+    void ExtractTo(const Entry& e, QFile& target)
+    {
+        if (e.flags & 0x0001)
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is encrypted.").arg(e.name));
+        if (e.method != 0 && e.method != 8)
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is compressed by an unsupported method.").arg(e.name));
+        if (e.disk >= m_count)
+            Damaged();
+        Seek(e.disk, e.offset);
+        const QByteArray header = Read(kLocalHeaderSize);
+        if (Get32(header, 0) != kLocalSig)
+            Damaged();
+        Read(qint64(Get16(header, 26)) + Get16(header, 28));
+
+        emit m_zip.ResetFile();
+        z_stream z{};
+        const bool deflated = e.method == 8;
+        if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            Damaged();
+        struct End {
+            z_stream* z;
+            bool on;
+            ~End() { if (on) inflateEnd(z); }
+        } end{&z, deflated};
+
+        uLong crc = crc32(0L, Z_NULL, 0);
+        qint64 written = 0;
+        qint64 left = e.packed;
+        QByteArray out(int(kChunk), Qt::Uninitialized);
+        auto emitData = [&](const char* data, qint64 n) {
+            if (written + n > e.size)
+                Bad(e);
+            if (target.write(data, n) != n)
+                m_zip.Fail(errors::kArchiveFailed,
+                           QStringLiteral("Could not write %1: %2").arg(target.fileName(), target.errorString()));
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
+            written += n;
+            emit m_zip.Progress(e.size ? 100.0 * double(written) / double(e.size) : 100.0);
+        };
+        bool streamEnd = !deflated;
+        while (left > 0) {
+            const QByteArray in = Read(std::min(kChunk, left));
+            left -= in.size();
+            if (!deflated) {
+                emitData(in.constData(), in.size());
+                continue;
+            }
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+            z.avail_in = uInt(in.size());
+            while (z.avail_in > 0 && !streamEnd) {
+                z.next_out = reinterpret_cast<Bytef*>(out.data());
+                z.avail_out = uInt(out.size());
+                const int rc = inflate(&z, Z_NO_FLUSH);
+                if (rc != Z_OK && rc != Z_STREAM_END)
+                    Bad(e);
+                emitData(out.constData(), out.size() - z.avail_out);
+                streamEnd = rc == Z_STREAM_END;
+            }
+        }
+        while (deflated && !streamEnd) {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            const int rc = inflate(&z, Z_FINISH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                Bad(e);
+            const qint64 n = out.size() - z.avail_out;
+            if (n == 0 && rc != Z_STREAM_END)
+                Bad(e);
+            emitData(out.constData(), n);
+            streamEnd = rc == Z_STREAM_END;
+        }
+        if (e.size == 0)
+            emit m_zip.Progress(100.0);
+        if (written != e.size || quint32(crc) != e.crc)
+            Bad(e);
+    }
+
+    int Count() const { return m_count; }
+
+private:
+    [[noreturn]] void Damaged()
+    {
+        m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is not a zip archive or is damaged.").arg(m_archive));
+    }
+    [[noreturn]] void Bad(const ZipReader::Entry& e)
+    {
+        m_zip.Fail(errors::kBadEntry, QStringLiteral("CRC or size error in %1: the archive is damaged.").arg(e.name));
+    }
+
+    // Opens a volume, asking for it while it is missing.
+    void Open(int disk)
+    {
+        const QString path = Zip::VolumeName(m_archive, disk, m_count);
+        while (!QFileInfo(path).isFile())
+            m_zip.Ask(requests::kInsertVolumeInDrive, disk + 1, m_count, m_folder, path);
+        m_in = std::make_unique<QFile>(path);
+        if (!m_in->open(QIODevice::ReadOnly))
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(path, m_in->errorString()));
+        m_disk = disk;
+    }
+
+    void Seek(int disk, qint64 offset)
+    {
+        if (!m_in || m_disk != disk)
+            Open(disk);
+        if (offset > m_in->size() || !m_in->seek(offset))
+            Damaged();
+    }
+
+    // Reads on across volumes; a short archive is damaged.
+    QByteArray Read(qint64 n)
+    {
+        QByteArray data;
+        while (data.size() < n) {
+            const QByteArray part = m_in->read(n - data.size());
+            if (!part.isEmpty()) {
+                data.append(part);
+                continue;
+            }
+            if (m_in->error() != QFileDevice::NoError || m_disk + 1 >= m_count)
+                Damaged();
+            Open(m_disk + 1);
+        }
+        return data;
+    }
+
+    Zip& m_zip;
+    QString m_archive;
+    QString m_folder;
+    std::unique_ptr<QFile> m_in;
+    int m_disk = -1;
+    int m_count = 1;
+    int m_centralDisk = 0;
+    int m_entries = 0;
+    qint64 m_centralSize = 0;
+    qint64 m_centralOffset = 0;
+};
+
+void Zip::Extract()
+{
+    emit ResetTotal();
+    if (!PlainName(m_fileSpec))
+        Fail(errors::kArchiveFailed, QStringLiteral("Invalid file specification: %1").arg(m_fileSpec));
+    if (!QFileInfo(m_destination).isDir())
+        Fail(errors::kArchiveFailed, QStringLiteral("The folder %1 does not exist.").arg(m_destination));
+    ZipReader reader(*this, m_archive);
+    reader.ReadEnd();
+    const auto entries = reader.ReadDirectory();
+    // Only the named entry is taken; names with folders ("../x", "/x") never match it.
+    const ZipReader::Entry* found = nullptr;
+    for (const auto& e : entries)
+        if (e.name == m_fileSpec)
+            found = &e;
+    if (!found)
+        Fail(errors::kArchiveFailed, QStringLiteral("%1 holds no file named %2.").arg(m_archive, m_fileSpec));
+
+    const QString target = QDir(m_destination).filePath(m_fileSpec);
+    if (QFileInfo::exists(target) && !m_overwrite)
+        Ask(requests::kOverwriteFile, reader.Count(), reader.Count(), m_destination, target);
+    const QString temp = target + QStringLiteral(".partial");
+    QFile out(temp);
+    struct Cleanup {
+        QFile& file;
+        bool keep = false;
+        ~Cleanup()
+        {
+            if (!keep) {
+                file.close();
+                file.remove();
+            }
+        }
+    } cleanup{out};
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail(errors::kArchiveFailed, QStringLiteral("Could not create %1: %2").arg(temp, out.errorString()));
+    reader.ExtractTo(*found, out);
+    if (!Sync(out))
+        Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(temp, out.errorString()));
+    out.close();
+    if (!Rename(temp, target))
+        Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+    cleanup.keep = true;
+    SyncFolder(m_destination);
+}
+
+}  // namespace platform::zip

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace platform::zip {
+
+namespace errors {
+// The user answered Cancel or No to a disk request.
+constexpr int kUserCancelled = 11013;
+// The archive could not be read or written (a missing, damaged or foreign file, a full disk).
+constexpr int kArchiveFailed = 11001;
+// A checked entry came out with the wrong CRC or size.
+constexpr int kBadEntry = 11002;
+}  // namespace errors
+
+// Disk requests raised while a set of volumes is written or read.
+namespace requests {
+constexpr int kOverwriteDisk = 1;     // a volume of the set already exists: "Overwrite previous disk No N"
+constexpr int kOverwriteFile = 2;     // the archive itself already exists (FileName names it)
+constexpr int kNoSpace = 3;           // the medium has no room for a volume
+constexpr int kInsertVolumeOfCount = 4;
+constexpr int kInsertVolume = 5;      // the next medium for writing: the count is not known yet
+constexpr int kInsertVolumeInDrive = 7;  // a volume is missing while reading
+constexpr int kInsertLastDisk = 8;    // the file chosen is not the last volume of a set
+}  // namespace requests
+
+// Answers to a disk request, as a message box reports the button pressed.
+namespace answers {
+constexpr int kOK = 1;
+constexpr int kCancel = 2;
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+}  // namespace answers
+
+// What a folder's medium offers: a removable medium holds one volume at a time
+// and ends it when it is full; a fixed disk takes the whole archive.
+struct Medium {
+    bool removable = false;
+    qint64 freeBytes = -1;  // -1: unknown
+};
+using MediumProbe = std::function<Medium(const QString& folder)>;
+// The medium of a folder as the system reports it.
+Medium ProbeMedium(const QString& folder);
+
+// A zip archive of one or more files of a folder, written and read in one
+// call each. An archive may be split into volumes the way Info-ZIP splits
+// them: X.z01, X.z02, ... and the archive name X.<ext> last, the first volume
+// starting with the spanning mark 50 4B 07 08. A volume ends at the volume
+// size when one is set, or when the removable medium it is written to is
+// full; on a fixed disk without a volume size the archive is one file.
+//
+// Entries are stored (the files this program archives are encrypted and do
+// not compress); stored and deflated entries are read. Extraction writes only
+// the entries the file specification names, never outside the destination,
+// and checks each one's CRC and size before it takes the entry's name.
+//
+// Events arrive on the calling thread while Compress or Extract runs. A
+// failure is reported by Error and then raised as platform::ComError with the
+// same number; a request answered Cancel or No ends the call with error 11013.
+class Zip : public QObject {
+    Q_OBJECT
+public:
+    explicit Zip(QObject* parent = nullptr);
+
+    QString ArchiveName() const { return m_archive; }
+    void SetArchiveName(const QString& path) { m_archive = path; }
+    // The name of the file (no folder) that Compress takes and Extract writes.
+    QString FileSpec() const { return m_fileSpec; }
+    void SetFileSpec(const QString& spec) { m_fileSpec = spec; }
+    QString SourceFolder() const { return m_source; }
+    void SetSourceFolder(const QString& folder) { m_source = folder; }
+    QString DestinationFolder() const { return m_destination; }
+    void SetDestinationFolder(const QString& folder) { m_destination = folder; }
+    // True: an extracted file replaces a file of the same name.
+    bool ExtractSwitch() const { return m_overwrite; }
+    void SetExtractSwitch(bool overwrite) { m_overwrite = overwrite; }
+    // The size at which a volume ends; 0: no limit but the medium's.
+    qint64 VolumeSize() const { return m_volumeSize; }
+    void SetVolumeSize(qint64 bytes) { m_volumeSize = bytes; }
+    // The file a disk request is about.
+    QString FileName() const { return m_fileName; }
+
+    // Tests stand in for removable media; nullptr restores the system's answer.
+    void SetMediumProbe(MediumProbe probe) { m_probe = std::move(probe); }
+
+    void Compress();
+    void Extract();
+
+    // The name of volume `index` (0-based) of a set of `count` volumes.
+    static QString VolumeName(const QString& archive, int index, int count);
+
+signals:
+    void Progress(double percent);
+    void ResetTotal();
+    void ResetFile();
+    void Error(int code, const QString& text);
+    // `answer` comes in as OK and goes back as the button pressed.
+    void DiskRequest(int request, int volume, int count, const QString& drive, int* answer);
+
+private:
+    friend class ZipWriter;
+    friend class ZipReader;
+    [[noreturn]] void Fail(int code, const QString& text);
+    // Raises a request; true for OK or Yes, false (after the cancel error) never returns.
+    void Ask(int request, int volume, int count, const QString& drive, const QString& fileName);
+    Medium MediumOf(const QString& folder) const;
+
+    QString m_archive;
+    QString m_fileSpec;
+    QString m_source;
+    QString m_destination;
+    bool m_overwrite = false;
+    qint64 m_volumeSize = 0;
+    QString m_fileName;
+    MediumProbe m_probe;
+};
+
+}  // namespace platform::zip

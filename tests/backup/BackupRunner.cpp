@@ -1,0 +1,67 @@
+// Runs one backup or restore through the real window, answering every box
+// with Yes or OK, for the tests that kill the program part-way:
+//   BackupRunner backup|restore <program folder> <archive>
+#include "backup/frmMain.h"
+#include "backup/modBackup.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Choosers.h"
+#include "platform/ui/Prompt.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdio>
+
+namespace {
+
+class YesToAll : public platform::ui::Prompter {
+public:
+    QString Ask(const platform::ui::PromptRequest& r) override
+    {
+        return r.buttons.contains(QStringLiteral("Yes")) ? QStringLiteral("Yes") : QStringLiteral("OK");
+    }
+};
+
+class Picks : public platform::ui::Chooser {
+public:
+    explicit Picks(QString path) : m_path(std::move(path)) {}
+    QString ChooseFile(const platform::ui::FileChoice&) override { return m_path; }
+    std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
+
+private:
+    QString m_path;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 4)
+        return 2;
+    const bool backup = qstrcmp(argv[1], "backup") == 0;
+    platform::sys::SetProgramFolder(QString::fromLocal8Bit(argv[2]));
+    YesToAll prompter;
+    platform::ui::SetPrompter(&prompter);
+    Picks picks(QString::fromLocal8Bit(argv[3]));
+    platform::ui::SetChooser(&picks);
+    if (!RailkeepBackup::modBackup::Start(0))
+        return 3;
+    auto* w = RailkeepBackup::frmMain::Instance();
+    w->Timer1_Timer();
+    (backup ? w->optBackup : w->optRestore)->click();
+    w->cmdBrowse->click();
+    if (!w->cmdCompact->isEnabled())
+        return 4;
+    // The work starts now: the caller times its kills from here.
+    std::printf("go\n");
+    std::fflush(stdout);
+    w->cmdCompact->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool ended = RailkeepBackup::frmMain::Instance() == nullptr;
+    platform::ui::SetChooser(nullptr);
+    platform::ui::SetPrompter(nullptr);
+    return ended ? 0 : 1;
+}

@@ -1,0 +1,362 @@
+// The backup program's start-up, its window's rules and the backup itself.
+#include "BackupTestSupport.h"
+
+#include "platform/zip/Zip.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using RailkeepBackup::frmMain;
+namespace modBackup = RailkeepBackup::modBackup;
+using testsupport::ScriptedPrompter;
+
+namespace backuptest {
+namespace {
+
+class BackupTest : public BackupFixture {};
+
+TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool backup;
+    };
+    std::unique_ptr<platform::sys::SingleInstance> mainProgram;
+    const Case cases[] = {
+        {"the catalogue", [] {}, true},
+        {"no catalogue", [this] { QFile::remove(Catalogue()); }, false},
+        {"the name in capitals", [this] { QFile::rename(Catalogue(), InFolder(QStringLiteral("OBJECTS.TDA"))); }, false},
+        {"a wrong password", [this] { SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); }, false},
+        {"the main program running", [&] { mainProgram = HoldMainProgramLock(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = ReadFile(Catalogue());
+        c.arrange();
+        ScriptedPrompter noBoxes;
+        frmMain& w = StartProgram();
+        EXPECT_EQ(modBackup::gblnDatabaseOK, c.backup);
+        EXPECT_EQ(w.optBackup->isEnabled(), c.backup);
+        EXPECT_EQ(w.optBackup->isChecked(), c.backup);
+        EXPECT_EQ(w.optRestore->isChecked(), !c.backup);
+        EXPECT_EQ(w.cmdCompact->text(), c.backup ? QStringLiteral("&Start Backup") : QStringLiteral("&Start Restore"));
+        EXPECT_FALSE(w.cmdCompact->isEnabled());
+        EXPECT_EQ(modBackup::gcnnTest, nullptr);
+        delete &w;
+        // Put the folder back as it was.
+        mainProgram.reset();
+        QFile::rename(InFolder(QStringLiteral("OBJECTS.TDA")), Catalogue());
+        SetSetting(QStringLiteral("Database/Password"), testsupport::TempProgramFolder::Password());
+        if (!QFileInfo::exists(Catalogue()))
+            QFile::copy(QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("objects.tda")), Catalogue());
+        EXPECT_TRUE(c.backup ? ReadFile(Catalogue()) == before : true);
+    }
+}
+
+TEST_F(BackupTest, TheCommandLineChoosesTheProvider)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"35", "Microsoft.Jet.OLEDB.3.5"},  {"351", "Microsoft.Jet.OLEDB.3.51"}, {"36", "Microsoft.Jet.OLEDB.4.0"},
+        {"abc", "Microsoft.Jet.OLEDB.4.0"}, {"", "Microsoft.Jet.OLEDB.4.0"},      {" 35 ", "Microsoft.Jet.OLEDB.3.5"},
+    };
+    for (const auto& [line, provider] : cases) {
+        platform::sys::SetCommandLineForTesting(QString::fromLatin1(line));
+        modBackup::SetADOProvider();
+        EXPECT_EQ(modBackup::gstrProvider, QString::fromLatin1(provider)) << line;
+    }
+    platform::sys::ClearCommandLineForTesting();
+}
+
+TEST_F(BackupTest, FileAndFolderLookUps)
+{
+    const QString file = Catalogue();
+    const QString dir = folder.Path();
+    const QString hidden = InFolder(QStringLiteral(".hidden"));
+    WriteFile(hidden, "x");
+    EXPECT_TRUE(modBackup::FileExists(file));
+    EXPECT_FALSE(modBackup::FileExists(dir));
+    EXPECT_FALSE(modBackup::FileExists(QString()));
+    EXPECT_FALSE(modBackup::FileExists(hidden));
+    EXPECT_FALSE(modBackup::FileExists(InFolder(QStringLiteral("nothing.rkb"))));
+    EXPECT_TRUE(modBackup::FolderExists(dir));
+    EXPECT_TRUE(modBackup::FolderExists(file));
+    EXPECT_FALSE(modBackup::FolderExists(QString()));
+    EXPECT_FALSE(modBackup::FolderExists(InFolder(QStringLiteral("nothing"))));
+}
+
+TEST_F(BackupTest, TheWindowStartsInitialisingAndBrowseWaitsForTheTimer)
+{
+    frmMain& w = StartProgram();
+    EXPECT_EQ(w.lblText->text(), QStringLiteral("Initialising. Please wait..."));
+    EXPECT_EQ(w.lblText->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    EXPECT_FALSE(w.cmdBrowse->isEnabled());
+    EXPECT_FALSE(w.panProgress->isVisible());
+    EXPECT_TRUE(w.lblMessage->text().startsWith(QStringLiteral("This backup and restore utility is designed")));
+    EXPECT_TRUE(w.lblCopyRight->text().startsWith(QStringLiteral("Build : 1.0.0")));
+    QTest::qWait(2500);
+    EXPECT_FALSE(w.cmdBrowse->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w.cmdBrowse->isEnabled(), 2000);
+    EXPECT_EQ(w.lblText->text(), QString());
+    EXPECT_EQ(w.lblText->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+TEST_F(BackupTest, EveryTextFitsItsControl)
+{
+    frmMain& w = StartProgram();
+    w.show();
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(w.cmdBrowse), static_cast<QAbstractButton*>(w.cmdCompact),
+                               static_cast<QAbstractButton*>(w.cmdClose), static_cast<QAbstractButton*>(w.optBackup),
+                               static_cast<QAbstractButton*>(w.optRestore)}) {
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        const int room = b->width() - (qobject_cast<QRadioButton*>(b) ? 20 : 4);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(text), room) << b->objectName().toStdString();
+    }
+    w.optRestore->click();
+    EXPECT_LE(w.cmdCompact->fontMetrics().horizontalAdvance(QStringLiteral("Start Restore")), w.cmdCompact->width() - 4);
+    for (QLabel* l : {w.Label1, w.lblText})
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
+    EXPECT_LE(w.lblMessage->heightForWidth(w.lblMessage->width()), w.lblMessage->height());
+    EXPECT_LE(w.lblCopyRight->sizeHint().height(), w.lblCopyRight->height());
+    EXPECT_LE(w.lblCopyRight->sizeHint().width(), w.lblCopyRight->width());
+}
+
+TEST_F(BackupTest, StartFollowsTheOptionThePathAndItsExtension)
+{
+    frmMain& w = StartProgram();
+    Tick(w);
+    // A backup needs the folder chosen with Browse; the file need not exist.
+    Browse(w, Archive(QStringLiteral("new.rkb")));
+    EXPECT_EQ(w.BackupFolder(), archives.path());
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+    // The same path for a restore: the file does not exist.
+    w.optRestore->click();
+    EXPECT_EQ(w.cmdCompact->text(), QStringLiteral("&Start Restore"));
+    EXPECT_FALSE(w.cmdCompact->isEnabled());
+    WriteFile(Archive(QStringLiteral("new.rkb")), "x");
+    w.optBackup->click();
+    w.optRestore->click();
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+
+    // The extension in capitals is refused either way.
+    WriteFile(Archive(QStringLiteral("CAPS.RKB")), "x");
+    Browse(w, Archive(QStringLiteral("CAPS.RKB")));
+    EXPECT_FALSE(w.cmdCompact->isEnabled());
+    w.optBackup->click();
+    EXPECT_FALSE(w.cmdCompact->isEnabled());
+
+    // A name typed without an extension gets it; Cancel keeps the path.
+    Browse(w, Archive(QStringLiteral("plain")));
+    EXPECT_EQ(w.txtPath->text(), Archive(QStringLiteral("plain.rkb")));
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+    Browse(w, QString());
+    EXPECT_EQ(w.txtPath->text(), Archive(QStringLiteral("plain.rkb")));
+    EXPECT_EQ(w.BackupFolder(), archives.path());
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+}
+
+TEST_F(BackupTest, ABackupHoldsTheCompactedCatalogueAsItsOneEntry)
+{
+    AddItems(400, QStringLiteral("kept"));
+    AddItems(400, QStringLiteral("gone"));
+    Open(Catalogue())->Execute(QStringLiteral("DELETE FROM Items WHERE Title = 'gone'"));
+    const QByteArray before = ReadFile(Catalogue());
+    const qint64 items = Count(Catalogue());
+    const qint64 photographs = Count(Catalogue(), QStringLiteral("Collections"));
+
+    frmMain& w = StartProgram();
+    Tick(w);
+    Browse(w, Archive());
+    QList<int> bar;
+    QObject::connect(w.panProgress, &QProgressBar::valueChanged, [&](int v) { bar.append(v); });
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+    w.cmdCompact->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(Unloaded());
+    EXPECT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.value(bar.size() - 1), 100);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
+
+    const auto [code, names] = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive()});
+    EXPECT_EQ(code, 0) << names.toStdString();
+    EXPECT_EQ(names.trimmed(), QStringLiteral("rkqbackup.tda"));
+    const auto [xcode, xout] = Tool(QStringLiteral("unzip"), {QStringLiteral("-q"), Archive(), QStringLiteral("-d"), archives.filePath(QStringLiteral("x"))});
+    ASSERT_EQ(xcode, 0) << xout.toStdString();
+    const QString extracted = archives.filePath(QStringLiteral("x/rkqbackup.tda"));
+    EXPECT_EQ(Count(extracted), items);
+    EXPECT_EQ(Count(extracted, QStringLiteral("Collections")), photographs);
+    EXPECT_LT(QFileInfo(extracted).size(), QFileInfo(Catalogue()).size());
+    // The copy keeps the key and cipher settings of objects.tda.
+    EXPECT_EQ(Open(extracted)->Scalar(QStringLiteral("PRAGMA cipher_page_size")),
+              Open(Catalogue())->Scalar(QStringLiteral("PRAGMA cipher_page_size")));
+    EXPECT_EQ(Open(extracted)->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // Views and triggers come along; the next ID is not reused.
+    const QString schema = QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE type IN ('view', 'trigger', 'index')");
+    EXPECT_EQ(Open(extracted)->Scalar(schema), Open(Catalogue())->Scalar(schema));
+    const QString seq = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Items'");
+    EXPECT_EQ(Open(extracted)->Scalar(seq), Open(Catalogue())->Scalar(seq));
+}
+
+TEST_F(BackupTest, TheMainProgramStartedAfterStartUpFailsTheCompaction)
+{
+    const QByteArray before = ReadFile(Catalogue());
+    frmMain& w = StartProgram();
+    ASSERT_TRUE(w.optBackup->isChecked());
+    Tick(w);
+    Browse(w, Archive());
+    auto mainProgram = HoldMainProgramLock();
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"),
+                           QStringLiteral("Failed to backup database.\r\nCould not use '%1'; file already in use.").arg(Catalogue()), kColour);
+    w.cmdCompact->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_TRUE(ArchiveFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    // Idle again: the user may try once more.
+    EXPECT_TRUE(w.CanClose());
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+    EXPECT_TRUE(w.fraOptions->isEnabled());
+    EXPECT_FALSE(w.panProgress->isVisible());
+    EXPECT_EQ(w.lblText->text(), QString());
+}
+
+TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
+{
+    WriteFile(Archive(QStringLiteral("weekly001.rkb")), "an older backup");
+    WriteFile(Archive(), "the chosen name");
+    frmMain& w = StartProgram();
+    Tick(w);
+    Browse(w, Archive());
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("File already exists. Do you want to overwrite it?"), kColour,
+                               QStringLiteral("No"))
+            .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
+        w.cmdCompact->click();
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    EXPECT_EQ(ReadFile(Archive(QStringLiteral("weekly001.rkb"))), QByteArray("an older backup"));
+    EXPECT_EQ(ReadFile(Archive()), QByteArray("the chosen name"));
+    EXPECT_EQ(ArchiveFiles().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+    EXPECT_EQ(w.txtPath->text(), Archive());
+
+    // Yes: the numbered file goes; the chosen one is asked about by the archive itself.
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("File already exists. Do you want to overwrite it?"), kColour,
+                           QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()), kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+    w.cmdCompact->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
+}
+
+TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndKeepsTheWorkingCopy)
+{
+    WriteFile(Archive(), "the chosen name");
+    frmMain& w = StartProgram();
+    Tick(w);
+    Browse(w, Archive());
+    bool checkedWhileBusy = false;
+    FunctionPrompter prompts([&](const platform::ui::PromptRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Question"));
+        EXPECT_EQ(r.colour, kColour);
+        // While a run is busy the window refuses to close and offers nothing to start.
+        EXPECT_FALSE(w.close());
+        EXPECT_FALSE(w.CanClose());
+        EXPECT_FALSE(w.cmdCompact->isEnabled());
+        EXPECT_FALSE(w.fraOptions->isEnabled());
+        EXPECT_EQ(w.lblText->text(), QStringLiteral("Processing disk(s)..."));
+        checkedWhileBusy = true;
+        return QStringLiteral("No");
+    });
+    w.cmdCompact->click();
+    EXPECT_TRUE(checkedWhileBusy);
+    EXPECT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(w.Cancelled());
+    EXPECT_EQ(ReadFile(Archive()), QByteArray("the chosen name"));
+    EXPECT_TRUE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_EQ(w.lblText->text(), QString());
+    EXPECT_FALSE(w.panProgress->isVisible());
+    EXPECT_TRUE(w.CanClose());
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(Unloaded());
+}
+
+TEST_F(BackupTest, ASmallVolumeSizeWritesASplitSetThatSevenZipPasses)
+{
+    AddItems(300, QStringLiteral("split"));
+    SetSetting(QStringLiteral("Backup/VolumeSize"), 60000);
+    BackUpTo(Archive());
+    const QStringList files = ArchiveFiles();
+    ASSERT_GE(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(files.first(), QStringLiteral("weekly.rkb"));
+    EXPECT_EQ(files[1], QStringLiteral("weekly.z01"));
+    EXPECT_EQ(files[2], QStringLiteral("weekly.z02"));
+    EXPECT_TRUE(ReadFile(Archive(QStringLiteral("weekly.z01"))).startsWith(QByteArray("\x50\x4B\x07\x08", 4)));
+    // 7-Zip finds the other volumes of a set when the last one's name ends in .zip.
+    ASSERT_TRUE(QFile::link(QStringLiteral("weekly.rkb"), Archive(QStringLiteral("weekly.zip"))));
+    const auto [code, out] = Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.zip")}, archives.path());
+    EXPECT_EQ(code, 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Everything is Ok"))) << out.toStdString();
+}
+
+TEST_F(BackupTest, DiskRequestsShowTheirBoxesAndSetTheBar)
+{
+    frmMain& w = StartProgram();
+    Tick(w);
+    struct Case {
+        int request, volume, count;
+        const char* title;
+        QString text;
+        const char* answer;
+        int expected;
+        double bar;  // -1: unchanged
+    };
+    const Case cases[] = {
+        {1, 2, 0, "Question", QStringLiteral("Overwrite previous disk No 2."), "OK", 1, -1},
+        {2, 1, 0, "Question", QStringLiteral("Overwrite previousfile ."), "Yes", 6, -1},
+        {3, 1, 0, "Information", QStringLiteral("This disk (/media/floppy) has not enough free space available."), "OK", 2, -1},
+        {4, 3, 4, "Action", QStringLiteral("Please insert disk volume 3 of 4."), "OK", 1, 50},
+        {5, 2, 0, "Action", QStringLiteral("Please insert disk volume 2."), "Cancel", 2, -1},
+        {7, 2, 3, "Action", QStringLiteral("Please insert disk volume 2 of 3 in drive /media/floppy."), "OK", 1, 100.0 / 3},
+        {8, 1, 0, "Action", QStringLiteral("Please insert last disk in set."), "OK", 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        w.panProgress->setValue(7);
+        const double before = w.BarValue();
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QString::fromLatin1(c.title), c.text, kColour, QString::fromLatin1(c.answer));
+        int answer = 1;
+        emit w.zip->DiskRequest(c.request, c.volume, c.count, QStringLiteral("/media/floppy"), &answer);
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_EQ(answer, c.expected);
+        if (c.expected == 2)
+            EXPECT_TRUE(w.Cancelled());
+        EXPECT_DOUBLE_EQ(w.BarValue(), c.bar < 0 ? before : c.bar);
+        EXPECT_EQ(w.lblText->text(), QStringLiteral("Processing disk(s)..."));
+    }
+    // Request 6 shows nothing and leaves the answer.
+    ScriptedPrompter none;
+    int answer = 42;
+    emit w.zip->DiskRequest(6, 1, 1, QString(), &answer);
+    EXPECT_EQ(answer, 42);
+}
+
+}  // namespace
+}  // namespace backuptest

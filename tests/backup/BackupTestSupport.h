@@ -1,0 +1,162 @@
+#pragma once
+
+// Shared set-up of the backup program's tests: a private program folder, the
+// window started as the program starts it, and the files it works on.
+#include "backup/frmMain.h"
+#include "backup/modBackup.h"
+#include "platform/db/Connection.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/SingleInstance.h"
+#include "platform/ui/Prompt.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace backuptest {
+
+inline const QString kColour = QStringLiteral("D8E9E7");
+
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// Runs a tool nobody here wrote; gives its exit code and merged output.
+inline std::pair<int, QString> Tool(const QString& program, const QStringList& args, const QString& folder = QString())
+{
+    QProcess p;
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+// Answers every box through a function, for checks made while a box is up.
+class FunctionPrompter : public platform::ui::Prompter {
+public:
+    using Answer = std::function<QString(const platform::ui::PromptRequest&)>;
+    explicit FunctionPrompter(Answer answer) : m_answer(std::move(answer)) { platform::ui::SetPrompter(this); }
+    ~FunctionPrompter() override { platform::ui::SetPrompter(nullptr); }
+    QString Ask(const platform::ui::PromptRequest& r) override
+    {
+        shown.append(r);
+        return m_answer(r);
+    }
+    QList<platform::ui::PromptRequest> shown;
+
+private:
+    Answer m_answer;
+};
+
+class BackupFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(archives.isValid());
+        platform::sys::ClearCommandLineForTesting();
+    }
+    void TearDown() override
+    {
+        delete RailkeepBackup::frmMain::Instance();
+        RailkeepBackup::modBackup::CloseTestConnection();
+        RailkeepBackup::frmMain::SetRenameForTesting(nullptr);
+    }
+
+    QString Catalogue() const { return folder.DatabasePath(); }
+    QString InFolder(const QString& name) const { return folder.File(name); }
+    QString Archive(const QString& name = QStringLiteral("weekly.rkb")) const { return archives.filePath(name); }
+    QStringList ArchiveFiles() const { return QDir(archives.path()).entryList(QDir::Files, QDir::Name); }
+
+    void SetSetting(const QString& key, const QVariant& value)
+    {
+        QSettings conf(folder.File(QStringLiteral("Railkeep.conf")), QSettings::IniFormat);
+        conf.setValue(key, value);
+    }
+
+    std::unique_ptr<platform::db::Connection> Open(const QString& path)
+    {
+        return platform::db::OpenDatabaseFile(path, testsupport::TempProgramFolder::Password());
+    }
+    qint64 Count(const QString& path, const QString& table = QStringLiteral("Items"))
+    {
+        return Open(path)->Scalar(QStringLiteral("SELECT Count(*) FROM ") + table).toLongLong();
+    }
+    // Adds items with long notes, so that deleting some leaves free pages.
+    void AddItems(int count, const QString& title)
+    {
+        auto db = Open(Catalogue());
+        db->BeginTrans();
+        for (int i = 0; i < count; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, GeneralNotes) VALUES (2, ?, ?)"),
+                        {title, QString(QStringLiteral("note ")).repeated(60)});
+        db->CommitTrans();
+    }
+
+    // Starts the program as it starts by itself and gives its window.
+    RailkeepBackup::frmMain& StartProgram()
+    {
+        EXPECT_TRUE(RailkeepBackup::modBackup::Start(0));
+        auto* window = RailkeepBackup::frmMain::Instance();
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+    // The first timer tick, without waiting three seconds.
+    void Tick(RailkeepBackup::frmMain& w) { w.Timer1_Timer(); }
+    void Browse(RailkeepBackup::frmMain& w, const QString& path)
+    {
+        testsupport::ScriptedChooser chooser;
+        chooser.ExpectFile(path);
+        w.cmdBrowse->click();
+    }
+    // True once the window has been unloaded (the program would end).
+    static bool Unloaded()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return RailkeepBackup::frmMain::Instance() == nullptr;
+    }
+    // Makes an archive of the catalogue as it stands, through the window.
+    void BackUpTo(const QString& archive)
+    {
+        auto& w = StartProgram();
+        Tick(w);
+        Browse(w, archive);
+        testsupport::ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+        w.cmdCompact->click();
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_TRUE(Unloaded());
+    }
+    // Holds the main program's instance lock, as a running main program does.
+    std::unique_ptr<platform::sys::SingleInstance> HoldMainProgramLock()
+    {
+        auto lock = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
+        EXPECT_TRUE(lock->IsFirst());
+        return lock;
+    }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir archives;
+};
+
+}  // namespace backuptest

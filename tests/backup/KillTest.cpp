@@ -1,0 +1,124 @@
+// The program killed at varied moments of a backup and of a restore: the
+// catalogue always opens with its key, passes the integrity check, and holds
+// the state before or after; an archive left behind is a whole one.
+#include "BackupTestSupport.h"
+
+#include "platform/zip/Zip.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace backuptest {
+namespace {
+
+// RAILKEEP_KILL_LOOPS sets the number of kills of each kind (20 by default).
+int Loops() { return qEnvironmentVariableIntValue("RAILKEEP_KILL_LOOPS") > 0 ? qEnvironmentVariableIntValue("RAILKEEP_KILL_LOOPS") : 20; }
+
+QString Runner() { return QStringLiteral(RAILKEEP_BINARY_DIR "/tests/BackupRunner"); }
+
+class KillTest : public BackupFixture {
+protected:
+    // Runs the runner to its end, or kills it `killAfterMs` after its work
+    // started; gives how long the work ran.
+    qint64 RunProgram(const QString& mode, int killAfterMs, int* exitCode = nullptr)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(Runner(), {mode, folder.Path(), Archive()});
+        EXPECT_TRUE(p.waitForStarted(10000));
+        QByteArray out;
+        while (!out.contains("go\n") && p.waitForReadyRead(30000))
+            out += p.readAllStandardOutput();
+        EXPECT_TRUE(out.contains("go\n"));
+        QElapsedTimer t;
+        t.start();
+        if (killAfterMs >= 0 && !p.waitForFinished(killAfterMs)) {
+            p.kill();
+            p.waitForFinished(10000);
+        } else {
+            p.waitForFinished(120000);
+        }
+        if (exitCode)
+            *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return t.elapsed();
+    }
+
+    // The catalogue opens with its key, is whole, and its marker says which state it holds.
+    QString State()
+    {
+        auto db = Open(Catalogue());
+        EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // TODO(stock tool): once the program folder ships the collation extension,
+        // also run `sqlcipher` with it loaded and check PRAGMA integrity_check there.
+        return db->Scalar(QStringLiteral("SELECT Max(Title) FROM Items WHERE Title LIKE 'state %'")).toString();
+    }
+
+    // The archive, when one is there, is a whole backup.
+    void ExpectArchiveWholeOrAbsent()
+    {
+        if (!QFileInfo::exists(Archive()))
+            return;
+        QTemporaryDir out;
+        platform::zip::Zip zip;
+        zip.SetArchiveName(Archive());
+        zip.SetFileSpec(QStringLiteral("rkqbackup.tda"));
+        zip.SetDestinationFolder(out.path());
+        EXPECT_NO_THROW(zip.Extract());
+        EXPECT_EQ(Open(out.filePath(QStringLiteral("rkqbackup.tda")))->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+    }
+};
+
+TEST_F(KillTest, KilledDuringABackupTheCatalogueIsUntouchedAndNoPartialArchivePasses)
+{
+    AddItems(2000, QStringLiteral("state A"));
+    const QByteArray before = ReadFile(Catalogue());
+    int code = -1;
+    const qint64 whole = RunProgram(QStringLiteral("backup"), -1, &code);
+    ASSERT_EQ(code, 0);
+    ExpectArchiveWholeOrAbsent();
+    for (int i = 0; i < Loops(); ++i) {
+        SCOPED_TRACE(i);
+        QFile::remove(Archive());
+        QFile::remove(Archive() + QStringLiteral(".partial"));
+        QFile::remove(InFolder(QStringLiteral("rkqbackup.tda")));
+        RunProgram(QStringLiteral("backup"), int(QRandomGenerator::global()->bounded(whole + 1)));
+        EXPECT_EQ(ReadFile(Catalogue()), before);
+        EXPECT_EQ(State(), QStringLiteral("state A"));
+        ExpectArchiveWholeOrAbsent();
+    }
+}
+
+TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
+{
+    AddItems(2000, QStringLiteral("state A"));
+    // The archive is made by the program itself: this process never starts it.
+    int made = -1;
+    RunProgram(QStringLiteral("backup"), -1, &made);
+    ASSERT_EQ(made, 0);
+    Open(Catalogue())->Execute(QStringLiteral("UPDATE Items SET Title = 'state B' WHERE Title = 'state A'"));
+    const QByteArray stateB = ReadFile(Catalogue());
+    int code = -1;
+    const qint64 whole = RunProgram(QStringLiteral("restore"), -1, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(State(), QStringLiteral("state A"));
+    QStringList seen;
+    for (int i = 0; i < Loops(); ++i) {
+        SCOPED_TRACE(i);
+        WriteFile(Catalogue(), stateB);
+        QFile::remove(InFolder(QStringLiteral("objectstemp.tda")));
+        RunProgram(QStringLiteral("restore"), int(QRandomGenerator::global()->bounded(whole + 1)));
+        const QString state = State();
+        EXPECT_TRUE(state == QStringLiteral("state A") || state == QStringLiteral("state B")) << state.toStdString();
+        seen.append(state);
+    }
+    // A killed restore leaves any safety copy of its own; the next run goes through.
+    RunProgram(QStringLiteral("restore"), -1, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(State(), QStringLiteral("state A"));
+}
+
+}  // namespace
+}  // namespace backuptest
