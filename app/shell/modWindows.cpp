@@ -5,6 +5,9 @@
 #include "data/CItem.h"
 #include "data/modTypes.h"
 #include "itemform/frmNewItem.h"
+#include "layouts/frmLayoutItems.h"
+#include "layouts/frmSpottedItems.h"
+#include "layouts/frmSpottingItems.h"
 #include "platform/ui/ModalRunner.h"
 
 namespace modWindows {
@@ -24,6 +27,21 @@ std::function<bool()> ConfigScroller = [] {
     frmConfigScroller dialog;
     platform::ui::RunModal(dialog);
     return dialog.ChangesMade();
+};
+
+std::function<void()> LayoutItems = [] {
+    frmLayoutItems dialog;
+    platform::ui::RunModal(dialog);
+};
+
+std::function<void()> SpottingItems = [] {
+    frmSpottingItems dialog;
+    platform::ui::RunModal(dialog);
+};
+
+std::function<void()> SpottedItems = [] {
+    frmSpottedItems dialog;
+    platform::ui::RunModal(dialog);
 };
 
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {
