@@ -42,11 +42,7 @@ public:
     // The title-bar caption.
     QString Caption() const { return m_caption; }
 
-public slots:
-    // Escape closes as Close does.
-    void reject() override;
-
-protected:
+    // The texts a dialog gives the shared window.
     struct Texts {
         const char* objectName;
         const char* caption;
@@ -57,6 +53,12 @@ protected:
         const char* newCollectionTip;
         const char* addItemText;
     };
+
+public slots:
+    // Escape closes as Close does.
+    void reject() override;
+
+protected:
     LinkDialog(const Texts& texts, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;

@@ -10,7 +10,11 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/modGeneral.h"
 
+#include "common/uscTitleBar.h"
+
 #include <QComboBox>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>

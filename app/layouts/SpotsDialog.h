@@ -14,7 +14,7 @@ public:
     QPushButton* cmdRemove = nullptr;
     QPushButton* cmdEdit = nullptr;
 
-protected:
+    // What the twin dialogs differ in.
     struct Kind {
         int collectionType;           // listed in the box
         long newItemFunction;         // the new-item dialog's InventoryFunction
@@ -22,6 +22,8 @@ protected:
         const char* newCollectionCaption;
         bool titleAsStored;           // the title shown untrimmed
     };
+
+protected:
     SpotsDialog(const Texts& texts, const Kind& kind, QWidget* parent);
 
     // The thirteen fields of the columns, in their order.

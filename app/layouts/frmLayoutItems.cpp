@@ -7,7 +7,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include "common/uscTitleBar.h"
+
 #include <QComboBox>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTreeWidget>
 

@@ -24,6 +24,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>

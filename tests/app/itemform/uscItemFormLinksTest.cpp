@@ -13,11 +13,13 @@
 #include "platform/html/Dom.h"
 #include "shell/frmError.h"
 #include "shell/frmMain.h"
+#include "shell/modCollections.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 using testsupport::ScriptedModalRunner;

@@ -8,6 +8,7 @@
 #include "layouts/frmLayoutItems.h"
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
+#include "shell/modStartup.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
@@ -161,6 +162,10 @@ TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Tank engines' AND CollectionType = 4")), 1);
     EXPECT_TRUE(dialog->cmdAddItem->isEnabled());
     EXPECT_FALSE(dialog->cmdAdd->isEnabled());
+
+    // Shut-down takes the dialog down with the other secondary windows.
+    modGeneral::CloseDown();
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(frmLayoutItemsTest, AnItemAddedToTheInventoryIsListedInTitleOrder)
