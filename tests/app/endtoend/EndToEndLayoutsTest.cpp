@@ -18,6 +18,7 @@
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
+#include "shell/modGeneral.h"
 #include "shell/modGlobals.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
@@ -191,7 +192,7 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
                              kWait);
     ClickLink(*browser.WebBrowser1, QStringLiteral("2"), QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
     QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
-    AddItem(main, QStringLiteral("2026-03-01"));
+    AddItem(main, modGeneral::FormatStoredDate(QStringLiteral("20260301")));
     const qint64 occasion = LastItemID();
     ASSERT_TRUE(main.mobjCurrentItem);
     EXPECT_EQ(main.mobjCurrentItem->ID(), occasion);

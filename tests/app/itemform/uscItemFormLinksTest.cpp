@@ -154,6 +154,7 @@ TEST_F(uscItemFormLinksTest, TheMediaAndCostLinksRefreshByTheirRules)
 
     // A changed item: nothing is reloaded; changed media mark the scroller for refresh.
     Change();
+    main->uscItemForm1->SetRefreshScroller(false);  // the title's own mark, set by the typing
     before = Current();
     Click(QStringLiteral("#mul"));
     EXPECT_EQ(Current(), before);

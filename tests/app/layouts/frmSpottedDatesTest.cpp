@@ -115,7 +115,7 @@ TEST_F(frmSpottedDatesTest, ANewGroupAndANewDateComeFromTheirDialogs)
     });
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& form = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(form.txtTitle, QStringLiteral("2026-05-01"));
+        QTest::keyClicks(form.txtTitle, Date("20260501"));
         form.cmdOK->click();
     });
     dialog->cmdNewInventory->click();
