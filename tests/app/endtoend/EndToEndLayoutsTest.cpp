@@ -112,7 +112,9 @@ protected:
         const auto found = list->findItems(text, Qt::MatchExactly, 0);
         ASSERT_EQ(found.size(), 1) << text.toStdString();
         const QRect r = list->visualItemRect(found.first());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        // On the row's first column, where the user sees its title.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+        EXPECT_EQ(list->selectedItems().value(0), found.first());
     }
     // The lines the database's own tool prints for a select on objects.tda.
     QStringList Tool(const QString& select)
@@ -166,11 +168,13 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
     }
-    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Items.Title || '|' || Collections.CollectionType FROM LayoutItems "
-                                  "INNER JOIN Items ON Items.ID = LayoutItems.ItemID "
-                                  "INNER JOIN Collections ON Collections.ID = Items.CollectionID "
-                                  "WHERE LayoutItems.LayoutID = %1 ORDER BY Items.Title").arg(layout)),
-              (QStringList{"Flying Scotsman|4", "Mallard|4"}));
+    // The stock tool lacks the program's text collation: the test orders the rows.
+    QStringList placed = Tool(QStringLiteral("SELECT 'v:' || Items.Title || '|' || Collections.CollectionType FROM LayoutItems "
+                                             "INNER JOIN Items ON Items.ID = LayoutItems.ItemID "
+                                             "INNER JOIN Collections ON Collections.ID = Items.CollectionID "
+                                             "WHERE LayoutItems.LayoutID = %1").arg(layout));
+    placed.sort();
+    EXPECT_EQ(placed, (QStringList{"Flying Scotsman|4", "Mallard|4"}));
 
     // Spotting: a group from the browser, an occasion by its date, then its dialog.
     main.cmdButton[frmMain::Spotting]->click();
