@@ -280,11 +280,15 @@ void uscItemForm::OnBeforeNavigate(NavigateRequest& request)
 
 void uscItemForm::RunLink(NavigateRequest& request)
 {
-    // Commands come from the links of the pages, by their own href; a page
-    // the form loads itself is never one.
+    // Commands come from the links of the pages, by their own href. A page
+    // the form moves to itself (its detail page's "#pnt") is no command: only
+    // the rule for other anchors applies, read from the address it asked for.
     const ElementPtr& link = request.source;
-    if (!link || !(link->Is("a") || link->Is("area")))
+    if (!link || !(link->Is("a") || link->Is("area"))) {
+        if (request.url.hasFragment() && (modGeneral::ItemCount() < 1 || modGlobals::NoItemsMark))
+            request.cancel = true;
         return;
+    }
     const QString& href = request.href;
     const int hash = href.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
