@@ -268,6 +268,10 @@ TEST_F(uscItemFormLinksTest, LinksAreQuietWhileLoadingOrWithoutItems)
     detail->ElementById(QStringLiteral("imagessection"))->SetInnerHtml(QStringLiteral("<a href='#pnt'>top</a>"));
     Click(QStringLiteral("#pnt"));
     EXPECT_TRUE(lastCancel);
+    // So does the form's own move to the top of its detail page.
+    lastCancel = false;
+    detail->SetLocation(QStringLiteral("maindetail.htm#pnt"));
+    EXPECT_TRUE(lastCancel);
     EXPECT_EQ(opened, 0);
 }
 
