@@ -33,6 +33,9 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        saved = {modWindows::LayoutItems, modWindows::SpottingItems, modWindows::SpottedItems, modWindows::Search,
+                 modWindows::ValuationHistory, modWindows::CostSchedule, modWindows::Media, modWindows::Captions,
+                 modWindows::ShowPhotograph};
         main = std::make_unique<frmMain>();
         main->resize(1024, 768);
         main->show();
@@ -43,13 +46,16 @@ protected:
     void TearDown() override
     {
         main.reset();
-        for (auto* slot : {&modWindows::LayoutItems, &modWindows::SpottingItems, &modWindows::SpottedItems, &modWindows::Search})
-            *slot = nullptr;
-        modWindows::ValuationHistory = nullptr;
-        modWindows::CostSchedule = nullptr;
-        modWindows::Media = nullptr;
-        modWindows::Captions = nullptr;
-        modWindows::ShowPhotograph = nullptr;
+        // The shell's openers as they were before the test.
+        modWindows::LayoutItems = saved.layoutItems;
+        modWindows::SpottingItems = saved.spottingItems;
+        modWindows::SpottedItems = saved.spottedItems;
+        modWindows::Search = saved.search;
+        modWindows::ValuationHistory = saved.valuationHistory;
+        modWindows::CostSchedule = saved.costSchedule;
+        modWindows::Media = saved.media;
+        modWindows::Captions = saved.captions;
+        modWindows::ShowPhotograph = saved.showPhotograph;
         ShellFixture::TearDown();
     }
     // Opens a collection as choosing its card in a mode does.
@@ -82,6 +88,15 @@ protected:
     }
     std::shared_ptr<CItem> Current() const { return main->mobjCurrentItem; }
 
+    struct Slots {
+        decltype(modWindows::LayoutItems) layoutItems, spottingItems, spottedItems;
+        decltype(modWindows::Search) search;
+        decltype(modWindows::ValuationHistory) valuationHistory;
+        decltype(modWindows::CostSchedule) costSchedule;
+        decltype(modWindows::Media) media;
+        decltype(modWindows::Captions) captions;
+        decltype(modWindows::ShowPhotograph) showPhotograph;
+    } saved;
     std::unique_ptr<frmMain> main;
     bool lastCancel = false;
 };
