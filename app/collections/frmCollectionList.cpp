@@ -28,6 +28,7 @@ frmCollections::frmCollections(QWidget* parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(6, 6, 6, 6);
     connect(m_browser.get(), &html::Browser::BeforeNavigate, this, &frmCollections::BeforeNavigate);
+    modGeneral::RegisterLoadedWindow(this);
 }
 
 frmCollections::~frmCollections() = default;

@@ -20,6 +20,11 @@
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modItemCommands.h"
+#include "shell/modItemList.h"
+#include "shell/modMenus.h"
+#include "shell/modWindows.h"
+#include "shell/frmMain.h"
+#include "collections/uscHTMLScroller.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCoreApplication>
@@ -262,33 +267,137 @@ void uscItemForm::OnBeforeNavigate(NavigateRequest& request)
 {
     if (modGlobals::LoadingMark)
         return;
+    try {
+        RunLink(request);
+    } catch (const ComError& e) {
+        if (frmMain* main = frmMain::Instance())
+            main->setEnabled(true);
+        modGlobals::BusyMark = false;
+        Report(QStringLiteral("ItemWB_BeforeNavigate2"), e.Description());
+    }
+    modGlobals::BusyMark = false;
+}
+
+void uscItemForm::RunLink(NavigateRequest& request)
+{
+    // Commands come from the links of the pages, by their own href. A page
+    // the form moves to itself (its detail page's "#pnt") is no command: only
+    // the rule for other anchors applies, read from the address it asked for.
+    const ElementPtr& link = request.source;
+    if (!link || !(link->Is("a") || link->Is("area"))) {
+        if (request.url.hasFragment() && (modGeneral::ItemCount() < 1 || modGlobals::NoItemsMark))
+            request.cancel = true;
+        return;
+    }
     const QString& href = request.href;
     const int hash = href.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
-        static const QStringList commands = {QStringLiteral("#val"), QStringLiteral("#mul"), QStringLiteral("#cos"),
-                                             QStringLiteral("#sch"), QStringLiteral("#cap")};
         const QString fragment = href.mid(hash);
-        // The valuation, media, cost and search windows open from their links
-        // once they exist; until then the page only moves to the anchor.
-        if (fragment == QLatin1String("#cap")) {
+        const bool items = modGeneral::ItemCount() > 0;
+        const bool empty = modGeneral::ItemCount() < 1 || modGlobals::NoItemsMark;
+        if (fragment == QLatin1String("#val")) {
+            if (items && !modGlobals::BusyMark)
+                ValuationLink();
+        } else if (fragment == QLatin1String("#mul")) {
+            if (items && !modGlobals::BusyMark)
+                MediaLink();
+        } else if (fragment == QLatin1String("#cos")) {
+            if (items && !modGlobals::BusyMark)
+                CostLink();
+        } else if (fragment == QLatin1String("#sch")) {
+            if (empty) {
+                request.cancel = true;
+                return;
+            }
+            frmMain* main = frmMain::Instance();
+            const QString answer = main ? main->CheckIfItemNeedsSaved() : QStringLiteral("No");
+            if (answer != QLatin1String("Cancel") && modWindows::Search)
+                modWindows::Search();
+        } else if (fragment == QLatin1String("#cap")) {
             modGeneral::ConfigureCaptions();
-        } else if (!commands.contains(fragment) && modGlobals::NoItemsMark) {
+        } else if (empty) {
             request.cancel = true;
             return;
         }
     }
-    // A thumbnail ("fsc" and the photograph's ID) opens the photograph
-    // full-window; it never loads a page.
+    // A thumbnail (the clicked anchor's id is "fsc" and the photograph's ID)
+    // opens the photograph full-window; it never loads a page.
     if (href.contains(QLatin1String("fullscreen.htm"))) {
         request.cancel = true;
         bool ok = false;
-        const qint32 photographId = request.source ? request.source->Id().mid(3).toInt(&ok) : 0;
+        const qint32 photographId = link->Id().mid(3).toInt(&ok);
         if (ok)
             modGeneral::ShowFullScreenImage(photographId);
     }
     // The APPLY link's own click handler saves.
     if (href.contains(QLatin1String("apply")))
         request.cancel = true;
+}
+
+void uscItemForm::ValuationLink()
+{
+    switch (modGlobals::CurrentCollectionType) {
+    case 1:
+        if (modWindows::LayoutItems)
+            modWindows::LayoutItems();
+        break;
+    case 2:
+        if (modWindows::SpottingItems)
+            modWindows::SpottingItems();
+        break;
+    case 3:
+        if (modWindows::SpottedItems)
+            modWindows::SpottedItems();
+        break;
+    default:
+        if (modWindows::ValuationHistory) {
+            modWindows::ValuationHistory(m_item);
+            QCoreApplication::processEvents();
+        }
+        break;
+    }
+    // The item is read afresh unless that would lose the user's changes.
+    frmMain* main = frmMain::Instance();
+    if (main && main->mobjCurrentItem && !main->mobjCurrentItem->IsDirty()) {
+        main->setEnabled(false);
+        main->uscHTMLScroller1->ForceChooseItem(main->mobjCurrentItem->ID(), true);
+        main->setEnabled(true);
+    }
+}
+
+void uscItemForm::MediaLink()
+{
+    modGlobals::BusyMark = true;
+    modGlobals::MediaChangedMark = false;
+    if (modWindows::Media)
+        modWindows::Media(0, m_item);
+    modGlobals::BusyMark = false;
+    QCoreApplication::processEvents();
+    if (!m_item)
+        return;
+    if (m_item->IsDirty()) {
+        if (modGlobals::MediaChangedMark)
+            SetRefreshScroller(true);
+        return;
+    }
+    frmMain* main = frmMain::Instance();
+    if (!main)
+        return;
+    main->setEnabled(false);
+    if (modGlobals::MediaChangedMark)
+        modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
+    main->uscHTMLScroller1->ForceChooseItem(m_item->ID(), true);
+    main->setEnabled(true);
+}
+
+void uscItemForm::CostLink()
+{
+    modGlobals::BusyMark = true;
+    if (modWindows::CostSchedule && m_item) {
+        modWindows::CostSchedule(m_item->ID(), m_item->Title());
+        QCoreApplication::processEvents();
+    }
+    modGlobals::BusyMark = false;
 }
 
 // ---- element helpers -------------------------------------------------------------

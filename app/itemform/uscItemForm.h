@@ -115,6 +115,11 @@ private:
     bool HasPages() const { return m_browser->FrameAt(QStringLiteral("1.1")) != nullptr; }
     void OnDocumentComplete(platform::html::Frame* frame);
     void OnBeforeNavigate(platform::html::NavigateRequest& request);
+    // The link commands: "#val", "#mul", "#cos", "#sch", "#cap", a thumbnail, APPLY.
+    void RunLink(platform::html::NavigateRequest& request);
+    void ValuationLink();
+    void MediaLink();
+    void CostLink();
 
     platform::html::ElementPtr El(const QString& id) const;
     void SetInnerHTML(const QString& id, const QString& text);

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
+#include <QWidget>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +75,19 @@ int ScreenClassForWidth(int widthPixels)
 void RegisterSecondaryWindowCloser(const char* windowName, std::function<void()> unload)
 {
     Closers().push_back({windowName, std::move(unload)});
+}
+
+void RegisterLoadedWindow(QWidget* window)
+{
+    static std::map<std::string, QPointer<QWidget>> loaded;
+    const std::string name = window->objectName().toStdString();
+    const bool known = loaded.count(name) > 0;
+    loaded[name] = window;
+    if (!known)
+        RegisterSecondaryWindowCloser(name.c_str(), [name] {
+            if (QWidget* w = loaded[name])
+                w->hide();
+        });
 }
 
 int Main()

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Start-up and shut-down of the main program.
 namespace modGeneral {
 
@@ -25,5 +27,9 @@ int ScreenClassForWidth(int widthPixels);
 // Secondary windows register how to unload themselves at close-down, in the
 // order close-down takes them.
 void RegisterSecondaryWindowCloser(const char* windowName, std::function<void()> unload);
+// A secondary window registers its loaded instance: close-down hides the one
+// of each name that is still loaded, which ends its modal display, and its
+// opener then unloads it.
+void RegisterLoadedWindow(QWidget* window);
 
 }  // namespace modGeneral

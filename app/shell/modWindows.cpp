@@ -8,6 +8,9 @@
 #include "itemform/frmNewItem.h"
 #include "media/frmMedia.h"
 #include "media/frmShowPennet.h"
+#include "layouts/frmLayoutItems.h"
+#include "layouts/frmSpottedItems.h"
+#include "layouts/frmSpottingItems.h"
 #include "platform/ui/ModalRunner.h"
 
 namespace modWindows {
@@ -40,6 +43,21 @@ std::function<bool(qint32 photographId)> ShowPhotograph = [](qint32 photographId
     CPhotograph photograph;
     photograph.Load(photographId);
     return frmShowPennet::ShowPhotograph(photograph);
+};
+
+std::function<void()> LayoutItems = [] {
+    frmLayoutItems dialog;
+    platform::ui::RunModal(dialog);
+};
+
+std::function<void()> SpottingItems = [] {
+    frmSpottingItems dialog;
+    platform::ui::RunModal(dialog);
+};
+
+std::function<void()> SpottedItems = [] {
+    frmSpottedItems dialog;
+    platform::ui::RunModal(dialog);
 };
 
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {

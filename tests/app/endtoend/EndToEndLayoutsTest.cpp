@@ -1,0 +1,239 @@
+// Layouts and sightings through the real windows: in the Layouts mode add a
+// layout, open its link dialog from the item form, make a model inventory
+// with two models and place both; in the Spotting mode add a spotting group
+// and an occasion, open its link dialog, make a spotting inventory with an
+// item and record a spot with its time and notes. The database's own tool
+// reads the rows back.
+#include "collections/frmCollection.h"
+#include "collections/uscCollections.h"
+#include "data/CItem.h"
+#include "data/modDatabase.h"
+#include "itemform/frmNewItem.h"
+#include "itemform/uscItemForm.h"
+#include "layouts/frmLayoutItems.h"
+#include "layouts/frmSpot.h"
+#include "layouts/frmSpottingItems.h"
+#include "platform/db/Connection.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/frmMain.h"
+#include "shell/modGeneral.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+class EndToEndLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    }
+    void TearDown() override
+    {
+        delete frmMain::Instance();
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+
+    frmMain& StartProgram()
+    {
+        int exitCode = 0;
+        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        frmMain* main = frmMain::Instance();
+        EXPECT_NE(main, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        return *main;
+    }
+    // A click where the user sees the link with that address, in a frame of a view.
+    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
+    {
+        view.WaitUntilShown(kWait);
+        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
+            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
+            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
+            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
+        ASSERT_EQ(xy.size(), 2) << href.toStdString();
+        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+    }
+    // The new-item command, answered with a title (or an occasion's date).
+    static void AddItem(frmMain& main, const QString& text)
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmNewItem"), [text](QDialog& d) {
+            auto& dialog = static_cast<frmNewItem&>(d);
+            QTest::keyClicks(dialog.txtTitle, text);
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        });
+        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+        EXPECT_EQ(runner.Shown(), 1) << text.toStdString();
+    }
+    static ScriptedModalRunner::Step NewCollection(const QString& title, const QString& name)
+    {
+        return [title, name](QDialog& d) {
+            auto& dialog = static_cast<frmCollection&>(d);
+            EXPECT_EQ(dialog.TitleCaption(), title);
+            QTest::keyClicks(dialog.txtCollectionName, name);
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        };
+    }
+    static ScriptedModalRunner::Step NewItem(const QString& title)
+    {
+        return [title](QDialog& d) {
+            auto& dialog = static_cast<frmNewItem&>(d);
+            QTest::keyClicks(dialog.txtTitle, title);
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        };
+    }
+    static void SelectRow(QTreeWidget* list, const QString& text)
+    {
+        const auto found = list->findItems(text, Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        const QRect r = list->visualItemRect(found.first());
+        // On the row's first column, where the user sees its title.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+        EXPECT_EQ(list->selectedItems().value(0), found.first());
+    }
+    // The lines the database's own tool prints for a select on objects.tda.
+    QStringList Tool(const QString& select)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
+        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\n%2;\n").arg(testsupport::TempProgramFolder::Password(), select).toUtf8());
+        tool.closeWriteChannel();
+        tool.waitForFinished(30000);
+        QStringList rows;
+        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("v:")))
+                rows << line.mid(2);
+        return rows;
+    }
+    qint64 LastItemID() { return modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT Max(ID) FROM Items")).toLongLong(); }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir registry;
+};
+
+TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
+{
+    frmMain& main = StartProgram();
+
+    // Layouts: a layout, then its dialog from the item form's link.
+    main.cmdButton[frmMain::Layouts]->click();
+    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
+    AddItem(main, QStringLiteral("Branch line"));
+    const qint64 layout = LastItemID();
+    ASSERT_TRUE(main.mobjCurrentItem);
+    EXPECT_EQ(main.mobjCurrentItem->ID(), layout);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmLayoutItems"), [](QDialog& d) {
+            auto& dialog = static_cast<frmLayoutItems&>(d);
+            QTest::mouseClick(dialog.cmdNewInventory, Qt::LeftButton);
+            EXPECT_EQ(dialog.cmbCollections->currentText(), QStringLiteral("Steam"));
+            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
+            SelectRow(dialog.lstNotAdded, QStringLiteral("Mallard"));
+            QTest::mouseClick(dialog.cmdAdd, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdAddAll, Qt::LeftButton);
+            EXPECT_EQ(dialog.lstAdded->topLevelItemCount(), 2);
+            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Model Inventory"), QStringLiteral("Steam")));
+        runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
+        runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
+        ASSERT_NE(main.uscItemForm1->ItemView(), nullptr);
+        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
+    }
+    // The stock tool lacks the program's text collation: the test orders the rows.
+    QStringList placed = Tool(QStringLiteral("SELECT 'v:' || Items.Title || '|' || Collections.CollectionType FROM LayoutItems "
+                                             "INNER JOIN Items ON Items.ID = LayoutItems.ItemID "
+                                             "INNER JOIN Collections ON Collections.ID = Items.CollectionID "
+                                             "WHERE LayoutItems.LayoutID = %1").arg(layout));
+    placed.sort();
+    EXPECT_EQ(placed, (QStringList{"Flying Scotsman|4", "Mallard|4"}));
+
+    // Spotting: a group from the browser, an occasion by its date, then its dialog.
+    main.cmdButton[frmMain::Spotting]->click();
+    uscCollections& browser = *main.uscCollections1;
+    ASSERT_NE(browser.WebBrowser1, nullptr);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Group"), QStringLiteral("Club outings")));
+        ClickLink(*browser.WebBrowser1, QStringLiteral("1"), QStringLiteral("#add"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+    }
+    const qint64 group = modDatabase::SharedConnection()
+                             ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"))
+                             .toLongLong();
+    ASSERT_GT(group, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+                                 .toString()
+                                 .contains(QStringLiteral("Club outings")),
+                             kWait);
+    ClickLink(*browser.WebBrowser1, QStringLiteral("2"), QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
+    AddItem(main, modGeneral::FormatStoredDate(QStringLiteral("20260301")));
+    const qint64 occasion = LastItemID();
+    ASSERT_TRUE(main.mobjCurrentItem);
+    EXPECT_EQ(main.mobjCurrentItem->ID(), occasion);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmSpottingItems"), [](QDialog& d) {
+            auto& dialog = static_cast<frmSpottingItems&>(d);
+            QTest::mouseClick(dialog.cmdNewInventory, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
+            SelectRow(dialog.lstNotAdded, QStringLiteral("Tornado"));
+            QTest::mouseClick(dialog.cmdAdd, Qt::LeftButton);
+            ASSERT_EQ(dialog.lstAdded->topLevelItemCount(), 1);
+            EXPECT_EQ(dialog.lstAdded->topLevelItem(0)->text(0), QStringLiteral("14:05 - Tornado"));
+            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Spotting Inventory"), QStringLiteral("Engines")));
+        runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Tornado")));
+        runner.Expect(QStringLiteral("frmSpot"), [](QDialog& d) {
+            auto& spot = static_cast<frmSpot&>(d);
+            EXPECT_EQ(spot.txtItem->text(), QStringLiteral("Tornado"));
+            spot.txtTime->setFocus();
+            spot.txtTime->home(false);
+            QTest::keyClicks(spot.txtTime, QStringLiteral("1405"));
+            QTest::keyClicks(spot.txtNotes, QStringLiteral("northbound at York"));
+            QTest::mouseClick(spot.cmdApply, Qt::LeftButton);
+        });
+        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
+    }
+    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || SpottingItems.SpotTime || '|' || SpottingItems.Notes || '|' || Items.Title || '|' || "
+                                  "Occasion.OriginalDate FROM SpottingItems INNER JOIN Items ON Items.ID = SpottingItems.ItemID "
+                                  "INNER JOIN Items AS Occasion ON Occasion.ID = SpottingItems.SpottingID "
+                                  "WHERE SpottingItems.SpottingID = %1").arg(occasion)),
+              QStringList{"14:05|northbound at York|Tornado|20260301"});
+
+    EXPECT_TRUE(main.close());
+    delete &main;
+}
+
+}  // namespace

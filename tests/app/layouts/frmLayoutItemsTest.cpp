@@ -1,0 +1,229 @@
+// The layout items dialog: models of the model inventories placed on the
+// current layout and taken off again, its buttons, headings and rows, the
+// dialogs it opens and the failures it reports.
+#include "LayoutsFixture.h"
+
+#include "collections/frmCollection.h"
+#include "itemform/frmNewItem.h"
+#include "layouts/frmLayoutItems.h"
+#include "shell/frmError.h"
+#include "shell/modGeneral.h"
+#include "shell/modStartup.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+class frmLayoutItemsTest : public testsupport::LayoutsFixture {
+protected:
+    void SetUp() override
+    {
+        LayoutsFixture::SetUp();
+        layout = AddItem(14, QStringLiteral("Branch line"));
+        modGlobals::CurrentCollectionID = 14;
+        modGlobals::CurrentCollectionType = 1;
+        MakeCurrent(layout);
+    }
+    void Open()
+    {
+        dialog = std::make_unique<frmLayoutItems>();
+        dialog->show();
+    }
+    QStringList Placed() const
+    {
+        QStringList titles;
+        auto rs = const_cast<frmLayoutItemsTest*>(this)->Db().Query(
+            QStringLiteral("SELECT Items.Title FROM LayoutItems INNER JOIN Items ON Items.ID = LayoutItems.ItemID "
+                           "WHERE LayoutID = ? ORDER BY Items.Title"),
+            {layout});
+        for (; !rs.Eof(); rs.MoveNext())
+            titles << rs.Field(0).toString();
+        return titles;
+    }
+
+    qint64 layout = 0;
+    std::unique_ptr<frmLayoutItems> dialog;
+};
+
+TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCaptions)
+{
+    const qint64 steam = AddCollection(QStringLiteral("Steam"), 4);
+    const qint64 diesel = AddCollection(QStringLiteral("Diesel"), 4);
+    SetCaption(steam, QStringLiteral("Title"), QStringLiteral("Locomotive"));
+    Db().Execute(QStringLiteral("DELETE FROM Captions WHERE CollectionID = ? AND FieldName = 'AlarmCode'"), {steam});
+    const qint64 lner = Lookup(QStringLiteral("Category"), QStringLiteral("LNER"), steam);
+    Lookup(QStringLiteral("Category"), QStringLiteral("Elsewhere"), diesel);
+    const qint64 mallard = AddItem(steam, QStringLiteral("Mallard"),
+                                   {{"Category", lner}, {"OriginalDate", QStringLiteral("19380303")}, {"GeneralNotes", QStringLiteral("  record  ")}});
+    const qint64 pacific = AddItem(steam, QStringLiteral("A4 Pacific"), {{"Category", 999}});
+    const qint64 deltic = AddItem(diesel, QStringLiteral("Deltic"));
+    Open();
+
+    // In the layouts mode the first model inventory by name is chosen; the
+    // layouts collection itself is never listed.
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("Layout Items"));
+    EXPECT_EQ(Names(dialog->cmbCollections), (QStringList{"Diesel", "Steam"}));
+    EXPECT_EQ(dialog->ChosenCollection(), diesel);
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Deltic"});
+    EXPECT_TRUE(dialog->lstAdded->isHeaderHidden());
+    EXPECT_FALSE(dialog->lstNotAdded->isHeaderHidden());
+    EXPECT_FALSE(dialog->cmdRemove->isEnabled());
+    EXPECT_FALSE(dialog->cmdRemoveAll->isEnabled());
+
+    // The box takes no typing; Down chooses the next inventory.
+    QTest::keyClick(dialog->cmbCollections, Qt::Key_S);
+    EXPECT_EQ(dialog->ChosenCollection(), diesel);
+    QTest::keyClick(dialog->cmbCollections, Qt::Key_Down);
+    EXPECT_EQ(dialog->ChosenCollection(), steam);
+    const QStringList headings = Headings(dialog->lstNotAdded);
+    ASSERT_EQ(headings.size(), 13);
+    EXPECT_EQ(headings[0], QStringLiteral("Locomotive"));
+    EXPECT_EQ(headings[10], QString()) << "a field without a caption";
+    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"A4 Pacific", "Mallard"}));
+    EXPECT_EQ(Keys(dialog->lstNotAdded), (QStringList{QStringLiteral("C%1").arg(pacific), QStringLiteral("C%1").arg(mallard)}));
+    const QStringList mallardRow = Row(dialog->lstNotAdded, 1);
+    EXPECT_EQ(mallardRow[1], QStringLiteral("record"));
+    EXPECT_EQ(mallardRow[3], modGeneral::FormatStoredDate(QStringLiteral("19380303")));
+    EXPECT_FALSE(mallardRow[3].isEmpty());
+    EXPECT_EQ(mallardRow[4], QStringLiteral("LNER"));
+    EXPECT_EQ(Row(dialog->lstNotAdded, 0)[3], QString()) << "an empty stored date";
+    EXPECT_EQ(Row(dialog->lstNotAdded, 0)[4], QString()) << "a look-up with no row";
+
+    // With nothing selected Add > does nothing.
+    dialog->lstNotAdded->clearSelection();
+    dialog->cmdAdd->click();
+    EXPECT_TRUE(Placed().isEmpty());
+
+    Select(dialog->lstNotAdded, QStringLiteral("Mallard"));
+    dialog->cmdAdd->click();
+    EXPECT_EQ(Placed(), QStringList{"Mallard"});
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"A4 Pacific"});
+    EXPECT_EQ(Column(dialog->lstAdded), QStringList{"Mallard"});
+    EXPECT_TRUE(dialog->cmdRemoveAll->isEnabled());
+
+    dialog->cmdAddAll->click();
+    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"A4 Pacific", "Mallard"}));
+    EXPECT_TRUE(Column(dialog->lstNotAdded).isEmpty());
+    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
+    EXPECT_FALSE(dialog->cmdAddAll->isEnabled());
+
+    // The right list holds the models of every inventory; choosing another
+    // inventory leaves it as it is.
+    QTest::keyClick(dialog->cmbCollections, Qt::Key_Up);
+    EXPECT_EQ(Headings(dialog->lstNotAdded)[0], QStringLiteral("Model"));
+    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"A4 Pacific", "Mallard"}));
+    Select(dialog->lstNotAdded, QStringLiteral("Deltic"));
+    dialog->cmdAdd->click();
+    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"A4 Pacific", "Deltic", "Mallard"}));
+    EXPECT_EQ(Keys(dialog->lstAdded)[1], QStringLiteral("C%1").arg(deltic));
+
+    Select(dialog->lstAdded, QStringLiteral("Mallard"));
+    dialog->cmdRemove->click();
+    EXPECT_EQ(Placed(), (QStringList{"A4 Pacific", "Deltic"}));
+
+    dialog->cmdRemoveAll->click();
+    EXPECT_TRUE(Placed().isEmpty());
+    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Deltic"});
+    EXPECT_FALSE(dialog->cmdRemove->isEnabled());
+
+    dialog->cmdClose->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
+{
+    Open();
+    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
+    for (QPushButton* b : {dialog->cmdAddItem, dialog->cmdAdd, dialog->cmdAddAll, dialog->cmdRemove, dialog->cmdRemoveAll})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(dialog->cmdNewInventory->isEnabled());
+    EXPECT_EQ(dialog->cmdNewInventory->toolTip(), QStringLiteral("Add New Inventory"));
+
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) { d.reject(); });
+    runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
+        auto& form = static_cast<frmCollection&>(d);
+        EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Model Inventory"));
+        QTest::keyClicks(form.txtCollectionName, QStringLiteral("Tank engines"));
+        form.cmdApply->click();
+    });
+    dialog->cmdNewInventory->click();
+    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
+    dialog->cmdNewInventory->click();
+    EXPECT_EQ(runner.Shown(), 2);
+    EXPECT_EQ(Names(dialog->cmbCollections), QStringList{"Tank engines"});
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Tank engines' AND CollectionType = 4")), 1);
+    EXPECT_TRUE(dialog->cmdAddItem->isEnabled());
+    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
+
+    // Shut-down takes the dialog down with the other secondary windows.
+    modGeneral::CloseDown();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(frmLayoutItemsTest, AnItemAddedToTheInventoryIsListedInTitleOrder)
+{
+    const qint64 steam = AddCollection(QStringLiteral("Steam"), 4);
+    AddItem(steam, QStringLiteral("Mallard"));
+    Open();
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) { static_cast<frmNewItem&>(d).cmdClose->click(); });
+    runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
+        auto& form = static_cast<frmNewItem&>(d);
+        QTest::keyClicks(form.txtTitle, QStringLiteral("City of Truro"));
+        form.cmdOK->click();
+    });
+    dialog->cmdAddItem->click();
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Mallard"});
+    dialog->cmdAddItem->click();
+    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"City of Truro", "Mallard"}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ? AND Title = 'City of Truro'"), {steam}), 1);
+}
+
+TEST_F(frmLayoutItemsTest, FailuresGoToTheErrorWindow)
+{
+    // Two inventories whose names differ in letter case: the second ends the box.
+    AddCollection(QStringLiteral("Steam"), 4);
+    const qint64 second = AddCollection(QStringLiteral("STEAM"), 4);
+    AddCollection(QStringLiteral("Tanks"), 4);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
+            EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmLayoutItems"));
+            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), QStringLiteral("PopulateCollections"));
+            d.hide();
+        });
+        Open();
+    }
+    EXPECT_EQ(Names(dialog->cmbCollections).size(), 2);
+    Db().Execute(QStringLiteral("DELETE FROM Collections WHERE ID = ?"), {second});
+
+    // A placement the database refuses is reported; the lists show what is stored.
+    const qint64 steam = Db().Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'")).toLongLong();
+    AddItem(steam, QStringLiteral("Mallard"));
+    Open();
+    dialog->cmbCollections->setCurrentIndex(0);
+    Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LayoutItems BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Select(dialog->lstNotAdded, QStringLiteral("Mallard"));
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
+            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), QStringLiteral("cmdAdd_Click"));
+            d.hide();
+        });
+        dialog->cmdAdd->click();
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    Db().Execute(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Mallard"});
+    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The spotted dates dialog: the occasions of a spotting group by date, the
+// current item's spots at occasions of every group, and a new occasion
+// added by its date.
+#include "LayoutsFixture.h"
+
+#include "collections/frmCollection.h"
+#include "itemform/frmNewItem.h"
+#include "layouts/frmSpot.h"
+#include "layouts/frmSpottedItems.h"
+#include "shell/frmError.h"
+#include "shell/modGeneral.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+class frmSpottedDatesTest : public testsupport::LayoutsFixture {
+protected:
+    void SetUp() override
+    {
+        LayoutsFixture::SetUp();
+        inventory = AddCollection(QStringLiteral("Engines"), 3);
+        tornado = AddItem(inventory, QStringLiteral("Tornado"));
+        modGlobals::CurrentCollectionID = inventory;
+        modGlobals::CurrentCollectionType = 3;
+        MakeCurrent(tornado);
+    }
+    void Open()
+    {
+        dialog = std::make_unique<frmSpottedItems>();
+        dialog->show();
+    }
+    static QString Date(const char* stored) { return modGeneral::FormatStoredDate(QString::fromLatin1(stored)); }
+
+    qint64 inventory = 0;
+    qint64 tornado = 0;
+    std::unique_ptr<frmSpottedItems> dialog;
+};
+
+TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdded)
+{
+    const qint64 club = AddCollection(QStringLiteral("Club outings"), 2);
+    const qint64 away = AddCollection(QStringLiteral("Away days"), 2);
+    const qint64 york = Lookup(QStringLiteral("Location"), QStringLiteral("  York  "), club);
+    const qint64 march = AddItem(club, QStringLiteral(" "), {{"OriginalDate", QStringLiteral("20260301")}, {"Location", york}});
+    AddItem(club, QStringLiteral("Undated"), {{"OriginalDate", QStringLiteral(" ")}});
+    AddItem(club, QStringLiteral(" "), {{"OriginalDate", QStringLiteral("20260215")}});
+    const qint64 april = AddItem(away, QStringLiteral("Carlisle"), {{"OriginalDate", QStringLiteral("20260401")}});
+    Spot(april, tornado, QStringLiteral("16:20"));
+    Spot(march, AddItem(inventory, QStringLiteral("Someone else")), QStringLiteral("10:00"));
+    Open();
+
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("Spotted Dates"));
+    EXPECT_EQ(dialog->cmdAddItem->text(), QStringLiteral("Add Date to Spotting Group"));
+    EXPECT_EQ(dialog->cmdNewInventory->toolTip(), QStringLiteral("Add New Spotting Group"));
+    EXPECT_EQ(Names(dialog->cmbCollections), (QStringList{"Away days", "Club outings"}));
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{Date("20260401")});
+    QTest::keyClick(dialog->cmbCollections, Qt::Key_Down);
+    EXPECT_EQ(dialog->ChosenCollection(), club);
+    // By date, the undated occasion first; the columns start with the date,
+    // the location and the title.
+    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{QString(), Date("20260215"), Date("20260301")}));
+    EXPECT_EQ(Column(dialog->lstNotAdded, 2), (QStringList{"Undated", QString(), QString()}));
+    EXPECT_EQ(Row(dialog->lstNotAdded, 2)[1], QStringLiteral("York"));
+    EXPECT_EQ(Headings(dialog->lstNotAdded).mid(0, 3), (QStringList{"Date made", "Location", "Model"}));
+    EXPECT_EQ(Column(dialog->lstAdded), QStringList{Date("20260401") + QStringLiteral(" - 16:20")});
+
+    // Two spots at one occasion: two rows with that date, by time.
+    {
+        ScriptedModalRunner runner;
+        for (const char* digits : {"1130", "0815"})
+            runner.Expect(QStringLiteral("frmSpot"), [digits](QDialog& d) {
+                auto& spot = static_cast<frmSpot&>(d);
+                EXPECT_EQ(spot.txtItem->text(), QStringLiteral("Tornado"));
+                spot.txtTime->setFocus();
+                spot.txtTime->home(false);
+                QTest::keyClicks(spot.txtTime, QString::fromLatin1(digits));
+                spot.cmdApply->click();
+            });
+        for (int i = 0; i < 2; ++i) {
+            dialog->lstNotAdded->setCurrentItem(dialog->lstNotAdded->topLevelItem(2));
+            dialog->cmdAdd->click();
+        }
+        EXPECT_EQ(runner.Shown(), 2);
+    }
+    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{Date("20260301") + QStringLiteral(" - 08:15"), Date("20260301") + QStringLiteral(" - 11:30"),
+                                                     Date("20260401") + QStringLiteral(" - 16:20")}));
+    EXPECT_EQ(Row(dialog->lstAdded, 0)[1], QStringLiteral("York"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"), {march, tornado}), 2);
+
+    // Remove: the occasion stays on the left.
+    dialog->lstAdded->setCurrentItem(dialog->lstAdded->topLevelItem(0));
+    dialog->cmdRemove->click();
+    EXPECT_EQ(dialog->lstAdded->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog->lstNotAdded->topLevelItemCount(), 3);
+}
+
+TEST_F(frmSpottedDatesTest, ANewGroupAndANewDateComeFromTheirDialogs)
+{
+    Open();
+    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
+    EXPECT_FALSE(dialog->cmdAddItem->isEnabled());
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
+        auto& form = static_cast<frmCollection&>(d);
+        EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Group"));
+        QTest::keyClicks(form.txtCollectionName, QStringLiteral("Gala days"));
+        form.cmdApply->click();
+    });
+    runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
+        auto& form = static_cast<frmNewItem&>(d);
+        QTest::keyClicks(form.txtTitle, Date("20260501"));
+        form.cmdOK->click();
+    });
+    dialog->cmdNewInventory->click();
+    EXPECT_EQ(Names(dialog->cmbCollections), QStringList{"Gala days"});
+    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
+    dialog->cmdAddItem->click();
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{Date("20260501")});
+    EXPECT_TRUE(dialog->cmdAdd->isEnabled());
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items WHERE OriginalDate = '20260501'")), 1);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The spotting items dialog: the items seen at the current occasion, each
+// spot with its time and notes through the spot dialog, edited and removed,
+// and what happens when a spot has vanished or nothing is selected.
+#include "LayoutsFixture.h"
+
+#include "collections/frmCollection.h"
+#include "itemform/frmNewItem.h"
+#include "layouts/frmSpot.h"
+#include "layouts/frmSpottingItems.h"
+#include "shell/frmError.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+class frmSpottingItemsTest : public testsupport::LayoutsFixture {
+protected:
+    void SetUp() override
+    {
+        LayoutsFixture::SetUp();
+        group = AddCollection(QStringLiteral("Outings"), 2);
+        occasion = AddItem(group, QStringLiteral(" "), {{"OriginalDate", QStringLiteral("20260301")}});
+        modGlobals::CurrentCollectionID = group;
+        modGlobals::CurrentCollectionType = 2;
+        MakeCurrent(occasion);
+    }
+    void Open()
+    {
+        dialog = std::make_unique<frmSpottingItems>();
+        dialog->show();
+    }
+    // The spot dialog, as the user fills it: time digits, notes, Save.
+    static ScriptedModalRunner::Step SaveSpot(const QString& digits, const QString& notes, QString* item = nullptr)
+    {
+        return [=](QDialog& d) {
+            auto& spot = static_cast<frmSpot&>(d);
+            if (item)
+                *item = spot.txtItem->text();
+            spot.txtTime->setFocus();
+            spot.txtTime->home(false);
+            QTest::keyClicks(spot.txtTime, digits);
+            QTest::keyClicks(spot.txtNotes, notes);
+            spot.cmdApply->click();
+        };
+    }
+
+    qint64 group = 0;
+    qint64 occasion = 0;
+    std::unique_ptr<frmSpottingItems> dialog;
+};
+
+TEST_F(frmSpottingItemsTest, SpotsAreRecordedEditedAndRemovedAtTheOccasion)
+{
+    const qint64 engines = AddCollection(QStringLiteral("Engines"), 3);
+    const qint64 wagons = AddCollection(QStringLiteral("Wagons"), 3);
+    SetCaption(wagons, QStringLiteral("Title"), QStringLiteral("Wagon"));
+    const qint64 tornado = AddItem(engines, QStringLiteral("Tornado"));
+    AddItem(engines, QStringLiteral("Flying Scotsman"));
+    AddItem(wagons, QStringLiteral("Brake van"));
+    // A spot of this occasion made elsewhere, of another inventory's item.
+    const qint64 other = AddItem(AddCollection(QStringLiteral("Trams"), 3), QStringLiteral("Tram 1"));
+    Spot(occasion, other, QStringLiteral("08:00"));
+    Open();
+
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("Spotting Items"));
+    EXPECT_EQ(Names(dialog->cmbCollections), (QStringList{"Engines", "Trams", "Wagons"}));
+    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"Flying Scotsman", "Tornado"}));
+    EXPECT_EQ(Column(dialog->lstAdded), QStringList{"08:00 - Tram 1"});
+    EXPECT_TRUE(dialog->cmdEdit->isEnabled());
+
+    // Nothing selected: the commands do nothing (no spot dialog opens).
+    {
+        ScriptedModalRunner runner;
+        dialog->lstNotAdded->clearSelection();
+        dialog->lstAdded->clearSelection();
+        dialog->cmdAdd->click();
+        dialog->cmdEdit->click();
+        dialog->cmdRemove->click();
+        EXPECT_EQ(runner.Shown(), 0);
+    }
+
+    // Tornado twice and Flying Scotsman once: rows by time, then title.
+    {
+        ScriptedModalRunner runner;
+        QString shownItem;
+        runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("1405"), QStringLiteral("northbound"), &shownItem));
+        runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0930"), QString()));
+        runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0930"), QString()));
+        Select(dialog->lstNotAdded, QStringLiteral("Tornado"));
+        dialog->cmdAdd->click();
+        EXPECT_EQ(shownItem, QStringLiteral("Tornado"));
+        Select(dialog->lstNotAdded, QStringLiteral("Tornado"));
+        dialog->cmdAdd->click();
+        Select(dialog->lstNotAdded, QStringLiteral("Flying Scotsman"));
+        dialog->cmdAdd->click();
+        EXPECT_EQ(runner.Shown(), 3);
+    }
+    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado", "14:05 - Tornado"}));
+    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"Flying Scotsman", "Tornado"})) << "spotted items stay on the left";
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"), {occasion, tornado}), 2);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Notes FROM SpottingItems WHERE SpotTime = '14:05'")).toString(), QStringLiteral("northbound"));
+
+    // A cancelled spot dialog changes nothing.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmSpot"), [](QDialog& d) { static_cast<frmSpot&>(d).cmdClose->click(); });
+        Select(dialog->lstNotAdded, QStringLiteral("Tornado"));
+        dialog->cmdAdd->click();
+    }
+    EXPECT_EQ(dialog->lstAdded->topLevelItemCount(), 4);
+
+    // Edit opens the selected spot; its new time reorders the rows.
+    {
+        ScriptedModalRunner runner;
+        QString shownItem;
+        runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0700"), QString(), &shownItem));
+        Select(dialog->lstAdded, QStringLiteral("14:05 - Tornado"));
+        dialog->cmdEdit->click();
+        EXPECT_EQ(shownItem, QStringLiteral("Tornado"));
+    }
+    EXPECT_EQ(Column(dialog->lstAdded).first(), QStringLiteral("07:00 - Tornado"));
+
+    // Remove asks nothing and keeps the item on the left.
+    Select(dialog->lstAdded, QStringLiteral("07:00 - Tornado"));
+    dialog->cmdRemove->click();
+    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado"}));
+    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"Flying Scotsman", "Tornado"}));
+
+    // Another inventory: its headings and rows; the spots stay.
+    dialog->cmbCollections->setCurrentIndex(2);
+    EXPECT_EQ(Headings(dialog->lstNotAdded)[0], QStringLiteral("Wagon"));
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Brake van"});
+    EXPECT_EQ(dialog->lstAdded->topLevelItemCount(), 3);
+}
+
+TEST_F(frmSpottingItemsTest, AVanishedSpotIsReportedAndTheListsRefilled)
+{
+    const qint64 engines = AddCollection(QStringLiteral("Engines"), 3);
+    const qint64 tornado = AddItem(engines, QStringLiteral("Tornado"));
+    const qint64 first = Spot(occasion, tornado, QStringLiteral("10:00"));
+    const qint64 second = Spot(occasion, tornado, QStringLiteral("11:00"));
+    Open();
+    for (const auto& step : {std::make_pair(first, QStringLiteral("cmdRemove_Click")), std::make_pair(second, QStringLiteral("cmdEdit_Click"))}) {
+        const qint64 spot = step.first;
+        const QString procedure = step.second;
+        Select(dialog->lstAdded, spot == first ? QStringLiteral("10:00 - Tornado") : QStringLiteral("11:00 - Tornado"));
+        Db().Execute(QStringLiteral("DELETE FROM SpottingItems WHERE ID = ?"), {spot});
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
+            EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmSpottingItems"));
+            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            d.hide();
+        });
+        (procedure == QLatin1String("cmdRemove_Click") ? dialog->cmdRemove : dialog->cmdEdit)->click();
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
+    EXPECT_FALSE(dialog->cmdRemove->isEnabled());
+}
+
+TEST_F(frmSpottingItemsTest, WithoutAnInventoryANewOneAndItsItemsComeFromTheirDialogs)
+{
+    const qint64 tram = AddItem(AddCollection(QStringLiteral("Zoo"), 4), QStringLiteral("Not spottable"));
+    Spot(occasion, tram, QStringLiteral("12:00"));
+    Open();
+    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
+    EXPECT_FALSE(dialog->cmdAddItem->isEnabled());
+    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
+    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
+
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
+        auto& form = static_cast<frmCollection&>(d);
+        EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Spotting Inventory"));
+        QTest::keyClicks(form.txtCollectionName, QStringLiteral("Engines"));
+        form.cmdApply->click();
+    });
+    runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
+        auto& form = static_cast<frmNewItem&>(d);
+        QTest::keyClicks(form.txtTitle, QStringLiteral("Tornado"));
+        form.cmdOK->click();
+    });
+    dialog->cmdNewInventory->click();
+    EXPECT_EQ(Names(dialog->cmbCollections), QStringList{"Engines"});
+    EXPECT_EQ(Column(dialog->lstAdded), QStringList{"12:00 - Not spottable"});
+    EXPECT_TRUE(dialog->cmdAddItem->isEnabled());
+    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
+    dialog->cmdAddItem->click();
+    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Tornado"});
+    EXPECT_TRUE(dialog->cmdAdd->isEnabled());
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items INNER JOIN Collections ON Collections.ID = Items.CollectionID "
+                                   "WHERE Title = 'Tornado' AND CollectionType = 3")),
+              1);
+}
+
+}  // namespace
