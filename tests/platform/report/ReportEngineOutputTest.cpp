@@ -103,6 +103,13 @@ TEST(ReportEngineOutputTest, PdfEmbedsItsFontsAndPicturesReachBothFiles)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\\pngblip"));
 
+    // A file replaced on disk is read again, not taken from the kept pictures.
+    QImage green(300, 300, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(picturePath));
+    picture.LoadPicture(picturePath);
+    EXPECT_EQ(picture.Image().pixelColor(10, 10), QColor(Qt::green));
+
     // Missing and unreadable picture files raise and leave the box as it was.
     EXPECT_THROW(picture.LoadPicture(db.TempFile(QStringLiteral("gone.png"))), platform::ComError);
     EXPECT_THROW(picture.LoadPicture(db.Path()), platform::ComError);
