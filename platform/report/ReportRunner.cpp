@@ -751,7 +751,9 @@ void ReportRunner::Runner::PlaceOnPage(Band band)
     for (int guard = 0; guard < 100000; ++guard) {
         const int room = BodyLimit() - m_y;
         const int fullRoom = BodyLimit() - m_bodyTop;
-        if (band.height <= room) {
+        if (band.height <= room || fullRoom <= 0) {
+            // (With page header and footer filling the page there is no room
+            // to be had: the band goes where it is rather than page by page.)
             PutAt(band, m_y);
             m_y += band.height;
             if (band.height > 0 || !band.items.isEmpty())

@@ -371,6 +371,18 @@ TEST(ReportEngineTest, HandlersReadNullApartFromEmptyAndBindCheckBoxes)
     EXPECT_THROW(report->Run(), platform::ComError);
 }
 
+TEST(ReportEngineTest, APageHeaderTallerThanThePageStillEnds)
+{
+    FixtureDatabase db;
+    for (int i = 0; i < 3; ++i)
+        db.AddThing(QStringLiteral("Row%1").arg(i), 1);
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
+    report->GetSection(QStringLiteral("PageHeader")).SetHeight(20000);
+    report->Run();
+    EXPECT_GE(report->Pages().Count(), 1);
+    EXPECT_LE(report->Pages().Count(), 3);
+}
+
 TEST(ReportEngineTest, FailuresReachTheCallerAndCancelDropsThePages)
 {
     FixtureDatabase db;
