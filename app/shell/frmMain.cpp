@@ -196,6 +196,15 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     uscDiary1 = new uscDiary(picBorder);
     uscContacts1 = new uscContacts(picBorder);
     uscOpening1 = new uscOpening(picBorder);
+    static bool webCloserRegistered = false;
+    if (!webCloserRegistered) {
+        webCloserRegistered = true;
+        // Close-down ends a dialog of the web page control that is still up and stops its loading.
+        modGeneral::RegisterSecondaryWindowCloser("uscOpening1", [] {
+            if (frmMain* main = frmMain::Instance())
+                main->uscOpening1->Unload();
+        });
+    }
 
     uscHTMLScroller1->SetSaveQuestion([this] { return CheckIfItemNeedsSaved(); });
 

@@ -1,0 +1,109 @@
+// The web road, as the collector takes it: start the program, choose WWW to
+// find the home page in the web page control, type an address, leave for
+// another mode and come back to the page last shown, and open a contact's
+// web page from the contacts panel.
+#include "diary/uscContacts.h"
+#include "shell/frmMain.h"
+#include "shell/modStartup.h"
+#include "platform/sys/Screen.h"
+#include "support/LoopbackServer.h"
+#include "support/ScriptedInternet.h"
+#include "support/TempProgramFolder.h"
+#include "web/WebBrowser.h"
+#include "web/modIEAPIs.h"
+#include "web/uscOpening.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWait = 20000;
+
+class EndToEndWeb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    }
+    void TearDown() override
+    {
+        delete frmMain::Instance();
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+    frmMain& StartProgram()
+    {
+        int exitCode = 0;
+        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        frmMain* main = frmMain::Instance();
+        EXPECT_NE(main, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        return *main;
+    }
+    bool WaitForPage(uscOpening& web, const QString& url)
+    {
+        return QTest::qWaitFor([&] { return web.CurrentURL() == url && web.WebBrowser1->url().toString() == url; },
+                               kWait);
+    }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir registry;
+    QTemporaryDir data;
+    testsupport::ScriptedInternet internet;
+    testsupport::LoopbackServer server;
+};
+
+}  // namespace
+
+TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPage)
+{
+    ASSERT_TRUE(server.IsListening());
+    const QString home = server.Url("/home");
+    ASSERT_TRUE(modIEAPIs::SetBrowserPages(home, server.Url("/search")));
+    frmMain& main = StartProgram();
+
+    main.cmdButton[frmMain::WWW]->click();
+    uscOpening& web = *main.uscOpening1;
+    EXPECT_EQ(main.VisibleView(), &web);
+    EXPECT_TRUE(web.WebBrowser1->isVisible());
+    ASSERT_TRUE(WaitForPage(web, home));
+    EXPECT_EQ(web.lblOffline->text(), " Working Online");
+    EXPECT_EQ(web.WebBrowser1->title(), "Page /home");
+
+    // An address typed into the box.
+    const QString typed = server.Url("/typed");
+    web.cmbAddress->lineEdit()->setFocus();
+    web.cmbAddress->lineEdit()->clear();
+    QTest::keyClicks(web.cmbAddress->lineEdit(), typed);
+    QTest::keyClick(web.cmbAddress->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForPage(web, typed));
+    EXPECT_EQ(web.cmbAddress->itemText(web.cmbAddress->count() - 1), typed);
+
+    // Another mode and back: the page last shown stays, home is not loaded again.
+    main.cmdButton[frmMain::Inventory]->click();
+    EXPECT_FALSE(web.isVisible());
+    main.cmdButton[frmMain::WWW]->click();
+    EXPECT_EQ(main.VisibleView(), &web);
+    QTest::qWait(300);
+    EXPECT_EQ(web.CurrentURL(), typed);
+    EXPECT_EQ(server.Requests().count("/home"), 1);
+
+    // A contact's web page, from the contacts panel, opens in the control.
+    main.cmdButton[frmMain::Contacts]->click();
+    const QString contact = server.Url("/contact");
+    emit main.uscContacts1->WebPage(true, contact);
+    EXPECT_EQ(main.VisibleView(), &web);
+    ASSERT_TRUE(WaitForPage(web, contact));
+    EXPECT_EQ(web.WebBrowser1->title(), "Page /contact");
+
+    EXPECT_TRUE(main.close());
+}

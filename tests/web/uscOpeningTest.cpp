@@ -1,0 +1,464 @@
+#include "web/uscOpening.h"
+
+#include "web/WebBrowser.h"
+#include "web/frmAddFavourite.h"
+#include "web/frmInternetOptions.h"
+#include "web/modFavourites.h"
+#include "web/modIEAPIs.h"
+
+#include "platform/core/Twips.h"
+#include "platform/sys/Launcher.h"
+#include "platform/sys/RegistryStore.h"
+#include "platform/ui/ToolBands.h"
+#include "support/LoopbackServer.h"
+#include "support/ScriptedInternet.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempRegistry.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::ToPixels;
+using platform::ToTwips;
+using testsupport::ScriptedModalRunner;
+namespace inet = platform::sys::inet;
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+constexpr int kWait = 20000;
+
+// Records what would have been opened instead of starting the desktop's opener.
+class RecordingLauncher : public platform::sys::Launcher {
+public:
+    RecordingLauncher() { platform::sys::SetLauncher(this); }
+    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
+    bool OpenDocument(const QString& pathOrUrl) override
+    {
+        opened << pathOrUrl;
+        return true;
+    }
+    bool StartProgram(const QString&, const QStringList&) override { return false; }
+    QStringList opened;
+};
+
+class uscOpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.IsListening());
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        control.reset();
+        qunsetenv("XDG_DATA_HOME");
+    }
+    uscOpening& Make()
+    {
+        control = std::make_unique<uscOpening>();
+        control->resize(900, 600);
+        control->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(control.get()));
+        QObject::connect(control->WebBrowser1, &WebBrowser::BeforeNavigate2,
+                         [this](const QString& url, bool*) { requested << url; });
+        QObject::connect(control->WebBrowser1, &QWebEngineView::loadFinished,
+                         [this](bool) { loaded << control->WebBrowser1->url().toString(); });
+        return *control;
+    }
+    QStringList List() const
+    {
+        QStringList entries;
+        for (int i = 0; i < control->cmbAddress->count(); ++i)
+            entries << control->cmbAddress->itemText(i);
+        return entries;
+    }
+    bool WaitForAddress(const QString& url)
+    {
+        return QTest::qWaitFor([&] { return control->CurrentURL() == url; }, kWait);
+    }
+    // Waits until a load of the address has ended (each load counts once).
+    bool WaitForLoaded(const QString& url)
+    {
+        const bool done = QTest::qWaitFor([&] { return loaded.contains(url); }, kWait);
+        loaded.removeOne(url);
+        return done;
+    }
+    void WriteShortcut(const QString& relative, const QString& url)
+    {
+        const QString path = QDir(modFavourites::FavouritesFolder()).filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[InternetShortcut]\r\nURL=" + url.toUtf8() + "\r\n");
+    }
+    QStringList Rows(int column) const
+    {
+        QStringList rows;
+        for (int i = 0; i < control->ListView1->topLevelItemCount(); ++i)
+            rows << control->ListView1->topLevelItem(i)->text(column);
+        return rows;
+    }
+    // A child's place in twips within its parent's inner area.
+    static int InnerLeft(const QWidget* w)
+    {
+        return ToTwips(w->x() - static_cast<const QFrame*>(w->parentWidget())->contentsRect().left());
+    }
+
+    testsupport::TempRegistry registry;
+    testsupport::ScriptedInternet internet;
+    testsupport::LoopbackServer server;
+    QTemporaryDir data;
+    std::unique_ptr<uscOpening> control;
+    QStringList requested;
+    QStringList loaded;
+};
+
+}  // namespace
+
+TEST_F(uscOpeningTest, StartsOfflineWithAnEmptyAddressBoxOverTheTypedHistory)
+{
+    platform::sys::RegistryStore store;
+    platform::sys::RegHandle key = 0;
+    quint32 disposition = 0;
+    ASSERT_EQ(store.CreateKey(platform::sys::reg::HKEY_CURRENT_USER, QString::fromLatin1(modIEAPIs::kTypedUrlsKey),
+                              0x3F, &key, &disposition),
+              0);
+    store.SetValue(key, "url0", platform::sys::reg::RegSz, platform::sys::RegistryStore::StringData("http://zero/"));
+    store.SetValue(key, "url1", platform::sys::reg::RegSz, platform::sys::RegistryStore::StringData("http://one/"));
+    store.CloseKey(key);
+
+    uscOpening& c = Make();
+    EXPECT_EQ(List(), (QStringList{"http://zero/", "http://one/"}));
+    EXPECT_EQ(c.CurrentURL(), "");
+    EXPECT_TRUE(c.imgOffline->isVisible());
+    EXPECT_FALSE(c.imgOnline->isVisible());
+    EXPECT_EQ(c.lblOffline->text(), " Working Offline");
+    EXPECT_EQ(internet.stateQueries, 0);
+    // Writing the address does not navigate.
+    c.SetCurrentURL(server.Url("/written"));
+    QTest::qWait(200);
+    EXPECT_TRUE(requested.isEmpty());
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST_F(uscOpeningTest, ALoopbackPageLoadsAndIsListedEachTimeItIsReached)
+{
+    uscOpening& c = Make();
+    const QString page1 = server.Url("/page1");
+    const QString page2 = server.Url("/page2");
+    c.LoadPage(page1);
+    ASSERT_TRUE(WaitForLoaded(page1));
+    EXPECT_EQ(c.CurrentURL(), page1);
+    EXPECT_EQ(List(), (QStringList{page1}));
+    EXPECT_EQ(c.lblOffline->text(), " Working Online");
+    EXPECT_TRUE(c.imgOnline->isVisible());
+    EXPECT_FALSE(c.imgOffline->isVisible());
+    EXPECT_TRUE(server.Requests().contains("/page1"));
+    EXPECT_EQ(c.WebBrowser1->title(), "Page /page1");
+
+    c.LoadPage(page1);
+    ASSERT_TRUE(WaitForLoaded(page1));
+    c.LoadPage(page2);
+    ASSERT_TRUE(WaitForLoaded(page2));
+    EXPECT_EQ(List(), (QStringList{page1, page1, page2}));
+
+    // Back and Forward follow the history.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.ActiveBar1->IsEnabled("btnBack"); }, kWait));
+    EXPECT_FALSE(c.ActiveBar1->IsEnabled("btnForward"));
+    c.ActiveBar1->Click("btnBack");
+    ASSERT_TRUE(WaitForAddress(page1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.ActiveBar1->IsEnabled("btnForward"); }, kWait));
+    c.ActiveBar1->Click("btnForward");
+    ASSERT_TRUE(WaitForAddress(page2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !c.ActiveBar1->IsEnabled("btnForward"); }, kWait));
+}
+
+TEST_F(uscOpeningTest, HomeInCapitalsGoesHomeAndInSmallLettersIsAnAddress)
+{
+    const QString home = server.Url("/home");
+    ASSERT_TRUE(modIEAPIs::SetBrowserPages(home, server.Url("/search")));
+    uscOpening& c = Make();
+    c.LoadPage("HOME");
+    ASSERT_TRUE(WaitForLoaded(home));
+    EXPECT_EQ(c.CurrentURL(), home);
+    EXPECT_EQ(requested.first(), home);
+
+    c.LoadPage("home");
+    EXPECT_EQ(requested.last(), "home");
+    EXPECT_TRUE(c.WebBrowser1->LocationURL().startsWith("http://home")) << c.WebBrowser1->LocationURL().toStdString();
+    c.WebBrowser1->Stop();
+
+    c.ActiveBar1->Click("btnSearch");
+    ASSERT_TRUE(WaitForLoaded(server.Url("/search")));
+}
+
+TEST_F(uscOpeningTest, TheWaitPageKeepsTheAddressBoxEmptyAndIsNotListed)
+{
+    QTemporaryDir folder;
+    const QString wait = QDir(folder.path()).filePath("schemes/wait.HTM");
+    QDir().mkpath(QFileInfo(wait).absolutePath());
+    QFile f(wait);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>Please wait</body></html>");
+    f.close();
+
+    uscOpening& c = Make();
+    c.SetCurrentURL("typed");
+    c.LoadPage(wait);
+    EXPECT_EQ(c.CurrentURL(), "");
+    ASSERT_TRUE(WaitForLoaded(QUrl::fromLocalFile(wait).toString()));
+    EXPECT_EQ(c.CurrentURL(), "");
+    EXPECT_TRUE(List().isEmpty());
+}
+
+TEST_F(uscOpeningTest, TheEmptyHttpAddressIsCancelledBeforeItStarts)
+{
+    uscOpening& c = Make();
+    const QString page = server.Url("/before");
+    c.LoadPage(page);
+    ASSERT_TRUE(WaitForLoaded(page));
+    const int queries = internet.stateQueries;
+    const int listed = List().size();
+    c.LoadPage("http:///");
+    QTest::qWait(300);
+    EXPECT_EQ(internet.stateQueries, queries);
+    EXPECT_EQ(c.WebBrowser1->url().toString(), page);
+    EXPECT_EQ(List().size(), listed);
+}
+
+TEST_F(uscOpeningTest, ProgressReportsSetAndHideTheBar)
+{
+    uscOpening& c = Make();
+    struct Case {
+        int progress, maximum;
+        bool visible;
+        int barMaximum, value;
+    };
+    const Case cases[] = {
+        {20, 40, true, 40, 20},
+        {50, 40, false, 40, 20},
+        {0, 0, false, 1, 0},
+        {-1, 100, false, 100, 0},
+        {1, 0, false, 1, 0},
+    };
+    for (const Case& k : cases) {
+        emit c.WebBrowser1->ProgressChange(k.progress, k.maximum);
+        EXPECT_EQ(c.prgHTML->isVisible(), k.visible) << k.progress << "/" << k.maximum;
+        EXPECT_EQ(c.prgHTML->maximum(), k.barMaximum) << k.progress << "/" << k.maximum;
+        EXPECT_EQ(c.prgHTML->value(), k.value) << k.progress << "/" << k.maximum;
+        EXPECT_EQ(c.prgHTML->minimum(), 0);
+    }
+    emit c.WebBrowser1->StatusTextChange("http://link/");
+    EXPECT_EQ(c.txtStatus->text(), "http://link/");
+}
+
+TEST_F(uscOpeningTest, TheIndicatorFollowsTheConnectionStateAndNeverSwitchesBackOnline)
+{
+    uscOpening& c = Make();
+    internet.connected = 0;
+    const QString page1 = server.Url("/offline");
+    c.LoadPage(page1);
+    ASSERT_TRUE(WaitForLoaded(page1));
+    EXPECT_EQ(c.lblOffline->text(), " Working Offline");
+    EXPECT_TRUE(c.imgOffline->isVisible());
+    ASSERT_FALSE(internet.statesSet.isEmpty());
+    EXPECT_EQ(internet.statesSet.first(), qMakePair(inet::StateDisconnectedByUser, inet::ForceDisconnected));
+
+    internet.connected = 1;
+    internet.statesSet.clear();
+    const QString page2 = server.Url("/online");
+    c.LoadPage(page2);
+    ASSERT_TRUE(WaitForLoaded(page2));
+    EXPECT_EQ(c.lblOffline->text(), " Working Online");
+    EXPECT_TRUE(c.imgOnline->isVisible());
+    EXPECT_TRUE(internet.statesSet.isEmpty());
+
+    // A state query that raises counts as not connected.
+    internet.connected = 0;
+    internet.lastError = 12029;
+    const QString page3 = server.Url("/failing");
+    c.LoadPage(page3);
+    ASSERT_TRUE(WaitForLoaded(page3));
+    EXPECT_EQ(c.lblOffline->text(), " Working Offline");
+}
+
+TEST_F(uscOpeningTest, EnterLoadsTheTextAsTypedAndAListChoiceLoadsItTrimmed)
+{
+    uscOpening& c = Make();
+    const QString typed = "  " + server.Url("/typed") + "  ";
+    c.cmbAddress->lineEdit()->setText(typed);
+    QTest::keyClick(c.cmbAddress->lineEdit(), Qt::Key_Return);
+    ASSERT_FALSE(requested.isEmpty());
+    EXPECT_EQ(requested.last(), typed);
+    ASSERT_TRUE(WaitForLoaded(server.Url("/typed")));
+
+    // Leaving the box with the text of a listed entry loads nothing.
+    c.cmbAddress->addItem(" " + server.Url("/chosen") + " ");
+    const int index = c.cmbAddress->count() - 1;
+    const int before = requested.size();
+    c.cmbAddress->lineEdit()->setFocus();
+    c.cmbAddress->lineEdit()->setText(c.cmbAddress->itemText(index));
+    c.WebBrowser1->setFocus();
+    QTest::qWait(100);
+    EXPECT_EQ(requested.size(), before);
+
+    // A choice from the list loads the entry trimmed.
+    c.cmbAddress->showPopup();
+    QAbstractItemView* list = c.cmbAddress->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, kWait));
+    list->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(requested.size(), before + 1);
+    EXPECT_EQ(requested.last(), server.Url("/chosen"));
+    ASSERT_TRUE(WaitForLoaded(server.Url("/chosen")));
+}
+
+TEST_F(uscOpeningTest, TheFavouritesPaneListsOnceSortsByEitherColumnAndLoadsARow)
+{
+    WriteShortcut("Zeta.url", server.Url("/b"));
+    WriteShortcut("alpha.url", server.Url("/c"));
+    WriteShortcut("Clubs/Mid.url", server.Url("/a"));
+    uscOpening& c = Make();
+    c.ActiveBar1->Click("btnFavourites");
+    c.ActiveBar1->Click("btnFavourites");
+    EXPECT_EQ(c.ssMain->count(), 2);
+    EXPECT_TRUE(c.picFavourites->isVisible());
+    EXPECT_EQ(c.picFavourites->width(), ToPixels(2835));
+    EXPECT_EQ(Rows(0), (QStringList{"alpha", "Zeta", "Mid"}));
+
+    // Every header click flips the one sort order.
+    c.ListView1->header()->sectionClicked(0);
+    EXPECT_EQ(Rows(0), (QStringList{"Zeta", "Mid", "alpha"}));
+    c.ListView1->header()->sectionClicked(1);
+    EXPECT_EQ(Rows(0), (QStringList{"Mid", "Zeta", "alpha"}));
+    c.ListView1->header()->sectionClicked(1);
+    EXPECT_EQ(Rows(0), (QStringList{"alpha", "Zeta", "Mid"}));
+
+    // Titles cannot be edited in place.
+    QTreeWidgetItem* row = c.ListView1->topLevelItem(1);
+    EXPECT_FALSE(row->flags() & Qt::ItemIsEditable);
+    c.ListView1->editItem(row, 0);
+    EXPECT_EQ(c.ListView1->indexWidget(c.ListView1->indexFromItem(row, 0)), nullptr);
+
+    const QRect place = c.ListView1->visualRect(c.ListView1->indexFromItem(row, 0));
+    QTest::mouseClick(c.ListView1->viewport(), Qt::LeftButton, {}, place.center());
+    ASSERT_TRUE(WaitForLoaded(server.Url("/b")));
+    EXPECT_EQ(c.CurrentURL(), server.Url("/b"));
+
+    c.cmdClose->click();
+    EXPECT_EQ(c.ssMain->count(), 1);
+    EXPECT_FALSE(c.picFavourites->isVisible());
+    EXPECT_EQ(c.ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(c.WebBrowser1->isVisible());
+}
+
+TEST_F(uscOpeningTest, AddingAFavouriteWritesItOnOkAndNothingOnCancel)
+{
+    uscOpening& c = Make();
+    c.ActiveBar1->Click("btnFavourites");
+    c.SetCurrentURL(server.Url("/kept?a=1,2"));
+    ScriptedModalRunner windows;
+    windows.Expect("frmAddFavourite", [](QDialog& d) {
+        auto& add = static_cast<frmAddFavourite&>(d);
+        add.txtTitle->setText("Kept/Page");
+        add.cmdOK->click();
+    });
+    windows.Expect("frmAddFavourite", [](QDialog& d) {
+        auto& add = static_cast<frmAddFavourite&>(d);
+        add.txtTitle->setText("Dropped");
+        add.cmdCancel->click();
+    });
+    c.cmdAdd->click();
+    EXPECT_EQ(Rows(0), (QStringList{"Kept_Page"}));
+    EXPECT_EQ(Rows(1), (QStringList{server.Url("/kept?a=1,2")}));
+    c.cmdAdd->click();
+    EXPECT_EQ(Rows(0), (QStringList{"Kept_Page"}));
+    EXPECT_EQ(QDir(modFavourites::FavouritesFolder()).entryList(QDir::Files), (QStringList{"Kept_Page.url"}));
+}
+
+TEST_F(uscOpeningTest, OrganiseOpensTheFavouritesFolderAndReloadsTheList)
+{
+    RecordingLauncher launcher;
+    uscOpening& c = Make();
+    c.ActiveBar1->Click("btnFavourites");
+    WriteShortcut("later.url", server.Url("/later"));
+    c.cmdOrganize->click();
+    EXPECT_EQ(launcher.opened, (QStringList{QUrl::fromLocalFile(modFavourites::FavouritesFolder()).toString()}));
+    EXPECT_EQ(Rows(0), (QStringList{"later"}));
+}
+
+TEST_F(uscOpeningTest, PrintAsksFirstAndTheOptionsSetTheHomePage)
+{
+    uscOpening& c = Make();
+    ScriptedModalRunner windows;
+    windows.Expect("dlgPrint", [](QDialog& d) { d.reject(); });
+    windows.Expect("frmInternetOptions", [&](QDialog& d) {
+        auto& options = static_cast<frmInternetOptions&>(d);
+        options.txtHomePage->setText(server.Url("/chosen-home"));
+        options.cmdOK->click();
+    });
+    c.ActiveBar1->Click("btnPrint");
+    c.ActiveBar1->Click("mnuOptions");
+    EXPECT_EQ(modIEAPIs::HomePage(), server.Url("/chosen-home"));
+    c.ActiveBar1->Click("btnHome");
+    ASSERT_TRUE(WaitForAddress(server.Url("/chosen-home")));
+}
+
+TEST_F(uscOpeningTest, TheStripsAndTheFavouritesPaneAreLaidOutInTwips)
+{
+    uscOpening& c = Make();
+    // A status strip 6000 twips wide inside its border.
+    c.resize(400 + 2, 600);
+    EXPECT_EQ(ToTwips(c.picStatus->contentsRect().width()), 6000);
+    EXPECT_EQ(ToTwips(c.txtStatus->width()), 2040);
+    EXPECT_NEAR(InnerLeft(c.prgHTML), 4075, 15);
+    EXPECT_NEAR(InnerLeft(c.lblOffline), 4075 - 1215, 15);
+    EXPECT_NEAR(InnerLeft(c.imgOffline), 4075 - 1215 - 240, 15);
+    EXPECT_EQ(c.imgOnline->pos(), c.imgOffline->pos());
+    EXPECT_EQ(InnerLeft(c.txtStatus), 45);   // 50 twips, to the pixel
+    EXPECT_EQ(ToTwips(c.ssMain->height()), ToTwips(600) - 1320);
+    EXPECT_EQ(c.ssMain->y(), ToPixels(1005));
+    EXPECT_EQ(c.picStatus->y() + c.picStatus->height(), 600);
+    // The address box runs from after its label to the strip's right edge.
+    EXPECT_EQ(c.cmbAddress->x(), c.lblAddress->x() + c.lblAddress->width() + ToPixels(60));
+    EXPECT_EQ(c.cmbAddress->x() + c.cmbAddress->width(), c.picMenu->contentsRect().right() + 1);
+    EXPECT_GE(c.cmbAddress->y(), c.ActiveBar1->ToolBar()->geometry().bottom());
+
+    // Too narrow for the status text: it keeps its width, the rest still moves.
+    c.resize(200, 600);
+    EXPECT_EQ(ToTwips(c.txtStatus->width()), 2040);
+    EXPECT_NEAR(InnerLeft(c.prgHTML), ToTwips(198) - 1925, 15);
+
+    // The favourites pane 2835 twips wide inside its border.
+    c.resize(900, 600);
+    c.ActiveBar1->Click("btnFavourites");
+    c.ssMain->setSizes({ToPixels(2835) + 2, 600});
+    ASSERT_EQ(ToTwips(c.picFavourites->contentsRect().width()), 2835);
+    EXPECT_NEAR(InnerLeft(c.cmdClose), 2500, 15);
+    EXPECT_NEAR(InnerLeft(c.cmdOrganize), 2165, 15);
+    EXPECT_NEAR(InnerLeft(c.cmdAdd), 1830, 15);
+    EXPECT_EQ(c.ListView1->width(), c.picFavourites->contentsRect().width());
+    EXPECT_EQ(c.ListView1->y() + c.ListView1->height(), c.picFavourites->contentsRect().bottom() + 1);
+    // A pane too low for its list leaves the list no height.
+    c.resize(900, ToPixels(1320 + 300));
+    EXPECT_EQ(c.ListView1->height(), 0);
+}

@@ -1,0 +1,163 @@
+#include "web/WebBrowser.h"
+
+#include "web/modIEAPIs.h"
+
+#include "platform/ui/ModalRunner.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+
+namespace webdetail {
+
+namespace {
+QPointer<QDialog> g_openDialog;
+}
+
+int RunDialog(QDialog& dialog)
+{
+    g_openDialog = &dialog;
+    const int result = platform::ui::RunModal(dialog);
+    g_openDialog = nullptr;
+    return result;
+}
+
+void HideOpenDialog()
+{
+    if (g_openDialog)
+        g_openDialog->hide();
+}
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, WebBrowser& browser)
+    : QWebEnginePage(profile, &browser), m_browser(browser)
+{
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    return m_browser.NavigationRequested(url, type, isMainFrame);
+}
+
+}  // namespace webdetail
+
+WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
+{
+    setObjectName(QStringLiteral("WebBrowser1"));
+    m_profile = new QWebEngineProfile();   // off the record
+    m_page = new webdetail::BrowserPage(m_profile, *this);
+    setPage(m_page);
+
+    // The engine's notifications reach the handlers from the event loop, never
+    // from inside the engine: the progress handler lets pending events run,
+    // which the engine does not allow within its own calls.
+    const auto queued = Qt::QueuedConnection;
+    connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { emit StatusTextChange(url); },
+            queued);
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        emit ProgressChange(0, 100);
+        ReportCommandState();
+    }, queued);
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); },
+            queued);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        // A page reached again at the same address changes no address: it
+        // has arrived when its load ends.
+        if (m_awaitingArrival) {
+            m_awaitingArrival = false;
+            m_pending.clear();
+            emit NavigateComplete2(url().toString());
+        }
+        // Loading has ended: the engine's way of saying so is a progress of -1.
+        emit ProgressChange(-1, 100);
+        ReportCommandState();
+    }, queued);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.isEmpty())
+            return;
+        m_awaitingArrival = false;
+        m_pending.clear();
+        emit NavigateComplete2(url.toString());
+        ReportCommandState();
+    }, queued);
+}
+
+WebBrowser::~WebBrowser()
+{
+    // The page goes before the profile it was made with.
+    delete m_page;
+    delete m_profile;
+}
+
+QUrl WebBrowser::AddressUrl(const QString& text)
+{
+    return QUrl::fromUserInput(text.trimmed(), QDir::currentPath());
+}
+
+void WebBrowser::Load(const QString& address)
+{
+    bool cancel = false;
+    emit BeforeNavigate2(address, &cancel);
+    if (cancel)
+        return;
+    const QUrl url = AddressUrl(address);
+    m_announced = url;
+    m_pending = url;
+    load(url);
+}
+
+void WebBrowser::Navigate(const QString& address) { Load(address); }
+
+void WebBrowser::GoHome() { Load(modIEAPIs::HomePage()); }
+
+void WebBrowser::GoSearch() { Load(modIEAPIs::SearchPage()); }
+
+void WebBrowser::GoBack() { back(); }
+
+void WebBrowser::GoForward() { forward(); }
+
+void WebBrowser::Stop() { stop(); }
+
+void WebBrowser::Refresh() { reload(); }
+
+QString WebBrowser::LocationURL() const
+{
+    return (m_pending.isEmpty() ? url() : m_pending).toString();
+}
+
+bool WebBrowser::NavigationRequested(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    const bool announced = !m_announced.isEmpty() && url == m_announced;
+    m_announced.clear();
+    if (!announced) {
+        bool cancel = false;
+        emit BeforeNavigate2(url.toString(), &cancel);
+        if (cancel)
+            return false;
+    }
+    if (isMainFrame && (announced || type != QWebEnginePage::NavigationTypeReload))
+        m_awaitingArrival = true;
+    return true;
+}
+
+void WebBrowser::ReportCommandState()
+{
+    emit CommandStateChange(CommandNavigateForward, history()->canGoForward());
+    emit CommandStateChange(CommandNavigateBack, history()->canGoBack());
+}
+
+void WebBrowser::PrintPage()
+{
+    if (m_printer)
+        return;   // the page is still being printed
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), this);
+    dialog.setObjectName(QStringLiteral("dlgPrint"));
+    if (webdetail::RunDialog(dialog) != QDialog::Accepted)
+        return;
+    m_printer = std::move(printer);
+    connect(this, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); },
+            Qt::SingleShotConnection);
+    print(m_printer.get());
+}

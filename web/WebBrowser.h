@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+class QDialog;
+class QPrinter;
+class QWebEngineProfile;
+class WebBrowser;
+
+namespace webdetail {
+
+// Shows a dialog of the control modally; close-down ends the one that is up.
+int RunDialog(QDialog& dialog);
+void HideOpenDialog();
+
+// Hands every navigation request to the browser before it starts.
+class BrowserPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    BrowserPage(QWebEngineProfile* profile, WebBrowser& browser);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    WebBrowser& m_browser;
+};
+
+}  // namespace webdetail
+
+// The web browser of the web page control: the web engine's view with the
+// commands and notifications the control drives it by. Pages are shown off
+// the record: nothing the browser fetches is kept on disk.
+class WebBrowser : public QWebEngineView {
+    Q_OBJECT
+public:
+    // Commands whose state CommandStateChange reports.
+    static constexpr int CommandNavigateForward = 1;
+    static constexpr int CommandNavigateBack = 2;
+
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    // Goes to an address as the user would type it (a path, a host name, a
+    // full address).
+    void Navigate(const QString& address);
+    void GoBack();
+    void GoForward();
+    void GoHome();
+    void GoSearch();
+    void Stop();
+    void Refresh();
+    bool Offline() const { return m_offline; }
+    void SetOffline(bool offline) { m_offline = offline; }
+    // The address of the page shown, or of the one being loaded.
+    QString LocationURL() const;
+    // Prints the page after the print dialog; nothing when the user cancels.
+    void PrintPage();
+
+    // The address the engine loads for a typed text.
+    static QUrl AddressUrl(const QString& text);
+
+signals:
+    void StatusTextChange(const QString& text);
+    void ProgressChange(int progress, int progressMax);
+    void CommandStateChange(int command, bool enable);
+    // Raised before each navigation; setting *cancel stops it.
+    void BeforeNavigate2(const QString& url, bool* cancel);
+    // Raised when the main frame has moved to an address.
+    void NavigateComplete2(const QString& url);
+
+private:
+    friend class webdetail::BrowserPage;
+    bool NavigationRequested(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    void Load(const QString& address);
+    void ReportCommandState();
+
+    QWebEngineProfile* m_profile = nullptr;
+    webdetail::BrowserPage* m_page = nullptr;
+    // A navigation this browser started and has already raised BeforeNavigate2 for.
+    QUrl m_announced;
+    // The address this browser was last sent to, until the page arrives there.
+    QUrl m_pending;
+    // A main-frame navigation has been accepted and has not arrived yet.
+    bool m_awaitingArrival = false;
+    bool m_offline = false;
+    std::unique_ptr<QPrinter> m_printer;
+};

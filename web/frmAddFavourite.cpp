@@ -1,0 +1,45 @@
+#include "web/frmAddFavourite.h"
+
+#include "web/modFavourites.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmAddFavourite::frmAddFavourite(const QString& address, const QString& title, QWidget* parent)
+    : QDialog(parent), m_address(address)
+{
+    setObjectName(QStringLiteral("frmAddFavourite"));
+    setWindowTitle(QStringLiteral("Add Favourite"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    txtTitle = new QLineEdit(title, this);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    txtTitle->setMinimumWidth(320);
+    lblAddress = new QLabel(address, this);
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    lblAddress->setTextFormat(Qt::PlainText);
+    lblAddress->setWordWrap(true);
+    form->addRow(QStringLiteral("Name:"), txtTitle);
+    form->addRow(QStringLiteral("Address:"), lblAddress);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(this);
+    cmdOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    layout->addWidget(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAddFavourite::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmAddFavourite::cmdOK_Click()
+{
+    const QString folder = modFavourites::FavouritesFolder();
+    if (!folder.isEmpty())
+        m_savedPath = modFavourites::WriteShortcut(folder, txtTitle->text(), m_address);
+    accept();
+}
