@@ -80,8 +80,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(control.get()));
         QObject::connect(control->WebBrowser1, &WebBrowser::BeforeNavigate2,
                          [this](const QString& url, bool*) { requested << url; });
-        QObject::connect(control->WebBrowser1, &QWebEngineView::loadFinished,
-                         [this](bool) { loaded << control->WebBrowser1->url().toString(); });
+        // Queued as the control's own handlers are, so that they have run when a load counts as ended.
+        QObject::connect(
+            control->WebBrowser1, &QWebEngineView::loadFinished, control.get(),
+            [this](bool) { loaded << control->WebBrowser1->url().toString(); }, Qt::QueuedConnection);
         return *control;
     }
     QStringList List() const

@@ -19,7 +19,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -77,7 +80,7 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     EXPECT_TRUE(web.WebBrowser1->isVisible());
     ASSERT_TRUE(WaitForPage(web, home));
     EXPECT_EQ(web.lblOffline->text(), " Working Online");
-    EXPECT_EQ(web.WebBrowser1->title(), "Page /home");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return web.WebBrowser1->title() == "Page /home"; }, kWait));
 
     // An address typed into the box.
     const QString typed = server.Url("/typed");
@@ -86,7 +89,13 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     QTest::keyClicks(web.cmbAddress->lineEdit(), typed);
     QTest::keyClick(web.cmbAddress->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(WaitForPage(web, typed));
-    EXPECT_EQ(web.cmbAddress->itemText(web.cmbAddress->count() - 1), typed);
+    const auto listed = [&] {
+        QStringList entries;
+        for (int i = 0; i < web.cmbAddress->count(); ++i)
+            entries << web.cmbAddress->itemText(i);
+        return entries;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == QStringList{home, typed}; }, kWait)) << listed().join(' ').toStdString();
 
     // Another mode and back: the page last shown stays, home is not loaded again.
     main.cmdButton[frmMain::Inventory]->click();
@@ -103,7 +112,7 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     emit main.uscContacts1->WebPage(true, contact);
     EXPECT_EQ(main.VisibleView(), &web);
     ASSERT_TRUE(WaitForPage(web, contact));
-    EXPECT_EQ(web.WebBrowser1->title(), "Page /contact");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return web.WebBrowser1->title() == "Page /contact"; }, kWait));
 
     EXPECT_TRUE(main.close());
 }
