@@ -1,12 +1,15 @@
 #include "web/uscOpening.h"
 
+#include "web/RailkeepWeb.h"
 #include "web/WebBrowser.h"
 #include "web/frmAddFavourite.h"
 #include "web/frmInternetOptions.h"
 #include "web/modFavourites.h"
 #include "web/modIEAPIs.h"
 
+#include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
+#include "platform/sys/ClassRegistry.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/ToolBands.h"
@@ -463,4 +466,17 @@ TEST_F(uscOpeningTest, TheStripsAndTheFavouritesPaneAreLaidOutInTwips)
     // A pane too low for its list leaves the list no height.
     c.resize(900, ToPixels(1320 + 300));
     EXPECT_EQ(c.ListView1->height(), 0);
+}
+
+TEST_F(uscOpeningTest, TheControlIsMadeByItsProgrammaticIdentifierOnceRegistered)
+{
+    EXPECT_THROW(platform::sys::CreateObject("RailkeepWebLib.uscOpening"), platform::ComError);
+    ASSERT_EQ(DllRegisterServer(), 0);
+    std::shared_ptr<QObject> made = platform::sys::CreateObject("RailkeepWebLib.uscOpening");
+    ASSERT_NE(qobject_cast<uscOpening*>(made.get()), nullptr);
+    EXPECT_EQ(DllCanUnloadNow(), 1);
+    made.reset();
+    EXPECT_EQ(DllCanUnloadNow(), 0);
+    EXPECT_EQ(DllUnregisterServer(), 0);
+    EXPECT_THROW(platform::sys::CreateObject("RailkeepWebLib.uscOpening"), platform::ComError);
 }
