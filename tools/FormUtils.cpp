@@ -3,6 +3,8 @@
 #include "platform/core/ComError.h"
 
 #include <QLocale>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -40,7 +42,26 @@ bool ReadNumber(const QString& text, double* number)
     *number = QLocale().toDouble(t, &ok);
     if (!ok)
         *number = QLocale::c().toDouble(t, &ok);
-    return ok;
+    if (ok)
+        return true;
+    // A well-formed number beyond the range of a double ("1e400") is a number
+    // too large, not text: it reads as infinity, which the caller reports.
+    for (const QLocale& locale : {QLocale(), QLocale::c()}) {
+        QString plain = t;
+        plain.remove(locale.groupSeparator());
+        plain.replace(locale.decimalPoint(), QStringLiteral("."));
+        const QByteArray bytes = plain.toLatin1();
+        if (plain.isEmpty() || bytes.contains('\0') || QString::fromLatin1(bytes) != plain)
+            continue;
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(bytes.constData(), &end);
+        if (end && *end == '\0' && errno == ERANGE && std::isinf(value) && !plain.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {
+            *number = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace

@@ -29,13 +29,16 @@ const QList<ClassInfo>& Classes()
         {"CVZInputBox", QUuid(QStringLiteral("{3D1094F6-1A06-4221-A5FE-05EFD1236314}")), true},
         {"FormUtils", QUuid(QStringLiteral("{A6D83C1B-08BA-46EA-913B-7C8A32FADAAB}")), true},
         {"CVZProgressBar", QUuid(QStringLiteral("{C833E956-84B1-4AF2-9E34-C63EC95CDCEF}")), false},
-        {"CRegistry", QUuid(QStringLiteral("{5161253E-CC39-451A-91A5-54D48A2E4931}")), false},
+        {"CRegistry", QUuid(QStringLiteral("{5161253E-CC39-451A-91A5-54D48A2E4931}")), false,
+         "A Class that will handle the complexities of the Windows Regostry"},
         {"CBlobHandling", QUuid(QStringLiteral("{DB5929EB-80EC-4499-ADC1-50CEA4D7EFAC}")), true},
     };
     return classes;
 }
 
 QString ProgId(const ClassInfo& c) { return QStringLiteral("RailkeepTools.") + QLatin1String(c.name); }
+
+QString Description(const ClassInfo& c) { return QLatin1String(c.description ? c.description : c.name); }
 
 }  // namespace RailkeepTools
 
@@ -104,7 +107,7 @@ long DllRegisterServer()
 {
     const QString file = ModuleFileOf(reinterpret_cast<const void*>(&DllRegisterServer));
     for (const auto& c : RailkeepTools::Classes())
-        if (!RegisterClass(RailkeepTools::ProgId(c), c.clsid, file, QLatin1String(c.name)))
+        if (!RegisterClass(RailkeepTools::ProgId(c), c.clsid, file, RailkeepTools::Description(c)))
             return hresult::SELFREG_E_CLASS;
     return hresult::S_OK;
 }

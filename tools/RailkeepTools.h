@@ -14,7 +14,11 @@ struct ClassInfo {
     const char* name;  // TextList, FileUtils, ...
     QUuid clsid;
     bool applicationObject;  // one shared instance per process
+    const char* description = nullptr;  // the type library's help text; the name when none
 };
+
+// The text registered as a class's description.
+RAILKEEPTOOLS_EXPORT QString Description(const ClassInfo& c);
 
 // The eight creatable classes, in the order of the type library.
 RAILKEEPTOOLS_EXPORT const QList<ClassInfo>& Classes();

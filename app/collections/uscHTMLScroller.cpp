@@ -188,10 +188,11 @@ void uscHTMLScroller::ClearHTML()
     FetchColors();
     m_showThumbnails = platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("ShowThumbnails")));
     m_boldTitle = platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("BoldTitle")));
-    // A bound of 0 lets the screen class choose, each bound on its own.
+    // ThumbnailX decides: set, both bounds are as stored (a height of 0
+    // included); 0, both take the screen class's default.
     const int fallback = modGlobals::ScreenClass >= 1280 ? 100 : modGlobals::ScreenClass >= 1024 ? 75 : 50;
     m_thumbWidth = thumbnailX != 0 ? thumbnailX : fallback;
-    m_thumbHeight = thumbnailY != 0 ? thumbnailY : fallback;
+    m_thumbHeight = thumbnailX != 0 ? thumbnailY : fallback;
     m_blocksAdded = 0;
     m_chosenItem.clear();
     m_buffer = BuildHeaderHTML();
@@ -390,7 +391,9 @@ void uscHTMLScroller::HTMLWB_BeforeNavigate(platform::html::NavigateRequest& req
     const long id = ChosenIdFromTarget(target);
     if (id >= 0) {
         request.cancel = true;
-        Choose(id);
+        // With no collection open the blocks left on the page are of none.
+        if (!modGlobals::NoCollectionMark)
+            Choose(id);
         return;
     }
     const QString trimmed = target.trimmed();

@@ -67,14 +67,41 @@ protected:
 
     void AddUnder(const Ptr& child, const QString& key) { m_members.Add(child, key); }
 
+    // On a failure the list and its members are as stored again (the rows of
+    // the members deleted before it go back with the caller's transaction);
+    // so they are too when a transaction around the call rolls back later.
     void RemoveAll()
     {
-        for (const auto& entry : m_members) {
-            entry.value->BeginEdit();
-            entry.value->Delete();
-            entry.value->ApplyEdit();
+        const platform::KeyedList<Ptr> before = m_members;
+        QList<Ptr> deleted;
+        for (const auto& entry : before) {
+            const Ptr member = entry.value;
+            try {
+                member->BeginEdit();
+                member->Delete();
+                member->ApplyEdit();
+            } catch (...) {
+                if (member->IsEditing())
+                    member->CancelEdit();
+                if (!RecordTransaction::IsOpen()) {
+                    // No transaction brings the deleted rows back: the list
+                    // keeps only the members still stored.
+                    platform::KeyedList<Ptr> kept;
+                    for (const auto& e : before)
+                        if (!deleted.contains(e.value))
+                            kept.Add(e.value, e.key);
+                    m_members = kept;
+                }
+                throw;
+            }
+            deleted.append(member);
         }
         m_members = platform::KeyedList<Ptr>();
+        RecordTransaction::OnRollback([this, before, deleted] {
+            for (const Ptr& member : deleted)
+                member->RestoreAsStored();
+            m_members = before;
+        });
     }
 
     // Loads and adds one new record for every ID that `sql` selects (first

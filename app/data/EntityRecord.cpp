@@ -31,6 +31,50 @@ platform::db::Connection& Db()
     return *connection;
 }
 
+namespace {
+RecordTransaction* g_innermost = nullptr;
+}  // namespace
+
+RecordTransaction::RecordTransaction() : m_outer(g_innermost)
+{
+    m_transaction.emplace(Db());
+    g_innermost = this;
+}
+
+RecordTransaction::~RecordTransaction()
+{
+    g_innermost = m_outer;
+    if (m_done)
+        return;
+    // The rows go back first, then the records, newest change first.
+    m_transaction.reset();
+    for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+        }
+    }
+}
+
+void RecordTransaction::Commit()
+{
+    m_transaction->Commit();
+    m_done = true;
+    g_innermost = m_outer;
+    if (m_outer)
+        for (auto& undo : m_undo)
+            m_outer->m_undo.push_back(std::move(undo));
+    m_undo.clear();
+}
+
+bool RecordTransaction::IsOpen() { return g_innermost != nullptr; }
+
+void RecordTransaction::OnRollback(std::function<void()> undo)
+{
+    if (g_innermost)
+        g_innermost->m_undo.push_back(std::move(undo));
+}
+
 CEntityRecord::CEntityRecord()
 {
     connect(&mobjValid, &BrokenRules::BrokenRule, this, [this] { emit Valid(false); });
@@ -65,8 +109,20 @@ void CEntityRecord::CancelEdit()
 void CEntityRecord::Delete()
 {
     RequireEdit();
+    if (!m_deleted)
+        m_dirtyBeforeDelete = m_dirty;
     m_deleted = true;
     m_dirty = true;
+}
+
+void CEntityRecord::RestoreAsStored()
+{
+    if (m_editing)
+        RestoreState();
+    m_new = false;
+    m_deleted = false;
+    m_dirty = false;
+    m_editing = false;
 }
 
 void CEntityRecord::ApplyEdit()
@@ -74,10 +130,20 @@ void CEntityRecord::ApplyEdit()
     RequireEdit();
     if (m_deleted) {
         if (!m_new) {
-            platform::db::Transaction transaction(Db());
-            DeleteObject();
-            transaction.Commit();
+            try {
+                RecordTransaction transaction;
+                DeleteObject();
+                transaction.Commit();
+            } catch (...) {
+                // Nothing was deleted: the record stays in its edit, unmarked,
+                // and a retry can mark it again.
+                m_deleted = false;
+                m_dirty = m_dirtyBeforeDelete;
+                throw;
+            }
             m_new = true;
+            // Should a transaction around this one roll back, the row is back.
+            RecordTransaction::OnRollback([this] { RestoreAsStored(); });
         }
         // A record that was never stored has nothing to delete and nothing is written.
         m_deleted = false;

@@ -48,6 +48,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // Errors raised by the records.
 namespace RecordErrors {
@@ -85,6 +87,34 @@ struct LengthLimit {
 // The shared connection, or error 3704 when it is not open.
 platform::db::Connection& Db();
 
+// A transaction on the shared connection that also keeps the records in
+// memory in step with it: what a record or list changed about itself while
+// the transaction was open (a member deleted, a list emptied) is undone when
+// the transaction rolls back, so that after a failure the records and their
+// child lists are as stored. Nested scopes hand their undo steps to the scope
+// around them on Commit.
+class RecordTransaction {
+public:
+    RecordTransaction();
+    ~RecordTransaction();
+    RecordTransaction(const RecordTransaction&) = delete;
+    RecordTransaction& operator=(const RecordTransaction&) = delete;
+
+    void Commit();
+
+    // Registers an undo step with the innermost open scope; does nothing
+    // when none is open (the change is then final).
+    static void OnRollback(std::function<void()> undo);
+    // True while a scope is open.
+    static bool IsOpen();
+
+private:
+    std::optional<platform::db::Transaction> m_transaction;
+    RecordTransaction* m_outer = nullptr;
+    std::vector<std::function<void()>> m_undo;
+    bool m_done = false;
+};
+
 class CEntityRecord : public QObject {
     Q_OBJECT
 public:
@@ -120,6 +150,13 @@ protected:
     void RequireEdit() const;
     void MarkDirty() { m_dirty = true; }
 
+public:
+    // The record's row is in the table again after its deletion was rolled
+    // back: the record is a stored one, out of edit, with its stored values.
+    void RestoreAsStored();
+
+protected:
+
     template <typename T, typename V>
     void Write(T& field, V&& value)
     {
@@ -149,6 +186,7 @@ private:
     bool m_deleted = false;
     bool m_dirty = false;
     bool m_editing = false;
+    bool m_dirtyBeforeDelete = false;
 };
 
 template <typename State>

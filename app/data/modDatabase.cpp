@@ -6,6 +6,11 @@
 #include "platform/ui/Prompt.h"
 #include "shell/modErrorHandling.h"
 
+#include "platform/db/DatabaseFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <memory>
 
 namespace modDatabase {
@@ -36,17 +41,89 @@ void SetADOProvider()
 
 QString ProviderName() { return g_provider; }
 
+const QStringList& CatalogueTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("Items"),          QStringLiteral("Collections"),    QStringLiteral("Captions"),
+        QStringLiteral("System"),         QStringLiteral("HTMLFields"),     QStringLiteral("Category"),
+        QStringLiteral("SubCategory"),    QStringLiteral("Medium"),         QStringLiteral("Location"),
+        QStringLiteral("Artists"),        QStringLiteral("Photographs"),    QStringLiteral("Clips"),
+        QStringLiteral("Documents"),      QStringLiteral("ValuationHistory"), QStringLiteral("ValuationTypes"),
+        QStringLiteral("CostSchedule"),   QStringLiteral("LayoutItems"),    QStringLiteral("SpottingItems"),
+        QStringLiteral("Reminders"),      QStringLiteral("ContactGroups"),  QStringLiteral("ContactDetails"),
+    };
+    return tables;
+}
+
+namespace {
+
+[[noreturn]] void Refuse(const QString& description)
+{
+    throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, description);
+}
+
+// Everything that can be told before the engine touches the file: the
+// configuration and its password, the file itself and whether it can be
+// written. Reads only.
+QString CheckedPassword(const QString& database)
+{
+    const QString conf = QDir::toNativeSeparators(platform::sys::ProgramSettingsFile());
+    if (!QFileInfo::exists(platform::sys::ProgramSettingsFile()))
+        Refuse(QStringLiteral("The configuration file '%1' is missing, so the database password is not known. "
+                              "Restore the file that came with Railkeep.").arg(conf));
+    const QString password = platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString();
+    if (password.isEmpty())
+        Refuse(QStringLiteral("The configuration file '%1' gives no database password (the setting Password of "
+                              "the section [Database]).").arg(conf));
+    const QFileInfo file(database);
+    if (file.exists() && file.isFile() && file.size() == 0)
+        Refuse(QStringLiteral("The database file '%1' is empty: it holds no catalogue. "
+                              "Restore it from a backup.").arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+    if (file.exists()) {
+        const QString problem = platform::db::WriteProblem(database);
+        if (!problem.isEmpty())
+            Refuse(problem);
+    }
+    return password;
+}
+
+}  // namespace
+
 bool OpenPennetsConnection()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modDatabase"), QStringLiteral("OpenPennetsConnection"));
+    const QString database = platform::sys::ProgramFile(QStringLiteral("objects.tda"));
     try {
         g_connection = std::make_unique<platform::db::Connection>();
         g_connection->SetProvider(g_provider);
-        g_connection->SetProperty(platform::db::kPasswordProperty,
-                                  platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString());
-        g_connection->Open(platform::sys::ProgramFile(QStringLiteral("objects.tda")), QString(), QString(), -1);
+        const QString password = CheckedPassword(database);
+        g_connection->SetProperty(platform::db::kPasswordProperty, password);
+        try {
+            g_connection->Open(database, QString(), QString(), -1);
+        } catch (const platform::ComError& e) {
+            // The engine cannot tell a wrong key from a file that is no database.
+            if (e.Description() != QLatin1String("file is encrypted or is not a database"))
+                throw;
+            Refuse(QStringLiteral("The database password in '%1' does not open '%2': the password is wrong, or the "
+                                  "file is damaged or not a Railkeep database.")
+                       .arg(QDir::toNativeSeparators(platform::sys::ProgramSettingsFile()),
+                            QDir::toNativeSeparators(database)));
+        }
+        QStringList missing;
+        for (const QString& table : CatalogueTables())
+            if (!g_connection->HasTable(table))
+                missing.append(table);
+        if (!missing.isEmpty()) {
+            g_connection->Close();
+            Refuse(QStringLiteral("The database file '%1' is not a Railkeep catalogue: it lacks the table%2 %3. "
+                                  "Restore it from a backup.")
+                       .arg(QDir::toNativeSeparators(database), missing.size() == 1 ? QString() : QStringLiteral("s"),
+                            missing.join(QStringLiteral(", "))));
+        }
         return true;
     } catch (const platform::ComError& e) {
+        if (g_connection && g_connection->IsOpen())
+            g_connection->Close();
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"), e.Description());
         return false;
     }

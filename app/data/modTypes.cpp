@@ -48,6 +48,10 @@ qint32 EditTable(const LookUpTable& t)
     const QString procedure = QLatin1String(t.procedure);
     modErrorHandling::TraceEnter(kModule, procedure);
     qint32 result = 0;
+    // The look-up rows belong to the open collection: with none open there is
+    // nothing to edit.
+    if (modGlobals::NoCollectionMark || modGlobals::CurrentCollectionID <= 0)
+        return result;
     std::unique_ptr<RailkeepLister::_CList> list;
     bool failed = false;
     QString failure;

@@ -5,6 +5,7 @@
 #include "data/CItem.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Hourglass.h"
@@ -51,15 +52,9 @@ QComboBox* DropDownList(QWidget* parent, const char* name, int top)
     return list;
 }
 
-// The date a text stands for in the user's short or long date form; an
-// invalid date when it is neither (31 February among them).
-QDate ReadDate(const QString& text)
-{
-    QDate date = platform::ParseShortDate(text);
-    if (!date.isValid())
-        date = QLocale().toDate(text.trimmed(), QLocale::LongFormat);
-    return date;
-}
+// The date a text stands for, read as every date box of the program reads
+// it; an invalid date for anything else (31 February among them).
+QDate ReadDate(const QString& text) { return platform::DateReader::Read(text); }
 
 // The look-up row's ID kept with the chosen entry; 0 for none.
 qint32 ChosenId(const QComboBox* list)
@@ -214,6 +209,14 @@ void frmNewItem::cmdOK_Click()
     }
 
     try {
+        // An item is only ever stored in a collection that a view lists.
+        auto* cn = modDatabase::SharedConnection();
+        if (m_collectionId <= 0 || !cn ||
+            cn->Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {static_cast<qlonglong>(m_collectionId)})
+                    .toLongLong() == 0) {
+            Warn(QStringLiteral("There is no collection to add the new item to. Please open a collection first."));
+            return;
+        }
         auto item = std::make_shared<CItem>();
         item->BeginEdit();
         if (m_inventoryFunction == 2) {

@@ -28,6 +28,10 @@ public:
     // The collection type that chooses what is asked (2: a date); 0 takes the
     // current collection type.
     void SetInventoryFunction(long lngInventoryFunction) { m_inventoryFunction = lngInventoryFunction; }
+    // What the caller set, as the dialog keeps it: both go back to 0 when a
+    // use is cancelled, the collection also when an item was created.
+    long CollectionID() const { return m_collectionId; }
+    long InventoryFunction() const { return m_inventoryFunction; }
     // True when the last use ended without creating an item.
     bool Cancelled() const { return m_cancelled; }
     // The item created by the last OK; nullptr until then.

@@ -9,6 +9,7 @@
 #include "data/modDatabase.h"
 #include "itemform/CHTMLEvent.h"
 #include "platform/core/ComError.h"
+#include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
@@ -90,22 +91,8 @@ bool ReadNumber(const QString& text, double& value)
     return ok && std::isfinite(value);
 }
 
-// A date in the collector's short or long format (the short one also with
-// a four-digit year), or ISO.
-QDate ReadDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QDate();
-    const QLocale locale;
-    for (const QString& format : {platform::ShortDateFormat(), locale.dateFormat(QLocale::ShortFormat),
-                                  locale.dateFormat(QLocale::LongFormat), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate date = locale.toDate(t, format);
-        if (date.isValid())
-            return date;
-    }
-    return QDate();
-}
+// A date as every date box of the program reads it.
+QDate ReadDate(const QString& text) { return platform::DateReader::Read(text); }
 
 // A double as general text: up to 15 significant digits, no grouping.
 QString NumberText(double value)
@@ -293,6 +280,11 @@ void uscItemForm::RunLink(NavigateRequest& request)
     const int hash = href.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
         const QString fragment = href.mid(hash);
+        if (modGlobals::NoCollectionMark) {
+            // No collection bound: the links have nothing to act on.
+            request.cancel = true;
+            return;
+        }
         const bool items = modGeneral::ItemCount() > 0;
         const bool empty = modGeneral::ItemCount() < 1 || modGlobals::NoItemsMark;
         if (fragment == QLatin1String("#val")) {
@@ -324,6 +316,8 @@ void uscItemForm::RunLink(NavigateRequest& request)
     // opens the photograph full-window; it never loads a page.
     if (href.contains(QLatin1String("fullscreen.htm"))) {
         request.cancel = true;
+        if (!m_item)
+            return;
         bool ok = false;
         const qint32 photographId = link->Id().mid(3).toInt(&ok);
         if (ok)
@@ -876,7 +870,7 @@ void uscItemForm::SetArtist() { SetLookup(Lookups()[kArtist]); }
 
 void uscItemForm::mobjHTML_onkeypress()
 {
-    if (!mobjHTML)
+    if (!mobjHTML || !m_item)
         return;
     const ElementPtr active = mobjHTML->ActiveElement();
     const QString id = active ? active->Id() : QString();
@@ -904,7 +898,7 @@ void uscItemForm::mobjHTML_onkeypress()
 
 void uscItemForm::mobjHTML_onclick()
 {
-    if (!mobjHTML)
+    if (!mobjHTML || !m_item)
         return;
     const ElementPtr active = mobjHTML->ActiveElement();
     if (!active)
@@ -926,6 +920,8 @@ void uscItemForm::mobjHTML_onclick()
 
 void uscItemForm::SetArchivedFromStatus(const QString& id, bool checked)
 {
+    if (!m_item)
+        return;
     if (id == QLatin1String("f_statuslive"))
         m_item->SetArchived(checked);
     else if (id == QLatin1String("f_statusarchive"))

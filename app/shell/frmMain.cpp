@@ -365,6 +365,9 @@ void frmMain::FormLoad()
         ActiveBar1->SetEnabled(QStringLiteral("btnApply"), false);
         if (QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy")))
             combo->setCurrentIndex(-1);
+        // No collection is open yet: nothing can be added, ordered or searched.
+        if (modGlobals::NoCollectionMark)
+            modGeneral::DisableNoCollectionMenus();
         uscCollections1->LoadPage();
         for (int i = 0; i < 8; ++i)
             cmdButton[static_cast<size_t>(i)]->setText(QString::fromLatin1(kModeCaptions[i]));
@@ -467,6 +470,14 @@ void frmMain::PressModeButton(int index)
             modGeneral::GetCollections();
             ShowOnly(nullptr);
             modGeneral::ApplyModeSettings(index);
+            // The open collection is not among this mode's collections: it is
+            // closed, so that nothing is added to a collection no view shows.
+            if (!modGlobals::NoCollectionMark &&
+                (!modGlobals::CollectionList ||
+                 !modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(modGlobals::CurrentCollectionID))))
+                modGeneral::CloseCurrentCollection();
+            else if (!modGlobals::NoCollectionMark)
+                SelectOrderEntry();  // the combo shows the order the mode set
             uscCollections1->PopulateCollections(modGlobals::CurrentCollectionType);
             uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(index));
             uscCollections1->show();
@@ -688,11 +699,11 @@ void frmMain::FillOrderByList()
             continue;
         if (type == 1 && field == QLatin1String("OriginalDateApprox"))
             continue;
-        combo->addItem(rs.Field(QStringLiteral("Caption")).toString());
+        combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), OrderCodeForField(field));
     }
-    m_lastFillWasMain = true;
+    combo->setItemData(0, 0);
     if (any)
-        combo->setCurrentIndex(OrderPositionForType(type, modGlobals::ItemFilter->OrderBy()));
+        combo->setCurrentIndex(combo->findData(modGlobals::ItemFilter->OrderBy()));
     modGlobals::OrderListReadyMark = any ? true : listReady;
 }
 
@@ -700,9 +711,19 @@ void frmMain::SelectOrderEntry()
 {
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
     modGlobals::OrderListReadyMark = false;
-    const int code = modGlobals::ItemFilter->OrderBy();
-    combo->setCurrentIndex(m_lastFillWasMain ? OrderPositionForType(modGlobals::CurrentCollectionType, code) : code);
+    // Each entry keeps its order code, whichever fill made the list.
+    combo->setCurrentIndex(combo->findData(modGlobals::ItemFilter->OrderBy()));
     modGlobals::OrderListReadyMark = true;
+}
+
+void frmMain::ClearOrderList()
+{
+    QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    const bool listReady = modGlobals::OrderListReadyMark;
+    modGlobals::OrderListReadyMark = false;
+    if (combo)
+        combo->clear();
+    modGlobals::OrderListReadyMark = listReady;
 }
 
 void frmMain::cmbOrderBy_Change()
@@ -774,7 +795,9 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
             return false;
         };
         auto asked = [this] { return CheckIfItemNeedsSaved() != QLatin1String("Cancel"); };
-        if (name.size() == 13 && name.startsWith(QLatin1Char('P'))) {
+        if (modGlobals::NoCollectionMark && modGeneral::NeedsCollection(name)) {
+            // Nothing may be stored where no view shows it.
+        } else if (name.size() == 13 && name.startsWith(QLatin1Char('P'))) {
             if (asked())
                 modGeneral::ChangePage(name, true);
         } else if (is({"mnuClose"})) {

@@ -78,6 +78,8 @@ public:
     void FillOrderByList();
     // Selects the current order in the combo by the rule of the last fill.
     void SelectOrderEntry();
+    // Empties the order combo: no collection, no orders to offer.
+    void ClearOrderList();
     // The position of an order code in the main window's list for a collection type.
     static int OrderPositionForType(int collectionType, int orderCode);
     // The order code of a field name (upper case compared); 14 for any other name.
@@ -130,6 +132,5 @@ private:
     int m_currentMode = -1;
     bool m_loadComplete = false;
     bool m_settingButtons = false;
-    bool m_lastFillWasMain = false;
     QString m_welcomeText;
 };

@@ -4,6 +4,7 @@
 #include "shell/modStartup.h"
 
 #include <QApplication>
+#include <QSaveFile>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -18,8 +19,12 @@ int main(int argc, char** argv)
     const QString screenshot = qEnvironmentVariable("RAILKEEP_SCREENSHOT");
     if (!screenshot.isEmpty())
         QTimer::singleShot(300, [screenshot] {
-            if (frmMain* main = frmMain::Instance())
-                main->grab().save(screenshot);
+            // Written aside and renamed into place: a reader never sees half a picture.
+            if (frmMain* main = frmMain::Instance()) {
+                QSaveFile file(screenshot);
+                if (file.open(QIODevice::WriteOnly) && main->grab().save(&file, "PNG"))
+                    file.commit();
+            }
         });
     return QApplication::exec();
 }

@@ -113,10 +113,8 @@ void RemoveCollection(long collectionId)
             transaction.Commit();
         }
         if (wasOpen) {
-            modGlobals::NoCollectionMark = true;
-            // Nothing may write to the rows that are gone.
-            if (frmMain* main = frmMain::Instance())
-                main->mobjCurrentItem.reset();
+            // Nothing may write to the rows that are gone, or add to them.
+            CloseCurrentCollection();
         }
         GetCollections();
     } catch (const platform::ComError& e) {

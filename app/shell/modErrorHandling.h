@@ -2,14 +2,27 @@
 
 #include <QString>
 
+namespace platform::sys {
+class ExceptionTracer;
+}
+
 // Entry records and error reports of the main program's procedures.
 namespace modErrorHandling {
 
-// Records a procedure's entry; the tracer is off, so nothing is written.
+// Records a procedure's entry; written to the tracer only while tracing is on.
 void TraceEnter(const QString& moduleName, const QString& procedureName);
 // Shows a trapped error in the error window, modally; never raises.
 void ReportError(const QString& moduleName, const QString& procedureName, const QString& description);
 // Marks a step inside a long initialisation; as TraceEnter.
 void TraceMessage(const QString& moduleName, const QString& procedureName, const QString& message);
+
+// Creates the process's tracer with its log file and trace mode 0 (start-up).
+void CreateTracer(const QString& logFile);
+// The tracer; nullptr before CreateTracer.
+platform::sys::ExceptionTracer* Tracer();
+// The program-wide tracing switch: off from start-up on, and nothing in the
+// program turns it on; tests do.
+bool Tracing();
+void SetTracingForTesting(bool on);
 
 }  // namespace modErrorHandling

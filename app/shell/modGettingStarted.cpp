@@ -4,14 +4,18 @@
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/ui/ModalRunner.h"
+#include "tools/CVZGenericBox.h"
 #include "shell/frmGettingStarted.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modItemCommands.h"
 #include "shell/modWindows.h"
 
+#include <QStringList>
 #include <exception>
 #include <memory>
 
@@ -26,9 +30,27 @@ void ShowGettingStartedWindow()
     platform::ui::RunModal(*window);
 }
 
+// Steps that work on the open collection are refused, with the reason,
+// while none is open.
+bool RefusedWithoutCollection(const QString& answer)
+{
+    static const QStringList needsCollection = {QStringLiteral("AddItem"),    QStringLiteral("Categories"),
+                                                QStringLiteral("SubCategories"), QStringLiteral("Medium"),
+                                                QStringLiteral("Location"),   QStringLiteral("Artist")};
+    if (!modGlobals::NoCollectionMark || !needsCollection.contains(answer))
+        return false;
+    CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
+                                         QStringLiteral("Please open a collection first: choose Inventory, Layouts or "
+                                                        "Spotting, then the collection to work on."),
+                                         SwapColourOrder(SystemColor(false, 6)), false, false, true, false);
+    return true;
+}
+
 // Carries out one step; false when the loop ends with it.
 bool CarryOut(const QString& answer)
 {
+    if (RefusedWithoutCollection(answer))
+        return answer != QLatin1String("AddItem");
     if (answer == QLatin1String("AddItem")) {
         modGlobals::GettingStartedAnswer.clear();
         AddItem();

@@ -3,6 +3,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CItem.h"
 #include "data/CItemDesc.h"
+#include "data/EntityRecord.h"
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
@@ -52,7 +53,8 @@ int ScrollerPaneWidth(int defaultWidth, int screenClass)
 void AddItem()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("AddItem"));
-    if (!modWindows::NewItem)
+    // An item always goes into the open collection, where its view lists it.
+    if (modGlobals::NoCollectionMark || modGlobals::CurrentCollectionID <= 0 || !modWindows::NewItem)
         return;
     const modWindows::NewItemResult result = modWindows::NewItem();
     if (result.cancelled)
@@ -108,9 +110,10 @@ void RemoveCurrentItem()
         if (answer != QLatin1String("Yes"))
             return;
         CItem& item = *main->mobjCurrentItem;
-        {
-            // The media, the valuations and the item go together or not at all.
-            platform::db::Transaction transaction(*modDatabase::SharedConnection());
+        try {
+            // The media, the valuations and the item go together or not at
+            // all; on a failure the item and its lists are as stored again.
+            RecordTransaction transaction;
             item.Photographs().RemoveAll();
             item.Clips().RemoveAll();
             item.Documents().RemoveAll();
@@ -120,6 +123,10 @@ void RemoveCurrentItem()
             item.Delete();
             item.ApplyEdit();
             transaction.Commit();
+        } catch (...) {
+            if (!item.IsEditing())
+                item.BeginEdit();
+            throw;
         }
         modWindows::FreeTextMatchesFound = false;
         Box(QStringLiteral("Information"), QStringLiteral("Item successfully deleted"), false, false, true);

@@ -316,13 +316,17 @@ void FillOrderByList()
     platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
         QStringLiteral("SELECT * FROM Captions Where CollectionID = ? ORDER BY FIELDNAME"),
         {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
-    combo->addItem(QStringLiteral("(order of entry)"));
+    // Each entry keeps its order code, so that selecting an order selects its
+    // entry whatever captions the collection has.
+    combo->addItem(QStringLiteral("(order of entry)"), 0);
     const bool any = !rs.Eof();
-    for (; !rs.Eof(); rs.MoveNext())
-        if (fields.contains(rs.Field(QStringLiteral("FieldName")).toString()))
-            combo->addItem(rs.Field(QStringLiteral("Caption")).toString());
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString field = rs.Field(QStringLiteral("FieldName")).toString();
+        if (fields.contains(field))
+            combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), frmMain::OrderCodeForField(field));
+    }
     if (any)
-        combo->setCurrentIndex(modGlobals::ItemFilter ? modGlobals::ItemFilter->OrderBy() : 0);
+        combo->setCurrentIndex(combo->findData(modGlobals::ItemFilter ? modGlobals::ItemFilter->OrderBy() : 0));
     modGlobals::OrderListReadyMark = any ? true : listReady;
 }
 

@@ -3,6 +3,8 @@
 #include "data/CCaptionSet.h"
 #include "data/CFilter.h"
 #include "platform/ui/ToolBands.h"
+#include "data/CItem.h"
+#include "itemform/uscItemForm.h"
 #include "shell/frmMain.h"
 #include "shell/modGlobals.h"
 
@@ -24,6 +26,20 @@ void SetAll(const char* const* names, bool enabled)
         for (; *names; ++names)
             bar->SetEnabled(QString::fromLatin1(*names), enabled);
 }
+
+// Enabled at load and while a collection is open, in no list of their own.
+const char* const kCollectionOnlyTools[] = {"mnuFileNewItem",         "mnuPrefItemScroller",
+                                            "mnuConfigureCategories", "mnuConfigureSubCategories", "mnuConfigureMedium",
+                                            "mnuConfigureLocations",  "mnuConfigureArtistLibrary", "mnuConfigureFilter",
+                                            nullptr};
+const char* const kCollectionTools[] = {
+    "mnuFileNewItem",     "btnAdd",           "mnuFileDeleteItem",      "mnuPrefItemScroller",
+    "mnuConfigureCategories", "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations",
+    "mnuConfigureArtistLibrary", "mnuConfigureFilter", "btnFilter", "mnuPages", "mnuMedia", "mnuMultiAddPhotograph",
+    "mnuMultiAddVideoClip", "mnuMultiAddVoiceRecording", "mnuMultiAddDocument", "btnAddPhoto", "btnAddDocument",
+    "mnuPrint",           "btnPrint",         "mnuSearchandReport",     "mnuToolsSearch",         "btnSearch",
+    "mnuTextSearch",      "btnTextualSearch", "cmbOrderBy",             "btnAZ",                  "btnZA",
+    "btnApply",           "btnRemove",        "mnuClose",               nullptr};
 
 const char* const kNoItemsTools[] = {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch",
                                      "mnuPages", "btnSearch", "btnTextualSearch", "btnPrint", nullptr};
@@ -49,6 +65,15 @@ void EnableMenus()
     static const char* const tools[] = {"mnuItems", "mnuConfigure", "mnuMedia", "mnuPages", "mnuPref", "mnuSearch",
                                         "mnuHelp", "btnSearch", "btnTextualSearch", "btnAdd", "btnFilter", nullptr};
     SetAll(tools, true);
+    if (modGlobals::NoCollectionMark) {
+        // Nothing to add to, order or search: only the collection choice,
+        // help and the menus themselves work.
+        bar->SetEnabled(QStringLiteral("btnCollections"), modGlobals::CurrentCollectionType != 1);
+        bar->SetEnabled(QStringLiteral("btnHelp"), true);
+        DisableNoCollectionMenus();
+        return;
+    }
+    SetAll(kCollectionOnlyTools, true);
     bar->SetEnabled(QStringLiteral("btnCollections"), modGlobals::CurrentCollectionType != 1);
     bar->SetEnabled(QStringLiteral("cmbOrderBy"), true);
     const bool ascending = modGlobals::SortDirection == QLatin1String("ASC");
@@ -65,6 +90,38 @@ void EnableMenus()
 }
 
 void DisableNoItemsMenus() { SetAll(kNoItemsTools, false); }
+
+bool NeedsCollection(const QString& toolName)
+{
+    for (const char* const* name = kCollectionTools; *name; ++name)
+        if (toolName.compare(QLatin1String(*name), Qt::CaseInsensitive) == 0)
+            return true;
+    // The page tools of the Pages menu.
+    return toolName.size() == 13 && toolName.startsWith(QLatin1Char('P'));
+}
+
+void DisableNoCollectionMenus()
+{
+    SetAll(kCollectionTools, false);
+    modGlobals::NoItemsMark = true;
+}
+
+void CloseCurrentCollection()
+{
+    modGlobals::NoCollectionMark = true;
+    modGlobals::CurrentCollectionID = 0;
+    g_itemCount = 0;
+    frmMain* main = frmMain::Instance();
+    if (main) {
+        main->mobjCurrentItem.reset();
+        std::shared_ptr<CItem> none;
+        main->uscItemForm1->Use(none);
+        main->uscItemForm1->EnableApply(false);
+        main->ClearOrderList();
+        main->ActiveBar1->ClearBand(QStringLiteral("Pages"));
+    }
+    DisableNoCollectionMenus();
+}
 
 void EnableNoItemsMenus() { SetAll(kNoItemsTools, true); }
 

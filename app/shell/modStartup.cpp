@@ -126,7 +126,8 @@ bool Start(int* exitCode)
         modGlobals::SortDirection = QStringLiteral("ASC");
         modGlobals::ItemsOrganisedMark = false;
         modGlobals::NoCollectionMark = true;
-        // The tracer stays off: nothing is written to the log file.
+        // The tracer gets its log file and mode 0; the tracing switch stays off.
+        modErrorHandling::CreateTracer(platform::sys::ProgramFile(QStringLiteral("RailkeepCoreExceptions.LOG")));
         modRegistry::CheckRegistryKeys();
 
         if (!modDatabase::OpenPennetsConnection()) {

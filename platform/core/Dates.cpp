@@ -1,5 +1,7 @@
 #include "platform/core/Dates.h"
 
+#include "platform/core/DateReader.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -35,10 +37,7 @@ QString FormatShortDate(const QDate& date)
     return date.isValid() ? QLocale().toString(date, ShortDateFormat()) : QString();
 }
 
-QDate ParseShortDate(const QString& text)
-{
-    return QLocale().toDate(text.trimmed(), ShortDateFormat());
-}
+QDate ParseShortDate(const QString& text) { return DateReader::Read(text); }
 
 QString ToStoredDate(const QDate& date)
 {

@@ -14,6 +14,7 @@ void SetTodayForTesting(std::function<QDate()> source);
 // a shown date back gives the date written.
 QString ShortDateFormat();
 QString FormatShortDate(const QDate& date);
+// What the collector typed in a date box: see DateReader.
 QDate ParseShortDate(const QString& text);
 
 // Stored dates: "YYYYMMDD", so that text order is date order.

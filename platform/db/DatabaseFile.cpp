@@ -5,8 +5,13 @@
 #include "platform/db/JetFunctions.h"
 #include "platform/db/SqlCipherApi.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::db {
 
@@ -31,7 +36,34 @@ QString BooleanTriggers(const QString& table, const QString& column)
     return sql;
 }
 
+// Writable by the calling user and not stripped of every write permission.
+bool Writable(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access(native.constData(), W_OK) == 0;
+}
+
 }  // namespace
+
+QString WriteProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !Writable(info.absoluteFilePath()))
+        return QStringLiteral("The database file '%1' is read-only, and Railkeep needs to save changes in it. "
+                              "Allow writing to the file, then start Railkeep again.")
+            .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    const QString folder = info.absolutePath();
+    if (!Writable(folder))
+        return QStringLiteral("The folder '%1' cannot be written, and Railkeep needs to keep the database's journal "
+                              "there while it saves changes. Allow writing to the folder, then start Railkeep again.")
+            .arg(QDir::toNativeSeparators(folder));
+    return QString();
+}
 
 void CreateDatabaseFile(const QString& path, const QString& password, const QString& script)
 {

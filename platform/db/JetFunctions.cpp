@@ -9,6 +9,12 @@ namespace platform::db {
 
 namespace {
 
+// The engine's entry points the functions call back into: the program's own
+// table, or the table a stand-alone tool hands the loadable extension.
+const SqlCipherApi* g_api = nullptr;
+
+const SqlCipherApi& Engine() { return *g_api; }
+
 // Primary key of a text: decomposed, combining marks dropped, case folded.
 // Secondary key: decomposed and case folded, marks kept.
 QString PrimaryKey(const QString& s)
@@ -60,14 +66,14 @@ int CollationCallback(void*, int na, const void* pa, int nb, const void* pb)
 
 QString ValueText(sqlite3_value* v)
 {
-    const auto& api = Api();
+    const auto& api = Engine();
     const unsigned char* t = api.value_text(v);
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), api.value_bytes(v)) : QString();
 }
 
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const auto& api = Api();
+    const auto& api = Engine();
     if (api.value_type(argv[0]) == SQLITE_NULL || api.value_type(argv[1]) == SQLITE_NULL) {
         api.result_null(ctx);
         return;
@@ -87,7 +93,7 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 bool Truthy(sqlite3_value* v)
 {
-    const auto& api = Api();
+    const auto& api = Engine();
     switch (api.value_type(v)) {
     case SQLITE_NULL: return false;
     case SQLITE_INTEGER: return api.value_int64(v) != 0;
@@ -104,17 +110,17 @@ bool Truthy(sqlite3_value* v)
 
 void IIfFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    Api().result_value(ctx, Truthy(argv[0]) ? argv[1] : argv[2]);
+    Engine().result_value(ctx, Truthy(argv[0]) ? argv[1] : argv[2]);
 }
 
 void IsNullFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    Api().result_int64(ctx, Api().value_type(argv[0]) == SQLITE_NULL ? -1 : 0);
+    Engine().result_int64(ctx, Engine().value_type(argv[0]) == SQLITE_NULL ? -1 : 0);
 }
 
 void CCurFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    const auto& api = Api();
+    const auto& api = Engine();
     double d = 0;
     switch (api.value_type(argv[0])) {
     case SQLITE_NULL:
@@ -182,9 +188,9 @@ bool LikeMatch(const QString& pattern, const QString& text, QChar escape)
     return pi == p.size();
 }
 
-bool RegisterJetFunctions(sqlite3* db, QString* error)
+bool RegisterJetFunctions(sqlite3* db, const SqlCipherApi& api, QString* error)
 {
-    const auto& api = Api();
+    g_api = &api;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = api.create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollationCallback, nullptr);
     if (rc == SQLITE_OK) rc = api.create_function_v2(db, "like", 2, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);

@@ -3,10 +3,10 @@
 //   RkMakeDatabase <script.sql> <Railkeep.conf> <objects.tda>
 #include "platform/core/ComError.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/sys/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -22,8 +22,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(args[1]));
         return 1;
     }
-    const QSettings conf(args[2], QSettings::IniFormat);
-    const QString password = conf.value(QStringLiteral("Database/Password")).toString();
+    const QString password = platform::sys::ReadSettingWhole(args[2], QStringLiteral("Database/Password"));
     if (password.isEmpty()) {
         std::fprintf(stderr, "%s sets no Database/Password\n", qPrintable(args[2]));
         return 1;

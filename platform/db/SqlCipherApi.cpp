@@ -1,6 +1,7 @@
 #include "platform/db/SqlCipherApi.h"
 
 #include "platform/core/ComError.h"
+#include "platform/db/JetFunctions.h"
 
 #include <dlfcn.h>
 #include <mutex>
@@ -63,6 +64,8 @@ Loaded Load()
 }
 
 }  // namespace
+
+bool RegisterJetFunctions(sqlite3* db, QString* error) { return RegisterJetFunctions(db, Api(), error); }
 
 const SqlCipherApi& Api()
 {

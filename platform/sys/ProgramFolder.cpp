@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QStringList>
 #include <optional>
 
 namespace platform::sys {
@@ -32,10 +33,54 @@ void SetProgramFolder(const QString& folder) { Override() = QDir::cleanPath(fold
 
 QString ProgramFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
 
+QString ProgramSettingsFile() { return ProgramFile(QStringLiteral("Railkeep.conf")); }
+
 QVariant ProgramSetting(const QString& key, const QVariant& fallback)
 {
-    QSettings settings(ProgramFile(QStringLiteral("Railkeep.conf")), QSettings::IniFormat);
-    return settings.value(key, fallback);
+    bool found = false;
+    const QString value = ReadSettingWhole(ProgramSettingsFile(), key, &found);
+    return found ? QVariant(value) : fallback;
+}
+
+QString ReadSettingWhole(const QString& file, const QString& key, bool* found)
+{
+    if (found)
+        *found = false;
+    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+    const QString section = slash < 0 ? QStringLiteral("General") : key.left(slash);
+    const QString name = slash < 0 ? key : key.mid(slash + 1);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString current = QStringLiteral("General");
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || current.compare(section, Qt::CaseInsensitive) != 0 ||
+            line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) {
+            const QString inner = value.mid(1, value.size() - 2);
+            value.clear();
+            for (qsizetype i = 0; i < inner.size(); ++i) {
+                if (inner.at(i) == QLatin1Char('\\') && i + 1 < inner.size())
+                    ++i;
+                value.append(inner.at(i));
+            }
+        }
+        if (found)
+            *found = true;
+        return value;
+    }
+    return QString();
 }
 
 }  // namespace platform::sys

@@ -14,9 +14,19 @@ void SetProgramFolder(const QString& folder);
 // A file name inside the program folder.
 QString ProgramFile(const QString& name);
 
-// A setting of the program folder's configuration file (Railkeep.conf), shared
-// by every program of the system, e.g. "Database/Password".
+// The program folder's configuration file, shared by every program of the system.
+QString ProgramSettingsFile();
+
+// A setting of the program folder's configuration file (Railkeep.conf), e.g.
+// "Database/Password": the text after "=" taken whole (commas and semicolons
+// included), or `fallback` when the file or the key is missing.
 QVariant ProgramSetting(const QString& key, const QVariant& fallback = QVariant());
+
+// A "Section/Key" value of an INI-style file, read whole: everything after the
+// first "=" but the surrounding blanks; a value in double quotes loses them
+// (with \" and \\ inside). Lines starting with ";" or "#" are comments.
+// Empty when the file or the key is missing (`found` tells them apart).
+QString ReadSettingWhole(const QString& file, const QString& key, bool* found = nullptr);
 
 }  // namespace platform::sys
 

@@ -54,8 +54,8 @@ TempProgramFolder::~TempProgramFolder() { platform::sys::SetProgramFolder(QStrin
 
 QString TempProgramFolder::Password()
 {
-    QSettings s(BuiltProgramFolder() + QStringLiteral("/Railkeep.conf"), QSettings::IniFormat);
-    return s.value(QStringLiteral("Database/Password")).toString();
+    return platform::sys::ReadSettingWhole(BuiltProgramFolder() + QStringLiteral("/Railkeep.conf"),
+                                           QStringLiteral("Database/Password"));
 }
 
 }  // namespace testsupport

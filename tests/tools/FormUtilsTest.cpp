@@ -48,6 +48,28 @@ TEST(FormUtilsTest, ResultTypesFollowTheMode)
     EXPECT_THROW(FormUtils::Instance().VZCheckNumeric(&noText, false), platform::ComError);
 }
 
+TEST(FormUtilsTest, NumberTooLargeForADoubleRaisesOverflowAndLeavesTheBox)
+{
+    for (const char* typed : {"1e400", "-1e400", "1E+999"}) {
+        for (bool floating : {true, false}) {
+            QLineEdit box(QString::fromLatin1(typed));
+            try {
+                FormUtils::Instance().VZCheckNumeric(&box, floating);
+                ADD_FAILURE() << typed << " raised nothing";
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(e.Number(), 6) << typed;
+                EXPECT_EQ(e.Description(), QStringLiteral("Overflow"));
+            }
+            EXPECT_EQ(box.text(), QString::fromLatin1(typed));
+        }
+    }
+    // The largest double still is a number; text that merely looks odd is 0.
+    QLineEdit box(QStringLiteral("1e308"));
+    EXPECT_DOUBLE_EQ(FormUtils::Instance().VZCheckNumeric(&box, true).toDouble(), 1e308);
+    box.setText(QStringLiteral("1e400x"));
+    EXPECT_EQ(FormUtils::Instance().VZCheckNumeric(&box, true).toInt(), 0);
+}
+
 TEST(FormUtilsTest, EnableAndDisableControls)
 {
     QLineEdit a, b;

@@ -55,6 +55,29 @@ TEST(RailkeepToolsServerTest, RegisteredClassesAreCreatedByProgrammaticIdentifie
     EXPECT_THROW(platform::sys::CreateObject(QStringLiteral("RailkeepTools.TextList")), platform::ComError);
 }
 
+TEST(RailkeepToolsServerTest, RegistryClassIsRegisteredWithItsDescription)
+{
+    TempRegistry registry;
+    ASSERT_EQ(DllRegisterServer(), 0);
+    auto description = [](const QUuid& clsid) {
+        auto& store = platform::sys::CurrentRegistryStore();
+        platform::sys::RegHandle key = 0;
+        if (store.OpenKey(platform::sys::reg::HKEY_CLASSES_ROOT,
+                          QStringLiteral("CLSID\\") + platform::sys::ClassIdText(clsid), platform::sys::reg::KeyQueryValue, &key) != 0)
+            return QStringLiteral("<no key>");
+        quint32 type = 0;
+        QByteArray data;
+        store.QueryValue(key, QString(), &type, &data);
+        store.CloseKey(key);
+        return platform::sys::RegistryStore::StringFromData(data);
+    };
+    for (const auto& c : RailkeepTools::Classes())
+        EXPECT_EQ(description(c.clsid), QLatin1String(c.name) == QLatin1String("CRegistry")
+                                            ? QStringLiteral("A Class that will handle the complexities of the Windows Regostry")
+                                            : QLatin1String(c.name))
+            << c.name;
+}
+
 TEST(RailkeepToolsServerTest, UnknownIdentifiersFailWithError429)
 {
     TempRegistry registry;

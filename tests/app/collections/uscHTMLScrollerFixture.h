@@ -48,6 +48,7 @@ protected:
                                     "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = ?"),
                      {id, defaults});
         modGlobals::CurrentCollectionID = static_cast<long>(id);
+        modGlobals::NoCollectionMark = false;
         modGlobals::CurrentCollectionType = type;
         modGlobals::CollectionList = std::make_shared<CCollections>();
         modGlobals::CollectionList->LoadAll(static_cast<qint16>(type));

@@ -352,7 +352,7 @@ TEST_F(uscHTMLScrollerTest, ABoundOfZeroTakesTheScreenClassDefaultAndMissingPict
         int x;
         int y;
         QSize bounds;
-    } cases[] = {{0, 0, {100, 100}}, {0, 80, {100, 80}}, {120, 0, {120, 100}}, {120, 30, {120, 30}}};
+    } cases[] = {{0, 0, {100, 100}}, {0, 80, {100, 100}}, {120, 0, {120, 0}}, {120, 30, {120, 30}}};
     for (const auto& c : cases) {
         SetSetting(QStringLiteral("ThumbnailX"), c.x);
         SetSetting(QStringLiteral("ThumbnailY"), c.y);

@@ -1,11 +1,19 @@
+#include "data/CItem.h"
 #include "data/modDatabase.h"
 
 #include "platform/sys/ProgramFolder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
+#include "platform/db/DatabaseFile.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QSettings>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedPrompter;
@@ -69,18 +77,156 @@ TEST_F(modDatabaseTest, MissingFileShowsTheBoxAndCreatesNothing)
     EXPECT_EQ(modDatabase::SharedConnection()->State(), platform::db::ObjectState::Closed);
 }
 
-TEST_F(modDatabaseTest, WrongPasswordShowsTheBox)
+// What a folder holds, byte for byte, to show that a refused open changed nothing.
+QMap<QString, QByteArray> Contents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile f(info.absoluteFilePath());
+        contents.insert(info.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return contents;
+}
+
+void WritePassword(const TempProgramFolder& folder, const QString& line)
+{
+    QFile conf(folder.File(QStringLiteral("Railkeep.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    conf.write(("; written by the test\n[Database]\n" + line + "\n").toUtf8());
+}
+
+// Each bad file or setting gets its own plain message, never the password,
+// and the program folder is left exactly as it was.
+TEST_F(modDatabaseTest, BadDatabaseFileEachGetsItsOwnMessageAndNothingChanges)
+{
+    const QString password = TempProgramFolder::Password();
+    const struct {
+        const char* name;
+        std::function<void(TempProgramFolder&)> prepare;
+        const char* messageStart;
+    } cases[] = {
+        {"zero-byte file",
+         [](TempProgramFolder& f) {
+             QFile file(f.DatabasePath());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         },
+         "The database file '%DB%' is empty: it holds no catalogue."},
+        {"empty schema",
+         [&](TempProgramFolder& f) {
+             QFile::remove(f.DatabasePath());
+             platform::db::CreateDatabaseFile(f.DatabasePath(), password, QStringLiteral("CREATE TABLE Other (ID INTEGER);"));
+         },
+         "The database file '%DB%' is not a Railkeep catalogue: it lacks the tables Items, Collections, "},
+        {"read-only file",
+         [](TempProgramFolder& f) { QFile(f.DatabasePath()).setPermissions(QFile::ReadOwner | QFile::ReadGroup); },
+         "The database file '%DB%' is read-only, and Railkeep needs to save changes in it."},
+        {"read-only folder",
+         [](TempProgramFolder& f) {
+             QFile(f.Path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+         },
+         "The folder '%DIR%' cannot be written, and Railkeep needs to keep the database's journal there"},
+        {"missing configuration",
+         [](TempProgramFolder& f) { QFile::remove(f.File(QStringLiteral("Railkeep.conf"))); },
+         "The configuration file '%DIR%/Railkeep.conf' is missing, so the database password is not known."},
+        {"empty password", [](TempProgramFolder& f) { WritePassword(f, QStringLiteral("Password=")); },
+         "The configuration file '%DIR%/Railkeep.conf' gives no database password"},
+        {"wrong password", [](TempProgramFolder& f) { WritePassword(f, QStringLiteral("Password=wrong,1;23")); },
+         "The database password in '%DIR%/Railkeep.conf' does not open '%DB%': the password is wrong"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        c.prepare(folder);
+        const auto before = Contents(folder.Path());
+        QString expected = QString::fromUtf8(c.messageStart);
+        expected.replace(QLatin1String("%DB%"), folder.DatabasePath()).replace(QLatin1String("%DIR%"), folder.Path());
+        ScriptedPrompter prompts;
+        prompts.ExpectPrefix(QStringLiteral("Database Error"), expected);
+        modDatabase::SetADOProvider();
+        EXPECT_FALSE(modDatabase::OpenPennetsConnection());
+        ASSERT_EQ(prompts.Shown().size(), 1);
+        EXPECT_FALSE(prompts.Shown()[0].text.contains(password));
+        EXPECT_FALSE(prompts.Shown()[0].text.contains(QLatin1String("wrong,1;23")));
+        EXPECT_EQ(modDatabase::SharedConnection()->State(), platform::db::ObjectState::Closed);
+        modDatabase::ReleaseSharedConnection();
+        QFile(folder.Path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(Contents(folder.Path()), before);
+    }
+}
+
+TEST_F(modDatabaseTest, BadDatabaseFilePasswordWithCommaAndSemicolonIsReadWhole)
 {
     TempProgramFolder folder;
+    const QString password = QStringLiteral("k7,rq;2m \"x\"");
     {
-        QSettings conf(folder.File(QStringLiteral("Railkeep.conf")), QSettings::IniFormat);
-        conf.setValue(QStringLiteral("Database/Password"), QStringLiteral("wrong123"));
+        auto cn = platform::db::OpenDatabaseFile(folder.DatabasePath(), TempProgramFolder::Password());
+        cn->Execute(QStringLiteral("PRAGMA rekey = 'k7,rq;2m \"x\"'"));
     }
-    ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Database Error"), QStringLiteral("file is encrypted or is not a database"));
+    // As typed by hand, and as a settings writer quotes it.
+    for (const QString& line : {QStringLiteral("Password=k7,rq;2m \"x\""), QStringLiteral("Password = \"k7,rq;2m \\\"x\\\"\"")}) {
+        WritePassword(folder, line);
+        EXPECT_EQ(platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString(), password) << line.toStdString();
+        modDatabase::SetADOProvider();
+        EXPECT_TRUE(modDatabase::OpenPennetsConnection()) << line.toStdString();
+        modDatabase::ReleaseSharedConnection();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The stock sqlcipher tool, fed a script on its standard input.
+QString RunStockTool(const QString& database, const QString& script)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), database});
+    if (!tool.waitForStarted(10000))
+        return QStringLiteral("<sqlcipher did not start>");
+    tool.write(script.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardOutput()) + QString::fromUtf8(tool.readAllStandardError());
+}
+
+TEST_F(modDatabaseTest, StockToolChecksTheCatalogue)
+{
+    TempProgramFolder folder;
     modDatabase::SetADOProvider();
-    EXPECT_FALSE(modDatabase::OpenPennetsConnection());
-    EXPECT_EQ(modDatabase::SharedConnection()->State(), platform::db::ObjectState::Closed);
+    ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+    for (const QString& title : {QStringLiteral("Zürich"), QStringLiteral("ZÜRICH Hbf"), QStringLiteral("zurich")}) {
+        CItem item;
+        item.BeginEdit();
+        item.SetCollectionID(14);
+        item.SetTitle(title);
+        item.ApplyEdit();
+    }
+    modDatabase::ReleaseSharedConnection();
+
+    QString key = TempProgramFolder::Password();
+    key.replace(QLatin1String("'"), QLatin1String("''"));
+    const QString extension = QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so");
+    ASSERT_TRUE(QFileInfo::exists(extension));
+    // The commands the README gives.
+    const QString output = RunStockTool(folder.DatabasePath(),
+                                        QStringLiteral("PRAGMA key = '%1';\n.load %2\nPRAGMA integrity_check;\n"
+                                                       "SELECT 'count=' || count(*) FROM Items WHERE Title = 'Zürich';\n"
+                                                       "SELECT 'ordered=' || group_concat(Title, '|') FROM "
+                                                       "(SELECT Title FROM Items WHERE Title LIKE 'z_rich%' ORDER BY Title);\n")
+                                            .arg(key, extension));
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("ok"))) << output.toStdString();
+    // Case-blind as in the program: "Zürich" matches itself only (the accent
+    // counts), "ZÜRICH Hbf" is longer, "zurich" has no accent.
+    EXPECT_TRUE(lines.contains(QStringLiteral("count=1"))) << output.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ordered=zurich|Zürich|ZÜRICH Hbf"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QLatin1String("Error"))) << output.toStdString();
+
+    // Without the extension the same check fails on the collation: the
+    // extension is what makes the difference.
+    const QString bare = RunStockTool(folder.DatabasePath(),
+                                      QStringLiteral("PRAGMA key = '%1';\nPRAGMA integrity_check;\n").arg(key));
+    EXPECT_TRUE(bare.contains(QLatin1String("JETTEXT"))) << bare.toStdString();
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ protected:
     {
         recordtest::DatabaseTest::SetUp();
         modGlobals::CurrentCollectionID = kCollection;
+        modGlobals::NoCollectionMark = false;
         modGlobals::CaptionSet.reset();
     }
     void TearDown() override
@@ -100,6 +101,7 @@ protected:
         modTypes::SetListEditorFactory(nullptr);
         modGlobals::CaptionSet.reset();
         modGlobals::CurrentCollectionID = 0;
+        modGlobals::NoCollectionMark = true;
         recordtest::DatabaseTest::TearDown();
     }
     // Editors make a recording list that answers RetrieveID with `id` and
@@ -153,6 +155,24 @@ TEST_F(modTypesTest, EachEditorMakesTheCallsOfTheContractInOrderAndReturnsRetrie
                              QStringLiteral("released"),
                          }));
     }
+}
+
+TEST_F(modTypesTest, NoCollectionOpenEditsNothing)
+{
+    int made = 0;
+    modTypes::SetListEditorFactory([&made]() -> std::unique_ptr<RailkeepLister::_CList> {
+        ++made;
+        return nullptr;
+    });
+    for (const auto& e : kEditors) {
+        modGlobals::NoCollectionMark = true;
+        EXPECT_EQ((*e.run)(), 0) << e.name;
+        modGlobals::NoCollectionMark = false;
+        modGlobals::CurrentCollectionID = 0;
+        EXPECT_EQ((*e.run)(), 0) << e.name;
+        modGlobals::CurrentCollectionID = kCollection;
+    }
+    EXPECT_EQ(made, 0);
 }
 
 TEST_F(modTypesTest, WithoutACaptionTheTitlesAreEmptyAndClosingEmptyGives99999)

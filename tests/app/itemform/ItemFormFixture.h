@@ -25,6 +25,7 @@ protected:
         collection = NewCollection(QStringLiteral("Locomotives"), 4);
         other = NewCollection(QStringLiteral("Carriages"), 4);
         modGlobals::CurrentCollectionID = collection;
+        modGlobals::NoCollectionMark = false;
         form = std::make_unique<uscItemForm>();
         QObject::connect(form.get(), &uscItemForm::Changed, [this] {
             ++changed;

@@ -154,11 +154,18 @@ TEST_F(frmNewItemTest, CancelStoresNothingAndForgetsTheCallersSettings)
     EXPECT_TRUE(dialog.Cancelled());
     EXPECT_FALSE(dialog.NewItem());
     EXPECT_EQ(ItemCount(), before);
+    // The same dialog has forgotten what its caller set.
+    EXPECT_EQ(dialog.CollectionID(), 0);
+    EXPECT_EQ(dialog.InventoryFunction(), 0);
 
-    // The title bar's close does the same.
-    frmNewItem again;
-    Show(again, [&](frmNewItem& d) { emit d.uscTitleBar1->CloseClicked(); });
-    EXPECT_TRUE(again.Cancelled());
+    // The title bar's close does the same, again on the same dialog.
+    dialog.SetCollectionID(modGlobals::CurrentCollectionID);
+    dialog.SetInventoryFunction(2);
+    Show(dialog, [&](frmNewItem& d) { emit d.uscTitleBar1->CloseClicked(); });
+    EXPECT_TRUE(dialog.Cancelled());
+    EXPECT_EQ(dialog.CollectionID(), 0);
+    EXPECT_EQ(dialog.InventoryFunction(), 0);
+    EXPECT_EQ(ItemCount(), before);
 }
 
 }  // namespace

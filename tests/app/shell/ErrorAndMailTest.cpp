@@ -5,11 +5,13 @@
 #include "common/uscTitleBar.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/Mail.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,6 +94,42 @@ TEST_F(ReportErrorTest, UnreadableColourGivesTheFixedColourAndNoFurtherWindow)
     windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
     modErrorHandling::ReportError(QStringLiteral("m"), QStringLiteral("p"), QStringLiteral("d"));
     EXPECT_EQ(shown.colour, frmError::kFallbackColour);
+}
+
+TEST_F(ReportErrorTest, TracerGetsItsLogFileAndWritesOnlyWhileTracingIsOn)
+{
+    OpenDatabase();
+    const QString log = m_folder->File(QStringLiteral("RailkeepCoreExceptions.LOG"));
+    modErrorHandling::CreateTracer(log);
+    ASSERT_NE(modErrorHandling::Tracer(), nullptr);
+    EXPECT_EQ(modErrorHandling::Tracer()->LogFile(), log);
+    EXPECT_EQ(modErrorHandling::Tracer()->Mode(), 0);
+
+    // Off, as the program leaves it: nothing is written.
+    ASSERT_FALSE(modErrorHandling::Tracing());
+    Shown shown;
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("Main"));
+    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"), QStringLiteral("About to start"));
+    modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"), QStringLiteral("quiet"));
+    EXPECT_FALSE(QFile::exists(log));
+
+    // On: one line per call, in order.
+    modErrorHandling::SetTracingForTesting(true);
+    windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
+    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("Main"));
+    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"), QStringLiteral("About to initialise uscItemForm1"));
+    modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"), QStringLiteral("Type mismatch\r\nat step 2"));
+    modErrorHandling::SetTracingForTesting(false);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tENTER\tmodGeneral\tMain"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tTEXT\tmodGeneral\tMain\tAbout to initialise uscItemForm1"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\tERROR\tfrmMain\tForm_Load\tType mismatch | at step 2"))) << lines[2].toStdString();
+    EXPECT_EQ(shown.description, QStringLiteral("Type mismatch\r\nat step 2"));
 }
 
 TEST(frmErrorTest, LayoutAndMoveWindow)

@@ -36,13 +36,19 @@ protected:
     void TearDown() override
     {
         main.reset();
-        modWindows::NewItem = nullptr;
-        modWindows::Search = nullptr;
-        modWindows::Reports = nullptr;
-        modWindows::Filter = nullptr;
-        modWindows::LookupEditor = nullptr;
+        // The program's own windows come back for the tests that follow.
+        modWindows::NewItem = savedNewItem;
+        modWindows::Search = savedSearch;
+        modWindows::Reports = savedReports;
+        modWindows::Filter = savedFilter;
+        modWindows::LookupEditor = savedLookupEditor;
         ShellFixture::TearDown();
     }
+    const decltype(modWindows::NewItem) savedNewItem = modWindows::NewItem;
+    const decltype(modWindows::Search) savedSearch = modWindows::Search;
+    const decltype(modWindows::Reports) savedReports = modWindows::Reports;
+    const decltype(modWindows::Filter) savedFilter = modWindows::Filter;
+    const decltype(modWindows::LookupEditor) savedLookupEditor = modWindows::LookupEditor;
     void Open(qint64 collection, int modeButton = frmMain::Inventory)
     {
         main->cmdButton[static_cast<size_t>(modeButton)]->click();

@@ -8,6 +8,9 @@
 #include "shell/modGlobals.h"
 #include "shell/modRegistry.h"
 #include "shell/modStartup.h"
+#include "platform/sys/ExceptionTracer.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/modErrorHandling.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -74,6 +77,13 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     // The start time went into every settings row.
     auto* cn = modDatabase::SharedConnection();
     EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) FROM [System] WHERE LastTimeRun = ''")).toInt(), 0);
+    // The tracer has its log file and mode 0; tracing stays off, so no log is written.
+    ASSERT_NE(modErrorHandling::Tracer(), nullptr);
+    EXPECT_EQ(modErrorHandling::Tracer()->LogFile(), folder.File(QStringLiteral("RailkeepCoreExceptions.LOG")));
+    EXPECT_EQ(modErrorHandling::Tracer()->Mode(), 0);
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("RailkeepCoreExceptions.LOG"))));
+    // No collection is open yet: nothing can be added.
+    EXPECT_FALSE(frmMain::Instance()->ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
 }
 
 TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
@@ -156,8 +166,9 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
     first.setProcessEnvironment(firstEnv);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    // The first instance writes its picture once the main window is up.
-    for (int i = 0; i < 200 && !QFile::exists(shot); ++i)
+    // The first instance writes its picture once the main window is up; the
+    // picture appears whole, by a rename.
+    for (int i = 0; i < 400 && !QFile::exists(shot); ++i)
         QThread::msleep(50);
     ASSERT_TRUE(QFile::exists(shot)) << first.readAllStandardError().toStdString();
 

@@ -1,0 +1,45 @@
+#include "platform/sys/ExceptionTracer.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace platform::sys {
+
+void ExceptionTracer::TraceMode(int mode) { m_mode = mode; }
+
+void ExceptionTracer::LogFileName(const QString& path) { m_logFile = path; }
+
+void ExceptionTracer::TraceEntry(const QString& moduleName, const QString& procedureName)
+{
+    Append(QStringLiteral("ENTER"), moduleName, procedureName, QString());
+}
+
+void ExceptionTracer::TraceError(const QString& moduleName, const QString& procedureName, const QString& description)
+{
+    Append(QStringLiteral("ERROR"), moduleName, procedureName, description);
+}
+
+void ExceptionTracer::TraceText(const QString& moduleName, const QString& procedureName, const QString& message)
+{
+    Append(QStringLiteral("TEXT"), moduleName, procedureName, message);
+}
+
+void ExceptionTracer::Append(const QString& kind, const QString& moduleName, const QString& procedureName,
+                             const QString& text)
+{
+    if (m_logFile.isEmpty())
+        return;
+    QFile log(m_logFile);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    // One line per call: line breaks inside a description stay on its line.
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" | ")).replace(QLatin1Char('\n'), QLatin1String(" | "));
+    QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char('\t') + kind +
+                   QLatin1Char('\t') + moduleName + QLatin1Char('\t') + procedureName;
+    if (!flat.isEmpty())
+        line += QLatin1Char('\t') + flat;
+    log.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+}  // namespace platform::sys

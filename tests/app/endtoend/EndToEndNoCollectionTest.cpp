@@ -1,0 +1,94 @@
+// A new user's first steps before any collection is open: start-up, Layouts,
+// then Spotting, and Add. Nothing may be stored where no view shows it.
+#include "collections/uscCollections.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/frmMain.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+class EndToEndNoCollection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        platform::sys::SetScreenWidthForTesting([] { return 1024; });
+    }
+    void TearDown() override
+    {
+        delete frmMain::Instance();
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+    // The number of Items rows, and of those in no collection, as the stock
+    // database tool counts them with the program folder's extension loaded.
+    QString ToolCount(const QString& where)
+    {
+        QString key = testsupport::TempProgramFolder::Password();
+        key.replace(QLatin1String("'"), QLatin1String("''"));
+        QProcess tool;
+        tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), folder.DatabasePath()});
+        tool.write(QStringLiteral("PRAGMA key = '%1';\n.load %2\nSELECT 'v:' || count(*) FROM Items %3;\n")
+                       .arg(key, QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"), where)
+                       .toUtf8());
+        tool.closeWriteChannel();
+        tool.waitForFinished(30000);
+        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("v:")))
+                return line.mid(2);
+        return QStringLiteral("<nothing>");
+    }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir registry;
+};
+
+TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing)
+{
+    int exitCode = 0;
+    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    frmMain& main = *frmMain::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QString items = ToolCount(QString());
+
+    ScriptedModalRunner noWindows;  // any window that opens fails the test
+    // At start-up: no collection, nothing to add, order or search.
+    for (const char* tool : {"btnAdd", "btnSearch", "btnTextualSearch", "btnPrint", "mnuPages", "mnuMedia"})
+        EXPECT_FALSE(main.ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
+    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAZ")) && main.ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
+    main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+
+    // Layouts opens the layouts collection; Spotting lists the spotting
+    // groups and leaves none open.
+    main.cmdButton[frmMain::Layouts]->click();
+    EXPECT_TRUE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
+    main.cmdButton[frmMain::Spotting]->click();
+    EXPECT_EQ(main.VisibleView(), main.uscCollections1);
+    EXPECT_TRUE(modGlobals::NoCollectionMark);
+    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
+    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("cmbOrderBy")));
+    EXPECT_EQ(main.ActiveBar1->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);
+    main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+    QTest::keyClick(&main, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(noWindows.Shown(), 0);
+
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(ToolCount(QString()), items);
+    EXPECT_EQ(ToolCount(QStringLiteral("WHERE CollectionID NOT IN (SELECT ID FROM Collections)")), QStringLiteral("0"));
+}
+
+}  // namespace
