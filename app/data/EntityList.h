@@ -76,12 +76,15 @@ protected:
         QList<Ptr> deleted;
         for (const auto& entry : before) {
             const Ptr member = entry.value;
+            bool begun = false;
             try {
                 member->BeginEdit();
+                begun = true;
                 member->Delete();
                 member->ApplyEdit();
             } catch (...) {
-                if (member->IsEditing())
+                // The edit this call began ends; one the caller holds stays.
+                if (begun && member->IsEditing())
                     member->CancelEdit();
                 if (!RecordTransaction::IsOpen()) {
                     // No transaction brings the deleted rows back: the list

@@ -115,6 +115,14 @@ void CEntityRecord::Delete()
     m_dirty = true;
 }
 
+void CEntityRecord::Undelete()
+{
+    if (!m_deleted)
+        return;
+    m_deleted = false;
+    m_dirty = m_dirtyBeforeDelete;
+}
+
 void CEntityRecord::RestoreAsStored()
 {
     if (m_editing)
@@ -130,16 +138,13 @@ void CEntityRecord::ApplyEdit()
     RequireEdit();
     if (m_deleted) {
         if (!m_new) {
-            try {
+            {
+                // On a failure nothing was deleted: the record stays in its
+                // edit, still marked, so that ApplyEdit can be tried again;
+                // its child lists are as stored again.
                 RecordTransaction transaction;
                 DeleteObject();
                 transaction.Commit();
-            } catch (...) {
-                // Nothing was deleted: the record stays in its edit, unmarked,
-                // and a retry can mark it again.
-                m_deleted = false;
-                m_dirty = m_dirtyBeforeDelete;
-                throw;
             }
             m_new = true;
             // Should a transaction around this one roll back, the row is back.

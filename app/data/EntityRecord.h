@@ -154,6 +154,9 @@ public:
     // The record's row is in the table again after its deletion was rolled
     // back: the record is a stored one, out of edit, with its stored values.
     void RestoreAsStored();
+    // Takes back a Delete whose ApplyEdit failed: the record stays in its
+    // edit with its values, no longer marked, as dirty as before the Delete.
+    void Undelete();
 
 protected:
 

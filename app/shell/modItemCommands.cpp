@@ -124,8 +124,11 @@ void RemoveCurrentItem()
             item.ApplyEdit();
             transaction.Commit();
         } catch (...) {
+            // The item stays the current item, as stored, in its edit: a later
+            // save must not carry out the failed deletion.
             if (!item.IsEditing())
                 item.BeginEdit();
+            item.Undelete();
             throw;
         }
         modWindows::FreeTextMatchesFound = false;

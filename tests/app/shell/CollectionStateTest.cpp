@@ -235,33 +235,42 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
     }
     Db().Execute(QStringLiteral("INSERT INTO Clips (PennetID, Title, Path) VALUES (?, 'whistle', '/c/w.wav')"), {item});
     Db().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount) VALUES (?, '20260101', 10)"), {item});
-    // The valuations cannot be deleted: the cascade fails after the media went.
-    Db().Execute(QStringLiteral("CREATE TRIGGER KeepValuations BEFORE DELETE ON ValuationHistory "
-                                "BEGIN SELECT RAISE(ABORT, 'The valuations are locked.'); END"));
+    Db().Execute(QStringLiteral("INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?, ?)"), {item, item});
     Open(coll);
     ASSERT_EQ(main->mobjCurrentItem->ID(), item);
-    {
-        ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
-        ScriptedModalRunner windows;
-        windows.Expect(QStringLiteral("frmError"), [](QDialog& d) { d.hide(); });
-        modGeneral::RemoveCurrentItem();
-    }
-    CItem& current = *main->mobjCurrentItem;
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Photographs WHERE PennetID = ?"), {item}), 2);
-    EXPECT_EQ(current.Photographs().Count(), 2);
-    EXPECT_EQ(current.Clips().Count(), 1);
-    EXPECT_EQ(current.Valuations().Count(), 1);
-    EXPECT_TRUE(current.IsEditing());
-    EXPECT_FALSE(current.IsDeleted());
-    EXPECT_FALSE(current.IsNew());
-    for (const auto& photograph : current.Photographs().NewEnum()) {
-        EXPECT_FALSE(photograph->IsNew());
-        EXPECT_FALSE(photograph->IsEditing());
+    // The cascade fails after the media went (valuations), or in the item's
+    // own deletion (layout links).
+    for (const char* locked : {"ValuationHistory", "LayoutItems"}) {
+        SCOPED_TRACE(locked);
+        Db().Execute(QStringLiteral("CREATE TRIGGER Locked BEFORE DELETE ON %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'The rows are locked.'); END").arg(QLatin1String(locked)));
+        {
+            ScriptedPrompter prompts;
+            prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
+            ScriptedModalRunner windows;
+            windows.Expect(QStringLiteral("frmError"), [](QDialog& d) { d.hide(); });
+            modGeneral::RemoveCurrentItem();
+        }
+        CItem& current = *main->mobjCurrentItem;
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Photographs WHERE PennetID = ?"), {item}), 2);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}), 1);
+        EXPECT_EQ(current.Photographs().Count(), 2);
+        EXPECT_EQ(current.Clips().Count(), 1);
+        EXPECT_EQ(current.Valuations().Count(), 1);
+        EXPECT_TRUE(current.IsEditing());
+        EXPECT_FALSE(current.IsDeleted());
+        EXPECT_FALSE(current.IsNew());
+        for (const auto& photograph : current.Photographs().NewEnum()) {
+            EXPECT_FALSE(photograph->IsNew());
+            EXPECT_FALSE(photograph->IsEditing());
+        }
+        // Nothing unsaved: moving on asks nothing, and deletes nothing.
+        EXPECT_EQ(main->CheckIfItemNeedsSaved(), QStringLiteral("No"));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}), 1);
+        Db().Execute(QStringLiteral("DROP TRIGGER Locked"));
     }
 
     // Once the cause is gone the same command deletes everything.
-    Db().Execute(QStringLiteral("DROP TRIGGER KeepValuations"));
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));

@@ -129,7 +129,7 @@ TEST_F(ReportErrorTest, TracerGetsItsLogFileAndWritesOnlyWhileTracingIsOn)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tENTER\tmodGeneral\tMain"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tTEXT\tmodGeneral\tMain\tAbout to initialise uscItemForm1"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\tERROR\tfrmMain\tForm_Load\tType mismatch | at step 2"))) << lines[2].toStdString();
-    EXPECT_EQ(shown.description, QStringLiteral("Type mismatch\r\nat step 2"));
+    EXPECT_EQ(shown.description, QStringLiteral("Type mismatch\nat step 2"));
 }
 
 TEST(frmErrorTest, LayoutAndMoveWindow)

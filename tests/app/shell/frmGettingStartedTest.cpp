@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
 
 namespace {
 
@@ -148,6 +149,7 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
 {
     frmMain main;
     modGlobals::CurrentCollectionID = AddCollection(QStringLiteral("Trains"));
+    modGlobals::NoCollectionMark = false;
     QStringList opened;
     modWindows::Captions = [&] {
         opened << QStringLiteral("captions");
@@ -184,6 +186,28 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
     modWindows::Captions = nullptr;
     modWindows::ArtistLibrary = nullptr;
     modWindows::NewItem = nullptr;
+}
+
+TEST_F(frmGettingStartedTest, NoCollectionStepsThatNeedOneAreRefusedWithTheReason)
+{
+    frmMain main;
+    ASSERT_TRUE(modGlobals::NoCollectionMark);
+    const auto savedNewItem = modWindows::NewItem;
+    int newItems = 0;
+    modWindows::NewItem = [&] {
+        ++newItems;
+        return modWindows::NewItemResult{};
+    };
+    ScriptedPrompter prompts;
+    prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Please open a collection first"))
+        .ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Please open a collection first"));
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCategoroies))
+        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdAddItem2));
+    modGeneral::DisplayGettingStarted(true);
+    EXPECT_EQ(windows.Shown(), 2);  // no list editor in between
+    EXPECT_EQ(newItems, 0);
+    modWindows::NewItem = savedNewItem;
 }
 
 TEST_F(frmGettingStartedTest, FailureIsReportedAndTheMainWindowStaysUsable)
