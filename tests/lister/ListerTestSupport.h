@@ -78,6 +78,19 @@ inline void AcknowledgeWarning(QDialog& box)
     Click(box, "cmdOK");
 }
 
+// The library keeps one list window per process, loaded by the first member
+// that touches it and unloaded when it closes. A test that filled it without
+// showing it would hand its rows and colour to the next test: showing and
+// closing it through the library's own route unloads it.
+inline void UnloadLibraryWindows()
+{
+    RailkeepLister::CList cleanup;
+    cleanup.SetFormColor(QStringLiteral("FFFFFF"));
+    testsupport::ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmMain"), [](QDialog& w) { Click(w, "cmdClose"); });
+    cleanup.Show();
+}
+
 // A private database with a few Category rows of collection 77 and one of
 // collection 78, and a CList set up on it as the main program sets it up.
 class ListerTest : public ::testing::Test {
@@ -95,9 +108,11 @@ protected:
     void TearDown() override
     {
         list.reset();
+        UnloadLibraryWindows();
         m_db.reset();
         m_folder.reset();
     }
+
 
     qint32 Insert(const QString& value, qint32 collection = kCollection)
     {

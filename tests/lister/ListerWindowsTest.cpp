@@ -21,6 +21,8 @@ QColor Background(QWidget* w) { return w->palette().color(QPalette::Window); }
 
 TEST(ListerWindowsTest, WindowsTakeTheFormColourInBlueGreenRedOrder)
 {
+    // Whatever an earlier test left loaded goes first.
+    listertest::UnloadLibraryWindows();
     // (colour text, expected colour): the text reads as the number 0x00BBGGRR.
     const QList<QPair<QString, QColor>> cases{
         {QStringLiteral("0000FF"), QColor(255, 0, 0)},
@@ -63,6 +65,8 @@ TEST(ListerWindowsTest, ColourTextThatIsNoNumberFailsTheMemberThatLoadsTheWindow
             EXPECT_EQ(e.Number(), number);
         }
     }
+    // Nothing stays loaded for the next test.
+    listertest::UnloadLibraryWindows();
 }
 
 using testsupport::TempRegistry;
