@@ -126,6 +126,7 @@ bool Start(int* exitCode)
         modGlobals::SortDirection = QStringLiteral("ASC");
         modGlobals::ItemsOrganisedMark = false;
         modGlobals::NoCollectionMark = true;
+        modGlobals::CurrentCollectionID = 0;  // no collection is open at start-up
         // The tracer gets its log file and mode 0; the tracing switch stays off.
         modErrorHandling::CreateTracer(platform::sys::ProgramFile(QStringLiteral("RailkeepCoreExceptions.LOG")));
         modRegistry::CheckRegistryKeys();
