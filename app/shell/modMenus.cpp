@@ -31,6 +31,9 @@ void SetAll(const char* const* names, bool enabled)
 const char* const kCollectionOnlyTools[] = {"mnuFileNewItem",         "mnuPrefItemScroller",
                                             "mnuConfigureCategories", "mnuConfigureSubCategories", "mnuConfigureMedium",
                                             "mnuConfigureLocations",  "mnuConfigureArtistLibrary", "mnuConfigureFilter",
+                                            "mnuMultiAddPhotograph",  "mnuMultiAddVideoClip",      "mnuMultiAddVoiceRecording",
+                                            "mnuMultiAddDocument",    "btnAddPhoto",               "btnAddDocument",
+                                            "mnuToolsSearch",         "btnRemove",                 "mnuClose",
                                             nullptr};
 const char* const kCollectionTools[] = {
     "mnuFileNewItem",     "btnAdd",           "mnuFileDeleteItem",      "mnuPrefItemScroller",

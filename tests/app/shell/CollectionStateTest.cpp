@@ -37,7 +37,8 @@ const char* const kCollectionTools[] = {
     "mnuConfigureFilter", "btnFilter",           "mnuPages",               "mnuMedia",
     "mnuPrint",         "btnPrint",              "mnuSearchandReport",     "btnSearch",
     "mnuTextSearch",    "btnTextualSearch",      "cmbOrderBy",             "btnAZ",
-    "btnZA",            "btnApply",              "mnuPrefItemScroller"};
+    "btnZA",            "btnApply",              "mnuPrefItemScroller",    "mnuMultiAddPhotograph",
+    "mnuMultiAddDocument"};
 const char* const kAlwaysTools[] = {"mnuItems",  "mnuConfigure", "mnuPref",     "mnuSearch",     "mnuPrefCaptions",
                                     "btnHelp",   "mnuContents",  "mnuHelpAbout", "mnuGettingStarted"};
 
