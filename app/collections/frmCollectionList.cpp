@@ -1,4 +1,5 @@
 #include "collections/frmCollectionList.h"
+#include "shell/modGeneral.h"
 
 #include "collections/uscCollections.h"
 #include "platform/core/ComError.h"
@@ -90,7 +91,7 @@ void frmCollections::BeforeNavigate(html::NavigateRequest& request)
             m_cancelled = true;
             hide();
         } else if (command.kind == Command::Help) {
-            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
         }
     } catch (const platform::ComError& e) {
         request.cancel = true;

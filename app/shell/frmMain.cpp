@@ -502,7 +502,7 @@ void frmMain::PressModeButton(int index)
                 uscOpening1->GoHome();
             break;
         case Help:
-            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
             if (m_currentMode >= 0)
                 SetModeButtonDown(m_currentMode);
             else
@@ -836,7 +836,7 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
         } else if (is({"mnuPrefCaptions"})) {
             modGeneral::ConfigureCaptions();
         } else if (is({"mnuContents", "btnHelp"})) {
-            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
         } else if (is({"mnuGettingStarted"})) {
             if (asked() && modWindows::GettingStarted)
                 modWindows::GettingStarted(true);
