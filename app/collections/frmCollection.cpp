@@ -248,6 +248,9 @@ void frmCollection::Form_Load()
     else
         OpenForAdd();
     UpdateSaveButton();
+    // The two modes differ in width: centred on the owner at the width taken.
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
 }
 
 void frmCollection::OpenForAdd()

@@ -1,5 +1,4 @@
 #include "collections/frmCollectionList.h"
-#include "shell/modGeneral.h"
 
 #include "collections/uscCollections.h"
 #include "platform/core/ComError.h"
@@ -8,6 +7,7 @@
 #include "platform/sys/Launcher.h"
 #include "platform/ui/Hourglass.h"
 #include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
 #include "shell/modGlobals.h"
 #include "shell/modStartup.h"
 

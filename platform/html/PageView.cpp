@@ -281,17 +281,24 @@ PageView::PageView(Browser* browser, QWidget* parent)
     // The pages are screens of the program, not documents to go back in or reload.
     setContextMenuPolicy(Qt::NoContextMenu);
 
+    // Windows may outlive the event loop; the engine wants every page gone
+    // before it lets go of the profiles at exit.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PageView::ReleasePage);
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
         OnFrameLoaded(&browser->Top());
 }
 
-PageView::~PageView()
+PageView::~PageView() { ReleasePage(); }
+
+void PageView::ReleasePage()
 {
     // The page goes before the profile it was made with.
     delete m_page;
+    m_page = nullptr;
     delete m_profile;
+    m_profile = nullptr;
 }
 
 QUrl PageView::FileViewUrl(const QString& path)
@@ -326,6 +333,8 @@ void PageView::OnFrameLoaded(Frame* frame)
     state = FrameState{};
     state.generation = frame->Generation();
 
+    if (!m_page)
+        return;
     if (path.isEmpty()) {
         m_page->load(ViewUrl(*frame));
         return;
@@ -440,7 +449,7 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
 
 void PageView::Send(const QString& path, int generation, const QStringList& patches)
 {
-    if (patches.isEmpty())
+    if (patches.isEmpty() || !m_page)
         return;
     ++m_sent;
     m_page->runJavaScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
@@ -611,6 +620,8 @@ QVariant PageView::Evaluate(const QString& framePath, const QString& expression,
 {
     // Shared with the callback, which may come after a time-out.
     auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    if (!m_page)
+        return {};
     const QString script =
         QStringLiteral("(function () { var w = window; var p = %1; if (p !== '') { var parts = p.split('.');"
                        " for (var i = 0; i < parts.length; ++i) w = w.frames[+parts[i]]; }"
