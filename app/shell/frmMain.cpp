@@ -906,7 +906,9 @@ void frmMain::LayoutMenuStrip()
         cmdButton[static_cast<size_t>(i)]->move(cmdButton[0]->x(), cmdButton[static_cast<size_t>(i - 1)]->y() + step);
     cmdAbout->adjustSize();
     cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, picMenu->height() - (cmdAbout->height() + ToPixels(100)));
-    cmdAbout->setVisible(height() >= ToPixels(9000));
+    // Shown on tall enough windows, and never crowding the Exit button.
+    const QToolButton* exit = cmdButton[Exit];
+    cmdAbout->setVisible(height() >= ToPixels(9000) && cmdAbout->y() >= exit->y() + exit->height() + ToPixels(100));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

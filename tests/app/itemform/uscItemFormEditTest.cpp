@@ -291,7 +291,7 @@ TEST_F(uscItemFormEditTest, PageEventsAreDroppedWhileTheShellLoads)
 // nor the save question comes up (a title of the full 50 characters included).
 TEST_F(uscItemFormEditTest, KeysAndBlursThatChangeNoValueLeaveApplyOffAndTheItemUnedited)
 {
-    const qint32 full = NewItem([](CItem& i) {
+    const qint32 full = NewItem([this](CItem& i) {
         i.SetTitle(QString(50, QLatin1Char('W')));
         i.SetInventoryNumber(QStringLiteral("INV-2"));
         i.SetAlarmCode(QStringLiteral("REF 7"));

@@ -25,8 +25,18 @@ const char* const kOverflow = R"JS((function () {
     var d = w.document;
     if (d && d.body && d.body.tagName !== 'FRAMESET') {
       var e = d.documentElement;
-      if (e.scrollWidth > e.clientWidth)
-        bad.push('frame ' + path + ' (' + d.title + '): ' + e.scrollWidth + ' px wide in ' + e.clientWidth);
+      if (e.scrollWidth > e.clientWidth) {
+        // Named by the innermost elements that reach past the frame's edge.
+        var past = [], all = d.body.getElementsByTagName('*');
+        for (var i = 0; i < all.length && past.length < 4; ++i) {
+          var el = all[i], r = el.getBoundingClientRect();
+          if (r.right <= e.clientWidth) continue;
+          var inner = false, kids = el.getElementsByTagName('*');
+          for (var k = 0; k < kids.length && !inner; ++k) inner = kids[k].getBoundingClientRect().right > e.clientWidth;
+          if (!inner) past.push(el.tagName + (el.id ? '#' + el.id : '') + (el.className ? '.' + el.className : '') + ' to ' + Math.round(r.right));
+        }
+        bad.push('frame ' + path + ' (' + d.title + '): ' + e.scrollWidth + ' px wide in ' + e.clientWidth + ': ' + past.join(', '));
+      }
       var fe = w.frameElement;
       if (fe && fe.getAttribute('scrolling') === 'no' && e.scrollHeight > e.clientHeight)
         bad.push('frame ' + path + ' (' + d.title + '): ' + e.scrollHeight + ' px high in ' + e.clientHeight);
@@ -39,12 +49,12 @@ const char* const kOverflow = R"JS((function () {
 
 class PagesFitTest : public ProgramFixture {
 protected:
-    QString Overflow(platform::html::PageView* view)
+    std::string Overflow(platform::html::PageView* view)
     {
         if (!view)
-            return QStringLiteral("no view");
+            return "no view";
         view->WaitUntilShown(kWait);
-        return view->Evaluate(QString(), QLatin1String(kOverflow), kWait).toString();
+        return view->Evaluate(QString(), QLatin1String(kOverflow), kWait).toString().toStdString();
     }
 };
 
@@ -55,19 +65,20 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
         SCOPED_TRACE(size);
         frmMain* main = Start(screen);
         ASSERT_TRUE(main);
-        // Inventory, spotting inventory, spotting group and layouts each have pages of their own.
-        for (int type : {4, 3, 2, 1}) {
+        // Inventory, spotting group, spotting inventory and layouts each have
+        // pages of their own (in an order that changes mode each time).
+        for (int type : {4, 2, 3, 1}) {
             SCOPED_TRACE(type);
             OpenFullCollection(*main, type);
             uscItemForm& form = *main->uscItemForm1;
             QTRY_VERIFY_WITH_TIMEOUT(form.DetailDocument() && form.DetailDocument()->ElementById(QStringLiteral("f_title")) &&
                                          form.DetailDocument()->ElementById(QStringLiteral("f_title"))->Value() == FullName(QStringLiteral("Title")),
                                      kWait);
-            EXPECT_EQ(Overflow(form.ItemView()), QString()) << "item form";
-            EXPECT_EQ(Overflow(main->uscHTMLScroller1->View()), QString()) << "item scroller";
+            EXPECT_EQ(Overflow(form.ItemView()), "") << "item form";
+            EXPECT_EQ(Overflow(main->uscHTMLScroller1->View()), "") << "item scroller";
         }
         main->PressModeButton(frmMain::Inventory);
-        EXPECT_EQ(Overflow(main->uscCollections1->WebBrowser1), QString()) << "collections browser";
+        EXPECT_EQ(Overflow(main->uscCollections1->WebBrowser1), "") << "collections browser";
         Stop();
     }
 }
