@@ -169,6 +169,8 @@ void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& 
         return;
     const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
     const int viewWidth = header.viewport()->width();
+    const auto* view = qobject_cast<const QAbstractItemView*>(header.parentWidget());
+    const bool scrolls = view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && header.length() > viewWidth;
     for (int logical = 0; logical < header.count(); ++logical) {
         if (header.isSectionHidden(logical))
             continue;
@@ -180,8 +182,14 @@ void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& 
         if (headerFont.canConvert<QFont>())
             font = headerFont.value<QFont>();
         const int needWidth = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+        // A column sized to nothing is one the window keeps out of sight; one
+        // the list scrolls to shows whole, one it cannot scroll to shows as far
+        // as the list's edge.
+        const int size = header.sectionSize(logical);
+        if (size == 0)
+            continue;
         const int left = header.sectionViewportPosition(logical);
-        const int shown = std::min(left + header.sectionSize(logical), viewWidth) - std::max(left, 0);
+        const int shown = scrolls ? size : std::min(left + size, viewWidth) - std::max(left, 0);
         if (needWidth > shown)
             faults << Fault(window, header, text, "wide", needWidth, std::max(shown, 0));
     }

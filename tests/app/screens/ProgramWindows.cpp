@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGlobals.h"
+#include "shell/modWindows.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
 #include "tools/CVZProgressBar.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace screens {
 
@@ -37,7 +39,8 @@ int WindowProbe::Run(QDialog& dialog)
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setResult(QDialog::Rejected);
     dialog.show();
-    QTest::qWaitForWindowExposed(&dialog);
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        ADD_FAILURE() << dialog.objectName().toStdString() << " was not shown";
     Look(dialog);
     auto inside = m_inside.find(dialog.objectName());
     if (inside != m_inside.end()) {
@@ -88,6 +91,16 @@ const std::vector<ProgramWindow>& ProgramWindows()
              });
              Click(main, "mnuConfigureCategories");
          }},
+        {"media manager and its add dialogs", [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmMedia"), [](QDialog& d) {
+                 for (const char* add : {"cmdPhotoNew", "cmdClipNew", "cmdDocNew"})
+                     d.findChild<QPushButton*>(QLatin1String(add))->click();
+             });
+             modWindows::Media(0, main.mobjCurrentItem);
+         }},
+        {"layout items", [](frmMain&, WindowProbe&) { modWindows::LayoutItems(); }},
+        {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
+        {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
         {"message box", [](frmMain&, WindowProbe&) { CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Evening Star'?"), Colour(), true, true, false, true); }},
         {"input box", [](frmMain&, WindowProbe&) { CVZInputBox::Instance().VZInputBox(QStringLiteral("New Category"), QStringLiteral("Enter the name of the new category:"), QString(), Colour()); }},
         {"progress window", [](frmMain&, WindowProbe& probe) {
