@@ -42,7 +42,16 @@ inline QString FullName(const QString& start)
 
 class ProgramFixture : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8()); }
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        // A program started before in this process leaves its collection behind.
+        modGlobals::CurrentCollectionID = 0;
+        modGlobals::CurrentCollectionType = 0;
+        modGlobals::NoCollectionMark = true;
+        modGlobals::LoadingMark = false;
+        modGlobals::BusyMark = false;
+    }
     void TearDown() override
     {
         Stop();
