@@ -153,7 +153,7 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
                         QStringLiteral("Field captions are the names given to the different boxes you enter information in to.  "
                                        "Each inventory can have different field captions to allow you to define the information "
                                        "you wish to record."),
-                        120, 280, 4830, 760);
+                        120, 240, 4830, 840);
     intro->setWordWrap(true);
     fraOptions = new QWidget(fraConfig);
     fraOptions->setObjectName(QStringLiteral("fraOptions"));
@@ -173,13 +173,17 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     auto* advice = Label(fraConfig,
                          QStringLiteral("Select the field captions you want to use. Don't worry if they are not exactly what you "
                                         "require at this point in time as you can change them later on."),
-                         120, 2520, 4830, 620);
+                         120, 2520, 4830, 650);
     advice->setWordWrap(true);
     Label(fraConfig, QStringLiteral("Field Captions"), 120, 3180, 2000);
     lstCaptions = new QTreeWidget(fraConfig);
     lstCaptions->setObjectName(QStringLiteral("lstCaptions"));
     modCaptionSource::PrepareCaptionList(lstCaptions);
     Place(lstCaptions, 120, 3450, 4830, 1880);
+    // All four columns in view, the caption taking what is left.
+    lstCaptions->setColumnWidth(0, ToPixels(1500));
+    lstCaptions->setColumnWidth(1, ToPixels(1350));
+    lstCaptions->setColumnWidth(2, ToPixels(800));
 
     cmdApply = new QPushButton(QStringLiteral("&Save"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -248,6 +252,9 @@ void frmCollection::Form_Load()
     else
         OpenForAdd();
     UpdateSaveButton();
+    // The two modes differ in width: centred on the owner at the width taken.
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
 }
 
 void frmCollection::OpenForAdd()

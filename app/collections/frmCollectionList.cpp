@@ -7,6 +7,7 @@
 #include "platform/sys/Launcher.h"
 #include "platform/ui/Hourglass.h"
 #include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
 #include "shell/modGlobals.h"
 #include "shell/modStartup.h"
 
@@ -90,7 +91,7 @@ void frmCollections::BeforeNavigate(html::NavigateRequest& request)
             m_cancelled = true;
             hide();
         } else if (command.kind == Command::Help) {
-            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
         }
     } catch (const platform::ComError& e) {
         request.cancel = true;

@@ -72,7 +72,7 @@ QString Card(const CCollection& c, const QString& colour, const Style& style, QS
     const QString label = style.listDialog ? QString() : TypeLabel(c.CollectionType());
     marker = QStringLiteral("7");
     QString html = QStringLiteral("<br><table width=85% bgcolor=") + colour +
-                   QStringLiteral(" align=center style='border:2 solid black' border=0><tr><td width=100 valign=top>");
+                   QStringLiteral(" align=center style='border:2px solid black' border=0><tr><td width=100 valign=top>");
     html += BuildImageTag(c.ThumbPath()) + QStringLiteral("</td><td valign=top>") +
             QStringLiteral("<table cellpadding=0 cellspacing=0 width=100% border=0><tr><td colspan=2><div class=heading>");
     marker = QStringLiteral("8");
@@ -164,7 +164,7 @@ QString PageHtml(const CCollections* list, int collectionType, const QString& co
     }
     const QString bg = style.listDialog ? QStringLiteral("#") + colour : colour;
     QString page = QStringLiteral("<br><table width=85% bgcolor=") + bg +
-                   QStringLiteral(" align=center style='border:1 solid black'><tr>");
+                   QStringLiteral(" align=center style='border:1px solid black'><tr>");
     marker = QStringLiteral("2");
     const int count = list->Count();
     const QString counted = QStringLiteral("You have ") + QString::number(count) + (count == 1 ? singular : plural);
@@ -380,7 +380,7 @@ void uscCollections::BeforeNavigate(html::NavigateRequest& request)
             m_cancelled = true;
             QCoreApplication::processEvents();
         } else if (command.kind == Command::Help) {
-            platform::sys::OpenHelp(QStringLiteral("Hearthward.html"));
+            modGeneral::OpenHelpFile(QStringLiteral("Hearthward.html"));
         }
     } catch (const ComError& e) {
         // A malformed command goes nowhere.

@@ -218,7 +218,7 @@ QString uscHTMLScroller::BuildHeaderHTML()
 
     const int count = modGeneral::ItemCount();
     const QString header = QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +
-                           QStringLiteral(" style='border:1 solid black'><TR><TD align=center><div class=heading style='color:") +
+                           QStringLiteral(" style='border:1px solid black'><TR><TD align=center><div class=heading style='color:") +
                            m_textColour + QStringLiteral("'>") + HtmlEscape(name) + QStringLiteral(" (") +
                            QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
                            (filtered ? QStringLiteral(" - filtered)") : QStringLiteral(")")) +
@@ -246,7 +246,7 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
 
         QString title = QStringLiteral("<A NAME='R") + id6 + QStringLiteral("'><BR>");
         title += QStringLiteral("<TABLE id='T") + id6 + QStringLiteral("' bgcolor=#") + m_itemBackColour +
-                 QStringLiteral(" WIDTH=99% cellpadding=1 cellspacing=1 style='border:2 solid #") + m_borderColour +
+                 QStringLiteral(" WIDTH=99% cellpadding=1 cellspacing=1 style='border:2px solid #") + m_borderColour +
                  QStringLiteral("' border=0>");
         title += QStringLiteral("<TR><td><table width=100% cellpadding=0 cellspacing=0 border=0><tr>");
         title += QStringLiteral("<TD colspan=2><div onmousedown=\"document.location='choose") + id6 +
@@ -409,13 +409,13 @@ bool uscHTMLScroller::Choose(long itemId)
     if (!m_chosenItem.isEmpty() && doc)
         if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
             block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("#") + m_borderColour);
-            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2"));
+            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2px"));
         }
     m_chosenItem = ID6(itemId);
     if (doc)
         if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
             block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
-            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2"));
+            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2px"));
         }
     emit ItemClicked(itemId, true);
     return true;

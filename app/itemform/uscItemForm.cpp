@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 using platform::ComError;
@@ -119,6 +120,22 @@ QVariantList Snapshot(const CItem& item)
             item.DimensionsDepth(), item.DimensionsDetails(), item.Signed(), item.Signage(), item.SaleDetails(),
             item.Archived(), item.SubCategory(), item.Category(), item.Artist(), item.Medium(), item.Location(),
             item.DimensionsUnits()};
+}
+
+// Writes a value into the item only when it differs from what the item holds
+// (texts as the item gives them back, without outer blanks): every write
+// marks the item as edited, which the save question goes by.
+template <typename T, typename Get, typename Set>
+void Store(CItem& item, Get get, Set set, const T& value)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        if ((item.*get)().trimmed() == value.trimmed())
+            return;
+    } else {
+        if ((item.*get)() == value)
+            return;
+    }
+    (item.*set)(value);
 }
 
 QString UnitsLetter(qint64 value)
@@ -454,7 +471,7 @@ void uscItemForm::BuildSectionHeaders(bool withLinks)
         for (int s = 0; s < 4; ++s) {
             const int width = s == 3 ? 197 : (PageClass() >= 1024 ? 616 : 450);
             const QString name = QString::fromLatin1(names[s]);
-            QString bar = QStringLiteral("<TABLE width=%1 height=28 bgcolor=#%2 style='border: 1 solid black'>").arg(width).arg(colour);
+            QString bar = QStringLiteral("<TABLE width=%1 height=28 bgcolor=#%2 style='border: 1px solid black'>").arg(width).arg(colour);
             if (withLinks && s != 3)
                 bar += QStringLiteral("<TR><TD width=90%><div class=bodytextbold>%1</div></TD>"
                                       "<TD width=10%><div class=bodytextbold><a id=mainapply%2 href='apply'>APPLY</a></div></TD>")
@@ -892,7 +909,10 @@ void uscItemForm::mobjHTML_onkeypress()
     }
     if (!id.contains(QLatin1String("f_")))
         return;
-    if (UpdateItemFromField(id) != WriteBack::TooLong && !m_applyEnabled)
+    // Keys that change no value (Escape, Tab, arrows, Shift) raise nothing; a
+    // refused value (a date being typed) is an edit all the same.
+    const WriteBack result = UpdateItemFromField(id);
+    if ((result == WriteBack::Stored || result == WriteBack::Refused) && !m_applyEnabled)
         emit Changed();
 }
 
@@ -1001,21 +1021,21 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
     const QString value = element->Value();
     QString field;
     try {
-        auto text = [&](void (CItem::*set)(const QString&), const char* name) {
-            (item.*set)(value);
+        auto text = [&](QString (CItem::*get)() const, void (CItem::*set)(const QString&), const char* name) {
+            Store(item, get, set, value);
             field = QString::fromLatin1(name);
         };
         if (id == QLatin1String("f_title")) {
             // The Items row holds 50 characters of title; more would only fail at Apply.
             if (value.trimmed().size() > kTitleWidth)
                 throw ComError(platform::errors::StringTooLong, QStringLiteral("Title"), QStringLiteral("String Value too long"));
-            item.SetTitle(value);
+            Store(item, &CItem::Title, &CItem::SetTitle, value);
             if (modGlobals::CurrentCollectionType != 2)
                 m_refreshScroller = true;
         } else if (id == QLatin1String("f_notes")) {
-            text(&CItem::SetGeneralNotes, "GeneralNotes");
+            text(&CItem::GeneralNotes, &CItem::SetGeneralNotes, "GeneralNotes");
         } else if (id == QLatin1String("f_history")) {
-            text(&CItem::SetHistoryNotes, "HistoryNotes");
+            text(&CItem::HistoryNotes, &CItem::SetHistoryNotes, "HistoryNotes");
         } else if (id == QLatin1String("f_originaldate")) {
             const bool ok = CheckOriginalDate(value);
             if (checkResult)
@@ -1027,12 +1047,12 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
             }
         } else if (id == QLatin1String("f_originaldateannual")) {
             // What the box shows, never a turn of the stored flag.
-            item.SetOriginalDateAnnual(element->Checked());
+            Store(item, &CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual, element->Checked());
             field = QStringLiteral("OriginalDateApprox");
         } else if (id == QLatin1String("f_inventorynumber")) {
-            text(&CItem::SetInventoryNumber, "InventoryNumber");
+            text(&CItem::InventoryNumber, &CItem::SetInventoryNumber, "InventoryNumber");
         } else if (id == QLatin1String("f_alarmcode")) {
-            text(&CItem::SetAlarmCode, "AlarmCode");
+            text(&CItem::AlarmCode, &CItem::SetAlarmCode, "AlarmCode");
         } else if (id == QLatin1String("f_dimensionsheight") || id == QLatin1String("f_dimensionswidth") ||
                    id == QLatin1String("f_dimensionsdepth")) {
             const int selector = id == QLatin1String("f_dimensionswidth") ? 1 : id == QLatin1String("f_dimensionsheight") ? 2 : 3;
@@ -1043,29 +1063,30 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
                     : selector == 2 ? QStringLiteral("DimensionsHeight")
                                     : QStringLiteral("DimensionsDepth");
         } else if (id == QLatin1String("f_dimensionsdetails")) {
-            text(&CItem::SetDimensionsDetails, "DimensionsDetails");
+            text(&CItem::DimensionsDetails, &CItem::SetDimensionsDetails, "DimensionsDetails");
         } else if (id == QLatin1String("f_signed")) {
-            item.SetSigned(element->Checked());
+            Store(item, &CItem::Signed, &CItem::SetSigned, element->Checked());
         } else if (id == QLatin1String("f_signage")) {
-            item.SetSignage(value);
+            Store(item, &CItem::Signage, &CItem::SetSignage, value);
         } else if (id == QLatin1String("f_pennetsaledetails")) {
-            text(&CItem::SetSaleDetails, "SaleDetails");
+            text(&CItem::SaleDetails, &CItem::SetSaleDetails, "SaleDetails");
         } else if (id == QLatin1String("f_statuslive") || id == QLatin1String("f_statusarchive")) {
             // As the page shows it: the live button is the archived one.
             const bool archived = id == QLatin1String("f_statuslive") ? element->Checked() : !element->Checked();
-            item.SetArchived(archived);
+            Store(item, &CItem::Archived, &CItem::SetArchived, archived);
             field = QStringLiteral("Archived");
         } else if (const Lookup* lookup = LookupForSelect(id)) {
             bool ok = false;
             const qint32 number = value.toInt(&ok);
             if (!ok)
                 return WriteBack::Failed;
-            (item.*lookup->set)(number);
+            if ((item.*lookup->get)() != number)
+                (item.*lookup->set)(number);
             field = lookup->field;
         } else if (id == QLatin1String("f_dimensionsunits")) {
             const QString letter = UnitsLetter(platform::ToLong(value, 0));
             if (!letter.isEmpty())
-                item.SetDimensionsUnits(letter);
+                Store(item, &CItem::DimensionsUnits, &CItem::SetDimensionsUnits, letter);
             field = QStringLiteral("DimensionsUnits");
         } else {
             return WriteBack::Unchanged;
@@ -1111,11 +1132,11 @@ bool uscItemForm::CheckOriginalDate(const QString& text)
     try {
         const QDate date = ReadDate(text);
         if (date.isValid()) {
-            m_item->SetOriginalDate(platform::ToStoredDate(date));
+            Store(*m_item, &CItem::OriginalDate, &CItem::SetOriginalDate, platform::ToStoredDate(date));
             return true;
         }
         if (text.trimmed().isEmpty()) {
-            m_item->SetOriginalDate(QStringLiteral(" "));
+            Store(*m_item, &CItem::OriginalDate, &CItem::SetOriginalDate, QStringLiteral(" "));
             return true;
         }
         return false;
@@ -1129,6 +1150,9 @@ bool uscItemForm::CheckOriginalDate(const QString& text)
 bool uscItemForm::CheckDimensions(const QString& text, int selector)
 {
     Trace(QStringLiteral("CheckDimensions"));
+    double (CItem::*get)() const = selector == 1   ? &CItem::DimensionsWidth
+                                   : selector == 2 ? &CItem::DimensionsHeight
+                                                   : &CItem::DimensionsDepth;
     void (CItem::*set)(double) = selector == 1   ? &CItem::SetDimensionsWidth
                                  : selector == 2 ? &CItem::SetDimensionsHeight
                                  : selector == 3 ? &CItem::SetDimensionsDepth
@@ -1138,11 +1162,11 @@ bool uscItemForm::CheckDimensions(const QString& text, int selector)
     try {
         double value = 0;
         if (ReadNumber(text, value)) {
-            ((*m_item).*set)(value);
+            Store(*m_item, get, set, value);
             return true;
         }
         if (text.trimmed().isEmpty()) {
-            ((*m_item).*set)(0);
+            Store(*m_item, get, set, 0.0);
             return true;
         }
         return false;

@@ -513,7 +513,7 @@ void frmMain::PressModeButton(int index)
                 uscOpening1->GoHome();
             break;
         case Help:
-            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
             if (m_currentMode >= 0)
                 SetModeButtonDown(m_currentMode);
             else
@@ -859,7 +859,7 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
         } else if (is({"mnuPrefCaptions"})) {
             modGeneral::ConfigureCaptions();
         } else if (is({"mnuContents", "btnHelp"})) {
-            platform::sys::OpenHelp(QStringLiteral("Railkeeper.html"));
+            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
         } else if (is({"mnuGettingStarted"})) {
             if (asked() && modWindows::GettingStarted)
                 modWindows::GettingStarted(true);
@@ -929,7 +929,9 @@ void frmMain::LayoutMenuStrip()
         cmdButton[static_cast<size_t>(i)]->move(cmdButton[0]->x(), cmdButton[static_cast<size_t>(i - 1)]->y() + step);
     cmdAbout->adjustSize();
     cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, picMenu->height() - (cmdAbout->height() + ToPixels(100)));
-    cmdAbout->setVisible(height() >= ToPixels(9000));
+    // Shown on tall enough windows, and never crowding the Exit button.
+    const QToolButton* exit = cmdButton[Exit];
+    cmdAbout->setVisible(height() >= ToPixels(9000) && cmdAbout->y() >= exit->y() + exit->height() + ToPixels(100));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

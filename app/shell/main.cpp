@@ -1,5 +1,6 @@
 // RailkeepApp: the main program.
 #include "platform/html/PageView.h"
+#include "platform/ui/Fonts.h"
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     platform::html::AllowEngineWithoutSandboxForRoot();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Railkeep"));
+    platform::ui::LoadApplicationFonts();
     int exitCode = 0;
     if (!modGeneral::Start(&exitCode))
         return exitCode;

@@ -4,6 +4,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
+#include "platform/sys/Launcher.h"
 #include "platform/sys/Mail.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
@@ -109,6 +110,16 @@ QString PadWithZeros(const QString& text)
         throw platform::ComError(platform::errors::InvalidProcedureCall, QStringLiteral("RailkeepApp"),
                                  QStringLiteral("Invalid procedure call or argument"));
     return QString(6 - text.size(), QLatin1Char('0')) + text;
+}
+
+void OpenHelpFile(const QString& fileName)
+{
+    if (platform::sys::OpenHelp(fileName))
+        return;
+    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep Help"),
+                                QStringLiteral("The help page ") + fileName +
+                                    QStringLiteral(" could not be shown. Check that it is in the Help folder of the "
+                                                   "program folder and that a web browser is installed."));
 }
 
 bool FileExists(const QString& path)

@@ -21,6 +21,10 @@ QString EscapeApostrophes(const QString& text);
 // The text preceded by zeros up to six characters; error 5 beyond six.
 QString PadWithZeros(const QString& text);
 
+// Opens a page of the program folder's Help folder; a plain message tells the
+// user when it cannot be shown (missing, or no program to show it).
+void OpenHelpFile(const QString& fileName);
+
 // True when a plain file (not a folder, not hidden) is found at the path.
 bool FileExists(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "platform/html/PageView.h"
 
 #include "platform/core/ComError.h"
+#include "platform/ui/Fonts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -128,9 +129,46 @@ const char* kFrameScript = R"JS(
       report(type, e);
     }, true);
   });
-  document.addEventListener('DOMContentLoaded', function () { post({ type: 'ready' }); });
+  // Ready once laid out with the faces it uses (reading a size lays the page
+  // out, which asks for them).
+  document.addEventListener('DOMContentLoaded', function () {
+    var done = false;
+    function ready() { if (!done) { done = true; post({ type: 'ready' }); } }
+    try {
+      if (document.body) void document.body.offsetWidth;
+      if (document.fonts && document.fonts.ready) { document.fonts.ready.then(ready, ready); setTimeout(ready, 3000); }
+      else ready();
+    } catch (e) { ready(); }
+  });
 })();
 )JS";
+
+// The program's faces under the font names the pages ask for (the same
+// substitution table as the windows'); fetched only when a page uses them.
+QString FontScript()
+{
+    QJsonArray faces;
+    for (const platform::ui::PageFontFace& face : platform::ui::PageFontFaces()) {
+        QJsonObject json;
+        json[QStringLiteral("family")] = face.family;
+        json[QStringLiteral("url")] = PageView::FileViewUrl(face.file).toString(QUrl::FullyEncoded);
+        json[QStringLiteral("weight")] = face.bold ? QStringLiteral("bold") : QStringLiteral("normal");
+        json[QStringLiteral("style")] = face.italic ? QStringLiteral("italic") : QStringLiteral("normal");
+        faces.append(json);
+    }
+    return QStringLiteral(
+               "(function () {\n"
+               "  if (window.__rkFonts || !document.fonts || typeof FontFace === 'undefined') return;\n"
+               "  window.__rkFonts = true;\n"
+               "  var faces = %1;\n"
+               "  for (var i = 0; i < faces.length; ++i) {\n"
+               "    var f = faces[i];\n"
+               "    try { document.fonts.add(new FontFace(f.family, 'url(\"' + f.url + '\")',\n"
+               "                                          { weight: f.weight, style: f.style })); } catch (e) { }\n"
+               "  }\n"
+               "})();\n")
+        .arg(QString::fromUtf8(QJsonDocument(faces).toJson(QJsonDocument::Compact)));
+}
 
 QString ReadResource(const QString& name)
 {
@@ -237,22 +275,30 @@ PageView::PageView(Browser* browser, QWidget* parent)
     if (channelJs.isEmpty())
         qWarning("the web channel script is missing: the view cannot report input");
     m_page->scripts().insert(Script(QStringLiteral("rk-top"), channelJs + QLatin1String(kTopScript), false));
+    m_page->scripts().insert(Script(QStringLiteral("rk-fonts"), FontScript(), true));
     m_page->scripts().insert(Script(QStringLiteral("rk-frame"), QLatin1String(kFrameScript), true));
     setPage(m_page);
     // The pages are screens of the program, not documents to go back in or reload.
     setContextMenuPolicy(Qt::NoContextMenu);
 
+    // Windows may outlive the event loop; the engine wants every page gone
+    // before it lets go of the profiles at exit.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PageView::ReleasePage);
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
         OnFrameLoaded(&browser->Top());
 }
 
-PageView::~PageView()
+PageView::~PageView() { ReleasePage(); }
+
+void PageView::ReleasePage()
 {
     // The page goes before the profile it was made with.
     delete m_page;
+    m_page = nullptr;
     delete m_profile;
+    m_profile = nullptr;
 }
 
 QUrl PageView::FileViewUrl(const QString& path)
@@ -287,6 +333,8 @@ void PageView::OnFrameLoaded(Frame* frame)
     state = FrameState{};
     state.generation = frame->Generation();
 
+    if (!m_page)
+        return;
     if (path.isEmpty()) {
         m_page->load(ViewUrl(*frame));
         return;
@@ -401,7 +449,7 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
 
 void PageView::Send(const QString& path, int generation, const QStringList& patches)
 {
-    if (patches.isEmpty())
+    if (patches.isEmpty() || !m_page)
         return;
     ++m_sent;
     m_page->runJavaScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
@@ -457,6 +505,10 @@ bool PageView::MayServe(const QString& path) const
     if (!m_browser || !QFileInfo(path).isFile())
         return false;
     const QString clean = QDir::cleanPath(path);
+    // The program's font faces.
+    for (const platform::ui::PageFontFace& face : platform::ui::PageFontFaces())
+        if (QDir::cleanPath(face.file) == clean)
+            return true;
     std::vector<const Frame*> frames{&m_browser->Top()};
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame* frame = frames[i];
@@ -568,6 +620,8 @@ QVariant PageView::Evaluate(const QString& framePath, const QString& expression,
 {
     // Shared with the callback, which may come after a time-out.
     auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    if (!m_page)
+        return {};
     const QString script =
         QStringLiteral("(function () { var w = window; var p = %1; if (p !== '') { var parts = p.split('.');"
                        " for (var i = 0; i < parts.length; ++i) w = w.frames[+parts[i]]; }"

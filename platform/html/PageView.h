@@ -118,6 +118,7 @@ private:
         QStringList pending;     // patches in JSON, waiting for the frame to be ready
     };
 
+    void ReleasePage();
     void OnFrameLoaded(Frame* frame);
     void OnPatched(Frame* frame, const Patch& patch);
     void OnReport(const QString& json);

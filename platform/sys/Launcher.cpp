@@ -2,6 +2,7 @@
 
 #include "platform/sys/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -13,12 +14,34 @@ namespace platform::sys {
 
 namespace {
 
+// How long the opener is given to say that nothing takes the document.
+constexpr int kOpenerAnswerMs = 2000;
+
 class DesktopLauncher : public Launcher {
 public:
     bool OpenDocument(const QString& pathOrUrl) override
     {
         // The argument goes to the opener as one argument, never through a shell.
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {pathOrUrl});
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty())
+            return false;
+        // The opener says at once when no program takes the document; when
+        // it runs on (it waits for some browsers), the document is taken.
+        auto* process = new QProcess(QCoreApplication::instance());
+        process->setProgram(opener);
+        process->setArguments({pathOrUrl});
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->start();
+        if (!process->waitForStarted(5000)) {
+            process->deleteLater();
+            return false;
+        }
+        if (process->waitForFinished(kOpenerAnswerMs))
+            return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        return true;
     }
     bool StartProgram(const QString& program, const QStringList& arguments) override
     {

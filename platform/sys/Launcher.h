@@ -11,7 +11,8 @@ namespace platform::sys {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // Opens a file or an address with its program; false when nothing could be started.
+    // Opens a file or an address with its program; false when nothing could
+    // be started or the desktop has no program for it.
     virtual bool OpenDocument(const QString& pathOrUrl) = 0;
     // Starts a program as a process of its own; false when it could not be started.
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;

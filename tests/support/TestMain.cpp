@@ -1,6 +1,8 @@
 // Shared main() of the test programs: a QApplication on the offscreen platform
 // unless the environment chooses another, created only when tests run (ctest
 // lists the tests first).
+#include "platform/ui/Fonts.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -20,5 +22,7 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    // The faces the programs draw with.
+    platform::ui::LoadApplicationFonts();
     return RUN_ALL_TESTS();
 }

@@ -321,3 +321,23 @@ TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
 }
 
 }  // namespace
+
+TEST_F(frmCollectionTest, BothModesOpenCentredOnTheOwner)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 900, 700);
+    owner.show();
+    const qint32 id = AddCollection(QStringLiteral("Goods wagons"), 4);
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "Edit Inventory" : "Add Inventory");
+        frmCollection dialog(&owner);
+        if (editing)
+            dialog.SetCollection(Loaded(id));
+        dialog.show();
+        EXPECT_EQ(dialog.TitleCaption(), editing ? QStringLiteral("Edit Inventory") : QStringLiteral("Add Inventory"));
+        const QPoint centre = dialog.mapToGlobal(dialog.rect().center());
+        const QPoint ownerCentre = owner.mapToGlobal(owner.rect().center());
+        EXPECT_LE((centre - ownerCentre).manhattanLength(), 2) << centre.x() << "," << centre.y();
+        dialog.cmdClose->click();
+    }
+}

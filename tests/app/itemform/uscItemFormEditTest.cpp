@@ -285,3 +285,35 @@ TEST_F(uscItemFormEditTest, PageEventsAreDroppedWhileTheShellLoads)
 }
 
 }  // namespace
+
+// Escape, Tab, arrows and Shift reach the page as key-ups and moving on as a
+// blur; with no value changed the item stays unedited, so that neither Apply
+// nor the save question comes up (a title of the full 50 characters included).
+TEST_F(uscItemFormEditTest, KeysAndBlursThatChangeNoValueLeaveApplyOffAndTheItemUnedited)
+{
+    const qint32 full = NewItem([this](CItem& i) {
+        i.SetTitle(QString(50, QLatin1Char('W')));
+        i.SetInventoryNumber(QStringLiteral("INV-2"));
+        i.SetAlarmCode(QStringLiteral("REF 7"));
+        i.SetGeneralNotes(QStringLiteral("Boxed"));
+        i.SetOriginalDate(QStringLiteral("19610315"));
+        i.SetDimensionsHeight(12.5);
+        i.SetDimensionsUnits(QStringLiteral("C"));
+        i.SetCategory(static_cast<qint32>(category));
+    });
+    ShowItem(full);
+    changed = 0;
+    for (const char* id : {"f_title", "f_inventorynumber", "f_alarmcode", "f_notes", "f_history", "f_originaldate",
+                           "f_dimensionsheight", "f_dimensionswidth", "f_dimensionsdetails", "f_pennetsaledetails"}) {
+        user::KeyUp(El(QString::fromLatin1(id)));
+        user::Blur(Detail());
+        EXPECT_EQ(changed, 0) << id;
+        EXPECT_FALSE(current->IsDirty()) << id;
+    }
+    EXPECT_FALSE(form->ApplyEnabled());
+
+    // A real edit still counts.
+    user::Retype(El(QStringLiteral("f_notes")), QStringLiteral("Boxed, with papers"));
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(current->IsDirty());
+}

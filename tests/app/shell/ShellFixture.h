@@ -20,7 +20,7 @@ public:
     bool OpenDocument(const QString& pathOrUrl) override
     {
         opened << pathOrUrl;
-        return true;
+        return openResult;
     }
     bool StartProgram(const QString& program, const QStringList& arguments) override
     {
@@ -32,6 +32,7 @@ public:
     QStringList started;
     QList<QStringList> startedArguments;
     bool startResult = true;
+    bool openResult = true;
 };
 
 class ShellFixture : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "web/uscOpening.h"
 #include "shell/frmError.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -160,6 +161,28 @@ TEST_F(frmMainTest, HelpAndExitLeaveModeTypeAndFilterAlone)
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(DownButton(), frmMain::Spotting);
     EXPECT_EQ(modGlobals::CurrentCollectionType, frmMain::Spotting);
+}
+
+TEST_F(frmMainTest, AHelpPageThatCannotBeShownSaysSo)
+{
+    RecordingLauncher launcher;
+    launcher.openResult = false;
+    ScriptedPrompter prompter;
+    const QString told = QStringLiteral("The help page Railkeeper.html could not be shown.");
+    prompter.ExpectPrefix(QStringLiteral("Railkeep Help"), told).ExpectPrefix(QStringLiteral("Railkeep Help"), told);
+    Click(frmMain::Help);
+    main->ActiveBar1_Click(QStringLiteral("btnHelp"));
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_EQ(launcher.opened.size(), 2);
+    EXPECT_EQ(DownButton(), -1);
+
+    // A missing page is told the same way, without trying to open it.
+    launcher.openResult = true;
+    ASSERT_TRUE(QFile::remove(folder.File(QStringLiteral("Help/Railkeeper.html"))));
+    prompter.ExpectPrefix(QStringLiteral("Railkeep Help"), told);
+    Click(frmMain::Help);
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_EQ(launcher.opened.size(), 2);
 }
 
 TEST_F(frmMainTest, ClosingIsRefusedWhileLoadingOrBusy)

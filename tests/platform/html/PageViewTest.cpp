@@ -2,11 +2,16 @@
 // the model, and the model's changes reach what the user sees.
 #include "platform/html/PageView.h"
 
+#include "platform/ui/Fonts.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineProfile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,6 +81,53 @@ protected:
     DocumentPtr detail;
     QStringList hrefs;
 };
+
+// The pages draw the font names they ask for with the program's faces, the
+// same the windows get: a text measures in the view as Qt measures it.
+TEST_F(PageViewTest, PagesDrawWithTheFacesOfTheFontTable)
+{
+    const QString text = QStringLiteral("Railway company: Great Western");
+    auto body = detail->Body();
+    QString html;
+    for (const char* family : {"Tahoma", "Trebuchet MS", "Verdana", "Arial"})
+        html += QStringLiteral("<span id='%1' style=\"font-family: '%2'; font-size: 20px; white-space: nowrap\">%3</span><br>")
+                    .arg(QString::fromLatin1(family).remove(QLatin1Char(' ')), QLatin1String(family), text);
+    body->SetInnerHtml(html);
+    view->WaitUntilShown(kWait);
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.fonts.ready.then(function () { window.__fontsDone = true; }), 0"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(view->Evaluate(QStringLiteral("1.1"), QStringLiteral("window.__fontsDone === true"), kWait).toBool(), kWait);
+    for (const char* family : {"Tahoma", "Trebuchet MS", "Verdana", "Arial"}) {
+        const QString id = QString::fromLatin1(family).remove(QLatin1Char(' '));
+        const double shown = view->Evaluate(QStringLiteral("1.1"),
+                                            QStringLiteral("document.getElementById('%1').getBoundingClientRect().width").arg(id), kWait)
+                                 .toDouble();
+        QFont font(platform::ui::SubstituteFontFamily(QLatin1String(family)));
+        font.setPixelSize(20);
+        const double measured = QFontMetricsF(font).horizontalAdvance(text);
+        EXPECT_NEAR(shown, measured, 2.0) << family << " drawn with " << font.family().toStdString();
+    }
+}
+
+// At the end of the program's event loop every page goes, and then its
+// profile, with no complaint from the web engine.
+TEST_F(PageViewTest, PagesGoBeforeTheirProfileWhenTheProgramEnds)
+{
+    static QStringList warnings;
+    warnings.clear();
+    QPointer<QWebEnginePage> page = view->page();
+    QPointer<QWebEngineProfile> profile = page ? page->profile() : nullptr;
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(profile);
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        warnings << message;
+    });
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(profile.isNull());
+    EXPECT_FALSE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("still not deleted"))) << warnings.join(QLatin1Char('\n')).toStdString();
+}
 
 }  // namespace
 

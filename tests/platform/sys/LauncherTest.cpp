@@ -66,4 +66,50 @@ TEST(LauncherTest, AFileHasAProgramOnlyWhenTheDesktopAssociatesOneWithItsType)
     EXPECT_EQ(platform::sys::DesktopDefaultFor(QStringLiteral("application/x-railkeep-nothing")), QString());
 }
 
+// Opening a document: taken only when the desktop's opener takes it.
+class OpenDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override { path = qgetenv("PATH"); }
+    void TearDown() override { qputenv("PATH", path); }
+    // An opener on its own PATH that ends with the given status.
+    void Opener(int status)
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\nexit %2\n")
+                         .arg(bin.filePath(QStringLiteral("asked")))
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8());
+    }
+    QString Asked()
+    {
+        QFile asked(bin.filePath(QStringLiteral("asked")));
+        return asked.open(QIODevice::ReadOnly) ? QString::fromUtf8(asked.readAll()).trimmed() : QString();
+    }
+
+    QByteArray path;
+    QTemporaryDir bin;
+};
+
+TEST_F(OpenDocumentTest, ADocumentIsTakenOnlyWhenTheOpenerTakesIt)
+{
+    auto& launcher = platform::sys::CurrentLauncher();
+    const QString page = QStringLiteral("file:///opt/railkeep/Help/Rail keeper's.html");
+
+    Opener(0);
+    EXPECT_TRUE(launcher.OpenDocument(page));
+    EXPECT_EQ(Asked(), page);   // one argument, as given
+
+    // xdg-open's answer when no program takes the document.
+    Opener(3);
+    EXPECT_FALSE(launcher.OpenDocument(page));
+
+    // No opener at all.
+    QFile::remove(bin.filePath(QStringLiteral("xdg-open")));
+    EXPECT_FALSE(launcher.OpenDocument(page));
+}
+
 }  // namespace

@@ -1,0 +1,238 @@
+#include "Clipping.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace screens {
+
+namespace {
+
+// The text as drawn: "&Save" shows "Save", "&&" one ampersand.
+QString Shown(const QString& text)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
+            shown += text.at(++i);
+            continue;
+        }
+        shown += text.at(i);
+    }
+    return shown;
+}
+
+QString Where(const QWidget& window, const QWidget& control)
+{
+    const QString name = control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className())
+                                                        : control.objectName();
+    return window.objectName() + QLatin1Char('/') + name;
+}
+
+QString Fault(const QWidget& window, const QWidget& control, const QString& text, const char* what, int needs, int has)
+{
+    return QStringLiteral("%1: \"%2\" needs %3 px %4, has %5")
+        .arg(Where(window, control), text.left(60))
+        .arg(needs)
+        .arg(QLatin1String(what))
+        .arg(has);
+}
+
+int LongestWord(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+void CheckLabel(const QWidget& window, const QLabel& label, QStringList& faults)
+{
+    if (label.text().trimmed().isEmpty())
+        return;
+    const int margin = label.margin();
+    const QRect box = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+    const bool rich = label.textFormat() == Qt::RichText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    const QFontMetrics fm(label.font());
+    int needWidth = 0;
+    int needHeight = 0;
+    if (rich) {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(label.font());
+        doc.setHtml(label.text());
+        if (label.wordWrap()) {
+            doc.setTextWidth(box.width());
+            needWidth = static_cast<int>(std::ceil(doc.idealWidth()));
+        } else {
+            needWidth = static_cast<int>(std::ceil(doc.idealWidth()));
+        }
+        needHeight = static_cast<int>(std::ceil(doc.size().height()));
+    } else {
+        const QString text = label.buddy() ? Shown(label.text()) : label.text();
+        if (label.wordWrap()) {
+            needWidth = LongestWord(fm, text);
+            needHeight = fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 100000),
+                                         Qt::TextWordWrap | int(label.alignment()), text)
+                             .height();
+        } else {
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (const QString& line : lines)
+                needWidth = std::max(needWidth, fm.horizontalAdvance(line));
+            needHeight = fm.height() + fm.lineSpacing() * (static_cast<int>(lines.size()) - 1);
+        }
+    }
+    if (needWidth > box.width())
+        faults << Fault(window, label, label.text(), "wide", needWidth, box.width());
+    if (needHeight > box.height())
+        faults << Fault(window, label, label.text(), "high", needHeight, box.height());
+}
+
+void CheckButton(const QWidget& window, const QAbstractButton& button, QStringList& faults)
+{
+    const QString text = Shown(button.text());
+    if (text.trimmed().isEmpty())
+        return;
+    const QFontMetrics fm(button.font());
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    QRect box;
+    int needWidth = fm.horizontalAdvance(text);
+    if (qobject_cast<const QCheckBox*>(&button)) {
+        box = button.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &button);
+    } else if (qobject_cast<const QRadioButton*>(&button)) {
+        box = button.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &button);
+    } else if (qobject_cast<const QPushButton*>(&button)) {
+        box = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+        if (!button.icon().isNull())
+            needWidth += button.iconSize().width() + 4;
+    } else if (auto* tool = qobject_cast<const QToolButton*>(&button)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        box = tool->contentsRect().adjusted(2, 2, -2, -2);
+        if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !tool->icon().isNull())
+            needWidth += tool->iconSize().width() + 4;
+    } else {
+        box = button.contentsRect();
+    }
+    if (needWidth > box.width())
+        faults << Fault(window, button, text, "wide", needWidth, box.width());
+    if (fm.height() > box.height() && !qobject_cast<const QToolButton*>(&button))
+        faults << Fault(window, button, text, "high", fm.height(), box.height());
+}
+
+void CheckGroupBox(const QWidget& window, const QGroupBox& group, QStringList& faults)
+{
+    const QString text = Shown(group.title());
+    if (text.trimmed().isEmpty())
+        return;
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = group.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group.isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (group.isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    const QRect label = group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+    const int needWidth = QFontMetrics(group.font()).horizontalAdvance(text);
+    const int has = std::min(label.right(), group.width() - 1) - std::max(label.left(), 0) + 1;
+    if (needWidth > has || label.right() > group.width() - 1)
+        faults << Fault(window, group, text, "wide", needWidth, std::min(has, group.width() - std::max(label.left(), 0)));
+}
+
+void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& faults)
+{
+    if (header.orientation() != Qt::Horizontal || !header.model())
+        return;
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const int viewWidth = header.viewport()->width();
+    const auto* view = qobject_cast<const QAbstractItemView*>(header.parentWidget());
+    const bool scrolls = view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && header.length() > viewWidth;
+    for (int logical = 0; logical < header.count(); ++logical) {
+        if (header.isSectionHidden(logical))
+            continue;
+        const QString text = header.model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        QFont font = header.font();
+        const QVariant headerFont = header.model()->headerData(logical, Qt::Horizontal, Qt::FontRole);
+        if (headerFont.canConvert<QFont>())
+            font = headerFont.value<QFont>();
+        const int needWidth = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+        // A column sized to nothing is one the window keeps out of sight; one
+        // the list scrolls to shows whole, one it cannot scroll to shows as far
+        // as the list's edge.
+        const int size = header.sectionSize(logical);
+        if (size == 0)
+            continue;
+        const int left = header.sectionViewportPosition(logical);
+        const int shown = scrolls ? size : std::min(left + size, viewWidth) - std::max(left, 0);
+        if (needWidth > shown)
+            faults << Fault(window, header, text, "wide", needWidth, std::max(shown, 0));
+    }
+}
+
+}  // namespace
+
+QStringList ClippedTexts(const QWidget& window)
+{
+    QStringList faults;
+    const auto children = window.findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        if (!child->isVisibleTo(&window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            if (label->pixmap().isNull())
+                CheckLabel(window, *label, faults);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            CheckButton(window, *button, faults);
+        } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
+            CheckGroupBox(window, *group, faults);
+        } else if (auto* header = qobject_cast<QHeaderView*>(child)) {
+            CheckHeader(window, *header, faults);
+        }
+    }
+    return faults;
+}
+
+QStringList CrowdedButtons(const QWidget& window)
+{
+    QStringList faults;
+    const auto buttons = window.findChildren<QAbstractButton*>();
+    for (QAbstractButton* a : buttons) {
+        if (!a->isVisibleTo(&window))
+            continue;
+        for (QAbstractButton* b : buttons) {
+            if (a >= b || b->parentWidget() != a->parentWidget() || !b->isVisibleTo(&window))
+                continue;
+            if (a->geometry().intersects(b->geometry()))
+                faults << QStringLiteral("%1 and %2 overlap").arg(Where(window, *a), Where(window, *b));
+        }
+    }
+    return faults;
+}
+
+}  // namespace screens

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace screens {
+
+// The texts of a window that do not fit their boxes, measured with the
+// font each control draws with (QFontMetrics): labels (wider or, with their
+// descenders, taller than the label; wrapped labels whose lines need more
+// height), check boxes and radio buttons (with their indicator), push and
+// tool buttons, group box titles and the column headers of lists and grids
+// (the part of a column the list shows). Hidden controls are passed over.
+// One line per fault: "window/control: \"text\" needs 120 px, has 96".
+QStringList ClippedTexts(const QWidget& window);
+
+// Visible sibling buttons of the window that overlap one another.
+QStringList CrowdedButtons(const QWidget& window);
+
+}  // namespace screens

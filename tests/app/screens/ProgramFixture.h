@@ -1,0 +1,166 @@
+#pragma once
+
+// The program started on a program folder of its own, on a screen of one of
+// the screen classes it supports and sized to it, with collections whose item
+// and look-up names are as long as their columns hold.
+#include "collections/uscCollections.h"
+#include "data/modDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/html/Browser.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/Screen.h"
+#include "shell/frmMain.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "support/TempProgramFolder.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace screens {
+
+constexpr int kWait = 20000;
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+// The screen classes the program supports.
+inline const ScreenSize kScreenClasses[] = {{800, 600}, {1024, 768}, {1280, 1024}};
+
+// A name of the full 50 characters a look-up or title column holds, with
+// the spaces of a real name.
+inline QString FullName(const QString& start)
+{
+    QString name = start + QStringLiteral(" Great Western Railway Swindon Works Collection");
+    while (name.size() < 50)
+        name += QLatin1Char('W');
+    return name.left(50);
+}
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        // A program started before in this process leaves its collection behind.
+        modGlobals::CurrentCollectionID = 0;
+        modGlobals::CurrentCollectionType = 0;
+        modGlobals::NoCollectionMark = true;
+        modGlobals::LoadingMark = false;
+        modGlobals::BusyMark = false;
+    }
+    void TearDown() override
+    {
+        Stop();
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+
+    // Starts the program as on a screen of that size: the main window takes the screen.
+    frmMain* Start(const ScreenSize& screen)
+    {
+        const int width = screen.width;
+        platform::sys::SetScreenWidthForTesting([width] { return width; });
+        int exitCode = 0;
+        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        frmMain* main = frmMain::Instance();
+        if (!main)
+            return nullptr;
+        main->showNormal();
+        main->setGeometry(0, 0, screen.width, screen.height);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        QApplication::processEvents();
+        return main;
+    }
+    void Stop()
+    {
+        if (frmMain* main = frmMain::Instance()) {
+            main->close();
+            delete main;
+        }
+    }
+
+    platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }
+
+    // A collection of the type with its settings and captions.
+    qint64 AddCollection(int type, const QString& name)
+    {
+        auto row = Db().NewRow(QStringLiteral("Collections"));
+        row.Set(QStringLiteral("CollectionName"), name);
+        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
+        row.Set(QStringLiteral("CollectionType"), type);
+        const qint64 id = row.Update();
+        Db().Execute(QStringLiteral(
+                         "INSERT INTO [System] (CollectionID, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, "
+                         "ShowThumbnails, BoldTitle, SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, "
+                         "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor) "
+                         "SELECT ?, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, ShowThumbnails, BoldTitle, "
+                         "SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
+                         "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor FROM [System] WHERE CollectionID = 0"),
+                     {id});
+        Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
+                                    "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = ?"),
+                     {id, type});
+        return id;
+    }
+    // An item of the collection whose title and look-ups are 50 characters long.
+    qint64 AddFullItem(qint64 collection)
+    {
+        auto item = Db().NewRow(QStringLiteral("Items"));
+        item.Set(QStringLiteral("CollectionID"), collection);
+        item.Set(QStringLiteral("Title"), FullName(QStringLiteral("Title")));
+        item.Set(QStringLiteral("InventoryNumber"), FullName(QStringLiteral("Number")));
+        item.Set(QStringLiteral("GeneralNotes"), FullName(QStringLiteral("Notes")));
+        item.Set(QStringLiteral("OriginalDate"), QStringLiteral("19610315"));
+        for (const char* table : {"Category", "SubCategory", "Medium", "Location"}) {
+            const QString column = QLatin1String(table);
+            auto lookup = Db().NewRow(column);
+            lookup.Set(column, FullName(column));
+            lookup.Set(QStringLiteral("CollectionID"), collection);
+            item.Set(column, lookup.Update());
+        }
+        auto artist = Db().NewRow(QStringLiteral("Artists"));
+        artist.Set(QStringLiteral("Name"), FullName(QStringLiteral("Artist")));
+        artist.Set(QStringLiteral("CollectionID"), collection);
+        item.Set(QStringLiteral("Artist"), artist.Update());
+        return item.Update();
+    }
+    // A click on the collection's card in the collections browser.
+    void ChooseCard(frmMain& main, qint64 id)
+    {
+        const QString href = QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0'));
+        platform::html::Browser* browser = main.uscCollections1->WebBrowser1->Model();
+        platform::html::ElementPtr card;
+        for (const QString& frame : {QString(), QStringLiteral("2")})
+            if (auto doc = browser->DocumentAt(frame))
+                for (const auto& a : doc->ElementsByTagName(QStringLiteral("a")))
+                    if (a->Attribute(QStringLiteral("href")).trimmed() == href)
+                        card = a;
+        ASSERT_TRUE(card) << href.toStdString();
+        platform::html::user::Click(card);
+    }
+    // Opens a collection of the type holding one full item, as the collector
+    // does: the mode button, then the collection's card (the layouts open
+    // their one collection at once). Returns the collection's ID.
+    qint64 OpenFullCollection(frmMain& main, int type)
+    {
+        const qint64 layouts = 14;
+        const qint64 id = type == 1 ? layouts : AddCollection(type, FullName(QStringLiteral("Collection %1").arg(type)));
+        AddFullItem(id);
+        const int mode = type == 1 ? frmMain::Layouts : type == 2 ? frmMain::Spotting : frmMain::Inventory;
+        main.PressModeButton(mode);
+        if (type != 1)
+            ChooseCard(main, id);
+        QApplication::processEvents();
+        EXPECT_EQ(modGlobals::CurrentCollectionID, id);
+        return id;
+    }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir registry;
+};
+
+}  // namespace screens

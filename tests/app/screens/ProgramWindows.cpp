@@ -1,0 +1,118 @@
+#include "ProgramWindows.h"
+
+#include "ProgramFixture.h"
+
+#include "collections/frmCollection.h"
+#include "collections/frmCollectionList.h"
+#include "data/CCollection.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/frmLoading.h"
+#include "shell/frmMain.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGlobals.h"
+#include "shell/modWindows.h"
+#include "tools/CVZGenericBox.h"
+#include "tools/CVZInputBox.h"
+#include "tools/CVZProgressBar.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace screens {
+
+WindowProbe::WindowProbe(Looker look) : m_look(std::move(look)) { platform::ui::SetModalRunner(this); }
+
+WindowProbe::~WindowProbe() { platform::ui::SetModalRunner(nullptr); }
+
+void WindowProbe::Look(QWidget& window)
+{
+    QApplication::processEvents();
+    m_seen << window.objectName();
+    m_look(window);
+}
+
+int WindowProbe::Run(QDialog& dialog)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        ADD_FAILURE() << dialog.objectName().toStdString() << " was not shown";
+    Look(dialog);
+    auto inside = m_inside.find(dialog.objectName());
+    if (inside != m_inside.end()) {
+        const Step step = inside->second;
+        m_inside.erase(inside);
+        step(dialog);
+    }
+    QApplication::processEvents();
+    if (dialog.isVisible())
+        dialog.reject();
+    return dialog.result();
+}
+
+namespace {
+
+void Click(frmMain& main, const char* tool) { main.ActiveBar1_Click(QLatin1String(tool)); }
+
+std::shared_ptr<CCollection> CurrentCollection()
+{
+    auto collection = std::make_shared<CCollection>();
+    collection->Load(static_cast<qint32>(modGlobals::CurrentCollectionID));
+    return collection;
+}
+
+QString Colour() { return QStringLiteral("D8E9E7"); }
+
+}  // namespace
+
+const std::vector<ProgramWindow>& ProgramWindows()
+{
+    static const std::vector<ProgramWindow> windows = {
+        {"main window", [](frmMain& main, WindowProbe& probe) { probe.Look(main); }},
+        {"loading window", [](frmMain&, WindowProbe& probe) { frmLoading w; w.show(); probe.Look(w); }},
+        {"about window", [](frmMain& main, WindowProbe&) { Click(main, "mnuHelpAbout"); }},
+        {"getting started", [](frmMain& main, WindowProbe&) { Click(main, "mnuGettingStarted"); }},
+        {"new item", [](frmMain& main, WindowProbe&) { Click(main, "btnAdd"); }},
+        {"captions", [](frmMain& main, WindowProbe&) { Click(main, "mnuPrefCaptions"); }},
+        {"item scroller settings", [](frmMain& main, WindowProbe&) { Click(main, "mnuPrefItemScroller"); }},
+        {"add collection", [](frmMain& main, WindowProbe&) { frmCollection d(&main); platform::ui::RunModal(d); }},
+        {"edit collection", [](frmMain& main, WindowProbe&) { frmCollection d(&main); d.SetCollection(CurrentCollection()); platform::ui::RunModal(d); }},
+        {"collection list", [](frmMain& main, WindowProbe&) { frmCollections d(&main); platform::ui::RunModal(d); }},
+        {"error window", [](frmMain&, WindowProbe&) { modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"), QStringLiteral("Object variable or With block variable not set")); }},
+        {"list editor, its new-item box and its warning", [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmMain"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
+             probe.Inside(QStringLiteral("frmNewItem"), [](QDialog& d) {
+                 QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("txtNewItem")), FullName(QStringLiteral("Category")));
+                 d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+             });
+             Click(main, "mnuConfigureCategories");
+         }},
+        {"media manager and its add dialogs", [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmMedia"), [](QDialog& d) {
+                 for (const char* add : {"cmdPhotoNew", "cmdClipNew", "cmdDocNew"})
+                     d.findChild<QPushButton*>(QLatin1String(add))->click();
+             });
+             modWindows::Media(0, main.mobjCurrentItem);
+         }},
+        {"layout items", [](frmMain&, WindowProbe&) { modWindows::LayoutItems(); }},
+        {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
+        {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
+        {"message box", [](frmMain&, WindowProbe&) { CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Evening Star'?"), Colour(), true, true, false, true); }},
+        {"input box", [](frmMain&, WindowProbe&) { CVZInputBox::Instance().VZInputBox(QStringLiteral("New Category"), QStringLiteral("Enter the name of the new category:"), QString(), Colour()); }},
+        {"progress window", [](frmMain&, WindowProbe& probe) {
+             CVZProgressBar bar;
+             bar.SetFrameCaption(QStringLiteral("Building the item list"));
+             bar.SetCaption(QStringLiteral("Reading item 12 of 250"));
+             bar.Show();
+             probe.Look(*bar.ProgressForm());
+             bar.UnloadProgressBar();
+         }},
+    };
+    return windows;
+}
+
+}  // namespace screens
