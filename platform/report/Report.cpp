@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/report/ReportRunner_p.h"
+#include "platform/ui/Fonts.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -11,7 +12,9 @@ namespace platform::report {
 namespace {
 std::function<QString(const QString&)>& Resolver()
 {
-    static std::function<QString(const QString&)> resolver;
+    // The program's own font table, so that reports print in the faces the
+    // windows and pages use.
+    static std::function<QString(const QString&)> resolver = platform::ui::SubstituteFontFamily;
     return resolver;
 }
 

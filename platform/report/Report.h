@@ -105,7 +105,7 @@ constexpr qint32 kInvalidCall = 5;      // a call the report's state does not al
 }  // namespace errors
 
 // The font names of the layouts go through this resolver before use; the
-// program points it at its font substitution table. Default: the name itself.
+// default is the program's font substitution table; tests may replace it.
 void SetFontFamilyResolver(std::function<QString(const QString&)> resolver);
 QString ResolveFontFamily(const QString& name);
 
