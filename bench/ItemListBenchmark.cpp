@@ -11,6 +11,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
@@ -68,13 +69,25 @@ qint64 AddCollection(Connection& cn, int count)
         row.Set(QStringLiteral("CollectionID"), id);
         categories << row.Update();
     }
-    constexpr int kNameCount = sizeof(kNames) / sizeof(kNames[0]);
-    for (int i = 0; i < count; ++i) {
-        const int n = static_cast<int>((static_cast<qint64>(i) * 7919) % count);
-        cn.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, Category) VALUES (?, ?, ?, ?)"),
-                   {id, QStringLiteral("%1 %2").arg(QString::fromUtf8(kNames[n % kNameCount])).arg(n, 6, 10, QLatin1Char('0')),
-                    QString::number(i), categories[i % categories.size()]});
-    }
+    // One statement makes the rows: a statement per row would take minutes
+    // for the larger sizes.
+    QStringList names;
+    for (const char* name : kNames)
+        names << QStringLiteral("WHEN ") + QString::number(names.size()) + QStringLiteral(" THEN '") + QString::fromUtf8(name) +
+                     QLatin1Char('\'');
+    // Categories were given consecutive IDs just now.
+    const QString n = QString::number(count);
+    const QString shuffled = QStringLiteral("((i * 7919) % ") + n + QStringLiteral(")");
+    const QString sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+                        QString::number(count - 1) +
+                        QStringLiteral(") INSERT INTO Items (CollectionID, Title, InventoryNumber, Category) SELECT ") +
+                        QString::number(id) + QStringLiteral(", printf('%s %06d', CASE ") + shuffled + QStringLiteral(" % ") +
+                        QString::number(names.size()) + QLatin1Char(' ') + names.join(QLatin1Char(' ')) + QStringLiteral(" END, ") +
+                        shuffled + QStringLiteral("), CAST(i AS TEXT), ") + QString::number(categories.first()) +
+                        QStringLiteral(" + i % ") + QString::number(categories.size()) + QStringLiteral(" FROM n");
+    char* error = nullptr;
+    if (platform::db::Api().exec(cn.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        Fail(QStringLiteral("the items could not be made: %1").arg(QString::fromUtf8(error)));
     t.Commit();
     return id;
 }

@@ -4,6 +4,7 @@
 // with the tool bar and paged again.
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
+#include "data/CFilter.h"
 #include "data/modDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/html/Browser.h"
@@ -62,6 +63,12 @@ protected:
     void TearDown() override
     {
         delete frmMain::Instance();
+        // The next program started in this process finds no collection open.
+        modDatabase::ReleaseSharedConnection();
+        modGlobals::CurrentCollectionID = 0;
+        modGlobals::CurrentCollectionType = 0;
+        modGlobals::SortDirection = QStringLiteral("ASC");
+        modGlobals::ItemFilter = std::make_shared<CFilter>();
         platform::sys::SetScreenWidthForTesting(nullptr);
         qunsetenv("RAILKEEP_REGISTRY_DIR");
     }
