@@ -1,4 +1,5 @@
-# Railkeep: `make run` starts the program, `make test` builds and runs every test.
+# Railkeep: `make run` starts the program, `make test` builds and runs every test,
+# `make bench` runs the benchmarks.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -22,10 +23,10 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark in turn, headless, at its full size (bench/CMakeLists.txt).
 bench: build
-	$(BUILD_DIR)/bench/ItemListBenchmark
-	$(BUILD_DIR)/bench/ReportEngineBenchmark
-	$(BUILD_DIR)/bench/BackupBenchmark && RAILKEEP_KILL_LOOPS=100 QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/BackupKillTest
+	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} cmake --build $(BUILD_DIR) --target run-benchmarks
+	RAILKEEP_KILL_LOOPS=100 QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/BackupKillTest
 
 clean:
 	rm -rf $(BUILD_DIR)

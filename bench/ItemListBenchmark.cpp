@@ -1,98 +1,237 @@
-// Item list benchmark: a generated collection of 100,000 items, opened and
-// paged through the shell, against the bare statements of the same ordering
-// run in the same process on the same database.
-//   make bench            (or build/bench/ItemListBenchmark [item count])
+// Item list benchmark: a generated collection opened in the started program
+// through the collections browser, its page menu opened and its pages moved
+// through, each timed until the web views show the page, against the bare
+// statements of the same ordering and pages on the program's own connection.
+//   build/bench/ItemListBenchmark [item count ...] [--runs N]   (100,000 items by default)
+#include "collections/uscCollections.h"
+#include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
 #include "data/CItemDesc.h"
 #include "data/modDatabase.h"
-#include "platform/sys/ProgramFolder.h"
+#include "itemform/uscItemForm.h"
+#include "platform/core/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
+#include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
-#include "shell/modCollections.h"
 #include "shell/modGlobals.h"
 #include "shell/modItemList.h"
+#include "shell/modMenus.h"
+#include "shell/modStartup.h"
+#include "support/BenchSupport.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QLocale>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
 #include <cstdio>
+
+using benchsupport::Fail;
+using benchsupport::Row;
+using benchsupport::Seconds;
+using platform::db::Connection;
+using platform::db::Recordset;
 
 namespace {
 
-double Seconds(const std::function<void()>& work)
+constexpr int kWait = 60000;
+constexpr int kPageSize = 25;
+
+// Adds an inventory of `count` items: titles in no particular order (a few
+// with letters beyond ASCII), a dozen categories; the shipped settings and
+// captions with pages of 25 items.
+qint64 AddCollection(Connection& cn, int count)
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
+    static const char* const kNames[] = {"Mallard", "Flying Scotsman", "Evening Star", "Duchess of Hamilton",
+                                         "Class 66", "Castle", "Britannia", "Royal Scot", "Jubilee", "Black Five",
+                                         "Société 231", "Crocodile", "Prairie tank", "Brake van", "Pullman car"};
+    auto collection = cn.NewRow(QStringLiteral("Collections"));
+    collection.Set(QStringLiteral("CollectionName"), QStringLiteral("Bench %1").arg(count));
+    collection.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
+    collection.Set(QStringLiteral("CollectionType"), 4);
+    const qint64 id = collection.Update();
+    platform::db::Transaction t(cn);
+    cn.Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
+                              "SectionApplyColor, ScrollerColor) SELECT ?, ?, 0, FormColor, Scheme, PageColor, SectionColor, "
+                              "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"),
+               {id, kPageSize});
+    cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? FROM Captions "
+                              "WHERE CollectionID = 4"),
+               {id});
+    QList<qint64> categories;
+    for (const char* name : {"Steam", "Diesel", "Electric", "Coaches", "Wagons", "Buildings", "Track", "Scenery",
+                             "Figures", "Road vehicles", "Signals", "Kits"}) {
+        auto row = cn.NewRow(QStringLiteral("Category"));
+        row.Set(QStringLiteral("Category"), QString::fromLatin1(name));
+        row.Set(QStringLiteral("CollectionID"), id);
+        categories << row.Update();
+    }
+    // One statement makes the rows: a statement per row would take minutes
+    // for the larger sizes.
+    QStringList names;
+    for (const char* name : kNames)
+        names << QStringLiteral("WHEN ") + QString::number(names.size()) + QStringLiteral(" THEN '") + QString::fromUtf8(name) +
+                     QLatin1Char('\'');
+    // Categories were given consecutive IDs just now.
+    const QString n = QString::number(count);
+    const QString shuffled = QStringLiteral("((i * 7919) % ") + n + QStringLiteral(")");
+    const QString sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+                        QString::number(count - 1) +
+                        QStringLiteral(") INSERT INTO Items (CollectionID, Title, InventoryNumber, Category) SELECT ") +
+                        QString::number(id) + QStringLiteral(", printf('%s %06d', CASE ") + shuffled + QStringLiteral(" % ") +
+                        QString::number(names.size()) + QLatin1Char(' ') + names.join(QLatin1Char(' ')) + QStringLiteral(" END, ") +
+                        shuffled + QStringLiteral("), CAST(i AS TEXT), ") + QString::number(categories.first()) +
+                        QStringLiteral(" + i % ") + QString::number(categories.size()) + QStringLiteral(" FROM n");
+    char* error = nullptr;
+    if (platform::db::Api().exec(cn.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        Fail(QStringLiteral("the items could not be made: %1").arg(QString::fromUtf8(error)));
+    t.Commit();
+    return id;
 }
+
+QString LibraryStatement(int itemId) { return QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(itemId); }
+
+class ItemListRun {
+public:
+    ItemListRun(frmMain& main, Connection& cn) : m_main(main), m_cn(cn) {}
+
+    // The first opening in the process, which starts the web engine.
+    double FirstOpen(qint64 collection)
+    {
+        ShowBrowser();
+        return Seconds([&] { Open(collection); });
+    }
+
+    QList<Row> Measure(qint64 collection, int count, int runs)
+    {
+        Row open{QStringLiteral("open the collection and show its first page"), {}, {}};
+        Row menu{QString(), {}, {}};
+        Row move{QStringLiteral("move to another page of %1 items").arg(kPageSize), {}, {}};
+        for (int run = 0; run < runs; ++run) {
+            ShowBrowser();
+            open.program << Seconds([&] { Open(collection); });
+            Check(count);
+            const QString orderStatement = modGeneral::ItemListQuery(modGlobals::ItemFilter->OrderBy(), modGlobals::SortDirection,
+                                                                     QString(), collection);
+            open.bare << Seconds([&] {
+                Recordset rs = m_cn.Query(orderStatement);
+                const int rows = rs.RecordCount();
+                QList<int> ids;
+                ids.reserve(rows);
+                for (; !rs.Eof(); rs.MoveNext())
+                    ids << rs.Field(0).toInt();
+                for (int i = 0; i < kPageSize && i < ids.size(); ++i)
+                    m_cn.Query(LibraryStatement(ids[i]));
+            });
+
+            const QStringList pages = m_main.ActiveBar1->BandToolNames(QStringLiteral("Pages"));
+            menu.step = QStringLiteral("open the Pages menu (%1 entries)").arg(QLocale(QLocale::English).toString(pages.size()));
+            QMenu* pagesMenu = m_main.ActiveBar1->Tool(QStringLiteral("mnuPages"))->menu();
+            menu.program << Seconds([&] {
+                pagesMenu->popup(QPoint(0, 0));
+                QCoreApplication::processEvents();
+            });
+            if (pagesMenu->actions().size() != pages.size())
+                Fail(QStringLiteral("the Pages menu holds %1 entries for %2 pages").arg(pagesMenu->actions().size()).arg(pages.size()));
+            pagesMenu->hide();
+
+            // A full page away from the current one, somewhere else each run.
+            const int fullPages = count / kPageSize;
+            if (fullPages < 2)
+                Fail(QStringLiteral("%1 items make fewer than two full pages").arg(count));
+            const QString key = pages[(fullPages / 2 + run * 37) % fullPages];
+            move.program << Seconds([&] {
+                m_main.ActiveBar1->Click(key);
+                WaitShown();
+            });
+            if (modGeneral::CurrentPageKey() != key || m_main.uscHTMLScroller1->BlocksAdded() != kPageSize)
+                Fail(QStringLiteral("the page %1 was not shown").arg(key));
+            move.bare << Seconds([&] {
+                for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
+                    m_cn.Query(LibraryStatement(modGeneral::ItemPositions()[p]->ItemID()));
+            });
+        }
+        return {open, menu, move};
+    }
+
+private:
+    void ShowBrowser()
+    {
+        m_main.cmdButton[frmMain::Inventory]->click();
+        if (!m_main.uscCollections1->WebBrowser1)
+            Fail(QStringLiteral("the collections browser has no view"));
+        m_main.uscCollections1->WebBrowser1->WaitUntilShown(kWait);
+    }
+    void Open(qint64 collection)
+    {
+        m_main.uscCollections1->ChooseCollection(collection);
+        WaitShown();
+    }
+    // Until the user sees the page: the scroller's and the item form's views.
+    void WaitShown()
+    {
+        for (platform::html::PageView* view : {m_main.uscHTMLScroller1->View(), m_main.uscItemForm1->ItemView()}) {
+            if (!view)
+                Fail(QStringLiteral("a web view of the main window was never made"));
+            view->WaitUntilShown(kWait);
+        }
+    }
+    void Check(int count)
+    {
+        if (modGeneral::ItemCount() != count || m_main.uscHTMLScroller1->BlocksAdded() != std::min(count, kPageSize))
+            Fail(QStringLiteral("the collection opened with %1 items and %2 on its page, not %3")
+                     .arg(modGeneral::ItemCount())
+                     .arg(m_main.uscHTMLScroller1->BlocksAdded())
+                     .arg(count));
+    }
+
+    frmMain& m_main;
+    Connection& m_cn;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::PrepareEnvironment();
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
+    benchsupport::BenchProgramFolder folder;
 
-    QTemporaryDir dir;
-    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/objects.tda"), dir.filePath(QStringLiteral("objects.tda")));
-    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/Railkeep.conf"), dir.filePath(QStringLiteral("Railkeep.conf")));
-    QFile(dir.filePath(QStringLiteral("objects.tda"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    platform::sys::SetProgramFolder(dir.path());
-    qputenv("RAILKEEP_REGISTRY_DIR", dir.path().toUtf8());
-    modDatabase::SetADOProvider();
-    if (!modDatabase::OpenPennetsConnection())
-        return 1;
-    auto& cn = *modDatabase::SharedConnection();
+    try {
+        QList<qint64> collections;
+        {
+            auto cn = platform::db::OpenDatabaseFile(folder.DatabasePath(), folder.Password());
+            for (int size : args.sizes) {
+                const double generate = Seconds([&] { collections << AddCollection(*cn, size); });
+                std::printf("generated %d items in %.1f s\n", size, generate);
+            }
+        }
 
-    // The collection: titles in no particular order, a few categories.
-    const double generate = Seconds([&] {
-        cn.Execute(QStringLiteral("INSERT INTO Collections (ID, CollectionName, DateAdded, CollectionType) VALUES (100, 'Big', '20260101', 4)"));
-        cn.Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
-                                  "SectionApplyColor, ScrollerColor) SELECT 100, 25, 0, FormColor, Scheme, PageColor, SectionColor, "
-                                  "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"));
-        cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, 100 FROM Captions WHERE CollectionID = 4"));
-        platform::db::Transaction t(cn);
-        for (int i = 0; i < count; ++i)
-            cn.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber) VALUES (100, ?, ?)"),
-                       {QStringLiteral("Item %1").arg((i * 7919) % count, 6, 10, QLatin1Char('0')), QString::number(i)});
-        t.Commit();
-    });
+        int exitCode = 0;
+        if (!modGeneral::Start(&exitCode) || !frmMain::Instance())
+            Fail(QStringLiteral("the program did not start (exit code %1)").arg(exitCode));
+        frmMain& main = *frmMain::Instance();
+        if (!QTest::qWaitForWindowExposed(&main))
+            Fail(QStringLiteral("the main window was never shown"));
+        ItemListRun run(main, *modDatabase::SharedConnection());
 
-    modGlobals::ItemFilter = std::make_shared<CFilter>();
-    modGlobals::ItemScrollerSwitch = true;
-    modGlobals::CurrentCollectionType = 4;
-    modGlobals::ScreenClass = 1024;
-    frmMain main;
-    main.show();
-    modGeneral::GetCollections();
-
-    const QString orderSql = modGeneral::ItemListQuery(14, QStringLiteral("ASC"), QString(), 100);
-    const double bareOpen = Seconds([&] {
-        // The bare ordering, read once, and the first page's rows.
-        platform::db::Recordset rs = cn.Query(orderSql);
-        QList<int> ids;
-        for (; !rs.Eof(); rs.MoveNext())
-            ids << rs.Field(0).toInt();
-        for (int i = 0; i < 25 && i < ids.size(); ++i)
-            cn.Query(QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(ids[i]));
-    });
-    const double open = Seconds([&] { main.OpenCollection(100); });
-    const QStringList pages = main.ActiveBar1->BandToolNames(QStringLiteral("Pages"));
-    const double bareLast = Seconds([&] {
-        const int first = pages.last().mid(1, 6).toInt();
-        const int last = pages.last().right(6).toInt();
-        for (int p = first; p <= last; ++p)
-            cn.Query(QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(modGeneral::ItemPositions()[p]->ItemID()));
-    });
-    const double last = Seconds([&] { modGeneral::ChangePage(pages.last(), true); });
-
-    std::printf("items: %d (generated in %.2f s), pages: %lld\n", count, generate, static_cast<long long>(pages.size()));
-    std::printf("open collection and show its first page: %.3f s, bare statements %.3f s, ratio %.1f\n", open, bareOpen, open / bareOpen);
-    std::printf("move to the last page: %.3f s, bare statements %.3f s, ratio %.1f\n", last, bareLast, last / bareLast);
+        std::printf("first opening in the process, with the web engine's start: %.1f ms\n", run.FirstOpen(collections.first()) * 1000);
+        for (int i = 0; i < args.sizes.size(); ++i) {
+            const QList<Row> rows = run.Measure(collections[i], args.sizes[i], args.runs);
+            benchsupport::PrintTable(QStringLiteral("Item list, %1 items (%2 cores; %3 alternating runs of each side)")
+                                         .arg(QLocale(QLocale::English).toString(args.sizes[i]))
+                                         .arg(benchsupport::CoreCount())
+                                         .arg(args.runs),
+                                     rows);
+        }
+        delete &main;
+    } catch (const platform::ComError& e) {
+        Fail(e.Description());
+    }
     modDatabase::ReleaseSharedConnection();
     return 0;
 }

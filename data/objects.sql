@@ -218,6 +218,17 @@ CREATE TABLE [ContactDetails] (
 CREATE INDEX [ix_Items_CollectionID] ON [Items] ([CollectionID]);
 CREATE INDEX [ix_Items_Title] ON [Items] ([Title]);
 CREATE INDEX [ix_Items_InventoryNumber] ON [Items] ([InventoryNumber]);
+-- The item list's orders: a collection's items in the order of one column,
+-- then the title, compared as the list's statements sort them (JETTEXT), so
+-- that the engine walks the index instead of sorting every row. Order of
+-- entry walks ix_Items_CollectionID; the orders by a look-up's name or by a
+-- dimension's currency value have no index that could serve them.
+CREATE INDEX [ix_Items_Collection_Title] ON [Items] ([CollectionID], [Title] COLLATE JETTEXT);
+CREATE INDEX [ix_Items_Collection_AlarmCode] ON [Items] ([CollectionID], [AlarmCode] COLLATE JETTEXT, [Title] COLLATE JETTEXT);
+CREATE INDEX [ix_Items_Collection_Archived] ON [Items] ([CollectionID], [Archived], [Title] COLLATE JETTEXT);
+CREATE INDEX [ix_Items_Collection_InventoryNumber] ON [Items] ([CollectionID], [InventoryNumber] COLLATE JETTEXT, [Title] COLLATE JETTEXT);
+CREATE INDEX [ix_Items_Collection_OriginalDate] ON [Items] ([CollectionID], [OriginalDate] COLLATE JETTEXT, [Title] COLLATE JETTEXT);
+CREATE INDEX [ix_Items_Collection_OriginalDateAnnual] ON [Items] ([CollectionID], [OriginalDateAnnual], [Title] COLLATE JETTEXT);
 CREATE INDEX [ix_Photographs_PennetID] ON [Photographs] ([PennetID]);
 CREATE INDEX [ix_Clips_PennetID] ON [Clips] ([PennetID]);
 CREATE INDEX [ix_Documents_PennetID] ON [Documents] ([PennetID]);

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLocale>
 
 namespace modGeneral {
@@ -78,29 +79,48 @@ QString FirstFive(const QVariant& v)
     return text.trimmed().isEmpty() ? QStringLiteral("none") : text.left(5);
 }
 
-// Fills the "Pages" band with one tool per page of the ordered list.
+// Puts one tool per page of the ordered list into the "Pages" band. The band
+// takes the whole list at once; the menu entries are made when the menu is
+// first opened.
 void BuildPageTools(int count, int pageSize)
 {
     auto* bar = Main() ? Main()->ActiveBar1 : nullptr;
     if (!bar)
         return;
-    bar->ClearBand(QStringLiteral("Pages"));
+    QList<platform::ui::ToolBands::ListedTool> tools;
     auto addPage = [&](int first, int last) {
-        const QString key = PageKey(first, last);
-        const QString caption = g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr();
-        bar->AddToBand(QStringLiteral("Pages"), key, caption);
+        tools.append({PageKey(first, last), g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr()});
     };
     // A page size below 1 puts every item on one page.
     const int fullPages = pageSize < 1 ? 0 : count / pageSize;
     if (fullPages < 1) {
         addPage(1, count);
-        return;
+    } else {
+        tools.reserve(fullPages + 1);
+        for (int k = 1; k <= fullPages; ++k)
+            addPage((k - 1) * pageSize + 1, k * pageSize);
+        if (count % pageSize != 0)
+            addPage(fullPages * pageSize + 1, count);
     }
-    for (int k = 1; k <= fullPages; ++k)
-        addPage((k - 1) * pageSize + 1, k * pageSize);
-    if (count % pageSize != 0)
-        addPage(fullPages * pageSize + 1, count);
+    bar->SetBandTools(QStringLiteral("Pages"), std::move(tools));
 }
+
+// The position of a result column by name, without regard to letter case;
+// an unknown name raises the recordset's own error.
+int ColumnIndex(const platform::db::Recordset& rs, const QString& name)
+{
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        if (rs.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    rs.Field(name);
+    return -1;
+}
+
+// The progress window of a page fetch shows only when the fetch has run
+// longer than a blink, and then follows it a few times a second: repainting
+// it for every item took longer than fetching the items.
+int g_progressDelayMs = kProgressDelayMs;
+int g_progressIntervalMs = kProgressIntervalMs;
 
 }  // namespace
 
@@ -109,6 +129,12 @@ int PageSize() { return g_pageSize; }
 int CurrentFirst() { return g_first; }
 int CurrentLast() { return g_last; }
 QString CurrentPageKey() { return g_pageKey; }
+
+void SetProgressTimingForTesting(int delayMs, int intervalMs)
+{
+    g_progressDelayMs = delayMs;
+    g_progressIntervalMs = intervalMs;
+}
 
 QString PageKey(int first, int last)
 {
@@ -186,18 +212,21 @@ void OrganiseItems(bool fetch)
             modGlobals::LoadingMark = false;
             return;
         }
+        // One run of the statement gives both the count and the positions.
         const int count = rs.RecordCount();
         SetItemCount(count);
         g_pageSize = static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("NoItems")), 0));
         g_positions.clear();
+        g_positions.reserve(count + 1);
         g_positions.append(nullptr);
-        const QString column = QString::fromLatin1(OrderFor(code).column);
-        for (rs = cn.Query(sql, params); !rs.Eof(); rs.MoveNext()) {
+        const int column = ColumnIndex(rs, QString::fromLatin1(OrderFor(code).column));
+        for (; !rs.Eof(); rs.MoveNext()) {
             auto desc = std::make_shared<CItemDesc>();
             desc->SetItemID(rs.Field(0).toInt());
             desc->SetItemAbbr(ItemAbbreviation(code, rs.Field(column)));
-            g_positions.append(desc);
+            g_positions.append(std::move(desc));
         }
+        rs.Close();
         BuildPageTools(count, g_pageSize);
         const QStringList pages = main ? main->ActiveBar1->BandToolNames(QStringLiteral("Pages")) : QStringList();
         if (!pages.isEmpty()) {
@@ -252,8 +281,11 @@ void FetchPennets(int first, int last, bool selectFirst)
         if (n >= 1) {
             progress.SetMax(last);
             progress.SetMin(first);
-            progress.Show();
         }
+        QElapsedTimer clock;
+        clock.start();
+        bool shown = false;
+        qint64 lastUpdate = 0;
         auto& cn = *modDatabase::SharedConnection();
         for (position = first; position <= last; ++position) {
             if (position < 1 || position >= g_positions.size() || !g_positions[position])
@@ -270,8 +302,17 @@ void FetchPennets(int first, int last, bool selectFirst)
                 if (scroller && modGlobals::ItemScrollerSwitch)
                     scroller->AddItem(rs.Field(QStringLiteral("ID")).toInt(), title, genre, picture);
                 if (n >= 1) {
-                    progress.SetCaption(title);
-                    progress.SetValue(position);
+                    const qint64 now = clock.elapsed();
+                    if (!shown && now >= g_progressDelayMs) {
+                        progress.Show();
+                        shown = true;
+                        lastUpdate = now - g_progressIntervalMs;
+                    }
+                    if (shown && now - lastUpdate >= g_progressIntervalMs) {
+                        progress.SetCaption(title);
+                        progress.SetValue(position);
+                        lastUpdate = now;
+                    }
                 }
             }
             QCoreApplication::processEvents();

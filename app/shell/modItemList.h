@@ -27,6 +27,13 @@ QString ItemAbbreviation(int orderCode, const QVariant& value);
 // The page key of positions first to last: "P" and six digits each.
 QString PageKey(int first, int last);
 
+// How long a page fetch runs before its progress window shows, and how long
+// the window then waits between two updates (milliseconds); 0 and 0 show it
+// at once and update it for every item.
+inline constexpr int kProgressDelayMs = 200;
+inline constexpr int kProgressIntervalMs = 200;
+void SetProgressTimingForTesting(int delayMs, int intervalMs);
+
 void OrganiseItems(bool fetch);
 void ChangePage(const QString& pageKey, bool selectFirst);
 void FetchPennets(int first, int last, bool selectFirst);

@@ -59,8 +59,86 @@ QMenu* ToolBands::AddMenu(const QString& name, const QString& caption, const QSt
         action->setToolTip(toolTip);
     m_tools.insert(Fold(name), action);
     m_menus.insert(Fold(bandName), menu);
+    ConnectMenu(menu, Fold(bandName));
     m_menuBar->addMenu(menu);
     return menu;
+}
+
+void ToolBands::ConnectMenu(QMenu* menu, const QString& foldedBand)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this, foldedBand] { MakeListedTools(foldedBand); });
+}
+
+void ToolBands::SetBandTools(const QString& bandName, QList<ListedTool> tools)
+{
+    const QString band = Fold(bandName);
+    if (!m_menus.value(band))
+        return;
+    ClearBand(bandName);
+    ToolList list;
+    list.index.reserve(tools.size());
+    for (int i = 0; i < tools.size(); ++i)
+        list.index.insert(Fold(tools[i].name), i);
+    list.tools = std::move(tools);
+    m_listed.insert(band, std::move(list));
+}
+
+void ToolBands::MakeListedTools(const QString& foldedBand)
+{
+    auto it = m_listed.find(foldedBand);
+    if (it == m_listed.end())
+        return;
+    const QList<ListedTool> tools = std::move(it->tools);
+    m_listed.erase(it);
+    QMenu* menu = m_menus.value(foldedBand);
+    if (!menu)
+        return;
+    // The actions belong to the menu, so that emptying the band (which
+    // replaces the menu) takes them with it in one go.
+    QList<QAction*> actions;
+    actions.reserve(tools.size());
+    for (const ListedTool& t : tools) {
+        QAction* action = m_tools.value(Fold(t.name), nullptr);
+        if (!action) {
+            action = new QAction(t.caption.isEmpty() ? t.name : t.caption, menu);
+            action->setObjectName(t.name);
+            const QString name = t.name;
+            connect(action, &QAction::triggered, this, [this, name] { emit ToolClicked(name); });
+            m_tools.insert(Fold(name), action);
+        }
+        actions.append(action);
+    }
+    menu->addActions(actions);
+}
+
+void ToolBands::RenewMenu(const QString& foldedBand)
+{
+    QMenu* old = m_menus.value(foldedBand);
+    if (!old)
+        return;
+    auto* menu = new QMenu(old->title(), m_owner);
+    menu->setObjectName(old->objectName());
+    menu->setToolTipsVisible(old->toolTipsVisible());
+    QAction* oldTool = old->menuAction();
+    QAction* tool = menu->menuAction();
+    tool->setObjectName(oldTool->objectName());
+    tool->setToolTip(oldTool->toolTip());
+    tool->setEnabled(oldTool->isEnabled());
+    tool->setVisible(oldTool->isVisible());
+    const auto holders = oldTool->associatedObjects();
+    for (QObject* holder : holders) {
+        if (auto* w = qobject_cast<QWidget*>(holder); w && w != old) {
+            w->insertAction(oldTool, tool);
+            w->removeAction(oldTool);
+        }
+    }
+    const QString toolName = Fold(oldTool->objectName());
+    if (m_tools.value(toolName) == oldTool)
+        m_tools.insert(toolName, tool);
+    m_menus.insert(foldedBand, menu);
+    ConnectMenu(menu, foldedBand);
+    old->hide();
+    old->deleteLater();
 }
 
 QWidget* ToolBands::Band(const QString& name) const
@@ -77,6 +155,7 @@ QWidget* ToolBands::Band(const QString& name) const
 QAction* ToolBands::AddToBand(const QString& bandName, const QString& toolName, const QString& caption,
                               bool separatorBefore)
 {
+    MakeListedTools(Fold(bandName));
     QWidget* band = Band(bandName);
     if (!band)
         return nullptr;
@@ -89,6 +168,7 @@ QAction* ToolBands::AddToBand(const QString& bandName, const QString& toolName, 
 
 void ToolBands::AddSeparator(const QString& bandName)
 {
+    MakeListedTools(Fold(bandName));
     if (QWidget* band = Band(bandName)) {
         if (auto* menu = qobject_cast<QMenu*>(band))
             menu->addSeparator();
@@ -118,19 +198,39 @@ void ToolBands::ClearBand(const QString& bandName)
     QWidget* band = Band(bandName);
     if (!band)
         return;
+    const QString folded = Fold(bandName);
+    m_listed.remove(folded);
     const auto actions = band->actions();
-    for (QAction* a : actions) {
-        band->removeAction(a);
-        if (!a->isSeparator()) {
-            m_tools.remove(Fold(a->objectName()));
-            a->deleteLater();
-        }
+    if (actions.isEmpty())
+        return;
+    QList<QAction*> tools;
+    for (QAction* a : actions)
+        if (!a->isSeparator())
+            tools.append(a);
+    for (QAction* a : std::as_const(tools))
+        m_tools.remove(Fold(a->objectName()));
+    if (m_menus.value(folded) == band) {
+        // A new menu takes the band's place; the old one goes with its
+        // separators and the actions it owns.
+        RenewMenu(folded);
+    } else {
+        for (QAction* a : actions)
+            band->removeAction(a);
     }
+    for (QAction* a : std::as_const(tools))
+        if (a->parent() == this)
+            a->deleteLater();
 }
 
 QStringList ToolBands::BandToolNames(const QString& bandName) const
 {
     QStringList names;
+    if (auto it = m_listed.constFind(Fold(bandName)); it != m_listed.constEnd()) {
+        names.reserve(it->tools.size());
+        for (const ListedTool& t : it->tools)
+            names << t.name;
+        return names;
+    }
     if (QWidget* band = Band(bandName))
         for (QAction* a : band->actions())
             if (!a->isSeparator())
@@ -138,12 +238,26 @@ QStringList ToolBands::BandToolNames(const QString& bandName) const
     return names;
 }
 
-bool ToolBands::HasTool(const QString& name) const { return m_tools.contains(Fold(name)); }
+bool ToolBands::HasTool(const QString& name) const { return Tool(name) != nullptr; }
 
-QAction* ToolBands::Tool(const QString& name) const { return m_tools.value(Fold(name), nullptr); }
+QAction* ToolBands::Tool(const QString& name) const
+{
+    const QString folded = Fold(name);
+    if (QAction* a = m_tools.value(folded, nullptr))
+        return a;
+    for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
+        if (it->index.contains(folded)) {
+            const QString band = it.key();
+            const_cast<ToolBands*>(this)->MakeListedTools(band);
+            return m_tools.value(folded, nullptr);
+        }
+    }
+    return nullptr;
+}
 
 QAction* ToolBands::ToolInBand(const QString& bandName, const QString& toolName) const
 {
+    const_cast<ToolBands*>(this)->MakeListedTools(Fold(bandName));
     if (QWidget* band = Band(bandName))
         for (QAction* a : band->actions())
             if (Fold(a->objectName()) == Fold(toolName))

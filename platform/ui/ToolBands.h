@@ -46,8 +46,18 @@ public:
     void AddSeparator(const QString& bandName);
     // A combo tool on the tool bar.
     QComboBox* AddCombo(const QString& name, const QString& toolTip = QString());
-    // Removes every tool from a menu band (e.g. the page list).
+    // Removes every tool from a band. A menu band is emptied at once, however
+    // many tools it holds.
     void ClearBand(const QString& bandName);
+    // Replaces every tool of a menu band with the tools given, in their order
+    // (e.g. the page list, which may run to thousands of tools). The tools'
+    // actions are made only when the menu is about to open or one of them is
+    // first looked up by name; until then the band holds the list alone.
+    struct ListedTool {
+        QString name;
+        QString caption;
+    };
+    void SetBandTools(const QString& bandName, QList<ListedTool> tools);
     QStringList BandToolNames(const QString& bandName) const;
 
     bool HasTool(const QString& name) const;
@@ -77,7 +87,20 @@ signals:
     void ComboChanged(const QString& name);
 
 private:
+    // A menu band's tools while they stand as a list only.
+    struct ToolList {
+        QList<ListedTool> tools;
+        QHash<QString, int> index;  // folded tool name -> position
+    };
+
     QWidget* Band(const QString& name) const;
+    // Makes the actions of a listed band and puts them into its menu.
+    void MakeListedTools(const QString& foldedBand);
+    // Puts a new, empty menu in place of a menu band's menu (removing the
+    // actions one by one takes time that grows with the square of their
+    // number); the band's menu tool keeps its name and state.
+    void RenewMenu(const QString& foldedBand);
+    void ConnectMenu(QMenu* menu, const QString& foldedBand);
 
     QWidget* m_owner;
     QMenuBar* m_menuBar;
@@ -87,6 +110,7 @@ private:
     QHash<QString, QAction*> m_tools;            // folded name -> action
     QHash<QString, QPointer<QMenu>> m_menus;     // folded band name -> menu
     QHash<QString, QComboBox*> m_combos;         // folded name -> combo
+    QHash<QString, ToolList> m_listed;           // folded band name -> its tools, not yet made
 };
 
 }  // namespace platform::ui

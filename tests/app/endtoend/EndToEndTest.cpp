@@ -206,7 +206,7 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
         EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Captions WHERE CollectionID = ") + id), QStringLiteral("19"));
         EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || NoItems FROM System WHERE CollectionID = ") + id), QStringLiteral("2"));
         EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items WHERE CollectionID = ") + id), QStringLiteral("3"));
-        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items WHERE (Title || '') = 'Evening Star 92220' AND CollectionID = ") + id),
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items NOT INDEXED WHERE (Title || '') = 'Evening Star 92220' AND CollectionID = ") + id),
                   QStringLiteral("1"));
     }
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QToolButton>
 
 using testsupport::ScriptedPrompter;
@@ -84,6 +85,56 @@ TEST_F(ItemListTest, FiftyOneItemsMakeThreePagesEachShowingItsOwnItems)
     modGeneral::ChangePage(QStringLiteral("P000040000030"), true);
     EXPECT_EQ(modGeneral::CurrentFirst(), 30);
     EXPECT_EQ(CurrentItemId(), ids[29]);
+}
+
+// The orders by a column of the item itself walk an index of the collection
+// and that column, declared with the collation they sort by: the engine sorts
+// no row, whichever the direction, with a filter or without.
+TEST_F(ItemListTest, OrdersByAnItemColumnWalkAnIndex)
+{
+    for (int code : {0, 1, 2, 8, 11, 12, 14}) {
+        for (const char* direction : {"ASC", "DESC"}) {
+            for (const QString& filter : {QString(), QStringLiteral("WHERE Items.Category= 3 AND Title LIKE ?")}) {
+                const QString sql = modGeneral::ItemListQuery(code, QLatin1String(direction), filter, 7);
+                platform::db::Recordset plan = Db().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql,
+                                                         filter.isEmpty() ? QVariantList{} : QVariantList{QStringLiteral("%a%")});
+                QStringList steps;
+                for (; !plan.Eof(); plan.MoveNext())
+                    steps << plan.Field(QStringLiteral("detail")).toString();
+                EXPECT_FALSE(steps.join(QLatin1Char(';')).contains(QStringLiteral("TEMP B-TREE"))) << sql.toStdString() << "\n"
+                                                                                                  << steps.join(QLatin1Char(';')).toStdString();
+            }
+        }
+    }
+}
+
+// The Pages menu lists the pages of the ordering in force when it opens, and
+// a choice from it shows that page.
+TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Vans"), 4, 25);
+    for (int i = 1; i <= 51; ++i)
+        AddItem(coll, QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')));
+    Open(coll);
+    auto entries = [&] {
+        QMenu* menu = main->ActiveBar1->Tool(QStringLiteral("mnuPages"))->menu();
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << a->objectName() + QLatin1Char('=') + a->text();
+        menu->hide();
+        return texts;
+    };
+    EXPECT_EQ(entries(), (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
+
+    main->ActiveBar1->Click(QStringLiteral("btnZA"));
+    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("mnuPages")));
+    const QStringList descending = entries();
+    EXPECT_EQ(descending, (QStringList{"P000001000025=W051 - W027", "P000026000050=W026 - W002", "P000051000051=W001 - W001"}));
+    main->ActiveBar1->Tool(QStringLiteral("mnuPages"))->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000051000051"));
+    EXPECT_EQ(main->mobjCurrentItem ? main->mobjCurrentItem->Title() : QString(), QStringLiteral("W001"));
 }
 
 TEST_F(ItemListTest, FifteenOrdersInBothDirections)
@@ -371,7 +422,7 @@ TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
     EXPECT_EQ(main->ActiveBar1->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));
 }
 
-// Counts the progress window's appearances.
+// Counts the progress window's appearances and the repaints of its bar.
 class ProgressWatcher : public QObject {
 public:
     ProgressWatcher() { qApp->installEventFilter(this); }
@@ -380,22 +431,53 @@ public:
     {
         if (event->type() == QEvent::Show && watched->inherits("frmProgress"))
             ++shown;
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ProgressBar1"))
+            ++barPaints;
         return false;
     }
     int shown = 0;
+    int barPaints = 0;
 };
 
-TEST_F(ItemListTest, APageOfOneItemShowsNoProgressWindow)
+// The progress window waits for a page that takes longer than a blink; a
+// page of one item never shows it.
+TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
 {
     const qint64 coll = AddCollection(QStringLiteral("Pairs"), 4, 2);
     for (const char* t : {"One", "Three", "Two"})
         AddItem(coll, QString::fromLatin1(t));
     Open(coll);
     ProgressWatcher watcher;
+    modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
+    EXPECT_EQ(watcher.shown, 0) << "a page fetched at once";
+
+    modGeneral::SetProgressTimingForTesting(0, 0);
     modGeneral::ChangePage(QStringLiteral("P000003000003"), true);
     EXPECT_EQ(watcher.shown, 0);
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 1);
+    modGeneral::SetProgressTimingForTesting(modGeneral::kProgressDelayMs, modGeneral::kProgressIntervalMs);
+}
+
+// Once shown, the window follows the fetch at its own pace, not at every item.
+TEST_F(ItemListTest, TheProgressWindowRepaintsAtMostOncePerInterval)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Twenty"), 4, 20);
+    for (int i = 1; i <= 20; ++i)
+        AddItem(coll, QStringLiteral("Van %1").arg(i, 2, 10, QLatin1Char('0')));
+    Open(coll);
+    ProgressWatcher everyItem;
+    modGeneral::SetProgressTimingForTesting(0, 0);
+    modGeneral::ChangePage(QStringLiteral("P000001000020"), true);
+    const int paintsForEveryItem = everyItem.barPaints;
+    ProgressWatcher paced;
+    modGeneral::SetProgressTimingForTesting(0, 3600 * 1000);
+    modGeneral::ChangePage(QStringLiteral("P000001000020"), true);
+    modGeneral::SetProgressTimingForTesting(modGeneral::kProgressDelayMs, modGeneral::kProgressIntervalMs);
+    EXPECT_EQ(paced.shown, 1);
+    EXPECT_GE(paintsForEveryItem, 20);
+    EXPECT_LE(paced.barPaints, 2);
+    EXPECT_EQ(main->uscHTMLScroller1->BlocksAdded(), 20);
 }
 
 TEST_F(ItemListTest, ScrollerPaneWidths)

@@ -1,0 +1,174 @@
+#include "support/BenchSupport.h"
+
+#include "platform/html/PageView.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompt.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace benchsupport {
+
+namespace {
+
+class FailingPrompter : public platform::ui::Prompter {
+public:
+    QString Ask(const platform::ui::PromptRequest& request) override
+    {
+        Fail(QStringLiteral("the program asked \"%1\": %2").arg(request.title, request.text));
+    }
+};
+
+class FailingModalRunner : public platform::ui::ModalRunner {
+public:
+    int Run(QDialog& dialog) override
+    {
+        // The window's texts say what it wanted (the error window names the
+        // module, the procedure and the failure).
+        QStringList texts;
+        for (QObject* child : dialog.findChildren<QObject*>()) {
+            QString text;
+            if (auto* l = qobject_cast<QLineEdit*>(child))
+                text = l->text();
+            else if (auto* p = qobject_cast<QPlainTextEdit*>(child))
+                text = p->toPlainText();
+            else if (auto* t = qobject_cast<QTextEdit*>(child))
+                text = t->toPlainText();
+            else if (auto* b = qobject_cast<QLabel*>(child))
+                text = b->text();
+            if (!text.trimmed().isEmpty())
+                texts << text.trimmed();
+        }
+        Fail(QStringLiteral("the program opened the window %1 (%2): %3")
+                 .arg(dialog.objectName(), dialog.windowTitle(), texts.join(QStringLiteral(" | "))));
+    }
+};
+
+QString Milliseconds(double seconds) { return QString::number(seconds * 1000.0, 'f', 1); }
+
+}  // namespace
+
+void PrepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::html::AllowEngineWithoutSandboxForRoot();
+}
+
+void Fail(const QString& why)
+{
+    std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(why));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Nothing of the program may run on: its windows and connections are
+    // left to the end of the process.
+    std::_Exit(3);
+}
+
+struct BenchProgramFolder::Guards {
+    FailingPrompter prompter;
+    FailingModalRunner runner;
+};
+
+BenchProgramFolder::BenchProgramFolder() : m_guards(std::make_unique<Guards>())
+{
+    if (!m_registry.isValid())
+        Fail(QStringLiteral("no temporary folder for the registry"));
+    qputenv("RAILKEEP_REGISTRY_DIR", m_registry.path().toUtf8());
+    platform::ui::SetPrompter(&m_guards->prompter);
+    platform::ui::SetModalRunner(&m_guards->runner);
+}
+
+BenchProgramFolder::~BenchProgramFolder()
+{
+    platform::ui::SetPrompter(nullptr);
+    platform::ui::SetModalRunner(nullptr);
+    qunsetenv("RAILKEEP_REGISTRY_DIR");
+}
+
+Arguments ReadArguments(const QStringList& arguments, int defaultSize)
+{
+    Arguments result;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        bool ok = false;
+        if (a == QLatin1String("--runs") && i + 1 < arguments.size()) {
+            result.runs = arguments[++i].toInt(&ok);
+            if (!ok || result.runs < 5)
+                Fail(QStringLiteral("--runs takes a whole number of at least 5, not %1").arg(arguments[i]));
+            continue;
+        }
+        const int size = a.toInt(&ok);
+        if (!ok || size < 1)
+            Fail(QStringLiteral("usage: %1 [size ...] [--runs N]; \"%2\" is not a size").arg(arguments[0], a));
+        result.sizes << size;
+    }
+    if (result.sizes.isEmpty())
+        result.sizes << defaultSize;
+    return result;
+}
+
+double Seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+void Compare(Row& row, int runs, const std::function<void()>& program, const std::function<void()>& bare,
+             const std::function<void()>& reset)
+{
+    for (int i = 0; i < runs; ++i) {
+        if (reset)
+            reset();
+        row.program << Seconds(program);
+        if (bare)
+            row.bare << Seconds(bare);
+    }
+}
+
+Figures Summarise(QList<double> samples)
+{
+    Figures f;
+    if (samples.isEmpty())
+        return f;
+    std::sort(samples.begin(), samples.end());
+    f.min = samples.first();
+    const auto n = samples.size();
+    f.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    return f;
+}
+
+void PrintTable(const QString& heading, const QList<Row>& rows)
+{
+    std::printf("\n%s\n\n", qPrintable(heading));
+    std::printf("| step | Railkeep min (ms) | Railkeep median (ms) | bare min (ms) | bare median (ms) | ratio of minimums | ratio of medians |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const Row& row : rows) {
+        const Figures p = Summarise(row.program);
+        if (row.bare.isEmpty()) {
+            std::printf("| %s | %s | %s | - | - | - | - |\n", qPrintable(row.step), qPrintable(Milliseconds(p.min)),
+                        qPrintable(Milliseconds(p.median)));
+            continue;
+        }
+        const Figures b = Summarise(row.bare);
+        auto ratio = [](double a, double b) { return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-"); };
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(row.step), qPrintable(Milliseconds(p.min)),
+                    qPrintable(Milliseconds(p.median)), qPrintable(Milliseconds(b.min)), qPrintable(Milliseconds(b.median)),
+                    qPrintable(ratio(p.min, b.min)), qPrintable(ratio(p.median, b.median)));
+    }
+    std::fflush(stdout);
+}
+
+int CoreCount() { return QThread::idealThreadCount(); }
+
+}  // namespace benchsupport

@@ -1,0 +1,93 @@
+#pragma once
+
+// What every benchmark program shares: a headless start, a program folder of
+// its own laid out like the built one, no window that could wait unseen for
+// an answer, timing of alternating runs and the table of figures.
+//
+//   int main(int argc, char** argv)
+//   {
+//       benchsupport::PrepareEnvironment();
+//       QApplication app(argc, argv);
+//       benchsupport::BenchProgramFolder folder;
+//       ... benchsupport::Compare(...), benchsupport::PrintTable(...)
+//   }
+#include "support/TempProgramFolder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace benchsupport {
+
+// Before the application object: the offscreen platform unless one is
+// chosen, and the web engine without its sandbox when run as the superuser.
+void PrepareEnvironment();
+
+// Reports why the benchmark cannot go on, on the error stream, and ends the
+// process with a failure code.
+[[noreturn]] void Fail(const QString& why);
+
+// A private program folder (data files, pages and a fresh database copied
+// from the build) with the registry in a temporary folder beside it. While
+// it lives, any message box or modal window ends the benchmark with a
+// report of what it asked: unattended, nobody would answer it.
+class BenchProgramFolder {
+public:
+    BenchProgramFolder();
+    ~BenchProgramFolder();
+    BenchProgramFolder(const BenchProgramFolder&) = delete;
+    BenchProgramFolder& operator=(const BenchProgramFolder&) = delete;
+
+    QString Path() const { return m_folder.Path(); }
+    QString DatabasePath() const { return m_folder.DatabasePath(); }
+    static QString Password() { return testsupport::TempProgramFolder::Password(); }
+
+private:
+    struct Guards;
+    testsupport::TempProgramFolder m_folder;
+    QTemporaryDir m_registry;
+    std::unique_ptr<Guards> m_guards;
+};
+
+// The arguments of a benchmark: numbers (sizes) and "--runs N".
+struct Arguments {
+    QList<int> sizes;
+    int runs = 5;
+};
+// Reads the arguments; sizes default to `defaultSize`. Fewer than five runs
+// are refused, as are sizes that are not positive whole numbers.
+Arguments ReadArguments(const QStringList& arguments, int defaultSize);
+
+// Seconds taken by `work`.
+double Seconds(const std::function<void()>& work);
+
+// One line of the table: the samples of the program's path and of the bare
+// path (seconds). A step without bare samples shows its own figures only.
+struct Row {
+    QString step;
+    QList<double> program;
+    QList<double> bare;
+};
+
+// Runs `program` and `bare` in turn, `runs` times each, `reset` (untimed)
+// before each run of the program; appends the samples to the row.
+void Compare(Row& row, int runs, const std::function<void()>& program, const std::function<void()>& bare,
+             const std::function<void()>& reset = {});
+
+struct Figures {
+    double min = 0;
+    double median = 0;
+};
+Figures Summarise(QList<double> samples);
+
+// Prints the rows as a table under a heading: minimum and median of each
+// side in milliseconds and the ratios of the minimums and of the medians.
+void PrintTable(const QString& heading, const QList<Row>& rows);
+
+// The number of processor cores of the machine.
+int CoreCount();
+
+}  // namespace benchsupport

@@ -1,0 +1,118 @@
+#include "platform/ui/ToolBands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using platform::ui::ToolBands;
+
+namespace {
+
+class ToolBandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bar.AddMenu(QStringLiteral("mnuFirst"), QStringLiteral("&First"), QStringLiteral("FirstMenu"));
+        bar.AddToBand(QStringLiteral("FirstMenu"), QStringLiteral("mnuOne"), QStringLiteral("One"));
+        bar.AddMenu(QStringLiteral("mnuPages"), QStringLiteral("&Pages"), QStringLiteral("Pages"), QStringLiteral("Item Pages"));
+        bar.AddMenu(QStringLiteral("mnuLast"), QStringLiteral("&Last"), QStringLiteral("LastMenu"));
+    }
+    QList<ToolBands::ListedTool> Listed(int count, const QString& prefix = QStringLiteral("P"))
+    {
+        QList<ToolBands::ListedTool> tools;
+        for (int i = 1; i <= count; ++i)
+            tools.append({prefix + QString::number(i), QStringLiteral("Page %1").arg(i)});
+        return tools;
+    }
+    QMenu* Pages() const { return bar.Tool(QStringLiteral("mnuPages"))->menu(); }
+    QStringList MenuBarEntries() const
+    {
+        QStringList names;
+        for (QAction* a : bar.MenuBar()->actions())
+            names << a->objectName();
+        return names;
+    }
+
+    QWidget owner;
+    ToolBands bar{&owner};
+};
+
+// A listed band answers for its tools without making them; a look-up by name
+// or the menu about to open makes them all, in order.
+TEST_F(ToolBandsTest, ListedToolsAreMadeOnFirstUse)
+{
+    bar.SetBandTools(QStringLiteral("pages"), Listed(3));
+    EXPECT_EQ(bar.BandToolNames(QStringLiteral("Pages")), (QStringList{"P1", "P2", "P3"}));
+    EXPECT_TRUE(Pages()->actions().isEmpty());
+
+    EXPECT_EQ(bar.Caption(QStringLiteral("p2")), QStringLiteral("Page 2"));
+    ASSERT_EQ(Pages()->actions().size(), 3);
+    EXPECT_EQ(Pages()->actions()[2]->objectName(), QStringLiteral("P3"));
+    EXPECT_EQ(bar.BandToolNames(QStringLiteral("Pages")), (QStringList{"P1", "P2", "P3"}));
+
+    QSignalSpy clicked(&bar, &ToolBands::ToolClicked);
+    Pages()->actions()[1]->trigger();
+    bar.Click(QStringLiteral("P3"));
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked[0][0].toString(), QStringLiteral("P2"));
+    EXPECT_EQ(clicked[1][0].toString(), QStringLiteral("P3"));
+
+    bar.SetBandTools(QStringLiteral("Pages"), Listed(2, QStringLiteral("Q")));
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P1")));
+    EXPECT_TRUE(Pages()->actions().isEmpty());
+    emit Pages()->aboutToShow();
+    ASSERT_EQ(Pages()->actions().size(), 2);
+    EXPECT_EQ(Pages()->actions()[0]->text(), QStringLiteral("Page 1"));
+    EXPECT_EQ(bar.ToolInBand(QStringLiteral("Pages"), QStringLiteral("Q2")), Pages()->actions()[1]);
+}
+
+// Emptying a menu band that holds actions gives it a new menu in the same
+// place, under the same tool with the same state; other bands stay.
+TEST_F(ToolBandsTest, ClearingAMenuBandKeepsItsMenuToolAndPlace)
+{
+    bar.SetBandTools(QStringLiteral("Pages"), Listed(5));
+    bar.Tool(QStringLiteral("P1"));
+    bar.SetEnabled(QStringLiteral("mnuPages"), false);
+    const QStringList entries = MenuBarEntries();
+    QMenu* before = Pages();
+
+    bar.ClearBand(QStringLiteral("Pages"));
+    EXPECT_NE(Pages(), before);
+    EXPECT_TRUE(Pages()->actions().isEmpty());
+    EXPECT_TRUE(bar.BandToolNames(QStringLiteral("Pages")).isEmpty());
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P1")));
+    EXPECT_EQ(MenuBarEntries(), entries);
+    EXPECT_FALSE(bar.IsEnabled(QStringLiteral("mnuPages")));
+    EXPECT_EQ(bar.ToolTip(QStringLiteral("mnuPages")), QStringLiteral("Item Pages"));
+    EXPECT_EQ(Pages()->title(), QStringLiteral("&Pages"));
+    EXPECT_EQ(bar.Caption(QStringLiteral("mnuOne")), QStringLiteral("One"));
+
+    // The new menu is the band: tools added by name land in it.
+    bar.SetEnabled(QStringLiteral("mnuPages"), true);
+    bar.AddToBand(QStringLiteral("Pages"), QStringLiteral("P9"), QStringLiteral("Nine"));
+    ASSERT_EQ(Pages()->actions().size(), 1);
+    EXPECT_TRUE(Pages()->menuAction()->isEnabled());
+    bar.SetBandTools(QStringLiteral("Pages"), Listed(1, QStringLiteral("R")));
+    EXPECT_EQ(bar.BandToolNames(QStringLiteral("Pages")), (QStringList{"R1"}));
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P9")));
+}
+
+// A band of tens of thousands of tools is listed and replaced without making
+// an action, and made once when asked for.
+TEST_F(ToolBandsTest, LargeListedBand)
+{
+    bar.SetBandTools(QStringLiteral("Pages"), Listed(20000));
+    bar.SetBandTools(QStringLiteral("Pages"), Listed(20000, QStringLiteral("Q")));
+    EXPECT_TRUE(Pages()->actions().isEmpty());
+    EXPECT_EQ(bar.BandToolNames(QStringLiteral("Pages")).size(), 20000);
+    EXPECT_EQ(bar.Caption(QStringLiteral("Q20000")), QStringLiteral("Page 20000"));
+    EXPECT_EQ(Pages()->actions().size(), 20000);
+    bar.ClearBand(QStringLiteral("Pages"));
+    EXPECT_TRUE(Pages()->actions().isEmpty());
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("Q1")));
+}
+
+}  // namespace
