@@ -405,12 +405,13 @@ void frmArtistLibrary::DateTyped(bool from)
         return;
     const QString text = (from ? dtDOB : dtDOD)->text().trimmed();
     const QString stored = StoredDateOf(text);
-    if (!text.isEmpty() && stored.isEmpty())
-        return;
-    if (from)
-        m_artist->SetDOB(stored);
-    else
-        m_artist->SetDOD(stored);
+    // Text that is no date stores nothing; Apply refuses the box.
+    if (text.isEmpty() || !stored.isEmpty()) {
+        if (from)
+            m_artist->SetDOB(stored);
+        else
+            m_artist->SetDOD(stored);
+    }
     Changed();
 }
 

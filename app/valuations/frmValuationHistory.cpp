@@ -333,7 +333,7 @@ void frmValuationHistory::cmdPrint_Click()
         platform::ui::Hourglass hourglass;
         QMap<QString, QString> captions;
         auto rs = modDatabase::SharedConnection()->Query(QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
-                                                         {modGlobals::CurrentCollectionID});
+                                                         {static_cast<qint64>(modGlobals::CurrentCollectionID)});
         for (; !rs.Eof(); rs.MoveNext())
             captions.insert(rs.Field(QStringLiteral("FieldName")).toString(),
                             modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString());

@@ -65,6 +65,11 @@ protected:
     {
         return Db().Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(column, table), {id});
     }
+    // A money column as a number.
+    double StoredMoney(const QString& table, const QString& column, qint64 id)
+    {
+        return platform::ToCurrency(Stored(table, column, id)).ToDouble();
+    }
     int Count(const QString& sql, const QVariantList& params = {}) { return Db().Scalar(sql, params).toInt(); }
 
     static QString Money(double amount) { return modValuations::Money(platform::Currency::FromDouble(amount)); }

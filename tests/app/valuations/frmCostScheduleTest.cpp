@@ -189,8 +189,8 @@ TEST_F(frmCostScheduleTest, TheEntryDialogKeepsAmountsAndRefusesBadDates)
     dialog.dtFollowUp->clear();
     dialog.cmdApply->click();
     EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("FollowUpDate"), id).toString(), QString());
-    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("Actual"), id).toDouble(), 1234.5);
-    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("Budget"), id).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Actual"), id), 1234.5);
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Budget"), id), 100);
 }
 
 TEST_F(frmCostScheduleTest, TheReportButtonWithoutTheReportStudioEndsInTheErrorWindow)

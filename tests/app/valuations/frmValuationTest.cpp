@@ -142,7 +142,7 @@ TEST_F(frmValuationTest, RangesAreCheckedBeforeSaving)
     }
     const qint64 saved = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM ValuationHistory")).toLongLong();
     EXPECT_NE(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("IsRange"), saved).toInt(), 0);
-    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("AmountUpper"), saved).toDouble(), 10.20);
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("ValuationHistory"), QStringLiteral("AmountUpper"), saved), 10.20);
 }
 
 TEST_F(frmValuationTest, DatesAfterTodayAndNewerValuationsAskFirst)
@@ -187,7 +187,7 @@ TEST_F(frmValuationTest, AnUnknownStoredTypeNeitherBreaksTheDialogNorDropsEdits)
     Enter(dialog->txtAmount, QStringLiteral("125.5"));
     dialog->cmdApply->click();
     EXPECT_TRUE(dialog->Changed());
-    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("Amount"), id).toDouble(), 125.5);
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("ValuationHistory"), QStringLiteral("Amount"), id), 125.5);
     EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), id).toInt(), 77);
 
     // Picking a listed type stores it; "(not specified)" changes nothing.
