@@ -29,9 +29,11 @@ void CArtist::Load(qint32 ArtistID)
             return modGeneral::NullToEmpty(rs.Field(QLatin1String(column))).toString();
         };
         read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        read.Name = FixedWidth(Required(rs, QStringLiteral("Name")).toString(), kNameWidth);
-        read.DOB = Required(rs, QStringLiteral("DOB")).toString();
-        read.DOD = Required(rs, QStringLiteral("DOD")).toString();
+        // A row without a name or dates still lists: an empty date reads as
+        // "Not Applicable".
+        read.Name = FixedWidth(text("Name"), kNameWidth);
+        read.DOB = text("DOB");
+        read.DOD = text("DOD");
         read.Description = text("Description");
         read.OtherWorks = text("OtherWorks");
         read.RelatedWebSite = text("RelatedWebSite");

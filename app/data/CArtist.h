@@ -41,8 +41,8 @@ public:
     QString Name() const { return m_state.Name.trimmed(); }
     qint32 ID() const { return m_state.ID; }
 
-    // Reads the row; a missing row or a Null name, date or collection raises,
-    // and the record stays new.
+    // Reads the row; a Null name or date reads as empty. A missing row or a
+    // Null collection raises, and the record stays new.
     void Load(qint32 ArtistID);
 
     // Writable also outside an edit.

@@ -12,6 +12,9 @@
 #include "layouts/frmSpottedItems.h"
 #include "layouts/frmSpottingItems.h"
 #include "platform/ui/ModalRunner.h"
+#include "valuations/frmArtistLibrary.h"
+#include "valuations/frmPennetCostSchedule.h"
+#include "valuations/frmValuationHistory.h"
 
 namespace modWindows {
 
@@ -58,6 +61,25 @@ std::function<void()> SpottingItems = [] {
 std::function<void()> SpottedItems = [] {
     frmSpottedItems dialog;
     platform::ui::RunModal(dialog);
+};
+
+std::function<void()> ArtistLibrary = [] {
+    frmArtistLibrary window;
+    platform::ui::RunModal(window);
+};
+
+std::function<void(std::shared_ptr<CItem> item)> ValuationHistory = [](std::shared_ptr<CItem> item) {
+    frmValuationHistory window;
+    window.SetPennet(std::move(item));
+    platform::ui::RunModal(window);
+};
+
+std::function<void(qint32 pennetId, const QString& pennetTitle)> CostSchedule = [](qint32 pennetId,
+                                                                                    const QString& pennetTitle) {
+    frmPennetCostSchedule window;
+    window.SetPennetID(pennetId);
+    window.SetPennetTitle(pennetTitle);
+    platform::ui::RunModal(window);
 };
 
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {

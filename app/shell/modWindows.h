@@ -33,16 +33,16 @@ inline std::function<void()> Reports;
 // frmMedia with its start tab (0 photographs, 1 clips, 2 documents) and item.
 extern std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media;
 // frmArtistLibrary.
-inline std::function<void()> ArtistLibrary;
+extern std::function<void()> ArtistLibrary;
 // frmLayoutItems, frmSpottingItems and frmSpottedItems, each working on the
 // main window's current item.
 extern std::function<void()> LayoutItems;
 extern std::function<void()> SpottingItems;
 extern std::function<void()> SpottedItems;
 // frmValuationHistory for the item.
-inline std::function<void(std::shared_ptr<CItem> item)> ValuationHistory;
+extern std::function<void(std::shared_ptr<CItem> item)> ValuationHistory;
 // frmPennetCostSchedule for an item's ID and title.
-inline std::function<void(qint32 pennetId, const QString& pennetTitle)> CostSchedule;
+extern std::function<void(qint32 pennetId, const QString& pennetTitle)> CostSchedule;
 // frmShowPennet: shows the photograph; false when it could not be shown.
 extern std::function<bool(qint32 photographId)> ShowPhotograph;
 

@@ -151,6 +151,10 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
     modGlobals::CurrentCollectionID = AddCollection(QStringLiteral("Trains"));
     modGlobals::NoCollectionMark = false;
     QStringList opened;
+    // The shell's real openers come back when the test ends.
+    const auto captions = modWindows::Captions;
+    const auto artistLibrary = modWindows::ArtistLibrary;
+    const auto newItem = modWindows::NewItem;
     modWindows::Captions = [&] {
         opened << QStringLiteral("captions");
         return false;
@@ -183,9 +187,9 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
                                    QStringLiteral("list editor"), QStringLiteral("list editor"), QStringLiteral("artists"),
                                    QStringLiteral("new item")}));
     EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
-    modWindows::Captions = nullptr;
-    modWindows::ArtistLibrary = nullptr;
-    modWindows::NewItem = nullptr;
+    modWindows::Captions = captions;
+    modWindows::ArtistLibrary = artistLibrary;
+    modWindows::NewItem = newItem;
 }
 
 TEST_F(frmGettingStartedTest, NoCollectionStepsThatNeedOneAreRefusedWithTheReason)

@@ -1,0 +1,403 @@
+#include "valuations/frmValuation.h"
+
+#include "common/uscTitleBar.h"
+#include "data/CItem.h"
+#include "data/CValuation.h"
+#include "data/CValuations.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
+#include "platform/core/Twips.h"
+#include "platform/db/Connection.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modStartup.h"
+#include "valuations/modValuations.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using platform::ToPixels;
+using namespace modValuations;
+
+namespace {
+
+constexpr int kWidth = 6300;
+constexpr int kHeight = 7170;
+constexpr int kAmountLength = 14;
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+}
+
+QLabel* NewLabel(const QString& text, QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* AmountBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setMaxLength(kAmountLength);
+    return box;
+}
+
+void ReportFailure(const QString& procedure, const std::exception& e)
+{
+    modErrorHandling::ReportError(QStringLiteral("frmValuation"), procedure, Describe(e));
+}
+
+}  // namespace
+
+frmValuation::frmValuation(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmValuation"));
+    setWindowTitle(QStringLiteral("Valuation"));
+    setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+
+    uscTitleBar1 = new uscTitleBar(this);
+    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
+    Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+
+    fraValuationEntry = new QGroupBox(QStringLiteral("Details"), this);
+    fraValuationEntry->setObjectName(QStringLiteral("fraValuationEntry"));
+    Place(fraValuationEntry, 120, 660, kWidth - 240, 5820);
+    QWidget* f = fraValuationEntry;
+
+    lblValuationDate = NewLabel(QStringLiteral("Valuation Date:"), f, QStringLiteral("lblValuationDate"));
+    Place(lblValuationDate, 120, 300, 1500, 285);
+    dtValuationDate = new QLineEdit(f);
+    dtValuationDate->setObjectName(QStringLiteral("dtValuationDate"));
+    Place(dtValuationDate, 1680, 270, 1600, 330);
+    FilterDateKeys(dtValuationDate);
+
+    Label1 = NewLabel(QStringLiteral("Valuation Type:"), f, QStringLiteral("Label1"));
+    Place(Label1, 120, 720, 1500, 285);
+    lstTypes = ReportList(f, QStringLiteral("lstTypes"), {QStringLiteral("ValuationType")});
+    lstTypes->setHeaderHidden(true);
+    Place(lstTypes, 1680, 690, 4140, 1260);
+
+    Label2 = NewLabel(QStringLiteral("Notes:"), f, QStringLiteral("Label2"));
+    Place(Label2, 120, 2070, 1500, 285);
+    txtNotes = new QPlainTextEdit(f);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Place(txtNotes, 1680, 2040, 4140, 1050);
+
+    chkPresent = new QCheckBox(QStringLiteral("Current Valuation?"), f);
+    chkPresent->setObjectName(QStringLiteral("chkPresent"));
+    Place(chkPresent, 1680, 3180, 2500, 300);
+
+    optRange = new QRadioButton(QStringLiteral("Range"), f);
+    optRange->setObjectName(QStringLiteral("optRange"));
+    Place(optRange, 120, 3630, 1500, 300);
+    lblLower = NewLabel(QStringLiteral("Lower:"), f, QStringLiteral("lblLower"));
+    Place(lblLower, 1680, 3630, 700, 285);
+    txtLower = AmountBox(f, QStringLiteral("txtLower"));
+    Place(txtLower, 2400, 3600, 1500, 330);
+    lblUpper = NewLabel(QStringLiteral("Upper:"), f, QStringLiteral("lblUpper"));
+    Place(lblUpper, 1680, 4050, 700, 285);
+    txtUpper = AmountBox(f, QStringLiteral("txtUpper"));
+    Place(txtUpper, 2400, 4020, 1500, 330);
+
+    optFixed = new QRadioButton(QStringLiteral("Fixed Figure"), f);
+    optFixed->setObjectName(QStringLiteral("optFixed"));
+    Place(optFixed, 120, 4620, 1500, 300);
+    Label3 = NewLabel(QStringLiteral("Amount:"), f, QStringLiteral("Label3"));
+    Place(Label3, 1680, 4620, 700, 285);
+    txtAmount = AmountBox(f, QStringLiteral("txtAmount"));
+    Place(txtAmount, 2400, 4590, 1500, 330);
+
+    cmdApply = new QPushButton(QStringLiteral("&Save"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    Place(cmdApply, kWidth - 120 - 2 * 1095 - 100, kHeight - 560, 1095, 375);
+    cmdClose = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    Place(cmdClose, kWidth - 120 - 1095, kHeight - 560, 1095, 375);
+
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmValuation::cmdClose_Click);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+    connect(dtValuationDate, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_filling || !m_valuation)
+            return;
+        const QString stored = StoredDateOf(text);
+        if (stored.isEmpty())
+            return;
+        m_valuation->SetValuationDate(stored);
+        cmdApply->setEnabled(true);
+    });
+    connect(lstTypes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        if (m_filling || !m_valuation || !row)
+            return;
+        const QString key = KeyOf(row);
+        // "(not specified)" changes nothing: a type once chosen stays.
+        if (key == QLatin1String("T0"))
+            return;
+        m_valuation->SetValuationType(IdOfKey(key));
+        cmdApply->setEnabled(true);
+    });
+    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] { cmdApply->setEnabled(true); });
+    new FocusOutWatcher(txtNotes, [this] {
+        if (m_filling || !m_valuation)
+            return;
+        m_valuation->SetValuationNotes(txtNotes->toPlainText());
+        cmdApply->setEnabled(true);
+    });
+    connect(chkPresent, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_filling || !m_valuation)
+            return;
+        m_valuation->SetValuationPresent(on);
+        cmdApply->setEnabled(true);
+    });
+    connect(optRange, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            OptionClick();
+    });
+    connect(optFixed, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            OptionClick();
+    });
+    for (QLineEdit* box : {txtAmount, txtLower, txtUpper})
+        connect(box, &QLineEdit::textChanged, this, [this] { cmdApply->setEnabled(true); });
+    new FocusOutWatcher(txtAmount, [this] { AmountLeft(txtAmount, false); });
+    new FocusOutWatcher(txtLower, [this] { AmountLeft(txtLower, false); });
+    new FocusOutWatcher(txtUpper, [this] { AmountLeft(txtUpper, true); });
+    connect(cmdApply, &QPushButton::clicked, this, &frmValuation::cmdApply_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmValuation::cmdClose_Click);
+    modGeneral::RegisterLoadedWindow(this);
+}
+
+frmValuation::~frmValuation() = default;
+
+void frmValuation::SetValuation(std::shared_ptr<CValuation> valuation)
+{
+    m_valuation = std::move(valuation);
+    LoadDialog();
+}
+
+void frmValuation::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded)
+        LoadDialog();
+}
+
+void frmValuation::LoadDialog()
+{
+    m_loaded = true;
+    try {
+        modGeneral::ApplyFormScheme(this);
+        PopulateValuationTypes();
+        if (!m_valuation) {
+            m_valuation = std::make_shared<CValuation>();
+            m_valuation->BeginEdit();
+            m_valuation->SetPennetID(m_pennet ? m_pennet->ID() : 0);
+            m_valuation->SetValuationDate(platform::ToStoredDate(platform::Today()));
+            m_valuation->SetAmount(platform::Currency());
+            optFixed->setChecked(true);
+            OptionClick();
+            PopulateValuation();
+        } else {
+            PopulateValuation();
+            m_valuation->BeginEdit();
+        }
+        // The amounts decide between a fixed figure and a range.
+        if (!txtAmount->text().isEmpty())
+            optFixed->setChecked(true);
+        else if (!txtLower->text().isEmpty())
+            optRange->setChecked(true);
+        else
+            optFixed->setChecked(true);
+        OptionClick();
+    } catch (const std::exception& e) {
+        ReportFailure(QStringLiteral("Form_Load"), e);
+    }
+}
+
+void frmValuation::PopulateValuationTypes()
+{
+    try {
+        lstTypes->clear();
+        AddRow(lstTypes, QStringLiteral("T0"), {QStringLiteral("(not specified)")});
+        auto rs = modDatabase::SharedConnection()->Query(QStringLiteral("SELECT * FROM ValuationTypes"));
+        for (; !rs.Eof(); rs.MoveNext())
+            AddRow(lstTypes, QStringLiteral("T%1").arg(rs.Field(QStringLiteral("ID")).toInt()),
+                   {modGeneral::NullToEmpty(rs.Field(QStringLiteral("Name"))).toString()});
+        rs.Close();
+        SelectType(m_valuation ? m_valuation->ValuationType() : 0);
+    } catch (const std::exception& e) {
+        ReportFailure(QStringLiteral("PopulateValuationTypes"), e);
+    }
+}
+
+void frmValuation::SelectType(qint32 typeId)
+{
+    // A type the list lacks (removed since) shows as "(not specified)"; the
+    // record keeps its stored type until the collector picks another.
+    QTreeWidgetItem* row = RowByKey(lstTypes, QStringLiteral("T%1").arg(typeId));
+    if (!row)
+        row = lstTypes->topLevelItem(0);
+    if (row) {
+        lstTypes->setCurrentItem(row);
+        row->setSelected(true);
+    }
+}
+
+void frmValuation::PopulateValuation()
+{
+    m_filling = true;
+    try {
+        dtValuationDate->setText(modGeneral::FormatStoredDate(m_valuation->ValuationDate()));
+        txtNotes->setPlainText(m_valuation->ValuationNotes());
+        if (m_valuation->IsRange()) {
+            txtLower->setText(Money(m_valuation->Amount()));
+            txtUpper->setText(Money(m_valuation->AmountUpper()));
+        } else {
+            txtAmount->setText(Money(m_valuation->Amount()));
+        }
+        chkPresent->setChecked(m_valuation->ValuationPresent());
+        SelectType(m_valuation->ValuationType());
+        cmdApply->setEnabled(false);
+    } catch (const std::exception& e) {
+        m_filling = false;
+        ReportFailure(QStringLiteral("PopulateValuation"), e);
+        return;
+    }
+    m_filling = false;
+}
+
+void frmValuation::OptionClick()
+{
+    const bool range = optRange->isChecked();
+    if (!m_filling && m_valuation && m_valuation->IsEditing())
+        m_valuation->SetIsRange(range);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblLower, txtLower, lblUpper, txtUpper})
+        w->setEnabled(range);
+    Label3->setEnabled(!range);
+    txtAmount->setEnabled(!range);
+}
+
+void frmValuation::AmountLeft(QLineEdit* box, bool upper)
+{
+    if (m_filling || !m_valuation || !m_valuation->IsEditing())
+        return;
+    const std::optional<double> number = ReadNumber(box->text());
+    const double value = number.value_or(0.0);
+    if (!FitsMoney(value)) {
+        // Too large for money: the record keeps its amount, and the box shows it.
+        Box(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."), false, false, true);
+        box->setText(Money(upper ? m_valuation->AmountUpper() : m_valuation->Amount()));
+        return;
+    }
+    const platform::Currency amount = platform::Currency::FromDouble(value);
+    if (upper)
+        m_valuation->SetAmountUpper(amount);
+    else
+        m_valuation->SetAmount(amount);
+    box->setText(Money(amount));
+    cmdApply->setEnabled(true);
+}
+
+void frmValuation::cmdApply_Click()
+{
+    try {
+        // A box left by a keyboard shortcut has not been read yet.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == txtAmount || focused == txtLower)
+            AmountLeft(static_cast<QLineEdit*>(focused), false);
+        else if (focused == txtUpper)
+            AmountLeft(txtUpper, true);
+        else if (focused == txtNotes)
+            m_valuation->SetValuationNotes(txtNotes->toPlainText());
+
+        if (!ReadDate(dtValuationDate->text()).isValid()) {
+            Box(QStringLiteral("Input Error"), QStringLiteral("Valuation Date - Invalid date format."), false, false, true);
+            return;
+        }
+        const bool range = txtUpper->isEnabled();
+        const QString lower = txtLower->text().trimmed();
+        const QString upper = txtUpper->text().trimmed();
+        if (range && !lower.isEmpty() && !upper.isEmpty()) {
+            const auto low = ReadNumber(lower);
+            const auto high = ReadNumber(upper);
+            if (platform::Currency::FromDouble(high.value_or(0.0)) < platform::Currency::FromDouble(low.value_or(0.0))) {
+                Box(QStringLiteral("Warning"), QStringLiteral("The upper valuation value cannot be less than the lower valuation value."),
+                    false, false, true);
+                return;
+            }
+        }
+        if (range && (lower.isEmpty() || upper.isEmpty())) {
+            Box(QStringLiteral("Warning"), QStringLiteral("Upper and lower valuations must be supplied."), false, false, true);
+            return;
+        }
+        const QDate date = platform::FromStoredDate(m_valuation->ValuationDate());
+        if (date.isValid() && date > platform::Today()) {
+            if (Box(QStringLiteral("Warning"), QStringLiteral("The valuation date is in the future. Continue to save?"), true, true,
+                    false) != QLatin1String("Yes")) {
+                cmdApply->setEnabled(false);
+                return;
+            }
+        }
+        const qint32 pennetId = m_pennet ? m_pennet->ID() : m_valuation->PennetID();
+        if (m_valuation->ValuationPresent()) {
+            CValuations stored;
+            stored.LoadForPennet(pennetId);
+            for (qint32 i = 1; i <= stored.Count(); ++i) {
+                const QDate other = platform::FromStoredDate(stored.Item(i)->ValuationDate());
+                if (other.isValid() && date.isValid() && other > date) {
+                    if (Box(QStringLiteral("Confirmation"),
+                            QStringLiteral("Other valuations have a date more recent than the specified present valuation. "
+                                           "Continue to save?"),
+                            true, true, false) != QLatin1String("Yes")) {
+                        cmdApply->setEnabled(false);
+                        return;
+                    }
+                    break;
+                }
+            }
+        }
+        {
+            // Moving the current mark and writing the record go together:
+            // a failed write leaves the item's marks as they were.
+            platform::db::Transaction transaction(*modDatabase::SharedConnection());
+            if (m_valuation->ValuationPresent()) {
+                CValuations present;
+                present.LoadPresent(pennetId);
+                for (qint32 i = 1; i <= present.Count(); ++i) {
+                    auto other = present.Item(i);
+                    if (!m_valuation->IsNew() && other->ID() == m_valuation->ID())
+                        continue;
+                    other->BeginEdit();
+                    other->SetValuationPresent(false);
+                    other->ApplyEdit();
+                }
+            }
+            m_valuation->ApplyEdit();
+            transaction.Commit();
+        }
+        m_valuation->BeginEdit();
+        m_changed = true;
+        cmdApply->setEnabled(false);
+        hide();
+    } catch (const std::exception& e) {
+        ReportFailure(QStringLiteral("cmdApply_Click"), e);
+    }
+}
+
+void frmValuation::cmdClose_Click() { hide(); }
+
+void frmValuation::reject() { cmdClose_Click(); }

@@ -1,0 +1,236 @@
+// An item's valuations and costs through the real windows: open a new
+// collection, add an item, add two valuations through the item form's
+// valuation link and a cost entry through its cost link, and find the
+// present value in the item's information panel. The database's own tool
+// reads the rows back.
+#include "collections/frmCollection.h"
+#include "collections/uscCollections.h"
+#include "data/CItem.h"
+#include "data/modDatabase.h"
+#include "itemform/frmNewItem.h"
+#include "itemform/uscItemForm.h"
+#include "platform/core/Currency.h"
+#include "platform/db/Connection.h"
+#include "platform/html/Dom.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/frmMain.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+#include "valuations/frmCostSchedule.h"
+#include "valuations/frmPennetCostSchedule.h"
+#include "valuations/frmValuation.h"
+#include "valuations/frmValuationHistory.h"
+#include "valuations/modValuations.h"
+#include "valuations/uscCostSchedule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+QString Money(double amount) { return modValuations::Money(platform::Currency::FromDouble(amount)); }
+
+class EndToEndValuations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    }
+    void TearDown() override
+    {
+        delete frmMain::Instance();
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+
+    frmMain& StartProgram()
+    {
+        int exitCode = 0;
+        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        frmMain* main = frmMain::Instance();
+        EXPECT_NE(main, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        return *main;
+    }
+    // A click where the user sees the link with that address, in a frame of a view.
+    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
+    {
+        view.WaitUntilShown(kWait);
+        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
+            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
+            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
+            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
+        ASSERT_EQ(xy.size(), 2) << href.toStdString();
+        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+    }
+    // Inventory mode, a new collection added in the browser and opened by its card.
+    void OpenNewCollection(frmMain& main, const QString& name)
+    {
+        main.cmdButton[frmMain::Inventory]->click();
+        uscCollections& browser = *main.uscCollections1;
+        browser.WebBrowser1->WaitUntilShown(kWait);
+        {
+            ScriptedModalRunner runner;
+            runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& d) {
+                auto& dialog = static_cast<frmCollection&>(d);
+                dialog.cmbInventoryType->setCurrentIndex(2);
+                QTest::keyClicks(dialog.txtCollectionName, name);
+                QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            });
+            ClickLink(*browser.WebBrowser1, QStringLiteral("1"), QStringLiteral("#add"));
+            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+        }
+        const int id = modDatabase::SharedConnection()
+                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = ?"), {name})
+                           .toInt();
+        ASSERT_GT(id, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+                                     .toString()
+                                     .contains(name),
+                                 kWait);
+        ClickLink(*browser.WebBrowser1, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
+        QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
+    }
+    static void AddItem(frmMain& main, const QString& title)
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmNewItem"), [title](QDialog& d) {
+            auto& dialog = static_cast<frmNewItem&>(d);
+            QTest::keyClicks(dialog.txtTitle, title);
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        });
+        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+        EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
+    }
+    // Types an amount as the collector does and leaves the box with the tab key.
+    static void TypeAmount(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    // The lines the database's own tool prints for a select on objects.tda.
+    QStringList Tool(const QString& select)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
+        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\n%2;\n").arg(testsupport::TempProgramFolder::Password(), select).toUtf8());
+        tool.closeWriteChannel();
+        tool.waitForFinished(30000);
+        QStringList rows;
+        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("v:")))
+                rows << line.mid(2);
+        return rows;
+    }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir registry;
+};
+
+TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
+{
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Steam"));
+    AddItem(main, QStringLiteral("Mallard"));
+    ASSERT_TRUE(main.mobjCurrentItem);
+    const qint32 itemId = main.mobjCurrentItem->ID();
+    ASSERT_NE(main.uscItemForm1->ItemView(), nullptr);
+
+    // Two valuations: the first comes ticked as current, the second is made current.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmValuationHistory"), [](QDialog& d) {
+            auto& history = static_cast<frmValuationHistory&>(d);
+            EXPECT_EQ(history.lstHistory->topLevelItemCount(), 0);
+            QTest::mouseClick(history.cmdValuationNew, Qt::LeftButton);
+            EXPECT_EQ(history.lstHistory->topLevelItemCount(), 1);
+            QTest::mouseClick(history.cmdValuationNew, Qt::LeftButton);
+            EXPECT_EQ(history.lstHistory->topLevelItemCount(), 2);
+            ASSERT_EQ(history.lstPresent->topLevelItemCount(), 1);
+            EXPECT_EQ(history.lstPresent->topLevelItem(0)->text(3), Money(250));
+            QTest::mouseClick(history.cmdClose, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmValuation"), [](QDialog& d) {
+            auto& dialog = static_cast<frmValuation&>(d);
+            EXPECT_TRUE(dialog.chkPresent->isChecked());
+            TypeAmount(dialog.txtAmount, QStringLiteral("180"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmValuation"), [](QDialog& d) {
+            auto& dialog = static_cast<frmValuation&>(d);
+            EXPECT_FALSE(dialog.chkPresent->isChecked());
+            QTest::mouseClick(dialog.chkPresent, Qt::LeftButton);
+            TypeAmount(dialog.txtAmount, QStringLiteral("250"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        });
+        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+    }
+
+    // A cost entry.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmPennetCostSchedule"), [](QDialog& d) {
+            auto& window = static_cast<frmPennetCostSchedule&>(d);
+            EXPECT_EQ(window.lblPennet->text(), QStringLiteral("Mallard"));
+            QTest::mouseClick(window.uscCostSchedule1->cmdAdd, Qt::LeftButton);
+            EXPECT_EQ(window.uscCostSchedule1->lstCosts->topLevelItemCount(), 1);
+            EXPECT_EQ(window.uscCostSchedule1->lblBalance->text(), Money(15));
+            QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
+            auto& dialog = static_cast<frmCostSchedule&>(d);
+            QTest::keyClicks(dialog.txtDetails, QStringLiteral("New tender"));
+            TypeAmount(dialog.txtBudget, QStringLiteral("60"));
+            TypeAmount(dialog.txtActual, QStringLiteral("45"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        });
+        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#cos"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+    }
+
+    // The item's information panel shows the present value.
+    auto detail = main.uscItemForm1->DetailDocument();
+    ASSERT_TRUE(detail);
+    QTRY_COMPARE_WITH_TIMEOUT(detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed(), Money(250), kWait);
+    EXPECT_EQ(detail->ElementById(QStringLiteral("i_valuations"))->InnerText().trimmed(), QStringLiteral("2"));
+
+    EXPECT_TRUE(main.close());
+    delete &main;
+    if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
+        QStringList valuations = Tool(QStringLiteral("SELECT 'v:' || Amount || '|' || ValuationPresent FROM ValuationHistory "
+                                                     "WHERE PennetID = %1").arg(itemId));
+        valuations.sort();
+        EXPECT_EQ(valuations, (QStringList{QStringLiteral("180|0"), QStringLiteral("250|-1")}));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Details || '|' || Budget || '|' || Actual FROM CostSchedule "
+                                      "WHERE PennetID = %1").arg(itemId)),
+                  QStringList{QStringLiteral("New tender|60|45")});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The artist library: what it shows on opening, new artists, "Not
+// Applicable" dates, the picture's fitting, rows with Null columns, removing.
+#include "ValuationsFixture.h"
+
+#include "data/CArtist.h"
+#include "valuations/frmArtistLibrary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using testsupport::ScriptedChooser;
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+class frmArtistLibraryTest : public testsupport::ValuationsFixture {
+protected:
+    qint64 Artist(const QString& name, const QString& dob = QStringLiteral("19070901"), const QString& dod = QStringLiteral("19960103"),
+                  qint64 inCollection = 0)
+    {
+        auto row = Db().NewRow(QStringLiteral("Artists"));
+        row.Set(QStringLiteral("Name"), name);
+        row.Set(QStringLiteral("CollectionID"), inCollection ? inCollection : collection);
+        row.Set(QStringLiteral("DOB"), dob);
+        row.Set(QStringLiteral("DOD"), dod);
+        return row.Update();
+    }
+    QStringList Names(const QComboBox* box)
+    {
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i)
+            names << box->itemText(i);
+        return names;
+    }
+    QString Picture(int width, int height)
+    {
+        const QString path = pictures.filePath(QStringLiteral("p%1x%2.JPG").arg(width).arg(height));
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(path, "JPG");
+        return path;
+    }
+    QTemporaryDir pictures;
+};
+
+TEST_F(frmArtistLibraryTest, OpensOnTheCurrentItemsArtistOrElseTheFirstByName)
+{
+    Artist(QStringLiteral("Cuneo"));
+    const qint64 hamilton = Artist(QStringLiteral("Hamilton Ellis"), QString(), QStringLiteral("19870101"));
+    Artist(QStringLiteral("Elsewhere"), QStringLiteral("19000101"), QStringLiteral("19500101"), AddCollection(QStringLiteral("Other"), 4));
+    {
+        frmArtistLibrary window;
+        EXPECT_EQ(Names(window.cmbArtists), (QStringList{QStringLiteral("Cuneo"), QStringLiteral("Hamilton Ellis")}));
+        EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Cuneo"));
+        EXPECT_EQ(window.lblDates->text(), Short(1907, 9, 1) + " - " + Short(1996, 1, 3));
+        EXPECT_FALSE(window.cmdApply->isEnabled());
+        EXPECT_TRUE(window.cmdPrint->isEnabled());
+    }
+    Db().Execute(QStringLiteral("UPDATE Items SET Artist = ? WHERE ID = ?"), {hamilton, itemId});
+    main->mobjCurrentItem->CancelEdit();
+    main->mobjCurrentItem = std::make_shared<CItem>();
+    main->mobjCurrentItem->Load(static_cast<qint32>(itemId), false, false);
+    frmArtistLibrary window;
+    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Hamilton Ellis"));
+    // An empty from date is "Not Applicable".
+    EXPECT_TRUE(window.chkDOB->isChecked());
+    EXPECT_FALSE(window.dtDOB->isEnabled());
+    EXPECT_EQ(window.lblDates->text(), "- " + Short(1987, 1, 1));
+}
+
+TEST_F(frmArtistLibraryTest, ANewArtistShowsTodayTwiceAndNotApplicableStoresAnEmptyDate)
+{
+    frmArtistLibrary window;
+    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("(none)"));
+    EXPECT_FALSE(window.cmdRemove->isEnabled());
+    EXPECT_FALSE(window.cmdPrint->isEnabled());
+    EXPECT_FALSE(window.txtDescription->isEnabled());
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectInput(QStringLiteral("New Library"), QStringLiteral("Please enter a name -"), QStringLiteral("Cuneo"));
+        window.cmdNew->click();
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    const QString today = Short(2026, 3, 10);
+    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Cuneo"));
+    EXPECT_EQ(window.dtDOB->text(), today);
+    EXPECT_EQ(window.dtDOD->text(), today);
+    EXPECT_FALSE(window.chkDOB->isChecked());
+    EXPECT_EQ(window.lblDates->text(), today + " - " + today);
+    EXPECT_TRUE(window.txtDescription->isEnabled());
+    const qint64 id = window.SelectedArtist();
+    EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("CollectionID"), id).toLongLong(), collection);
+
+    window.chkDOD->click();
+    EXPECT_FALSE(window.dtDOD->isEnabled());
+    EXPECT_TRUE(window.cmdApply->isEnabled());
+    EXPECT_FALSE(window.cmdPrint->isEnabled());
+    window.cmdApply->click();
+    EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("DOD"), id).toString(), QString());
+    EXPECT_EQ(window.lblDates->text(), today + " - ");
+    EXPECT_TRUE(window.cmdPrint->isEnabled());
+
+    // A date that is no date is refused at Apply.
+    window.dtDOB->setText(QStringLiteral("31/02/2026"));
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Input Error"), QStringLiteral("From Date - Invalid date format."));
+    window.cmdApply->click();
+    EXPECT_TRUE(prompts.AllShown());
+}
+
+TEST_F(frmArtistLibraryTest, AWidePictureIsFittedAndCentredAndAMissingOneIsReported)
+{
+    const QString wide = Picture(4000, 1000);
+    const qint64 id = Artist(QStringLiteral("Cuneo"));
+    Db().Execute(QStringLiteral("UPDATE Artists SET Image = ? WHERE ID = ?"), {wide, id});
+    {
+        frmArtistLibrary window;
+        const QRect shown = window.PictureRect();
+        EXPECT_EQ(shown.size(), QSize(301, 75));
+        EXPECT_EQ(shown.top(), (window.pctBackDummy->height() - 75) / 2);
+        EXPECT_EQ(window.txtPath->text(), wide);
+    }
+    Db().Execute(QStringLiteral("UPDATE Artists SET Image = ? WHERE ID = ?"), {pictures.filePath(QStringLiteral("gone.jpg")), id});
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Library picture file not found."));
+    frmArtistLibrary window;
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(window.PictureRect().isEmpty());
+}
+
+TEST_F(frmArtistLibraryTest, BrowseListsUpperCaseEndingsAndStoresThePathOnApply)
+{
+    const qint64 id = Artist(QStringLiteral("Cuneo"));
+    const QString small = Picture(120, 80);
+    frmArtistLibrary window;
+    ScriptedChooser chooser;
+    chooser.ExpectFile(small);
+    window.cmdBrowsePicture->click();
+    ASSERT_EQ(chooser.FileChoices().size(), 1);
+    EXPECT_TRUE(chooser.FileChoices().at(0).ignoreCase);
+    EXPECT_EQ(chooser.FileChoices().at(0).title, QStringLiteral("Open Image File"));
+    // A picture smaller than the box keeps its size.
+    EXPECT_EQ(window.PictureRect().size(), QSize(120, 80));
+    EXPECT_EQ(window.txtPath->text(), small);
+    window.cmdApply->click();
+    EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("Image"), id).toString(), small);
+}
+
+TEST_F(frmArtistLibraryTest, ARowWithNullNameAndDatesListsAsEmpty)
+{
+    // A catalogue from before the columns were required may hold Nulls.
+    Db().Execute(QStringLiteral("ALTER TABLE Artists RENAME TO OldArtists"));
+    Db().Execute(QStringLiteral("CREATE TABLE Artists (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, CollectionID LONG NOT NULL DEFAULT 0, "
+                                "DOB TEXT, DOD TEXT, Description MEMO, OtherWorks MEMO, RelatedWebSite MEMO, Image TEXT)"));
+    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES (NULL, ?, NULL, NULL)"), {collection});
+    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Cuneo', ?, '19070901', NULL)"), {collection});
+    frmArtistLibrary window;
+    EXPECT_EQ(Names(window.cmbArtists), (QStringList{QString(), QStringLiteral("Cuneo")}));
+    EXPECT_TRUE(window.chkDOB->isChecked());
+    EXPECT_TRUE(window.chkDOD->isChecked());
+    window.cmbArtists->setCurrentIndex(1);
+    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Cuneo"));
+    EXPECT_TRUE(window.chkDOD->isChecked());
+}
+
+TEST_F(frmArtistLibraryTest, UnappliedEditsAreDiscardedAndRemovingTheLastEmptiesTheWindow)
+{
+    const qint64 cuneo = Artist(QStringLiteral("Cuneo"));
+    Artist(QStringLiteral("Ellis"));
+    frmArtistLibrary window;
+    window.txtDescription->setPlainText(QStringLiteral("not applied"));
+    window.cmbArtists->setCurrentIndex(1);
+    window.cmbArtists->setCurrentIndex(0);
+    EXPECT_EQ(window.txtDescription->toPlainText(), QString());
+    EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("Description"), cuneo).toString(), QString());
+
+    for (int i = 0; i < 2; ++i) {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this library record?"),
+                       QStringLiteral("Yes"));
+        window.cmdRemove->click();
+    }
+    EXPECT_EQ(window.cmbArtists->count(), 0);
+    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("(none)"));
+    EXPECT_EQ(window.lblDates->text(), QStringLiteral("(none)"));
+    EXPECT_FALSE(window.cmdRemove->isEnabled());
+    EXPECT_FALSE(window.cmdPrint->isEnabled());
+    EXPECT_EQ(window.SelectedArtist(), 0);
+}
+
+}  // namespace

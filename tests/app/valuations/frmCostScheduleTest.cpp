@@ -1,0 +1,205 @@
+// The schedule of costs: rows, totals and the balance's colour, and the cost
+// entry dialog's adding, editing, amounts and dates.
+#include "ValuationsFixture.h"
+
+#include "data/CCostSchedule.h"
+#include "valuations/frmCostSchedule.h"
+#include "valuations/frmPennetCostSchedule.h"
+#include "valuations/uscCostSchedule.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+class frmCostScheduleTest : public testsupport::ValuationsFixture {
+protected:
+    qint64 Entry(double budget, double actual, const QString& followUpDetails = QString(), const QString& followUpDate = QString())
+    {
+        auto row = Db().NewRow(QStringLiteral("CostSchedule"));
+        row.Set(QStringLiteral("PennetID"), itemId);
+        row.Set(QStringLiteral("CreatedDate"), QStringLiteral("20260201"));
+        row.Set(QStringLiteral("Details"), QStringLiteral("Repaint"));
+        row.Set(QStringLiteral("Budget"), budget);
+        row.Set(QStringLiteral("Actual"), actual);
+        row.Set(QStringLiteral("FollowUpDetails"), followUpDetails);
+        row.Set(QStringLiteral("FollowUpDate"), followUpDate);
+        return row.Update();
+    }
+    std::unique_ptr<frmPennetCostSchedule> Open()
+    {
+        auto window = std::make_unique<frmPennetCostSchedule>();
+        window->SetPennetID(static_cast<qint32>(itemId));
+        window->SetPennetTitle(QStringLiteral("Mallard"));
+        return window;
+    }
+    int Entries() { return Count(QStringLiteral("SELECT Count(*) FROM CostSchedule WHERE PennetID = ?"), {itemId}); }
+};
+
+TEST_F(frmCostScheduleTest, TheBalanceIsBlackAboveZeroAndRedOtherwise)
+{
+    struct Case {
+        double actual;
+        double balance;
+        QColor colour;
+    };
+    for (const Case& c : {Case{40, 60, Qt::black}, Case{100, 0, Qt::red}, Case{130, -30, Qt::red}}) {
+        SCOPED_TRACE(c.balance);
+        Db().Execute(QStringLiteral("DELETE FROM CostSchedule"));
+        Entry(100, c.actual);
+        auto window = Open();
+        uscCostSchedule* list = window->uscCostSchedule1;
+        EXPECT_EQ(list->lblTotBudget->text(), Money(100));
+        EXPECT_EQ(list->lblTotActual->text(), Money(c.actual));
+        EXPECT_EQ(list->lblBalance->text(), Money(c.balance));
+        EXPECT_EQ(list->lblBalance->palette().color(QPalette::WindowText), c.colour);
+    }
+}
+
+TEST_F(frmCostScheduleTest, RowsShowTheEntriesAndAnEmptyScheduleHasNothingToEdit)
+{
+    {
+        auto window = Open();
+        uscCostSchedule* list = window->uscCostSchedule1;
+        EXPECT_EQ(window->lblPennet->text(), QStringLiteral("Mallard"));
+        EXPECT_EQ(list->lstCosts->topLevelItemCount(), 0);
+        EXPECT_EQ(list->lblBalance->text(), Money(0));
+        EXPECT_EQ(list->lblBalance->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_FALSE(list->cmdEdit->isEnabled());
+        EXPECT_FALSE(list->cmdRemove->isEnabled());
+        EXPECT_TRUE(list->cmdAdd->isEnabled());
+    }
+    Entry(100, 40, QStringLiteral("Ask the painter"));
+    Entry(20, 0, QString(), QStringLiteral("20260401"));
+    auto window = Open();
+    uscCostSchedule* list = window->uscCostSchedule1;
+    EXPECT_EQ(Row(list->lstCosts, 0),
+              (QStringList{Short(2026, 2, 1), QStringLiteral("Repaint"), Money(100), Money(40), QStringLiteral("Ask the painter")}));
+    // Only a follow-up date: the follow-up cell stays empty.
+    EXPECT_EQ(Row(list->lstCosts, 1).value(4), QString());
+    EXPECT_EQ(list->lblTotBudget->text(), Money(120));
+    EXPECT_TRUE(list->cmdEdit->isEnabled());
+}
+
+TEST_F(frmCostScheduleTest, AddingSavesOrCancelsAndEditingAlwaysRefills)
+{
+    auto window = Open();
+    uscCostSchedule* list = window->uscCostSchedule1;
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCostSchedule"), [this](QDialog& d) {
+            auto& dialog = static_cast<frmCostSchedule&>(d);
+            EXPECT_EQ(dialog.SSTab1->currentIndex(), 0);
+            EXPECT_EQ(dialog.dtCreated->text(), Short(2026, 3, 10));
+            EXPECT_EQ(dialog.txtBudget->text(), Money(0));
+            EXPECT_TRUE(dialog.cmdApply->isEnabled());
+            dialog.cmdCancel->click();
+            EXPECT_TRUE(dialog.Cancelled());
+        });
+        list->cmdAdd->click();
+    }
+    EXPECT_EQ(Entries(), 0);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
+            auto& dialog = static_cast<frmCostSchedule&>(d);
+            dialog.txtDetails->setPlainText(QStringLiteral("New tender"));
+            Enter(dialog.txtBudget, QStringLiteral("75"));
+            dialog.cmdApply->click();
+            EXPECT_FALSE(dialog.Cancelled());
+            EXPECT_EQ(dialog.cmdCancel->text(), QStringLiteral("Close"));
+        });
+        list->cmdAdd->click();
+    }
+    ASSERT_EQ(Entries(), 1);
+    EXPECT_EQ(Column(list->lstCosts, 1), QStringList{QStringLiteral("New tender")});
+    EXPECT_EQ(list->lblTotBudget->text(), Money(75));
+    const qint64 id = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM CostSchedule")).toLongLong();
+    EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("CreatedDate"), id).toString(), QStringLiteral("20260310"));
+
+    // Editing and closing without saving: nothing written, the list filled again.
+    Db().Execute(QStringLiteral("UPDATE CostSchedule SET Details = 'Changed elsewhere'"));
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
+            auto& dialog = static_cast<frmCostSchedule&>(d);
+            EXPECT_EQ(dialog.cmdCancel->text(), QStringLiteral("Close"));
+            dialog.txtFollowUpDetails->setPlainText(QStringLiteral("not kept"));
+            dialog.cmdCancel->click();
+            EXPECT_FALSE(dialog.Cancelled());
+        });
+        list->cmdEdit->click();
+    }
+    EXPECT_EQ(Column(list->lstCosts, 1), QStringList{QStringLiteral("Changed elsewhere")});
+    EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("FollowUpDetails"), id).toString(), QString());
+
+    // Remove asks first.
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to remove this cost entry?"),
+                   QStringLiteral("Yes"));
+    list->cmdRemove->click();
+    EXPECT_EQ(Entries(), 0);
+    EXPECT_EQ(list->lstCosts->topLevelItemCount(), 0);
+}
+
+TEST_F(frmCostScheduleTest, TheEntryDialogKeepsAmountsAndRefusesBadDates)
+{
+    const qint64 id = Entry(100, 40);
+    auto entry = std::make_shared<CCostSchedule>();
+    entry->Load(static_cast<qint32>(id));
+    entry->BeginEdit();
+    frmCostSchedule dialog;
+    dialog.cmdCancel->setText(QStringLiteral("Close"));
+    dialog.SetCostSchedule(entry);
+
+    // Not a number: the entry keeps its budget and the box shows it.
+    Enter(dialog.txtBudget, QStringLiteral("abc"));
+    EXPECT_EQ(dialog.txtBudget->text(), Money(100));
+    EXPECT_EQ(entry->Budget(), platform::Currency::FromDouble(100));
+    // The box's own currency text reads back.
+    Enter(dialog.txtActual, Money(1234.5));
+    EXPECT_EQ(entry->Actual(), platform::Currency::FromDouble(1234.5));
+
+    struct Case {
+        QString created;
+        QString followUp;
+        QString notice;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("31/02/2026x"), QString(), QStringLiteral("Created Date - Invalid date format.")},
+        {Short(2026, 2, 1), QStringLiteral("31.02.2026"), QStringLiteral("Follow Up Date - Invalid date format.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice.toStdString());
+        dialog.dtCreated->setText(c.created);
+        dialog.dtFollowUp->setText(c.followUp);
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Input Error"), c.notice);
+        dialog.cmdApply->click();
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    // An emptied follow-up date is stored empty.
+    dialog.dtCreated->setText(Short(2026, 2, 1));
+    dialog.dtFollowUp->setText(Short(2026, 5, 1));
+    dialog.dtFollowUp->clear();
+    dialog.cmdApply->click();
+    EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("FollowUpDate"), id).toString(), QString());
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Actual"), id), 1234.5);
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Budget"), id), 100);
+}
+
+TEST_F(frmCostScheduleTest, TheReportButtonWithoutTheReportStudioEndsInTheErrorWindow)
+{
+    auto window = Open();
+    ScriptedModalRunner runner;
+    ExpectError(runner, QStringLiteral("frmPennetCostSchedule"), QStringLiteral("cmdPrint_Click"));
+    window->cmdPrint->click();
+    EXPECT_EQ(runner.Shown(), 1);
+}
+
+}  // namespace

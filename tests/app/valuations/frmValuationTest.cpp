@@ -1,0 +1,236 @@
+// The valuation dialog: a new valuation's start, the checks of Save, the
+// current-valuation mark kept to one per item, an unknown stored type, and
+// amounts read as the boxes show them.
+#include "ValuationsFixture.h"
+
+#include "data/CValuation.h"
+#include "valuations/frmValuation.h"
+#include "valuations/frmValuationHistory.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+class frmValuationTest : public testsupport::ValuationsFixture {
+protected:
+    std::unique_ptr<frmValuation> Edit(qint64 id)
+    {
+        auto valuation = std::make_shared<CValuation>();
+        valuation->Load(static_cast<qint32>(id));
+        auto dialog = std::make_unique<frmValuation>();
+        dialog->SetPennet(item);
+        dialog->SetValuation(valuation);
+        return dialog;
+    }
+    std::unique_ptr<frmValuation> New()
+    {
+        auto dialog = std::make_unique<frmValuation>();
+        dialog->SetPennet(item);
+        dialog->SetValuation(nullptr);
+        return dialog;
+    }
+    int PresentCount() { return Count(QStringLiteral("SELECT Count(*) FROM ValuationHistory WHERE PennetID = ? AND ValuationPresent <> 0"), {itemId}); }
+};
+
+TEST_F(frmValuationTest, AnItemsFirstValuationComesTickedAsCurrentAndIsStored)
+{
+    frmValuationHistory history;
+    history.SetPennet(item);
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmValuation"), [this](QDialog& d) {
+        auto& dialog = static_cast<frmValuation&>(d);
+        EXPECT_EQ(dialog.dtValuationDate->text(), Short(2026, 3, 10));
+        EXPECT_EQ(dialog.lstTypes->currentItem()->text(0), QStringLiteral("(not specified)"));
+        EXPECT_TRUE(dialog.optFixed->isChecked());
+        EXPECT_EQ(dialog.txtAmount->text(), Money(0));
+        EXPECT_TRUE(dialog.chkPresent->isChecked());
+        EXPECT_TRUE(dialog.Valuation()->ValuationPresent());
+        EXPECT_TRUE(dialog.cmdApply->isEnabled());
+        Enter(dialog.txtAmount, QStringLiteral("250"));
+        dialog.cmdApply->click();
+        EXPECT_TRUE(dialog.Changed());
+    });
+    history.cmdValuationNew->click();
+    EXPECT_EQ(runner.Shown(), 1);
+    EXPECT_EQ(PresentCount(), 1);
+    EXPECT_EQ(Column(history.lstPresent, 3), QStringList{Money(250)});
+
+    // A new valuation without a tick: Save is off until something changes.
+    auto dialog = New();
+    EXPECT_FALSE(dialog->chkPresent->isChecked());
+    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+}
+
+TEST_F(frmValuationTest, SavingANewCurrentValuationLeavesExactlyOne)
+{
+    // Two rows marked current (left by an older fault): both are unmarked.
+    Valuation(QStringLiteral("20250101"), 100, true);
+    Valuation(QStringLiteral("20250601"), 120, true);
+    auto dialog = New();
+    dialog->chkPresent->setChecked(true);
+    Enter(dialog->txtAmount, QStringLiteral("150"));
+    dialog->cmdApply->click();
+    EXPECT_TRUE(dialog->Changed());
+    EXPECT_EQ(PresentCount(), 1);
+    const qint64 newest = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM ValuationHistory")).toLongLong();
+    EXPECT_NE(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationPresent"), newest).toInt(), 0);
+
+    // Saving the current valuation itself keeps it current.
+    auto again = Edit(newest);
+    again->txtNotes->setPlainText(QStringLiteral("checked"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(again->txtNotes, &out);
+    again->cmdApply->click();
+    EXPECT_EQ(PresentCount(), 1);
+    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationNotes"), newest).toString(), QStringLiteral("checked"));
+}
+
+TEST_F(frmValuationTest, AFailedWriteKeepsThePreviousCurrentValuation)
+{
+    const qint64 current = Valuation(QStringLiteral("20250101"), 100, true);
+    Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ValuationHistory BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto dialog = New();
+    dialog->chkPresent->setChecked(true);
+    {
+        ScriptedModalRunner runner;
+        ExpectError(runner, QStringLiteral("frmValuation"), QStringLiteral("cmdApply_Click"));
+        dialog->cmdApply->click();
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    Db().Execute(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_FALSE(dialog->Changed());
+    EXPECT_NE(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationPresent"), current).toInt(), 0);
+}
+
+TEST_F(frmValuationTest, RangesAreCheckedBeforeSaving)
+{
+    struct Case {
+        QString lower;
+        QString upper;
+        QString notice;  // empty: saved
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("10.45"), QStringLiteral("10.20"),
+         QStringLiteral("The upper valuation value cannot be less than the lower valuation value.")},
+        {QStringLiteral("10.20"), QString(), QStringLiteral("Upper and lower valuations must be supplied.")},
+        {QString(), QStringLiteral("10.20"), QStringLiteral("Upper and lower valuations must be supplied.")},
+        {QStringLiteral("10.20"), QStringLiteral("10.20"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lower.toStdString() + " / " + c.upper.toStdString());
+        auto dialog = New();
+        dialog->optRange->setChecked(true);
+        EXPECT_TRUE(dialog->txtUpper->isEnabled());
+        EXPECT_FALSE(dialog->txtAmount->isEnabled());
+        if (!c.lower.isEmpty())
+            Enter(dialog->txtLower, c.lower);
+        if (!c.upper.isEmpty())
+            Enter(dialog->txtUpper, c.upper);
+        ScriptedPrompter prompts;
+        if (!c.notice.isEmpty())
+            prompts.Expect(QStringLiteral("Warning"), c.notice);
+        dialog->cmdApply->click();
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_EQ(dialog->Changed(), c.notice.isEmpty());
+    }
+    const qint64 saved = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM ValuationHistory")).toLongLong();
+    EXPECT_NE(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("IsRange"), saved).toInt(), 0);
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("ValuationHistory"), QStringLiteral("AmountUpper"), saved), 10.20);
+}
+
+TEST_F(frmValuationTest, DatesAfterTodayAndNewerValuationsAskFirst)
+{
+    // Tomorrow asks; No disables Save and writes nothing. Today does not ask.
+    auto dialog = New();
+    dialog->dtValuationDate->setText(Short(2026, 3, 11));
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("The valuation date is in the future. Continue to save?"),
+                       QStringLiteral("No"));
+        dialog->cmdApply->click();
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+    EXPECT_FALSE(dialog->Changed());
+    dialog->dtValuationDate->setText(Short(2026, 3, 10));
+    EXPECT_TRUE(dialog->cmdApply->isEnabled());
+    dialog->cmdApply->click();
+    EXPECT_TRUE(dialog->Changed());
+
+    // Marking a 2001 valuation current when one of 2003 exists asks once.
+    Valuation(QStringLiteral("20030101"), 80);
+    const qint64 old = Valuation(QStringLiteral("20010101"), 50);
+    auto edit = Edit(old);
+    edit->chkPresent->setChecked(true);
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Confirmation"),
+                   QStringLiteral("Other valuations have a date more recent than the specified present valuation. Continue to save?"),
+                   QStringLiteral("Yes"));
+    edit->cmdApply->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(edit->Changed());
+}
+
+TEST_F(frmValuationTest, AnUnknownStoredTypeNeitherBreaksTheDialogNorDropsEdits)
+{
+    const qint64 id = Valuation(QStringLiteral("20250101"), 100, false, 77);
+    auto dialog = Edit(id);
+    EXPECT_FALSE(dialog->Filling());
+    EXPECT_EQ(dialog->lstTypes->currentItem()->text(0), QStringLiteral("(not specified)"));
+    Enter(dialog->txtAmount, QStringLiteral("125.5"));
+    dialog->cmdApply->click();
+    EXPECT_TRUE(dialog->Changed());
+    EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("ValuationHistory"), QStringLiteral("Amount"), id), 125.5);
+    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), id).toInt(), 77);
+
+    // Picking a listed type stores it; "(not specified)" changes nothing.
+    auto again = Edit(id);
+    QTreeWidgetItem* market = again->lstTypes->findItems(QStringLiteral("Market value"), Qt::MatchExactly).value(0);
+    ASSERT_NE(market, nullptr);
+    emit again->lstTypes->itemClicked(market, 0);
+    emit again->lstTypes->itemClicked(again->lstTypes->topLevelItem(0), 0);
+    again->cmdApply->click();
+    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), id).toInt(),
+              Db().Scalar(QStringLiteral("SELECT ID FROM ValuationTypes WHERE Name = 'Market value'")).toInt());
+}
+
+TEST_F(frmValuationTest, AmountsAreReadAsTheBoxesShowThem)
+{
+    auto dialog = New();
+    // The box's own currency text reads back as the same amount.
+    Enter(dialog->txtAmount, Money(1234.5));
+    EXPECT_EQ(dialog->Valuation()->Amount(), platform::Currency::FromDouble(1234.5));
+    EXPECT_EQ(dialog->txtAmount->text(), Money(1234.5));
+    // Text that is no number is 0.
+    Enter(dialog->txtAmount, QStringLiteral("abc"));
+    EXPECT_EQ(dialog->txtAmount->text(), Money(0));
+    EXPECT_EQ(dialog->Valuation()->Amount(), platform::Currency());
+    // A number beyond money is refused and the amount kept.
+    Enter(dialog->txtAmount, QStringLiteral("75"));
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."));
+    Enter(dialog->txtAmount, QStringLiteral("1e20"));
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(dialog->Valuation()->Amount(), platform::Currency::FromDouble(75));
+    EXPECT_EQ(dialog->txtAmount->text(), Money(75));
+}
+
+TEST_F(frmValuationTest, TheDateBoxTakesOnlyDateCharacters)
+{
+    auto dialog = New();
+    dialog->show();
+    dialog->dtValuationDate->clear();
+    QTest::keyClicks(dialog->dtValuationDate, QStringLiteral("1a2/b3"));
+    EXPECT_EQ(dialog->dtValuationDate->text(), QStringLiteral("12/3"));
+    // A partly typed date leaves the stored one.
+    EXPECT_EQ(dialog->Valuation()->ValuationDate(), QStringLiteral("20260310"));
+}
+
+}  // namespace
