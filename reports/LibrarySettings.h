@@ -38,6 +38,13 @@ struct LibrarySettings {
 };
 
 LibrarySettings& Library();
+
+// The record source of the custom inventory report from the settings: the
+// SQL text, then " WHERE ITEMS.COLLECTIONID = " and the collection ID (or,
+// with useSelection, a blank and the where clause), then a blank and the
+// designer's order clause, and a blank and AscDesc only when that clause is
+// not empty.
+QString CustomInventoryStatement(const QString& orderClause);
 // Back to the state of a freshly loaded library (tests).
 void ResetLibrary();
 
