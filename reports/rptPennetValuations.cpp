@@ -20,7 +20,9 @@ const Font kArial(QStringLiteral("Arial"), 8);
 // A money column's value, or nothing for Null and the empty text.
 std::optional<Currency> Money(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
+    if (platform::IsNull(value))
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
         return std::nullopt;
     return platform::ToCurrency(value);
 }

@@ -127,7 +127,6 @@ TEST_F(ReportHelpersTest, ApplyFormColourPaintsTheWindowAndItsCaptionsAndPlacesT
     logo->setObjectName(QStringLiteral("pctLogo"));
     auto* close = new QLabel(&form);
     close->setObjectName(QStringLiteral("pctCloseForm"));
-    const QColor before = button->palette().color(QPalette::Window);
 
     modGeneral::ApplyFormColour(&form);
 
@@ -135,7 +134,8 @@ TEST_F(ReportHelpersTest, ApplyFormColourPaintsTheWindowAndItsCaptionsAndPlacesT
     EXPECT_EQ(form.palette().color(QPalette::Window), expected);
     EXPECT_EQ(label->palette().color(QPalette::Window), expected);
     EXPECT_EQ(check->palette().color(QPalette::Window), expected);
-    EXPECT_EQ(button->palette().color(QPalette::Window), before);
+    EXPECT_TRUE(label->testAttribute(Qt::WA_SetPalette));
+    EXPECT_FALSE(button->testAttribute(Qt::WA_SetPalette));
     EXPECT_EQ(logo->x(), (600 * 15 - 3315) / 15);
     EXPECT_EQ(close->x(), (600 * 15 - 345) / 15);
 

@@ -93,7 +93,8 @@ QString PdfTextOf(const platform::report::Report& report, const QString& pdfPath
         ADD_FAILURE() << "pdftotext failed: " << process.readAllStandardError().toStdString();
         return QString();
     }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    // Ligatures ("fi") come back as one character.
+    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 int Occurrences(const QString& text, const QString& needle) { return text.count(needle); }

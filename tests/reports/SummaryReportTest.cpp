@@ -83,13 +83,14 @@ TEST_F(SummaryReportTest, ValuationHistorySummarisesFromTheAmountsAndNotesItemsW
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("summary.pdf")));
 
     // Truro: newest first, the range joined by " to ", then the summary.
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("City of Truro"), Money(100), Money(200) + QStringLiteral(" to ") + Money(400),
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("\nCity of Truro\n"), Money(100), Money(200) + QStringLiteral(" to ") + Money(400),
                                Money(50), QStringLiteral("Valuation Summary"), QStringLiteral("Lowest Value:"), Money(50),
                                QStringLiteral("Average Value:"), Money(150), QStringLiteral("Highest Value:"), Money(400)}))
         << text.toStdString();
-    // Mallard has none; the Scotsman's single valuation is lowest, average and highest.
+    // Mallard (first, in descending title order) has none; the Scotsman's single
+    // valuation is lowest, average and highest.
     EXPECT_TRUE(InOrder(text, {QStringLiteral("Mallard"), QStringLiteral("(This Item has no valuation history details)"),
-                               QStringLiteral("Flying Scotsman"), QStringLiteral("Lowest Value:"), Money(75),
+                               QStringLiteral("\nFlying Scotsman\n"), QStringLiteral("Lowest Value:"), Money(75),
                                QStringLiteral("Average Value:"), Money(75), QStringLiteral("Highest Value:"), Money(75)}))
         << text.toStdString();
     EXPECT_EQ(Occurrences(text, QStringLiteral("(This Item has no valuation history details)")), 1);
@@ -138,13 +139,13 @@ TEST_F(SummaryReportTest, BothSummariesPrintEachItemOnceInTheAskedOrderWithItsFi
                                    QStringLiteral("INV-3")}))
             << text.toStdString();
         for (const char* title : {"Flying Scotsman", "Mallard", "City of Truro"}) {
-            EXPECT_EQ(Occurrences(text, QLatin1String(title)), 1) << title;
+            EXPECT_EQ(Occurrences(text, QStringLiteral("\n") + QLatin1String(title) + QStringLiteral("\n")), 1) << title;
             EXPECT_EQ(Occurrences(text, QStringLiteral("Notes of ") + QLatin1String(title)), 1) << title;
             EXPECT_EQ(Occurrences(text, QStringLiteral("Sale of ") + QLatin1String(title)), 1) << title;
         }
         EXPECT_EQ(Occurrences(text, QStringLiteral("Class: Steam")), 3) << text.toStdString();
         EXPECT_EQ(Occurrences(text, QStringLiteral("Remarks")), 3);
-        EXPECT_EQ(Occurrences(text, QStringLiteral("Category:")), 0);
+        EXPECT_EQ(Occurrences(text, QStringLiteral("\nCategory:")), 0);
         for (const char* caption : {"Sub Category: Tender", "Location: Shelf A", "Alarm Code: AC-7", "Artist: Hornby",
                                     "Medium: Brass", "Valuation History"})
             EXPECT_EQ(Occurrences(text, QLatin1String(caption)), 3) << caption;
@@ -158,13 +159,13 @@ TEST_F(SummaryReportTest, BothSummariesPrintEachItemOnceInTheAskedOrderWithItsFi
 TEST_F(SummaryReportTest, OnlyAReadablePhotographPrintsAndTheReportGoesOn)
 {
     RailkeepReportorium::CReports reports;
-    // Mallard's file is gone; printed after Truro's picture, it shows none.
+    // Truro's picture first; the Scotsman after it has none and Mallard's file is gone.
     auto entry = fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Pictures"),
-                           SummaryQuery(fx.CollectionID(), QStringLiteral("Items.Title DESC")));
+                           SummaryQuery(fx.CollectionID(), QStringLiteral("Items.Title")));
     EXPECT_EQ(ItemsOf(*entry->Report(), PageItem::Kind::Image).size(), 1);
     const QString pdf = fx.TempFile(QStringLiteral("pictures.pdf"));
     const QString text = PdfTextOf(*entry->Report(), pdf);
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("City of Truro"), QStringLiteral("Mallard"), QStringLiteral("Flying Scotsman")}));
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("\nCity of Truro\n"), QStringLiteral("\nFlying Scotsman\n"), QStringLiteral("\nMallard\n")}));
     QProcess images;
     images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     ASSERT_TRUE(images.waitForFinished(30000));
