@@ -5,6 +5,7 @@
 // back with pdftotext.
 #include "data/modDatabase.h"
 #include "reports/Reportorium.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
 #include "platform/db/Connection.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-QString Run(const QString& program, const QStringList& arguments)
+QString RunTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -31,10 +32,12 @@ QString Run(const QString& program, const QStringList& arguments)
 TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
 {
     testsupport::TempProgramFolder folder;
+    testsupport::ScriptedPrompter noBoxes;
     const QString built = testsupport::BuiltProgramFolder();
-    Run(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+    RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
         {folder.Path(), QDir(built).filePath(QStringLiteral("libRailkeepReportorium.so"))});
 
+    modDatabase::SetADOProvider();
     ASSERT_TRUE(modDatabase::OpenPennetsConnection());
     platform::db::Connection& db = *modDatabase::SharedConnection();
     db.Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES ('Road test', 4)"));
@@ -42,10 +45,10 @@ TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
     for (const char* title : {"Evening Star", "Duchess of Hamilton"})
         db.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, OriginalDate, DimensionsUnits) VALUES (?, ?, '20010315', 'I')"),
                    {collection, QLatin1String(title)});
-    const qint64 star = db.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {collection}).toLongLong();
+    const qint64 starID = db.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {collection}).toLongLong();
     db.Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount, AmountUpper, ValuationPresent) "
                               "VALUES (?, '20240101', 1200, 0, -1)"),
-               {star});
+               {starID});
 
     std::shared_ptr<Reportorium::ICReports> reports = Reportorium::CreateCatalogue();
     reports->SetMainAppPath(platform::sys::ProgramFolder());
@@ -62,14 +65,25 @@ TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
     platform::report::PdfExport exporter;
     exporter.SetFileName(pdf);
     exporter.Export(entry->Report()->Pages());
-    const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    ASSERT_GE(pages.size(), 2) << text.toStdString();
-    EXPECT_TRUE(pages[0].contains(QLatin1String("Duchess of Hamilton")));
-    EXPECT_TRUE(pages[0].contains(QLatin1String("(This Item has no valuation history details)")));
-    EXPECT_TRUE(pages[1].contains(QLatin1String("Evening Star")));
-    EXPECT_TRUE(pages[1].contains(QLatin1String("(in)")));
-    EXPECT_TRUE(pages[1].contains(QLatin1String("Valuation Summary")));
+    // A new page after each item: Evening Star starts a page of its own after the Duchess's block.
+    int duchess = -1, star = -1;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages[i].contains(QLatin1String("Duchess of Hamilton")) && duchess < 0)
+            duchess = i;
+        if (pages[i].contains(QLatin1String("Evening Star")) && star < 0)
+            star = i;
+    }
+    ASSERT_GE(duchess, 0) << text.toStdString();
+    ASSERT_GT(star, duchess) << text.toStdString();
+    EXPECT_FALSE(pages[star].contains(QLatin1String("Duchess of Hamilton")));
+    const QString duchessBlock = QStringList(pages.mid(duchess, star - duchess)).join(QLatin1Char('\n'));
+    const QString starBlock = QStringList(pages.mid(star)).join(QLatin1Char('\n'));
+    EXPECT_TRUE(duchessBlock.contains(QLatin1String("(This Item has no valuation history details)")));
+    EXPECT_TRUE(starBlock.contains(QLatin1String("(in)")));
+    EXPECT_TRUE(starBlock.contains(QLatin1String("Valuation Summary")));
+    EXPECT_FALSE(starBlock.contains(QLatin1String("(This Item has no valuation history details)")));
     try {
         entry->Cancel();
     } catch (...) {
