@@ -272,10 +272,27 @@ SELECT v.PennetID AS ID, v.Amount AS Amount, v.AmountUpper AS AmountUpper, v.Val
 FROM ValuationHistory AS v LEFT JOIN ValuationTypes AS t ON t.ID = v.ValuationType
 WHERE v.ID = (SELECT MAX(w.ID) FROM ValuationHistory AS w WHERE w.PennetID = v.PennetID AND w.ValuationPresent <> 0);
 
+-- Every valuation of every item, and one row without values for an item
+-- that has none (the valuation history subreport prints its notice then).
 CREATE VIEW Report_Valuations AS
-SELECT v.PennetID AS ID, v.ValuationDate AS ValuationDate, v.Amount AS Amount, v.AmountUpper AS AmountUpper,
+SELECT i.ID AS ID, v.ValuationDate AS ValuationDate, v.Amount AS Amount, v.AmountUpper AS AmountUpper,
        t.Name AS Name, v.ValuationPresent AS ValuationPresent
-FROM ValuationHistory AS v LEFT JOIN ValuationTypes AS t ON t.ID = v.ValuationType;
+FROM (Items AS i LEFT JOIN ValuationHistory AS v ON v.PennetID = i.ID) LEFT JOIN ValuationTypes AS t ON t.ID = v.ValuationType;
+
+-- One row per item with what the summary reports print.
+CREATE VIEW Report_Summary AS
+SELECT Items.CollectionID AS CollectionID, Items.ID AS ID, trim(Items.InventoryNumber) AS InventoryNumber,
+       a.Name AS Name, Items.GeneralNotes AS GeneralNotes, Items.Title AS Title, Items.Signed AS Signed,
+       Items.Signage AS Signage, Items.HistoryNotes AS HistoryNotes,
+       (SELECT c.Category FROM Category AS c WHERE c.ID = Items.Category) AS Category,
+       (SELECT s.SubCategory FROM SubCategory AS s WHERE s.ID = Items.SubCategory) AS SubCategory,
+       (SELECT l.Location FROM Location AS l WHERE l.ID = Items.Location) AS Location,
+       Items.AlarmCode AS AlarmCode, Items.DimensionsHeight AS DimensionsHeight, Items.DimensionsWidth AS DimensionsWidth,
+       Items.DimensionsDepth AS DimensionsDepth, Items.DimensionsUnits AS DimensionsUnits,
+       Items.DimensionsDetails AS DimensionsDetails, Items.SaleDetails AS SaleDetails, Items.OriginalDate AS OriginalDate,
+       d.Path AS Path, d.Title AS PhotographTitle,
+       (SELECT m.Medium FROM Medium AS m WHERE m.ID = Items.Medium) AS Medium
+FROM (Items LEFT JOIN Artists AS a ON a.ID = Items.Artist) LEFT JOIN DefaultPhotos AS d ON d.PennetID = Items.ID;
 
 CREATE VIEW ValuationView AS
 SELECT v.PennetID AS PennetID, v.ID AS ValuationID, v.ValuationPresent AS ValuationPresent, t.Name AS Name

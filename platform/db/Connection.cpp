@@ -8,11 +8,14 @@
 #include "platform/db/SqlCipherApi.h"
 
 #include <QFileInfo>
+#include <atomic>
 #include <QRegularExpression>
 
 namespace platform::db {
 
 namespace {
+
+std::atomic<qint64> g_opened{0};
 
 const char* const kProviders[] = {"Microsoft.Jet.OLEDB.4.0", "Microsoft.Jet.OLEDB.3.5", "Microsoft.Jet.OLEDB.3.51"};
 
@@ -236,7 +239,10 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
         Close();
         throw;
     }
+    ++g_opened;
 }
+
+qint64 Connection::OpenedCount() { return g_opened.load(); }
 
 void Connection::Close()
 {

@@ -55,6 +55,8 @@ public:
     void Close();
     ObjectState State() const { return m_db ? ObjectState::Open : ObjectState::Closed; }
     bool IsOpen() const { return m_db != nullptr; }
+    // How many opens have succeeded in this process, on every connection.
+    static qint64 OpenedCount();
     QString FilePath() const { return m_path; }
 
     // Runs a statement that returns no rows; gives the number of rows changed.

@@ -23,7 +23,7 @@ const QStringList kTables = {"Items", "Collections", "Captions", "System", "HTML
                              "ValuationTypes", "CostSchedule", "LayoutItems", "SpottingItems", "Reminders",
                              "ContactGroups", "ContactDetails"};
 const QStringList kViews = {"ItemLibrary", "ItemsMain", "HTMLLinks", "DefaultPhotos", "Report_Present_Valuations",
-                            "Report_ValuationDetail", "Report_Valuations", "ValuationView"};
+                            "Report_ValuationDetail", "Report_Valuations", "Report_Summary", "ValuationView"};
 
 QString RunTool(const QString& tool, const QStringList& args, const QString& input, int* exitCode)
 {

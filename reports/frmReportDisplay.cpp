@@ -1,0 +1,114 @@
+#include "reports/frmReportDisplay.h"
+
+#include "reports/LibrarySettings.h"
+#include "reports/modGeneral.h"
+
+#include "platform/report/Export.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/ui/Choosers.h"
+#include "platform/ui/Prompt.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace RailkeepReportorium {
+
+namespace {
+
+// A label that acts as a link.
+QLabel* Link(const QString& name, const QString& text, const QString& tip, QWidget* parent)
+{
+    auto* link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), parent);
+    link->setObjectName(name);
+    link->setToolTip(tip);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return link;
+}
+
+}  // namespace
+
+frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmReportDisplay"));
+    setWindowTitle(QStringLiteral("Report Display"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    auto* layout = new QVBoxLayout(this);
+    auto* links = new QHBoxLayout();
+    txtExport = Link(QStringLiteral("txtExport"), QStringLiteral("Export..."), QStringLiteral("Export report"), this);
+    txtMail = Link(QStringLiteral("txtMail"), QStringLiteral("E-mail..."), QStringLiteral("E-mail report"), this);
+    txtClose = Link(QStringLiteral("txtClose"), QStringLiteral("Close"), QString(), this);
+    links->addStretch();
+    links->addWidget(txtExport);
+    links->addSpacing(13);
+    links->addWidget(txtMail);
+    links->addSpacing(33);
+    links->addWidget(txtClose);
+    layout->addLayout(links);
+    ARViewer1 = new platform::report::ReportViewer(this);
+    ARViewer1->setObjectName(QStringLiteral("ARViewer1"));
+    layout->addWidget(ARViewer1, 1);
+    resize(900, 700);
+
+    connect(txtExport, &QLabel::linkActivated, this, &frmReportDisplay::ExportReport);
+    connect(txtMail, &QLabel::linkActivated, this, &frmReportDisplay::EmailReport);
+    connect(txtClose, &QLabel::linkActivated, this, &QDialog::accept);
+}
+
+frmReportDisplay::~frmReportDisplay() = default;
+
+QString frmReportDisplay::MailFile()
+{
+    // Never the library's or the program's folder: the user may not write there.
+    static QTemporaryDir folder;
+    return folder.filePath(QStringLiteral("Report.rtf"));
+}
+
+void frmReportDisplay::ExportReport()
+{
+    platform::ui::FileChoice choice;
+    choice.mode = platform::ui::FileChoice::Mode::Save;
+    choice.title = QStringLiteral("Export");
+    choice.filter = QStringLiteral("Rich Text Format (*.rtf);;Portable Document Format (*.pdf)");
+    QString file = platform::ui::CurrentChooser().ChooseFile(choice);
+    if (file.isEmpty())
+        return;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix.isEmpty())
+        file += QStringLiteral(".rtf");
+    else if (suffix != QLatin1String("rtf") && suffix != QLatin1String("pdf"))
+        return;
+    if (QFileInfo::exists(file)) {
+        platform::ui::PromptRequest box;
+        box.kind = platform::ui::PromptKind::Generic;
+        box.title = QStringLiteral("Warning.");
+        box.text = QStringLiteral("File already exists. Overwrite existing file?");
+        box.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        box.colour = Library().formColor;
+        if (platform::ui::CurrentPrompter().Ask(box) != QLatin1String("Yes"))
+            return;
+    }
+    if (file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        platform::report::PdfExport pdf;
+        pdf.SetFileName(file);
+        pdf.Export(ARViewer1->Pages());
+    } else {
+        platform::report::RtfExport rtf;
+        rtf.SetFileName(file);
+        rtf.Export(ARViewer1->Pages());
+    }
+}
+
+void frmReportDisplay::EmailReport()
+{
+    const QString file = MailFile();
+    platform::report::RtfExport rtf;
+    rtf.SetFileName(file);
+    rtf.Export(ARViewer1->Pages());
+    if (modGeneral::LogonToEmail())
+        modGeneral::ComposeEmail(QString(), QString(), QString(), QString(), QStringLiteral("Report.rtf"), file);
+}
+
+}  // namespace RailkeepReportorium

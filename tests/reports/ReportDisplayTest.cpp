@@ -1,0 +1,85 @@
+#include "ReportoriumFixture.h"
+
+#include "reports/CReports.h"
+#include "reports/LibrarySettings.h"
+#include "reports/frmReportDisplay.h"
+
+#include "support/ScriptedPrompter.h"
+
+#include "platform/report/ReportViewer.h"
+#include "platform/sys/Mail.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace reportoriumtest;
+using RailkeepReportorium::frmReportDisplay;
+using testsupport::ScriptedChooser;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class RecordingMailer : public platform::sys::Mailer {
+public:
+    RecordingMailer() { platform::sys::SetMailer(this); }
+    ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
+    void Logon() override {}
+    void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
+    void Logoff() override {}
+    QList<platform::sys::MailMessage> sent;
+};
+
+QByteArray Head(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(5) : QByteArray();
+}
+
+}  // namespace
+
+TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporaryFolder)
+{
+    CollectionFixture fx;
+    fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
+    RailkeepReportorium::CReports reports;
+    auto entry = fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
+                           QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+    RailkeepReportorium::Library().formColor = QStringLiteral("C0FFEE");
+
+    frmReportDisplay window;
+    window.ARViewer1->SetReport(entry->Report());
+    const QString pdf = fx.TempFile(QStringLiteral("out.pdf"));
+    const QString rtf = fx.TempFile(QStringLiteral("out"));
+    {
+        ScriptedChooser chooser;
+        chooser.ExpectFile(pdf).ExpectFile(rtf).ExpectFile(pdf).ExpectFile(QString());
+        ScriptedPrompter prompter;
+        prompter.ExpectColoured(QStringLiteral("Warning."), QStringLiteral("File already exists. Overwrite existing file?"),
+                                QStringLiteral("C0FFEE"), QStringLiteral("No"));
+        window.ExportReport();  // PDF
+        window.ExportReport();  // no extension: RTF
+        QFile::resize(pdf, 3);
+        window.ExportReport();  // exists, answered No: untouched
+        window.ExportReport();  // cancelled
+    }
+    EXPECT_EQ(QFileInfo(pdf).size(), 3);
+    EXPECT_EQ(Head(rtf + QStringLiteral(".rtf")), QByteArray("{\\rtf"));
+
+    // Mailing writes Report.rtf outside the program folder, twice without asking.
+    RecordingMailer mailer;
+    {
+        ScriptedPrompter none;
+        window.EmailReport();
+        window.EmailReport();
+    }
+    ASSERT_EQ(mailer.sent.size(), 2);
+    const QString mailed = mailer.sent[0].attachmentPath;
+    EXPECT_EQ(mailer.sent[0].attachmentName, QStringLiteral("Report.rtf"));
+    EXPECT_EQ(QFileInfo(mailed).fileName(), QStringLiteral("Report.rtf"));
+    EXPECT_TRUE(mailed.startsWith(QDir::tempPath())) << mailed.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("Report.rtf"))));
+    EXPECT_EQ(Head(mailed), QByteArray("{\\rtf"));
+    EXPECT_TRUE(PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// A private program folder with a small collection for the library's layout
+// tests, the launch protocol as the main program takes it, and the PDF read
+// back with pdftotext.
+
+#include "reports/Reportorium.h"
+
+#include "support/TempProgramFolder.h"
+
+#include "platform/db/Connection.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace reportoriumtest {
+
+class CollectionFixture {
+public:
+    CollectionFixture();
+    ~CollectionFixture();
+
+    QString Folder() const { return m_folder.Path(); }
+    platform::db::Connection& Db() { return *m_connection; }
+    qint64 CollectionID() const { return m_collectionID; }
+    QString TempFile(const QString& name) const { return m_folder.File(name); }
+
+    qint64 AddItem(const QString& title, const QString& originalDate, const QString& units,
+                   const QString& inventoryNumber = QString());
+    void AddValuation(qint64 item, const QString& date, const QVariant& amount, const QVariant& upper,
+                      const QString& typeName, bool present = false);
+    void AddPhotograph(qint64 item, const QString& path, const QString& title);
+    // A small PNG file in the folder.
+    QString MakePicture(const QString& name);
+
+    // The launch protocol's steps 2 to 9 for a catalogue entry; gives the entry.
+    std::shared_ptr<Reportorium::ICReport> Launch(Reportorium::ICReports& reports, const QString& entry,
+                                                  const QString& title, const QString& sql);
+
+private:
+    testsupport::TempProgramFolder m_folder;
+    std::unique_ptr<platform::db::Connection> m_connection;
+    qint64 m_collectionID = 0;
+    qint64 m_category = 0;
+};
+
+// The text of the report's pages through a PDF and pdftotext (-raw).
+QString PdfTextOf(const platform::report::Report& report, const QString& pdfPath);
+// How often `needle` stands in `text`.
+int Occurrences(const QString& text, const QString& needle);
+// Whether the words of `phrases` stand in `text` in this order.
+bool InOrder(const QString& text, const QStringList& phrases);
+
+}  // namespace reportoriumtest
