@@ -11,10 +11,7 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
-#if __has_include("reports/Reportorium.h")
 #include "reports/Reportorium.h"
-#define RK_HAS_REPORTORIUM 1
-#endif
 
 namespace ReportLaunch {
 
@@ -62,7 +59,6 @@ QString LastShownTitle() { return LastTitle(); }
 
 void Run(const Request& request)
 {
-#ifdef RK_HAS_REPORTORIUM
     platform::ui::Hourglass hourglass;
     std::shared_ptr<Reportorium::ICReports> catalogue = Reportorium::CreateCatalogue();
     catalogue->SetMainAppPath(platform::sys::ProgramFolder());
@@ -83,13 +79,6 @@ void Run(const Request& request)
     hourglass.Restore();
     if (ShowReport)
         ShowReport(report);
-#else
-    // The report studio's catalogue is reached through its interface once
-    // that is part of the build; until then creating it is all there is.
-    std::shared_ptr<QObject> catalogue = platform::sys::CreateObject(kCatalogueProgId);
-    Q_UNUSED(catalogue);
-    throw platform::ComError(429, kCatalogueProgId, QStringLiteral("ActiveX component can't create object"));
-#endif
 }
 
 }  // namespace ReportLaunch
