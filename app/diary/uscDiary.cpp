@@ -1,22 +1,598 @@
 #include "diary/uscDiary.h"
 
+#include "data/CReminders.h"
+#include "diary/ReminderLayout.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
+#include "platform/core/Twips.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompt.h"
 #include "shell/frmLoading.h"
+#include "shell/modGeneral.h"
 
+#include <QAction>
 #include <QCalendarWidget>
-#include <QVBoxLayout>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <exception>
+
+using platform::ToPixels;
+using platform::ToTwips;
+
+namespace {
+
+const char* const kWeekdays[7] = {"Sunday ", "Monday ", "Tuesday ", "Wednesday ", "Thursday ", "Friday ", "Saturday "};
+
+QString Describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const platform::ComError& e) {
+        return e.Description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unexpected error");
+    }
+}
+
+void ShowFailure(const QString& title, const std::exception_ptr& failure)
+{
+    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, title, Describe(failure));
+}
+
+qint32 IdOfRow(const QTreeWidgetItem* item)
+{
+    return item->data(0, Qt::UserRole).toString().mid(1).toInt();
+}
+
+}  // namespace
 
 uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("uscDiary1"));
-    auto* layout = new QVBoxLayout(this);
-    calMonth = new QCalendarWidget(this);
-    calMonth->setObjectName(QStringLiteral("calMonth"));
-    layout->addWidget(calMonth, 0, Qt::AlignTop | Qt::AlignLeft);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    ActiveBar1 = new QToolBar(QStringLiteral("Toolbar"), this);
+    ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
+    ActiveBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto tool = [&](const char* name, const char* caption, const char* tip) {
+        QAction* action = ActiveBar1->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(QString::fromLatin1(tip));
+        return action;
+    };
+    btnNew = tool("btnNew", "&Add", "Add new reminder");
+    btnEdit = tool("btnEdit", "&Edit", "Edit reminder");
+    btnRemove = tool("btnRemove", "&Delete", "Remove reminder");
+    ActiveBar1->addSeparator();
+    btnReports = tool("btnReports", "&Report", "Display Reports");
+    ActiveBar1->addSeparator();
+    btnDay = tool("btnDay", "&Day", "Day view");
+    btnWeek = tool("btnWeek", "&Week", "Week view");
+    ActiveBar1->addSeparator();
+    auto* lblUnactioned = new QLabel(QStringLiteral("  Reminders to action : "), ActiveBar1);
+    lblUnactioned->setObjectName(QStringLiteral("lblUnactioned"));
+    ActiveBar1->addWidget(lblUnactioned);
+    cmbUnactioned = new QComboBox(ActiveBar1);
+    cmbUnactioned->setObjectName(QStringLiteral("cmbUnactioned"));
+    cmbUnactioned->setToolTip(QStringLiteral("Reminders requiring action"));
+    cmbUnactioned->setPlaceholderText(QStringLiteral("Un actioned reminders"));
+    cmbUnactioned->setMinimumContentsLength(10);
+    ActiveBar1->addWidget(cmbUnactioned);
+    auto* mnuAction = new QLabel(QStringLiteral("&tick box to action"), ActiveBar1);
+    mnuAction->setObjectName(QStringLiteral("mnuAction"));
+    mnuAction->setTextFormat(Qt::PlainText);
+    ActiveBar1->addWidget(mnuAction);
+    connect(ActiveBar1, &QToolBar::actionTriggered, this, &uscDiary::ToolChosen);
+    connect(cmbUnactioned, &QComboBox::activated, this, &uscDiary::UnactionedChosen);
+
+    cal1 = new QCalendarWidget(this);
+    cal1->setObjectName(QStringLiteral("cal1"));
+    cal1->setFirstDayOfWeek(Qt::Sunday);
+    cal1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    connect(cal1, &QCalendarWidget::clicked, this, [this](const QDate& date) {
+        Guarded([&] {
+            CloseEditor();
+            m_current = date;
+            HighlightDates();
+            PopulateWeek();
+            ShowDayLists();
+        });
+    });
+    connect(cal1, &QCalendarWidget::currentPageChanged, this, [this](int, int) {
+        Guarded([&] {
+            CloseEditor();
+            HighlightDates();
+        });
+    });
+
+    QFont headingFont(QStringLiteral("Tahoma"));
+    headingFont.setPointSizeF(8.25);
+    headingFont.setBold(true);
+    for (int i = 0; i < 7; ++i) {
+        auto* heading = new QLabel(QStringLiteral("Day 1"), this);
+        heading->setObjectName(QStringLiteral("lblDay%1").arg(i));
+        heading->setFont(headingFont);
+        heading->setFrameShape(QFrame::Box);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setAutoFillBackground(true);
+        heading->installEventFilter(this);
+        lblDay[static_cast<size_t>(i)] = heading;
+
+        auto* list = new QTreeWidget(this);
+        list->setObjectName(QStringLiteral("lstDay%1").arg(i));
+        list->setColumnCount(1);
+        list->setHeaderLabels({QStringLiteral("Reminders")});
+        list->setRootIsDecorated(false);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lstDay[static_cast<size_t>(i)] = list;
+        connect(list, &QTreeWidget::itemClicked, this,
+                [this, i](QTreeWidgetItem* item, int) { ListItemClicked(i, item); });
+        connect(list, &QTreeWidget::itemChanged, this, [this, i](QTreeWidgetItem* item, int) { ItemChanged(i, item); });
+        list->viewport()->installEventFilter(this);
+    }
+
+    txtEdit = new QPlainTextEdit(this);
+    txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette editPal = txtEdit->palette();
+    editPal.setColor(QPalette::Base, QColor(231, 233, 216));
+    txtEdit->setPalette(editPal);
+    txtEdit->hide();
+    txtEdit->installEventFilter(this);
+    connect(txtEdit, &QPlainTextEdit::textChanged, this, [this] {
+        try {
+            if (mobjReminder && mobjReminder->EditingReminder().toBool())
+                mobjReminder->SetReminder(txtEdit->toPlainText());
+        } catch (...) {
+            // The text is copied again at the next change.
+        }
+    });
+
+    btnWeek->setEnabled(false);
+    SetEditTools(false);
+    resize(ToPixels(9060), ToPixels(6630));
     AddStartupPercentage(5);
 }
 
-void uscDiary::SetCurrentDate(const QDate& date) { calMonth->setSelectedDate(date); }
+uscDiary::~uscDiary() = default;
 
-QDate uscDiary::CurrentDate() const { return calMonth->selectedDate(); }
+void uscDiary::Guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+        ShowFailure(QStringLiteral("Diary"), std::current_exception());
+    }
+}
 
-void uscDiary::HighlightDates() {}
+int uscDiary::SelectedSlot() const { return m_current.isValid() ? m_current.dayOfWeek() % 7 : 0; }
+
+void uscDiary::SetEditTools(bool enabled)
+{
+    btnRemove->setEnabled(enabled);
+    btnEdit->setEnabled(enabled);
+}
+
+void uscDiary::SetCurrentDate(const QDate& date)
+{
+    m_current = date;
+    {
+        const QSignalBlocker blocker(cal1);
+        cal1->setSelectedDate(date);
+    }
+    ShowDayLists();
+    PopulateUnactionedReminders();
+    HighlightDates();
+    PopulateWeek();
+}
+
+bool uscDiary::EditInProgress() const { return txtEdit->isVisible(); }
+
+void uscDiary::SetEditInProgress(bool) { CloseEditor(); }
+
+void uscDiary::CloseEditor()
+{
+    // Every way out of the editor saves what it holds; a blank text is not saved.
+    if (m_closing || txtEdit->isHidden())
+        return;
+    m_closing = true;
+    txtEdit->hide();
+    try {
+        SaveEditedReminder();
+    } catch (...) {
+        m_closing = false;
+        throw;
+    }
+    m_closing = false;
+}
+
+void uscDiary::ShowDayLists()
+{
+    CloseEditor();
+    const int selected = SelectedSlot();
+    for (int i = 0; i < 7; ++i) {
+        const bool visible = !mblnDayView || i == selected;
+        lblDay[static_cast<size_t>(i)]->setVisible(visible);
+        lstDay[static_cast<size_t>(i)]->setVisible(visible);
+    }
+}
+
+void uscDiary::PopulateWeek()
+{
+    platform::ui::Hourglass hourglass;
+    CloseEditor();
+    const auto colour = [](QLabel* label, const QColor& text, const QColor& back) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, text);
+        pal.setColor(QPalette::Window, back);
+        label->setPalette(pal);
+    };
+    for (QLabel* heading : lblDay)
+        colour(heading, Qt::black, QColor(231, 233, 216));
+    const int s = SelectedSlot();
+    colour(lblDay[static_cast<size_t>(s)], Qt::white, QColor(0, 64, 64));
+    for (int i = 0; i < 7; ++i) {
+        const QDate day = m_current.addDays(i - s);
+        lblDay[static_cast<size_t>(i)]->setText(QString::fromLatin1(kWeekdays[i]) + platform::FormatShortDate(day));
+        LoadReminderLists(i, day);
+    }
+    SetEditTools(false);
+}
+
+void uscDiary::LoadReminderLists(int DayNumber, const QDate& dDate)
+{
+    if (DayNumber < 0 || DayNumber > 6)
+        return;
+    CloseEditor();
+    QTreeWidget* list = lstDay[static_cast<size_t>(DayNumber)];
+    CReminders reminders;
+    reminders.LoadForDate(platform::ToStoredDate(dDate));
+    // Rows filled here are no user's ticks: the tick handler must not see them.
+    m_filling = true;
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const auto& reminder : reminders.NewEnum()) {
+        auto* row = new QTreeWidgetItem(list, {reminder->Reminder()});
+        row->setData(0, Qt::UserRole, QStringLiteral("C%1").arg(reminder->ID()));
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, reminder->Actioned() ? Qt::Checked : Qt::Unchecked);
+    }
+    m_filling = false;
+}
+
+void uscDiary::SelectDay(int slot)
+{
+    CloseEditor();
+    const QDate remembered = m_current;
+    const int s = SelectedSlot();
+    const QDate wanted = slot != s ? m_current.addDays(slot - s) : m_current;
+    if (wanted != remembered)
+        SetCurrentDate(wanted);
+}
+
+void uscDiary::MarkBold(const QDate& date, bool bold)
+{
+    if (!date.isValid())
+        return;
+    QTextCharFormat format;
+    if (bold)
+        format.setFontWeight(QFont::Bold);
+    cal1->setDateTextFormat(date, format);
+}
+
+void uscDiary::HighlightDates()
+{
+    try {
+        CloseEditor();
+    } catch (...) {
+        ShowFailure(QStringLiteral("Error Highlighting Dates"), std::current_exception());
+    }
+    platform::ui::Hourglass hourglass;
+    CReminders reminders;
+    try {
+        reminders.Load();
+    } catch (...) {
+        ShowFailure(QStringLiteral("Error Highlighting Dates"), std::current_exception());
+    }
+    for (const auto& reminder : reminders.NewEnum())
+        MarkBold(platform::ParseShortDate(modGeneral::FormatStoredDate(reminder->ReminderDate())), true);
+}
+
+void uscDiary::PopulateUnactionedReminders()
+{
+    cmbUnactioned->clear();
+    try {
+        CReminders reminders;
+        reminders.LoadNotActioned();
+        for (const auto& reminder : reminders.NewEnum())
+            cmbUnactioned->addItem(modGeneral::FormatStoredDate(reminder->ReminderDate()));
+    } catch (...) {
+        ShowFailure(QStringLiteral("Error Populating Unactioned Reminders"), std::current_exception());
+    }
+    cmbUnactioned->setCurrentIndex(-1);
+}
+
+void uscDiary::UnactionedChosen(int index)
+{
+    const QDate date = platform::ParseShortDate(cmbUnactioned->itemText(index));
+    if (!date.isValid())
+        return;
+    Guarded([&] { SetCurrentDate(date); });
+    cmbUnactioned->setCurrentIndex(-1);
+}
+
+void uscDiary::ToolChosen(QAction* tool)
+{
+    Guarded([&] {
+        CloseEditor();
+        if (tool == btnNew) {
+            AddReminder();
+        } else if (tool == btnEdit) {
+            EditSelectedReminder();
+        } else if (tool == btnRemove) {
+            RemoveReminder();
+        } else if (tool == btnDay || tool == btnWeek) {
+            Setview();
+            btnDay->setEnabled(!mblnDayView);
+            btnWeek->setEnabled(mblnDayView);
+        }
+    });
+}
+
+void uscDiary::Setview()
+{
+    CloseEditor();
+    mblnDayView = !mblnDayView;
+    LayoutPanel(ToTwips(width()), ToTwips(height()));
+    ShowDayLists();
+}
+
+void uscDiary::OpenEditorOn(int slot)
+{
+    m_editSlot = slot;
+    txtEdit->setGeometry(lstDay[static_cast<size_t>(slot)]->geometry());
+    txtEdit->show();
+    txtEdit->raise();
+    txtEdit->setFocus();
+}
+
+void uscDiary::AddReminder()
+{
+    platform::ui::Hourglass hourglass;
+    CloseEditor();
+    mobjReminder = std::make_unique<CReminder>();
+    mobjReminder->BeginEdit();
+    mobjReminder->SetReminderDate(platform::ToStoredDate(m_current));
+    mobjReminder->SetActioned(false);
+    txtEdit->clear();
+    OpenEditorOn(SelectedSlot());
+}
+
+void uscDiary::EditSelectedReminder() { ListDoubleClicked(SelectedSlot()); }
+
+void uscDiary::ListDoubleClicked(int slot)
+{
+    Guarded([&] {
+        CloseEditor();
+        if (lstDay[static_cast<size_t>(slot)]->topLevelItemCount() == 0) {
+            AddReminder();
+            return;
+        }
+        const int s = SelectedSlot();
+        QTreeWidgetItem* row = lstDay[static_cast<size_t>(s)]->currentItem();
+        if (!row)
+            return;
+        auto reminder = std::make_unique<CReminder>();
+        try {
+            reminder->Load(IdOfRow(row));
+        } catch (...) {
+            return;
+        }
+        reminder->BeginEdit();
+        mobjReminder = std::move(reminder);
+        txtEdit->setPlainText(mobjReminder->Reminder());
+        SetEditTools(false);
+        OpenEditorOn(s);
+    });
+}
+
+void uscDiary::SaveEditedReminder()
+{
+    if (!mobjReminder || !mobjReminder->IsEditing() || txtEdit->toPlainText().trimmed().isEmpty())
+        return;
+    platform::ui::Hourglass hourglass;
+    if (lstDay[static_cast<size_t>(m_editSlot)]->topLevelItemCount() == 0)
+        MarkBold(platform::ParseShortDate(modGeneral::FormatStoredDate(mobjReminder->ReminderDate())), true);
+    mobjReminder->SetReminder(txtEdit->toPlainText());
+    mobjReminder->ApplyEdit();
+    LoadReminderLists(SelectedSlot(), m_current);
+    hourglass.Restore();
+    PopulateUnactionedReminders();
+    QTreeWidget* list = lstDay[static_cast<size_t>(SelectedSlot())];
+    if (mlngSelectedIndex >= 1 && mlngSelectedIndex <= list->topLevelItemCount()) {
+        list->setCurrentItem(list->topLevelItem(mlngSelectedIndex - 1));
+        SetEditTools(true);
+        list->setFocus();
+    }
+}
+
+void uscDiary::ItemChanged(int slot, QTreeWidgetItem* item)
+{
+    if (m_filling || !item)
+        return;
+    // Only a change of the tick counts; the stored flag is inverted from its
+    // stored value, so list and table stay in step.
+    Guarded([&] {
+        CloseEditor();
+        QTreeWidget* list = lstDay[static_cast<size_t>(slot)];
+        list->setCurrentItem(item);
+        ToggleActioned(slot);
+    });
+    // The week may be reloaded: not from inside the list's own notification.
+    QMetaObject::invokeMethod(this, [this, slot] { Guarded([&] { SelectDay(slot); }); }, Qt::QueuedConnection);
+}
+
+void uscDiary::ToggleActioned(int slot)
+{
+    QTreeWidgetItem* row = lstDay[static_cast<size_t>(slot)]->currentItem();
+    if (!row)
+        return;
+    CReminder reminder;
+    reminder.Load(IdOfRow(row));
+    reminder.BeginEdit();
+    reminder.SetActioned(!reminder.Actioned());
+    reminder.ApplyEdit();
+    PopulateUnactionedReminders();
+}
+
+void uscDiary::RemoveReminder()
+{
+    CloseEditor();
+    const int s = SelectedSlot();
+    QTreeWidget* list = lstDay[static_cast<size_t>(s)];
+    QTreeWidgetItem* row = list->currentItem();
+    if (!row)
+        return;
+    const int rowsBefore = list->topLevelItemCount();
+    CReminder reminder;
+    reminder.Load(IdOfRow(row));
+    reminder.BeginEdit();
+    reminder.Delete();
+    reminder.ApplyEdit();
+    if (rowsBefore == 1)
+        MarkBold(m_current, false);
+    PopulateWeek();
+    PopulateUnactionedReminders();
+    if (list->topLevelItemCount() > 0)
+        SetEditTools(true);
+}
+
+void uscDiary::ListItemClicked(int slot, QTreeWidgetItem* item)
+{
+    SetEditTools(true);
+    mlngSelectedIndex = 0;
+    mlngSelectedIndex = lstDay[static_cast<size_t>(slot)]->indexOfTopLevelItem(item) + 1;
+}
+
+void uscDiary::ListClicked(int slot)
+{
+    QTreeWidget* list = lstDay[static_cast<size_t>(slot)];
+    if (list->topLevelItemCount() > 0 && list->currentItem())
+        mlngSelectedIndex = list->indexOfTopLevelItem(list->currentItem()) + 1;
+    Guarded([&] { SelectDay(slot); });
+    if (list->topLevelItemCount() == 0 || mlngSelectedIndex == 0)
+        return;
+    if (mlngSelectedIndex <= list->topLevelItemCount()) {
+        list->setCurrentItem(list->topLevelItem(mlngSelectedIndex - 1));
+        SetEditTools(true);
+    }
+}
+
+bool uscDiary::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                Guarded([&] { CloseEditor(); });
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto* focus = static_cast<QFocusEvent*>(event);
+            // A pop-up (the editor's own menu) is no way out of the edit.
+            if (focus->reason() != Qt::PopupFocusReason && txtEdit->isVisible())
+                Guarded([&] { CloseEditor(); });
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < 7; ++i) {
+            if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
+                // The first click has moved the selected date to this list's day.
+                Guarded([&] { SelectDay(i); });
+                ListDoubleClicked(i);
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 7; ++i) {
+            if (watched == lblDay[static_cast<size_t>(i)]) {
+                Guarded([&] {
+                    CloseEditor();
+                    SelectDay(i);
+                });
+                break;
+            }
+            if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
+                // After the row's own click: the list's click.
+                QMetaObject::invokeMethod(this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void uscDiary::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Guarded([&] { LayoutPanel(ToTwips(width()), ToTwips(height())); });
+}
+
+void uscDiary::LayoutPanel(int widthTwips, int heightTwips)
+{
+    CloseEditor();
+    const int barHeight = ToTwips(ActiveBar1->sizeHint().height());
+    ActiveBar1->setGeometry(0, 0, width(), ToPixels(barHeight));
+    ReminderLayout::Input in;
+    in.width = widthTwips;
+    in.height = heightTwips;
+    in.innerTop = barHeight;
+    in.innerHeight = heightTwips - barHeight;
+    in.dayView = mblnDayView;
+    in.calendarLeft = ToTwips(cal1->x());
+    in.calendarRows = m_calendarRows;
+    in.calendarColumns = m_calendarColumns;
+    for (int i = 0; i < 7; ++i) {
+        const QRect h = lblDay[static_cast<size_t>(i)]->geometry();
+        const QRect l = lstDay[static_cast<size_t>(i)]->geometry();
+        in.headings[static_cast<size_t>(i)] = QRect(ToTwips(h.x()), ToTwips(h.y()) - barHeight, ToTwips(h.width()),
+                                                    ToTwips(h.height()));
+        in.lists[static_cast<size_t>(i)] = QRect(ToTwips(l.x()), ToTwips(l.y()) - barHeight, ToTwips(l.width()),
+                                                 ToTwips(l.height()));
+    }
+    const auto r = ReminderLayout::Compute(in);
+    m_calendarRows = r.calendarRows;
+    m_calendarColumns = r.calendarColumns;
+    const auto px = [barHeight](const QRect& t) {
+        return QRect(ToPixels(t.x()), ToPixels(t.y() + barHeight), ToPixels(t.width()), ToPixels(t.height()));
+    };
+    // The calendar widget shows one month, sized to the room of the months laid out.
+    cal1->setGeometry(ToPixels(r.calendarLeft), ToPixels(r.calendarTop), ToPixels(r.CalendarWidth()),
+                      ToPixels(r.CalendarHeight()));
+    if (!r.full)
+        return;
+    for (int i = 0; i < 7; ++i) {
+        lblDay[static_cast<size_t>(i)]->setGeometry(px(r.headings[static_cast<size_t>(i)]));
+        lstDay[static_cast<size_t>(i)]->setGeometry(px(r.lists[static_cast<size_t>(i)]));
+        lstDay[static_cast<size_t>(i)]->setColumnWidth(0, ToPixels(r.columnWidth));
+    }
+    txtEdit->setGeometry(lstDay[static_cast<size_t>(SelectedSlot())]->geometry());
+    HighlightDates();
+}
