@@ -25,6 +25,7 @@ test: build
 bench: build
 	$(BUILD_DIR)/bench/ItemListBenchmark
 	$(BUILD_DIR)/bench/ReportEngineBenchmark
+	$(BUILD_DIR)/bench/FreeTextBenchmark
 	$(BUILD_DIR)/bench/BackupBenchmark && RAILKEEP_KILL_LOOPS=100 QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/BackupKillTest
 
 clean:

@@ -12,6 +12,9 @@
 #include "layouts/frmSpottedItems.h"
 #include "layouts/frmSpottingItems.h"
 #include "platform/ui/ModalRunner.h"
+#include "search/frmFilter.h"
+#include "search/frmFreeText.h"
+#include "search/frmSearch.h"
 
 namespace modWindows {
 
@@ -59,6 +62,21 @@ std::function<void()> SpottedItems = [] {
     frmSpottedItems dialog;
     platform::ui::RunModal(dialog);
 };
+
+std::function<bool()> Filter = [] {
+    frmFilter dialog;
+    platform::ui::RunModal(dialog);
+    return !dialog.Cancelled();
+};
+
+std::function<void()> Search = [] {
+    frmSearch dialog;
+    platform::ui::RunModal(dialog);
+};
+
+std::function<void(const QString& text)> FreeTextSearch = [](const QString& text) { frmFreeText::SearchFor(text); };
+
+std::function<void()> ShowFreeTextResults = [] { frmFreeText::ShowResults(); };
 
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {
     if (table == QLatin1String("Category"))
