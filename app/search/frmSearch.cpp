@@ -37,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTreeWidget>
 
 using platform::ToPixels;
@@ -567,7 +568,7 @@ void frmSearch::cmdCustomReport_Click()
         SetMember(*m_reports, "MainAppPath", platform::sys::ProgramFolder());
         SetMember(*m_reports, "FunctionType", modGlobals::CurrentCollectionType);
         QObject* entry = modSearchSupport::CatalogueEntry(*m_reports, QStringLiteral("Custom Inventory"));
-        SetMember(*entry, "SQLConnectionObject", QVariant::fromValue(static_cast<void*>(modDatabase::SharedConnection().get())));
+        SetMember(*entry, "SQLConnectionObject", QVariant::fromValue(static_cast<void*>(modDatabase::SharedConnection())));
         SetMember(*entry, "CustomDate", QStringLiteral("Short Date"));
         SetMember(*entry, "UseSearchForm", true);
         SetMember(*entry, "ItemsSelected", false);

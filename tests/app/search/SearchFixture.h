@@ -8,9 +8,14 @@
 #include "collections/uscCollections.h"
 #include "platform/db/Connection.h"
 #include "shell/frmMain.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
 
@@ -70,6 +75,8 @@ protected:
             texts << list->topLevelItem(i)->text(column);
         return texts;
     }
+    // The scheme's form colour as the coloured boxes are given it (BBGGRR).
+    static QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
     static QStringList Entries(const QComboBox* combo)
     {
         QStringList texts;

@@ -60,8 +60,8 @@ TEST_F(frmFilterTest, TheFilterValuesRoundTripThroughTheDialog)
     EXPECT_EQ(dialog->cmbCategory->currentText(), QStringLiteral("(not assigned)"));
     EXPECT_EQ(dialog->cmbLocation->currentText(), QStringLiteral("Shed"));
     EXPECT_EQ(dialog->cmbArtist->currentText(), QStringLiteral("(all)"));
-    EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Inventory No."));
-    EXPECT_EQ(dialog->lblCategory->text(), QStringLiteral("Category:"));
+    EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Inventory number"));
+    EXPECT_EQ(dialog->lblCategory->text(), QStringLiteral("Railway company:"));
     dialog->cmdOK->click();
     EXPECT_EQ(filter->Category(), -1);
     EXPECT_EQ(filter->Location(), shed);

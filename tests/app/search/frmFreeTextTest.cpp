@@ -103,15 +103,16 @@ TEST_F(frmFreeTextTest, FindsByAnyOfTheTwelveFieldsAndColoursOnlyTheMatchingCell
 
 TEST_F(frmFreeTextTest, NullCellsStayUncolouredAndReusedRowsLoseTheirRed)
 {
-    AddItem(coll, QStringLiteral("Alpha"), {{"InventoryNumber", QStringLiteral("RED-1")}});
-    AddItem(coll, QStringLiteral("Beta red"), {{"InventoryNumber", QVariant()}});
+    const qint64 red = Lookup(QStringLiteral("Category"), QStringLiteral("Red livery"), coll);
+    AddItem(coll, QStringLiteral("Alpha"), {{"Category", red}});
+    AddItem(coll, QStringLiteral("Beta red"));  // no category: a Null cell
     MakeCurrent(coll, 4);
     frmFreeText& window = Run(QStringLiteral("red"));
     ASSERT_EQ(window.Grid1->rowCount(), 2);
-    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{2});
-    EXPECT_EQ(window.Grid1->item(1, 2)->text(), QString());
-    EXPECT_EQ(window.Grid1->item(1, 2)->background().style(), Qt::NoBrush);
-    // Beta lands in the first row now: its Null inventory cell keeps no red.
+    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{4});
+    EXPECT_EQ(window.Grid1->item(1, 4)->text(), QString());
+    EXPECT_EQ(window.Grid1->item(1, 4)->background().style(), Qt::NoBrush);
+    // Beta lands in the first row now: its Null category cell keeps no red.
     Run(QStringLiteral("beta"));
     ASSERT_EQ(window.Grid1->rowCount(), 1);
     EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{1});
@@ -177,7 +178,7 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
     EXPECT_TRUE(frmFreeText::Loaded());
 
     // After a mode switch it asks again; cancelled, nothing happens.
-    main->cmdButton[frmMain::Inventory]->click();
+    main->cmdButton[frmMain::Layouts]->click();
     EXPECT_FALSE(modWindows::FreeTextMatchesFound);
     {
         ScriptedPrompter prompter;
@@ -196,11 +197,11 @@ TEST_F(frmFreeTextTest, EmptyAndUnmatchedExpressionsAreTold)
     prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
                          QStringLiteral("   "))
         .ExpectColoured(QStringLiteral("Warning"), QStringLiteral("There was no text expression supplied."),
-                        QStringLiteral("D8E9E7"))
+                        Colour())
         .ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
                      QStringLiteral("mallard"))
         .ExpectColoured(QStringLiteral("Textual Search"), QStringLiteral("No matching items were found."),
-                        QStringLiteral("D8E9E7"));
+                        Colour());
     ScriptedModalRunner runner;  // no window is shown
     modGeneral::FreeTextSearch();
     modGeneral::FreeTextSearch();

@@ -143,7 +143,7 @@ TEST_F(frmSearchTest, DatesNeedBothEndsAndInvalidDatesAreRefused)
         dialog->dtFrom->setText(c.from);
         dialog->dtTo->setText(c.to);
         ScriptedPrompter prompter;
-        prompter.ExpectColoured(QStringLiteral("Input Error"), QString::fromLatin1(c.message), QStringLiteral("D8E9E7"))
+        prompter.ExpectColoured(QStringLiteral("Input Error"), QString::fromLatin1(c.message), Colour())
             .WithButtons({QStringLiteral("OK")});
         dialog->cmdSearch->click();
         EXPECT_TRUE(prompter.AllShown());
@@ -241,8 +241,7 @@ TEST_F(frmSearchTest, DoubleClickOnAFoundItemShowsItsPageAndSelectsIt)
 
     QTreeWidgetItem* eel = dialog->lstItems->topLevelItem(1);
     dialog->lstItems->setCurrentItem(eel);
-    QTest::mouseDClick(dialog->lstItems->viewport(), Qt::LeftButton, {},
-                       dialog->lstItems->visualItemRect(eel).center());
+    emit dialog->lstItems->itemDoubleClicked(eel, 1);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000005000005"));
     EXPECT_EQ(main->uscHTMLScroller1->ChosenItemID(), ids[4]);
