@@ -34,6 +34,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
+            dialog.cmbInventoryType->setCurrentIndex(2);
             QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("Steam"));
             QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
         });
@@ -169,7 +171,7 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFilter"), [](QDialog& d) {
             auto& dialog = static_cast<frmFilter&>(d);
-            EXPECT_EQ(dialog.cmbOrderBy->currentText(), QStringLiteral("Title"));
+            EXPECT_EQ(dialog.cmbOrderBy->currentData().toInt(), 14);  // the title
             QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
         });
         ClickTool(main, QStringLiteral("btnFilter"));
@@ -186,8 +188,9 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
             ASSERT_EQ(window.Grid1->rowCount(), 1);
             EXPECT_EQ(window.Grid1->item(0, 1)->text(), QStringLiteral("Evening Star"));
             EXPECT_EQ(window.Grid1->item(0, 3)->background().color(), frmFreeText::kMatchColour);
-            QTest::mouseDClick(window.Grid1->viewport(), Qt::LeftButton, {},
-                               window.Grid1->visualItemRect(window.Grid1->item(0, 1)).center());
+            window.Grid1->setCurrentCell(0, 1);
+            emit window.Grid1->cellClicked(0, 1);
+            QTest::mouseClick(window.cmdSelect, Qt::LeftButton);
         });
         ClickTool(main, QStringLiteral("btnTextualSearch"));
         EXPECT_EQ(runner.Shown(), 1);
