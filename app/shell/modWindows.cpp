@@ -16,6 +16,10 @@
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/frmValuationHistory.h"
 
+#include "search/frmFilter.h"
+#include "search/frmFreeText.h"
+#include "search/frmSearch.h"
+
 namespace modWindows {
 
 std::function<NewItemResult()> NewItem = [] {
@@ -81,6 +85,21 @@ std::function<void(qint32 pennetId, const QString& pennetTitle)> CostSchedule = 
     window.SetPennetTitle(pennetTitle);
     platform::ui::RunModal(window);
 };
+
+std::function<bool()> Filter = [] {
+    frmFilter dialog;
+    platform::ui::RunModal(dialog);
+    return !dialog.Cancelled();
+};
+
+std::function<void()> Search = [] {
+    frmSearch dialog;
+    platform::ui::RunModal(dialog);
+};
+
+std::function<void(const QString& text)> FreeTextSearch = [](const QString& text) { frmFreeText::SearchFor(text); };
+
+std::function<void()> ShowFreeTextResults = [] { frmFreeText::ShowResults(); };
 
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {
     if (table == QLatin1String("Category"))

@@ -25,11 +25,16 @@ extern std::function<bool()> Captions;
 // frmConfigScroller: ChangesMade.
 extern std::function<bool()> ConfigScroller;
 // frmFilter: true unless Cancelled.
-inline std::function<bool()> Filter;
+extern std::function<bool()> Filter;
 // frmSearch.
-inline std::function<void()> Search;
+extern std::function<void()> Search;
 // frmReports, opened from the main window (DisplayedFromSearchForm False).
 inline std::function<void()> Reports;
+// frmReports, opened from the search dialog's Standard Reports button
+// (DisplayedFromSearchForm True) over the search dialog, which stays loaded
+// and visible: the chooser reads the selected rows through
+// frmSearch::LoadedInstance().
+inline std::function<void()> ReportsFromSearch;
 // frmMedia with its start tab (0 photographs, 1 clips, 2 documents) and item.
 extern std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media;
 // frmArtistLibrary.
@@ -53,8 +58,8 @@ inline std::function<void(bool show)> GettingStarted;
 
 // frmFreeText: runs a search for the text and shows the window when it found
 // rows; MatchesFound tells whether the last search found any.
-inline std::function<void(const QString& text)> FreeTextSearch;
-inline std::function<void()> ShowFreeTextResults;
+extern std::function<void(const QString& text)> FreeTextSearch;
+extern std::function<void()> ShowFreeTextResults;
 inline bool FreeTextMatchesFound = false;
 
 }  // namespace modWindows

@@ -1,0 +1,321 @@
+#include "search/frmFreeText.h"
+
+#include "common/uscTitleBar.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/ModalRunner.h"
+#include "search/modFindItem.h"
+#include "search/modSearchSupport.h"
+#include "shell/frmMain.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "shell/modItemCommands.h"
+#include "shell/modStartup.h"
+#include "shell/modWindows.h"
+#include "tools/CVZGenericBox.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+using platform::ToPixels;
+
+namespace {
+
+constexpr int kWidth = 9480;
+constexpr int kHeight = 6360;
+
+frmFreeText* g_window = nullptr;
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+}
+
+// Field name of the Captions row heading each column 1 to 12.
+const char* const kCaptionFields[frmFreeText::kColumns] = {
+    nullptr,    "Title",  "InventoryNumber", "GeneralNotes", "Category",          "SubCategory", "Artist",
+    "Medium",   "Location", "HistoryNotes",  "AlarmCode",    "DimensionsDetails", "SaleDetails"};
+// The statement's column that fills each column 1 to 12.
+const char* const kValueFields[frmFreeText::kColumns] = {
+    "ID",     "Title",    "InventoryNumber", "GeneralNotes", "Category",          "SubCategory", "Name",
+    "Medium", "Location", "HistoryNotes",    "AlarmCode",    "DimensionsDetails", "SaleDetails"};
+
+}  // namespace
+
+const QColor frmFreeText::kMatchColour(0xFF, 0x00, 0x00);
+const QColor frmFreeText::kPlainColour(0xFF, 0xFF, 0xFF);
+
+frmFreeText& frmFreeText::Instance()
+{
+    if (!g_window) {
+        g_window = new frmFreeText;
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            modGeneral::RegisterSecondaryWindowCloser("frmFreeText", [] { Unload(); });
+        }
+    }
+    return *g_window;
+}
+
+frmFreeText* frmFreeText::Loaded() { return g_window; }
+
+void frmFreeText::Unload()
+{
+    frmFreeText* window = g_window;
+    g_window = nullptr;
+    if (!window)
+        return;
+    window->hide();
+    // A modal show may still be unwinding: delete once it has.
+    window->deleteLater();
+}
+
+frmFreeText::frmFreeText(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmFreeText"));
+    setWindowTitle(QStringLiteral("Textual Search"));
+    setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    uscTitleBar1 = new uscTitleBar(this);
+    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
+    Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+
+    fraResults = new QGroupBox(QStringLiteral("Results"), this);
+    fraResults->setObjectName(QStringLiteral("fraResults"));
+    Place(fraResults, 120, 660, kWidth - 240, 4980);
+    Grid1 = new QTableWidget(2, kColumns, fraResults);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->verticalHeader()->hide();
+    // Row 0 is the grid's fixed header row: the table's own header stands in
+    // for it, and data row r sits at table row r - 1.
+    Place(Grid1, 120, 300, kWidth - 480, 4560);
+
+    QFont buttons(QStringLiteral("Trebuchet MS"));
+    buttons.setPointSize(9);
+    const int buttonWidth = 1500;
+    const int top = 5820;
+    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect->setEnabled(false);
+    Place(cmdSelect, 120, top, buttonWidth, 375);
+    cmdNewSearch = new QPushButton(QStringLiteral("&New Search"), this);
+    cmdNewSearch->setObjectName(QStringLiteral("cmdNewSearch"));
+    Place(cmdNewSearch, kWidth - 120 - 2 * buttonWidth - 120, top, buttonWidth, 375);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    Place(cmdClose, kWidth - 120 - buttonWidth, top, buttonWidth, 375);
+    for (QPushButton* b : {cmdSelect, cmdNewSearch, cmdClose})
+        b->setFont(buttons);
+
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmFreeText::cmdClose_Click);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+    connect(Grid1, &QTableWidget::cellClicked, this, [this] { cmdSelect->setEnabled(true); });
+    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
+    connect(cmdSelect, &QPushButton::clicked, this, &frmFreeText::Grid1_DblClick);
+    connect(cmdNewSearch, &QPushButton::clicked, this, &frmFreeText::cmdNewSearch_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmFreeText::cmdClose_Click);
+
+    uscTitleBar1->SetCaption(QStringLiteral("Textual Search"));
+    modGeneral::ApplyFormScheme(this);
+    try {
+        SetupResultsGrid();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("frmFreeText"), QStringLiteral("Form_Load"), e.Description());
+    }
+}
+
+frmFreeText::~frmFreeText()
+{
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+bool frmFreeText::MatchesFound() const { return modWindows::FreeTextMatchesFound; }
+
+void frmFreeText::SetMatchesFound(bool found) { modWindows::FreeTextMatchesFound = found; }
+
+void frmFreeText::SetupResultsGrid()
+{
+    // Headers follow the collection being searched: read at every search.
+    QStringList headers;
+    for (int c = 0; c < kColumns; ++c)
+        headers << QString();
+    headers[0] = QStringLiteral("ID");
+    platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
+        QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"), {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString field = rs.Field(QStringLiteral("FieldName")).toString();
+        for (int c = 1; c < kColumns; ++c)
+            if (field == QLatin1String(kCaptionFields[c]))
+                headers[c] = rs.Field(QStringLiteral("Caption")).toString();
+    }
+    Grid1->setHorizontalHeaderLabels(headers);
+    Grid1->setColumnHidden(0, true);
+    Grid1->setColumnWidth(1, ToPixels(3050));
+    for (int c = 2; c < kColumns; ++c)
+        Grid1->setColumnWidth(c, ToPixels(1500));
+}
+
+void frmFreeText::CutBackGrid()
+{
+    // The header row and one row: the table's header and one empty row.
+    Grid1->clearContents();
+    Grid1->setRowCount(1);
+}
+
+QString frmFreeText::SearchStatement(long collectionId)
+{
+    static const char* const tested[] = {"Items.GeneralNotes",      "Items.Title",       "Items.HistoryNotes",
+                                         "Items.AlarmCode",         "Items.DimensionsDetails", "Items.SaleDetails",
+                                         "Items.InventoryNumber",   "Category.Category", "SubCategory.SubCategory",
+                                         "Medium.Medium",           "Location.Location", "Artists.Name"};
+    QStringList tests;
+    for (const char* field : tested)
+        tests << QStringLiteral("%1 LIKE ?").arg(QLatin1String(field));
+    return QStringLiteral(
+               "SELECT Items.ID, Items.GeneralNotes, Items.Title, Items.InventoryNumber, Items.Signage, Items.HistoryNotes, "
+               "Items.AlarmCode, Items.DimensionsDetails, Items.SaleDetails, Category.Category, SubCategory.SubCategory, "
+               "Artists.Name, Medium.Medium, Location.Location FROM ((((Items "
+               "LEFT JOIN Category ON Items.CollectionID = Category.CollectionID AND Items.Category = Category.ID) "
+               "LEFT JOIN SubCategory ON Items.CollectionID = SubCategory.CollectionID AND Items.SubCategory = SubCategory.ID) "
+               "LEFT JOIN Artists ON Items.CollectionID = Artists.CollectionID AND Items.Artist = Artists.ID) "
+               "LEFT JOIN Medium ON Items.CollectionID = Medium.CollectionID AND Items.Medium = Medium.ID) "
+               "LEFT JOIN Location ON Items.CollectionID = Location.CollectionID AND Items.Location = Location.ID "
+               "WHERE Items.CollectionID = %1 AND (%2) ORDER BY Items.Title")
+        .arg(collectionId)
+        .arg(tests.join(QStringLiteral(" OR ")));
+}
+
+void frmFreeText::Search()
+{
+    platform::ui::Hourglass busy;
+    SetMatchesFound(false);
+    try {
+        SetupResultsGrid();
+        const QString pattern = QStringLiteral("%") + m_searchText + QStringLiteral("%");
+        QVariantList params;
+        for (int i = 0; i < kTestedFields; ++i)
+            params << pattern;
+        platform::db::Recordset rs =
+            modDatabase::SharedConnection()->Query(SearchStatement(modGlobals::CurrentCollectionID), params);
+        if (!rs.Eof()) {
+            SetMatchesFound(true);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                // Table row r - 1 is the grid's row r; the last row is the spare one.
+                const int r = Grid1->rowCount();
+                Grid1->setRowCount(r + 1);
+                const int tableRow = r - 1;
+                const QVariant id = rs.Field(QStringLiteral("ID"));
+                Grid1->setItem(tableRow, 0, new QTableWidgetItem(id.isNull() ? QString() : id.toString()));
+                for (int c = 1; c < kColumns; ++c) {
+                    const QVariant value = rs.Field(QLatin1String(kValueFields[c]));
+                    // Every cell is made afresh, so a reused row keeps no colour
+                    // from an earlier search.
+                    auto* cell = new QTableWidgetItem;
+                    if (!value.isNull()) {
+                        const QString text = value.toString();
+                        cell->setText(text);
+                        cell->setBackground(text.toUpper().contains(m_searchText) ? kMatchColour : kPlainColour);
+                    }
+                    Grid1->setItem(tableRow, c, cell);
+                }
+                Grid1->setCurrentCell(tableRow, 1);
+            }
+            Grid1->setRowCount(Grid1->rowCount() - 1);
+            Grid1->setCurrentCell(-1, -1);
+        }
+    } catch (const platform::ComError& e) {
+        busy.Restore();
+        modErrorHandling::ReportError(QStringLiteral("frmFreeText"), QStringLiteral("Search"), e.Description());
+        return;
+    }
+    busy.Restore();
+    if (!MatchesFound())
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Textual Search"), QStringLiteral("No matching items were found."),
+                                             modSearchSupport::FormColour(), false, false, true, false);
+}
+
+void frmFreeText::showEvent(QShowEvent* event)
+{
+    uscTitleBar1->SetCaption(QStringLiteral("Textual Search - (") + m_searchText + QStringLiteral(")"));
+    QDialog::showEvent(event);
+    if (QWidget* owner = frmMain::Instance())
+        move(owner->geometry().center() - rect().center());
+}
+
+void frmFreeText::Grid1_DblClick()
+{
+    const int tableRow = Grid1->currentRow();
+    if (tableRow < 0)
+        return;
+    const QTableWidgetItem* cell = Grid1->item(tableRow, 0);
+    const qint32 id = cell ? cell->text().toInt() : 0;
+    try {
+        modFindItem::JumpToItem(id, this);
+    } catch (const platform::ComError& e) {
+        if (frmMain* main = frmMain::Instance())
+            main->setEnabled(true);
+        modErrorHandling::ReportError(QStringLiteral("frmFreeText"), QStringLiteral("Grid1_DblClick"), e.Description());
+    }
+    hide();
+}
+
+void frmFreeText::cmdNewSearch_Click() { modGeneral::FreeTextSearch(); }
+
+void frmFreeText::cmdClose_Click() { hide(); }
+
+void frmFreeText::reject() { cmdClose_Click(); }
+
+void frmFreeText::SearchFor(const QString& text)
+{
+    frmFreeText& window = Instance();
+    if (window.isVisible()) {
+        // New Search from the open window: its modal show ends first, and
+        // the one who showed it runs the search (RunWindow).
+        window.m_pendingText = text;
+        window.hide();
+        return;
+    }
+    window.CutBackGrid();
+    window.SetSearchText(text);
+    window.Search();
+    if (window.MatchesFound())
+        RunWindow(window);
+}
+
+void frmFreeText::ShowResults() { RunWindow(Instance()); }
+
+void frmFreeText::RunWindow(frmFreeText& window)
+{
+    QPointer<frmFreeText> guard(&window);
+    for (;;) {
+        guard->m_pendingText.clear();
+        platform::ui::RunModal(*guard);
+        if (!guard || guard->m_pendingText.isNull())
+            return;
+        const QString text = guard->m_pendingText;
+        guard->m_pendingText.clear();
+        guard->CutBackGrid();
+        guard->SetSearchText(text);
+        guard->Search();
+        if (!guard->MatchesFound())
+            return;
+    }
+}
+
+void frmFreeText::FreeTextSearch() { modGeneral::FreeTextSearch(); }

@@ -1,0 +1,614 @@
+#include "search/frmSearch.h"
+
+#include "common/uscTitleBar.h"
+#include "data/CCaptionSet.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Currency.h"
+#include "platform/core/Dates.h"
+#include "platform/core/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/sys/ClassRegistry.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/ModalRunner.h"
+#include "search/modFindItem.h"
+#include "search/modSearchSupport.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "shell/modWindows.h"
+#include "tools/CVZGenericBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMovie>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTreeWidget>
+
+using platform::ToPixels;
+
+namespace {
+
+constexpr int kWidth = 9600;
+constexpr int kHeight = 8880;
+
+QPointer<frmSearch> g_loaded;
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, const QString& name, int left, int top, int width)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(label, left, top, width, 315);
+    return label;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const QString& name, int left, int top, int width)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    Place(combo, left, top, width, 315);
+    return combo;
+}
+
+QLineEdit* MakeBox(QWidget* parent, const QString& name, int left, int top, int width)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    Place(box, left, top, width, 315);
+    return box;
+}
+
+// Leaves the shown text as it is when it is an amount, otherwise "0.00".
+bool IsAmount(const QString& text)
+{
+    return platform::Currency::FromString(text.trimmed()).has_value();
+}
+
+double AmountOf(const QString& text)
+{
+    const auto amount = platform::Currency::FromString(text.trimmed());
+    return amount ? amount->ToDouble() : 0.0;
+}
+
+// The date a date box holds, or an invalid date.
+QDate DateOf(const QLineEdit* box) { return platform::ParseShortDate(box->text().trimmed()); }
+
+}  // namespace
+
+frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSearch"));
+    setWindowTitle(QStringLiteral("Search and Reporting"));
+    setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    QFont font(QStringLiteral("Trebuchet MS"));
+    font.setPointSize(9);
+    setFont(font);
+
+    uscTitleBar1 = new uscTitleBar(this);
+    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
+    Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+
+    fraMain = new QGroupBox(QStringLiteral("Options"), this);
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    Place(fraMain, 120, 660, kWidth - 240, 7560);
+
+    const int labelWidth = 1500;
+    const int boxLeft = 1680;
+    lblTitle = MakeLabel(QStringLiteral("Title:"), fraMain, QStringLiteral("lblTitle"), 120, 300, labelWidth);
+    txtTitle = MakeBox(fraMain, QStringLiteral("txtTitle"), boxLeft, 300, 3000);
+    lblInventNo = MakeLabel(QStringLiteral("Inventory No.:"), fraMain, QStringLiteral("lblInventNo"), 120, 690, labelWidth);
+    txtInventNo = MakeBox(fraMain, QStringLiteral("txtInventNo"), boxLeft, 690, 3000);
+    lblOriginalDate = MakeLabel(QStringLiteral("Original Date:"), fraMain, QStringLiteral("lblOriginalDate"), 120, 1080, labelWidth);
+    Label8 = MakeLabel(QStringLiteral("between"), fraMain, QStringLiteral("Label8"), 120, 1470, labelWidth);
+    dtFrom = MakeBox(fraMain, QStringLiteral("dtFrom"), boxLeft, 1470, 1500);
+    Label9 = MakeLabel(QStringLiteral("and"), fraMain, QStringLiteral("Label9"), 120, 1860, labelWidth);
+    dtTo = MakeBox(fraMain, QStringLiteral("dtTo"), boxLeft, 1860, 1500);
+
+    const int rightLabel = 4800;
+    const int rightBox = 6360;
+    const int comboWidth = 2760;
+    lblOwnership = MakeLabel(QStringLiteral("Ownership:"), fraMain, QStringLiteral("lblOwnership"), rightLabel, 300, labelWidth);
+    cmbOwnership = MakeCombo(fraMain, QStringLiteral("cmbOwnership"), rightBox, 300, comboWidth);
+    lblGenre = MakeLabel(QStringLiteral("Genre:"), fraMain, QStringLiteral("lblGenre"), rightLabel, 690, labelWidth);
+    cmbGenre = MakeCombo(fraMain, QStringLiteral("cmbGenre"), rightBox, 690, comboWidth);
+    lblArtist = MakeLabel(QStringLiteral("Artist:"), fraMain, QStringLiteral("lblArtist"), rightLabel, 1080, labelWidth);
+    cmbArtist = MakeCombo(fraMain, QStringLiteral("cmbArtist"), rightBox, 1080, comboWidth);
+    lblWorkType = MakeLabel(QStringLiteral("Work Type:"), fraMain, QStringLiteral("lblWorkType"), rightLabel, 1470, labelWidth);
+    cmbWorkType = MakeCombo(fraMain, QStringLiteral("cmbWorkType"), rightBox, 1470, comboWidth);
+    lblLocation = MakeLabel(QStringLiteral("Location:"), fraMain, QStringLiteral("lblLocation"), rightLabel, 1860, labelWidth);
+    cmbLocation = MakeCombo(fraMain, QStringLiteral("cmbLocation"), rightBox, 1860, comboWidth);
+
+    chkIncludeVal = new QCheckBox(QStringLiteral("Include Current Valuation"), fraMain);
+    chkIncludeVal->setObjectName(QStringLiteral("chkIncludeVal"));
+    Place(chkIncludeVal, 240, 2310, 3000, 315);
+    fraValuation = new QGroupBox(fraMain);
+    fraValuation->setObjectName(QStringLiteral("fraValuation"));
+    Place(fraValuation, 3360, 2220, 5760, 480);
+    lblValFrom = MakeLabel(QStringLiteral("between"), fraValuation, QStringLiteral("lblValFrom"), 60, 90, 900);
+    txtValFrom = MakeBox(fraValuation, QStringLiteral("txtValFrom"), 1020, 90, 1560);
+    lblValTo = MakeLabel(QStringLiteral("and"), fraValuation, QStringLiteral("lblValTo"), 2640, 90, 900);
+    txtValTo = MakeBox(fraValuation, QStringLiteral("txtValTo"), 3600, 90, 1560);
+    // A decimal amount: digits with at most four places after the point.
+    auto* amount = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,15}(\\.\\d{0,4})?$")), this);
+    txtValFrom->setValidator(amount);
+    txtValTo->setValidator(amount);
+
+    Animation1 = new QLabel(fraMain);
+    Animation1->setObjectName(QStringLiteral("Animation1"));
+    Place(Animation1, 240, 2820, 600, 480);
+    lblCount = new QLabel(fraMain);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    Place(lblCount, 960, 2940, 5000, 315);
+
+    lstItems = new QTreeWidget(fraMain);
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    lstItems->setRootIsDecorated(false);
+    lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstItems->setHeaderLabels({QStringLiteral("Item Id"), QStringLiteral("Title"), QStringLiteral("Original Date"),
+                               QStringLiteral("Invent. No"), QStringLiteral("Curr. Value")});
+    lstItems->setToolTip(QStringLiteral("To select specific items you wish to report on, hold down the shift key and use the "
+                                        "up and down arrows on your keyboard to highlight the required items."));
+    lstItems->header()->setSectionsClickable(true);
+    lstItems->setSortingEnabled(false);
+    Place(lstItems, 120, 3360, kWidth - 480, 3720);
+    const int columnWidths[] = {900, 3300, 1400, 1400, 1500};
+    for (int c = 0; c < 5; ++c)
+        lstItems->setColumnWidth(c, ToPixels(columnWidths[c]));
+    ProgressBar1 = new QProgressBar(fraMain);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    Place(ProgressBar1, 120, 7140, kWidth - 480, 240);
+
+    const int buttonTop = 8340;
+    const int buttonWidth = 1800;
+    cmdSearch = new QPushButton(QStringLiteral("&Search"), this);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    Place(cmdSearch, 120, buttonTop, buttonWidth, 375);
+    cmdReport = new QPushButton(QStringLiteral("Standard &Reports"), this);
+    cmdReport->setObjectName(QStringLiteral("cmdReport"));
+    Place(cmdReport, kWidth - 120 - 3 * buttonWidth - 240, buttonTop, buttonWidth, 375);
+    cmdCustomReport = new QPushButton(QStringLiteral("C&ustom Report"), this);
+    cmdCustomReport->setObjectName(QStringLiteral("cmdCustomReport"));
+    Place(cmdCustomReport, kWidth - 120 - 2 * buttonWidth - 120, buttonTop, buttonWidth, 375);
+    cmdOK = new QPushButton(QStringLiteral("&Close"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    Place(cmdOK, kWidth - 120 - buttonWidth, buttonTop, buttonWidth, 375);
+
+    for (QLineEdit* box : {txtTitle, txtInventNo, dtFrom, dtTo, txtValFrom, txtValTo})
+        box->installEventFilter(this);
+
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmSearch::cmdOK_Click);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+    connect(chkIncludeVal, &QCheckBox::clicked, this, &frmSearch::ChangeValuationDisplay);
+    connect(dtFrom, &QLineEdit::textChanged, this, [this] { StoreDate(dtFrom, m_storedFrom); });
+    connect(dtTo, &QLineEdit::textChanged, this, [this] { StoreDate(dtTo, m_storedTo); });
+    connect(lstItems, &QTreeWidget::itemDoubleClicked, this, [this] { lstItems_DblClick(); });
+    connect(lstItems->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { lstItems->sortItems(column, Qt::AscendingOrder); });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
+    connect(cmdReport, &QPushButton::clicked, this, &frmSearch::cmdReport_Click);
+    connect(cmdCustomReport, &QPushButton::clicked, this, &frmSearch::cmdCustomReport_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmSearch::cmdOK_Click);
+
+    g_loaded = this;
+    modGeneral::RegisterLoadedWindow(this);
+    Form_Load();
+}
+
+frmSearch::~frmSearch() = default;
+
+frmSearch* frmSearch::LoadedInstance() { return g_loaded.data(); }
+
+QList<qint32> frmSearch::SelectedItemIDs() const
+{
+    QList<qint32> ids;
+    for (int i = 0; i < lstItems->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lstItems->topLevelItem(i);
+        if (row->isSelected())
+            ids << row->data(0, Qt::UserRole).toString().mid(1).toInt();
+    }
+    return ids;
+}
+
+void frmSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (parentWidget() == nullptr && !m_loaded) {
+        // Centred on the screen.
+        if (const QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    m_loaded = true;
+}
+
+void frmSearch::Form_Load()
+{
+    try {
+        uscTitleBar1->SetCaption(QStringLiteral("Search and Reporting"));
+        const int type = modGlobals::CurrentCollectionType;
+        chkIncludeVal->setEnabled(type != 1 && type != 2 && type != 3);
+        modGeneral::ApplyFormScheme(this);
+        ApplySearchCaptions();
+        PopulateCombos();
+        PopulateOthers();
+        lblLocation->setVisible(type != 2);
+        cmbLocation->setVisible(type != 2);
+        ChangeValuationDisplay();
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("Form_Load"), e.Description());
+    }
+}
+
+void frmSearch::ApplySearchCaptions()
+{
+    const std::shared_ptr<CCaptionSet> captions = modSearchSupport::CurrentCaptions();
+    const std::pair<QLabel*, const char*> labels[] = {
+        {lblTitle, "Title"},       {lblInventNo, "InventoryNumber"}, {lblGenre, "SubCategory"},
+        {lblOwnership, "Category"}, {lblArtist, "Artist"},            {lblWorkType, "Medium"},
+        {lblLocation, "Location"}, {lblOriginalDate, "OriginalDate"}};
+    for (const auto& [label, field] : labels) {
+        const QString caption = captions->Caption(QLatin1String(field));
+        label->setText(caption);
+        label->setToolTip(caption);
+    }
+}
+
+void frmSearch::PopulateCombos()
+{
+    try {
+        struct Source {
+            QComboBox* combo;
+            const char* table;
+            const char* field;
+        };
+        const Source sources[] = {{cmbOwnership, "Category", "Category"},
+                                  {cmbWorkType, "Medium", "Medium"},
+                                  {cmbGenre, "SubCategory", "SubCategory"},
+                                  {cmbLocation, "Location", "Location"},
+                                  {cmbArtist, "Artists", "Name"}};
+        for (const Source& s : sources)
+            s.combo->clear();
+        for (const Source& s : sources) {
+            s.combo->addItem(QStringLiteral("(all)"), 0);
+            // Each entry carries its row's ID: two rows may share a name.
+            for (const auto& [id, name] : modSearchSupport::LookupRows(QLatin1String(s.table), QLatin1String(s.field),
+                                                                       modGlobals::CurrentCollectionID))
+                s.combo->addItem(name, id);
+        }
+        for (const Source& s : sources)
+            s.combo->setCurrentIndex(0);
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("PopulateCombos"), e.Description());
+    }
+}
+
+void frmSearch::PopulateOthers()
+{
+    try {
+        // The animation only decorates the search: without its file the
+        // search runs without it.
+        const QString animation = platform::sys::ProgramFolder() + QStringLiteral("/findfile.avi");
+        if (QFileInfo(animation).isFile()) {
+            auto* movie = new QMovie(animation, QByteArray(), this);
+            if (movie->isValid()) {
+                m_movie = movie;
+                Animation1->setMovie(m_movie);
+            } else {
+                delete movie;
+            }
+        }
+        dtFrom->clear();
+        dtTo->clear();
+        const std::shared_ptr<CCaptionSet> captions = modSearchSupport::CurrentCaptions();
+        QTreeWidgetItem* header = lstItems->headerItem();
+        header->setText(0, QStringLiteral("Item ID"));
+        header->setText(1, captions->Caption(QStringLiteral("Title")));
+        header->setText(2, captions->Caption(QStringLiteral("OriginalDate")));
+        header->setText(3, captions->Caption(QStringLiteral("InventoryNumber")));
+    } catch (const platform::ComError& e) {
+        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("PopulateOthers"), e.Description());
+    }
+}
+
+void frmSearch::ChangeValuationDisplay()
+{
+    const bool on = chkIncludeVal->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(lblValFrom), static_cast<QWidget*>(lblValTo),
+                       static_cast<QWidget*>(txtValFrom), static_cast<QWidget*>(txtValTo)})
+        w->setEnabled(on);
+    if (!on)
+        return;
+    for (QLineEdit* box : {txtValFrom, txtValTo})
+        if (box->text().isEmpty())
+            box->setText(QStringLiteral("0.00"));
+}
+
+void frmSearch::StoreDate(QLineEdit* box, QString& stored)
+{
+    const QDate date = DateOf(box);
+    if (date.isValid())
+        stored = platform::ToStoredDate(date);
+}
+
+bool frmSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint())
+            return QDialog::eventFilter(watched, event);
+        if ((watched == txtTitle || watched == txtInventNo) && text.contains(QLatin1Char('\'')))
+            return true;
+        if (watched == dtFrom || watched == dtTo) {
+            for (const QChar c : text)
+                if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.') &&
+                    c != QLatin1Char('/'))
+                    return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && (watched == txtValFrom || watched == txtValTo)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (!IsAmount(box->text()))
+            box->setText(QStringLiteral("0.00"));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+frmSearch::Criteria frmSearch::CurrentCriteria() const
+{
+    Criteria c;
+    c.title = txtTitle->text();
+    c.inventoryNumber = txtInventNo->text();
+    if (!dtFrom->text().trimmed().isEmpty() && !dtTo->text().trimmed().isEmpty()) {
+        c.storedFrom = m_storedFrom;
+        c.storedTo = m_storedTo;
+    }
+    auto code = [](const QComboBox* combo) { return combo->currentIndex() > 0 ? combo->currentData().toInt() : 0; };
+    c.category = code(cmbOwnership);
+    c.medium = code(cmbWorkType);
+    c.subCategory = code(cmbGenre);
+    c.artist = code(cmbArtist);
+    c.location = code(cmbLocation);
+    c.includeValuation = chkIncludeVal->isChecked();
+    c.valuationFrom = AmountOf(txtValFrom->text());
+    c.valuationTo = AmountOf(txtValTo->text());
+    return c;
+}
+
+frmSearch::Statement frmSearch::SearchStatement(const Criteria& criteria, long collectionId)
+{
+    Statement s;
+    QStringList tests;
+    if (!criteria.title.isEmpty()) {
+        tests << QStringLiteral("Items.Title LIKE ?");
+        s.params << QStringLiteral("%") + criteria.title + QStringLiteral("%");
+    }
+    if (!criteria.inventoryNumber.isEmpty()) {
+        tests << QStringLiteral("Items.InventoryNumber LIKE ?");
+        s.params << QStringLiteral("%") + criteria.inventoryNumber + QStringLiteral("%");
+    }
+    if (!criteria.storedFrom.isEmpty() && !criteria.storedTo.isEmpty()) {
+        tests << QStringLiteral("Items.OriginalDate BETWEEN ? AND ? AND Items.OriginalDate IS NOT NULL AND "
+                                "Trim(Items.OriginalDate) <> ''");
+        s.params << criteria.storedFrom << criteria.storedTo;
+    }
+    const std::pair<qint32, const char*> lookups[] = {{criteria.category, "Category"},
+                                                      {criteria.medium, "Medium"},
+                                                      {criteria.subCategory, "SubCategory"},
+                                                      {criteria.artist, "Artist"},
+                                                      {criteria.location, "Location"}};
+    for (const auto& [id, column] : lookups)
+        if (id != 0)
+            tests << QStringLiteral("Items.%1 = %2").arg(QLatin1String(column)).arg(id);
+    if (criteria.includeValuation) {
+        tests << QStringLiteral("ValuationHistory.Amount BETWEEN ? AND ? AND ValuationHistory.ValuationPresent = True");
+        s.params << criteria.valuationFrom << criteria.valuationTo;
+    }
+    s.sql = QStringLiteral("SELECT Items.ID AS MainPennetID, * FROM Items");
+    if (criteria.includeValuation)
+        s.sql += QStringLiteral(" INNER JOIN ValuationHistory ON Items.ID = ValuationHistory.PennetID");
+    s.sql += QStringLiteral(" WHERE Items.CollectionID = %1").arg(collectionId);
+    if (!tests.isEmpty())
+        s.sql += QStringLiteral(" AND ") + tests.join(QStringLiteral(" AND "));
+    s.sql += QStringLiteral(" ORDER BY Items.Title");
+    return s;
+}
+
+void frmSearch::cmdSearch_Click()
+{
+    if (!dtFrom->text().trimmed().isEmpty() && !DateOf(dtFrom).isValid()) {
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Input Error"), QStringLiteral("Original Date from - Invalid date format."),
+                                             modSearchSupport::FormColour(), false, false, true, false);
+        return;
+    }
+    if (!dtTo->text().trimmed().isEmpty() && !DateOf(dtTo).isValid()) {
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Input Error"), QStringLiteral("Original Date to - Invalid date format."),
+                                             modSearchSupport::FormColour(), false, false, true, false);
+        return;
+    }
+    SearchPennets();
+}
+
+void frmSearch::SearchPennets()
+{
+    platform::ui::Hourglass busy;
+    if (m_movie)
+        m_movie->start();
+    try {
+        const Statement statement = SearchStatement(CurrentCriteria(), modGlobals::CurrentCollectionID);
+        platform::db::Connection& db = *modDatabase::SharedConnection();
+        lstItems->clear();
+        const int count = db.Query(statement.sql, statement.params).RecordCount();
+        if (count > 0) {
+            ProgressBar1->setMinimum(0);
+            ProgressBar1->setMaximum(count);
+        }
+        lblCount->setText(QStringLiteral("Number of items found - %1").arg(count));
+        QCoreApplication::processEvents();
+
+        const bool withValuation = chkIncludeVal->isChecked();
+        lstItems->hide();
+        int j = 0;
+        QList<QTreeWidgetItem*> rows;
+        for (platform::db::Recordset rs = db.Query(statement.sql, statement.params); !rs.Eof(); rs.MoveNext()) {
+            const qint32 id = rs.Field(QStringLiteral("MainPennetID")).toInt();
+            auto* row = new QTreeWidgetItem;
+            row->setData(0, Qt::UserRole, QStringLiteral("C%1").arg(id));
+            row->setText(0, QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')));
+            row->setText(1, rs.Field(QStringLiteral("Title")).toString().trimmed());
+            row->setText(2, modGeneral::FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString()));
+            row->setText(3, rs.Field(QStringLiteral("InventoryNumber")).toString().trimmed());
+            if (withValuation) {
+                const QVariant amount = rs.Field(QStringLiteral("Amount"));
+                const double value = amount.canConvert<platform::Currency>() ? amount.value<platform::Currency>().ToDouble()
+                                                                             : amount.toDouble();
+                row->setText(4, QLocale().toCurrencyString(value));
+            } else {
+                row->setText(4, QStringLiteral("(not included)"));
+            }
+            rows << row;
+            ProgressBar1->setValue(++j);
+        }
+        lstItems->addTopLevelItems(rows);
+        lstItems->show();
+    } catch (const platform::ComError& e) {
+        lstItems->show();
+        if (m_movie)
+            m_movie->stop();
+        busy.Restore();
+        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("SearchPennets"), e.Description());
+        return;
+    }
+    if (m_movie)
+        m_movie->stop();
+}
+
+void frmSearch::lstItems_DblClick()
+{
+    QTreeWidgetItem* row = lstItems->currentItem();
+    if (!row || lstItems->selectedItems().isEmpty())
+        return;
+    const qint32 id = row->data(0, Qt::UserRole).toString().mid(1).toInt();
+    try {
+        modFindItem::JumpToItem(id, this);
+    } catch (const platform::ComError& e) {
+        hide();
+        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("lstItems_DblClick"), e.Description());
+        return;
+    }
+    CloseDialog();
+}
+
+void frmSearch::cmdReport_Click()
+{
+    modGlobals::ReportForCurrentItemMark = false;
+    if (modWindows::ReportsFromSearch)
+        modWindows::ReportsFromSearch();
+}
+
+QString frmSearch::SelectionClause(long collectionId, const QList<qint32>& selectedIds)
+{
+    QString clause = QStringLiteral(" WHERE ITEMS.COLLECTIONID = ") + QString::number(collectionId) + QStringLiteral(" AND ");
+    for (const qint32 id : selectedIds)
+        clause += QStringLiteral(" Items.ID = ") + QString::number(id) + QStringLiteral(" OR ");
+    clause.chop(4);
+    return clause;
+}
+
+QString frmSearch::CustomInventoryQuery()
+{
+    return QStringLiteral(
+        "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name As Artist, "
+        "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.Archived, Items.HistoryNotes, Category.Category,"
+        "SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, Items.DimensionsWidth, "
+        "Items.DimensionsDepth, IIf ([DimensionsUnits] ='C','(cm)',IIf(DimensionsUnits='E','(m)', "
+        "IIf(DimensionsUnits='I','(in)', IIf(DimensionsUnits='M','(mm)','(cm)' )))) As DimensionsUnits , "
+        "Items.DimensionsDetails, Items.SaleDetails, Items.OriginalDate, Items.OriginalDateAnnual, DefaultPhotos.Path, "
+        "DefaultPhotos.Title AS PhotographTitle, IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, "
+        "Report_Present_Valuations.AmountUpper, Medium.Medium "
+        "FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location = "
+        "Location.ID) LEFT JOIN CATEGORY ON (Items.CollectionID = Category.CollectionID) AND (Items.Category = "
+        "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND (Items.Subcategory = "
+        "SubCategory.ID)) LEFT JOIN Medium ON (Items.CollectionID = Medium.CollectionID) And (Items.Medium = "
+        "Medium.ID)) LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID) LEFT JOIN "
+        "DefaultPhotos ON Items.ID = DefaultPhotos.PennetID ");
+}
+
+void frmSearch::cmdCustomReport_Click()
+{
+    // The designer is modal over this dialog: a second click while it is up
+    // starts nothing.
+    if (m_customReportRunning)
+        return;
+    m_customReportRunning = true;
+    platform::ui::Hourglass busy;
+    try {
+        m_reports = platform::sys::CreateObject(QStringLiteral("RailkeepReportorium.CReports"));
+        using modSearchSupport::SetMember;
+        SetMember(*m_reports, "MainAppPath", platform::sys::ProgramFolder());
+        SetMember(*m_reports, "FunctionType", modGlobals::CurrentCollectionType);
+        QObject* entry = modSearchSupport::CatalogueEntry(*m_reports, QStringLiteral("Custom Inventory"));
+        SetMember(*entry, "SQLConnectionObject", QVariant::fromValue(static_cast<void*>(modDatabase::SharedConnection())));
+        SetMember(*entry, "CustomDate", QStringLiteral("Short Date"));
+        SetMember(*entry, "UseSearchForm", true);
+        SetMember(*entry, "ItemsSelected", false);
+        const QList<qint32> selected = SelectedItemIDs();
+        if (!selected.isEmpty())
+            SetMember(*entry, "ItemsSelected", true);
+        const QString clause = SelectionClause(modGlobals::CurrentCollectionID, selected);
+        SetMember(*entry, "SQLInventoryWhereClause", clause);
+        SetMember(*entry, "CollectionID", static_cast<qlonglong>(modGlobals::CurrentCollectionID));
+        SetMember(*entry, "AscDesc", modGlobals::SortDirection);
+        SetMember(*entry, "FormColor", modSearchSupport::FormColour());
+        SetMember(*entry, "SQLInventoryWhereClause", clause);
+        modSearchSupport::CallMember(*entry, "SetInventorySQL", CustomInventoryQuery());
+        busy.Restore();
+        modSearchSupport::CallMember(*entry, "InitialiseInventoryForm");
+    } catch (const platform::ComError& e) {
+        busy.Restore();
+        m_customReportRunning = false;
+        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("cmdOK_Click"), e.Description());
+        return;
+    }
+    m_customReportRunning = false;
+}
+
+void frmSearch::cmdOK_Click()
+{
+    if (m_reports) {
+        try {
+            modSearchSupport::CallMember(*m_reports, "UnloadCustomInventoryForm");
+        } catch (const platform::ComError&) {
+            // Nothing of the designer to close.
+        }
+    }
+    CloseDialog();
+}
+
+void frmSearch::reject() { cmdOK_Click(); }
+
+void frmSearch::CloseDialog()
+{
+    // The opener unloads the dialog once its modal show has ended.
+    hide();
+}

@@ -1,0 +1,206 @@
+// Finding items through the real windows: a collection of three items in
+// pages of two, a word written into one item's notes through the item form,
+// the tool bar's Find, Filter and Textual Search opening their windows, and
+// the textual search finding the item by that word and jumping to it.
+#include "collections/frmCollection.h"
+#include "collections/frmConfigScroller.h"
+#include "collections/uscCollections.h"
+#include "collections/uscHTMLScroller.h"
+#include "data/CItem.h"
+#include "data/modDatabase.h"
+#include "itemform/frmNewItem.h"
+#include "itemform/uscItemForm.h"
+#include "platform/db/Connection.h"
+#include "platform/html/Browser.h"
+#include "platform/html/Dom.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
+#include "search/frmFilter.h"
+#include "search/frmFreeText.h"
+#include "search/frmSearch.h"
+#include "shell/frmMain.h"
+#include "shell/modGlobals.h"
+#include "shell/modItemList.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+class EndToEndSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+        platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    }
+    void TearDown() override
+    {
+        frmFreeText::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frmMain::Instance();
+        platform::sys::SetScreenWidthForTesting(nullptr);
+        qunsetenv("RAILKEEP_REGISTRY_DIR");
+    }
+    frmMain& StartProgram()
+    {
+        int exitCode = 0;
+        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        frmMain* main = frmMain::Instance();
+        EXPECT_NE(main, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        return *main;
+    }
+    // A click where the user sees the link with that address, in a frame of the browser's view.
+    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
+    {
+        view.WaitUntilShown(kWait);
+        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
+            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
+            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
+            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
+        ASSERT_EQ(xy.size(), 2) << href.toStdString();
+        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+    }
+    static void AddItem(frmMain& main, const QString& title)
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmNewItem"), [title](QDialog& d) {
+            auto& dialog = static_cast<frmNewItem&>(d);
+            QTest::keyClicks(dialog.txtTitle, title);
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        });
+        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+        EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
+    }
+    // The tool bar's button of a tool, clicked as the user does.
+    static void ClickTool(frmMain& main, const QString& tool) { main.ActiveBar1->Click(tool); }
+
+    testsupport::TempProgramFolder folder;
+    QTemporaryDir registry;
+};
+
+TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNotesFindsItsItem)
+{
+    frmMain& main = StartProgram();
+    main.cmdButton[frmMain::Inventory]->click();
+    uscCollections& browser = *main.uscCollections1;
+    ASSERT_NE(browser.WebBrowser1, nullptr);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
+            auto& dialog = static_cast<frmCollection&>(d);
+            dialog.cmbInventoryType->setCurrentIndex(2);
+            QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("Steam"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        });
+        ClickLink(*browser.WebBrowser1, QStringLiteral("1"), QStringLiteral("#add"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+    }
+    const qint64 id = modDatabase::SharedConnection()
+                          ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'"))
+                          .toLongLong();
+    ASSERT_GT(id, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+                                 .toString()
+                                 .contains(QStringLiteral("Steam")),
+                             kWait);
+    ClickLink(*browser.WebBrowser1, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+
+    // Three items; the last one added gets a word in its notes.
+    for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})
+        AddItem(main, QLatin1String(title));
+    ASSERT_TRUE(main.mobjCurrentItem);
+    const qint32 star = main.mobjCurrentItem->ID();
+    auto detail = main.uscItemForm1->DetailDocument();
+    ASSERT_TRUE(detail);
+    platform::html::user::Retype(detail->ElementById(QStringLiteral("f_notes")), QStringLiteral("Last of the Swindon builds"));
+    platform::html::user::Blur(detail);
+    ClickTool(main, QStringLiteral("btnApply"));
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmConfigScroller"), [](QDialog& d) {
+            auto& dialog = static_cast<frmConfigScroller&>(d);
+            dialog.txtNoItems->setText(QStringLiteral("2"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        });
+        ClickTool(main, QStringLiteral("mnuPrefItemScroller"));
+    }
+    const QStringList pages = main.ActiveBar1->BandToolNames(QStringLiteral("Pages"));
+    ASSERT_EQ(pages.size(), 2);
+    ClickTool(main, pages[1]);
+    ASSERT_NE(main.mobjCurrentItem->ID(), star);
+
+    // Find: the search dialog lists the collection in title order.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmSearch"), [](QDialog& d) {
+            auto& dialog = static_cast<frmSearch&>(d);
+            QTest::mouseClick(dialog.cmdSearch, Qt::LeftButton);
+            EXPECT_EQ(dialog.lstItems->topLevelItemCount(), 3);
+            EXPECT_EQ(dialog.lstItems->topLevelItem(0)->text(1), QStringLiteral("Evening Star"));
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        });
+        ClickTool(main, QStringLiteral("btnSearch"));
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    // Filter: opened and closed, nothing changes.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmFilter"), [](QDialog& d) {
+            auto& dialog = static_cast<frmFilter&>(d);
+            EXPECT_EQ(dialog.cmbOrderBy->currentData().toInt(), 14);  // the title
+            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        });
+        ClickTool(main, QStringLiteral("btnFilter"));
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    // Textual Search: a word of the notes finds the item; Select jumps to it.
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                             QStringLiteral("swindon"));
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
+            auto& window = static_cast<frmFreeText&>(d);
+            ASSERT_EQ(window.Grid1->rowCount(), 1);
+            EXPECT_EQ(window.Grid1->item(0, 1)->text(), QStringLiteral("Evening Star"));
+            EXPECT_EQ(window.Grid1->item(0, 3)->background().color(), frmFreeText::kMatchColour);
+            window.Grid1->setCurrentCell(0, 1);
+            emit window.Grid1->cellClicked(0, 1);
+            QTest::mouseClick(window.cmdSelect, Qt::LeftButton);
+        });
+        ClickTool(main, QStringLiteral("btnTextualSearch"));
+        EXPECT_EQ(runner.Shown(), 1);
+        EXPECT_TRUE(prompter.AllShown());
+    }
+    EXPECT_EQ(modGeneral::CurrentPageKey(), pages[0]);
+    ASSERT_TRUE(main.mobjCurrentItem);
+    EXPECT_EQ(main.mobjCurrentItem->ID(), star);
+    EXPECT_EQ(main.uscHTMLScroller1->ChosenItemID(), star);
+    EXPECT_TRUE(main.isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The textual search: what it finds and colours, the headers, the prompts,
+// showing the last results again, and choosing a found item.
+#include "SearchFixture.h"
+
+#include "collections/uscHTMLScroller.h"
+#include "common/uscTitleBar.h"
+#include "data/CItem.h"
+#include "search/frmFreeText.h"
+#include "shell/modItemCommands.h"
+#include "shell/modItemList.h"
+#include "shell/modWindows.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class frmFreeTextTest : public testsupport::SearchFixture {
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        modWindows::FreeTextMatchesFound = false;
+        coll = AddCollection(QStringLiteral("Engines"), 4);
+    }
+    void TearDown() override
+    {
+        frmFreeText::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SearchFixture::TearDown();
+    }
+    frmFreeText& Run(const QString& text)
+    {
+        frmFreeText& window = frmFreeText::Instance();
+        window.CutBackGrid();
+        window.SetSearchText(text);
+        window.Search();
+        return window;
+    }
+    static QStringList Column(const QTableWidget* grid, int column)
+    {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            texts << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+        return texts;
+    }
+    static QList<int> RedColumns(const QTableWidget* grid, int row)
+    {
+        QList<int> red;
+        for (int c = 1; c < frmFreeText::kColumns; ++c)
+            if (grid->item(row, c) && grid->item(row, c)->background().color() == frmFreeText::kMatchColour)
+                red << c;
+        return red;
+    }
+
+    qint64 coll = 0;
+};
+
+TEST_F(frmFreeTextTest, FindsByAnyOfTheTwelveFieldsAndColoursOnlyTheMatchingCells)
+{
+    const qint64 smith = Lookup(QStringLiteral("Artists"), QStringLiteral("Züblin Works"), coll);
+    const qint64 shed = Lookup(QStringLiteral("Location"), QStringLiteral("Old shed"), coll);
+    AddItem(coll, QStringLiteral("Tank engine"), {{"Artist", smith}, {"Location", shed}});
+    AddItem(coll, QStringLiteral("Apple wagon"), {{"GeneralNotes", QStringLiteral("bought at züblin fair")}});
+    AddItem(coll, QStringLiteral("Unrelated"), {{"SaleDetails", QStringLiteral("none")}});
+    const qint64 other = AddCollection(QStringLiteral("Other"), 4);
+    AddItem(other, QStringLiteral("Züblin elsewhere"));
+    MakeCurrent(coll, 4);
+
+    frmFreeText& window = Run(QStringLiteral("züblin"));
+    EXPECT_EQ(window.SearchText(), QStringLiteral("ZÜBLIN"));
+    EXPECT_TRUE(window.MatchesFound());
+    EXPECT_TRUE(modWindows::FreeTextMatchesFound);
+    EXPECT_EQ(Column(window.Grid1, 1), (QStringList{"Apple wagon", "Tank engine"}));
+    // The match only in the artist's name turns only the artist cell red.
+    EXPECT_EQ(RedColumns(window.Grid1, 1), QList<int>{6});
+    EXPECT_EQ(window.Grid1->item(1, 1)->background().color(), frmFreeText::kPlainColour);
+    EXPECT_EQ(window.Grid1->item(1, 8)->text(), QStringLiteral("Old shed"));
+    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{3});
+    EXPECT_TRUE(window.Grid1->isColumnHidden(0));
+
+    // Other fields, each found alone.
+    const struct {
+        const char* field;
+        const char* text;
+    } fields[] = {{"HistoryNotes", "built at Crewe"}, {"AlarmCode", "ALARM7"}, {"DimensionsDetails", "long boiler"},
+                  {"SaleDetails", "sold to Fred"},   {"InventoryNumber", "INV-555"}};
+    for (const auto& f : fields) {
+        const qint64 id = AddItem(coll, QStringLiteral("Item %1").arg(QLatin1String(f.field)),
+                                  {{QLatin1String(f.field), QString::fromLatin1(f.text)}});
+        Run(QString::fromLatin1(f.text).mid(2, 4));
+        ASSERT_EQ(window.Grid1->rowCount(), 1) << f.field;
+        EXPECT_EQ(window.Grid1->item(0, 0)->text().toLongLong(), id);
+    }
+}
+
+TEST_F(frmFreeTextTest, NullCellsStayUncolouredAndReusedRowsLoseTheirRed)
+{
+    const qint64 red = Lookup(QStringLiteral("Category"), QStringLiteral("Red livery"), coll);
+    AddItem(coll, QStringLiteral("Alpha"), {{"Category", red}});
+    AddItem(coll, QStringLiteral("Beta red"));  // no category: a Null cell
+    MakeCurrent(coll, 4);
+    frmFreeText& window = Run(QStringLiteral("red"));
+    ASSERT_EQ(window.Grid1->rowCount(), 2);
+    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{4});
+    EXPECT_EQ(window.Grid1->item(1, 4)->text(), QString());
+    EXPECT_EQ(window.Grid1->item(1, 4)->background().style(), Qt::NoBrush);
+    // Beta lands in the first row now: its Null category cell keeps no red.
+    Run(QStringLiteral("beta"));
+    ASSERT_EQ(window.Grid1->rowCount(), 1);
+    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{1});
+}
+
+TEST_F(frmFreeTextTest, HeadersFollowTheCollectionSearched)
+{
+    SetCaption(coll, QStringLiteral("Artist"), QStringLiteral("Builder"));
+    const qint64 second = AddCollection(QStringLiteral("Second"), 4);
+    SetCaption(second, QStringLiteral("Artist"), QStringLiteral("Maker"));
+    AddItem(coll, QStringLiteral("One"));
+    AddItem(second, QStringLiteral("One too"));
+    MakeCurrent(coll, 4);
+    frmFreeText& window = Run(QStringLiteral("one"));
+    EXPECT_EQ(window.Grid1->horizontalHeaderItem(6)->text(), QStringLiteral("Builder"));
+    EXPECT_EQ(window.Grid1->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
+    MakeCurrent(second, 4);
+    Run(QStringLiteral("one"));
+    EXPECT_EQ(window.Grid1->horizontalHeaderItem(6)->text(), QStringLiteral("Maker"));
+}
+
+TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
+{
+    const qint64 small = AddCollection(QStringLiteral("Small pages"), 4, 2);
+    QList<qint64> ids;
+    for (const char* title : {"Ant", "Bee", "Cat", "Dog", "Eel"})
+        ids << AddItem(small, QString::fromLatin1(title), {{"GeneralNotes", QStringLiteral("note %1").arg(title)}});
+    Open(small);
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                             QStringLiteral("  note dog "));
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
+            auto& window = static_cast<frmFreeText&>(d);
+            EXPECT_EQ(window.uscTitleBar1->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(),
+                      QStringLiteral("Textual Search - (NOTE DOG)"));
+            EXPECT_EQ(window.SearchText(), QStringLiteral("NOTE DOG"));
+            EXPECT_EQ(window.Grid1->rowCount(), 1);
+            EXPECT_FALSE(window.cmdSelect->isEnabled());
+            window.cmdClose->click();
+        });
+        main->ActiveBar1_Click(QStringLiteral("btnTextualSearch"));
+        EXPECT_TRUE(prompter.AllShown());
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    // Again: the last results at once, without asking; choosing jumps.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
+            auto& window = static_cast<frmFreeText&>(d);
+            QTest::mouseClick(window.Grid1->viewport(), Qt::LeftButton, {},
+                              window.Grid1->visualItemRect(window.Grid1->item(0, 1)).center());
+            EXPECT_TRUE(window.cmdSelect->isEnabled());
+            window.cmdSelect->click();
+        });
+        main->ActiveBar1_Click(QStringLiteral("mnuTextSearch"));
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000003000004"));
+    EXPECT_EQ(main->uscHTMLScroller1->ChosenItemID(), ids[3]);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(frmFreeText::Loaded());
+
+    // After a mode switch it asks again; cancelled, nothing happens.
+    main->cmdButton[frmMain::Layouts]->click();
+    EXPECT_FALSE(modWindows::FreeTextMatchesFound);
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                             QStringLiteral("<<CANCELLED>>"));
+        main->ActiveBar1_Click(QStringLiteral("btnTextualSearch"));
+        EXPECT_TRUE(prompter.AllShown());
+    }
+}
+
+TEST_F(frmFreeTextTest, EmptyAndUnmatchedExpressionsAreTold)
+{
+    AddItem(coll, QStringLiteral("Tornado"));
+    MakeCurrent(coll, 4);
+    ScriptedPrompter prompter;
+    prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                         QStringLiteral("   "))
+        .ExpectColoured(QStringLiteral("Warning"), QStringLiteral("There was no text expression supplied."),
+                        Colour())
+        .ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                     QStringLiteral("mallard"))
+        .ExpectColoured(QStringLiteral("Textual Search"), QStringLiteral("No matching items were found."),
+                        Colour());
+    ScriptedModalRunner runner;  // no window is shown
+    modGeneral::FreeTextSearch();
+    modGeneral::FreeTextSearch();
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_FALSE(modWindows::FreeTextMatchesFound);
+}
+
+TEST_F(frmFreeTextTest, NewSearchFromTheOpenWindowReplacesItsResults)
+{
+    AddItem(coll, QStringLiteral("Tornado"));
+    AddItem(coll, QStringLiteral("Mallard"));
+    MakeCurrent(coll, 4);
+    ScriptedPrompter prompter;
+    prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                         QStringLiteral("<<CANCELLED>>"))
+        .ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                     QStringLiteral("mall"));
+    ScriptedModalRunner runner;
+    runner
+        .Expect(QStringLiteral("frmFreeText"),
+                [](QDialog& d) {
+                    auto& window = static_cast<frmFreeText&>(d);
+                    window.cmdNewSearch->click();  // cancelled: the window stays as it is
+                    EXPECT_TRUE(window.isVisible());
+                    EXPECT_EQ(window.SearchText(), QStringLiteral("TORN"));
+                    window.cmdNewSearch->click();
+                })
+        .Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
+            auto& window = static_cast<frmFreeText&>(d);
+            EXPECT_EQ(window.SearchText(), QStringLiteral("MALL"));
+            EXPECT_EQ(window.Grid1->item(0, 1)->text(), QStringLiteral("Mallard"));
+            window.cmdClose->click();
+        });
+    frmFreeText::SearchFor(QStringLiteral("torn"));
+    EXPECT_EQ(runner.Shown(), 2);
+    EXPECT_TRUE(prompter.AllShown());
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The search dialog: criteria to statement, what it lists and how, the date
+// checks, the valuation range, the jump to a found item, and the selection
+// clause of the custom inventory.
+#include "SearchFixture.h"
+
+#include "collections/uscHTMLScroller.h"
+#include "data/CItem.h"
+#include "platform/core/Dates.h"
+#include "search/frmSearch.h"
+#include "shell/frmError.h"
+#include "shell/modItemList.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class frmSearchTest : public testsupport::SearchFixture {
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        coll = AddCollection(QStringLiteral("Engines"), 4);
+        other = AddCollection(QStringLiteral("Wagons"), 4);
+    }
+    std::unique_ptr<frmSearch> Load()
+    {
+        auto dialog = std::make_unique<frmSearch>();
+        dialog->show();
+        return dialog;
+    }
+    QStringList Search(frmSearch& dialog)
+    {
+        dialog.cmdSearch->click();
+        return Column(dialog.lstItems, 1);
+    }
+    static QString Shown(int y, int m, int d) { return platform::FormatShortDate(QDate(y, m, d)); }
+
+    qint64 coll = 0;
+    qint64 other = 0;
+};
+
+TEST_F(frmSearchTest, NoCriteriaListsTheWholeCollectionInTitleOrderAndNothingOfAnother)
+{
+    const qint64 b = AddItem(coll, QStringLiteral("  Britannia "), {{"InventoryNumber", QStringLiteral(" B-7 ")},
+                                                                   {"OriginalDate", QStringLiteral("19510130")}});
+    AddItem(coll, QStringLiteral("Apple"));
+    AddItem(other, QStringLiteral("Aardvark"));
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    EXPECT_FALSE(dialog->HasAnimation());  // the program folder ships none: the search runs without it
+    EXPECT_EQ(Search(*dialog), (QStringList{"Britannia", "Apple"}));  // "  Britannia " sorts before "Apple"
+    EXPECT_EQ(dialog->lblCount->text(), QStringLiteral("Number of items found - 2"));
+    const QTreeWidgetItem* row = dialog->lstItems->topLevelItem(0);
+    EXPECT_EQ(row->text(0), QStringLiteral("%1").arg(b, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(row->data(0, Qt::UserRole).toString(), QStringLiteral("C%1").arg(b));
+    EXPECT_EQ(row->text(2), Shown(1951, 1, 30));
+    EXPECT_EQ(row->text(3), QStringLiteral("B-7"));
+    EXPECT_EQ(row->text(4), QStringLiteral("(not included)"));
+    EXPECT_EQ(dialog->ProgressBar1->maximum(), 2);
+    EXPECT_EQ(dialog->ProgressBar1->value(), 2);
+
+    // Zero rows: the count reads 0 and no box is shown.
+    dialog->txtTitle->setText(QStringLiteral("nothing like it"));
+    EXPECT_TRUE(Search(*dialog).isEmpty());
+    EXPECT_EQ(dialog->lblCount->text(), QStringLiteral("Number of items found - 0"));
+}
+
+TEST_F(frmSearchTest, TextAndLookupCriteriaFindWhatTheyNameWithoutRegardToCase)
+{
+    const qint64 gwr = Lookup(QStringLiteral("Category"), QStringLiteral("GWR"), coll);
+    const qint64 lms = Lookup(QStringLiteral("Category"), QStringLiteral("LMS"), coll);
+    // Two artists of one name: each entry keeps its own row.
+    const qint64 smith1 = Lookup(QStringLiteral("Artists"), QStringLiteral("Smith"), coll);
+    Lookup(QStringLiteral("Artists"), QStringLiteral("Smith"), coll);
+    AddItem(coll, QStringLiteral("Apple"), {{"Category", gwr}, {"InventoryNumber", QStringLiteral("X-100")}});
+    AddItem(coll, QStringLiteral("ZÜRICH"), {{"Category", lms}, {"Artist", smith1}});
+    AddItem(coll, QStringLiteral("Pear"), {{"InventoryNumber", QStringLiteral("Y-100")}});
+    AddItem(other, QStringLiteral("Apple of another"));
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    EXPECT_EQ(Entries(dialog->cmbOwnership), (QStringList{"(all)", "GWR", "LMS"}));
+    EXPECT_EQ(Entries(dialog->cmbArtist), (QStringList{"(all)", "Smith", "Smith"}));
+
+    const struct {
+        const char* title;
+        const char* inventory;
+        int ownershipIndex;
+        int artistIndex;
+        QStringList found;
+    } cases[] = {
+        {"ap", "", 0, 0, {"Apple"}},
+        {"zür", "", 0, 0, {"ZÜRICH"}},
+        {"", "-100", 0, 0, {"Apple", "Pear"}},
+        {"", "-100", 1, 0, {"Apple"}},
+        {"", "", 2, 0, {"ZÜRICH"}},
+        {"", "", 0, dialog->cmbArtist->findData(static_cast<int>(smith1)), {"ZÜRICH"}},
+        {"", "", 0, dialog->cmbArtist->findData(static_cast<int>(smith1)) == 1 ? 2 : 1, {}},
+    };
+    for (const auto& c : cases) {
+        dialog->txtTitle->setText(QString::fromUtf8(c.title));
+        dialog->txtInventNo->setText(QString::fromUtf8(c.inventory));
+        dialog->cmbOwnership->setCurrentIndex(c.ownershipIndex);
+        dialog->cmbArtist->setCurrentIndex(c.artistIndex);
+        EXPECT_EQ(Search(*dialog), c.found) << c.title << " " << c.inventory << " " << c.ownershipIndex;
+    }
+}
+
+TEST_F(frmSearchTest, DatesNeedBothEndsAndInvalidDatesAreRefused)
+{
+    AddItem(coll, QStringLiteral("Early"), {{"OriginalDate", QStringLiteral("19200101")}});
+    AddItem(coll, QStringLiteral("Middle"), {{"OriginalDate", QStringLiteral("19500615")}});
+    AddItem(coll, QStringLiteral("Undated"), {{"OriginalDate", QStringLiteral(" ")}});
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    dialog->dtFrom->setText(Shown(1940, 1, 1));
+    dialog->dtTo->setText(Shown(1960, 12, 31));
+    EXPECT_EQ(Search(*dialog), QStringList{"Middle"});
+    // One date alone sets no date test.
+    dialog->dtTo->clear();
+    EXPECT_EQ(Search(*dialog), (QStringList{"Early", "Middle", "Undated"}));
+
+    // The boxes take digits and separators only.
+    dialog->dtTo->setFocus();
+    QTest::keyClicks(dialog->dtTo, QStringLiteral("3a1/0b2-x"));
+    EXPECT_EQ(dialog->dtTo->text(), QStringLiteral("31/02-"));
+    const struct {
+        QString from;
+        QString to;
+        const char* message;
+    } invalid[] = {{QStringLiteral("31/02/1950"), Shown(1960, 1, 1), "Original Date from - Invalid date format."},
+                   {Shown(1940, 1, 1), QStringLiteral("31/02/1950"), "Original Date to - Invalid date format."}};
+    for (const auto& c : invalid) {
+        dialog->lstItems->clear();
+        dialog->dtFrom->setText(c.from);
+        dialog->dtTo->setText(c.to);
+        ScriptedPrompter prompter;
+        prompter.ExpectColoured(QStringLiteral("Input Error"), QString::fromLatin1(c.message), Colour())
+            .WithButtons({QStringLiteral("OK")});
+        dialog->cmdSearch->click();
+        EXPECT_TRUE(prompter.AllShown());
+        EXPECT_EQ(dialog->lstItems->topLevelItemCount(), 0);
+    }
+}
+
+TEST_F(frmSearchTest, AValuationRangeOfZeroFindsOnlyItemsWhoseCurrentValuationIsZero)
+{
+    const qint64 zero = AddItem(coll, QStringLiteral("Zero"));
+    const qint64 ten = AddItem(coll, QStringLiteral("Ten"));
+    const qint64 formerlyZero = AddItem(coll, QStringLiteral("Formerly zero"));
+    AddItem(coll, QStringLiteral("Unvalued"));
+    Valuation(zero, 0, true);
+    Valuation(ten, 10, true);
+    Valuation(formerlyZero, 0, false);
+    Valuation(formerlyZero, 25.5, true);
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    EXPECT_FALSE(dialog->txtValFrom->isEnabled());
+    dialog->chkIncludeVal->click();
+    EXPECT_TRUE(dialog->txtValFrom->isEnabled());
+    EXPECT_EQ(dialog->txtValFrom->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(dialog->txtValTo->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Search(*dialog), QStringList{"Zero"});
+    EXPECT_EQ(Column(dialog->lstItems, 4), QStringList{QLocale().toCurrencyString(0.0)});
+
+    dialog->txtValTo->setText(QStringLiteral("30"));
+    EXPECT_EQ(Search(*dialog), (QStringList{"Formerly zero", "Ten", "Zero"}));
+    EXPECT_EQ(Column(dialog->lstItems, 4).first(), QLocale().toCurrencyString(25.5));
+    // A box left with no amount reads 0.00.
+    dialog->txtValTo->setFocus();
+    dialog->txtValTo->clear();
+    dialog->txtValFrom->setFocus();
+    EXPECT_EQ(dialog->txtValTo->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(frmSearchTest, CollectionTypesDecideTheLocationCriterionAndTheValuationSwitch)
+{
+    const struct {
+        int type;
+        bool location;
+        bool valuation;
+    } cases[] = {{1, true, false}, {2, false, false}, {3, true, false}, {4, true, true}, {5, true, true}};
+    for (const auto& c : cases) {
+        MakeCurrent(coll, c.type);
+        auto dialog = Load();
+        EXPECT_EQ(dialog->cmbLocation->isVisible(), c.location) << c.type;
+        EXPECT_EQ(dialog->lblLocation->isVisible(), c.location) << c.type;
+        EXPECT_EQ(dialog->chkIncludeVal->isEnabled(), c.valuation) << c.type;
+    }
+}
+
+TEST_F(frmSearchTest, CaptionsNameTheCriteriaAndColumns)
+{
+    SetCaption(coll, QStringLiteral("Title"), QStringLiteral("Engine name"));
+    SetCaption(coll, QStringLiteral("Category"), QStringLiteral("Railway"));
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    EXPECT_EQ(dialog->lblTitle->text(), QStringLiteral("Engine name"));
+    EXPECT_EQ(dialog->lblOwnership->toolTip(), QStringLiteral("Railway"));
+    EXPECT_EQ(dialog->lstItems->headerItem()->text(0), QStringLiteral("Item ID"));
+    EXPECT_EQ(dialog->lstItems->headerItem()->text(1), QStringLiteral("Engine name"));
+    EXPECT_EQ(dialog->lstItems->headerItem()->text(4), QStringLiteral("Curr. Value"));
+}
+
+TEST_F(frmSearchTest, ColumnClicksSortAsText)
+{
+    AddItem(coll, QStringLiteral("B"), {{"InventoryNumber", QStringLiteral("10")}});
+    AddItem(coll, QStringLiteral("A"), {{"InventoryNumber", QStringLiteral("9")}});
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    Search(*dialog);
+    emit dialog->lstItems->header()->sectionClicked(3);
+    EXPECT_EQ(Column(dialog->lstItems, 3), (QStringList{"10", "9"}));
+    emit dialog->lstItems->header()->sectionClicked(1);
+    EXPECT_EQ(Column(dialog->lstItems, 1), (QStringList{"A", "B"}));
+}
+
+TEST_F(frmSearchTest, DoubleClickOnAFoundItemShowsItsPageAndSelectsIt)
+{
+    const qint64 small = AddCollection(QStringLiteral("Small pages"), 4, 2);
+    QList<qint64> ids;
+    for (const char* title : {"Ant", "Bee", "Cat", "Dog", "Eel"})
+        ids << AddItem(small, QString::fromLatin1(title));
+    Open(small);
+    ASSERT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000001000002"));
+    auto dialog = Load();
+    dialog->txtTitle->setText(QStringLiteral("e"));
+    EXPECT_EQ(Search(*dialog), (QStringList{"Bee", "Eel"}));
+    // A double-click with nothing selected does nothing.
+    dialog->lstItems->clearSelection();
+    dialog->lstItems_DblClick();
+    EXPECT_TRUE(dialog->isVisible());
+
+    QTreeWidgetItem* eel = dialog->lstItems->topLevelItem(1);
+    dialog->lstItems->setCurrentItem(eel);
+    emit dialog->lstItems->itemDoubleClicked(eel, 1);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000005000005"));
+    EXPECT_EQ(main->uscHTMLScroller1->ChosenItemID(), ids[4]);
+    ASSERT_TRUE(main->mobjCurrentItem);
+    EXPECT_EQ(main->mobjCurrentItem->ID(), ids[4]);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(frmSearchTest, AnItemTheFilterHidesOnlyClosesTheDialog)
+{
+    const qint64 small = AddCollection(QStringLiteral("Filtered"), 4, 2);
+    AddItem(small, QStringLiteral("Shown"));
+    AddItem(small, QStringLiteral("Hidden"));
+    Open(small);
+    modGlobals::ItemFilter->SetTitle(QStringLiteral("Shown"));
+    modGeneral::OrganiseItems(true);
+    const QString page = modGeneral::CurrentPageKey();
+    auto dialog = Load();
+    dialog->txtTitle->setText(QStringLiteral("Hidden"));
+    Search(*dialog);
+    dialog->lstItems->setCurrentItem(dialog->lstItems->topLevelItem(0));
+    dialog->lstItems_DblClick();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(modGeneral::CurrentPageKey(), page);
+    EXPECT_EQ(main->mobjCurrentItem->Title(), QStringLiteral("Shown"));
+}
+
+TEST_F(frmSearchTest, TheCustomInventorySelectionClauseKeepsItsExactText)
+{
+    EXPECT_EQ(frmSearch::SelectionClause(7, {}), QStringLiteral(" WHERE ITEMS.COLLECTIONID = 7 "));
+    EXPECT_EQ(frmSearch::SelectionClause(7, {12}), QStringLiteral(" WHERE ITEMS.COLLECTIONID = 7 AND  Items.ID = 12"));
+    EXPECT_EQ(frmSearch::SelectionClause(7, {12, 30, 4}),
+              QStringLiteral(" WHERE ITEMS.COLLECTIONID = 7 AND  Items.ID = 12 OR  Items.ID = 30 OR  Items.ID = 4"));
+
+    // The rows selected, in list order, make the clause; it runs as a query.
+    const qint64 a = AddItem(coll, QStringLiteral("A"));
+    AddItem(coll, QStringLiteral("B"));
+    const qint64 c = AddItem(coll, QStringLiteral("C"));
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    Search(*dialog);
+    dialog->lstItems->topLevelItem(2)->setSelected(true);
+    dialog->lstItems->topLevelItem(0)->setSelected(true);
+    EXPECT_EQ(dialog->SelectedItemIDs(), (QList<qint32>{static_cast<qint32>(a), static_cast<qint32>(c)}));
+    EXPECT_EQ(frmSearch::LoadedInstance(), dialog.get());
+    const QString clause = frmSearch::SelectionClause(static_cast<long>(coll), dialog->SelectedItemIDs());
+    EXPECT_EQ(Db().Query(frmSearch::CustomInventoryQuery() + clause).RecordCount(), 2);
+}
+
+TEST_F(frmSearchTest, CustomReportWithoutTheReportStudioIsReported)
+{
+    MakeCurrent(coll, 4);
+    auto dialog = Load();
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
+        EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmSearch"));
+        EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), QStringLiteral("cmdOK_Click"));
+        d.hide();
+    });
+    dialog->cmdCustomReport->click();
+    EXPECT_EQ(runner.Shown(), 1);
+    // Close still closes the dialog.
+    dialog->cmdOK->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
