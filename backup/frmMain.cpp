@@ -451,7 +451,7 @@ void frmMain::BackupDatabase()
     try {
         lblText->setText(QStringLiteral("Processing backup..."));
         Yield();
-        zip->SetFileSpec(kWorkingCopy);
+        zip->SetEntryName(kWorkingCopy);
         zip->SetSourceFolder(folder);
         zip->SetArchiveName(txtPath->text());
         zip->SetVolumeSize(platform::sys::ProgramSetting(QStringLiteral("Backup/VolumeSize"), 0).toLongLong());
@@ -519,7 +519,7 @@ void frmMain::RestoreDatabase()
         lblText->setText(QStringLiteral("Processing restore..."));
         Yield();
         zip->SetArchiveName(txtPath->text());
-        zip->SetFileSpec(kWorkingCopy);
+        zip->SetEntryName(kWorkingCopy);
         zip->SetExtractSwitch(true);
         zip->SetDestinationFolder(folder);
         zip->Extract();

@@ -342,11 +342,11 @@ private:
 void Zip::Compress()
 {
     emit ResetTotal();
-    if (!PlainName(m_fileSpec))
-        Fail(errors::kArchiveFailed, QStringLiteral("Invalid file specification: %1").arg(m_fileSpec));
+    if (!PlainName(m_entryName))
+        Fail(errors::kArchiveFailed, QStringLiteral("Invalid entry name: %1").arg(m_entryName));
     if (m_archive.trimmed().isEmpty())
         Fail(errors::kArchiveFailed, QStringLiteral("No archive name was given."));
-    const QString path = QDir(m_source).filePath(m_fileSpec);
+    const QString path = QDir(m_source).filePath(m_entryName);
     QFile in(path);
     if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
         Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(path, in.errorString()));
@@ -370,7 +370,7 @@ void Zip::Compress()
         Fail(errors::kArchiveFailed, QStringLiteral("Could not read %1: %2").arg(path, in.errorString()));
 
     ZipWriter writer(*this, m_archive);
-    writer.Write(in, m_fileSpec, quint32(crc), size, QFileInfo(path).lastModified());
+    writer.Write(in, m_entryName, quint32(crc), size, QFileInfo(path).lastModified());
 }
 
 // ---------------------------------------------------------------------------
@@ -600,8 +600,8 @@ private:
 void Zip::Extract()
 {
     emit ResetTotal();
-    if (!PlainName(m_fileSpec))
-        Fail(errors::kArchiveFailed, QStringLiteral("Invalid file specification: %1").arg(m_fileSpec));
+    if (!PlainName(m_entryName))
+        Fail(errors::kArchiveFailed, QStringLiteral("Invalid entry name: %1").arg(m_entryName));
     if (!QFileInfo(m_destination).isDir())
         Fail(errors::kArchiveFailed, QStringLiteral("The folder %1 does not exist.").arg(m_destination));
     ZipReader reader(*this, m_archive);
@@ -610,12 +610,12 @@ void Zip::Extract()
     // Only the named entry is taken; names with folders ("../x", "/x") never match it.
     const ZipReader::Entry* found = nullptr;
     for (const auto& e : entries)
-        if (e.name == m_fileSpec)
+        if (e.name == m_entryName)
             found = &e;
     if (!found)
-        Fail(errors::kArchiveFailed, QStringLiteral("%1 holds no file named %2.").arg(m_archive, m_fileSpec));
+        Fail(errors::kArchiveFailed, QStringLiteral("%1 holds no file named %2.").arg(m_archive, m_entryName));
 
-    const QString target = QDir(m_destination).filePath(m_fileSpec);
+    const QString target = QDir(m_destination).filePath(m_entryName);
     if (QFileInfo::exists(target) && !m_overwrite)
         Ask(requests::kOverwriteFile, reader.Count(), reader.Count(), m_destination, target);
     const QString temp = target + QStringLiteral(".partial");

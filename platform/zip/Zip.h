@@ -53,7 +53,7 @@ Medium ProbeMedium(const QString& folder);
 //
 // Entries are stored (the files this program archives are encrypted and do
 // not compress); stored and deflated entries are read. Extraction writes only
-// the entries the file specification names, never outside the destination,
+// the entry it is told to take, never outside the destination,
 // and checks each one's CRC and size before it takes the entry's name.
 //
 // Events arrive on the calling thread while Compress or Extract runs. A
@@ -67,8 +67,8 @@ public:
     QString ArchiveName() const { return m_archive; }
     void SetArchiveName(const QString& path) { m_archive = path; }
     // The name of the file (no folder) that Compress takes and Extract writes.
-    QString FileSpec() const { return m_fileSpec; }
-    void SetFileSpec(const QString& spec) { m_fileSpec = spec; }
+    QString EntryName() const { return m_entryName; }
+    void SetEntryName(const QString& spec) { m_entryName = spec; }
     QString SourceFolder() const { return m_source; }
     void SetSourceFolder(const QString& folder) { m_source = folder; }
     QString DestinationFolder() const { return m_destination; }
@@ -108,7 +108,7 @@ private:
     Medium MediumOf(const QString& folder) const;
 
     QString m_archive;
-    QString m_fileSpec;
+    QString m_entryName;
     QString m_source;
     QString m_destination;
     bool m_overwrite = false;

@@ -63,7 +63,7 @@ protected:
         QTemporaryDir out;
         platform::zip::Zip zip;
         zip.SetArchiveName(Archive());
-        zip.SetFileSpec(QStringLiteral("rkqbackup.tda"));
+        zip.SetEntryName(QStringLiteral("rkqbackup.tda"));
         zip.SetDestinationFolder(out.path());
         EXPECT_NO_THROW(zip.Extract());
         EXPECT_EQ(Open(out.filePath(QStringLiteral("rkqbackup.tda")))->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(),

@@ -39,7 +39,7 @@ protected:
         WriteFile(src.filePath(QStringLiteral("rkqbackup.tda")), data);
         platform::zip::Zip zip;
         zip.SetSourceFolder(src.path());
-        zip.SetFileSpec(QStringLiteral("rkqbackup.tda"));
+        zip.SetEntryName(QStringLiteral("rkqbackup.tda"));
         zip.SetArchiveName(archive);
         zip.Compress();
     }

@@ -188,7 +188,7 @@ TEST_F(frmAddMediaTest, ADuplicateTitleOfTheSameKindAndItemIsRefusedWhateverItsC
 TEST_F(frmAddMediaTest, ClipAndDocumentDialogsTakeAnyExistingFileButNotALongPath)
 {
     frmAddDoc document(static_cast<qint32>(itemId));
-    document.txtName->setText(QStringLiteral("Spec"));
+    document.txtName->setText(QStringLiteral("Leaflet"));
     Show<frmAddDoc>(document, [&](frmAddDoc& d) {
         EXPECT_EQ(d.txtType->maxLength(), 125);
         ScriptedChooser chooser;

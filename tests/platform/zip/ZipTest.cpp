@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(QDir(source.path()).mkpath(QStringLiteral("dest")));
         payload = Noise(300000);
         WriteFile(Src(QStringLiteral("rkqbackup.tda")), payload);
-        zip.SetFileSpec(QStringLiteral("rkqbackup.tda"));
+        zip.SetEntryName(QStringLiteral("rkqbackup.tda"));
         zip.SetSourceFolder(source.filePath(QStringLiteral("src")));
         zip.SetDestinationFolder(source.filePath(QStringLiteral("dest")));
         zip.SetExtractSwitch(true);
