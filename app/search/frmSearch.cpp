@@ -39,6 +39,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTreeWidget>
+#include <algorithm>
 
 using platform::ToPixels;
 
@@ -326,6 +327,9 @@ void frmSearch::PopulateOthers()
         header->setText(1, captions->Caption(QStringLiteral("Title")));
         header->setText(2, captions->Caption(QStringLiteral("OriginalDate")));
         header->setText(3, captions->Caption(QStringLiteral("InventoryNumber")));
+        // A caption longer than its column's width widens the column rather than being cut.
+        for (int c = 0; c < lstItems->columnCount(); ++c)
+            lstItems->setColumnWidth(c, std::max(lstItems->columnWidth(c), lstItems->header()->sectionSizeHint(c)));
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("PopulateOthers"), e.Description());
     }

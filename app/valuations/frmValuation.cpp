@@ -106,11 +106,11 @@ frmValuation::frmValuation(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     optRange->setObjectName(QStringLiteral("optRange"));
     Place(optRange, 120, 3630, 1500, 300);
     lblLower = NewLabel(QStringLiteral("Lower:"), f, QStringLiteral("lblLower"));
-    Place(lblLower, 1680, 3630, 700, 285);
+    Place(lblLower, 1620, 3630, 780, 285);
     txtLower = AmountBox(f, QStringLiteral("txtLower"));
     Place(txtLower, 2400, 3600, 1500, 330);
     lblUpper = NewLabel(QStringLiteral("Upper:"), f, QStringLiteral("lblUpper"));
-    Place(lblUpper, 1680, 4050, 700, 285);
+    Place(lblUpper, 1620, 4050, 780, 285);
     txtUpper = AmountBox(f, QStringLiteral("txtUpper"));
     Place(txtUpper, 2400, 4020, 1500, 330);
 
@@ -118,7 +118,7 @@ frmValuation::frmValuation(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     optFixed->setObjectName(QStringLiteral("optFixed"));
     Place(optFixed, 120, 4620, 1500, 300);
     Label3 = NewLabel(QStringLiteral("Amount:"), f, QStringLiteral("Label3"));
-    Place(Label3, 1680, 4620, 700, 285);
+    Place(Label3, 1620, 4620, 780, 285);
     txtAmount = AmountBox(f, QStringLiteral("txtAmount"));
     Place(txtAmount, 2400, 4590, 1500, 330);
 

@@ -5,6 +5,7 @@
 #include "collections/frmCollection.h"
 #include "collections/frmCollectionList.h"
 #include "data/CCollection.h"
+#include "data/CItem.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
@@ -101,6 +102,18 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"layout items", [](frmMain&, WindowProbe&) { modWindows::LayoutItems(); }},
         {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
         {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
+        {"search dialog", [](frmMain&, WindowProbe&) { modWindows::Search(); }},
+        {"filter dialog", [](frmMain&, WindowProbe&) { modWindows::Filter(); }},
+        {"free-text results", [](frmMain&, WindowProbe&) { modWindows::FreeTextSearch(QStringLiteral("Swindon")); }},
+        {"valuation history and a new valuation", [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmValuationHistory"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdValuationNew"))->click(); });
+             modWindows::ValuationHistory(main.mobjCurrentItem);
+         }},
+        {"cost schedule and a new cost entry", [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmPennetCostSchedule"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
+             modWindows::CostSchedule(main.mobjCurrentItem->ID(), main.mobjCurrentItem->Title());
+         }},
+        {"artist library", [](frmMain&, WindowProbe&) { modWindows::ArtistLibrary(); }},
         {"message box", [](frmMain&, WindowProbe&) { CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Evening Star'?"), Colour(), true, true, false, true); }},
         {"input box", [](frmMain&, WindowProbe&) { CVZInputBox::Instance().VZInputBox(QStringLiteral("New Category"), QStringLiteral("Enter the name of the new category:"), QString(), Colour()); }},
         {"progress window", [](frmMain&, WindowProbe& probe) {
