@@ -4,6 +4,8 @@
 // and an occasion, open its link dialog, make a spotting inventory with an
 // item and record a spot with its time and notes. The database's own tool
 // reads the rows back.
+#include "ProgramRoad.h"
+
 #include "collections/frmCollection.h"
 #include "collections/uscCollections.h"
 #include "data/CItem.h"
@@ -40,56 +42,10 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-constexpr int kWait = 20000;
+using endtoend::kWait;
 
-class EndToEndLayouts : public ::testing::Test {
+class EndToEndLayouts : public endtoend::ProgramRoad {
 protected:
-    void SetUp() override
-    {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1280; });
-    }
-    void TearDown() override
-    {
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
-
-    frmMain& StartProgram()
-    {
-        int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
-        frmMain* main = frmMain::Instance();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        return *main;
-    }
-    // A click where the user sees the link with that address, in a frame of a view.
-    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
-    {
-        view.WaitUntilShown(kWait);
-        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
-            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
-        ASSERT_EQ(xy.size(), 2) << href.toStdString();
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
-    }
-    // The new-item command, answered with a title (or an occasion's date).
-    static void AddItem(frmMain& main, const QString& text)
-    {
-        ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmNewItem"), [text](QDialog& d) {
-            auto& dialog = static_cast<frmNewItem&>(d);
-            QTest::keyClicks(dialog.txtTitle, text);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        });
-        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
-        EXPECT_EQ(runner.Shown(), 1) << text.toStdString();
-    }
     static ScriptedModalRunner::Step NewCollection(const QString& title, const QString& name)
     {
         return [title, name](QDialog& d) {
@@ -97,14 +53,6 @@ protected:
             EXPECT_EQ(dialog.TitleCaption(), title);
             QTest::keyClicks(dialog.txtCollectionName, name);
             QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
-        };
-    }
-    static ScriptedModalRunner::Step NewItem(const QString& title)
-    {
-        return [title](QDialog& d) {
-            auto& dialog = static_cast<frmNewItem&>(d);
-            QTest::keyClicks(dialog.txtTitle, title);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
         };
     }
     static void SelectRow(QTreeWidget* list, const QString& text)
@@ -116,24 +64,8 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
         EXPECT_EQ(list->selectedItems().value(0), found.first());
     }
-    // The lines the database's own tool prints for a select on objects.tda.
-    QStringList Tool(const QString& select)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
-        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\n%2;\n").arg(testsupport::TempProgramFolder::Password(), select).toUtf8());
-        tool.closeWriteChannel();
-        tool.waitForFinished(30000);
-        QStringList rows;
-        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("v:")))
-                rows << line.mid(2);
-        return rows;
-    }
+    QStringList Tool(const QString& select) { return ToolRows(select); }
     qint64 LastItemID() { return modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT Max(ID) FROM Items")).toLongLong(); }
-
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
 };
 
 TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)

@@ -2,6 +2,8 @@
 // collection, add an item, add a photograph to it through the media menu's
 // manager and its add dialog, and find it as the item's thumbnail in the item
 // scroller and in the item form, whose thumbnail shows it full-window.
+#include "ProgramRoad.h"
+
 #include "collections/frmCollection.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
@@ -45,101 +47,12 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-constexpr int kWait = 20000;
+using endtoend::kWait;
 
-class EndToEndMedia : public ::testing::Test {
+class EndToEndMedia : public endtoend::ProgramRoad {
 protected:
-    void SetUp() override
-    {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1280; });
-    }
-    void TearDown() override
-    {
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
-
-    frmMain& StartProgram()
-    {
-        int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
-        frmMain* main = frmMain::Instance();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        return *main;
-    }
-    // A click where the user sees the link with that address, in a frame of the browser's view.
-    void ClickLink(uscCollections& browser, const QString& frame, const QString& href)
-    {
-        platform::html::PageView& view = *browser.WebBrowser1;
-        view.WaitUntilShown(kWait);
-        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
-            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
-        ASSERT_EQ(xy.size(), 2) << href.toStdString();
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
-    }
-    // Inventory mode, a new collection added in the browser and opened by its card.
-    void OpenNewCollection(frmMain& main, const QString& name)
-    {
-        main.cmdButton[frmMain::Inventory]->click();
-        uscCollections& browser = *main.uscCollections1;
-        browser.WebBrowser1->WaitUntilShown(kWait);
-        {
-            ScriptedModalRunner runner;
-            runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& d) {
-                auto& dialog = static_cast<frmCollection&>(d);
-                dialog.cmbInventoryType->setCurrentIndex(2);
-                QTest::keyClicks(dialog.txtCollectionName, name);
-                QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
-            });
-            ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
-        }
-        const int id = modDatabase::SharedConnection()
-                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = ?"), {name})
-                           .toInt();
-        ASSERT_GT(id, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
-                                     .toString()
-                                     .contains(name),
-                                 kWait);
-        ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-        QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
-    }
-    void AddItem(frmMain& main, const QString& title)
-    {
-        ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmNewItem"), [title](QDialog& d) {
-            auto& dialog = static_cast<frmNewItem&>(d);
-            QTest::keyClicks(dialog.txtTitle, title);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        });
-        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
-        EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
-    }
     QString ScrollerHtml(frmMain& main) { return main.uscHTMLScroller1->Document()->Body()->InnerHtml(); }
-    // One value as the database's own tool reads it (the select gives a text starting "v:").
-    QString Tool(const QString& select)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
-        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\n%2;\n").arg(testsupport::TempProgramFolder::Password(), select).toUtf8());
-        tool.closeWriteChannel();
-        tool.waitForFinished(30000);
-        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("v:")))
-                return line.mid(2);
-        return QStringLiteral("<nothing>");
-    }
 
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
     QTemporaryDir pictures;
 };
 

@@ -1,5 +1,7 @@
 // A new user's first steps before any collection is open: start-up, Layouts,
 // then Spotting, and Add. Nothing may be stored where no view shows it.
+#include "ProgramRoad.h"
+
 #include "collections/uscCollections.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
@@ -21,40 +23,12 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-class EndToEndNoCollection : public ::testing::Test {
+class EndToEndNoCollection : public endtoend::ProgramRoad {
 protected:
-    void SetUp() override
-    {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1024; });
-    }
-    void TearDown() override
-    {
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
+    EndToEndNoCollection() : ProgramRoad(1024) {}
     // The number of Items rows, and of those in no collection, as the stock
     // database tool counts them with the program folder's extension loaded.
-    QString ToolCount(const QString& where)
-    {
-        QString key = testsupport::TempProgramFolder::Password();
-        key.replace(QLatin1String("'"), QLatin1String("''"));
-        QProcess tool;
-        tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), folder.DatabasePath()});
-        tool.write(QStringLiteral("PRAGMA key = '%1';\n.load %2\nSELECT 'v:' || count(*) FROM Items %3;\n")
-                       .arg(key, QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"), where)
-                       .toUtf8());
-        tool.closeWriteChannel();
-        tool.waitForFinished(30000);
-        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("v:")))
-                return line.mid(2);
-        return QStringLiteral("<nothing>");
-    }
-
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
+    QString ToolCount(const QString& where) { return Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items ") + where, true); }
 };
 
 TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing)

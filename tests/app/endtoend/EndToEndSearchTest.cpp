@@ -2,6 +2,8 @@
 // pages of two, a word written into one item's notes through the item form,
 // the tool bar's Find, Filter and Textual Search opening their windows, and
 // the textual search finding the item by that word and jumping to it.
+#include "ProgramRoad.h"
+
 #include "collections/frmCollection.h"
 #include "collections/frmConfigScroller.h"
 #include "collections/uscCollections.h"
@@ -43,61 +45,18 @@ using testsupport::ScriptedPrompter;
 
 namespace {
 
-constexpr int kWait = 20000;
+using endtoend::kWait;
 
-class EndToEndSearch : public ::testing::Test {
+class EndToEndSearch : public endtoend::ProgramRoad {
 protected:
-    void SetUp() override
-    {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1280; });
-    }
     void TearDown() override
     {
         frmFreeText::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
-    frmMain& StartProgram()
-    {
-        int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
-        frmMain* main = frmMain::Instance();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        return *main;
-    }
-    // A click where the user sees the link with that address, in a frame of the browser's view.
-    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
-    {
-        view.WaitUntilShown(kWait);
-        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
-            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
-        ASSERT_EQ(xy.size(), 2) << href.toStdString();
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
-    }
-    static void AddItem(frmMain& main, const QString& title)
-    {
-        ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmNewItem"), [title](QDialog& d) {
-            auto& dialog = static_cast<frmNewItem&>(d);
-            QTest::keyClicks(dialog.txtTitle, title);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        });
-        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
-        EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
+        ProgramRoad::TearDown();
     }
     // The tool bar's button of a tool, clicked as the user does.
     static void ClickTool(frmMain& main, const QString& tool) { main.ActiveBar1->Click(tool); }
-
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
 };
 
 TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNotesFindsItsItem)

@@ -2,6 +2,8 @@
 // fresh program folder, choose Inventory, add a collection in the browser
 // and open it, add items, change a title and apply it, page through them,
 // close the program, and start it again to find everything there.
+#include "ProgramRoad.h"
+
 #include "collections/frmCollection.h"
 #include "collections/frmConfigScroller.h"
 #include "collections/uscHTMLScroller.h"
@@ -38,94 +40,8 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-constexpr int kWait = 20000;
-
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1280; });
-    }
-    void TearDown() override
-    {
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
-
-    frmMain& StartProgram()
-    {
-        int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
-        frmMain* main = frmMain::Instance();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        return *main;
-    }
-    void CloseProgram(frmMain& main)
-    {
-        EXPECT_TRUE(main.close());
-        delete &main;
-    }
-    uscCollections& ChooseInventory(frmMain& main)
-    {
-        main.cmdButton[frmMain::Inventory]->click();
-        EXPECT_EQ(main.VisibleView(), main.uscCollections1);
-        EXPECT_NE(main.uscCollections1->WebBrowser1, nullptr);
-        main.uscCollections1->WebBrowser1->WaitUntilShown(kWait);
-        return *main.uscCollections1;
-    }
-    // A click where the user sees the link with that address, in a frame of the browser's view.
-    void ClickLink(uscCollections& browser, const QString& frame, const QString& href)
-    {
-        platform::html::PageView& view = *browser.WebBrowser1;
-        view.WaitUntilShown(kWait);
-        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
-            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
-        ASSERT_EQ(xy.size(), 2) << href.toStdString();
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
-    }
-    // Adds an item through the new-item command as the user does.
-    void AddItem(frmMain& main, const QString& title)
-    {
-        ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmNewItem"), [title](QDialog& d) {
-            auto& dialog = static_cast<frmNewItem&>(d);
-            QTest::keyClicks(dialog.txtTitle, title);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        });
-        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
-        EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
-    }
-    QString ScrollerText(frmMain& main) { return main.uscHTMLScroller1->Document()->Body()->InnerText(); }
-    QString ShownCards(uscCollections& browser)
-    {
-        browser.WebBrowser1->WaitUntilShown(kWait);
-        return browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait).toString();
-    }
-    // One value as the database's own tool reads it from objects.tda
-    // (the select gives a text starting "v:").
-    QString Tool(const QString& select)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
-        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\n%2;\n").arg(testsupport::TempProgramFolder::Password(), select).toUtf8());
-        tool.closeWriteChannel();
-        tool.waitForFinished(30000);
-        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("v:")))
-                return line.mid(2);
-        return QStringLiteral("<nothing>");
-    }
-
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
-};
+using endtoend::kWait;
+using EndToEnd = endtoend::ProgramRoad;
 
 TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
 {

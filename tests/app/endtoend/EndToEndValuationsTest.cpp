@@ -3,6 +3,8 @@
 // valuation link and a cost entry through its cost link, and find the
 // present value in the item's information panel. The database's own tool
 // reads the rows back.
+#include "ProgramRoad.h"
+
 #include "collections/frmCollection.h"
 #include "collections/uscCollections.h"
 #include "data/CItem.h"
@@ -46,85 +48,12 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-constexpr int kWait = 20000;
+using endtoend::kWait;
 
 QString Money(double amount) { return modValuations::Money(platform::Currency::FromDouble(amount)); }
 
-class EndToEndValuations : public ::testing::Test {
+class EndToEndValuations : public endtoend::ProgramRoad {
 protected:
-    void SetUp() override
-    {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1280; });
-    }
-    void TearDown() override
-    {
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
-
-    frmMain& StartProgram()
-    {
-        int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
-        frmMain* main = frmMain::Instance();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        return *main;
-    }
-    // A click where the user sees the link with that address, in a frame of a view.
-    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
-    {
-        view.WaitUntilShown(kWait);
-        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
-            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
-        ASSERT_EQ(xy.size(), 2) << href.toStdString();
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
-    }
-    // Inventory mode, a new collection added in the browser and opened by its card.
-    void OpenNewCollection(frmMain& main, const QString& name)
-    {
-        main.cmdButton[frmMain::Inventory]->click();
-        uscCollections& browser = *main.uscCollections1;
-        browser.WebBrowser1->WaitUntilShown(kWait);
-        {
-            ScriptedModalRunner runner;
-            runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& d) {
-                auto& dialog = static_cast<frmCollection&>(d);
-                dialog.cmbInventoryType->setCurrentIndex(2);
-                QTest::keyClicks(dialog.txtCollectionName, name);
-                QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
-            });
-            ClickLink(*browser.WebBrowser1, QStringLiteral("1"), QStringLiteral("#add"));
-            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
-        }
-        const int id = modDatabase::SharedConnection()
-                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = ?"), {name})
-                           .toInt();
-        ASSERT_GT(id, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
-                                     .toString()
-                                     .contains(name),
-                                 kWait);
-        ClickLink(*browser.WebBrowser1, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-        QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
-    }
-    static void AddItem(frmMain& main, const QString& title)
-    {
-        ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmNewItem"), [title](QDialog& d) {
-            auto& dialog = static_cast<frmNewItem&>(d);
-            QTest::keyClicks(dialog.txtTitle, title);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        });
-        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
-        EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
-    }
     // Types an amount as the collector does and leaves the box with the tab key.
     static void TypeAmount(QLineEdit* box, const QString& text)
     {
@@ -133,23 +62,7 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
     }
-    // The lines the database's own tool prints for a select on objects.tda.
-    QStringList Tool(const QString& select)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
-        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\n%2;\n").arg(testsupport::TempProgramFolder::Password(), select).toUtf8());
-        tool.closeWriteChannel();
-        tool.waitForFinished(30000);
-        QStringList rows;
-        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("v:")))
-                rows << line.mid(2);
-        return rows;
-    }
-
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
+    QStringList Tool(const QString& select) { return ToolRows(select); }
 };
 
 TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)

@@ -1,0 +1,159 @@
+#include "ProgramRoad.h"
+
+#include "collections/frmCollection.h"
+#include "collections/uscCollections.h"
+#include "collections/uscHTMLScroller.h"
+#include "data/modDatabase.h"
+#include "itemform/frmNewItem.h"
+#include "platform/db/Connection.h"
+#include "platform/html/Browser.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/frmMain.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace endtoend {
+
+using testsupport::ScriptedModalRunner;
+
+void ProgramRoad::SetUp()
+{
+    qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
+    const int width = m_screenWidth;
+    platform::sys::SetScreenWidthForTesting([width] { return width; });
+}
+
+void ProgramRoad::TearDown()
+{
+    delete frmMain::Instance();
+    platform::sys::SetScreenWidthForTesting(nullptr);
+    qunsetenv("RAILKEEP_REGISTRY_DIR");
+}
+
+frmMain& ProgramRoad::StartProgram()
+{
+    int exitCode = 0;
+    EXPECT_TRUE(modGeneral::Start(&exitCode));
+    frmMain* main = frmMain::Instance();
+    EXPECT_NE(main, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+    return *main;
+}
+
+void ProgramRoad::CloseProgram(frmMain& main)
+{
+    EXPECT_TRUE(main.close());
+    delete &main;
+}
+
+uscCollections& ProgramRoad::ChooseInventory(frmMain& main)
+{
+    main.cmdButton[frmMain::Inventory]->click();
+    EXPECT_EQ(main.VisibleView(), main.uscCollections1);
+    EXPECT_NE(main.uscCollections1->WebBrowser1, nullptr);
+    main.uscCollections1->WebBrowser1->WaitUntilShown(kWait);
+    return *main.uscCollections1;
+}
+
+void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int typeEntry)
+{
+    uscCollections& browser = ChooseInventory(main);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& d) {
+            auto& dialog = static_cast<frmCollection&>(d);
+            dialog.cmbInventoryType->setCurrentIndex(typeEntry);
+            QTest::keyClicks(dialog.txtCollectionName, name);
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        });
+        ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+    }
+    const int id = modDatabase::SharedConnection()
+                       ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = ?"), {name})
+                       .toInt();
+    ASSERT_GT(id, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(name), kWait);
+    ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
+}
+
+void ProgramRoad::ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
+{
+    view.WaitUntilShown(kWait);
+    const QVariantList xy = view.Evaluate(frame, QStringLiteral(
+        "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
+        " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+        " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
+        " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
+    ASSERT_EQ(xy.size(), 2) << href.toStdString();
+    QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+}
+
+void ProgramRoad::ClickLink(uscCollections& browser, const QString& frame, const QString& href)
+{
+    ClickLink(*browser.WebBrowser1, frame, href);
+}
+
+testsupport::ScriptedModalRunner::Step ProgramRoad::NewItem(const QString& title)
+{
+    return [title](QDialog& d) {
+        auto& dialog = static_cast<frmNewItem&>(d);
+        QTest::keyClicks(dialog.txtTitle, title);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    };
+}
+
+void ProgramRoad::AddItem(frmMain& main, const QString& title)
+{
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmNewItem"), NewItem(title));
+    main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+    EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
+}
+
+QString ProgramRoad::ScrollerText(frmMain& main) { return main.uscHTMLScroller1->Document()->Body()->InnerText(); }
+
+QString ProgramRoad::ShownCards(uscCollections& browser)
+{
+    browser.WebBrowser1->WaitUntilShown(kWait);
+    return browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait).toString();
+}
+
+QStringList ProgramRoad::ToolRows(const QString& select, bool withTextExtension)
+{
+    QString key = testsupport::TempProgramFolder::Password();
+    key.replace(QLatin1String("'"), QLatin1String("''"));
+    QString script = QStringLiteral("PRAGMA key = '%1';\n.headers off\n").arg(key);
+    if (withTextExtension)
+        script += QStringLiteral(".load %1\n").arg(QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"));
+    script += select + QStringLiteral(";\n");
+    QProcess tool;
+    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), folder.DatabasePath()});
+    tool.write(script.toUtf8());
+    tool.closeWriteChannel();
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    QStringList rows;
+    for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("v:")))
+            rows << line.mid(2);
+    return rows;
+}
+
+QString ProgramRoad::Tool(const QString& select, bool withTextExtension)
+{
+    const QStringList rows = ToolRows(select, withTextExtension);
+    return rows.isEmpty() ? QStringLiteral("<nothing>") : rows.first();
+}
+
+}  // namespace endtoend
