@@ -6,6 +6,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -25,10 +26,7 @@ using platform::ToPixels;
 
 namespace {
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 constexpr int kWidth = 8100;
 constexpr int kHeight = 6300;

@@ -5,6 +5,7 @@
 #include "data/CSpottingItem.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -27,10 +28,7 @@ constexpr int kHeight = 4620;
 // The item and date boxes' fixed background.
 const QColor kDetailsBack(0xE7, 0xE9, 0xD8);
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 QLabel* RightLabel(const QString& text, QWidget* parent, const QString& name, bool bold)
 {

@@ -6,6 +6,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Placement.h"
 #include "search/modSearchSupport.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
@@ -40,10 +41,7 @@ const QStringList& OrderFields()
     return fields;
 }
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, const QString& name, int top)
 {

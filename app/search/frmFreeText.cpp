@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
 #include "shell/frmMain.h"
@@ -34,10 +35,7 @@ constexpr int kHeight = 6360;
 
 frmFreeText* g_window = nullptr;
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 // Field name of the Captions row heading each column 1 to 12.
 const char* const kCaptionFields[frmFreeText::kColumns] = {

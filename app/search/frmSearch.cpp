@@ -12,6 +12,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
 #include "shell/modErrorHandling.h"
@@ -50,10 +51,7 @@ constexpr int kHeight = 8880;
 
 QPointer<frmSearch> g_loaded;
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, const QString& name, int left, int top, int width)
 {

@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/Placement.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
@@ -42,10 +43,7 @@ constexpr int kWidth = 10680;
 constexpr int kHeight = 7965;
 const QString kModule = QStringLiteral("frmArtists");
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 QFont Trebuchet()
 {
@@ -56,16 +54,14 @@ QFont Trebuchet()
 
 QLabel* NewLabel(const QString& text, QWidget* parent, const QString& name)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto* label = platform::ui::NewLabel(text, parent, name);
     label->setFont(Trebuchet());
     return label;
 }
 
 QPushButton* Button(const QString& caption, QWidget* parent, const QString& name)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
+    auto* button = platform::ui::NewButton(caption, parent, name);
     button->setFont(Trebuchet());
     return button;
 }

@@ -4,6 +4,7 @@
 #include "data/CCostSchedule.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -28,17 +29,8 @@ constexpr int kWidth = 6840;
 constexpr int kHeight = 6840;
 constexpr int kAmountLength = 14;
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
-
-QLabel* NewLabel(const QString& text, QWidget* parent, const QString& name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
+using platform::ui::Place;
+using platform::ui::NewLabel;
 
 QLineEdit* Box(QWidget* parent, const QString& name, bool amount)
 {

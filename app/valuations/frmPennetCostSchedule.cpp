@@ -4,6 +4,7 @@
 #include "data/CItem.h"
 #include "platform/core/Twips.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Placement.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
@@ -24,10 +25,7 @@ namespace {
 constexpr int kWidth = 8640;
 constexpr int kHeight = 7440;
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
@@ -37,17 +38,8 @@ namespace {
 constexpr int kWidth = 8640;
 constexpr int kHeight = 7560;
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
-
-QPushButton* Button(const QString& caption, QWidget* parent, const QString& name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
+using platform::ui::Place;
+using platform::ui::NewButton;
 
 void ReportFailure(const QString& procedure, const std::exception& e)
 {
@@ -79,11 +71,11 @@ frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::
     Place(Label1, 120, 4020, 2400, 285);
     lstPresent = ReportList(fraHistory, QStringLiteral("lstPresent"), columns);
     Place(lstPresent, 120, 4320, 5400, 900);
-    cmdEdit = Button(QStringLiteral("&Edit"), fraHistory, QStringLiteral("cmdEdit"));
+    cmdEdit = NewButton(QStringLiteral("&Edit"), fraHistory, QStringLiteral("cmdEdit"));
     Place(cmdEdit, 5520 - 3 * 1095 - 200, 5460, 1095, 375);
-    cmdValuationNew = Button(QStringLiteral("&New"), fraHistory, QStringLiteral("cmdValuationNew"));
+    cmdValuationNew = NewButton(QStringLiteral("&New"), fraHistory, QStringLiteral("cmdValuationNew"));
     Place(cmdValuationNew, 5520 - 2 * 1095 - 100, 5460, 1095, 375);
-    cmdValuationRemove = Button(QStringLiteral("&Remove"), fraHistory, QStringLiteral("cmdValuationRemove"));
+    cmdValuationRemove = NewButton(QStringLiteral("&Remove"), fraHistory, QStringLiteral("cmdValuationRemove"));
     Place(cmdValuationRemove, 5520 - 1095, 5460, 1095, 375);
 
     Frame1 = new QGroupBox(QStringLiteral("Valuation Types"), this);
@@ -91,14 +83,14 @@ frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::
     Place(Frame1, 5880, 660, 2640, 6180);
     lstTypes = ReportList(Frame1, QStringLiteral("lstTypes"), {QStringLiteral("ValuationType")});
     Place(lstTypes, 120, 300, 2400, 4920);
-    cmdTypeAdd = Button(QStringLiteral("&Add"), Frame1, QStringLiteral("cmdTypeAdd"));
+    cmdTypeAdd = NewButton(QStringLiteral("&Add"), Frame1, QStringLiteral("cmdTypeAdd"));
     Place(cmdTypeAdd, 120, 5460, 1095, 375);
-    cmdTypeRemove = Button(QStringLiteral("Re&move"), Frame1, QStringLiteral("cmdTypeRemove"));
+    cmdTypeRemove = NewButton(QStringLiteral("Re&move"), Frame1, QStringLiteral("cmdTypeRemove"));
     Place(cmdTypeRemove, 1425, 5460, 1095, 375);
 
-    cmdPrint = Button(QStringLiteral("&Display Report"), this, QStringLiteral("cmdPrint"));
+    cmdPrint = NewButton(QStringLiteral("&Display Report"), this, QStringLiteral("cmdPrint"));
     Place(cmdPrint, 120, kHeight - 560, 1800, 375);
-    cmdClose = Button(QStringLiteral("&Close"), this, QStringLiteral("cmdClose"));
+    cmdClose = NewButton(QStringLiteral("&Close"), this, QStringLiteral("cmdClose"));
     Place(cmdClose, kWidth - 120 - 1095, kHeight - 560, 1095, 375);
 
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmValuationHistory::reject);

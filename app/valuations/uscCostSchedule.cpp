@@ -5,6 +5,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -24,10 +25,7 @@ using namespace modValuations;
 
 namespace {
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 QLabel* TotalLabel(QWidget* parent, const QString& name)
 {
