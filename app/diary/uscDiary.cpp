@@ -1,17 +1,19 @@
 #include "diary/uscDiary.h"
 
 #include "data/CReminders.h"
+#include "diary/DiaryCalendar.h"
 #include "diary/ReminderLayout.h"
+#include "diary/frmDiaryReport.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
 #include "shell/frmLoading.h"
 #include "shell/modGeneral.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -21,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QTextCharFormat>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <exception>
@@ -100,23 +101,25 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
     connect(ActiveBar1, &QToolBar::actionTriggered, this, &uscDiary::ToolChosen);
     connect(cmbUnactioned, &QComboBox::activated, this, &uscDiary::UnactionedChosen);
 
-    cal1 = new QCalendarWidget(this);
+    cal1 = new DiaryCalendar(this);
     cal1->setObjectName(QStringLiteral("cal1"));
-    cal1->setFirstDayOfWeek(Qt::Sunday);
-    cal1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    connect(cal1, &QCalendarWidget::clicked, this, [this](const QDate& date) {
+    // A click on a day: that day's week.
+    connect(cal1, &DiaryCalendar::DateClick, this, [this](const QDate& date) {
         Guarded([&] {
             CloseEditor();
             m_current = date;
-            HighlightDates();
             PopulateWeek();
             ShowDayLists();
         });
     });
-    connect(cal1, &QCalendarWidget::currentPageChanged, this, [this](int, int) {
+    // Any click, the arrows included: the calendar's selection, marked again.
+    connect(cal1, &DiaryCalendar::Click, this, [this] {
         Guarded([&] {
             CloseEditor();
+            m_current = cal1->SelectedDate();
             HighlightDates();
+            PopulateWeek();
+            ShowDayLists();
         });
     });
 
@@ -191,10 +194,7 @@ void uscDiary::SetEditTools(bool enabled)
 void uscDiary::SetCurrentDate(const QDate& date)
 {
     m_current = date;
-    {
-        const QSignalBlocker blocker(cal1);
-        cal1->setSelectedDate(date);
-    }
+    cal1->SetSelectedDate(date);
     ShowDayLists();
     PopulateUnactionedReminders();
     HighlightDates();
@@ -287,12 +287,7 @@ void uscDiary::SelectDay(int slot)
 
 void uscDiary::MarkBold(const QDate& date, bool bold)
 {
-    if (!date.isValid())
-        return;
-    QTextCharFormat format;
-    if (bold)
-        format.setFontWeight(QFont::Bold);
-    cal1->setDateTextFormat(date, format);
+    cal1->SetDayBold(date, bold);
 }
 
 void uscDiary::HighlightDates()
@@ -346,6 +341,9 @@ void uscDiary::ToolChosen(QAction* tool)
             EditSelectedReminder();
         } else if (tool == btnRemove) {
             RemoveReminder();
+        } else if (tool == btnReports) {
+            frmDiaryReport dialog(m_current, window());
+            platform::ui::RunModal(dialog);
         } else if (tool == btnDay || tool == btnWeek) {
             Setview();
             btnDay->setEnabled(!mblnDayView);
@@ -583,7 +581,9 @@ void uscDiary::LayoutPanel(int widthTwips, int heightTwips)
     const auto px = [barHeight](const QRect& t) {
         return QRect(ToPixels(t.x()), ToPixels(t.y() + barHeight), ToPixels(t.width()), ToPixels(t.height()));
     };
-    // The calendar widget shows one month, sized to the room of the months laid out.
+    // The calendar shows its rows and columns of months side by side.
+    cal1->SetMonthRows(r.calendarRows);
+    cal1->SetMonthColumns(r.calendarColumns);
     cal1->setGeometry(ToPixels(r.calendarLeft), ToPixels(r.calendarTop), ToPixels(r.CalendarWidth()),
                       ToPixels(r.CalendarHeight()));
     if (!r.full)

@@ -8,13 +8,13 @@
 #include <memory>
 
 class QAction;
-class QCalendarWidget;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class DiaryCalendar;
 
 // The diary panel: a month calendar with the reminder days in bold, the seven
 // day lists of the selected week (or the one list of the selected day), and
@@ -74,7 +74,7 @@ private:
     QAction* btnDay;
     QAction* btnWeek;
     QComboBox* cmbUnactioned;
-    QCalendarWidget* cal1;
+    DiaryCalendar* cal1;
     std::array<QLabel*, 7> lblDay{};
     std::array<QTreeWidget*, 7> lstDay{};
     QPlainTextEdit* txtEdit;

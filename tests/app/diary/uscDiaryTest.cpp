@@ -1,13 +1,13 @@
 #include "../data/RecordTestSupport.h"
 
 #include "data/CReminder.h"
+#include "diary/DiaryCalendar.h"
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -40,9 +40,9 @@ protected:
     QLabel* Heading(int slot) { return panel->findChild<QLabel*>(QStringLiteral("lblDay%1").arg(slot)); }
     QPlainTextEdit* Editor() { return panel->findChild<QPlainTextEdit*>(QStringLiteral("txtEdit")); }
     QComboBox* Unactioned() { return panel->findChild<QComboBox*>(QStringLiteral("cmbUnactioned")); }
-    QCalendarWidget* Calendar() { return panel->findChild<QCalendarWidget*>(QStringLiteral("cal1")); }
+    DiaryCalendar* Calendar() { return panel->findChild<DiaryCalendar*>(QStringLiteral("cal1")); }
     QAction* Tool(const char* name) { return panel->findChild<QAction*>(QString::fromLatin1(name)); }
-    bool Bold(const QDate& date) { return Calendar()->dateTextFormat(date).fontWeight() == QFont::Bold; }
+    bool Bold(const QDate& date) { return Calendar()->DayBold(date); }
     QStringList RowTexts(int slot)
     {
         QStringList rows;
@@ -195,7 +195,7 @@ TEST_F(uscDiaryTest, UnactionedDropDownListsADatePerReminderAndEmptiesAfterAChoi
     emit Unactioned()->activated(3);
     EXPECT_EQ(panel->CurrentDate(), QDate(2023, 4, 1));
     EXPECT_EQ(Unactioned()->currentText(), QString());
-    EXPECT_EQ(Calendar()->selectedDate(), QDate(2023, 4, 1));
+    EXPECT_EQ(Calendar()->SelectedDate(), QDate(2023, 4, 1));
 }
 
 TEST_F(uscDiaryTest, DoubleClickOnAnEmptyDayStartsAReminderForThatDay)

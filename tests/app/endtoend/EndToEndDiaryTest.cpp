@@ -1,16 +1,26 @@
 // The diary through the real windows: the Diary mode shows the panel on
 // today's week, a reminder is added for today with the panel's own tool, and
-// after a restart the welcome text counts it as unactioned.
+// after a restart the welcome text counts it as unactioned. The Report tool
+// opens the report dialog on today, and its button shows the diary report of
+// the report studio, created by name, in the report viewer window.
+#include "diary/frmDiaryReport.h"
 #include "diary/uscDiary.h"
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/core/Dates.h"
 #include "platform/sys/Screen.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 #include "shell/modStartup.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +31,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 class EndToEndDiary : public ::testing::Test {
 protected:
@@ -81,6 +100,53 @@ TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
         QStringLiteral("You have 1 unactioned reminder. To action this reminder select the Diary button.")))
         << again.lblName->text().toStdString();
     CloseProgram(again);
+}
+
+TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
+{
+    RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+            {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+    frmMain& main = StartProgram();
+    main.cmdButton[frmMain::Diary]->click();
+    uscDiary& diary = *main.uscDiary1;
+    const QDate today = platform::Today();
+    diary.findChild<QAction*>(QStringLiteral("btnNew"))->trigger();
+    auto* editor = diary.findChild<QPlainTextEdit*>(QStringLiteral("txtEdit"));
+    QApplication::setActiveWindow(&main);
+    QTest::keyClicks(editor, QStringLiteral("Paint the signal box"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    QString text;
+    testsupport::ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmDiaryReport"), [&](QDialog& d) {
+        auto& dialog = static_cast<frmDiaryReport&>(d);
+        EXPECT_EQ(platform::ParseShortDate(dialog.txtDateFrom->text()), today);
+        dialog.txtDateTo->setText(platform::FormatShortDate(today.addDays(7)));
+        dialog.cmdPrint->click();
+        // Back from the viewer, the dialog is still open for another range.
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.cmdClose->click();
+    });
+    runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& viewerWindow) {
+        auto* viewer = viewerWindow.findChild<platform::report::ReportViewer*>(QStringLiteral("ARViewer1"));
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_NE(viewer->Report(), nullptr);
+        EXPECT_EQ(viewer->PageCount(), 1);
+        const QString pdf = folder.File(QStringLiteral("diary.pdf"));
+        platform::report::PdfExport exporter;
+        exporter.SetFileName(pdf);
+        exporter.Export(viewer->Report()->Pages());
+        text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        viewerWindow.hide();
+    });
+    diary.findChild<QAction*>(QStringLiteral("btnReports"))->trigger();
+    EXPECT_EQ(runner.Shown(), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("Railkeep - Diary (") + platform::FormatShortDate(today) + QStringLiteral(" - ") +
+                              platform::FormatShortDate(today.addDays(7)) + QStringLiteral(")")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(platform::FormatShortDate(today) + QStringLiteral(" Actioned Paint the signal box")))
+        << text.toStdString();
+    CloseProgram(main);
 }
 
 }  // namespace

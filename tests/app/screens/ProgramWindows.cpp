@@ -6,6 +6,7 @@
 #include "collections/frmCollectionList.h"
 #include "data/CCollection.h"
 #include "data/CItem.h"
+#include "diary/uscDiary.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
@@ -16,9 +17,11 @@
 #include "tools/CVZInputBox.h"
 #include "tools/CVZProgressBar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -67,6 +70,14 @@ std::shared_ptr<CCollection> CurrentCollection()
 }
 
 QString Colour() { return QStringLiteral("D8E9E7"); }
+
+// The diary's mode on show for a step, and the inventory's again after it.
+void InDiary(frmMain& main, const std::function<void()>& step)
+{
+    main.cmdButton[frmMain::Diary]->click();
+    step();
+    main.cmdButton[frmMain::Inventory]->click();
+}
 
 }  // namespace
 
@@ -123,6 +134,10 @@ const std::vector<ProgramWindow>& ProgramWindows()
              bar.Show();
              probe.Look(*bar.ProgressForm());
              bar.UnloadProgressBar();
+         }},
+        {"diary panel", [](frmMain& main, WindowProbe& probe) { InDiary(main, [&] { probe.Look(main); }); }},
+        {"diary report dialog", [](frmMain& main, WindowProbe&) {
+             InDiary(main, [&] { main.uscDiary1->findChild<QAction*>(QStringLiteral("btnReports"))->trigger(); });
          }},
     };
     return windows;
