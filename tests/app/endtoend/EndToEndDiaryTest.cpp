@@ -10,6 +10,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/core/Dates.h"
 #include "platform/sys/Screen.h"
+#include "shell/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 #include "shell/modStartup.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QLabel>
@@ -104,8 +106,13 @@ TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
 
 TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
 {
+    // The report studio registered in the program folder, whose machine roots
+    // this test keeps in its own registry folder.
     RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
             {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+    const QDir registered(folder.File(QStringLiteral("Registry")));
+    for (const QString& root : registered.entryList({QStringLiteral("*.json")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(registered.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
     frmMain& main = StartProgram();
     main.cmdButton[frmMain::Diary]->click();
     uscDiary& diary = *main.uscDiary1;
@@ -128,6 +135,11 @@ TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
         dialog.cmdClose->click();
     });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& viewerWindow) {
+        if (auto* error = qobject_cast<frmError*>(&viewerWindow)) {
+            ADD_FAILURE() << error->txtDescription->toPlainText().toStdString();
+            error->hide();
+            return;
+        }
         auto* viewer = viewerWindow.findChild<platform::report::ReportViewer*>(QStringLiteral("ARViewer1"));
         ASSERT_NE(viewer, nullptr);
         ASSERT_NE(viewer->Report(), nullptr);
