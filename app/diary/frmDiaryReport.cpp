@@ -4,6 +4,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 #include "platform/report/Report.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
@@ -17,16 +18,12 @@
 #include <QPushButton>
 
 using platform::ToPixels;
+using platform::ui::Place;
 
 namespace {
 
 constexpr int kWidth = 4665;
 constexpr int kHeight = 3225;
-
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
 
 QString Describe(const std::exception& e)
 {
@@ -52,16 +49,14 @@ frmDiaryReport::frmDiaryReport(const QDate& diaryDate, QWidget* parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Place(Frame1, 165, 720, 4335, 1965);
 
-    Label1 = new QLabel(QStringLiteral("Date From:"), Frame1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = platform::ui::NewLabel(QStringLiteral("Date From:"), Frame1, QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(Label1, 255, 495, 1110, 375);
     txtDateFrom = new QLineEdit(Frame1);
     txtDateFrom->setObjectName(QStringLiteral("txtDateFrom"));
     Place(txtDateFrom, 1485, 495, 2490, 375);
 
-    Label2 = new QLabel(QStringLiteral("Date To:"), Frame1);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = platform::ui::NewLabel(QStringLiteral("Date To:"), Frame1, QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(Label2, 225, 1185, 1125, 375);
     txtDateTo = new QLineEdit(Frame1);
@@ -69,13 +64,11 @@ frmDiaryReport::frmDiaryReport(const QDate& diaryDate, QWidget* parent)
     Place(txtDateTo, 1470, 1185, 2505, 375);
 
     const QFont trebuchet(QStringLiteral("Trebuchet MS"), 9);
-    cmdPrint = new QPushButton(QStringLiteral("&Display Report"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = platform::ui::NewButton(QStringLiteral("&Display Report"), this, QStringLiteral("cmdPrint"));
     cmdPrint->setFont(trebuchet);
     cmdPrint->setAutoDefault(false);
     Place(cmdPrint, 150, 2760, 1545, 405);
-    cmdClose = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose = platform::ui::NewButton(QStringLiteral("&Cancel"), this, QStringLiteral("cmdClose"));
     cmdClose->setFont(trebuchet);
     cmdClose->setAutoDefault(false);
     Place(cmdClose, 2970, 2760, 1545, 405);

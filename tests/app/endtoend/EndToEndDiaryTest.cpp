@@ -3,34 +3,30 @@
 // after a restart the welcome text counts it as unactioned. The Report tool
 // opens the report dialog on today, and its button shows the diary report of
 // the report studio, created by name, in the report viewer window.
+#include "ProgramRoad.h"
+
 #include "diary/frmDiaryReport.h"
 #include "diary/uscDiary.h"
+#include "platform/core/Dates.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
-#include "platform/core/Dates.h"
-#include "platform/sys/Screen.h"
 #include "shell/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
-#include "shell/modStartup.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempProgramFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,37 +39,7 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-class EndToEndDiary : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1280; });
-    }
-    void TearDown() override
-    {
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
-    frmMain& StartProgram()
-    {
-        int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
-        frmMain* main = frmMain::Instance();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        return *main;
-    }
-    void CloseProgram(frmMain& main)
-    {
-        EXPECT_TRUE(main.close());
-        delete &main;
-    }
-
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
-};
+class EndToEndDiary : public endtoend::ProgramRoad {};
 
 TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
 {
