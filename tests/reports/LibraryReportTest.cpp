@@ -98,7 +98,7 @@ TEST_F(LibraryReportTest, TheOneArtistStatementPrintsThatArtistAloneAndAnUnsetTi
                                .arg(cuneo)
                                .arg(fx.CollectionID()));
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("one.pdf")));
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("Library\n"), QStringLiteral("\nCuneo\n"), QStringLiteral("Works of Cuneo"),
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("Library\nCuneo\n"), QStringLiteral("Works of Cuneo"),
                                QStringLiteral("1 of ")}))
         << text.toStdString();
     for (const char* other : {"Hornby", "Stanier", "Bassett-Lowke"})

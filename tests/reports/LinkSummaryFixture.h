@@ -68,3 +68,35 @@ inline QList<int> CountPerPage(const platform::report::Report& report, platform:
 }
 
 }  // namespace reportoriumtest
+
+namespace reportoriumtest {
+
+// The text cut into one block per record: each block runs from its marker (a
+// text printed once per record, in record order) to the next record's.
+inline QStringList Blocks(const QString& text, const QStringList& markers)
+{
+    QStringList blocks;
+    qsizetype from = 0;
+    QList<qsizetype> starts;
+    for (const QString& marker : markers) {
+        const qsizetype at = text.indexOf(marker, from);
+        if (at < 0)
+            return blocks;
+        starts << at;
+        from = at + marker.size();
+    }
+    starts << text.size();
+    for (int i = 0; i + 1 < starts.size(); ++i)
+        blocks << text.mid(starts[i], starts[i + 1] - starts[i]);
+    return blocks;
+}
+
+inline int Total(const QList<int>& counts)
+{
+    int total = 0;
+    for (int n : counts)
+        total += n;
+    return total;
+}
+
+}  // namespace reportoriumtest
