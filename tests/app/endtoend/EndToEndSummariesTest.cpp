@@ -5,6 +5,7 @@
 // summary statement, then print an artist from the artist library's Display
 // Report button into the report viewer window. Both PDFs are read back with
 // pdftotext.
+#include "data/CItem.h"
 #include "data/modDatabase.h"
 #include "collections/frmCollection.h"
 #include "itemform/frmNewItem.h"
@@ -21,6 +22,7 @@
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 #include "shell/modGlobals.h"
+#include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
@@ -28,12 +30,14 @@
 #include "valuations/frmArtistLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -61,15 +65,32 @@ QString PdfText(const platform::report::PageCollection& pages, const QString& pd
     return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
 }
 
+// Whether the phrases stand in the text in this order.
+bool InOrder(const QString& text, const QStringList& phrases)
+{
+    qsizetype from = 0;
+    for (const QString& phrase : phrases) {
+        const qsizetype at = text.indexOf(phrase, from);
+        if (at < 0)
+            return false;
+        from = at + phrase.size();
+    }
+    return true;
+}
+
 class EndToEndSummaries : public ::testing::Test {
 protected:
     void SetUp() override
     {
         qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
         platform::sys::SetScreenWidthForTesting([] { return 1280; });
-        // The report studio registered in this program folder, as the build registers it in its own.
+        // The report studio registered in this program folder, as the build registers it in its own;
+        // the machine roots it wrote go along to the test's registry folder, which the program reads.
         RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
                 {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+        const QDir written(folder.File(QStringLiteral("Registry")));
+        for (const QString& root : written.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
     }
     void TearDown() override
     {
@@ -169,8 +190,11 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
                       QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(modGlobals::CurrentCollectionID));
         const QString text = PdfText(entry->Report()->Pages(), folder.File(QStringLiteral("layouts.pdf")));
         EXPECT_TRUE(text.startsWith(QLatin1String("Branch line\nMy layouts\n"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Layout Items\nMallard\nFlying Scotsman\n"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("1 of 1"))) << text.toStdString();
+        // The list by title descending (a page may end inside it).
+        EXPECT_TRUE(InOrder(text, {QStringLiteral("Layout Items\nMallard\n"), QStringLiteral("\nFlying Scotsman\n")}))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Mallard")), 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("1 of "))) << text.toStdString();
         entry->Cancel();
     }
 
