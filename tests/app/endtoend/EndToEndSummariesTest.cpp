@@ -5,6 +5,8 @@
 // summary statement, then print an artist from the artist library's Display
 // Report button into the report viewer window. Both PDFs are read back with
 // pdftotext.
+#include "ProgramRoad.h"
+
 #include "data/CItem.h"
 #include "data/modDatabase.h"
 #include "collections/frmCollection.h"
@@ -45,7 +47,7 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-constexpr int kWait = 20000;
+using endtoend::kWait;
 
 QString RunTool(const QString& program, const QStringList& arguments)
 {
@@ -78,12 +80,11 @@ bool InOrder(const QString& text, const QStringList& phrases)
     return true;
 }
 
-class EndToEndSummaries : public ::testing::Test {
+class EndToEndSummaries : public endtoend::ProgramRoad {
 protected:
     void SetUp() override
     {
-        qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        platform::sys::SetScreenWidthForTesting([] { return 1280; });
+        ProgramRoad::SetUp();
         // The report studio registered in this program folder, as the build registers it in its own;
         // the machine roots it wrote go along to the test's registry folder, which the program reads.
         RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
@@ -92,47 +93,8 @@ protected:
         for (const QString& root : written.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
     }
-    void TearDown() override
-    {
-        delete frmMain::Instance();
-        platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("RAILKEEP_REGISTRY_DIR");
-    }
 
-    frmMain& StartProgram()
-    {
-        int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
-        frmMain* main = frmMain::Instance();
-        EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        return *main;
-    }
-    // A click where the user sees the link with that address, in a frame of a view.
-    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
-    {
-        view.WaitUntilShown(kWait);
-        const QVariantList xy = view.Evaluate(frame, QStringLiteral(
-            "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-            " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
-        ASSERT_EQ(xy.size(), 2) << href.toStdString();
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
-    }
-    static ScriptedModalRunner::Step NewItem(const QString& title)
-    {
-        return [title](QDialog& d) {
-            auto& dialog = static_cast<frmNewItem&>(d);
-            QTest::keyClicks(dialog.txtTitle, title);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        };
-    }
     qint64 LastItemID() { return modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT Max(ID) FROM Items")).toLongLong(); }
-
-    testsupport::TempProgramFolder folder;
-    QTemporaryDir registry;
 };
 
 TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtistThroughTheLibraryButton)
@@ -142,12 +104,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
     // A layout, and two models of a new inventory placed on it from the item form's link.
     main.cmdButton[frmMain::Layouts]->click();
     QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
-    {
-        ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Branch line")));
-        main.ActiveBar1->Click(QStringLiteral("btnAdd"));
-        EXPECT_EQ(runner.Shown(), 1);
-    }
+    AddItem(main, QStringLiteral("Branch line"));
     const qint64 layout = LastItemID();
     ASSERT_TRUE(main.mobjCurrentItem);
     EXPECT_EQ(main.mobjCurrentItem->ID(), layout);
@@ -234,8 +191,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
     EXPECT_TRUE(printed.contains(QStringLiteral("Painter of railway posters")));
     EXPECT_EQ(images, 1);
 
-    EXPECT_TRUE(main.close());
-    delete &main;
+    CloseProgram(main);
 }
 
 }  // namespace
