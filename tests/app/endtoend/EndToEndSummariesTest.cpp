@@ -1,0 +1,197 @@
+// The layout summary and the library report from the program's side: in the
+// Layouts mode add a layout and place two models on it through the item
+// form's link dialog, run the Layout Summary through the report studio's
+// catalogue created by its programmatic identifier over the program's own
+// summary statement, then print an artist from the artist library's Display
+// Report button into the report viewer window. Both PDFs are read back with
+// pdftotext.
+#include "ProgramRoad.h"
+
+#include "data/CItem.h"
+#include "data/modDatabase.h"
+#include "collections/frmCollection.h"
+#include "itemform/frmNewItem.h"
+#include "itemform/uscItemForm.h"
+#include "layouts/frmLayoutItems.h"
+#include "platform/db/Connection.h"
+#include "platform/html/PageView.h"
+#include "platform/report/Export.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
+#include "reports/Reportorium.h"
+#include "shell/frmMain.h"
+#include "shell/modGeneral.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+#include "valuations/ReportLaunch.h"
+#include "valuations/frmArtistLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedModalRunner;
+
+namespace {
+
+using endtoend::kWait;
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of the pages, through a PDF in `pdf`.
+QString PdfText(const platform::report::PageCollection& pages, const QString& pdf)
+{
+    platform::report::PdfExport exporter;
+    exporter.SetFileName(pdf);
+    exporter.Export(pages);
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+}
+
+// Whether the phrases stand in the text in this order.
+bool InOrder(const QString& text, const QStringList& phrases)
+{
+    qsizetype from = 0;
+    for (const QString& phrase : phrases) {
+        const qsizetype at = text.indexOf(phrase, from);
+        if (at < 0)
+            return false;
+        from = at + phrase.size();
+    }
+    return true;
+}
+
+class EndToEndSummaries : public endtoend::ProgramRoad {
+protected:
+    void SetUp() override
+    {
+        ProgramRoad::SetUp();
+        // The report studio registered in this program folder, as the build registers it in its own;
+        // the machine roots it wrote go along to the test's registry folder, which the program reads.
+        RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+                {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+        const QDir written(folder.File(QStringLiteral("Registry")));
+        for (const QString& root : written.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+    }
+
+    qint64 LastItemID() { return modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT Max(ID) FROM Items")).toLongLong(); }
+};
+
+TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtistThroughTheLibraryButton)
+{
+    frmMain& main = StartProgram();
+
+    // A layout, and two models of a new inventory placed on it from the item form's link.
+    main.cmdButton[frmMain::Layouts]->click();
+    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
+    AddItem(main, QStringLiteral("Branch line"));
+    const qint64 layout = LastItemID();
+    ASSERT_TRUE(main.mobjCurrentItem);
+    EXPECT_EQ(main.mobjCurrentItem->ID(), layout);
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmLayoutItems"), [](QDialog& d) {
+            auto& dialog = static_cast<frmLayoutItems&>(d);
+            QTest::mouseClick(dialog.cmdNewInventory, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
+            QTest::mouseClick(dialog.cmdAddAll, Qt::LeftButton);
+            EXPECT_EQ(dialog.lstAdded->topLevelItemCount(), 2);
+            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
+            auto& dialog = static_cast<frmCollection&>(d);
+            QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("Steam"));
+            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
+        runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
+        ASSERT_NE(main.uscItemForm1->ItemView(), nullptr);
+        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
+    }
+
+    // The Layout Summary of the layouts collection, as the report chooser hands it over.
+    platform::db::Connection& db = *modDatabase::SharedConnection();
+    {
+        std::shared_ptr<Reportorium::ICReports> reports = Reportorium::CreateCatalogue();
+        ASSERT_NE(reports, nullptr);
+        reports->SetMainAppPath(platform::sys::ProgramFolder());
+        reports->SetFunctionType(1);
+        auto entry = reports->Item(QStringLiteral("Layout Summary"));
+        ASSERT_NE(entry, nullptr);
+        entry->SetSQLConnectionObject(&db);
+        entry->SetCustomDate(QStringLiteral("Short Date"));
+        entry->Report()->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("My layouts"));
+        entry->SetSQL(ReportLaunch::SummaryQuery() +
+                      QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(modGlobals::CurrentCollectionID));
+        const QString text = PdfText(entry->Report()->Pages(), folder.File(QStringLiteral("layouts.pdf")));
+        EXPECT_TRUE(text.startsWith(QLatin1String("Branch line\nMy layouts\n"))) << text.toStdString();
+        // The list by title descending (a page may end inside it).
+        EXPECT_TRUE(InOrder(text, {QStringLiteral("Layout Items\nMallard\n"), QStringLiteral("\nFlying Scotsman\n")}))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Mallard")), 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("1 of "))) << text.toStdString();
+        entry->Cancel();
+    }
+
+    // An artist of the layouts collection printed from the artist library.
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(folder.File(QStringLiteral("cuneo.png"))));
+    db.Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD, Image, Description) VALUES "
+                              "('Terence Cuneo', ?, '19070101', '', ?, 'Painter of railway posters')"),
+               {static_cast<qint64>(modGlobals::CurrentCollectionID), folder.File(QStringLiteral("cuneo.png"))});
+    QString printed;
+    int images = -1;
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmArtistLibrary"), [](QDialog& d) {
+            auto& window = static_cast<frmArtistLibrary&>(d);
+            ASSERT_TRUE(window.cmdPrint->isEnabled());
+            QTest::mouseClick(window.cmdPrint, Qt::LeftButton);
+            QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) {
+            auto* viewer = d.findChild<platform::report::ReportViewer*>(QStringLiteral("ARViewer1"));
+            ASSERT_NE(viewer, nullptr);
+            printed = PdfText(viewer->Pages(), folder.File(QStringLiteral("library.pdf")));
+            images = 0;
+            for (const auto& page : viewer->Pages())
+                for (const auto& item : page.Items())
+                    images += item.kind == platform::report::PageItem::Kind::Image ? 1 : 0;
+            d.reject();
+        });
+        main.ActiveBar1->Click(QStringLiteral("mnuConfigureArtistLibrary"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+    }
+    EXPECT_TRUE(printed.startsWith(QLatin1String("Library\nTerence Cuneo\n"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Date of Birth: ") + modGeneral::FormatStoredDate(QStringLiteral("19070101"))))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Painter of railway posters")));
+    EXPECT_EQ(images, 1);
+
+    CloseProgram(main);
+}
+
+}  // namespace
