@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/core/Currency.h"
+#include "platform/report/Report.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace RailkeepReportorium {
+
+// A money column's value: a Currency, a number or numeric text; nothing for
+// Null, the empty text and a text that is no number (such as "(none)").
+std::optional<platform::Currency> MoneyValue(const QVariant& value);
+
+// An upper amount that rounds to a whole 0 (halves to even) is no range.
+bool IsRangeUpper(const std::optional<platform::Currency>& upper);
+
+// The running values of the item valuation reports (Detail, List, Current
+// Valuation and the custom inventory report): the item count, the lowest,
+// average and highest totals, and the lowest, average and highest item
+// values. The library keeps one set; a layout resets it when its report
+// starts.
+class ValuationTotals {
+public:
+    void Reset() { *this = ValuationTotals(); }
+
+    // One more item, with or without a current valuation.
+    void CountItem() { ++m_items; }
+    // The item's current valuation: the lower amount (nothing when the item
+    // has none) and the upper one (nothing when empty). A range counts at its
+    // midpoint in the average, at its upper end in the highest values.
+    void AddValuation(const std::optional<platform::Currency>& lower, const std::optional<platform::Currency>& upper);
+
+    int ItemCount() const { return m_items; }
+    platform::Currency LowestTotal() const { return m_lowestTotal; }
+    platform::Currency AverageTotal() const { return m_averageTotal; }
+    platform::Currency HighestTotal() const { return m_highestTotal; }
+    // 0 when no amount was seen.
+    platform::Currency LowestItem() const { return m_hasLowest ? m_lowestItem : platform::Currency(); }
+    platform::Currency ItemAverage() const { return m_itemAverage; }
+    platform::Currency HighestItem() const { return m_highestItem; }
+
+    // The shown valuation text of an item from its two columns: the lower
+    // amount in the "Currency" format, followed by " to " and the upper one
+    // for a range; a lower column that is no amount ("(none)") as it stands.
+    static QString ValueText(const QVariant& lowerColumn, const QVariant& upperColumn);
+
+    // The totals footer shared by the three layouts: Shape2, the valuation
+    // totals (lbl1, lbl2/txtLowestValue, lbl3/txtAverageValue,
+    // Label6/txtHighestValue) and the item summary (Label9, Label7/
+    // txtLowestItem, lblAverageItem/txtAverageItem, Label8/txtHighestItem).
+    static platform::report::Section& AddFooter(platform::report::Report& report, int width,
+                                                const QString& lowestItemCaption);
+    // Writes the six values into that footer.
+    void ShowIn(platform::report::Report& report) const;
+
+private:
+    int m_items = 0;
+    platform::Currency m_lowestTotal;
+    platform::Currency m_averageTotal;
+    platform::Currency m_highestTotal;
+    platform::Currency m_lowestItem;
+    bool m_hasLowest = false;
+    platform::Currency m_itemAverage;
+    platform::Currency m_highestItem;
+};
+
+// The library's one set.
+ValuationTotals& ItemValuationTotals();
+
+}  // namespace RailkeepReportorium
