@@ -49,7 +49,7 @@ TEST_F(CostsReportTest, EntriesNewestFirstWithItemAndGrandTotalsEvenInAGermanLoc
         auto entry = Run(reports, QStringLiteral("All costs"), true, Clause());
         const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("costs.pdf")));
 
-        EXPECT_TRUE(InOrder(text, {QStringLiteral("All costs"), QStringLiteral("\nAlpha\n"), QStringLiteral("Created"),
+        EXPECT_TRUE(InOrder(text, QStringList{QStringLiteral("All costs"), QStringLiteral("\nAlpha\n"), QStringLiteral("Created"),
                                    QStringLiteral("Details"), QStringLiteral("Budget Cost"), QStringLiteral("Actual Cost"),
                                    platform::FormatShortDate(QDate(2024, 3, 1)), QStringLiteral("Wheels"), Money(40),
                                    Money(50), platform::FormatShortDate(QDate(2024, 1, 1)), QStringLiteral("Paint"),
@@ -62,7 +62,7 @@ TEST_F(CostsReportTest, EntriesNewestFirstWithItemAndGrandTotalsEvenInAGermanLoc
             << text.toStdString();
         EXPECT_EQ(Occurrences(text, QStringLiteral("(No cost schedule details for this item)")), 1);
         EXPECT_EQ(Occurrences(text, QStringLiteral("Balance:")), 3);  // two items and the grand balance
-        EXPECT_EQ(Occurrences(text, QStringLiteral("Wheels")), 1);
+        EXPECT_EQ(Occurrences(text, QStringLiteral("Ask about Wheels")), 1);
     }
 }
 

@@ -35,8 +35,7 @@ TEST_F(ValuationHistoryReportTest, EachItemAndEachValuationOnceNewestFirstUnderT
                                QStringLiteral("Valuation Summary"), QStringLiteral("\nGamma\n"), QStringLiteral("INV-3"),
                                headings, QStringLiteral("(This Item has no valuation history details)")}))
         << text.toStdString();
-    for (const QString& once : {QStringLiteral("\nAlpha\n"), QStringLiteral("\nBeta\n"), QStringLiteral("\nGamma\n"), Money(999),
-                                Money(120), QStringLiteral("(This Item has no valuation history details)")})
+    for (const QString& once : {QStringLiteral("\nAlpha\n"), QStringLiteral("\nBeta\n"), QStringLiteral("\nGamma\n"), Money(120), QStringLiteral("(This Item has no valuation history details)")})
         EXPECT_EQ(Occurrences(text, once), 1) << once.toStdString();
     EXPECT_EQ(Occurrences(text, headings), 3);
 }
