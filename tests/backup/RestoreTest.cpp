@@ -184,7 +184,10 @@ TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
     ASSERT_EQ(code, 0) << out.toStdString();
     ASSERT_TRUE(QFile::remove(src.filePath(QStringLiteral("x"))));
     const QByteArray before = ReadFile(Catalogue());
-    const QStringList files = QDir(QFileInfo(folder.Path()).absolutePath()).entryList(QDir::Files);
+    // Where the entry points: beside the program folder, in a folder other
+    // programs write to as well, so only that one name is watched.
+    const QString escaped = QDir(QFileInfo(folder.Path()).absolutePath()).filePath(QStringLiteral("x"));
+    const bool existedBefore = QFileInfo::exists(escaped);
 
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
@@ -193,7 +196,7 @@ TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
-    EXPECT_EQ(QDir(QFileInfo(folder.Path()).absolutePath()).entryList(QDir::Files), files);
+    EXPECT_EQ(QFileInfo::exists(escaped), existedBefore);
     EXPECT_FALSE(QFileInfo::exists(src.filePath(QStringLiteral("x"))));
     ExpectIdle(w);
 }
