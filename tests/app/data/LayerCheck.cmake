@@ -5,7 +5,10 @@
 set(probe_dir ${CMAKE_CURRENT_BINARY_DIR}/LayerCheckProbe)
 file(REMOVE_RECURSE ${probe_dir})
 file(MAKE_DIRECTORY ${probe_dir})
-set(flags -std=c++20 -fPIC -E -o /dev/null)
+# The preprocessed text goes into the probe folder: the compiler deletes its
+# output file when it fails, which must never be a shared file such as the
+# system's null device.
+set(flags -std=c++20 -fPIC -E -o ${probe_dir}/probe.i)
 foreach(dir IN LISTS INCLUDES)
   list(APPEND flags -I${dir})
 endforeach()
