@@ -2,9 +2,7 @@
 
 #include "lister/CList.h"
 
-#include "platform/sys/ClassRegistry.h"
-
-#include <atomic>
+#include "platform/sys/LibraryExports.h"
 
 using namespace platform::sys;
 
@@ -18,54 +16,35 @@ QUuid CListInterfaceId() { return QUuid(QStringLiteral("{EA6417AC-41A7-4600-96F3
 
 namespace {
 
-std::atomic<long> g_objectsInUse{0};
+// An address inside this library, whatever other libraries of the process export.
+void LibraryMarker() {}
 
-class CListFactory : public ClassFactory {
-public:
-    std::shared_ptr<QObject> CreateInstance() override
-    {
-        ++g_objectsInUse;
-        return std::shared_ptr<QObject>(new RailkeepLister::CList(), [](QObject* o) {
-            delete o;
-            --g_objectsInUse;
-        });
-    }
-};
+// Made once and kept to the end of the process: objects handed out may be
+// released after the library's statics are gone.
+LibraryExports& Exports()
+{
+    static LibraryExports& exports = *new LibraryExports({{
+        RailkeepLister::CListProgId(),
+        RailkeepLister::CListClassId(),
+        QStringLiteral("CList"),
+        [] { return new RailkeepLister::CList(); },
+    }});
+    return exports;
+}
 
 }  // namespace
 
 extern "C" {
 
-long DllRegisterServer()
-{
-    const QString file = ModuleFileOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    return RegisterClass(RailkeepLister::CListProgId(), RailkeepLister::CListClassId(), file, QStringLiteral("CList"))
-               ? hresult::S_OK
-               : hresult::SELFREG_E_CLASS;
-}
+long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }
 
-long DllUnregisterServer()
-{
-    return UnregisterClass(RailkeepLister::CListProgId(), RailkeepLister::CListClassId()) ? hresult::S_OK
-                                                                                          : hresult::SELFREG_E_CLASS;
-}
+long DllUnregisterServer() { return Exports().Unregister(); }
 
 long DllGetClassObject(const char* clsid, const char* iid, void** object)
 {
-    if (!object)
-        return hresult::E_POINTER;
-    *object = nullptr;
-    if (!clsid || !iid)
-        return hresult::E_POINTER;
-    if (QString::fromLatin1(clsid).compare(ClassIdText(RailkeepLister::CListClassId()), Qt::CaseInsensitive) != 0)
-        return hresult::CLASS_E_CLASSNOTAVAILABLE;
-    if (QString::fromLatin1(iid).compare(QLatin1String(kClassFactoryIid), Qt::CaseInsensitive) != 0)
-        return hresult::E_NOINTERFACE;
-    static CListFactory factory;
-    *object = static_cast<ClassFactory*>(&factory);
-    return hresult::S_OK;
+    return Exports().GetClassObject(clsid, iid, object);
 }
 
-long DllCanUnloadNow() { return g_objectsInUse.load() == 0 ? hresult::S_OK : hresult::S_FALSE; }
+long DllCanUnloadNow() { return Exports().CanUnloadNow(); }
 
 }  // extern "C"

@@ -3,9 +3,7 @@
 
 #include "reports/CReports.h"
 
-#include "platform/sys/ClassRegistry.h"
-
-#include <atomic>
+#include "platform/sys/LibraryExports.h"
 
 using namespace platform::sys;
 
@@ -18,56 +16,35 @@ QUuid CReportsClassId() { return QUuid(QStringLiteral("{7C2D4E61-3B8A-4F0E-9A51-
 
 namespace {
 
-std::atomic<long> g_objectsInUse{0};
+// An address inside this library, whatever other libraries of the process export.
+void LibraryMarker() {}
 
-class CReportsFactory : public ClassFactory {
-public:
-    std::shared_ptr<QObject> CreateInstance() override
-    {
-        ++g_objectsInUse;
-        return std::shared_ptr<QObject>(new RailkeepReportorium::CReports(), [](QObject* o) {
-            delete o;
-            --g_objectsInUse;
-        });
-    }
-};
+// Made once and kept to the end of the process: objects handed out may be
+// released after the library's statics are gone.
+LibraryExports& Exports()
+{
+    static LibraryExports& exports = *new LibraryExports({{
+        RailkeepReportorium::CReportsProgId(),
+        RailkeepReportorium::CReportsClassId(),
+        QStringLiteral("CReports"),
+        [] { return new RailkeepReportorium::CReports(); },
+    }});
+    return exports;
+}
 
 }  // namespace
 
 extern "C" {
 
-long DllRegisterServer()
-{
-    const QString file = ModuleFileOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    return RegisterClass(RailkeepReportorium::CReportsProgId(), RailkeepReportorium::CReportsClassId(), file,
-                         QStringLiteral("CReports"))
-               ? hresult::S_OK
-               : hresult::SELFREG_E_CLASS;
-}
+long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }
 
-long DllUnregisterServer()
-{
-    return UnregisterClass(RailkeepReportorium::CReportsProgId(), RailkeepReportorium::CReportsClassId())
-               ? hresult::S_OK
-               : hresult::SELFREG_E_CLASS;
-}
+long DllUnregisterServer() { return Exports().Unregister(); }
 
 long DllGetClassObject(const char* clsid, const char* iid, void** object)
 {
-    if (!object)
-        return hresult::E_POINTER;
-    *object = nullptr;
-    if (!clsid || !iid)
-        return hresult::E_POINTER;
-    if (QString::fromLatin1(clsid).compare(ClassIdText(RailkeepReportorium::CReportsClassId()), Qt::CaseInsensitive) != 0)
-        return hresult::CLASS_E_CLASSNOTAVAILABLE;
-    if (QString::fromLatin1(iid).compare(QLatin1String(kClassFactoryIid), Qt::CaseInsensitive) != 0)
-        return hresult::E_NOINTERFACE;
-    static CReportsFactory factory;
-    *object = static_cast<ClassFactory*>(&factory);
-    return hresult::S_OK;
+    return Exports().GetClassObject(clsid, iid, object);
 }
 
-long DllCanUnloadNow() { return g_objectsInUse.load() == 0 ? hresult::S_OK : hresult::S_FALSE; }
+long DllCanUnloadNow() { return Exports().CanUnloadNow(); }
 
 }  // extern "C"

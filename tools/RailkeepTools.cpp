@@ -9,12 +9,10 @@
 #include "tools/TextList.h"
 
 #include "common/CRegistry.h"
-#include "platform/sys/ClassRegistry.h"
+#include "platform/sys/LibraryExports.h"
 
 #include <QHash>
-#include <atomic>
 #include <functional>
-#include <memory>
 
 using namespace platform::sys;
 
@@ -44,98 +42,59 @@ QString Description(const ClassInfo& c) { return QLatin1String(c.description ? c
 
 namespace {
 
-std::atomic<long> g_objectsInUse{0};
-
-// Hands out counted references: the library can be unloaded once none is left.
-std::shared_ptr<QObject> Counted(QObject* object, bool shared)
-{
-    ++g_objectsInUse;
-    return std::shared_ptr<QObject>(object, [shared](QObject* o) {
-        --g_objectsInUse;
-        if (!shared)
-            delete o;
-    });
-}
-
-class Factory : public ClassFactory {
-public:
-    explicit Factory(std::function<std::shared_ptr<QObject>()> make) : m_make(std::move(make)) {}
-    std::shared_ptr<QObject> CreateInstance() override { return m_make(); }
-
-private:
-    std::function<std::shared_ptr<QObject>()> m_make;
-};
+// An address inside this library, whatever other libraries of the process export.
+void LibraryMarker() {}
 
 template <typename T>
-std::function<std::shared_ptr<QObject>()> MakeNew()
+std::function<QObject*()> MakeNew()
 {
-    return [] { return Counted(new T(), false); };
+    return [] { return new T(); };
 }
 template <typename T>
-std::function<std::shared_ptr<QObject>()> MakeShared()
+std::function<QObject*()> MakeShared()
 {
-    return [] { return Counted(&T::Instance(), true); };
+    return [] { return &T::Instance(); };
 }
 
-// The factory of each class, by class identifier in registry spelling.
-QHash<QString, Factory*>& Factories()
+// Made once and kept to the end of the process: objects handed out may be
+// released after the library's statics are gone.
+LibraryExports& Exports()
 {
-    static QHash<QString, Factory*> factories = [] {
-        const QHash<QString, std::function<std::shared_ptr<QObject>()>> makers{
-            {QStringLiteral("TextList"), MakeNew<TextList>()},
-            {QStringLiteral("FileUtils"), MakeShared<FileUtils>()},
-            {QStringLiteral("CVZGenericBox"), MakeShared<CVZGenericBox>()},
-            {QStringLiteral("CVZInputBox"), MakeShared<CVZInputBox>()},
-            {QStringLiteral("FormUtils"), MakeShared<FormUtils>()},
-            {QStringLiteral("CVZProgressBar"), MakeNew<CVZProgressBar>()},
-            {QStringLiteral("CRegistry"), MakeNew<CRegistry>()},
-            {QStringLiteral("CBlobHandling"), MakeShared<CBlobHandling>()},
+    static LibraryExports& exports = *new LibraryExports([] {
+        const QHash<QString, std::pair<std::function<QObject*()>, bool>> makers{
+            {QStringLiteral("TextList"), {MakeNew<TextList>(), false}},
+            {QStringLiteral("FileUtils"), {MakeShared<FileUtils>(), true}},
+            {QStringLiteral("CVZGenericBox"), {MakeShared<CVZGenericBox>(), true}},
+            {QStringLiteral("CVZInputBox"), {MakeShared<CVZInputBox>(), true}},
+            {QStringLiteral("FormUtils"), {MakeShared<FormUtils>(), true}},
+            {QStringLiteral("CVZProgressBar"), {MakeNew<CVZProgressBar>(), false}},
+            {QStringLiteral("CRegistry"), {MakeNew<CRegistry>(), false}},
+            {QStringLiteral("CBlobHandling"), {MakeShared<CBlobHandling>(), true}},
         };
-        QHash<QString, Factory*> result;
-        for (const auto& c : RailkeepTools::Classes())
-            result.insert(ClassIdText(c.clsid), new Factory(makers.value(QLatin1String(c.name))));
-        return result;
-    }();
-    return factories;
+        std::vector<LibraryExports::Class> classes;
+        for (const auto& c : RailkeepTools::Classes()) {
+            const auto& maker = makers.value(QLatin1String(c.name));
+            classes.push_back(
+                {RailkeepTools::ProgId(c), c.clsid, RailkeepTools::Description(c), maker.first, maker.second});
+        }
+        return classes;
+    }());
+    return exports;
 }
 
 }  // namespace
 
 extern "C" {
 
-long DllRegisterServer()
-{
-    const QString file = ModuleFileOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    for (const auto& c : RailkeepTools::Classes())
-        if (!RegisterClass(RailkeepTools::ProgId(c), c.clsid, file, RailkeepTools::Description(c)))
-            return hresult::SELFREG_E_CLASS;
-    return hresult::S_OK;
-}
+long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }
 
-long DllUnregisterServer()
-{
-    bool ok = true;
-    for (const auto& c : RailkeepTools::Classes())
-        ok = UnregisterClass(RailkeepTools::ProgId(c), c.clsid) && ok;
-    return ok ? hresult::S_OK : hresult::SELFREG_E_CLASS;
-}
+long DllUnregisterServer() { return Exports().Unregister(); }
 
 long DllGetClassObject(const char* clsid, const char* iid, void** object)
 {
-    if (!object)
-        return hresult::E_POINTER;
-    *object = nullptr;
-    if (!clsid || !iid)
-        return hresult::E_POINTER;
-    Factory* factory = Factories().value(QString::fromLatin1(clsid).toUpper());
-    if (!factory)
-        return hresult::CLASS_E_CLASSNOTAVAILABLE;
-    if (QString::fromLatin1(iid).compare(QLatin1String(kClassFactoryIid), Qt::CaseInsensitive) != 0)
-        return hresult::E_NOINTERFACE;
-    *object = static_cast<ClassFactory*>(factory);
-    return hresult::S_OK;
+    return Exports().GetClassObject(clsid, iid, object);
 }
 
-long DllCanUnloadNow() { return g_objectsInUse.load() == 0 ? hresult::S_OK : hresult::S_FALSE; }
+long DllCanUnloadNow() { return Exports().CanUnloadNow(); }
 
 }  // extern "C"

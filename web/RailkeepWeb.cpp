@@ -2,9 +2,7 @@
 
 #include "web/uscOpening.h"
 
-#include "platform/sys/ClassRegistry.h"
-
-#include <atomic>
+#include "platform/sys/LibraryExports.h"
 
 using namespace platform::sys;
 
@@ -17,58 +15,35 @@ QUuid uscOpeningClassId() { return QUuid(QStringLiteral("{9DC2F563-0020-45B0-B5A
 
 namespace {
 
-std::atomic<long> g_objectsInUse{0};
-
 // An address inside this library, whatever other libraries of the process export.
 void LibraryMarker() {}
 
-class uscOpeningFactory : public ClassFactory {
-public:
-    std::shared_ptr<QObject> CreateInstance() override
-    {
-        ++g_objectsInUse;
-        return std::shared_ptr<QObject>(new uscOpening(), [](QObject* o) {
-            delete o;
-            --g_objectsInUse;
-        });
-    }
-};
+// Made once and kept to the end of the process: objects handed out may be
+// released after the library's statics are gone.
+LibraryExports& Exports()
+{
+    static LibraryExports& exports = *new LibraryExports({{
+        RailkeepWeb::uscOpeningProgId(),
+        RailkeepWeb::uscOpeningClassId(),
+        QStringLiteral("uscOpening"),
+        [] { return new uscOpening(); },
+    }});
+    return exports;
+}
 
 }  // namespace
 
 extern "C" {
 
-long DllRegisterServer()
-{
-    const QString file = ModuleFileOf(reinterpret_cast<const void*>(&LibraryMarker));
-    return RegisterClass(RailkeepWeb::uscOpeningProgId(), RailkeepWeb::uscOpeningClassId(), file,
-                         QStringLiteral("uscOpening"))
-               ? hresult::S_OK
-               : hresult::SELFREG_E_CLASS;
-}
+long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }
 
-long DllUnregisterServer()
-{
-    return UnregisterClass(RailkeepWeb::uscOpeningProgId(), RailkeepWeb::uscOpeningClassId()) ? hresult::S_OK
-                                                                                              : hresult::SELFREG_E_CLASS;
-}
+long DllUnregisterServer() { return Exports().Unregister(); }
 
 long DllGetClassObject(const char* clsid, const char* iid, void** object)
 {
-    if (!object)
-        return hresult::E_POINTER;
-    *object = nullptr;
-    if (!clsid || !iid)
-        return hresult::E_POINTER;
-    if (QString::fromLatin1(clsid).compare(ClassIdText(RailkeepWeb::uscOpeningClassId()), Qt::CaseInsensitive) != 0)
-        return hresult::CLASS_E_CLASSNOTAVAILABLE;
-    if (QString::fromLatin1(iid).compare(QLatin1String(kClassFactoryIid), Qt::CaseInsensitive) != 0)
-        return hresult::E_NOINTERFACE;
-    static uscOpeningFactory factory;
-    *object = static_cast<ClassFactory*>(&factory);
-    return hresult::S_OK;
+    return Exports().GetClassObject(clsid, iid, object);
 }
 
-long DllCanUnloadNow() { return g_objectsInUse.load() == 0 ? hresult::S_OK : hresult::S_FALSE; }
+long DllCanUnloadNow() { return Exports().CanUnloadNow(); }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include "data/CPhotographs.h"
 #include "data/ItemFields.h"
 #include "data/modDatabase.h"
+#include "media/PictureFit.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
@@ -79,23 +80,7 @@ long uscHTMLScroller::ChosenIdFromTarget(const QString& target)
     return static_cast<long>(id);
 }
 
-QSize uscHTMLScroller::FitPicture(QSize natural, QSize bounds)
-{
-    // Halves round to the even number.
-    double width = natural.width();
-    double height = natural.height();
-    if (height > bounds.height()) {
-        const double scale = bounds.height() / height;
-        width = std::nearbyint(width * scale);
-        height = std::nearbyint(height * scale);
-    }
-    if (width > bounds.width()) {
-        const double scale = bounds.width() / width;
-        width = std::nearbyint(width * scale);
-        height = std::nearbyint(height * scale);
-    }
-    return {static_cast<int>(width), static_cast<int>(height)};
-}
+QSize uscHTMLScroller::FitPicture(QSize natural, QSize bounds) { return PictureFit::FitWithin(natural, bounds); }
 
 platform::html::DocumentPtr uscHTMLScroller::Document() const { return m_browser->Top().Doc(); }
 

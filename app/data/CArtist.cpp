@@ -1,8 +1,8 @@
 #include "data/CArtist.h"
 
 #include "data/ChildRecordSupport.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
+#include "platform/core/Values.h"
+#include "platform/sys/ExceptionTracer.h"
 
 using ChildRecords::FixedWidth;
 using ChildRecords::Required;
@@ -13,7 +13,7 @@ const QString kTable = QStringLiteral("Artists");
 
 void CArtist::SetPicturePath(const QString& strPath)
 {
-    modErrorHandling::TraceEnter(QStringLiteral("CArtist"), QStringLiteral("Picture"));
+    platform::sys::trace::Enter(QStringLiteral("CArtist"), QStringLiteral("Picture"));
     WriteAnyTime(m_state.PicturePath, strPath);
 }
 
@@ -26,7 +26,7 @@ void CArtist::Load(qint32 ArtistID)
         // Read into a copy first, so that a failure leaves the record as it was.
         ArtistState read = m_state;
         const auto text = [&](const char* column) {
-            return modGeneral::NullToEmpty(rs.Field(QLatin1String(column))).toString();
+            return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
         };
         read.ID = Required(rs, QStringLiteral("ID")).toInt();
         // A row without a name or dates still lists: an empty date reads as

@@ -1,9 +1,7 @@
 #include "data/CArtists.h"
 
-#include "shell/modGlobals.h"
-
-void CArtists::Load()
+void CArtists::Load(qint32 collectionID)
 {
     LoadIds(QStringLiteral("SELECT ID FROM Artists WHERE CollectionID = ? ORDER BY Name"),
-            {static_cast<qint32>(modGlobals::CurrentCollectionID)}, [](CArtist& artist, qint32 id) { artist.Load(id); });
+            {collectionID}, [](CArtist& artist, qint32 id) { artist.Load(id); });
 }

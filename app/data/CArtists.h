@@ -3,11 +3,11 @@
 #include "data/CArtist.h"
 #include "data/EntityList.h"
 
-// The artists of the current collection, in name order, without keys.
+// The artists of one collection, in name order, without keys.
 class CArtists : public EntityList<CArtist> {
 public:
-    // Adds the artists of the program-wide current collection.
-    void Load();
+    // Adds the artists of the collection.
+    void Load(qint32 collectionID);
 
 protected:
     QString KeyFor(const CArtist&) const override { return QString(); }

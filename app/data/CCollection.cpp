@@ -1,7 +1,6 @@
 #include "data/CCollection.h"
 
 #include "platform/core/Values.h"
-#include "shell/modGeneral.h"
 
 qint32 CCollection::CountItems() const
 {
@@ -21,10 +20,10 @@ void CCollection::Load(qint32 id)
         const QVariant isDefault = rs.Field(QStringLiteral("Default"));
         if (!platform::IsNull(isDefault))
             m_state.Default = platform::ToBool(isDefault);
-        m_state.Description = modGeneral::NullToEmpty(rs.Field(QStringLiteral("Description"))).toString();
-        m_state.CollectionName = modGeneral::NullToEmpty(rs.Field(QStringLiteral("CollectionName"))).toString();
-        m_state.DateAdded = modGeneral::NullToEmpty(rs.Field(QStringLiteral("DateAdded"))).toString();
-        m_state.ThumbPath = modGeneral::NullToEmpty(rs.Field(QStringLiteral("ThumbPath"))).toString();
+        m_state.Description = platform::NullToEmpty(rs.Field(QStringLiteral("Description"))).toString();
+        m_state.CollectionName = platform::NullToEmpty(rs.Field(QStringLiteral("CollectionName"))).toString();
+        m_state.DateAdded = platform::NullToEmpty(rs.Field(QStringLiteral("DateAdded"))).toString();
+        m_state.ThumbPath = platform::NullToEmpty(rs.Field(QStringLiteral("ThumbPath"))).toString();
         const QVariant type = rs.Field(QStringLiteral("CollectionType"));
         if (!platform::IsNull(type))
             m_state.CollectionType = static_cast<qint16>(type.toInt());

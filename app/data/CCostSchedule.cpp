@@ -1,7 +1,7 @@
 #include "data/CCostSchedule.h"
 
 #include "data/ChildRecordSupport.h"
-#include "shell/modGeneral.h"
+#include "platform/core/Values.h"
 
 using ChildRecords::Required;
 
@@ -19,10 +19,10 @@ void CCostSchedule::Load(qint32 CostScheduleID)
         // Read into a copy first, so that a failure leaves the record as it was.
         CostScheduleState read = m_state;
         const auto text = [&](const char* column) {
-            return modGeneral::NullToEmpty(rs.Field(QLatin1String(column))).toString();
+            return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
         };
         const auto money = [&](const char* column) {
-            return platform::ToCurrency(modGeneral::NullToZero(rs.Field(QLatin1String(column))));
+            return platform::ToCurrency(platform::NullToZero(rs.Field(QLatin1String(column))));
         };
         read.ID = Required(rs, QStringLiteral("ID")).toInt();
         read.PennetID = Required(rs, QStringLiteral("PennetID")).toInt();

@@ -1,8 +1,8 @@
 #include "data/CCostSchedules.h"
 
 #include "data/ChildRecordSupport.h"
+#include "platform/core/Dates.h"
 #include "platform/core/Values.h"
-#include "shell/modGeneral.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ QString MemberKey(const CCostSchedule& entry) { return QStringLiteral("K%1").arg
 // A stored date as the user reads it; Null gives the empty text.
 QString DisplayDate(const QVariant& stored)
 {
-    return platform::IsNull(stored) ? QString() : modGeneral::FormatStoredDate(stored.toString());
+    return platform::IsNull(stored) ? QString() : platform::FormatStoredDate(stored.toString());
 }
 }  // namespace
 
@@ -31,10 +31,10 @@ void CCostSchedules::Load2(qint32 PennetID)
     auto rs = Db().Query(QStringLiteral("SELECT * FROM CostSchedule WHERE PennetID = ?"), {PennetID});
     for (; !rs.Eof(); rs.MoveNext()) {
         const auto text = [&](const char* column) {
-            return modGeneral::NullToEmpty(rs.Field(QLatin1String(column))).toString();
+            return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
         };
         const auto money = [&](const char* column) {
-            return platform::ToCurrency(modGeneral::NullToZero(rs.Field(QLatin1String(column))));
+            return platform::ToCurrency(platform::NullToZero(rs.Field(QLatin1String(column))));
         };
         auto entry = std::make_shared<CCostSchedule>();
         entry->BeginEdit();

@@ -1,6 +1,6 @@
 #include "data/CDocument.h"
 
-#include "shell/modGeneral.h"
+#include "platform/core/Values.h"
 
 CDocument::CDocument() : CMediaFile(kTable) { m_state.Type = QString(kTypeWidth, QLatin1Char(' ')); }
 
@@ -11,5 +11,5 @@ void CDocument::SetDocumentType(const QString& v)
 
 QString CDocument::TypeFromRow(const platform::db::Recordset& rs) const
 {
-    return ChildRecords::FixedWidth(modGeneral::NullToEmpty(rs.Field(QStringLiteral("Type"))).toString(), kTypeWidth);
+    return ChildRecords::FixedWidth(platform::NullToEmpty(rs.Field(QStringLiteral("Type"))).toString(), kTypeWidth);
 }

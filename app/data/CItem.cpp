@@ -1,16 +1,15 @@
 #include "data/CItem.h"
 
 #include "platform/core/Values.h"
-#include "shell/modGeneral.h"
 
 namespace {
 QString Text(const platform::db::Recordset& rs, const char* column)
 {
-    return modGeneral::NullToEmpty(rs.Field(QLatin1String(column))).toString();
+    return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
 }
 qint32 Number(const platform::db::Recordset& rs, const char* column)
 {
-    return modGeneral::NullToZero(rs.Field(QLatin1String(column))).toInt();
+    return platform::NullToZero(rs.Field(QLatin1String(column))).toInt();
 }
 bool Flag(const platform::db::Recordset& rs, const char* column)
 {
@@ -46,9 +45,9 @@ void CItem::Load(qint32 lngPennetID, bool blnLoadMedia, bool blnLoadValuations)
         s.Artist = Number(rs, "Artist");
         s.SaleDetails = Text(rs, "SaleDetails");
         s.CollectionID = Number(rs, "CollectionID");
-        s.DimensionsDepth = modGeneral::NullToZero(rs.Field(QStringLiteral("DimensionsDepth"))).toDouble();
-        s.DimensionsHeight = modGeneral::NullToZero(rs.Field(QStringLiteral("DimensionsHeight"))).toDouble();
-        s.DimensionsWidth = modGeneral::NullToZero(rs.Field(QStringLiteral("DimensionsWidth"))).toDouble();
+        s.DimensionsDepth = platform::NullToZero(rs.Field(QStringLiteral("DimensionsDepth"))).toDouble();
+        s.DimensionsHeight = platform::NullToZero(rs.Field(QStringLiteral("DimensionsHeight"))).toDouble();
+        s.DimensionsWidth = platform::NullToZero(rs.Field(QStringLiteral("DimensionsWidth"))).toDouble();
         const QString unit = Text(rs, "DimensionsUnits").left(1);
         s.DimensionsUnits = unit.isEmpty() ? QStringLiteral(" ") : unit;
         s.SubCategory = Number(rs, "SubCategory");

@@ -4,7 +4,6 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/sys/ProgramFolder.h"
-#include "shell/modGeneral.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -53,7 +52,7 @@ void CPhotograph::Load(qint32 PhotoID)
                 field = static_cast<std::remove_reference_t<decltype(field)>>(v.toLongLong());
         };
         const auto text = [&](const char* column) {
-            return modGeneral::NullToEmpty(rs.Field(QLatin1String(column))).toString();
+            return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
         };
         number("PennetID", m_state.PennetID);
         const QVariant isDefault = rs.Field(QStringLiteral("DefaultPhoto"));

@@ -1,7 +1,7 @@
 #include "data/CSpottingItem.h"
 
 #include "data/ChildRecordSupport.h"
-#include "shell/modGeneral.h"
+#include "platform/core/Values.h"
 
 using ChildRecords::Required;
 
@@ -17,8 +17,8 @@ void CSpottingItem::Load(qint32 id)
         read.ID = Required(rs, QStringLiteral("ID")).toInt();
         read.SpottingID = Required(rs, QStringLiteral("SpottingID")).toInt();
         read.ItemID = Required(rs, QStringLiteral("ItemID")).toInt();
-        read.SpotTime = modGeneral::NullToEmpty(rs.Field(QStringLiteral("SpotTime"))).toString();
-        read.Notes = modGeneral::NullToEmpty(rs.Field(QStringLiteral("Notes"))).toString();
+        read.SpotTime = platform::NullToEmpty(rs.Field(QStringLiteral("SpotTime"))).toString();
+        read.Notes = platform::NullToEmpty(rs.Field(QStringLiteral("Notes"))).toString();
         m_state = read;
     });
 }

@@ -2,7 +2,6 @@
 
 #include "data/ChildRecordSupport.h"
 #include "platform/core/Values.h"
-#include "shell/modGeneral.h"
 
 using ChildRecords::FixedWidth;
 using ChildRecords::Required;
@@ -25,9 +24,9 @@ void CValuation::Load(qint32 ValuationID)
         read.ValuationDate = FixedWidth(Required(rs, QStringLiteral("ValuationDate")).toString(), kDateWidth);
         read.ValuationType = whole("ValuationType");
         read.ValuationPresent = flag("ValuationPresent");
-        read.ValuationNotes = modGeneral::NullToEmpty(rs.Field(QStringLiteral("ValuationNotes"))).toString();
+        read.ValuationNotes = platform::NullToEmpty(rs.Field(QStringLiteral("ValuationNotes"))).toString();
         read.Amount = platform::ToCurrency(Required(rs, QStringLiteral("Amount")));
-        read.AmountUpper = platform::ToCurrency(modGeneral::NullToZero(rs.Field(QStringLiteral("AmountUpper"))));
+        read.AmountUpper = platform::ToCurrency(platform::NullToZero(rs.Field(QStringLiteral("AmountUpper"))));
         read.IsRange = flag("IsRange");
         read.Percentage = flag("Percentage");
         read.Variance = whole("Variance");

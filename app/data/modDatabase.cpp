@@ -2,9 +2,9 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
+#include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Prompt.h"
-#include "shell/modErrorHandling.h"
 
 #include "platform/db/DatabaseFile.h"
 
@@ -34,7 +34,7 @@ QString ProviderForCommandLine(const QString& commandLine)
 
 void SetADOProvider()
 {
-    modErrorHandling::TraceEnter(QStringLiteral("modDatabase"), QStringLiteral("SetADOProvider"));
+    platform::sys::trace::Enter(QStringLiteral("modDatabase"), QStringLiteral("SetADOProvider"));
     g_provider = kProvider40;
     g_provider = ProviderForCommandLine(platform::sys::CommandLine());
 }
@@ -91,7 +91,7 @@ QString CheckedPassword(const QString& database)
 
 bool OpenPennetsConnection()
 {
-    modErrorHandling::TraceEnter(QStringLiteral("modDatabase"), QStringLiteral("OpenPennetsConnection"));
+    platform::sys::trace::Enter(QStringLiteral("modDatabase"), QStringLiteral("OpenPennetsConnection"));
     const QString database = platform::sys::ProgramFile(QStringLiteral("objects.tda"));
     try {
         g_connection = std::make_unique<platform::db::Connection>();

@@ -8,6 +8,7 @@
 #include "data/CValuations.h"
 #include "data/modDatabase.h"
 #include "itemform/CHTMLEvent.h"
+#include "media/PictureFit.h"
 #include "platform/core/ComError.h"
 #include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
@@ -74,9 +75,6 @@ QString Caption(const QString& field)
 }
 
 QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
-
-// Nearest whole number, halves to the even one.
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // A number as the collector's locale writes it, or failing that as plain
 // decimal text.
@@ -759,20 +757,9 @@ void uscItemForm::PopulateImages()
 void uscItemForm::SetCorrectPictureRatio(const QSize& picture, int& width, int& height)
 {
     // The measuring box has a two-pixel border on each side.
-    int h = picture.height() + 4;
-    int w = picture.width() + 4;
-    if (h > 265) {
-        const double r = 265.0 / h;
-        h = RoundEven(h * r);
-        w = RoundEven(r * w);
-    }
-    if (w > 175) {
-        const double r = 175.0 / w;
-        h = RoundEven(h * r);
-        w = RoundEven(w * r);
-    }
-    width = w;
-    height = h;
+    const QSize fitted = PictureFit::FitWithin(picture + QSize(4, 4), QSize(175, 265));
+    width = fitted.width();
+    height = fitted.height();
 }
 
 // ---- look-up lists ------------------------------------------------------------------

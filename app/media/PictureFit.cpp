@@ -16,23 +16,26 @@ long RoundEven(double value) { return std::lrint(value); }
 
 int Pixels(double twips) { return static_cast<int>(RoundEven(twips / platform::TwipsPerPixel)); }
 
-QSize FitInto(QSize picturePixels, int boxWidthTwips, int boxHeightTwips)
+QSize FitWithin(QSize picture, QSize box)
 {
-    const int boxH = Pixels(boxHeightTwips);
-    const int boxW = Pixels(boxWidthTwips);
-    double h = picturePixels.height();
-    double w = picturePixels.width();
-    if (h > boxH && h > 0) {
-        const double f = boxH / h;
+    double h = picture.height();
+    double w = picture.width();
+    if (h > box.height() && h > 0) {
+        const double f = box.height() / h;
         h = RoundEven(h * f);
         w = RoundEven(w * f);
     }
-    if (w > boxW && w > 0) {
-        const double f = boxW / w;
+    if (w > box.width() && w > 0) {
+        const double f = box.width() / w;
         h = RoundEven(h * f);
         w = RoundEven(w * f);
     }
     return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+QSize FitInto(QSize picturePixels, int boxWidthTwips, int boxHeightTwips)
+{
+    return FitWithin(picturePixels, QSize(Pixels(boxWidthTwips), Pixels(boxHeightTwips)));
 }
 
 QImage ReadPicture(const QString& path)

@@ -13,6 +13,9 @@ namespace PictureFit {
 
 // Whole pixels of a twips value, halves to even.
 int Pixels(double twips);
+// The picture's size shown in a box, both in pixels: the one fitting of the
+// item form, the item scroller and the media windows.
+QSize FitWithin(QSize picture, QSize box);
 // The picture's size (pixels) shown in a box of the given size (twips).
 QSize FitInto(QSize picturePixels, int boxWidthTwips, int boxHeightTwips);
 

@@ -11,43 +11,22 @@
 
 namespace modErrorHandling {
 
-namespace {
-// The tracing switch: starts off and nothing turns it on.
-bool g_tracing = false;
-std::unique_ptr<platform::sys::ExceptionTracer> g_tracer;
-}  // namespace
+namespace trace = platform::sys::trace;
 
-void CreateTracer(const QString& logFile)
-{
-    g_tracer = std::make_unique<platform::sys::ExceptionTracer>();
-    g_tracer->LogFileName(logFile);
-    g_tracer->TraceMode(0);
-}
+void CreateTracer(const QString& logFile) { trace::CreateTracer(logFile); }
 
-platform::sys::ExceptionTracer* Tracer() { return g_tracer.get(); }
+platform::sys::ExceptionTracer* Tracer() { return trace::Tracer(); }
 
-bool Tracing() { return g_tracing; }
+bool Tracing() { return trace::Tracing(); }
 
-void SetTracingForTesting(bool on) { g_tracing = on; }
+void SetTracingForTesting(bool on) { trace::SetTracing(on); }
 
-void TraceEnter(const QString& moduleName, const QString& procedureName)
-{
-    if (!g_tracing || !g_tracer)
-        return;
-    try {
-        g_tracer->TraceEntry(moduleName, procedureName);
-    } catch (...) {
-    }
-}
+void TraceEnter(const QString& moduleName, const QString& procedureName) { trace::Enter(moduleName, procedureName); }
 
 void ReportError(const QString& moduleName, const QString& procedureName, const QString& description)
 {
     // Each step goes on when the one before failed.
-    try {
-        if (g_tracing && g_tracer)
-            g_tracer->TraceError(moduleName, procedureName, description);
-    } catch (...) {
-    }
+    trace::Error(moduleName, procedureName, description);
     std::unique_ptr<frmError> window;
     try {
         window = std::make_unique<frmError>();
@@ -70,12 +49,7 @@ void ReportError(const QString& moduleName, const QString& procedureName, const 
 
 void TraceMessage(const QString& moduleName, const QString& procedureName, const QString& message)
 {
-    if (!g_tracing || !g_tracer)
-        return;
-    try {
-        g_tracer->TraceText(moduleName, procedureName, message);
-    } catch (...) {
-    }
+    trace::Text(moduleName, procedureName, message);
 }
 
 }  // namespace modErrorHandling

@@ -23,19 +23,6 @@ const QString kModule = QStringLiteral("modGeneral");
 // The mail sign-on mark: set by LogonToMail, cleared by every ComposeMail.
 bool g_signedOn = false;
 
-// Whole numbers only: the parts of a stored date.
-bool WholeNumber(const QString& text, int& value)
-{
-    if (!platform::IsNumeric(text))
-        return false;
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || number != static_cast<int>(number))
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
 // A coloured box of the utilities library in the form colour, OK only.
 void ShowMailBox(const QString& title, const QString& text)
 {
@@ -60,43 +47,6 @@ void SignOff()
 }
 
 }  // namespace
-
-QVariant NullToEmpty(const QVariant& value)
-{
-    return platform::IsNull(value) ? QVariant(QString()) : value;
-}
-
-QVariant NullToZero(const QVariant& value)
-{
-    return platform::IsNull(value) ? QVariant(static_cast<qint16>(0)) : value;
-}
-
-QString FormatStoredDate(const QString& storedDate)
-{
-    // Anything that is not a stored date is shown as it is.
-    if (storedDate.size() != 8)
-        return storedDate;
-    int year = 0, middle = 0, last = 0;
-    if (!WholeNumber(storedDate.left(4), year) || !WholeNumber(storedDate.mid(4, 2), middle) ||
-        !WholeNumber(storedDate.mid(6, 2), last))
-        return storedDate;
-    int month = 0, day = 0;
-    if (middle >= 13 && last >= 2 && last <= 11) {
-        // Year, day, month.
-        day = middle;
-        month = last;
-    } else {
-        if (middle > 12 || middle < 1)
-            return storedDate;
-        month = middle;
-        day = last;
-    }
-    const QDate date(year, month, day);
-    if (date.isValid())
-        return platform::FormatShortDate(date);
-    // A day that its month does not have: day, month name and year as built.
-    return QStringLiteral("%1-%2-%3").arg(day).arg(QLocale().monthName(month, QLocale::ShortFormat)).arg(year);
-}
 
 QString EscapeApostrophes(const QString& text)
 {

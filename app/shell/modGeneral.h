@@ -1,19 +1,19 @@
 #pragma once
 
+#include "platform/core/Dates.h"
+#include "platform/core/Values.h"
+
 #include <QString>
 #include <QVariant>
 
 // Small routines shared by the whole main program.
 namespace modGeneral {
 
-// The empty text for Null, otherwise the value itself.
-QVariant NullToEmpty(const QVariant& value);
-// 0 for Null, otherwise the value itself.
-QVariant NullToZero(const QVariant& value);
-
-// A stored date "YYYYMMDD" in the user's short date format (four-digit year);
-// anything that is not a stored date goes to the same formatting unchanged.
-QString FormatStoredDate(const QString& storedDate);
+// The Null and stored-date helpers live with the values they read; the
+// windows still reach them under these names.
+inline QVariant NullToEmpty(const QVariant& value) { return platform::NullToEmpty(value); }
+inline QVariant NullToZero(const QVariant& value) { return platform::NullToZero(value); }
+inline QString FormatStoredDate(const QString& storedDate) { return platform::FormatStoredDate(storedDate); }
 
 // Apostrophes turned into backticks.
 QString EscapeApostrophes(const QString& text);

@@ -1,6 +1,5 @@
 #include "shell/modGettingStarted.h"
 
-#include "data/modTypes.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/ui/ModalRunner.h"
@@ -13,6 +12,7 @@
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modItemCommands.h"
+#include "shell/modTypes.h"
 #include "shell/modWindows.h"
 
 #include <QStringList>

@@ -3,7 +3,6 @@
 #include "collections/frmCaptions.h"
 #include "collections/frmConfigScroller.h"
 #include "data/CItem.h"
-#include "data/modTypes.h"
 #include "data/CPhotograph.h"
 #include "itemform/frmNewItem.h"
 #include "media/frmMedia.h"
@@ -19,6 +18,7 @@
 #include "search/frmFilter.h"
 #include "search/frmFreeText.h"
 #include "search/frmSearch.h"
+#include "shell/modTypes.h"
 
 namespace modWindows {
 

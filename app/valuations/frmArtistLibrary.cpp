@@ -253,7 +253,7 @@ void frmArtistLibrary::PopulateArtists()
     try {
         QMap<QString, QString> keys;
         CArtists artists;
-        artists.Load();
+        artists.Load(static_cast<qint32>(modGlobals::CurrentCollectionID));
         const QSignalBlocker quiet(cmbArtists);
         cmbArtists->clear();
         m_keys.clear();

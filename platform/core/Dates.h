@@ -20,5 +20,9 @@ QDate ParseShortDate(const QString& text);
 // Stored dates: "YYYYMMDD", so that text order is date order.
 QString ToStoredDate(const QDate& date);
 QDate FromStoredDate(const QString& stored);
+// A stored date in the short date format; "YYYYDDMM" is read too when the
+// middle pair cannot be a month. Anything that is not a stored date comes back
+// unchanged; a day its month lacks comes back as day, month name and year.
+QString FormatStoredDate(const QString& storedDate);
 
 }  // namespace platform

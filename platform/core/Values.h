@@ -7,6 +7,10 @@ namespace platform {
 // Null is an empty (invalid) variant; a variant holding an empty text is not Null.
 inline bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 inline QVariant Null() { return QVariant(); }
+// The empty text for Null, otherwise the value itself.
+inline QVariant NullToEmpty(const QVariant& v) { return IsNull(v) ? QVariant(QString()) : v; }
+// 0 for Null, otherwise the value itself.
+inline QVariant NullToZero(const QVariant& v) { return IsNull(v) ? QVariant(static_cast<qint16>(0)) : v; }
 
 // Reads a Boolean as the database and the settings hold it: -1/1/any non-zero
 // number, "True"/"Yes"/"On" or their numbers as text are True.

@@ -22,10 +22,19 @@ struct Loaded {
     QString error;
 };
 
+// Deep binding keeps the library apart from a plain SQLite that a web engine
+// loads into the same process. The address sanitizer refuses deep binding, so
+// its build (which runs no web engine) loads the library without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 Loaded Load()
 {
     Loaded l;
-    void* h = dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    void* h = dlopen("libsqlcipher.so.0", kOpenFlags);
     if (!h) {
         l.error = QString::fromLocal8Bit(dlerror());
         return l;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <memory>
 
 namespace platform::sys {
 
@@ -41,5 +42,54 @@ void ExceptionTracer::Append(const QString& kind, const QString& moduleName, con
         line += QLatin1Char('\t') + flat;
     log.write((line + QLatin1Char('\n')).toUtf8());
 }
+
+namespace trace {
+
+namespace {
+bool g_tracing = false;
+std::unique_ptr<ExceptionTracer> g_tracer;
+
+// A failing tracer never stops the procedure that called it.
+template <typename Call>
+void Hand(Call call)
+{
+    if (!g_tracing || !g_tracer)
+        return;
+    try {
+        call(*g_tracer);
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void CreateTracer(const QString& logFile)
+{
+    g_tracer = std::make_unique<ExceptionTracer>();
+    g_tracer->LogFileName(logFile);
+    g_tracer->TraceMode(0);
+}
+
+ExceptionTracer* Tracer() { return g_tracer.get(); }
+
+bool Tracing() { return g_tracing; }
+
+void SetTracing(bool on) { g_tracing = on; }
+
+void Enter(const QString& moduleName, const QString& procedureName)
+{
+    Hand([&](ExceptionTracer& tracer) { tracer.TraceEntry(moduleName, procedureName); });
+}
+
+void Error(const QString& moduleName, const QString& procedureName, const QString& description)
+{
+    Hand([&](ExceptionTracer& tracer) { tracer.TraceError(moduleName, procedureName, description); });
+}
+
+void Text(const QString& moduleName, const QString& procedureName, const QString& message)
+{
+    Hand([&](ExceptionTracer& tracer) { tracer.TraceText(moduleName, procedureName, message); });
+}
+
+}  // namespace trace
 
 }  // namespace platform::sys

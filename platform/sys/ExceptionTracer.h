@@ -27,4 +27,23 @@ private:
     QString m_logFile;
 };
 
+// The process's one tracer and the switch that lets calls reach it, so that
+// the records below the windows trace through the same log as the windows.
+namespace trace {
+
+// Creates the tracer with its log file and trace mode 0; replaces an earlier one.
+void CreateTracer(const QString& logFile);
+// The tracer; nullptr before CreateTracer.
+ExceptionTracer* Tracer();
+// Off from start-up on; nothing in the program turns it on, tests do.
+bool Tracing();
+void SetTracing(bool on);
+
+// Each hands its call to the tracer while tracing is on; never raises.
+void Enter(const QString& moduleName, const QString& procedureName);
+void Error(const QString& moduleName, const QString& procedureName, const QString& description);
+void Text(const QString& moduleName, const QString& procedureName, const QString& message);
+
+}  // namespace trace
+
 }  // namespace platform::sys

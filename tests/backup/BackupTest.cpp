@@ -346,8 +346,9 @@ TEST_F(BackupTest, DiskRequestsShowTheirBoxesAndSetTheBar)
         emit w.zip->DiskRequest(c.request, c.volume, c.count, QStringLiteral("/media/floppy"), &answer);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_EQ(answer, c.expected);
-        if (c.expected == 2)
+        if (c.expected == 2) {
             EXPECT_TRUE(w.Cancelled());
+        }
         EXPECT_DOUBLE_EQ(w.BarValue(), c.bar < 0 ? before : c.bar);
         EXPECT_EQ(w.lblText->text(), QStringLiteral("Processing disk(s)..."));
     }

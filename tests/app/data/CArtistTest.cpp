@@ -2,7 +2,6 @@
 
 #include "data/CArtist.h"
 #include "data/CArtists.h"
-#include "shell/modGlobals.h"
 
 using childrecordtest::ExpectLengthRule;
 using recordtest::ErrorOf;
@@ -11,11 +10,6 @@ namespace {
 
 class CArtistTest : public recordtest::DatabaseTest {
 protected:
-    void TearDown() override
-    {
-        modGlobals::CurrentCollectionID = 0;
-        DatabaseTest::TearDown();
-    }
     qint32 AddArtist(qint32 collectionId, const QString& name)
     {
         CArtist artist;
@@ -101,14 +95,12 @@ TEST_F(CArtistTest, ListHoldsTheCurrentCollectionsArtistsInNameOrder)
     AddArtist(21, QStringLiteral("Cuneo"));
     AddArtist(22, QStringLiteral("Elsewhere"));
 
-    modGlobals::CurrentCollectionID = 23;
     CArtists none;
-    none.Load();
+    none.Load(23);
     EXPECT_EQ(none.Count(), 0);
 
-    modGlobals::CurrentCollectionID = 21;
     CArtists artists;
-    artists.Load();
+    artists.Load(21);
     ASSERT_EQ(artists.Count(), 2);
     EXPECT_EQ(artists.Item(1)->Name(), QStringLiteral("Cuneo"));
     EXPECT_EQ(artists.Item(2)->Name(), QStringLiteral("Shepherd"));

@@ -95,8 +95,9 @@ TEST_F(frmAddMediaTest, ThePhotographDialogRefusesANonPictureAndALongPathAndIgno
         for (int i = 0; i < 5; ++i) {
             d.cmdBrowse->click();
             EXPECT_EQ(d.txtPath->text(), first) << "browse " << i;
-            if (i == 1)
+            if (i == 1) {
                 EXPECT_FALSE(d.cmdApply->isEnabled());
+            }
         }
         EXPECT_TRUE(prompts.AllShown());
         d.cmdClose->click();

@@ -5,7 +5,6 @@
 #include "collections/uscCollections.h"
 #include "data/CItem.h"
 #include "data/CPhotographs.h"
-#include "data/modTypes.h"
 #include "itemform/frmNewItem.h"
 #include "itemform/uscItemForm.h"
 #include "lister/CList.h"
@@ -16,6 +15,7 @@
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
+#include "shell/modTypes.h"
 #include "shell/modWindows.h"
 #include "support/ScriptedPrompter.h"
 

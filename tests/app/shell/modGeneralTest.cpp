@@ -2,7 +2,6 @@
 
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
-#include "platform/core/Dates.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -11,40 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(modGeneralTest, NullHelpers)
-{
-    EXPECT_EQ(modGeneral::NullToEmpty(QVariant()), QVariant(QString()));
-    EXPECT_EQ(modGeneral::NullToEmpty(QVariant(7)), QVariant(7));
-    EXPECT_EQ(modGeneral::NullToZero(QVariant()).toInt(), 0);
-    EXPECT_EQ(modGeneral::NullToZero(QVariant(QStringLiteral("x"))), QVariant(QStringLiteral("x")));
-}
-
-TEST(modGeneralTest, FormatStoredDate)
-{
-    const auto shortDate = [](int y, int m, int d) { return platform::FormatShortDate(QDate(y, m, d)); };
-    const struct {
-        QString stored;
-        QString shown;
-    } cases[] = {
-        {QStringLiteral("20010315"), shortDate(2001, 3, 15)},
-        {QStringLiteral("20241225"), shortDate(2024, 12, 25)},
-        {QStringLiteral("20241502"), shortDate(2024, 2, 15)},   // year, day, month
-        {QStringLiteral("20242512"), QStringLiteral("20242512")},  // 12 is no month of that form
-        {QStringLiteral("20241301"), QStringLiteral("20241301")},
-        {QStringLiteral(" "), QStringLiteral(" ")},
-        {QString(), QString()},
-        {QStringLiteral("2001031"), QStringLiteral("2001031")},
-        {QStringLiteral("200103150"), QStringLiteral("200103150")},
-        {QStringLiteral("2001AB15"), QStringLiteral("2001AB15")},
-        {QStringLiteral("20010231"),
-         QStringLiteral("31-%1-2001").arg(QLocale().monthName(2, QLocale::ShortFormat))},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(modGeneral::FormatStoredDate(c.stored), c.shown) << "'" << c.stored.toStdString() << "'";
-    // Four-digit years whatever the locale's own short form.
-    EXPECT_TRUE(modGeneral::FormatStoredDate(QStringLiteral("20010315")).contains(QStringLiteral("2001")));
-}
 
 TEST(modGeneralTest, TextHelpers)
 {

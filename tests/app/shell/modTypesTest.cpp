@@ -1,10 +1,10 @@
-#include "RecordTestSupport.h"
+#include "../data/RecordTestSupport.h"
 
 #include "data/CCaptionSet.h"
-#include "data/modTypes.h"
 #include "lister/CList.h"
 #include "shell/modGeneral.h"
 #include "shell/modGlobals.h"
+#include "shell/modTypes.h"
 
 #include "platform/core/ComError.h"
 #include "support/ScriptedPrompter.h"

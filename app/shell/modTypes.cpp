@@ -1,4 +1,4 @@
-#include "data/modTypes.h"
+#include "shell/modTypes.h"
 
 #include "data/CCaptionSet.h"
 #include "data/modDatabase.h"
