@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test sanitize bench clean
 
 deps:
 	@scripts/install-deps
@@ -22,6 +22,16 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The platform, record and library suites under the address and
+# undefined-behaviour sanitizers, in build-asan/. Programs run while building
+# (the database maker, the registration step) are sanitized too; leaks of the
+# toolkit at exit are not this project's.
+sanitize: deps
+	cmake --preset asan-ubsan >/dev/null
+	cmake --build --preset asan-ubsan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --preset asan-ubsan -j $(JOBS)
 
 # Every benchmark in turn, headless, at its full size (bench/CMakeLists.txt).
 bench: build
