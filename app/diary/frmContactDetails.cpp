@@ -6,6 +6,8 @@
 #include "data/CGroups.h"
 #include "diary/uscContacts.h"
 #include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
@@ -13,7 +15,6 @@
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
-#include "tools/LibraryWindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -30,8 +31,8 @@
 
 namespace {
 
-using LibraryWindow::Place;
-using LibraryWindow::Px;
+using platform::ToPixels;
+using platform::ui::Place;
 
 constexpr int kWidth = 6135;
 constexpr int kHeight = 7965;
@@ -86,7 +87,7 @@ QString Shown(const QString& stored)
 frmContactDetails::frmContactDetails(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmContactDetails"));
-    setFixedSize(Px(kWidth), Px(kHeight));
+    setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -184,7 +185,7 @@ frmContactDetails::frmContactDetails(QWidget* parent) : QDialog(parent, Qt::Dial
     connect(cmdSave, &QPushButton::clicked, this, &frmContactDetails::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmContactDetails::cmdCancel_Click);
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmContactDetails::cmdCancel_Click);
-    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(Px(x), Px(y)); });
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
 
     cmdSave->setEnabled(false);
     cmdDelete->setEnabled(false);
