@@ -313,7 +313,7 @@ TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
     });
     panel->btnNew->trigger();
     EXPECT_EQ(runner.Shown(), 2);
-    EXPECT_EQ(Column(*panel, uscContacts::ColName), QStringList{"Bob"});
+    EXPECT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Ann", "Bob"}));  // cancelled: as it was
 }
 
 }  // namespace
