@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
@@ -62,8 +63,13 @@ protected:
     void SetUp() override
     {
         ProgramRoad::SetUp();
+        // The registration program writes the program folder's roots; the
+        // program here reads the roots of the test's own registry folder.
         RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
                 {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+        const QDir written(folder.File(QStringLiteral("Registry")));
+        for (const QString& root : written.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
     }
     void TearDown() override
     {
@@ -147,7 +153,12 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
     Choose(panel, QStringLiteral("All"));
     std::shared_ptr<platform::report::Report> shown;
     ReportLaunch::ShowReport = [&](std::shared_ptr<platform::report::Report> report) { shown = report; };
-    ClickTool(panel, panel.btnReports);
+    {
+        // A failure would show the error window: none may come up.
+        ScriptedModalRunner noWindows;
+        ClickTool(panel, panel.btnReports);
+        EXPECT_EQ(noWindows.Shown(), 0);
+    }
     ASSERT_TRUE(shown);
     EXPECT_EQ(ReportLaunch::LastShownTitle(), QStringLiteral("Railkeep - Contacts (All)"));
     const QString pdf = folder.File(QStringLiteral("contacts.pdf"));
