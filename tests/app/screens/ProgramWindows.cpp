@@ -6,6 +6,7 @@
 #include "collections/frmCollectionList.h"
 #include "data/CCollection.h"
 #include "data/CItem.h"
+#include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmLoading.h"
@@ -79,6 +80,14 @@ void InDiary(frmMain& main, const std::function<void()>& step)
     main.cmdButton[frmMain::Inventory]->click();
 }
 
+// The contacts' mode on show for a step, and the inventory's again after it.
+void InContacts(frmMain& main, const std::function<void()>& step)
+{
+    main.cmdButton[frmMain::Contacts]->click();
+    step();
+    main.cmdButton[frmMain::Inventory]->click();
+}
+
 }  // namespace
 
 const std::vector<ProgramWindow>& ProgramWindows()
@@ -139,6 +148,8 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"diary report dialog", [](frmMain& main, WindowProbe&) {
              InDiary(main, [&] { main.uscDiary1->findChild<QAction*>(QStringLiteral("btnReports"))->trigger(); });
          }},
+        {"contacts panel", [](frmMain& main, WindowProbe& probe) { InContacts(main, [&] { probe.Look(*main.uscContacts1); }); }},
+        {"contact dialog", [](frmMain& main, WindowProbe&) { InContacts(main, [&] { main.uscContacts1->btnNew->trigger(); }); }},
     };
     return windows;
 }

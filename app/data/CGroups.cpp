@@ -1,0 +1,52 @@
+#include "data/CGroups.h"
+
+namespace {
+const QString kIdsByName = QStringLiteral("SELECT ID FROM ContactGroups WHERE Name = ? ORDER BY Name");
+}
+
+void CGroups::Load() { Fill(QStringLiteral("SELECT ID FROM ContactGroups ORDER BY Name")); }
+
+void CGroups::LoadForName(const QString& sName) { Fill(kIdsByName, {sName}); }
+
+void CGroups::Delete(qint32 ID) { Db().Execute(QStringLiteral("DELETE FROM ContactGroups WHERE ID = ?"), {ID}); }
+
+qint32 CGroups::GetGroupID(const QString& sName)
+{
+    auto rs = Db().Query(kIdsByName, {sName});
+    const qint32 id = rs.Eof() ? 0 : rs.Field(0).toInt();
+    rs.Close();
+    return id;
+}
+
+bool CGroups::GroupExists(const QString& sName)
+{
+    auto rs = Db().Query(kIdsByName, {sName});
+    const bool found = !rs.Eof();
+    rs.Close();
+    return found;
+}
+
+bool CGroups::GroupAllocated(const QString& sName)
+{
+    const qint32 id = GetGroupID(sName);
+    auto rs = Db().Query(QStringLiteral("SELECT ID FROM ContactDetails WHERE GroupID = ?"), {id});
+    const bool found = !rs.Eof();
+    rs.Close();
+    return found;
+}
+
+void CGroups::Fill(const QString& sql, const QVariantList& params)
+{
+    auto ids = Db().Query(sql, params);
+    QList<qint32> found;
+    for (; !ids.Eof(); ids.MoveNext())
+        found.append(ids.Field(0).toInt());
+    ids.Close();
+    while (Count() > 0)
+        Remove(1);
+    for (qint32 id : found) {
+        auto record = std::make_shared<CGroup>();
+        record->Load(id);
+        Add(record);
+    }
+}

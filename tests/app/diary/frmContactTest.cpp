@@ -1,0 +1,319 @@
+#include "ContactsTestSupport.h"
+
+#include "diary/frmContactDetails.h"
+#include "diary/uscMessages.h"
+#include "platform/sys/Mail.h"
+#include "shell/frmError.h"
+#include "shell/modGeneral.h"
+#include "shell/modGlobals.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using contactstest::Column;
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class RecordingMailer : public platform::sys::Mailer {
+public:
+    RecordingMailer() { platform::sys::SetMailer(this); }
+    ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
+    void Logon() override {}
+    void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
+    void Logoff() override {}
+    QList<platform::sys::MailMessage> sent;
+};
+
+QStringList Entries(const QComboBox* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
+
+frmContactDetails& Dialog(QDialog& d) { return static_cast<frmContactDetails&>(d); }
+
+// The error window with its module and procedure, closed.
+ScriptedModalRunner::Step ErrorWindow(const QString& module, const QString& procedure)
+{
+    return [module, procedure](QDialog& d) {
+        EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), module);
+        EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+        d.hide();
+    };
+}
+
+class frmContactTest : public contactstest::ContactsDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ContactsDatabaseTest::SetUp();
+        friends = GroupId(QStringLiteral("Friends"));
+        panel = std::make_unique<uscContacts>();
+        panel->resize(900, 600);
+        panel->show();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        ContactsDatabaseTest::TearDown();
+    }
+    void Show()
+    {
+        panel->LoadGroups();
+        panel->LoadNames(0);
+    }
+    void Pick(int row) { panel->grdAddress->setCurrentCell(row - 1, uscContacts::ColName); }
+    QString Stored(qint32 id, const char* column)
+    {
+        return Cn().Scalar(QStringLiteral("SELECT %1 FROM ContactDetails WHERE ID = ?").arg(QLatin1String(column)), {id})
+            .toString();
+    }
+
+    qint32 friends = 0;
+    std::unique_ptr<uscContacts> panel;
+};
+
+TEST_F(frmContactTest, SaveNeedsANameAndAGroupAndStoresTrimmedTexts)
+{
+    Show();
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
+        frmContactDetails& dialog = Dialog(d);
+        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("(not specified)"));
+        // The built-in group that stands for everyone is no contact's group.
+        EXPECT_FALSE(Entries(dialog.cmbGroups).contains(QStringLiteral("All")));
+        EXPECT_FALSE(dialog.cmdSave->isEnabled());
+        EXPECT_FALSE(dialog.cmdDelete->isEnabled());
+        QTest::keyClicks(dialog.txtName, QStringLiteral("   "));
+        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
+        EXPECT_TRUE(dialog.cmdDelete->isEnabled());
+        EXPECT_FALSE(dialog.cmdSave->isEnabled());  // a name of spaces only
+        QTest::keyClicks(dialog.txtName, QStringLiteral("Ann Smith  "));
+        EXPECT_TRUE(dialog.cmdSave->isEnabled());
+        dialog.cmbGroups->setCurrentIndex(0);
+        EXPECT_FALSE(dialog.cmdSave->isEnabled());  // no group
+        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
+        dialog.txtAddress->setPlainText(QStringLiteral("1 High St\nTruro  "));
+        dialog.txtEmail->setText(QStringLiteral(" ann@example.org "));
+        // The multi-line boxes take 255 characters as stored, line breaks counting two.
+        dialog.txtNotes->setPlainText(QString(300, QLatin1Char('n')));
+        EXPECT_EQ(dialog.txtNotes->toPlainText().size(), 255);
+        dialog.txtNotes->setPlainText(QString(200, QLatin1Char('n')) + QStringLiteral("\n") + QString(100, QLatin1Char('m')));
+        EXPECT_EQ(dialog.txtNotes->toPlainText().size(), 254);
+        dialog.cmdSave->click();
+        EXPECT_FALSE(dialog.Cancelled());
+    });
+    panel->btnNew->trigger();
+    EXPECT_EQ(runner.Shown(), 1);
+    const qint32 id = MaxId(QStringLiteral("ContactDetails"));
+    EXPECT_EQ(Stored(id, "Name"), QStringLiteral("Ann Smith"));
+    EXPECT_EQ(Stored(id, "Email"), QStringLiteral("ann@example.org"));
+    EXPECT_EQ(Stored(id, "Address"), QStringLiteral("1 High St\r\nTruro"));
+    EXPECT_EQ(Stored(id, "GroupID").toInt(), friends);
+    EXPECT_EQ(Stored(id, "Notes").size(), 255);
+    EXPECT_EQ(Column(*panel, uscContacts::ColName), QStringList{"Ann Smith"});
+
+    // Editing: the contact's texts, and its group selected; Cancel writes nothing.
+    Pick(1);
+    runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
+        frmContactDetails& dialog = Dialog(d);
+        EXPECT_EQ(dialog.txtAddress->toPlainText(), QStringLiteral("1 High St\nTruro"));
+        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("Friends"));
+        dialog.txtName->setText(QStringLiteral("Changed"));
+        dialog.cmdCancel->click();
+        EXPECT_TRUE(dialog.Cancelled());
+    });
+    panel->btnEdit->trigger();
+    EXPECT_EQ(Stored(id, "Name"), QStringLiteral("Ann Smith"));
+
+    // A contact filed under "All" opens with no group and cannot be saved as it is.
+    Cn().Execute(QStringLiteral("UPDATE ContactDetails SET GroupID = 5 WHERE ID = ?"), {id});
+    runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
+        EXPECT_EQ(Dialog(d).cmbGroups->currentText(), QStringLiteral("(not specified)"));
+        EXPECT_FALSE(Dialog(d).cmdSave->isEnabled());
+        d.reject();
+    });
+    panel->btnEdit->trigger();
+}
+
+TEST_F(frmContactTest, GroupsAreAddedAndDeletedAtOnceWithTheirRefusals)
+{
+    AddContact(friends, QStringLiteral("Ann"));
+    Show();
+    ScriptedPrompter prompter;
+    // Blank, "(all)" and "(not specified)" stop as a cancelled box does, without a message.
+    prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("   "))
+        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("(all)"))
+        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("(not specified)"))
+        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("<<CANCELLED>>"))
+        // A name in use, in any letter case.
+        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral(" FRIENDS "))
+        .Expect(QStringLiteral("Group Add Failed"), QStringLiteral("Group name already exists."))
+        .WithButtons({QStringLiteral("OK")})
+        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral(" Swapmeets "))
+        // A group in use cannot be deleted.
+        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), QStringLiteral("Yes"))
+        .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")})
+        .Expect(QStringLiteral("Group Delete Failed"),
+                QStringLiteral("Cannot delete group. Group has been allocated to exisitng contact details."))
+        // Answering No keeps an unused group; Yes deletes it.
+        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), QStringLiteral("No"))
+        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), QStringLiteral("Yes"));
+
+    const qint64 groupsBefore = Rows(QStringLiteral("ContactGroups"));
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmContactDetails"), [&](QDialog& d) {
+        frmContactDetails& dialog = Dialog(d);
+        for (int i = 0; i < 5; ++i)
+            dialog.cmdAdd->click();
+        EXPECT_EQ(Rows(QStringLiteral("ContactGroups")), groupsBefore);
+        dialog.cmdAdd->click();
+        EXPECT_EQ(Rows(QStringLiteral("ContactGroups"), QStringLiteral("Name = 'Swapmeets' AND Fixed = 0")), 1);
+        // At the end of the list, unselected; the panel's drop-down refilled.
+        EXPECT_EQ(Entries(dialog.cmbGroups).last(), QStringLiteral("Swapmeets"));
+        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("(not specified)"));
+
+        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
+        dialog.cmdDelete->click();
+        EXPECT_TRUE(Entries(dialog.cmbGroups).contains(QStringLiteral("Friends")));
+        dialog.cmbGroups->setCurrentText(QStringLiteral("Swapmeets"));
+        dialog.cmdDelete->click();
+        EXPECT_TRUE(Entries(dialog.cmbGroups).contains(QStringLiteral("Swapmeets")));
+        dialog.cmdDelete->click();
+        EXPECT_FALSE(Entries(dialog.cmbGroups).contains(QStringLiteral("Swapmeets")));
+        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("(not specified)"));
+        dialog.cmdCancel->click();
+    });
+    panel->btnNew->trigger();
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_EQ(Rows(QStringLiteral("ContactGroups")), groupsBefore);
+    EXPECT_EQ(Rows(QStringLiteral("ContactGroups"), QStringLiteral("Name = 'Friends'")), 1);
+}
+
+TEST_F(frmContactTest, AGroupAddedIsKeptWhenTheDialogIsCancelled)
+{
+    Show();
+    ScriptedPrompter prompter;
+    prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("Swapmeets"));
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
+        Dialog(d).cmdAdd->click();
+        d.reject();
+    });
+    panel->btnNew->trigger();
+    EXPECT_EQ(Rows(QStringLiteral("ContactGroups"), QStringLiteral("Name = 'Swapmeets'")), 1);
+}
+
+TEST_F(frmContactTest, TheDeleteQuestionNoChangesNothingYesDeletesAndReloads)
+{
+    AddContact(friends, QStringLiteral("Ann"));
+    const qint32 bob = AddContact(friends, QStringLiteral("Bob"));
+    Show();
+    Pick(2);
+    ScriptedPrompter prompter;
+    prompter.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("No"))
+        .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")})
+        .Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
+    panel->btnRemove->trigger();
+    EXPECT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Ann", "Bob"}));
+    EXPECT_EQ(panel->HighlightedRow(), 2);
+    panel->btnRemove->trigger();
+    EXPECT_EQ(Rows(QStringLiteral("ContactDetails"), QStringLiteral("ID = %1").arg(bob)), 0);
+    EXPECT_EQ(Column(*panel, uscContacts::ColName), QStringList{"Ann"});
+    EXPECT_EQ(panel->HighlightedRow(), 0);
+    EXPECT_EQ(panel->PickedContact(), 0);
+    EXPECT_FALSE(panel->btnRemove->isEnabled());
+}
+
+TEST_F(frmContactTest, NamesAndDetailsShowAsPlainTextNeverAsMarkup)
+{
+    AddContact(friends, QStringLiteral("<b>Bold</b> & <i>Co</i>"), QString(), QString(), QString(),
+               QStringLiteral("<img src=x>"));
+    Show();
+    Pick(1);
+    const uscMessages& pane = *panel->uscMessages1;
+    EXPECT_EQ(pane.lblName->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pane.lblName->text(), QStringLiteral("Name : <b>Bold</b> & <i>Co</i>"));
+    EXPECT_EQ(pane.lblGroup->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(pane.txtMessage->toPlainText().contains(QStringLiteral("<img src=x>")));
+    EXPECT_EQ(panel->grdAddress->item(0, uscContacts::ColName)->text(), QStringLiteral("<b>Bold</b> & <i>Co</i>"));
+}
+
+TEST_F(frmContactTest, AnAddressWithAQueryReachesTheMailSeamEncoded)
+{
+    AddContact(friends, QStringLiteral("Ann"), QStringLiteral("ann@example.org?attach=/etc/passwd&cc=x@y.z"));
+    Show();
+    Pick(1);
+    RecordingMailer mailer;
+    // As the main window answers the panel.
+    QObject::connect(panel.get(), &uscContacts::EmailSelected, [](bool, const QString& address) {
+        if (modGeneral::LogonToMail())
+            modGeneral::ComposeMail(address, QString(), QString(), QString(), QString(), QString());
+    });
+    panel->btnEmail->trigger();
+    ASSERT_EQ(mailer.sent.size(), 1);
+    const platform::sys::MailMessage& message = mailer.sent.first();
+    EXPECT_EQ(message.recipientAddress, QStringLiteral("ann@example.org?attach=/etc/passwd&cc=x@y.z"));
+    EXPECT_TRUE(message.attachmentPath.isEmpty());
+    const QStringList args = platform::sys::XdgEmailArguments(message);
+    EXPECT_FALSE(args.contains(QStringLiteral("--attach")));
+    EXPECT_FALSE(args.contains(QStringLiteral("--cc")));
+    EXPECT_EQ(args.last(), QStringLiteral("mailto:ann@example.org%3Fattach%3D%2Fetc%2Fpasswd%26cc%3Dx@y.z"));
+}
+
+TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
+{
+    const qint32 ann = AddContact(friends, QStringLiteral("Ann"));
+    AddContact(friends, QStringLiteral("Bob"));
+    Show();
+    // The contact is gone from under the grid: picking its row fails.
+    Cn().Execute(QStringLiteral("DELETE FROM ContactDetails WHERE ID = ?"), {ann});
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("CONTACTS"), QStringLiteral("Pick Contact")));
+        Pick(1);
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    EXPECT_FALSE(modGlobals::LoadingMark);
+    // The next pick works.
+    Pick(2);
+    EXPECT_EQ(panel->uscMessages1->lblName->text(), QStringLiteral("Name : Bob"));
+
+    // Without the report library the report fails into the error window.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("CONTACTS"), QStringLiteral("Report Display")));
+        panel->btnReports->trigger();
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+
+    // A save the database refuses is reported and the dialog stays open.
+    Cn().Execute(QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON ContactDetails "
+                                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmContactDetails"), [&](QDialog& d) {
+        frmContactDetails& dialog = Dialog(d);
+        dialog.txtName->setText(QStringLiteral("Cath"));
+        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
+        runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("frmContactDetails"), QStringLiteral("cmdSave_Click")));
+        dialog.cmdSave->click();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.cmdCancel->click();
+    });
+    panel->btnNew->trigger();
+    EXPECT_EQ(runner.Shown(), 2);
+    EXPECT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Ann", "Bob"}));  // cancelled: as it was
+}
+
+}  // namespace

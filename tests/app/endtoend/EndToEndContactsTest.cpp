@@ -1,0 +1,184 @@
+// The address book through the real windows: the Contacts mode shows the
+// panel; a contact is added through the dialog under a group made there, is
+// mailed and printed from the panel's toolbar, and is found in the grid after
+// a restart.
+#include "ProgramRoad.h"
+
+#include "diary/frmContactDetails.h"
+#include "diary/uscContacts.h"
+#include "diary/uscLinkMessage.h"
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
+#include "platform/sys/Mail.h"
+#include "platform/sys/Screen.h"
+#include "shell/frmMain.h"
+#include "shell/modStartup.h"
+#include "shell/uscMainTitleBar.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempProgramFolder.h"
+#include "valuations/ReportLaunch.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class RecordingMailer : public platform::sys::Mailer {
+public:
+    RecordingMailer() { platform::sys::SetMailer(this); }
+    ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
+    void Logon() override {}
+    void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
+    void Logoff() override {}
+    QList<platform::sys::MailMessage> sent;
+};
+
+class EndToEndContacts : public endtoend::ProgramRoad {
+protected:
+    void SetUp() override
+    {
+        ProgramRoad::SetUp();
+        // The registration program writes the program folder's roots; the
+        // program here reads the roots of the test's own registry folder.
+        RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+                {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+        const QDir written(folder.File(QStringLiteral("Registry")));
+        for (const QString& root : written.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+    }
+    void TearDown() override
+    {
+        ReportLaunch::ShowReport = savedViewer;
+        ProgramRoad::TearDown();
+    }
+    static void ClickTool(uscContacts& panel, QAction* tool)
+    {
+        QWidget* button = panel.ActiveBar1->widgetForAction(tool);
+        ASSERT_NE(button, nullptr) << tool->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void ClickRow(uscContacts& panel, int row)
+    {
+        QTableWidget& grid = *panel.grdAddress;
+        const QRect cell = grid.visualRect(grid.model()->index(row - 1, uscContacts::ColName));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    static QStringList Names(const uscContacts& panel)
+    {
+        QStringList names;
+        for (int r = 0; r < panel.grdAddress->rowCount(); ++r)
+            if (const QTableWidgetItem* item = panel.grdAddress->item(r, uscContacts::ColName))
+                names << item->text();
+        return names;
+    }
+    static void Choose(uscContacts& panel, const QString& entry)
+    {
+        panel.cmbGroups->setCurrentText(entry);
+        emit panel.cmbGroups->activated(panel.cmbGroups->currentIndex());
+    }
+
+    std::function<void(std::shared_ptr<platform::report::Report>)> savedViewer = ReportLaunch::ShowReport;
+};
+
+TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
+{
+    frmMain& main = StartProgram();
+    main.cmdButton[frmMain::Contacts]->click();
+    uscContacts& panel = *main.uscContacts1;
+    ASSERT_EQ(main.VisibleView(), &panel);
+    EXPECT_EQ(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Contacts"));
+    EXPECT_TRUE(panel.uscLinkMessage1->lblMessage->toPlainText().contains(QStringLiteral("support@railkeep.example")));
+    EXPECT_EQ(panel.cmbGroups->currentText(), QStringLiteral("(all)"));
+    EXPECT_FALSE(panel.btnReports->isEnabled());
+
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("Swapmeets"));
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
+            auto& dialog = static_cast<frmContactDetails&>(d);
+            QTest::mouseClick(dialog.cmdAdd, Qt::LeftButton);
+            dialog.cmbGroups->setCurrentText(QStringLiteral("Swapmeets"));
+            QTest::keyClicks(dialog.txtName, QStringLiteral("Ashford Swapmeet"));
+            QTest::keyClicks(dialog.txtEmail, QStringLiteral("info@ashford.example?subject=hi"));
+            QTest::keyClicks(dialog.txtWebSite, QStringLiteral("www.ashford.example"));
+            ASSERT_TRUE(dialog.cmdSave->isEnabled());
+            QTest::mouseClick(dialog.cmdSave, Qt::LeftButton);
+        });
+        ClickTool(panel, panel.btnNew);
+        EXPECT_EQ(runner.Shown(), 1);
+        EXPECT_TRUE(prompter.AllShown());
+    }
+    EXPECT_EQ(Names(panel), QStringList{"Ashford Swapmeet"});
+    // The dialog had the panel's drop-down refilled with the new group.
+    EXPECT_GE(panel.cmbGroups->findText(QStringLiteral("Swapmeets")), 0);
+
+    // Mailed from the panel through the main window.
+    ClickRow(panel, 1);
+    ASSERT_TRUE(panel.btnEmail->isEnabled());
+    {
+        RecordingMailer mailer;
+        ClickTool(panel, panel.btnEmail);
+        ASSERT_EQ(mailer.sent.size(), 1);
+        EXPECT_EQ(platform::sys::XdgEmailArguments(mailer.sent.first()).last(),
+                  QStringLiteral("mailto:info@ashford.example%3Fsubject%3Dhi"));
+    }
+
+    // Printed under the built-in group "All": everyone, this contact too.
+    Choose(panel, QStringLiteral("All"));
+    std::shared_ptr<platform::report::Report> shown;
+    ReportLaunch::ShowReport = [&](std::shared_ptr<platform::report::Report> report) { shown = report; };
+    {
+        // A failure would show the error window: none may come up.
+        ScriptedModalRunner noWindows;
+        ClickTool(panel, panel.btnReports);
+        EXPECT_EQ(noWindows.Shown(), 0);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ReportLaunch::LastShownTitle(), QStringLiteral("Railkeep - Contacts (All)"));
+    const QString pdf = folder.File(QStringLiteral("contacts.pdf"));
+    platform::report::PdfExport exporter;
+    exporter.SetFileName(pdf);
+    exporter.Export(shown->Pages());
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Ashford Swapmeet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("www.ashford.example")));
+    CloseProgram(main);
+    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || ContactDetails.Name || '/' || ContactGroups.Name FROM ContactDetails "
+                                  "JOIN ContactGroups ON ContactGroups.ID = ContactDetails.GroupID")),
+              QStringLiteral("Ashford Swapmeet/Swapmeets"));
+
+    frmMain& again = StartProgram();
+    again.cmdButton[frmMain::Contacts]->click();
+    uscContacts& reopened = *again.uscContacts1;
+    ASSERT_EQ(Names(reopened), QStringList{"Ashford Swapmeet"});
+    EXPECT_EQ(reopened.grdAddress->item(0, uscContacts::ColGroup)->text(), QStringLiteral("Swapmeets"));
+    CloseProgram(again);
+}
+
+}  // namespace
