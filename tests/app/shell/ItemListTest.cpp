@@ -433,14 +433,21 @@ public:
             ++shown;
         if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ProgressBar1"))
             ++barPaints;
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->window() == frmMain::Instance() && !widget->window()->isEnabled())
+                ++disabledPaints;
+        }
         return false;
     }
     int shown = 0;
     int barPaints = 0;
+    int disabledPaints = 0;   // of the main window while disabled
 };
 
-// The progress window waits for a page that takes longer than a blink; a
-// page of one item never shows it.
+// The progress window, and the main window drawn disabled, wait for a page
+// that takes longer than a blink; a page of one item never shows the
+// progress window.
 TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
 {
     const qint64 coll = AddCollection(QStringLiteral("Pairs"), 4, 2);
@@ -450,12 +457,18 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
     ProgressWatcher watcher;
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 0) << "a page fetched at once";
+    // Nor is the main window drawn disabled for it; it is drawn again after.
+    EXPECT_EQ(watcher.disabledPaints, 0);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->updatesEnabled());
 
     modGeneral::SetProgressTimingForTesting(0, 0);
     modGeneral::ChangePage(QStringLiteral("P000003000003"), true);
     EXPECT_EQ(watcher.shown, 0);
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 1);
+    EXPECT_GT(watcher.disabledPaints, 0) << "a slow page shows the window disabled";
+    EXPECT_TRUE(main->updatesEnabled());
     modGeneral::SetProgressTimingForTesting(modGeneral::kProgressDelayMs, modGeneral::kProgressIntervalMs);
 }
 
