@@ -433,16 +433,18 @@ public:
             ++shown;
         if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ProgressBar1"))
             ++barPaints;
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->window() == frmMain::Instance() && !widget->window()->isEnabled())
-                ++disabledPaints;
-        }
+        // Whether the main window is drawn when it is disabled, and when the
+        // progress window shows.
+        if (event->type() == QEvent::EnabledChange && watched == frmMain::Instance() && !frmMain::Instance()->isEnabled())
+            drawnDisabled << frmMain::Instance()->updatesEnabled();
+        if (event->type() == QEvent::Show && watched->inherits("frmProgress") && frmMain::Instance())
+            drawnWithProgress << frmMain::Instance()->updatesEnabled();
         return false;
     }
     int shown = 0;
     int barPaints = 0;
-    int disabledPaints = 0;   // of the main window while disabled
+    QList<bool> drawnDisabled;
+    QList<bool> drawnWithProgress;
 };
 
 // The progress window, and the main window drawn disabled, wait for a page
@@ -458,7 +460,7 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 0) << "a page fetched at once";
     // Nor is the main window drawn disabled for it; it is drawn again after.
-    EXPECT_EQ(watcher.disabledPaints, 0);
+    EXPECT_EQ(watcher.drawnDisabled, QList<bool>{false});
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->updatesEnabled());
 
@@ -467,7 +469,7 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
     EXPECT_EQ(watcher.shown, 0);
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 1);
-    EXPECT_GT(watcher.disabledPaints, 0) << "a slow page shows the window disabled";
+    EXPECT_EQ(watcher.drawnWithProgress, QList<bool>{true}) << "a slow page shows the window disabled";
     EXPECT_TRUE(main->updatesEnabled());
     modGeneral::SetProgressTimingForTesting(modGeneral::kProgressDelayMs, modGeneral::kProgressIntervalMs);
 }
