@@ -21,6 +21,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QPointer>
+
+#include <functional>
 
 namespace modGeneral {
 
@@ -264,8 +267,24 @@ void FetchPennets(int first, int last, bool selectFirst)
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"));
     frmMain* main = Main();
     int position = first;
+    // The main window is disabled for the fetch, but drawn so only once the
+    // fetch lasts longer than a blink (when the progress window shows): a page
+    // fetched at once is spared drawing the whole window disabled and again
+    // enabled, which took longer than the fetch.
+    const QPointer<frmMain> window = main;
+    const bool drawn = main && main->updatesEnabled();
+    auto drawAgain = [&] {
+        if (drawn && window && !window->updatesEnabled())
+            window->setUpdatesEnabled(true);
+    };
+    struct AtTheEnd {
+        std::function<void()> run;
+        ~AtTheEnd() { run(); }
+    } drawnAtTheEnd{drawAgain};
     try {
         modGlobals::LoadingMark = true;
+        if (drawn)
+            main->setUpdatesEnabled(false);
         DisableMenus();
         if (main)
             main->setEnabled(false);
@@ -304,6 +323,7 @@ void FetchPennets(int first, int last, bool selectFirst)
                 if (n >= 1) {
                     const qint64 now = clock.elapsed();
                     if (!shown && now >= g_progressDelayMs) {
+                        drawAgain();
                         progress.Show();
                         shown = true;
                         lastUpdate = now - g_progressIntervalMs;
@@ -328,7 +348,9 @@ void FetchPennets(int first, int last, bool selectFirst)
         modGlobals::LoadingMark = false;
         if (main)
             main->setEnabled(true);
+        drawAgain();
     } catch (const platform::ComError& e) {
+        drawAgain();
         if (main)
             main->setEnabled(true);
         // The menus come back as they were before the fetch.

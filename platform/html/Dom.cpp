@@ -383,10 +383,14 @@ void Element::SetAttribute(const QString& name, const QString& value)
     const QString lower = name.toLower();
     auto it = std::find_if(m_attributes.begin(), m_attributes.end(),
                            [&](const auto& a) { return a.first == lower; });
-    if (it != m_attributes.end())
+    if (it != m_attributes.end()) {
+        // Nothing to show for a value the attribute already has.
+        if (it->second == value)
+            return;
         it->second = value;
-    else
+    } else {
         m_attributes.emplace_back(lower, value);
+    }
     Patch p{Patch::Kind::Attribute};
     p.name = lower;
     p.text = value;

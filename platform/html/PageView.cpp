@@ -61,6 +61,29 @@ const char* kTopScript = R"JS(
     var w = frameAt(path);
     if (w) w.location.replace(url);
   };
+  // A frame's new document of the same shape as the one shown takes its
+  // place without a reload: the body's attributes and content (a frameset
+  // keeps its frames, whose own documents follow one by one), the address,
+  // the scroll position and the focus as a load would leave them.
+  window.__rkSwap = function (path, generation, next, url, attributes, html) {
+    var w = frameAt(path);
+    if (!w || w.__rkGeneration !== generation) return false;
+    var d = w.document, b = d.body;
+    if (!b) return false;
+    // Reported under the document going away, so the model drops it.
+    var a = d.activeElement;
+    if (a && a !== b && a.blur) a.blur();
+    w.__rkGeneration = next;
+    try { w.history.replaceState(null, '', url); } catch (e) { }
+    if (html !== null) {
+      for (var i = b.attributes.length - 1; i >= 0; --i) b.removeAttribute(b.attributes[i].name);
+      for (var j = 0; j < attributes.length; ++j) b.setAttribute(attributes[j][0], attributes[j][1]);
+      b.innerHTML = html;
+      w.scrollTo(0, 0);
+      void b.offsetWidth;
+    }
+    return true;
+  };
   window.__rkApply = function (path, generation, patches) {
     var w = frameAt(path);
     if (!w || w.__rkGeneration !== generation) return false;
@@ -96,11 +119,12 @@ const char* kFrameScript = R"JS(
   var params = new URLSearchParams(location.search);
   if (!params.has('rkf')) return;
   var frame = params.get('rkf');
-  var generation = +params.get('rkg');
-  window.__rkGeneration = generation;
+  // The view's mark of the document shown; a document put in place without
+  // a reload (__rkSwap) gets a new one.
+  window.__rkGeneration = +params.get('rks');
   function post(message) {
     message.frame = frame;
-    message.generation = generation;
+    message.generation = window.__rkGeneration;
     try { window.top.__rkPost(JSON.stringify(message)); } catch (e) { }
   }
   function indexOf(el) {
@@ -316,12 +340,16 @@ QUrl PageView::ViewUrl(const Frame& frame) const
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("rkf"), frame.Path());
     query.addQueryItem(QStringLiteral("rkg"), QString::number(frame.Generation()));
+    const auto state = m_frames.find(frame.Path());
+    query.addQueryItem(QStringLiteral("rks"), QString::number(state == m_frames.end() ? 0 : state->second.mark));
     url.setQuery(query);
     return url;
 }
 
 void PageView::OnFrameLoaded(Frame* frame)
 {
+    if (m_page && Swap(frame))
+        return;
     const QString path = frame->Path();
     for (auto it = m_frames.begin(); it != m_frames.end();) {
         if (!path.isEmpty() && !it->first.startsWith(path + QLatin1Char('.')))
@@ -332,6 +360,7 @@ void PageView::OnFrameLoaded(Frame* frame)
     FrameState& state = m_frames[path];
     state = FrameState{};
     state.generation = frame->Generation();
+    state.mark = ++m_marks;
 
     if (!m_page)
         return;
@@ -357,9 +386,6 @@ QString PageView::Markup(const Node& node, bool childrenOnly) const
     if (!doc && node.NodeKind() == Node::Kind::Document)
         doc = static_cast<const Document*>(&node);
     auto rewrite = [this, doc](const Element& el, const QString& name, const QString& value) -> QString {
-        // The model runs the inline handlers it knows; the view runs none.
-        if (name.startsWith(QLatin1String("on")))
-            return QString();
         if (name == QLatin1String("src") && (el.Is("frame") || el.Is("iframe")) && doc && doc->OwnerFrame()) {
             int index = 0;
             for (const ElementPtr& other : doc->All()) {
@@ -373,14 +399,206 @@ QString PageView::Markup(const Node& node, bool childrenOnly) const
                     return ViewUrl(*child).toString(QUrl::FullyEncoded);
             return value;
         }
-        if (name == QLatin1String("src") && doc) {
+        return AttributeText(el, name, value);
+    };
+    return childrenOnly ? node.SerializeChildren(rewrite) : node.Serialize(rewrite);
+}
+
+QString PageView::AttributeText(const Element& el, const QString& name, const QString& value) const
+{
+    // The model runs the inline handlers it knows; the view runs none.
+    if (name.startsWith(QLatin1String("on")))
+        return QString();
+    if (name == QLatin1String("src"))
+        if (const Document* doc = el.OwnerDocument()) {
             const QUrl resolved = doc->ResolveResource(value.trimmed());
             if (resolved.isLocalFile())
                 return FileViewUrl(resolved.toLocalFile()).toString(QUrl::FullyEncoded);
         }
-        return value;
-    };
-    return childrenOnly ? node.SerializeChildren(rewrite) : node.Serialize(rewrite);
+    return value;
+}
+
+namespace {
+
+QString DoctypeOf(const Document& doc)
+{
+    for (const NodePtr& child : doc.Children())
+        if (child->NodeKind() == Node::Kind::Doctype)
+            return QStringLiteral("!") + child->Data();
+    return {};
+}
+
+ElementPtr ChildNamed(const ElementPtr& parent, const char* localName)
+{
+    if (parent)
+        for (const NodePtr& child : parent->Children())
+            if (child->IsElement() && static_cast<const Element&>(*child).Is(localName))
+                return std::static_pointer_cast<Element>(child);
+    return nullptr;
+}
+
+bool HoldsFrames(const Document& doc)
+{
+    for (const ElementPtr& el : doc.All())
+        if (el->Is("frame") || el->Is("iframe"))
+            return true;
+    return false;
+}
+
+std::optional<QString> AttributeOf(const Element& el, const QString& name)
+{
+    for (const auto& [key, value] : el.Attributes())
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Puts a frame's new document in the place of the one the view shows when
+// both have the same shape (same folder, doctype, root and head; a body, or a
+// frameset with the same frames): the view then shows it at once instead of
+// loading the page again. False when the frame must be loaded.
+bool PageView::Swap(Frame* frame)
+{
+    const QString path = frame->Path();
+    auto it = m_frames.find(path);
+    if (it == m_frames.end() || !it->second.ready || !it->second.shown || !frame->Doc())
+        return false;
+    FrameState& state = it->second;
+    const Document& before = *state.shown;
+    const Document& after = *frame->Doc();
+    if (!before.Url().isLocalFile() || !frame->Url().isLocalFile() ||
+        QFileInfo(before.Url().toLocalFile()).absolutePath() != QFileInfo(frame->Url().toLocalFile()).absolutePath())
+        return false;
+    // A load would run them.
+    if (!after.ElementsByTagName(QStringLiteral("script")).empty())
+        return false;
+    const ElementPtr rootBefore = before.DocumentElement();
+    const ElementPtr rootAfter = after.DocumentElement();
+    if (DoctypeOf(before) != DoctypeOf(after) || !rootBefore || !rootAfter ||
+        rootBefore->Attributes() != rootAfter->Attributes())
+        return false;
+    const ElementPtr headBefore = ChildNamed(rootBefore, "head");
+    const ElementPtr headAfter = ChildNamed(rootAfter, "head");
+    if (!headBefore || !headAfter || Markup(*headBefore, false) != Markup(*headAfter, false))
+        return false;
+    const ElementPtr bodyBefore = before.Body();
+    const ElementPtr bodyAfter = after.Body();
+    if (!bodyBefore || !bodyAfter || bodyBefore->LocalName() != bodyAfter->LocalName())
+        return false;
+
+    QJsonArray attributes;
+    QJsonValue html = QJsonValue::Null;
+    QStringList patches;
+    if (bodyAfter->Is("body")) {
+        if (HoldsFrames(before) || HoldsFrames(after))
+            return false;
+        for (const auto& [name, value] : bodyAfter->Attributes())
+            attributes.append(QJsonArray{name, AttributeText(*bodyAfter, name, value)});
+        html = Markup(*bodyAfter, true);
+    } else {
+        // A frameset stays with its frames (each frame's document follows on
+        // its own); only attributes may differ, and not where a frame points.
+        const auto all = after.All();
+        const auto was = before.All();
+        if (all.size() != was.size() || after.TextContent() != before.TextContent())
+            return false;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Element& el = *all[i];
+            const Element& old = *was[i];
+            if (el.LocalName() != old.LocalName())
+                return false;
+            const bool isFrame = el.Is("frame") || el.Is("iframe");
+            if (isFrame && (el.Attribute(QStringLiteral("src")).trimmed().isEmpty() ||
+                            AttributeOf(el, QStringLiteral("src")) != AttributeOf(old, QStringLiteral("src")) ||
+                            el.Name() != old.Name()))
+                return false;
+            auto patch = [&](const QString& name, const QJsonValue& value) {
+                QJsonObject json;
+                json[QStringLiteral("index")] = static_cast<int>(i);
+                json[QStringLiteral("op")] = QStringLiteral("attr");
+                json[QStringLiteral("name")] = name;
+                json[QStringLiteral("value")] = value;
+                patches << Json(json);
+            };
+            for (const auto& [name, value] : el.Attributes())
+                if (AttributeOf(old, name) != value)
+                    patch(name, AttributeText(el, name, value));
+            for (const auto& [name, value] : old.Attributes())
+                if (!AttributeOf(el, name))
+                    patch(name, QJsonValue::Null);
+        }
+    }
+
+    const int shownMark = state.mark;
+    const int mark = ++m_marks;
+    state.generation = frame->Generation();
+    state.mark = mark;
+    const QString script = QStringLiteral("window.__rkSwap && __rkSwap(%1, %2, %3, %4, %5, %6)")
+                               .arg(Json(path), QString::number(shownMark), QString::number(mark),
+                                    Json(ViewUrl(*frame).toString(QUrl::FullyEncoded)),
+                                    QString::fromUtf8(QJsonDocument(attributes).toJson(QJsonDocument::Compact)),
+                                    html.isNull() ? QStringLiteral("null") : Json(html));
+    state.served = true;
+    state.ready = true;
+    state.pending.clear();
+    state.shown = frame->Doc();
+    ++m_sent;
+    m_page->runJavaScript(script, [this, path, mark](const QVariant& done) {
+        ++m_applied;
+        // The view no longer held what it was thought to show: load it all.
+        auto it = m_frames.find(path);
+        if (!done.toBool() && it != m_frames.end() && it->second.mark == mark)
+            Reload();
+    });
+    Send(path, mark, FormState(after) + patches);
+    return true;
+}
+
+void PageView::Reload()
+{
+    m_frames.clear();
+    if (!m_page || !m_browser || m_browser->Top().Generation() == 0)
+        return;
+    std::vector<const Frame*> frames{&m_browser->Top()};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (const auto& child : frames[i]->Frames())
+            frames.push_back(child.get());
+        if (frames[i]->Generation() > 0) {
+            FrameState& state = m_frames[frames[i]->Path()];
+            state.generation = frames[i]->Generation();
+            state.mark = ++m_marks;
+        }
+    }
+    m_page->load(ViewUrl(m_browser->Top()));
+}
+
+// Values, checks and choices are not markup: what the model holds for them
+// follows as soon as the page is ready.
+QStringList PageView::FormState(const Document& doc) const
+{
+    QStringList patches;
+    const auto elements = doc.All();
+    for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
+        const Element& el = *elements[static_cast<size_t>(i)];
+        QJsonObject json;
+        json[QStringLiteral("index")] = i;
+        if (el.Is("input") && (el.Type() == QLatin1String("checkbox") || el.Type() == QLatin1String("radio"))) {
+            json[QStringLiteral("op")] = QStringLiteral("checked");
+            json[QStringLiteral("flag")] = el.Checked();
+        } else if (el.Is("input") || el.Is("textarea")) {
+            json[QStringLiteral("op")] = QStringLiteral("value");
+            json[QStringLiteral("value")] = el.Value();
+        } else if (el.Is("select")) {
+            json[QStringLiteral("op")] = QStringLiteral("selected");
+            json[QStringLiteral("number")] = el.SelectedIndex();
+        } else {
+            continue;
+        }
+        patches << Json(json);
+    }
+    return patches;
 }
 
 void PageView::OnPatched(Frame* frame, const Patch& patch)
@@ -410,16 +628,7 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
             json[QStringLiteral("value")] = QJsonValue::Null;
         } else {
             // Written as the served markup would have it.
-            json[QStringLiteral("value")] = *patch.text;
-            if (patch.name.startsWith(QLatin1String("on")))
-                json[QStringLiteral("value")] = QString();
-            else if (patch.name == QLatin1String("src")) {
-                const Document* doc = patch.element->OwnerDocument();
-                const QUrl resolved = doc ? doc->ResolveResource(patch.text->trimmed()) : QUrl();
-                if (resolved.isLocalFile())
-                    json[QStringLiteral("value")] =
-                        FileViewUrl(resolved.toLocalFile()).toString(QUrl::FullyEncoded);
-            }
+            json[QStringLiteral("value")] = AttributeText(*patch.element, patch.name, *patch.text);
         }
         break;
     }
@@ -442,20 +651,18 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
     }
     const QString text = Json(json);
     if (it->second.ready)
-        Send(it->first, it->second.generation, {text});
+        Send(it->first, it->second.mark, {text});
     else
         it->second.pending << text;
 }
 
-void PageView::Send(const QString& path, int generation, const QStringList& patches)
+void PageView::Send(const QString& path, int mark, const QStringList& patches)
 {
     if (patches.isEmpty() || !m_page)
         return;
     ++m_sent;
     m_page->runJavaScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
-                              .arg(Json(path))
-                              .arg(generation)
-                              .arg(patches.join(QLatin1Char(','))),
+                              .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(','))),
                           [this](const QVariant&) { ++m_applied; });
 }
 
@@ -465,20 +672,22 @@ void PageView::OnReport(const QString& text)
         return;
     const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString path = json.value(QStringLiteral("frame")).toString();
-    const int generation = json.value(QStringLiteral("generation")).toInt();
+    const int mark = json.value(QStringLiteral("generation")).toInt();
     const QString type = json.value(QStringLiteral("type")).toString();
+    auto it = m_frames.find(path);
+    const bool current = it != m_frames.end() && it->second.served && it->second.mark == mark;
     if (type == QLatin1String("ready")) {
-        auto it = m_frames.find(path);
-        if (it != m_frames.end() && it->second.served && it->second.generation == generation) {
+        if (current && !it->second.ready) {
             it->second.ready = true;
-            Send(path, generation, it->second.pending);
+            Send(path, mark, it->second.pending);
             it->second.pending.clear();
         }
         return;
     }
     ViewEvent event;
     event.frame = path;
-    event.generation = generation;
+    // What the user did in a document the view no longer shows is dropped.
+    event.generation = current ? it->second.generation : -1;
     event.type = type;
     event.target = json.value(QStringLiteral("target")).toInt(-1);
     event.targetId = json.value(QStringLiteral("targetId")).toString();
@@ -545,38 +754,24 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        const QUrl current = ViewUrl(*frame);
+        auto it = m_frames.find(framePath);
+        if (it == m_frames.end()) {
+            it = m_frames.emplace(framePath, FrameState{}).first;
+            it->second.generation = frame->Generation();
+            it->second.mark = ++m_marks;
+        }
         if (query.queryItemValue(QStringLiteral("rkg")).toInt() != frame->Generation() ||
+            query.queryItemValue(QStringLiteral("rks")).toInt() != it->second.mark ||
             QDir::cleanPath(path) != QDir::cleanPath(frame->Url().toLocalFile())) {
-            job->redirect(current);
+            job->redirect(ViewUrl(*frame));
             return;
         }
-        FrameState& state = m_frames[framePath];
+        FrameState& state = it->second;
         state.generation = frame->Generation();
         state.served = true;
         state.ready = false;
-        state.pending.clear();
-        // Values, checks and choices are not markup: what the model holds for
-        // them follows as soon as the page is ready.
-        const auto elements = frame->Doc()->All();
-        for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
-            const Element& el = *elements[static_cast<size_t>(i)];
-            QJsonObject json;
-            json[QStringLiteral("index")] = i;
-            if (el.Is("input") && (el.Type() == QLatin1String("checkbox") || el.Type() == QLatin1String("radio"))) {
-                json[QStringLiteral("op")] = QStringLiteral("checked");
-                json[QStringLiteral("flag")] = el.Checked();
-            } else if (el.Is("input") || el.Is("textarea")) {
-                json[QStringLiteral("op")] = QStringLiteral("value");
-                json[QStringLiteral("value")] = el.Value();
-            } else if (el.Is("select")) {
-                json[QStringLiteral("op")] = QStringLiteral("selected");
-                json[QStringLiteral("number")] = el.SelectedIndex();
-            } else {
-                continue;
-            }
-            state.pending << Json(json);
-        }
+        state.pending = FormState(*frame->Doc());
+        state.shown = frame->Doc();
         auto* buffer = new QBuffer(job);
         buffer->setData(Markup(*frame->Doc(), false).toUtf8());
         job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);

@@ -112,19 +112,25 @@ private:
     friend class detail::ViewBridge;
     friend class detail::PageSchemeHandler;
     struct FrameState {
-        int generation = 0;
+        int generation = 0;      // the model's
+        int mark = 0;            // the view's, unique to each document it is given
         bool served = false;
         bool ready = false;
         QStringList pending;     // patches in JSON, waiting for the frame to be ready
+        DocumentPtr shown;       // the model's document the frame shows
     };
 
     void ReleasePage();
     void OnFrameLoaded(Frame* frame);
+    bool Swap(Frame* frame);
+    void Reload();
+    QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
     void OnReport(const QString& json);
     void Serve(QWebEngineUrlRequestJob* job);
     void Send(const QString& path, int generation, const QStringList& patches);
     QString Markup(const Node& node, bool childrenOnly) const;
+    QString AttributeText(const Element& el, const QString& name, const QString& value) const;
     bool MayServe(const QString& path) const;
 
     QPointer<Browser> m_browser;
@@ -136,6 +142,7 @@ private:
     std::map<QString, FrameState> m_frames;
     int m_sent = 0;
     int m_applied = 0;
+    int m_marks = 0;
 };
 
 }  // namespace platform::html

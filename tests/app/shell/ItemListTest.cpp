@@ -433,14 +433,23 @@ public:
             ++shown;
         if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ProgressBar1"))
             ++barPaints;
+        // Whether the main window is drawn when it is disabled, and when the
+        // progress window shows.
+        if (event->type() == QEvent::EnabledChange && watched == frmMain::Instance() && !frmMain::Instance()->isEnabled())
+            drawnDisabled << frmMain::Instance()->updatesEnabled();
+        if (event->type() == QEvent::Show && watched->inherits("frmProgress") && frmMain::Instance())
+            drawnWithProgress << frmMain::Instance()->updatesEnabled();
         return false;
     }
     int shown = 0;
     int barPaints = 0;
+    QList<bool> drawnDisabled;
+    QList<bool> drawnWithProgress;
 };
 
-// The progress window waits for a page that takes longer than a blink; a
-// page of one item never shows it.
+// The progress window, and the main window drawn disabled, wait for a page
+// that takes longer than a blink; a page of one item never shows the
+// progress window.
 TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
 {
     const qint64 coll = AddCollection(QStringLiteral("Pairs"), 4, 2);
@@ -450,12 +459,18 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
     ProgressWatcher watcher;
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 0) << "a page fetched at once";
+    // Nor is the main window drawn disabled for it; it is drawn again after.
+    EXPECT_EQ(watcher.drawnDisabled, QList<bool>{false});
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->updatesEnabled());
 
     modGeneral::SetProgressTimingForTesting(0, 0);
     modGeneral::ChangePage(QStringLiteral("P000003000003"), true);
     EXPECT_EQ(watcher.shown, 0);
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 1);
+    EXPECT_EQ(watcher.drawnWithProgress, QList<bool>{true}) << "a slow page shows the window disabled";
+    EXPECT_TRUE(main->updatesEnabled());
     modGeneral::SetProgressTimingForTesting(modGeneral::kProgressDelayMs, modGeneral::kProgressIntervalMs);
 }
 

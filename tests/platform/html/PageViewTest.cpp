@@ -268,3 +268,51 @@ TEST_F(PageViewTest, AnItemBlockPressedInTheViewIsChosenThroughTheModel)
               QStringLiteral("rgb(255, 0, 0)"));
     EXPECT_TRUE(Show(QString(), QStringLiteral("location.pathname")).endsWith(QStringLiteral("htmlscroller.htm")));
 }
+
+// The same pages loaded again (the item form does so for every collection)
+// are put in place without the page loading again: what the user sees is the
+// new documents, their addresses and values, and what they do reaches them;
+// what happened in the documents they replace is dropped.
+TEST_F(PageViewTest, PagesLoadedAgainReplaceTheShownOnesInPlace)
+{
+    view->Evaluate(QString(), QStringLiteral("window.__kept = 'yes'"), kWait);
+    detail->ElementById(QStringLiteral("i_notes"))->SetInnerText(QStringLiteral("Old notes"));
+    detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Old title"));
+    browser.DocumentAt(QString())->ElementById(QStringLiteral("mainframeset"))->SetAttribute(QStringLiteral("rows"), QStringLiteral("60,*"));
+    view->WaitUntilShown(kWait);
+    // The user is in a field when the pages are loaded again.
+    ClickAt(Centre(QStringLiteral("f_title")));
+    WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait, QStringLiteral("the focus"));
+
+    browser.NavigateToFile(folder + QStringLiteral("default.htm"));
+    browser.DocumentAt(QStringLiteral("0"))->SetLocation(QStringLiteral("frtop1280.htm"));
+    const DocumentPtr fresh = browser.DocumentAt(QStringLiteral("1.1"));
+    ASSERT_NE(fresh, detail);
+    int blurs = 0;
+    auto title = fresh->ElementById(QStringLiteral("f_title"));
+    title->SetHandler(EventType::Blur, [&](Event&) { ++blurs; });
+    fresh->ElementById(QStringLiteral("f_alarmcode"))->SetValue(QStringLiteral("A7"));
+    fresh->ElementById(QStringLiteral("i_history"))->SetInnerText(QStringLiteral("New history"));
+    view->WaitUntilShown(kWait);
+
+    EXPECT_EQ(Show(QString(), QStringLiteral("window.__kept")), QStringLiteral("yes"));
+    EXPECT_EQ(Show(QString(), QStringLiteral("document.getElementById('mainframeset').getAttribute('rows')")), QStringLiteral("100,*"));
+    EXPECT_TRUE(Show(QStringLiteral("0"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("/frtop1280.htm")));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), QString());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")), QStringLiteral("New history"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QString());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")), QStringLiteral("A7"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.activeElement === document.body")), QStringLiteral("true"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementsByTagName('*').length")),
+              QString::number(fresh->All().size()));
+    EXPECT_EQ(blurs, 0);
+
+    // Typing reaches the new document.
+    ClickAt(Centre(QStringLiteral("f_title")));
+    WaitFor([&] { return fresh->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait, QStringLiteral("the focus"));
+    QTest::keyClicks(view->focusProxy(), QStringLiteral("Deltic"));
+    ClickAt(Centre(QStringLiteral("f_inventorynumber")));
+    WaitFor([&] { return blurs == 1; }, kWait, QStringLiteral("the blur"));
+    EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
+    EXPECT_EQ(detail->ElementById(QStringLiteral("f_title"))->Value(), QStringLiteral("Old title"));
+}
