@@ -68,7 +68,7 @@ public:
     void SetArchiveName(const QString& path) { m_archive = path; }
     // The name of the file (no folder) that Compress takes and Extract writes.
     QString EntryName() const { return m_entryName; }
-    void SetEntryName(const QString& spec) { m_entryName = spec; }
+    void SetEntryName(const QString& name) { m_entryName = name; }
     QString SourceFolder() const { return m_source; }
     void SetSourceFolder(const QString& folder) { m_source = folder; }
     QString DestinationFolder() const { return m_destination; }

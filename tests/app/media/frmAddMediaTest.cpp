@@ -193,7 +193,7 @@ TEST_F(frmAddMediaTest, ClipAndDocumentDialogsTakeAnyExistingFileButNotALongPath
     Show<frmAddDoc>(document, [&](frmAddDoc& d) {
         EXPECT_EQ(d.txtType->maxLength(), 125);
         ScriptedChooser chooser;
-        chooser.ExpectFile(TextFile(QStringLiteral("spec.weird")));
+        chooser.ExpectFile(TextFile(QStringLiteral("notes.weird")));
         chooser.ExpectFile(LongPicturePath(256));
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
@@ -201,9 +201,9 @@ TEST_F(frmAddMediaTest, ClipAndDocumentDialogsTakeAnyExistingFileButNotALongPath
         d.cmdBrowse->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Document"));
         EXPECT_EQ(chooser.FileChoices().value(0).initialPath, QStringLiteral("*.*"));
-        EXPECT_EQ(d.txtPath->text(), folder.File(QStringLiteral("spec.weird")));
+        EXPECT_EQ(d.txtPath->text(), folder.File(QStringLiteral("notes.weird")));
         d.cmdBrowse->click();
-        EXPECT_EQ(d.txtPath->text(), folder.File(QStringLiteral("spec.weird")));
+        EXPECT_EQ(d.txtPath->text(), folder.File(QStringLiteral("notes.weird")));
         EXPECT_TRUE(prompts.AllShown());
         d.cmdApply->click();
     });
