@@ -16,8 +16,6 @@ QUuid CListInterfaceId() { return QUuid(QStringLiteral("{EA6417AC-41A7-4600-96F3
 
 namespace {
 
-// An address inside this library, whatever other libraries of the process export.
-void LibraryMarker() {}
 
 // Made once and kept to the end of the process: objects handed out may be
 // released after the library's statics are gone.
@@ -34,17 +32,4 @@ LibraryExports& Exports()
 
 }  // namespace
 
-extern "C" {
-
-long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }
-
-long DllUnregisterServer() { return Exports().Unregister(); }
-
-long DllGetClassObject(const char* clsid, const char* iid, void** object)
-{
-    return Exports().GetClassObject(clsid, iid, object);
-}
-
-long DllCanUnloadNow() { return Exports().CanUnloadNow(); }
-
-}  // extern "C"
+RAILKEEP_LIBRARY_EXPORTS

@@ -42,8 +42,6 @@ QString Description(const ClassInfo& c) { return QLatin1String(c.description ? c
 
 namespace {
 
-// An address inside this library, whatever other libraries of the process export.
-void LibraryMarker() {}
 
 template <typename T>
 std::function<QObject*()> MakeNew()
@@ -84,17 +82,4 @@ LibraryExports& Exports()
 
 }  // namespace
 
-extern "C" {
-
-long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }
-
-long DllUnregisterServer() { return Exports().Unregister(); }
-
-long DllGetClassObject(const char* clsid, const char* iid, void** object)
-{
-    return Exports().GetClassObject(clsid, iid, object);
-}
-
-long DllCanUnloadNow() { return Exports().CanUnloadNow(); }
-
-}  // extern "C"
+RAILKEEP_LIBRARY_EXPORTS

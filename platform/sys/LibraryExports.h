@@ -64,3 +64,22 @@ private:
 };
 
 }  // namespace platform::sys
+
+// The four functions a library exports, answered by its table. Written once
+// at file scope of the library's main file, after a function
+// `platform::sys::LibraryExports& Exports()` in an unnamed namespace. The
+// marker is an address inside that library, whatever other libraries of the
+// process export under the same names.
+#define RAILKEEP_LIBRARY_EXPORTS                                                                              \
+    namespace {                                                                                               \
+    void LibraryMarker() {}                                                                                   \
+    }                                                                                                         \
+    extern "C" {                                                                                              \
+    long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }   \
+    long DllUnregisterServer() { return Exports().Unregister(); }                                             \
+    long DllGetClassObject(const char* clsid, const char* iid, void** object)                                 \
+    {                                                                                                         \
+        return Exports().GetClassObject(clsid, iid, object);                                                  \
+    }                                                                                                         \
+    long DllCanUnloadNow() { return Exports().CanUnloadNow(); }                                               \
+    }
