@@ -1,6 +1,7 @@
 #include "diary/uscLinkMessage.h"
 
 #include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QFrame>
@@ -16,28 +17,21 @@ namespace {
 
 const QColor kBack(0xE7, 0xE9, 0xD8);
 
-void Paint(QWidget* w, const QColor& back)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::Base, back);
-    w->setPalette(pal);
-}
+using platform::ui::FillBackground;
 
 }  // namespace
 
 uscLinkMessage::uscLinkMessage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("uscLinkMessage1"));
-    Paint(this, Qt::white);
+    FillBackground(this, Qt::white);
     resize(ToPixels(4800), ToPixels(3600));
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameShape(QFrame::Box);
     Shape1->setLineWidth(2);
-    Paint(Shape1, kBack);
+    FillBackground(Shape1, kBack);
 
     lblMessage = new QTextEdit(this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
@@ -46,8 +40,8 @@ uscLinkMessage::uscLinkMessage(QWidget* parent) : QWidget(parent)
     lblMessage->setFrameShape(QFrame::NoFrame);
     lblMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lblMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Paint(lblMessage, kBack);
-    Paint(lblMessage->viewport(), kBack);
+    FillBackground(lblMessage, kBack);
+    FillBackground(lblMessage->viewport(), kBack);
     Layout();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/CContactDetail.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -17,26 +18,19 @@ namespace {
 constexpr int kStripHeight = 615;
 const QString kNewLine = QStringLiteral("\r\n");
 
-void Paint(QWidget* w, const QColor& back)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::Base, back);
-    w->setPalette(pal);
-}
+using platform::ui::FillBackground;
 
 }  // namespace
 
 uscMessages::uscMessages(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("uscMessages1"));
-    Paint(this, Qt::white);
+    FillBackground(this, Qt::white);
     resize(ToPixels(4800), ToPixels(3600));
 
     picTitle = new QWidget(this);
     picTitle->setObjectName(QStringLiteral("picTitle"));
-    Paint(picTitle, QColor(0xE7, 0xE9, 0xD8));
+    FillBackground(picTitle, QColor(0xE7, 0xE9, 0xD8));
 
     QFont bold(QStringLiteral("Tahoma"));
     bold.setPointSizeF(8.25);
@@ -58,13 +52,13 @@ uscMessages::uscMessages(QWidget* parent) : QWidget(parent)
     Line1 = new QFrame(picTitle);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::NoFrame);
-    Paint(Line1, QColor(0xC0, 0xC0, 0xC0));
+    FillBackground(Line1, QColor(0xC0, 0xC0, 0xC0));
 
     lblMessage = new QLabel(QStringLiteral("(no item selected)"), this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setAlignment(Qt::AlignCenter);
-    Paint(lblMessage, Qt::white);
+    FillBackground(lblMessage, Qt::white);
 
     txtMessage = new QPlainTextEdit(this);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));

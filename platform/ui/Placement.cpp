@@ -2,7 +2,9 @@
 
 #include "platform/core/Twips.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace platform::ui {
@@ -24,6 +26,15 @@ QPushButton* NewButton(const QString& caption, QWidget* parent, const QString& o
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     return button;
+}
+
+void FillBackground(QWidget* control, const QColor& colour)
+{
+    control->setAutoFillBackground(true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    control->setPalette(palette);
 }
 
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -18,5 +19,8 @@ void Place(QWidget* control, int left, int top, int width, int height);
 // the object name the window's code and tests find it by.
 QLabel* NewLabel(const QString& text, QWidget* parent, const QString& objectName);
 QPushButton* NewButton(const QString& caption, QWidget* parent, const QString& objectName);
+
+// Fills the control's background, and the base of a text box, with the colour.
+void FillBackground(QWidget* control, const QColor& colour);
 
 }  // namespace platform::ui
