@@ -36,17 +36,10 @@
 
 namespace {
 
+using endtoend::RunTool;
+
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
-
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class RecordingMailer : public platform::sys::Mailer {
 public:
@@ -65,11 +58,7 @@ protected:
         ProgramRoad::SetUp();
         // The registration program writes the program folder's roots; the
         // program here reads the roots of the test's own registry folder.
-        RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
-                {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
-        const QDir written(folder.File(QStringLiteral("Registry")));
-        for (const QString& root : written.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+        RegisterReportStudio();
     }
     void TearDown() override
     {

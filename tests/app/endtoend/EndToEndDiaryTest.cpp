@@ -30,14 +30,7 @@
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using endtoend::RunTool;
 
 class EndToEndDiary : public endtoend::ProgramRoad {};
 
@@ -74,11 +67,7 @@ TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
 {
     // The report studio registered in the program folder, whose machine roots
     // this test keeps in its own registry folder.
-    RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
-            {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
-    const QDir registered(folder.File(QStringLiteral("Registry")));
-    for (const QString& root : registered.entryList({QStringLiteral("*.json")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(registered.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+    RegisterReportStudio();
     frmMain& main = StartProgram();
     main.cmdButton[frmMain::Diary]->click();
     uscDiary& diary = *main.uscDiary1;

@@ -65,7 +65,6 @@ protected:
         EXPECT_EQ(list->selectedItems().value(0), found.first());
     }
     QStringList Tool(const QString& select) { return ToolRows(select); }
-    qint64 LastItemID() { return modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT Max(ID) FROM Items")).toLongLong(); }
 };
 
 TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)

@@ -48,15 +48,7 @@ using testsupport::ScriptedModalRunner;
 namespace {
 
 using endtoend::kWait;
-
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using endtoend::RunTool;
 
 // The text of the pages, through a PDF in `pdf`.
 QString PdfText(const platform::report::PageCollection& pages, const QString& pdf)
@@ -87,14 +79,9 @@ protected:
         ProgramRoad::SetUp();
         // The report studio registered in this program folder, as the build registers it in its own;
         // the machine roots it wrote go along to the test's registry folder, which the program reads.
-        RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
-                {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
-        const QDir written(folder.File(QStringLiteral("Registry")));
-        for (const QString& root : written.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+        RegisterReportStudio();
     }
 
-    qint64 LastItemID() { return modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT Max(ID) FROM Items")).toLongLong(); }
 };
 
 TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtistThroughTheLibraryButton)

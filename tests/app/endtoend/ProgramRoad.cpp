@@ -15,6 +15,8 @@
 #include "shell/uscMainTitleBar.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +26,15 @@
 namespace endtoend {
 
 using testsupport::ScriptedModalRunner;
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 void ProgramRoad::SetUp()
 {
@@ -128,6 +139,20 @@ QString ProgramRoad::ShownCards(uscCollections& browser)
 {
     browser.WebBrowser1->WaitUntilShown(kWait);
     return browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait).toString();
+}
+
+void ProgramRoad::RegisterReportStudio()
+{
+    RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+            {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+    const QDir written(folder.File(QStringLiteral("Registry")));
+    for (const QString& root : written.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+}
+
+qint64 ProgramRoad::LastItemID()
+{
+    return modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT Max(ID) FROM Items")).toLongLong();
 }
 
 QStringList ProgramRoad::ToolRows(const QString& select, bool withTextExtension)

@@ -23,6 +23,10 @@ namespace endtoend {
 
 constexpr int kWait = 20000;
 
+// Runs a program of the machine to its end (it must end well) and gives
+// what it printed.
+QString RunTool(const QString& program, const QStringList& arguments);
+
 class ProgramRoad : public ::testing::Test {
 protected:
     explicit ProgramRoad(int screenWidth = 1280) : m_screenWidth(screenWidth) {}
@@ -52,6 +56,13 @@ protected:
     // The text of the item scroller and of the browser's collection cards.
     static QString ScrollerText(frmMain& main);
     static QString ShownCards(uscCollections& browser);
+
+    // The report studio registered in the program folder, as the build
+    // registers it in its own; the machine roots the registration writes go
+    // along to the test's registry folder, which the program reads.
+    void RegisterReportStudio();
+    // The ID of the item added last.
+    static qint64 LastItemID();
 
     // The values the database's own tool prints for a select on the
     // program's database whose rows start with "v:" (the prefix taken off);
