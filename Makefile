@@ -2,6 +2,8 @@
 # `make bench` runs the benchmarks.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Extra settings for a new build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON.
+CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: deps configure build run test sanitize bench clean
@@ -11,7 +13,7 @@ deps:
 
 configure: deps
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
-		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo; \
+		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS); \
 	fi
 
 build: configure
