@@ -4,11 +4,9 @@
 #include "reports/modGeneral.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/ExportChoice.h"
 #include "platform/report/ReportViewer.h"
-#include "platform/ui/Choosers.h"
-#include "platform/ui/Prompt.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -68,37 +66,7 @@ QString frmReportDisplay::MailFile()
 
 void frmReportDisplay::ExportReport()
 {
-    platform::ui::FileChoice choice;
-    choice.mode = platform::ui::FileChoice::Mode::Save;
-    choice.title = QStringLiteral("Export");
-    choice.filter = QStringLiteral("Rich Text Format (*.rtf);;Portable Document Format (*.pdf)");
-    QString file = platform::ui::CurrentChooser().ChooseFile(choice);
-    if (file.isEmpty())
-        return;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix.isEmpty())
-        file += QStringLiteral(".rtf");
-    else if (suffix != QLatin1String("rtf") && suffix != QLatin1String("pdf"))
-        return;
-    if (QFileInfo::exists(file)) {
-        platform::ui::PromptRequest box;
-        box.kind = platform::ui::PromptKind::Generic;
-        box.title = QStringLiteral("Warning.");
-        box.text = QStringLiteral("File already exists. Overwrite existing file?");
-        box.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-        box.colour = Library().formColor;
-        if (platform::ui::CurrentPrompter().Ask(box) != QLatin1String("Yes"))
-            return;
-    }
-    if (file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        platform::report::PdfExport pdf;
-        pdf.SetFileName(file);
-        pdf.Export(ARViewer1->Pages());
-    } else {
-        platform::report::RtfExport rtf;
-        rtf.SetFileName(file);
-        rtf.Export(ARViewer1->Pages());
-    }
+    platform::report::ExportByChoice(ARViewer1->Pages(), Library().formColor);
 }
 
 void frmReportDisplay::EmailReport()

@@ -1,15 +1,13 @@
 #include "valuations/ReportLaunch.h"
 
+#include "printing/frmReportDisplay.h"
+
 #include "platform/core/ComError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/sys/ClassRegistry.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Hourglass.h"
-#include "platform/ui/ModalRunner.h"
-
-#include <QDialog>
-#include <QVBoxLayout>
 
 #include "reports/Reportorium.h"
 
@@ -36,17 +34,10 @@ QString TitleOf(const platform::report::Report& report)
 
 std::function<void(std::shared_ptr<platform::report::Report> report)> ShowReport =
     [](std::shared_ptr<platform::report::Report> report) {
-        QDialog window;
-        window.setObjectName(QStringLiteral("frmReportDisplay"));
-        window.setWindowTitle(QStringLiteral("Report Display"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* viewer = new platform::report::ReportViewer(&window);
-        viewer->setObjectName(QStringLiteral("ARViewer1"));
-        layout->addWidget(viewer);
-        window.resize(900, 700);
-        viewer->SetReport(std::move(report));
-        platform::ui::RunModal(window);
-        viewer->ClearReport();
+        frmReportDisplay& window = frmReportDisplay::Instance();
+        window.ARViewer1->ClearReport();
+        window.ARViewer1->SetReport(std::move(report));
+        frmReportDisplay::Show();
     };
 
 QString SummaryQuery()

@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace platform::ui {
 
@@ -28,6 +30,24 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
+    ChosenFile ChooseFileAndFilter(const FileChoice& choice) override
+    {
+        if (choice.mode != FileChoice::Mode::Save)
+            return Chooser::ChooseFileAndFilter(choice);
+        // The dialog opens on the asked entry and reports the one in force.
+        const QStringList entries = FilterEntries(choice.filter);
+        QString selected = entries.value(choice.filterIndex - 1);
+        ChosenFile chosen;
+        chosen.path =
+            QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, &selected);
+        if (chosen.path.isEmpty())
+            return chosen;
+        chosen.filterIndex = FilterIndexMatching(choice.filter, chosen.path);
+        if (chosen.filterIndex == 0)
+            chosen.filterIndex = static_cast<int>(entries.indexOf(selected)) + 1;
+        return chosen;
+    }
+
     std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) override
     {
         const QColor c = QColorDialog::getColor(initial, nullptr, title);
@@ -44,6 +64,50 @@ Chooser*& Override()
 }
 
 }  // namespace
+
+QStringList FilterEntries(const QString& filter)
+{
+    return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+}
+
+QStringList FilterPatterns(const QString& entry)
+{
+    const int open = static_cast<int>(entry.lastIndexOf(QLatin1Char('(')));
+    const int close = static_cast<int>(entry.lastIndexOf(QLatin1Char(')')));
+    if (open < 0 || close < open)
+        return {};
+    return entry.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+int FilterIndexMatching(const QString& filter, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QStringList entries = FilterEntries(filter);
+    for (int i = 0; i < entries.size(); ++i) {
+        for (const QString& pattern : FilterPatterns(entries[i])) {
+            // "*" and "*.*" say nothing about the kind of file.
+            if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
+                continue;
+            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+            if (re.match(name).hasMatch())
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
+ChosenFile Chooser::ChooseFileAndFilter(const FileChoice& choice)
+{
+    ChosenFile chosen;
+    chosen.path = ChooseFile(choice);
+    if (chosen.path.isEmpty())
+        return chosen;
+    chosen.filterIndex = FilterIndexMatching(choice.filter, chosen.path);
+    if (chosen.filterIndex == 0)
+        chosen.filterIndex = choice.filterIndex;
+    return chosen;
+}
 
 Chooser& CurrentChooser()
 {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace platform::ui {
@@ -16,7 +17,22 @@ struct FileChoice {
     // True: the filter's patterns match names without regard to letter case
     // ("*.jpg" lists "Cab.JPG" too).
     bool ignoreCase = false;
+    // The entry of `filter` (1 for the first) the dialog opens on.
+    int filterIndex = 1;
 };
+
+// A chosen file with the filter in force when it was chosen.
+struct ChosenFile {
+    QString path;         // empty: the user cancelled
+    int filterIndex = 0;  // 1 for the first entry of the filter; 0 when cancelled
+};
+
+// The entries of a filter ("Name (*.a *.b);;Other (*.c)"), each with its
+// patterns.
+QStringList FilterEntries(const QString& filter);
+QStringList FilterPatterns(const QString& entry);
+// The entry (1 for the first) whose patterns match the file's name, or 0.
+int FilterIndexMatching(const QString& filter, const QString& path);
 
 // The file and colour choosers, behind one seam so that tests can answer them.
 class Chooser {
@@ -24,6 +40,10 @@ public:
     virtual ~Chooser() = default;
     // The chosen path, or the empty text when the user cancelled.
     virtual QString ChooseFile(const FileChoice& choice) = 0;
+    // The chosen path and its filter: the entry whose patterns match the
+    // chosen name, else the one in force when the user accepted. Unless
+    // overridden, that is the one the dialog opened on.
+    virtual ChosenFile ChooseFileAndFilter(const FileChoice& choice);
     // The chosen colour, or nothing when the user cancelled.
     virtual std::optional<QColor> ChooseColour(const QColor& initial, const QString& title) = 0;
 };

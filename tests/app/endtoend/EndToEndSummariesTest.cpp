@@ -20,6 +20,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
+#include "printing/frmReportDisplay.h"
 #include "reports/Reportorium.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
@@ -162,12 +163,20 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) {
             auto* viewer = d.findChild<platform::report::ReportViewer*>(QStringLiteral("ARViewer1"));
             ASSERT_NE(viewer, nullptr);
-            printed = PdfText(viewer->Pages(), folder.File(QStringLiteral("library.pdf")));
+            // Exported through the window's own link, then closed by its Close link.
+            auto& window = static_cast<frmReportDisplay&>(d);
+            {
+                testsupport::ScriptedChooser chooser;
+                chooser.ExpectFile(folder.File(QStringLiteral("library.pdf")));
+                QTest::mouseClick(window.txtExport, Qt::LeftButton);
+            }
+            printed = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), folder.File(QStringLiteral("library.pdf")),
+                                                            QStringLiteral("-")});
             images = 0;
             for (const auto& page : viewer->Pages())
                 for (const auto& item : page.Items())
                     images += item.kind == platform::report::PageItem::Kind::Image ? 1 : 0;
-            d.reject();
+            QTest::mouseClick(window.txtClose, Qt::LeftButton);
         });
         main.ActiveBar1->Click(QStringLiteral("mnuConfigureArtistLibrary"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);

@@ -8,6 +8,8 @@
 #include "data/CItem.h"
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
+#include "platform/report/ReportViewer.h"
+#include "printing/frmReportDisplay.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
@@ -149,6 +151,10 @@ const std::vector<ProgramWindow>& ProgramWindows()
              InDiary(main, [&] { main.uscDiary1->findChild<QAction*>(QStringLiteral("btnReports"))->trigger(); });
          }},
         {"contacts panel", [](frmMain& main, WindowProbe& probe) { InContacts(main, [&] { probe.Look(*main.uscContacts1); }); }},
+        {"report viewer", [](frmMain&, WindowProbe&) {
+             frmReportDisplay::Instance().ARViewer1->ClearReport();
+             frmReportDisplay::Show();
+         }},
         {"contact dialog", [](frmMain& main, WindowProbe&) { InContacts(main, [&] { main.uscContacts1->btnNew->trigger(); }); }},
     };
     return windows;

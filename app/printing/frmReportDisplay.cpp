@@ -1,0 +1,233 @@
+#include "printing/frmReportDisplay.h"
+
+#include "common/uscTitleBar.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/report/ExportChoice.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modStartup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <exception>
+
+using platform::ToPixels;
+using platform::ToTwips;
+using platform::ui::Place;
+
+namespace {
+
+const QString kModule = QStringLiteral("frmReportDisplay");
+
+frmReportDisplay* g_window = nullptr;
+
+// A locked text box that acts as a link: no border, centred, on the button
+// face, with the arrow pointer.
+QLineEdit* NewLink(const QString& text, const QString& tip, QWidget* parent, const QString& name, int widthTwips)
+{
+    auto* link = new QLineEdit(text, parent);
+    link->setObjectName(name);
+    link->setReadOnly(true);
+    link->setFrame(false);
+    link->setAlignment(Qt::AlignCenter);
+    link->setFocusPolicy(Qt::NoFocus);
+    link->setCursor(Qt::ArrowCursor);
+    link->setToolTip(tip);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    link->setFont(font);
+    link->setAutoFillBackground(true);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    link->setPalette(palette);
+    link->resize(ToPixels(widthTwips), ToPixels(240));
+    return link;
+}
+
+QLabel* NewIcon(QStyle::StandardPixmap pixmap, QWidget* parent, const QString& name)
+{
+    auto* icon = new QLabel(parent);
+    icon->setObjectName(name);
+    icon->setCursor(Qt::ArrowCursor);
+    const int side = ToPixels(240);
+    icon->setPixmap(parent->style()->standardIcon(pixmap).pixmap(side, side));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->resize(side, side);
+    return icon;
+}
+
+QString Describe(const std::exception& e)
+{
+    if (const auto* com = dynamic_cast<const platform::ComError*>(&e))
+        return com->Description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+frmReportDisplay& frmReportDisplay::Instance()
+{
+    if (!g_window)
+        g_window = new frmReportDisplay;
+    return *g_window;
+}
+
+frmReportDisplay* frmReportDisplay::Loaded() { return g_window; }
+
+void frmReportDisplay::Show()
+{
+    frmReportDisplay& window = Instance();
+    // Unloaded however the display ends, a failure inside it included.
+    struct UnloadAfter {
+        ~UnloadAfter() { frmReportDisplay::Unload(); }
+    } unload;
+    platform::ui::RunModal(window);
+}
+
+void frmReportDisplay::Unload()
+{
+    frmReportDisplay* window = g_window;
+    g_window = nullptr;
+    delete window;
+}
+
+QString frmReportDisplay::MailFile()
+{
+    // Never the program's folder: the user may not be allowed to write there.
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        throw platform::ComError(75, kModule, QStringLiteral("No temporary folder could be made for the mailed report."));
+    return folder.filePath(QStringLiteral("Report.rtf"));
+}
+
+frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmReportDisplay"));
+    setWindowTitle(QStringLiteral("Report Display"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    resize(ToPixels(kDesignWidth), ToPixels(kDesignHeight));
+    // Maximised: the window takes the screen's working area from the start.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+
+    uscTitleBar1 = new uscTitleBar(this);
+    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
+    sspMain = new QWidget(this);
+    sspMain->setObjectName(QStringLiteral("sspMain"));
+    ARViewer1 = new platform::report::ReportViewer(sspMain);
+    ARViewer1->setObjectName(QStringLiteral("ARViewer1"));
+
+    // The links sit over the right of the viewer's own toolbar.
+    picExport = NewIcon(QStyle::SP_DialogSaveButton, this, QStringLiteral("picExport"));
+    txtExport = NewLink(QStringLiteral("Export..."), QStringLiteral("Export report"), this, QStringLiteral("txtExport"), 765);
+    picMail = NewIcon(QStyle::SP_FileDialogContentsView, this, QStringLiteral("picMail"));
+    txtMail = NewLink(QStringLiteral("E-mail..."), QStringLiteral("E-mail report"), this, QStringLiteral("txtMail"), 765);
+    txtClose = NewLink(QStringLiteral("Close"), QString(), this, QStringLiteral("txtClose"), 795);
+    for (QWidget* link : std::initializer_list<QWidget*>{picExport, txtExport, picMail, txtMail, txtClose}) {
+        link->installEventFilter(this);
+        link->raise();
+    }
+
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &QDialog::accept);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+
+    uscTitleBar1->SetCaption(QStringLiteral("Report Display"));
+    modGeneral::RegisterLoadedWindow(this);
+    Form_Resize();
+}
+
+frmReportDisplay::~frmReportDisplay()
+{
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+void frmReportDisplay::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmReportDisplay::Form_Resize()
+{
+    const int widthTwips = ToTwips(width());
+    const int heightTwips = ToTwips(height());
+    // The title bar along the top; the panel, and the viewer in it, fill the rest.
+    Place(uscTitleBar1, 0, 0, widthTwips, uscTitleBar::kHeight);
+    Place(sspMain, 0, uscTitleBar::kHeight, widthTwips, std::max(0, heightTwips - uscTitleBar::kHeight));
+    ARViewer1->setGeometry(0, 0, sspMain->width(), sspMain->height());
+
+    const int exportTop = ToTwips(ARViewer1->y()) + 730;
+    const int exportLeft = 7600;
+    const int closeLeft = widthTwips - ToTwips(txtClose->width()) - 500;
+    const int picExportLeft = exportLeft - ToTwips(picExport->width());
+    const int picMailTop = exportTop - 10;
+    const int picMailLeft = exportLeft + ToTwips(txtExport->width()) + 200;
+    const int mailLeft = picMailLeft + ToTwips(picMail->width());
+    txtExport->move(ToPixels(exportLeft), ToPixels(exportTop));
+    txtClose->move(ToPixels(closeLeft), ToPixels(exportTop));
+    picExport->move(ToPixels(picExportLeft), ToPixels(exportTop));
+    picMail->move(ToPixels(picMailLeft), ToPixels(picMailTop));
+    txtMail->move(ToPixels(mailLeft), ToPixels(exportTop));
+}
+
+bool frmReportDisplay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == txtExport || watched == picExport) {
+            ExportReport();
+            return true;
+        }
+        if (watched == txtMail || watched == picMail) {
+            EmailReport();
+            return true;
+        }
+        if (watched == txtClose) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmReportDisplay::ExportReport()
+{
+    try {
+        platform::report::ExportByChoice(ARViewer1->Pages(),
+                                         modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)));
+    } catch (const std::exception& e) {
+        modErrorHandling::ReportError(kModule, QStringLiteral("ExportReport"), Describe(e));
+    }
+}
+
+void frmReportDisplay::EmailReport()
+{
+    QString file;
+    try {
+        file = MailFile();
+        // An earlier mailing's file is replaced without a question.
+        platform::report::ExportPages(ARViewer1->Pages(), file, platform::report::kRtfFilterIndex);
+    } catch (const std::exception& e) {
+        modErrorHandling::ReportError(kModule, QStringLiteral("EmailReport"), Describe(e));
+        return;
+    }
+    if (!modGeneral::LogonToMail())
+        return;
+    modGeneral::ComposeMail(QString(), QString(), QString(), QString(), QStringLiteral("Report.rtf"), file);
+}

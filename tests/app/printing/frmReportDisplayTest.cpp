@@ -1,0 +1,268 @@
+// The program's report viewer window: export by the chosen filter, the
+// overwrite question, failures in the error window, mailing the report as
+// RTF, the viewer's own pages, and where the links sit as the window resizes.
+#include "app/shell/ShellFixture.h"
+
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/report/ExportChoice.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/sys/Mail.h"
+#include "platform/sys/ProgramFolder.h"
+#include "printing/frmReportDisplay.h"
+#include "shell/frmError.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+using testsupport::ScriptedChooser;
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+// A save dialog whose filter the collector changes before accepting.
+class FilterChooser : public ScriptedChooser {
+public:
+    FilterChooser& Expect(const QString& path, int filterIndex)
+    {
+        ExpectFile(path);
+        m_indexes << filterIndex;
+        return *this;
+    }
+    platform::ui::ChosenFile ChooseFileAndFilter(const platform::ui::FileChoice& choice) override
+    {
+        platform::ui::ChosenFile chosen;
+        chosen.path = ChooseFile(choice);
+        chosen.filterIndex = m_indexes.isEmpty() ? 0 : m_indexes.takeFirst();
+        return chosen;
+    }
+
+private:
+    QList<int> m_indexes;
+};
+
+class RecordingMailer : public platform::sys::Mailer {
+public:
+    RecordingMailer() { platform::sys::SetMailer(this); }
+    ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
+    void Logon() override
+    {
+        if (logonError)
+            throw platform::ComError(logonError, QStringLiteral("Mail"), QStringLiteral("mail says no"));
+    }
+    void Send(const platform::sys::MailMessage& message) override
+    {
+        sent.append(message);
+        contents.append(Read(message.attachmentPath));
+    }
+    void Logoff() override {}
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    qint32 logonError = 0;
+    QList<platform::sys::MailMessage> sent;
+    QList<QByteArray> contents;
+};
+
+platform::report::PageCollection PagesSaying(const QString& text)
+{
+    platform::report::Page page(QSize(11906, 16838));
+    platform::report::PageItem item;
+    item.rect = QRect(1440, 1440, 6000, 400);
+    item.lines = {platform::report::TextLine{text, 0, 400}};
+    item.font = platform::report::Font(QStringLiteral("Arial"), 12);
+    page.Add(item);
+    platform::report::PageCollection pages;
+    pages.Add(page);
+    return pages;
+}
+
+QString PdfText(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+class frmReportDisplayTest : public testsupport::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        window = &frmReportDisplay::Instance();
+        window->ARViewer1->ClearReport();
+        window->ARViewer1->SetOwnPages(PagesSaying(QStringLiteral("Flying Scotsman")));
+    }
+    void TearDown() override
+    {
+        frmReportDisplay::Unload();
+        ShellFixture::TearDown();
+    }
+    QString File(const QString& name) const { return out.filePath(name); }
+    QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    static void Click(QWidget* link) { QTest::mouseClick(link, Qt::LeftButton); }
+
+    frmReportDisplay* window = nullptr;
+    QTemporaryDir out;
+};
+
+TEST_F(frmReportDisplayTest, ExportWritesByTheChosenFilterAndAsksBeforeReplacing)
+{
+    {
+        FilterChooser chooser;
+        chooser.Expect(File(QStringLiteral("out")), platform::report::kPdfFilterIndex)
+            .Expect(File(QStringLiteral("out")), platform::report::kRtfFilterIndex);
+        Click(window->txtExport);
+        Click(window->picExport);
+        // The dialog opens on RTF (entry 2) with an empty name.
+        ASSERT_EQ(chooser.FileChoices().size(), 2);
+        const platform::ui::FileChoice& asked = chooser.FileChoices()[0];
+        EXPECT_EQ(asked.mode, platform::ui::FileChoice::Mode::Save);
+        EXPECT_TRUE(asked.initialPath.isEmpty());
+        EXPECT_EQ(asked.filterIndex, 2);
+        EXPECT_TRUE(asked.filter.split(QStringLiteral(";;")).value(0).contains(QStringLiteral("*.pdf")));
+        EXPECT_TRUE(asked.filter.split(QStringLiteral(";;")).value(1).contains(QStringLiteral("*.rtf")));
+    }
+    EXPECT_TRUE(PdfText(File(QStringLiteral("out.pdf"))).contains(QStringLiteral("Flying Scotsman")));
+    EXPECT_TRUE(RecordingMailer::Read(File(QStringLiteral("out.rtf"))).startsWith("{\\rtf"));
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("out"))));
+
+    // An existing file: No leaves it untouched, Yes replaces it; a cancelled
+    // dialog and a filter entry that is neither end it without a word.
+    QFile::resize(File(QStringLiteral("out.pdf")), 3);
+    {
+        FilterChooser chooser;
+        chooser.Expect(File(QStringLiteral("out.pdf")), 1)
+            .Expect(QString(), 0)
+            .Expect(File(QStringLiteral("odd")), 3)
+            .Expect(File(QStringLiteral("out")), 1);
+        ScriptedPrompter prompter;
+        prompter
+            .ExpectColoured(QStringLiteral("Warning."), QStringLiteral("File already exists. Overwrite existing file?"),
+                            FormColour(), QStringLiteral("No"))
+            .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
+        prompter.ExpectColoured(QStringLiteral("Warning."),
+                                QStringLiteral("File already exists. Overwrite existing file?"), FormColour(),
+                                QStringLiteral("Yes"));
+        for (int i = 0; i < 4; ++i)
+            window->ExportReport();
+        EXPECT_TRUE(prompter.AllShown());
+    }
+    EXPECT_TRUE(PdfText(File(QStringLiteral("out.pdf"))).contains(QStringLiteral("Flying Scotsman")));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{QStringLiteral("out.pdf"), QStringLiteral("out.rtf")}));
+}
+
+TEST_F(frmReportDisplayTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStays)
+{
+    // A folder that is a plain file: no one, not even an administrator, can write below it.
+    QFile blocker(File(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FilterChooser chooser;
+    chooser.Expect(File(QStringLiteral("blocker/out.pdf")), 1);
+    ScriptedModalRunner runner;
+    QString module, procedure, description;
+    runner.Expect(QStringLiteral("frmError"), [&](QDialog& d) {
+        auto& error = static_cast<frmError&>(d);
+        module = error.txtModule->text();
+        procedure = error.txtProcedure->text();
+        description = error.txtDescription->toPlainText();
+        d.hide();
+    });
+    window->ExportReport();
+    EXPECT_EQ(runner.Shown(), 1);
+    EXPECT_EQ(module, QStringLiteral("frmReportDisplay"));
+    EXPECT_EQ(procedure, QStringLiteral("ExportReport"));
+    EXPECT_TRUE(description.contains(QStringLiteral("out.pdf"))) << description.toStdString();
+    EXPECT_EQ(frmReportDisplay::Loaded(), window);
+}
+
+TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
+{
+    RecordingMailer mailer;
+    {
+        ScriptedPrompter none;
+        Click(window->txtMail);
+        window->ARViewer1->SetOwnPages(PagesSaying(QStringLiteral("Mallard")));
+        Click(window->picMail);
+        EXPECT_TRUE(none.AllShown());
+    }
+    ASSERT_EQ(mailer.sent.size(), 2);
+    for (const auto& message : mailer.sent) {
+        EXPECT_EQ(message.recipientAddress, QString());
+        EXPECT_EQ(message.attachmentName, QStringLiteral("Report.rtf"));
+        EXPECT_EQ(message.attachmentPath, frmReportDisplay::MailFile());
+    }
+    EXPECT_EQ(QFileInfo(frmReportDisplay::MailFile()).fileName(), QStringLiteral("Report.rtf"));
+    EXPECT_TRUE(frmReportDisplay::MailFile().startsWith(QDir::tempPath()));
+    EXPECT_FALSE(QFile::exists(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("Report.rtf"))));
+    // The second mailing replaced the first one's file without asking.
+    EXPECT_TRUE(mailer.contents[0].contains("Flying Scotsman"));
+    EXPECT_TRUE(mailer.contents[1].contains("Mallard"));
+    EXPECT_FALSE(mailer.contents[1].contains("Flying Scotsman"));
+
+    // A failed sign-on is told by the mail routines and nothing is composed.
+    mailer.logonError = platform::sys::mailerrors::LoginFailure;
+    ScriptedPrompter boxes;
+    boxes.ExpectColoured(QStringLiteral("Mail Logon Error"),
+                         QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."),
+                         FormColour());
+    window->EmailReport();
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_EQ(mailer.sent.size(), 2);
+}
+
+TEST_F(frmReportDisplayTest, OpensMaximisedWithItsLinksAndIsUnloadedWhenClosed)
+{
+    // Holding no report, the viewer's own pages are what the export above wrote.
+    EXPECT_EQ(window->ARViewer1->Report(), nullptr);
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmReportDisplay"), [](QDialog& d) {
+        auto& shown = static_cast<frmReportDisplay&>(d);
+        EXPECT_EQ(d.windowState() & Qt::WindowMaximized, Qt::WindowMaximized);
+        EXPECT_EQ(shown.txtExport->text(), QStringLiteral("Export..."));
+        EXPECT_EQ(shown.txtExport->toolTip(), QStringLiteral("Export report"));
+        EXPECT_EQ(shown.txtMail->toolTip(), QStringLiteral("E-mail report"));
+        Click(shown.txtClose);
+    });
+    frmReportDisplay::Show();
+    EXPECT_EQ(runner.Shown(), 1);
+    EXPECT_EQ(frmReportDisplay::Loaded(), nullptr);
+    window = nullptr;
+}
+
+TEST_F(frmReportDisplayTest, CloseKeepsToTheRightEdgeWhileExportStaysPut)
+{
+    using platform::ToPixels;
+    for (int widthTwips : {9450, 12000, 19200}) {
+        SCOPED_TRACE(widthTwips);
+        window->resize(ToPixels(widthTwips), ToPixels(4695));
+        window->Form_Resize();
+        const int top = ToPixels(730);
+        EXPECT_EQ(window->txtExport->geometry(), QRect(ToPixels(7600), top, ToPixels(765), ToPixels(240)));
+        EXPECT_EQ(window->txtClose->x(), ToPixels(widthTwips - 795 - 500));
+        EXPECT_EQ(window->txtClose->y(), top);
+        EXPECT_EQ(window->picExport->geometry().topRight(), QPoint(ToPixels(7600) - 1, top));
+        EXPECT_EQ(window->picMail->x(), ToPixels(7600 + 765 + 200));
+        EXPECT_EQ(window->picMail->y(), ToPixels(720));
+        EXPECT_EQ(window->txtMail->x(), window->picMail->geometry().right() + 1);
+        // The viewer fills the window below the title bar.
+        EXPECT_EQ(window->ARViewer1->mapTo(window, QPoint(0, 0)), QPoint(0, ToPixels(585)));
+        EXPECT_EQ(window->ARViewer1->width(), window->width());
+    }
+}
+
+}  // namespace
