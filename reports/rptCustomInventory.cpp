@@ -188,7 +188,12 @@ void rptCustomInventory::Start()
 {
     ReadDesignerChoices();
     LibrarySettings& library = Library();
-    Get<DataControl>(QStringLiteral("DataControl1")).SetConnectionString(library.connectionText);
+    // The caller's connection keeps its password out of its connection
+    // string; without one there, the report opens the program's database
+    // with the password setting, as the other layouts do.
+    const bool keyed = library.connectionText.contains(QLatin1String("Jet OLEDB:Database Password="), Qt::CaseInsensitive);
+    Get<DataControl>(QStringLiteral("DataControl1"))
+        .SetConnectionString(keyed ? library.connectionText : OwnConnectionString());
     ItemValuationTotals().Reset();
 
     const QString direction = library.ascDesc.trimmed();
