@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -58,11 +59,20 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
             auto* add = d.findChild<QPushButton*>(QStringLiteral("cmdAdd"));
             ASSERT_TRUE(available && selected && add);
             ASSERT_GE(available->topLevelItemCount(), 3);
-            // The first three fields, one after the other: each Add moves the
-            // selection on to the next one.
-            available->setCurrentItem(available->topLevelItem(0));
-            for (int i = 0; i < 3; ++i)
+            // The title (the order column the designer offers first) and the
+            // first two other fields.
+            const QString title = d.findChild<QComboBox*>(QStringLiteral("comGroupBy"))->currentText();
+            ASSERT_FALSE(title.isEmpty());
+            QList<QTreeWidgetItem*> rows;
+            for (int i = 0; i < available->topLevelItemCount(); ++i)
+                if (available->topLevelItem(i)->text(0) == title)
+                    rows.prepend(available->topLevelItem(i));
+                else if (rows.size() < 3)
+                    rows.append(available->topLevelItem(i));
+            for (int i = 0; i < 3; ++i) {
+                available->setCurrentItem(rows[i]);
                 QTest::mouseClick(add, Qt::LeftButton);
+            }
             ASSERT_EQ(selected->topLevelItemCount(), 3);
             for (int i = 0; i < 3; ++i)
                 captions << selected->topLevelItem(i)->text(0);
