@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QSet>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace RailkeepReportorium {
 
@@ -98,9 +99,11 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     Label5 = new QLabel(QStringLiteral("Use the Add All and Remove All buttons to select all or remove all the fields in the Selected "
                                        "Fields list. Fields added to the Selected Fields list will appear on the report."),
                         Frame1);
-    for (auto [label, name] : {std::pair{Label3, "Label3"}, {Label4, "Label4"}, {Label5, "Label5"}}) {
+    for (auto [label, name, lines] : {std::tuple{Label3, "Label3", 1}, {Label4, "Label4", 1}, {Label5, "Label5", 2}}) {
         label->setObjectName(QLatin1String(name));
         label->setWordWrap(true);
+        // Room for every line whatever the layout has to spare.
+        label->setMinimumHeight(label->fontMetrics().lineSpacing() * lines + 4);
         help->addWidget(label);
     }
     body->addWidget(Frame1);
@@ -198,7 +201,7 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     bottom->addWidget(cmdSave, 1, 2);
     bottom->setColumnStretch(1, 1);
     body->addLayout(bottom);
-    resize(640, 560);
+    resize(700, 580);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmCustomInventory::cmdAdd_Click);
     connect(lstAllFields, &QTreeWidget::itemDoubleClicked, this, &frmCustomInventory::cmdAdd_Click);
