@@ -1,5 +1,6 @@
 #include "reports/CReport.h"
 
+#include "reports/CCustomReport.h"
 #include "reports/LibrarySettings.h"
 
 #include "platform/db/Connection.h"
@@ -53,6 +54,8 @@ void CReport::SetSQLConnectionObject(platform::db::Connection* connection)
         throw platform::ComError(91, QStringLiteral("RailkeepReportorium.CReport"),
                                  QStringLiteral("Object variable or With block variable not set"));
     Library().connection = connection;
+    // A connection shared by a custom report definition gives way to this one.
+    ReleaseSharedLibraryConnection();
     Layout().Get<DataControl>(QStringLiteral("DataControl1")).SetConnectionString(connection->ConnectionString());
     Library().connectionText = connection->ConnectionString();
 }

@@ -1,6 +1,7 @@
 // RailkeepReportorium: the report studio library. Its classes and layouts live beside this file.
 #include "reports/RailkeepReportorium.h"
 
+#include "reports/CCustomReport.h"
 #include "reports/CReports.h"
 
 #include "platform/sys/LibraryExports.h"
@@ -11,6 +12,8 @@ namespace RailkeepReportorium {
 
 QString CReportsProgId() { return QStringLiteral("RailkeepReportorium.CReports"); }
 QUuid CReportsClassId() { return QUuid(QStringLiteral("{7C2D4E61-3B8A-4F0E-9A51-2E6B8D0C4F17}")); }
+QString CCustomReportProgId() { return QStringLiteral("RailkeepReportorium.CCustomReport"); }
+QUuid CCustomReportClassId() { return QUuid(QStringLiteral("{4B9E2A17-6C3D-4E85-B0F2-8D1A5C7E3F60}")); }
 
 }  // namespace RailkeepReportorium
 
@@ -26,6 +29,11 @@ LibraryExports& Exports()
         RailkeepReportorium::CReportsClassId(),
         QStringLiteral("CReports"),
         [] { return new RailkeepReportorium::CReports(); },
+    }, {
+        RailkeepReportorium::CCustomReportProgId(),
+        RailkeepReportorium::CCustomReportClassId(),
+        QStringLiteral("CCustomReport"),
+        [] { return new RailkeepReportorium::CCustomReport(); },
     }});
     return exports;
 }

@@ -3,13 +3,17 @@
 #include <QString>
 #include <QUuid>
 
-// The report studio library as a component server: its creatable class
-// CReports by programmatic identifier and fixed class identifier.
+// The report studio library as a component server: its creatable classes
+// CReports and CCustomReport by programmatic identifier and fixed class
+// identifier.
 namespace RailkeepReportorium {
 
 // "RailkeepReportorium.CReports"
 QString CReportsProgId();
 QUuid CReportsClassId();
+// "RailkeepReportorium.CCustomReport"
+QString CCustomReportProgId();
+QUuid CCustomReportClassId();
 
 }  // namespace RailkeepReportorium
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "reports/Reportorium.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
 #include "shell/modErrorHandling.h"
@@ -565,27 +566,28 @@ void frmSearch::cmdCustomReport_Click()
     m_customReportRunning = true;
     platform::ui::Hourglass busy;
     try {
-        m_reports = platform::sys::CreateObject(QStringLiteral("RailkeepReportorium.CReports"));
-        using modSearchSupport::SetMember;
-        SetMember(*m_reports, "MainAppPath", platform::sys::ProgramFolder());
-        SetMember(*m_reports, "FunctionType", modGlobals::CurrentCollectionType);
-        QObject* entry = modSearchSupport::CatalogueEntry(*m_reports, QStringLiteral("Custom Inventory"));
-        SetMember(*entry, "SQLConnectionObject", QVariant::fromValue(static_cast<void*>(modDatabase::SharedConnection())));
-        SetMember(*entry, "CustomDate", QStringLiteral("Short Date"));
-        SetMember(*entry, "UseSearchForm", true);
-        SetMember(*entry, "ItemsSelected", false);
+        m_reports = Reportorium::CreateCatalogue();
+        m_reports->SetMainAppPath(platform::sys::ProgramFolder());
+        m_reports->SetFunctionType(modGlobals::CurrentCollectionType);
+        const std::shared_ptr<Reportorium::ICReport> entry = m_reports->Item(QStringLiteral("Custom Inventory"));
+        if (!entry)
+            throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid procedure call or argument"));
+        entry->SetSQLConnectionObject(modDatabase::SharedConnection());
+        entry->SetCustomDate(QStringLiteral("Short Date"));
+        entry->SetUseSearchForm(true);
+        entry->SetItemsSelected(false);
         const QList<qint32> selected = SelectedItemIDs();
         if (!selected.isEmpty())
-            SetMember(*entry, "ItemsSelected", true);
+            entry->SetItemsSelected(true);
         const QString clause = SelectionClause(modGlobals::CurrentCollectionID, selected);
-        SetMember(*entry, "SQLInventoryWhereClause", clause);
-        SetMember(*entry, "CollectionID", static_cast<qlonglong>(modGlobals::CurrentCollectionID));
-        SetMember(*entry, "AscDesc", modGlobals::SortDirection);
-        SetMember(*entry, "FormColor", modSearchSupport::FormColour());
-        SetMember(*entry, "SQLInventoryWhereClause", clause);
-        modSearchSupport::CallMember(*entry, "SetInventorySQL", CustomInventoryQuery());
+        entry->SetSQLInventoryWhereClause(clause);
+        entry->SetCollectionID(static_cast<qint32>(modGlobals::CurrentCollectionID));
+        entry->SetAscDesc(modGlobals::SortDirection);
+        entry->SetFormColor(modSearchSupport::FormColour());
+        entry->SetSQLInventoryWhereClause(clause);
+        entry->SetInventorySQL(CustomInventoryQuery());
         busy.Restore();
-        modSearchSupport::CallMember(*entry, "InitialiseInventoryForm");
+        entry->InitialiseInventoryForm();
     } catch (const platform::ComError& e) {
         busy.Restore();
         m_customReportRunning = false;
@@ -599,7 +601,7 @@ void frmSearch::cmdOK_Click()
 {
     if (m_reports) {
         try {
-            modSearchSupport::CallMember(*m_reports, "UnloadCustomInventoryForm");
+            m_reports->UnloadCustomInventoryForm();
         } catch (const platform::ComError&) {
             // Nothing of the designer to close.
         }

@@ -6,6 +6,10 @@
 #include <QVariantList>
 #include <memory>
 
+namespace Reportorium {
+class ICReports;
+}
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -129,6 +133,6 @@ private:
     QString m_storedFrom;
     QString m_storedTo;
     QMovie* m_movie = nullptr;
-    std::shared_ptr<QObject> m_reports;
+    std::shared_ptr<Reportorium::ICReports> m_reports;
     bool m_customReportRunning = false;
 };

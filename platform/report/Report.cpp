@@ -357,7 +357,7 @@ Section& Report::AddSection(SectionType type, const QString& name, int height)
 
 Section& Report::InsertSection(int position, SectionType type, const QString& name, int height)
 {
-    if (m_running)
+    if (m_running && !m_starting)
         throw ComError(errors::kInvalidCall, Name(), QStringLiteral("Sections cannot be added while the report runs."));
     if (position < 0 || position > m_sections.Count())
         throw ComError(9, QStringLiteral("Sections"), QStringLiteral("Subscript out of range"));

@@ -533,6 +533,8 @@ public:
     // Appends a section.
     Section& AddSection(SectionType type, const QString& name, int height);
     // Inserts a section before the one at `position` (0 first; Count() appends).
+    // Allowed before a run and in the ReportStart handlers, which may build
+    // the layout at run time; refused (5) once rows are being laid out.
     Section& InsertSection(int position, SectionType type, const QString& name, int height);
     Section& GetSection(const QString& name) const { return m_sections.Item(name); }
 
@@ -575,6 +577,7 @@ private:
     int m_printWidth = 10200;
     PageCollection m_pages;
     bool m_running = false;
+    bool m_starting = false;  // ReportStart handlers are running
     bool m_cancelled = false;
     // Rows of the run in progress.
     QStringList m_columns;

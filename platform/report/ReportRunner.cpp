@@ -340,7 +340,16 @@ void ReportRunner::Runner::LoadData()
 
 void ReportRunner::Runner::Execute()
 {
-    emit m_report.ReportStart();
+    {
+        // The start handlers may still add sections; the sections are read
+        // only after them.
+        struct Starting {
+            bool& flag;
+            explicit Starting(bool& f) : flag(f) { flag = true; }
+            ~Starting() { flag = false; }
+        } starting(m_report.m_starting);
+        emit m_report.ReportStart();
+    }
     CheckCancel();
     LoadData();
 

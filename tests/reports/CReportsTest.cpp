@@ -1,3 +1,4 @@
+#include "reports/CCustomReport.h"
 #include "reports/CReports.h"
 #include "reports/LibrarySettings.h"
 #include "reports/RailkeepReportorium.h"
@@ -118,6 +119,9 @@ TEST_F(CReportsTest, IsCreatedByItsProgrammaticIdentifierOnlyWhenRegistered)
         EXPECT_EQ(reports->Count(), 18);
         EXPECT_EQ(reports->Item(QStringLiteral("diary"))->Description(), QStringLiteral("Diary List"));
         EXPECT_NE(DllCanUnloadNow(), 0);
+        // The custom report definition is creatable beside the catalogue.
+        std::shared_ptr<QObject> definition = platform::sys::CreateObject(QStringLiteral("RailkeepReportorium.CCustomReport"));
+        ASSERT_NE(qobject_cast<CCustomReport*>(definition.get()), nullptr);
     }
     EXPECT_EQ(DllCanUnloadNow(), 0);
     ASSERT_EQ(DllUnregisterServer(), 0);

@@ -9,8 +9,10 @@
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/sys/ProgramFolder.h"
 #include "printing/frmReportDisplay.h"
 #include "platform/ui/ToolBands.h"
+#include "support/TempProgramFolder.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
@@ -22,6 +24,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -82,6 +87,25 @@ void InDiary(frmMain& main, const std::function<void()>& step)
     main.cmdButton[frmMain::Inventory]->click();
 }
 
+// The report studio registered in the program folder, as the build
+// registers it in its own; the machine roots the registration writes go
+// along to the test's registry folder, which the program reads.
+void RegisterReportStudio()
+{
+    const QString folder = platform::sys::ProgramFolder();
+    QProcess tool;
+    tool.start(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+               {folder, QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QDir written(QDir(folder).filePath(QStringLiteral("Registry")));
+    const QDir registry(QString::fromUtf8(qgetenv("RAILKEEP_REGISTRY_DIR")));
+    for (const QString& root : written.entryList(QDir::Files)) {
+        QFile::remove(registry.filePath(root));
+        ASSERT_TRUE(QFile::copy(written.filePath(root), registry.filePath(root))) << root.toStdString();
+    }
+}
+
 // The contacts' mode on show for a step, and the inventory's again after it.
 void InContacts(frmMain& main, const std::function<void()>& step)
 {
@@ -125,6 +149,11 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
         {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
         {"search dialog", [](frmMain&, WindowProbe&) { modWindows::Search(); }},
+        {"custom report designer", [](frmMain&, WindowProbe& probe) {
+             RegisterReportStudio();
+             probe.Inside(QStringLiteral("frmSearch"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdCustomReport"))->click(); });
+             modWindows::Search();
+         }},
         {"filter dialog", [](frmMain&, WindowProbe&) { modWindows::Filter(); }},
         {"free-text results", [](frmMain&, WindowProbe&) { modWindows::FreeTextSearch(QStringLiteral("Swindon")); }},
         {"valuation history and a new valuation", [](frmMain& main, WindowProbe& probe) {

@@ -91,6 +91,37 @@ TEST(ReportEngineTest, GroupFootersPrintOnceAfterTheLastRowOfTheirGroup)
     EXPECT_LT(pos("EndOf3AfterRow5"), pos("AllDone"));
 }
 
+TEST(ReportEngineTest, StartHandlersMayAddGroupSectionsButRowHandlersMayNot)
+{
+    FixtureDatabase db;
+    const int keys[] = {1, 1, 2};
+    for (int i = 0; i < 3; ++i)
+        db.AddThing(QStringLiteral("Row%1").arg(i), keys[i]);
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY GroupKey, ID"));
+    QObject::connect(report.get(), &Report::ReportStart, [&] {
+        const int p = 1;  // the detail's position
+        auto& header = report->InsertSection(p, SectionType::GroupHeader, QStringLiteral("KeyHeader"), 350);
+        header.SetDataField(QStringLiteral("GroupKey"));
+        header.Controls().AddField(QStringLiteral("txtKey"), 0, 0, 3000, 283).SetDataField(QStringLiteral("GroupKey"));
+        auto& footer = report->InsertSection(p + 2, SectionType::GroupFooter, QStringLiteral("KeyFooter"), 350);
+        footer.Controls().AddLabel(QStringLiteral("lblKeyEnd"), 0, 0, 3000, 283).SetCaption(QStringLiteral("KeyEnd"));
+    });
+    bool refused = false;
+    QObject::connect(&report->GetSection(QStringLiteral("Detail")), &Section::Format, [&] {
+        try {
+            report->AddSection(SectionType::GroupFooter, QStringLiteral("Late"), 100);
+        } catch (const platform::ComError& e) {
+            refused = e.Number() == errors::kInvalidCall;
+        }
+    });
+    report->Run();
+    EXPECT_TRUE(refused);
+    const QStringList words = Words(PdfPagesOf(report->Pages(), db.TempFile(QStringLiteral("started.pdf"))).join(' '));
+    EXPECT_EQ(words.count(QStringLiteral("KeyEnd")), 2);
+    EXPECT_LT(words.indexOf(QStringLiteral("Row1")), words.indexOf(QStringLiteral("KeyEnd")));
+    EXPECT_LT(words.indexOf(QStringLiteral("KeyEnd")), words.indexOf(QStringLiteral("Row2")));
+}
+
 TEST(ReportEngineTest, DetailTallerThanAPageSplitsWithNothingLost)
 {
     FixtureDatabase db;
