@@ -409,11 +409,15 @@ void frmReports::cmdOK_Click()
         entry->SetSQLConnectionObject(modDatabase::SharedConnection());
         entry->SetCustomDate(QStringLiteral("Short Date"));
 
-        QString clause = modReports::WhereClause(collection) + SelectionText();
-        if (cmbOrderBy->isEnabled())
-            clause += OrderByText();
-
         const Family family = modReports::FamilyOf(entry->Name());
+        // The Library and the custom inventory report take no clause: their
+        // selection frame is hidden, so its choice must not stop them.
+        QString clause;
+        if (family != Family::Library && family != Family::CustomInventory) {
+            clause = modReports::WhereClause(collection) + SelectionText();
+            if (cmbOrderBy->isEnabled())
+                clause += OrderByText();
+        }
         std::shared_ptr<platform::report::Report> report;
         if (family == Family::CustomInventory) {
             const std::shared_ptr<CItem> item = CurrentItem();
