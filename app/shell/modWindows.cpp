@@ -11,6 +11,8 @@
 #include "layouts/frmSpottedItems.h"
 #include "layouts/frmSpottingItems.h"
 #include "platform/ui/ModalRunner.h"
+#include "printing/frmReports.h"
+#include "shell/frmMain.h"
 #include "valuations/frmArtistLibrary.h"
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/frmValuationHistory.h"
@@ -100,6 +102,32 @@ std::function<void()> Search = [] {
 std::function<void(const QString& text)> FreeTextSearch = [](const QString& text) { frmFreeText::SearchFor(text); };
 
 std::function<void()> ShowFreeTextResults = [] { frmFreeText::ShowResults(); };
+
+namespace {
+
+// The report chooser from the main window's print command, or over the
+// search dialog, which stays loaded so that its selected rows can be read.
+void ShowReports(bool fromSearch)
+{
+    QWidget* owner = nullptr;
+    if (fromSearch)
+        owner = frmSearch::LoadedInstance();
+    if (!owner)
+        owner = frmMain::Instance();
+    frmReports dialog(owner);
+    dialog.SetDisplayedFromSearchForm(fromSearch);
+    platform::ui::RunModal(dialog);
+}
+
+// The two report slots are declared with the slots' header; their openers
+// are put in here, after the header's own (empty) initialisation.
+const bool g_reportSlotsSet = [] {
+    Reports = [] { ShowReports(false); };
+    ReportsFromSearch = [] { ShowReports(true); };
+    return true;
+}();
+
+}  // namespace
 
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {
     if (table == QLatin1String("Category"))

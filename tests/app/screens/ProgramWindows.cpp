@@ -165,6 +165,7 @@ const std::vector<ProgramWindow>& ProgramWindows()
              modWindows::CostSchedule(main.mobjCurrentItem->ID(), main.mobjCurrentItem->Title());
          }},
         {"artist library", [](frmMain&, WindowProbe&) { modWindows::ArtistLibrary(); }},
+        {"report chooser", [](frmMain& main, WindowProbe&) { Click(main, "btnPrint"); }},
         {"message box", [](frmMain&, WindowProbe&) { CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Evening Star'?"), Colour(), true, true, false, true); }},
         {"input box", [](frmMain&, WindowProbe&) { CVZInputBox::Instance().VZInputBox(QStringLiteral("New Category"), QStringLiteral("Enter the name of the new category:"), QString(), Colour()); }},
         {"progress window", [](frmMain&, WindowProbe& probe) {

@@ -1,0 +1,536 @@
+#include "printing/frmReports.h"
+
+#include "common/uscTitleBar.h"
+#include "data/CCaptionSet.h"
+#include "data/CFilter.h"
+#include "data/CItem.h"
+#include "data/modDatabase.h"
+#include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/report/Report.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Prompt.h"
+#include "reports/Reportorium.h"
+#include "search/frmSearch.h"
+#include "shell/frmMain.h"
+#include "shell/modErrorHandling.h"
+#include "shell/modGeneral.h"
+#include "shell/modGeneralSettings.h"
+#include "shell/modGlobals.h"
+#include "shell/modStartup.h"
+#include "tools/CVZGenericBox.h"
+#include "valuations/ReportLaunch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+using platform::ToPixels;
+using platform::ui::Place;
+
+namespace {
+
+constexpr int kWidth = 6765;
+constexpr int kHeight = 7455;
+const QString kModule = QStringLiteral("frmReports");
+
+QString Describe(const std::exception& e)
+{
+    if (const auto* com = dynamic_cast<const platform::ComError*>(&e))
+        return com->Description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+platform::ComError NotSet(const QString& what)
+{
+    return platform::ComError(91, kModule, what);
+}
+
+QFont Trebuchet()
+{
+    QFont f(QStringLiteral("Trebuchet MS"));
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+// The captions of a collection: (field name, caption) in the order asked.
+std::vector<std::pair<QString, QString>> CaptionRows(long collectionId, bool byFieldName)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    QString sql = QStringLiteral("SELECT * FROM Captions Where CollectionID = ?");
+    if (byFieldName)
+        sql += QStringLiteral(" ORDER BY FIELDNAME");
+    platform::db::Recordset captions = modDatabase::SharedConnection()->Query(sql, {static_cast<qint64>(collectionId)});
+    for (; !captions.Eof(); captions.MoveNext())
+        rows.emplace_back(captions.Field(QStringLiteral("FieldName")).toString(),
+                          captions.Field(QStringLiteral("Caption")).toString());
+    captions.Close();
+    return rows;
+}
+
+void WarnNotLocated()
+{
+    platform::ui::PromptRequest box;
+    box.title = QStringLiteral("Warning");
+    box.text = Reportorium::kNotLocatedText;
+    box.icon = platform::ui::PromptIcon::Exclamation;
+    box.buttons = {QStringLiteral("OK")};
+    platform::ui::CurrentPrompter().Ask(box);
+}
+
+std::shared_ptr<CItem> CurrentItem()
+{
+    frmMain* main = frmMain::Instance();
+    return main ? main->mobjCurrentItem : nullptr;
+}
+
+}  // namespace
+
+frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmReports"));
+    setWindowTitle(QStringLiteral("Reports"));
+    setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+
+    uscTitleBar1 = new uscTitleBar(this);
+    uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
+    Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
+
+    fraReports = new QGroupBox(QStringLiteral("Report"), this);
+    fraReports->setObjectName(QStringLiteral("fraReports"));
+    fraReports->setFont(Trebuchet());
+    Place(fraReports, 180, 720, 6420, 6150);
+
+    lstReport = new QTreeWidget(fraReports);
+    lstReport->setObjectName(QStringLiteral("lstReport"));
+    lstReport->setFont(Trebuchet());
+    lstReport->setColumnCount(2);
+    lstReport->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Description")});
+    lstReport->setRootIsDecorated(false);
+    lstReport->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstReport->setAllColumnsShowFocus(true);
+    lstReport->header()->setStretchLastSection(true);
+    lstReport->setColumnWidth(0, ToPixels(2100));
+    Place(lstReport, 150, 330, 6135, 2475);
+
+    fraSearch = new QGroupBox(QStringLiteral("Search Selection:"), fraReports);
+    fraSearch->setObjectName(QStringLiteral("fraSearch"));
+    fraSearch->setFont(Trebuchet());
+    Place(fraSearch, 150, 2970, 1815, 2940);
+    optUseAll = new QRadioButton(QStringLiteral("Use All Items"), fraSearch);
+    optUseAll->setObjectName(QStringLiteral("optUseAll"));
+    optUseAll->setFont(Trebuchet());
+    Place(optUseAll, 225, 975, 1500, 285);
+    optSelection = new QRadioButton(QStringLiteral("Use Selection"), fraSearch);
+    optSelection->setObjectName(QStringLiteral("optSelection"));
+    optSelection->setFont(Trebuchet());
+    Place(optSelection, 225, 1575, 1500, 285);
+    optUseAll->setChecked(true);
+
+    Frame1 = new QGroupBox(fraReports);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFont(Trebuchet());
+    Place(Frame1, 2040, 2970, 4215, 2940);
+    Label2 = platform::ui::NewLabel(QStringLiteral("Report Title:"), Frame1, QStringLiteral("Label2"));
+    Label2->setFont(Trebuchet());
+    Place(Label2, 120, 405, 1110, 285);
+    txtReportTitle = new QLineEdit(Frame1);
+    txtReportTitle->setObjectName(QStringLiteral("txtReportTitle"));
+    txtReportTitle->setMaxLength(40);
+    Place(txtReportTitle, 1275, 375, 2790, 315);
+    lblOrderBy = platform::ui::NewLabel(QStringLiteral("Order By:"), Frame1, QStringLiteral("lblOrderBy"));
+    lblOrderBy->setFont(Trebuchet());
+    Place(lblOrderBy, 120, 945, 1110, 285);
+    cmbOrderBy = new QComboBox(Frame1);
+    cmbOrderBy->setObjectName(QStringLiteral("cmbOrderBy"));
+    cmbOrderBy->setEditable(false);
+    Place(cmbOrderBy, 1275, 900, 2790, 360);
+    chkHidePics = new QCheckBox(QStringLiteral("Hide Pictures"), Frame1);
+    chkHidePics->setObjectName(QStringLiteral("chkHidePics"));
+    chkHidePics->setFont(Trebuchet());
+    Place(chkHidePics, 1275, 1425, 2790, 285);
+    chkHideValuations = new QCheckBox(QStringLiteral("Hide Valuation Information"), Frame1);
+    chkHideValuations->setObjectName(QStringLiteral("chkHideValuations"));
+    chkHideValuations->setFont(Trebuchet());
+    Place(chkHideValuations, 1275, 1875, 2790, 285);
+    chkNewPage = new QCheckBox(QStringLiteral("New Page Per Item"), Frame1);
+    chkNewPage->setObjectName(QStringLiteral("chkNewPage"));
+    chkNewPage->setFont(Trebuchet());
+    Place(chkNewPage, 1275, 2325, 2790, 285);
+
+    cmdOK = platform::ui::NewButton(QStringLiteral("&Display Report"), this, QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    Place(cmdOK, 3420, 6960, 1545, 405);
+    cmdClose = platform::ui::NewButton(QStringLiteral("&Close"), this, QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    Place(cmdClose, 5070, 6960, 1545, 405);
+
+    connect(lstReport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { PickReport(row); });
+    connect(lstReport, &QTreeWidget::itemDoubleClicked, this, &frmReports::lstReport_DblClick);
+    connect(chkHidePics, &QCheckBox::clicked, this, &frmReports::chkHidePics_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmReports::cmdOK_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmReports::cmdClose_Click);
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmReports::cmdClose_Click);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+
+    modGeneral::RegisterLoadedWindow(this);
+}
+
+frmReports::~frmReports()
+{
+    try {
+        m_reports.reset();
+    } catch (...) {
+    }
+}
+
+void frmReports::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        // Centred on the owner, or on the screen without one.
+        if (QWidget* owner = parentWidget())
+            move(owner->geometry().center() - rect().center());
+        else if (const QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+    Load();
+}
+
+void frmReports::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void frmReports::Form_Load()
+{
+    try {
+        uscTitleBar1->SetCaption(QStringLiteral("Reports"));
+        const int type = modGlobals::CurrentCollectionType;
+        const auto captions = CaptionRows(modGlobals::CurrentCollectionID, true);
+        chkHideValuations->setText(modReports::HideBoxCaption(type));
+        m_orderEntries = modReports::OrderEntries(captions, type);
+        cmbOrderBy->clear();
+        for (const modReports::OrderEntry& e : m_orderEntries)
+            cmbOrderBy->addItem(e.caption);
+        SelectFilterOrder();
+
+        if (!m_reportFor.isEmpty()) {
+            if (m_reportFor == QLatin1String("Contacts"))
+                txtReportTitle->setText(QStringLiteral("Railkeep - Contacts"));
+        } else {
+            int selected = 0;
+            if (!modGlobals::ReportForCurrentItemMark)
+                if (frmSearch* search = frmSearch::LoadedInstance(); search && search->isVisible())
+                    selected = static_cast<int>(search->SelectedItemIDs().size());
+            txtReportTitle->setText(QStringLiteral("Railkeep - Summary"));
+            if (modGlobals::ReportForCurrentItemMark) {
+                fraSearch->setTitle(QStringLiteral("Report On:"));
+                optSelection->setText(QStringLiteral("Current Item"));
+                optUseAll->setText(QStringLiteral("All Items"));
+                optSelection->setEnabled(true);
+                optSelection->setChecked(true);
+            } else if (selected == 0) {
+                optSelection->setEnabled(false);
+                optUseAll->setChecked(true);
+            } else {
+                optSelection->setEnabled(true);
+                optSelection->setChecked(true);
+            }
+            chkHidePics->setChecked(true);
+            chkNewPage->setChecked(true);
+        }
+        modGeneral::ApplyFormScheme(this);
+        PopulateReports();
+    } catch (const std::exception& e) {
+        modErrorHandling::ReportError(kModule, QStringLiteral("Form_Load"), Describe(e));
+    }
+}
+
+void frmReports::PopulateReports()
+{
+    try {
+        m_reports = Reportorium::CreateCatalogueOrWarn();
+        if (!m_reports)
+            return;
+        try {
+            m_reports->SetMainAppPath(platform::sys::ProgramFolder());
+            m_reports->SetFunctionType(modGlobals::CurrentCollectionType);
+        } catch (const platform::ComError&) {
+            m_reports.reset();
+            WarnNotLocated();
+            return;
+        }
+        lstReport->clear();
+        const int type = modGlobals::CurrentCollectionType;
+        for (const std::shared_ptr<Reportorium::ICReport>& entry : m_reports->Entries()) {
+            if (!entry || !modReports::IsOffered(entry->Name(), type, m_fromSearch))
+                continue;
+            auto* row = new QTreeWidgetItem(lstReport, {entry->Name(), entry->Description()});
+            row->setData(0, Qt::UserRole, QStringLiteral("K") + entry->Name());
+        }
+        const bool any = lstReport->topLevelItemCount() > 0;
+        cmdOK->setEnabled(any);
+        optUseAll->setEnabled(any);
+        if (!any)
+            optSelection->setEnabled(false);
+    } catch (const std::exception& e) {
+        modErrorHandling::ReportError(kModule, QStringLiteral("PopulateReports"), Describe(e));
+    }
+}
+
+void frmReports::SelectFilterOrder()
+{
+    const int code = modGlobals::ItemFilter ? static_cast<int>(modGlobals::ItemFilter->OrderBy()) : 0;
+    const int index = modReports::OrderEntryIndex(m_orderEntries, code);
+    if (index >= 0)
+        cmbOrderBy->setCurrentIndex(index);
+}
+
+QTreeWidgetItem* frmReports::Row(const QString& name) const
+{
+    for (int i = 0; i < lstReport->topLevelItemCount(); ++i)
+        if (lstReport->topLevelItem(i)->text(0) == name)
+            return lstReport->topLevelItem(i);
+    return nullptr;
+}
+
+void frmReports::PickReport(QTreeWidgetItem* row)
+{
+    if (row && !row->isSelected())
+        lstReport->setCurrentItem(row);
+    if (!row || !row->isSelected())
+        return;
+    const std::optional<modReports::Preset> preset = modReports::PresetFor(row->text(0));
+    if (!preset) {
+        txtReportTitle->clear();
+    } else {
+        txtReportTitle->setText(preset->title);
+        txtReportTitle->setEnabled(preset->titleEnabled);
+        chkNewPage->setChecked(preset->newPage);
+        chkNewPage->setEnabled(preset->newPageEnabled);
+        chkHidePics->setChecked(preset->hidePictures);
+        chkHidePics->setEnabled(preset->hidePicturesEnabled);
+        lblOrderBy->setEnabled(preset->orderEnabled);
+        cmbOrderBy->setEnabled(preset->orderEnabled);
+        chkHideValuations->setChecked(preset->hide);
+        chkHideValuations->setEnabled(preset->hideEnabled);
+        fraSearch->setVisible(preset->selectionShown);
+        optUseAll->setEnabled(preset->useAllEnabled);
+    }
+    SelectFilterOrder();
+}
+
+void frmReports::lstReport_DblClick(QTreeWidgetItem* row)
+{
+    PickReport(row);
+    cmdOK_Click();
+}
+
+void frmReports::chkHidePics_Click()
+{
+    if (chkHidePics->isChecked())
+        return;
+    try {
+        CVZGenericBox::Instance().GenericBox(
+            QStringLiteral("Warning"),
+            QStringLiteral("Displaying images on reports requires a lot of system resources and will slow down the "
+                           "generation of the report. Using images to report on a large amount of items is not advised."),
+            modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), false, false, true, false);
+    } catch (const std::exception& e) {
+        modErrorHandling::ReportError(kModule, QStringLiteral("chkHidePics_Click"), Describe(e));
+    }
+}
+
+QString frmReports::SelectionText() const
+{
+    if (modGlobals::ReportForCurrentItemMark && optSelection->isChecked()) {
+        const std::shared_ptr<CItem> item = CurrentItem();
+        if (!item)
+            throw NotSet(QStringLiteral("There is no current item to report on."));
+        return modReports::CurrentItemSelection(item->ID());
+    }
+    if (!modGlobals::ReportForCurrentItemMark && optSelection->isChecked()) {
+        const frmSearch* search = frmSearch::LoadedInstance();
+        return modReports::SearchSelection(search ? search->SelectedItemIDs() : QList<qint32>());
+    }
+    return QString();
+}
+
+QString frmReports::OrderByText() const
+{
+    const int index = cmbOrderBy->currentIndex();
+    if (index >= 0 && index < static_cast<int>(m_orderEntries.size()) &&
+        m_orderEntries[static_cast<size_t>(index)].fieldName.isEmpty())
+        return modReports::OrderByOfEntry(modGlobals::SortDirection);
+    CCaptionSet captions;
+    const QString field =
+        captions.FieldNameForCaption(static_cast<qint32>(modGlobals::CurrentCollectionID), cmbOrderBy->currentText());
+    return modReports::OrderByField(field, modGlobals::SortDirection);
+}
+
+void frmReports::cmdOK_Click()
+{
+    using modReports::Family;
+    using platform::report::Control;
+    using platform::report::TextControl;
+    modErrorHandling::TraceEnter(kModule, QStringLiteral("cmdOK_Click (Display Report)"));
+    platform::ui::Hourglass hourglass;
+    std::shared_ptr<Reportorium::ICReport> entry;
+    try {
+        if (!m_reports)
+            throw NotSet(Reportorium::kNotLocatedText);
+        const long collection = modGlobals::CurrentCollectionID;
+        const int type = modGlobals::CurrentCollectionType;
+        const auto captions = CaptionRows(collection, false);
+
+        const QList<QTreeWidgetItem*> selected = lstReport->selectedItems();
+        const QString chosen = modReports::ChooseEntry(selected.isEmpty() ? QString() : selected.first()->text(0),
+                                                       chkHidePics->isChecked(), type);
+        entry = m_reports->Item(chosen);
+        if (!entry)
+            throw NotSet(QStringLiteral("The report \"%1\" is not in the catalogue.").arg(chosen));
+        entry->SetSQLConnectionObject(modDatabase::SharedConnection());
+        entry->SetCustomDate(QStringLiteral("Short Date"));
+
+        const Family family = modReports::FamilyOf(entry->Name());
+        // The Library and the custom inventory report take no clause: their
+        // selection frame is hidden, so its choice must not stop them.
+        QString clause;
+        if (family != Family::Library && family != Family::CustomInventory) {
+            clause = modReports::WhereClause(collection) + SelectionText();
+            if (cmbOrderBy->isEnabled())
+                clause += OrderByText();
+        }
+        std::shared_ptr<platform::report::Report> report;
+        if (family == Family::CustomInventory) {
+            const std::shared_ptr<CItem> item = CurrentItem();
+            if (!item)
+                throw NotSet(QStringLiteral("There is no current item to report on."));
+            entry->SetUseSearchForm(false);
+            entry->SetItemsSelected(true);
+            entry->SetSQLInventoryWhereClause(modReports::WhereClause(collection) + QStringLiteral(" AND ") +
+                                              QStringLiteral(" Items.ID = ") + QString::number(item->ID()));
+            entry->SetCollectionID(static_cast<qint32>(collection));
+            entry->SetAscDesc(modReports::Direction(modGlobals::SortDirection));
+            entry->SetFormColor(modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)));
+            entry->SetInventorySQL(modReports::CustomInventoryQuery());
+            hourglass.Restore();
+            entry->InitialiseInventoryForm();
+        } else {
+            if (family == Family::Unknown)
+                throw platform::ComError(5, kModule, QStringLiteral("The report \"%1\" cannot be run here.").arg(entry->Name()));
+            report = entry->Report();
+            if (!report)
+                throw NotSet(QStringLiteral("The report \"%1\" has no layout.").arg(entry->Name()));
+            const bool shown = !chkHideValuations->isChecked();
+            auto newPage = [&] { report->GetSection(QStringLiteral("Detail")).SetNewPage(chkNewPage->isChecked() ? 2 : 0); };
+            auto title = [&] { report->Get<TextControl>(QStringLiteral("lblReportTitle")).SetText(txtReportTitle->text()); };
+            auto visible = [&](const char* name, bool value) { report->Get<Control>(QLatin1String(name)).SetVisible(value); };
+            auto captionLabels = [&](bool skipMissing) {
+                for (const auto& [fieldName, caption] : captions) {
+                    const auto label = modReports::CaptionLabelFor(family, fieldName, caption);
+                    if (!label)
+                        continue;
+                    try {
+                        report->Get<TextControl>(label->control).SetText(label->text);
+                    } catch (const platform::ComError&) {
+                        if (!skipMissing)
+                            throw;
+                    }
+                }
+            };
+            QString sql;
+            switch (family) {
+            case Family::Summary:
+                newPage();
+                title();
+                visible("SubReport1", shown);
+                if (type >= 1 && type <= 3) {
+                    visible("lblItems", shown);
+                } else {
+                    for (const char* name : {"lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent", "lineVH", "lblValuationHistory"})
+                        visible(name, shown);
+                }
+                captionLabels(true);
+                sql = modReports::SummaryQuery() + clause;
+                break;
+            case Family::Detail:
+            case Family::List:
+                newPage();
+                title();
+                visible("lblValuation", shown);
+                visible("txtValue", shown);
+                report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(shown);
+                captionLabels(false);
+                sql = modReports::SummaryQuery() + clause;
+                break;
+            case Family::CurrentValuation:
+                newPage();
+                title();
+                captionLabels(false);
+                sql = modReports::ValuationDetailQuery() + clause;
+                break;
+            case Family::ValuationHistory:
+                newPage();
+                title();
+                captionLabels(false);
+                sql = modReports::SummaryQuery() + clause;
+                break;
+            case Family::Library:
+                newPage();
+                title();
+                sql = modReports::LibraryQuery(collection);
+                break;
+            case Family::Costs:
+                title();
+                newPage();
+                report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(true);
+                sql = modReports::SummaryQuery() + clause;
+                break;
+            default:
+                break;
+            }
+            entry->SetSQL(sql);
+            hourglass.Restore();
+            if (ReportLaunch::ShowReport)
+                ReportLaunch::ShowReport(report);
+        }
+    } catch (const std::exception& e) {
+        hourglass.Restore();
+        modErrorHandling::ReportError(kModule, QStringLiteral("cmdOK_Click"), Describe(e));
+        return;
+    }
+    try {
+        entry->Cancel();
+    } catch (...) {
+    }
+}
+
+void frmReports::cmdClose_Click()
+{
+    try {
+        if (m_reports)
+            m_reports->UnloadCustomInventoryForm();
+    } catch (...) {
+    }
+    hide();
+}
+
+void frmReports::reject() { cmdClose_Click(); }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "printing/modReports.h"
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class uscTitleBar;
+
+namespace Reportorium {
+class ICReports;
+}
+
+// The report chooser: lists the report studio's reports that suit the
+// current collection type, presets the options whenever a report is picked
+// and runs the chosen one into the report viewer window (the custom
+// inventory report into the report studio's own designer). Opened modally
+// from the main window's print command or from the search dialog's report
+// button; it stays open after a run, so several reports can be run in turn.
+class frmReports : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmReports(QWidget* parent = nullptr);
+    ~frmReports() override;
+
+    // Set by the opener before the dialog is shown.
+    void SetReportFor(const QString& subject) { m_reportFor = subject; }
+    void SetDisplayedFromSearchForm(bool fromSearch) { m_fromSearch = fromSearch; }
+
+    // Fills the dialog from the program's values; the first showing does it,
+    // later calls do nothing.
+    void Load();
+    // Whether the report studio's catalogue was found.
+    bool HasCatalogue() const { return m_reports != nullptr; }
+
+    // The list row of an entry's name, or nullptr.
+    QTreeWidgetItem* Row(const QString& name) const;
+    // Picks the row as a click does.
+    void PickReport(QTreeWidgetItem* row);
+
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QGroupBox* fraReports = nullptr;
+    QTreeWidget* lstReport = nullptr;
+    QGroupBox* fraSearch = nullptr;
+    QRadioButton* optUseAll = nullptr;
+    QRadioButton* optSelection = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtReportTitle = nullptr;
+    QLabel* lblOrderBy = nullptr;
+    QComboBox* cmbOrderBy = nullptr;
+    QCheckBox* chkHidePics = nullptr;
+    QCheckBox* chkHideValuations = nullptr;
+    QCheckBox* chkNewPage = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    void cmdOK_Click();
+    void cmdClose_Click();
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Form_Load();
+    void PopulateReports();
+    void SelectFilterOrder();
+    void chkHidePics_Click();
+    void lstReport_DblClick(QTreeWidgetItem* row);
+    // The clause's selection and ORDER BY parts.
+    QString SelectionText() const;
+    QString OrderByText() const;
+
+    QString m_reportFor;
+    bool m_fromSearch = false;
+    bool m_loaded = false;
+    std::shared_ptr<Reportorium::ICReports> m_reports;
+    std::vector<modReports::OrderEntry> m_orderEntries;
+};

@@ -1,0 +1,490 @@
+// The report chooser: what it lists per collection type, the options each
+// pick presets, the order list, and runs through the report studio
+// registered in the test's program folder, read back from the report the
+// viewer window is given.
+#include "app/search/SearchFixture.h"
+
+#include "data/CItem.h"
+#include "platform/report/Report.h"
+#include "printing/frmReports.h"
+#include "printing/modReports.h"
+#include "reports/Reportorium.h"
+#include "search/frmSearch.h"
+#include "shell/frmError.h"
+#include "shell/modWindows.h"
+#include "support/ScriptedPrompter.h"
+#include "valuations/ReportLaunch.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+const QString kPicturesWarning = QStringLiteral(
+    "Displaying images on reports requires a lot of system resources and will slow down the generation of the report. "
+    "Using images to report on a large amount of items is not advised.");
+
+class frmReportsTest : public testsupport::SearchFixture {
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        m_viewer = ReportLaunch::ShowReport;
+        ReportLaunch::ShowReport = [this](std::shared_ptr<platform::report::Report> report) {
+            ++shownCount;
+            shown = report;
+            shownText.clear();
+            if (report)
+                for (const platform::report::Page& page : report->Pages())
+                    shownText << page.Texts();
+        };
+    }
+    void TearDown() override
+    {
+        ReportLaunch::ShowReport = m_viewer;
+        SearchFixture::TearDown();
+    }
+    // The report studio registered as the build registers it in its own folder.
+    void RegisterReportStudio()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+                   {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const QDir written(folder.File(QStringLiteral("Registry")));
+        for (const QString& root : written.entryList(QDir::Files)) {
+            QFile::remove(QDir(registry.path()).filePath(root));
+            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+        }
+    }
+    // A collection of four models in two railway companies, made current.
+    void FourModels(int type = 4)
+    {
+        coll = AddCollection(QStringLiteral("Engines"), type);
+        const qint64 gwr = Lookup(QStringLiteral("Category"), QStringLiteral("GWR"), coll);
+        const qint64 lms = Lookup(QStringLiteral("Category"), QStringLiteral("LMS"), coll);
+        alpha = AddItem(coll, QStringLiteral("Alpha"), {{"Category", gwr}});
+        bravo = AddItem(coll, QStringLiteral("Bravo"), {{"Category", lms}});
+        charlie = AddItem(coll, QStringLiteral("Charlie"), {{"Category", gwr}});
+        delta = AddItem(coll, QStringLiteral("Delta"), {{"Category", lms}});
+        MakeCurrent(coll, type);
+    }
+    std::unique_ptr<frmReports> Open(bool fromMain, bool fromSearch = false)
+    {
+        modGlobals::ReportForCurrentItemMark = fromMain;
+        auto dialog = std::make_unique<frmReports>();
+        dialog->SetDisplayedFromSearchForm(fromSearch);
+        dialog->show();
+        return dialog;
+    }
+    void Pick(frmReports& dialog, const QString& name)
+    {
+        QTreeWidgetItem* row = dialog.Row(name);
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        dialog.PickReport(row);
+    }
+    void MakeItemCurrent(qint64 id)
+    {
+        auto item = std::make_shared<CItem>();
+        item->Load(static_cast<qint32>(id), true, true);
+        main->mobjCurrentItem = item;
+    }
+    // The titles among the shown report's texts, in print order.
+    QStringList ShownTitles() const
+    {
+        QStringList titles;
+        for (const QString& text : shownText)
+            for (const char* t : {"Alpha", "Bravo", "Charlie", "Delta"})
+                if (text.trimmed() == QLatin1String(t))
+                    titles << text.trimmed();
+        return titles;
+    }
+    static void ExpectErrorWindow(ScriptedModalRunner& runner, const QString& procedure)
+    {
+        runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
+            EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmReports"));
+            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            d.hide();
+        });
+    }
+
+    qint64 coll = 0, alpha = 0, bravo = 0, charlie = 0, delta = 0;
+    int shownCount = 0;
+    std::shared_ptr<platform::report::Report> shown;
+    QStringList shownText;
+
+private:
+    std::function<void(std::shared_ptr<platform::report::Report>)> m_viewer;
+};
+
+TEST_F(frmReportsTest, EachCollectionTypeListsItsReportsInCatalogueOrder)
+{
+    RegisterReportStudio();
+    const struct {
+        int type;
+        bool fromSearch;
+        QStringList names;
+        const char* hideBox;
+    } cases[] = {
+        {4, false, {"Summary", "Custom Inventory", "Detail", "List", "Current Valuation", "Valuation History", "Costs", "Library"},
+         "Hide Valuation Information"},
+        {5, true, {"Summary", "Detail", "List", "Current Valuation", "Valuation History", "Costs", "Library"},
+         "Hide Valuation Information"},
+        {1, false, {"Layout Summary", "Custom Inventory", "Costs", "Library"}, "Hide Item List"},
+        {2, false, {"Spotting Summary", "Custom Inventory", "Costs", "Library"}, "Hide Spotted Items"},
+        {3, true, {"Spotted Summary", "Detail", "List", "Costs", "Library"}, "Hide Spotted List"},
+    };
+    for (const auto& c : cases) {
+        MakeCurrent(AddCollection(QStringLiteral("Type %1").arg(c.type), c.type), c.type);
+        auto dialog = Open(!c.fromSearch, c.fromSearch);
+        EXPECT_EQ(Column(dialog->lstReport, 0), c.names) << c.type;
+        EXPECT_EQ(dialog->lstReport->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("K") + c.names.first());
+        EXPECT_FALSE(dialog->lstReport->topLevelItem(0)->text(1).isEmpty());
+        EXPECT_EQ(dialog->chkHideValuations->text(), QLatin1String(c.hideBox));
+        EXPECT_TRUE(dialog->cmdOK->isEnabled());
+        // The order list: the type's fields only, after the order of entry.
+        const QStringList order = Entries(dialog->cmbOrderBy);
+        EXPECT_EQ(order.value(0), modReports::kOrderOfEntry);
+        EXPECT_EQ(order.contains(QStringLiteral("Date is approximate")), c.type != 1) << c.type;
+        EXPECT_EQ(order.contains(QStringLiteral("Catalogue number")), c.type != 2) << c.type;
+        EXPECT_EQ(order.contains(QStringLiteral("Location")), c.type != 2) << c.type;
+        EXPECT_FALSE(order.contains(QStringLiteral("Notes")));
+    }
+}
+
+TEST_F(frmReportsTest, OpenedFromTheMainWindowOrTheSearchDialogTheSelectionFrameReadsAsItShould)
+{
+    RegisterReportStudio();
+    FourModels();
+    {
+        auto dialog = Open(true);
+        EXPECT_EQ(dialog->fraSearch->title(), QStringLiteral("Report On:"));
+        EXPECT_EQ(dialog->optSelection->text(), QStringLiteral("Current Item"));
+        EXPECT_EQ(dialog->optUseAll->text(), QStringLiteral("All Items"));
+        // Chosen and enabled even with no current item.
+        EXPECT_TRUE(dialog->optSelection->isEnabled());
+        EXPECT_TRUE(dialog->optSelection->isChecked());
+        EXPECT_EQ(dialog->txtReportTitle->text(), QStringLiteral("Railkeep - Summary"));
+        EXPECT_TRUE(dialog->chkHidePics->isChecked());
+        EXPECT_TRUE(dialog->chkNewPage->isChecked());
+    }
+    frmSearch search;
+    search.show();
+    search.cmdSearch->click();
+    {
+        auto dialog = Open(false, true);
+        EXPECT_FALSE(dialog->optSelection->isEnabled());
+        EXPECT_TRUE(dialog->optUseAll->isChecked());
+    }
+    search.lstItems->topLevelItem(1)->setSelected(true);
+    {
+        auto dialog = Open(false, true);
+        EXPECT_EQ(dialog->optSelection->text(), QStringLiteral("Use Selection"));
+        EXPECT_TRUE(dialog->optSelection->isEnabled());
+        EXPECT_TRUE(dialog->optSelection->isChecked());
+    }
+    search.reject();
+}
+
+TEST_F(frmReportsTest, EachPickPresetsTheOptionsAndReturnsTheOrderToTheFilters)
+{
+    RegisterReportStudio();
+    FourModels();
+    modGlobals::ItemFilter->SetOrderBy(4);  // Category
+    auto dialog = Open(true);
+    EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Railway company"));
+    const struct {
+        const char* report;
+        const char* title;
+        bool titleOn, newPage, newPageOn, hidePicsOn, orderOn, hide, hideOn, selection, useAllOn;
+    } cases[] = {
+        {"Detail", "Railkeep - Detail", true, false, true, false, true, false, true, true, true},
+        {"List", "Railkeep - List", true, false, false, false, true, false, true, true, true},
+        {"Current Valuation", "Railkeep - Current Valuation", true, false, true, false, true, false, false, true, true},
+        {"Valuation History", "Railkeep - Valuation History", true, false, true, false, true, false, false, true, true},
+        {"Costs", "Railkeep - Cost Schedule", true, false, true, false, true, false, false, true, true},
+        {"Library", "Railkeep - Library", true, false, true, true, false, true, false, false, false},
+        {"Custom Inventory", "Railkeep - Custom Inventory", false, false, false, false, false, false, false, false, true},
+        {"Summary", "Railkeep - Summary", true, true, true, true, true, false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        dialog->cmbOrderBy->setCurrentIndex(1);  // the collector orders by something else
+        dialog->chkNewPage->setChecked(!c.newPage);
+        Pick(*dialog, QLatin1String(c.report));
+        EXPECT_EQ(dialog->txtReportTitle->text(), QLatin1String(c.title)) << c.report;
+        EXPECT_EQ(dialog->txtReportTitle->isEnabled(), c.titleOn) << c.report;
+        EXPECT_EQ(dialog->chkNewPage->isChecked(), c.newPage) << c.report;
+        EXPECT_EQ(dialog->chkNewPage->isEnabled(), c.newPageOn) << c.report;
+        EXPECT_TRUE(dialog->chkHidePics->isChecked()) << c.report;
+        EXPECT_EQ(dialog->chkHidePics->isEnabled(), c.hidePicsOn) << c.report;
+        EXPECT_EQ(dialog->cmbOrderBy->isEnabled(), c.orderOn) << c.report;
+        EXPECT_EQ(dialog->lblOrderBy->isEnabled(), c.orderOn) << c.report;
+        EXPECT_EQ(dialog->chkHideValuations->isChecked(), c.hide) << c.report;
+        EXPECT_EQ(dialog->chkHideValuations->isEnabled(), c.hideOn) << c.report;
+        EXPECT_EQ(dialog->fraSearch->isVisible(), c.selection) << c.report;
+        EXPECT_EQ(dialog->optUseAll->isEnabled(), c.useAllOn) << c.report;
+        EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Railway company")) << c.report;
+    }
+
+    // Unchecking Hide Pictures warns every time; checking it never does.
+    ScriptedPrompter prompter;
+    prompter.ExpectColoured(QStringLiteral("Warning"), kPicturesWarning, Colour());
+    prompter.ExpectColoured(QStringLiteral("Warning"), kPicturesWarning, Colour());
+    dialog->chkHidePics->click();
+    EXPECT_FALSE(dialog->chkHidePics->isChecked());
+    dialog->chkHidePics->click();
+    dialog->chkHidePics->click();
+    EXPECT_TRUE(prompter.AllShown());
+    // The title takes at most forty characters.
+    EXPECT_EQ(dialog->txtReportTitle->maxLength(), 40);
+}
+
+TEST_F(frmReportsTest, TheOrderPreselectionNeverFailsOnAPositionTheListLacks)
+{
+    // Through the logic: the entry of the filter's field, else the order of
+    // entry, nothing for an empty list.
+    const std::vector<std::pair<QString, QString>> all = {
+        {"AlarmCode", "Catalogue"}, {"Category", "Company"}, {"DimensionsDepth", "Length"}, {"Location", "Shelf"},
+        {"OriginalDateApprox", "Approx"}, {"SubCategory", "Type"}, {"Title", "Model"}};
+    const struct {
+        int type;
+        int code;
+        QString expected;
+    } cases[] = {
+        {4, 4, "Company"},  {4, 14, "Model"},         {4, 0, modReports::kOrderOfEntry},
+        {2, 1, modReports::kOrderOfEntry},            {2, 5, modReports::kOrderOfEntry},
+        {2, 9, modReports::kOrderOfEntry},            {2, 13, "Type"},
+        {1, 12, modReports::kOrderOfEntry},           {1, 14, "Model"},
+        {4, 10, modReports::kOrderOfEntry},  // no caption row for Medium
+        {4, 99, modReports::kOrderOfEntry},
+    };
+    for (const auto& c : cases) {
+        const auto entries = modReports::OrderEntries(all, c.type);
+        const int index = modReports::OrderEntryIndex(entries, c.code);
+        ASSERT_GE(index, 0) << c.type << " " << c.code;
+        EXPECT_EQ(entries[static_cast<size_t>(index)].caption, c.expected) << c.type << " " << c.code;
+    }
+    EXPECT_EQ(modReports::OrderEntryIndex(modReports::OrderEntries({}, 4), 4), -1);
+
+    // Through the dialog: a spotting collection ordered by location and a
+    // collection without captions load without an error window.
+    RegisterReportStudio();
+    ScriptedModalRunner noErrorWindow;
+    modGlobals::ItemFilter->SetOrderBy(9);
+    MakeCurrent(AddCollection(QStringLiteral("Sightings"), 2), 2);
+    {
+        auto dialog = Open(true);
+        EXPECT_EQ(dialog->cmbOrderBy->currentText(), modReports::kOrderOfEntry);
+        Pick(*dialog, QStringLiteral("Costs"));
+        EXPECT_EQ(dialog->cmbOrderBy->currentText(), modReports::kOrderOfEntry);
+    }
+    const qint64 bare = AddCollection(QStringLiteral("Bare"), 4);
+    Db().Execute(QStringLiteral("DELETE FROM Captions WHERE CollectionID = ?"), {bare});
+    MakeCurrent(bare, 4);
+    {
+        auto dialog = Open(true);
+        EXPECT_EQ(dialog->cmbOrderBy->count(), 0);
+        EXPECT_EQ(dialog->cmbOrderBy->currentIndex(), -1);
+        EXPECT_EQ(dialog->lstReport->topLevelItemCount(), 8);
+        Pick(*dialog, QStringLiteral("Summary"));
+        EXPECT_EQ(dialog->cmbOrderBy->currentIndex(), -1);
+    }
+}
+
+TEST_F(frmReportsTest, TheClauseTextsTakeOnlyNumbersAndTheAllowedOrderTerms)
+{
+    EXPECT_EQ(modReports::WhereClause(12) + modReports::CurrentItemSelection(7), QStringLiteral(" WHERE ITEMS.COLLECTIONID = 12 AND Items.ID = 7"));
+    EXPECT_EQ(modReports::SearchSelection({3, 5, 8}), QStringLiteral(" AND ( Items.ID = 3 OR  Items.ID = 5 OR  Items.ID = 8)"));
+    EXPECT_EQ(modReports::SearchSelection({}), QString());
+    const struct {
+        const char* field;
+        const char* direction;
+        const char* expected;
+    } cases[] = {
+        {"Category", "DESC", " ORDER BY Category.Category DESC, Items.Title DESC"},
+        {"ARTIST", "ASC", " ORDER BY Artists.Name ASC, Items.Title ASC"},
+        {"DimensionsDepth", "ASC", " ORDER BY CCur(DimensionsDepth) ASC, Items.Title ASC"},
+        {"OriginalDateApprox", "DESC", " ORDER BY OriginalDateAnnual DESC, Items.Title DESC"},
+        {"Title", "DESC", " ORDER BY Items.Title DESC"},
+        {"", "ASC", " ORDER BY Items.Title ASC"},
+        {"GeneralNotes", "ASC", " ORDER BY Items.Title ASC"},
+        {"Items.ID; DROP TABLE Items", "ASC; DELETE", " ORDER BY Items.Title ASC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modReports::OrderByField(QLatin1String(c.field), QLatin1String(c.direction)), QLatin1String(c.expected)) << c.field;
+    EXPECT_EQ(modReports::OrderByOfEntry(QStringLiteral("DESC")), QStringLiteral(" ORDER BY Items.ID DESC"));
+}
+
+TEST_F(frmReportsTest, CurrentItemPrintsOnlyThatItemWithoutPicturesByDefault)
+{
+    RegisterReportStudio();
+    FourModels();
+    MakeItemCurrent(bravo);
+    auto dialog = Open(true);
+    Pick(*dialog, QStringLiteral("Summary"));
+    dialog->cmdOK->click();
+    ASSERT_EQ(shownCount, 1);
+    auto catalogue = Reportorium::CreateCatalogue();
+    EXPECT_EQ(shown, catalogue->Item(QStringLiteral("Summary without pictures"))->Report());
+    EXPECT_EQ(ShownTitles(), QStringList{QStringLiteral("Bravo")}) << shownText.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Railkeep - Summary")));
+    // The run cancels the entry once the viewer has closed: its pages are gone.
+    EXPECT_TRUE(shown->Pages().IsEmpty());
+
+    // With Hide Pictures off, the summary with pictures runs; All Items covers the collection.
+    ScriptedPrompter prompter;
+    prompter.ExpectColoured(QStringLiteral("Warning"), kPicturesWarning, Colour());
+    dialog->chkHidePics->click();
+    dialog->optUseAll->setChecked(true);
+    dialog->cmdOK->click();
+    ASSERT_EQ(shownCount, 2);
+    EXPECT_EQ(shown, catalogue->Item(QStringLiteral("Summary"))->Report());
+    EXPECT_EQ(ShownTitles(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
+    // The dialog stays open for the next run.
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(frmReportsTest, ASearchSelectionOfThreePrintsExactlyThoseThree)
+{
+    RegisterReportStudio();
+    FourModels();
+    frmSearch search;
+    search.show();
+    search.cmdSearch->click();
+    ASSERT_EQ(search.lstItems->topLevelItemCount(), 4);
+    for (int row : {0, 2, 3})  // Alpha, Charlie, Delta
+        search.lstItems->topLevelItem(row)->setSelected(true);
+    auto dialog = Open(false, true);
+    ASSERT_TRUE(dialog->optSelection->isChecked());
+    Pick(*dialog, QStringLiteral("List"));
+    dialog->cmdOK->click();
+    ASSERT_EQ(shownCount, 1);
+    EXPECT_EQ(ShownTitles(), (QStringList{"Alpha", "Charlie", "Delta"})) << shownText.join(QLatin1Char('|')).toStdString();
+    search.reject();
+}
+
+TEST_F(frmReportsTest, CategoryDescendingOrdersByCategoryThenTitleDescending)
+{
+    RegisterReportStudio();
+    FourModels();
+    // A caption with a quote finds its field all the same.
+    SetCaption(coll, QStringLiteral("Category"), QStringLiteral("Company's line"));
+    modGlobals::SortDirection = QStringLiteral("DESC");
+    auto dialog = Open(true);
+    Pick(*dialog, QStringLiteral("List"));
+    dialog->optUseAll->setChecked(true);
+    dialog->cmbOrderBy->setCurrentText(QStringLiteral("Company's line"));
+    ASSERT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Company's line"));
+    dialog->cmdOK->click();
+    ASSERT_EQ(shownCount, 1);
+    // LMS before GWR, each company's models by title descending.
+    EXPECT_EQ(ShownTitles(), (QStringList{"Delta", "Bravo", "Charlie", "Alpha"})) << shownText.join(QLatin1Char('|')).toStdString();
+
+    // The order of entry: by ID in the sort direction.
+    dialog->cmbOrderBy->setCurrentIndex(0);
+    dialog->cmdOK->click();
+    EXPECT_EQ(ShownTitles(), (QStringList{"Delta", "Charlie", "Bravo", "Alpha"}));
+}
+
+TEST_F(frmReportsTest, LibraryIgnoresTheSelectionAndHidingDropsTheValuationColumn)
+{
+    RegisterReportStudio();
+    FourModels();
+    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Hornby', ?, '', ''), ('Bassett-Lowke', ?, '', '')"),
+                 {coll, coll});
+    ScriptedModalRunner noErrorWindow;
+    auto dialog = Open(true);  // Current Item chosen, but no item is current
+    Pick(*dialog, QStringLiteral("Library"));
+    dialog->cmdOK->click();
+    ASSERT_EQ(shownCount, 1);
+    auto catalogue = Reportorium::CreateCatalogue();
+    EXPECT_EQ(shown, catalogue->Item(QStringLiteral("Library without pictures"))->Report());
+    const QString text = shownText.join(QLatin1Char('|'));
+    EXPECT_GT(text.indexOf(QLatin1String("Hornby")), text.indexOf(QLatin1String("Bassett-Lowke"))) << text.toStdString();
+
+    dialog->optUseAll->setChecked(true);
+    Pick(*dialog, QStringLiteral("Detail"));
+    dialog->chkHideValuations->setChecked(true);
+    dialog->cmdOK->click();
+    ASSERT_EQ(shownCount, 2);
+    auto report = catalogue->Item(QStringLiteral("Detail"))->Report();
+    EXPECT_FALSE(report->Get<platform::report::Control>(QStringLiteral("txtValue")).Visible());
+    EXPECT_FALSE(report->GetSection(QStringLiteral("GroupFooter1")).Visible());
+    // The caption labels take the collection's captions.
+    EXPECT_EQ(report->Get<platform::report::TextControl>(QStringLiteral("lblCategory")).Text(), QStringLiteral("Railway company:"));
+    EXPECT_EQ(ShownTitles().size(), 4);
+    dialog->chkHideValuations->setChecked(false);
+    dialog->cmdOK->click();
+    EXPECT_TRUE(report->GetSection(QStringLiteral("GroupFooter1")).Visible());
+}
+
+TEST_F(frmReportsTest, CurrentItemOrCustomInventoryWithoutACurrentItemEndInTheErrorWindow)
+{
+    RegisterReportStudio();
+    FourModels();
+    auto dialog = Open(true);
+    ScriptedModalRunner runner;
+    ExpectErrorWindow(runner, QStringLiteral("cmdOK_Click"));
+    ExpectErrorWindow(runner, QStringLiteral("cmdOK_Click"));
+    Pick(*dialog, QStringLiteral("Summary"));
+    dialog->cmdOK->click();
+    Pick(*dialog, QStringLiteral("Custom Inventory"));
+    dialog->optUseAll->setChecked(true);
+    dialog->cmdOK->click();
+    EXPECT_EQ(runner.Shown(), 2);
+    EXPECT_EQ(shownCount, 0);
+    EXPECT_TRUE(dialog->optSelection->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(frmReportsTest, AMissingReportStudioWarnsAndLeavesTheListEmpty)
+{
+    FourModels();
+    ScriptedPrompter prompter;
+    prompter.Expect(QStringLiteral("Warning"), Reportorium::kNotLocatedText);
+    auto dialog = Open(true);
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_FALSE(dialog->HasCatalogue());
+    EXPECT_EQ(dialog->lstReport->topLevelItemCount(), 0);
+    // Display Report then reports the missing catalogue; Close still closes.
+    ScriptedModalRunner runner;
+    ExpectErrorWindow(runner, QStringLiteral("cmdOK_Click"));
+    dialog->optUseAll->setChecked(true);
+    dialog->cmdOK->click();
+    EXPECT_EQ(runner.Shown(), 1);
+    EXPECT_EQ(shownCount, 0);
+    dialog->cmdClose->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(frmReportsTest, ThePrintCommandOpensTheChooserFromTheMainWindow)
+{
+    RegisterReportStudio();
+    FourModels();
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) {
+        auto& dialog = static_cast<frmReports&>(d);
+        EXPECT_EQ(dialog.optSelection->text(), QStringLiteral("Current Item"));
+        EXPECT_EQ(dialog.lstReport->topLevelItemCount(), 8);
+        dialog.cmdClose->click();
+    });
+    modGlobals::ReportForCurrentItemMark = false;
+    modGlobals::NoCollectionMark = false;
+    ASSERT_TRUE(modWindows::Reports);
+    main->ActiveBar1_Click(QStringLiteral("btnPrint"));
+    EXPECT_EQ(runner.Shown(), 1);
+}
+
+}  // namespace
