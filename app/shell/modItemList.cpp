@@ -23,7 +23,9 @@
 #include <QLocale>
 #include <QPointer>
 
+#include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace modGeneral {
 
@@ -141,7 +143,9 @@ void SetProgressTimingForTesting(int delayMs, int intervalMs)
 
 QString PageKey(int first, int last)
 {
-    return QStringLiteral("P%1%2").arg(first, 6, 10, QLatin1Char('0')).arg(last, 6, 10, QLatin1Char('0'));
+    char key[32];
+    const int size = std::snprintf(key, sizeof key, "P%06d%06d", first, last);
+    return QString::fromLatin1(key, size);
 }
 
 QString ItemListQuery(int orderCode, const QString& direction, const QString& filterClause, long collectionId)
@@ -223,11 +227,14 @@ void OrganiseItems(bool fetch)
         g_positions.reserve(count + 1);
         g_positions.append(nullptr);
         const int column = ColumnIndex(rs, QString::fromLatin1(OrderFor(code).column));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            auto desc = std::make_shared<CItemDesc>();
-            desc->SetItemID(rs.Field(0).toInt());
-            desc->SetItemAbbr(ItemAbbreviation(code, rs.Field(column)));
-            g_positions.append(std::move(desc));
+        // The descriptions are made in one block that each position shares:
+        // one allocation for the list instead of one per item.
+        auto block = std::make_shared<std::vector<CItemDesc>>(static_cast<size_t>(count));
+        for (size_t i = 0; !rs.Eof() && i < block->size(); rs.MoveNext(), ++i) {
+            CItemDesc& desc = (*block)[i];
+            desc.SetItemID(rs.Field(0).toInt());
+            desc.SetItemAbbr(ItemAbbreviation(code, rs.Field(column)));
+            g_positions.append(std::shared_ptr<CItemDesc>(block, &desc));
         }
         rs.Close();
         BuildPageTools(count, g_pageSize);
@@ -294,13 +301,15 @@ void FetchPennets(int first, int last, bool selectFirst)
             scroller->ClearHTML();
         }
         const int n = last - first;
+        // The progress window is made, coloured and set up when it is about
+        // to show: a page fetched at once never needs it.
         CVZProgressBar progress;
-        ApplyFormScheme(progress.ProgressForm());
-        progress.SetFrameCaption(QStringLiteral("Fetching Items"));
-        if (n >= 1) {
+        auto prepareProgress = [&] {
+            ApplyFormScheme(progress.ProgressForm());
+            progress.SetFrameCaption(QStringLiteral("Fetching Items"));
             progress.SetMax(last);
             progress.SetMin(first);
-        }
+        };
         QElapsedTimer clock;
         clock.start();
         bool shown = false;
@@ -324,6 +333,7 @@ void FetchPennets(int first, int last, bool selectFirst)
                     const qint64 now = clock.elapsed();
                     if (!shown && now >= g_progressDelayMs) {
                         drawAgain();
+                        prepareProgress();
                         progress.Show();
                         shown = true;
                         lastUpdate = now - g_progressIntervalMs;
@@ -337,7 +347,7 @@ void FetchPennets(int first, int last, bool selectFirst)
             }
             QCoreApplication::processEvents();
         }
-        if (n >= 1) {
+        if (n >= 1 && shown) {
             progress.Hide();
             progress.UnloadProgressBar();
         }

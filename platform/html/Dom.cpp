@@ -180,6 +180,20 @@ void CollectElements(const Node& node, std::vector<ElementPtr>& out)
     }
 }
 
+// Visits the elements below a node in document order until the visitor
+// returns true; true when it did.
+template <typename Visit>
+bool VisitElements(const Node& node, Visit& visit)
+{
+    for (const NodePtr& child : node.Children()) {
+        if (child->IsElement()) {
+            if (visit(child) || VisitElements(*child, visit))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The elements below a node with a tag name ("*" for all), in document order.
 std::vector<ElementPtr> ElementsNamed(const Node& root, const QString& tagName)
 {
@@ -739,10 +753,21 @@ ElementPtr Document::GetElementById(const QString& id) const
 {
     if (id.isEmpty())
         return nullptr;
-    for (const ElementPtr& el : All())
-        if (el->Id() == id)
-            return el;
-    return nullptr;
+    // The first in document order, found without listing every element.
+    static const QString idName = QStringLiteral("id");
+    ElementPtr found;
+    auto visit = [&](const NodePtr& node) {
+        for (const auto& [name, value] : static_cast<const Element&>(*node).Attributes())
+            if (name.compare(idName, Qt::CaseInsensitive) == 0) {
+                if (value == id)
+                    found = std::static_pointer_cast<Element>(node);
+                // Only the first attribute of that name counts.
+                return found != nullptr;
+            }
+        return false;
+    };
+    VisitElements(*this, visit);
+    return found;
 }
 
 ElementPtr Document::ElementById(const QString& id) const
@@ -767,11 +792,16 @@ std::vector<ElementPtr> Document::ElementsByTagName(const QString& tagName) cons
 
 int Document::IndexOf(const Element* element) const
 {
-    const auto all = All();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].get() == element)
-            return static_cast<int>(i);
-    return -1;
+    int index = 0;
+    bool found = false;
+    auto visit = [&](const NodePtr& node) {
+        if (node.get() == element)
+            return found = true;
+        ++index;
+        return false;
+    };
+    VisitElements(*this, visit);
+    return found ? index : -1;
 }
 
 ElementPtr Document::ElementAt(int index) const

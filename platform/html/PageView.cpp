@@ -318,6 +318,7 @@ PageView::~PageView() { ReleasePage(); }
 
 void PageView::ReleasePage()
 {
+    m_queued.clear();
     // The page goes before the profile it was made with.
     delete m_page;
     m_page = nullptr;
@@ -374,9 +375,9 @@ void PageView::OnFrameLoaded(Frame* frame)
     auto parent = m_frames.find(parentPath);
     if (parent != m_frames.end() && parent->second.ready) {
         ++m_sent;
-        m_page->runJavaScript(QStringLiteral("window.__rkNavigate && __rkNavigate(%1, %2)")
-                                  .arg(Json(path), Json(ViewUrl(*frame).toString(QUrl::FullyEncoded))),
-                              [this](const QVariant&) { ++m_applied; });
+        RunScript(QStringLiteral("window.__rkNavigate && __rkNavigate(%1, %2)")
+                      .arg(Json(path), Json(ViewUrl(*frame).toString(QUrl::FullyEncoded))),
+                  [this](const QVariant&) { ++m_applied; });
     }
 }
 
@@ -545,7 +546,7 @@ bool PageView::Swap(Frame* frame)
     state.pending.clear();
     state.shown = frame->Doc();
     ++m_sent;
-    m_page->runJavaScript(script, [this, path, mark](const QVariant& done) {
+    RunScript(script, [this, path, mark](const QVariant& done) {
         ++m_applied;
         // The view no longer held what it was thought to show: load it all.
         auto it = m_frames.find(path);
@@ -651,7 +652,7 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
     }
     const QString text = Json(json);
     if (it->second.ready)
-        Send(it->first, it->second.mark, {text});
+        Queue(it->first, it->second.mark, text);
     else
         it->second.pending << text;
 }
@@ -661,9 +662,47 @@ void PageView::Send(const QString& path, int mark, const QStringList& patches)
     if (patches.isEmpty() || !m_page)
         return;
     ++m_sent;
-    m_page->runJavaScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
-                              .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(','))),
-                          [this](const QVariant&) { ++m_applied; });
+    RunScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
+                  .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(','))),
+              [this](const QVariant&) { ++m_applied; });
+}
+
+void PageView::Queue(const QString& path, int mark, const QString& patch)
+{
+    if (!m_page)
+        return;
+    if (m_queued.isEmpty() || m_queued.last().path != path || m_queued.last().mark != mark)
+        m_queued.append(Batch{path, mark, {}});
+    m_queued.last().patches << patch;
+    if (!m_sendPosted) {
+        m_sendPosted = true;
+        QMetaObject::invokeMethod(this, &PageView::SendQueued, Qt::QueuedConnection);
+    }
+}
+
+void PageView::SendQueued()
+{
+    m_sendPosted = false;
+    const QList<Batch> batches = std::exchange(m_queued, {});
+    if (batches.isEmpty() || !m_page)
+        return;
+    QString script;
+    for (const Batch& batch : batches)
+        script += QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3]);")
+                      .arg(Json(batch.path), QString::number(batch.mark), batch.patches.join(QLatin1Char(',')));
+    ++m_sent;
+    m_page->runJavaScript(script, [this](const QVariant&) { ++m_applied; });
+}
+
+void PageView::RunScript(const QString& script, const std::function<void(const QVariant&)>& done)
+{
+    if (!m_page)
+        return;
+    // The page runs scripts in the order given: the changes made before
+    // this script go first.
+    if (!m_queued.isEmpty())
+        SendQueued();
+    m_page->runJavaScript(script, done);
 }
 
 void PageView::OnReport(const QString& text)
@@ -807,6 +846,7 @@ bool PageView::IsShown() const
 
 void PageView::WaitUntilShown(int timeoutMs)
 {
+    SendQueued();
     WaitFor([this] { return IsShown() && m_applied >= m_sent; }, timeoutMs,
             QStringLiteral("the page to show"));
 }
@@ -822,7 +862,7 @@ QVariant PageView::Evaluate(const QString& framePath, const QString& expression,
                        " for (var i = 0; i < parts.length; ++i) w = w.frames[+parts[i]]; }"
                        " return (function () { return eval(%2); }).call(w); })()")
             .arg(Json(framePath), Json(QStringLiteral("with (this) { ") + expression + QStringLiteral(" }")));
-    m_page->runJavaScript(script, [answer](const QVariant& value) {
+    RunScript(script, [answer](const QVariant& value) {
         answer->second = value;
         answer->first = true;
     });

@@ -28,6 +28,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <functional>
 #include <map>
 
 class QWebChannel;
@@ -129,6 +130,12 @@ private:
     void OnReport(const QString& json);
     void Serve(QWebEngineUrlRequestJob* job);
     void Send(const QString& path, int generation, const QStringList& patches);
+    // The patches made until the event loop next runs go to the view as one
+    // script, in the order made; any other script sent to the page, and a
+    // wait for the view, sends them first.
+    void Queue(const QString& path, int mark, const QString& patch);
+    void SendQueued();
+    void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
     QString Markup(const Node& node, bool childrenOnly) const;
     QString AttributeText(const Element& el, const QString& name, const QString& value) const;
     bool MayServe(const QString& path) const;
@@ -140,6 +147,13 @@ private:
     QWebChannel* m_channel = nullptr;
     detail::ViewBridge* m_bridge = nullptr;
     std::map<QString, FrameState> m_frames;
+    struct Batch {
+        QString path;
+        int mark = 0;
+        QStringList patches;
+    };
+    QList<Batch> m_queued;
+    bool m_sendPosted = false;
     int m_sent = 0;
     int m_applied = 0;
     int m_marks = 0;

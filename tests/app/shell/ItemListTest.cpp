@@ -127,8 +127,14 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
         return texts;
     };
     EXPECT_EQ(entries(), (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
+    // A position held by a caller stays as it was when the list is made anew.
+    const std::shared_ptr<CItemDesc> held = modGeneral::ItemPositions()[51];
+    const qint32 heldId = held->ItemID();
 
     main->ActiveBar1->Click(QStringLiteral("btnZA"));
+    EXPECT_EQ(held->ItemID(), heldId);
+    EXPECT_EQ(held->ItemAbbr(), QStringLiteral("W051"));
+    EXPECT_EQ(modGeneral::ItemPositions()[1]->ItemID(), heldId);
     EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("mnuPages")));
     const QStringList descending = entries();
     EXPECT_EQ(descending, (QStringList{"P000001000025=W051 - W027", "P000026000050=W026 - W002", "P000051000051=W001 - W001"}));
@@ -210,7 +216,8 @@ TEST_F(ItemListTest, FifteenOrdersInBothDirections)
 TEST_F(ItemListTest, AbbreviationsAndPageKeys)
 {
     EXPECT_EQ(modGeneral::PageKey(1, 25), QStringLiteral("P000001000025"));
-    EXPECT_EQ(modGeneral::PageKey(1000000, 1000001).size(), 15);
+    EXPECT_EQ(modGeneral::PageKey(1000000, 1000001), QStringLiteral("P10000001000001"));
+    EXPECT_EQ(modGeneral::PageKey(999999, 12), QStringLiteral("P999999000012"));
     EXPECT_EQ(modGeneral::ItemAbbreviation(2, true), QStringLiteral("Yes"));
     EXPECT_EQ(modGeneral::ItemAbbreviation(2, false), QStringLiteral("No"));
     EXPECT_EQ(modGeneral::ItemAbbreviation(12, true), QStringLiteral("True"));

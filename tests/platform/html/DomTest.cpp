@@ -37,6 +37,24 @@ TEST(DomTest, FindsElementsAsABrowserBuildsThem)
     EXPECT_EQ(doc->IndexOf(doc->ElementById(QStringLiteral("c")).get()), 9);
 }
 
+// The first element in document order carries an id, however its
+// attribute is written; an element outside the document has no place in it.
+TEST(DomTest, AnIdFindsTheFirstElementInDocumentOrder)
+{
+    auto doc = Page(QStringLiteral("<div id=n><span ID=n>inner</span><b Id=u></b></div><i id=n></i>"));
+    EXPECT_EQ(doc->ElementById(QStringLiteral("n"))->TagName(), QStringLiteral("DIV"));
+    EXPECT_EQ(doc->ElementById(QStringLiteral("u"))->TagName(), QStringLiteral("B"));
+    EXPECT_EQ(doc->GetElementById(QStringLiteral("N")), nullptr);
+    const auto all = doc->All();
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(doc->IndexOf(all[i].get()), static_cast<int>(i));
+    const ElementPtr span = doc->ElementsByTagName(QStringLiteral("span")).front();
+    doc->ElementById(QStringLiteral("n"))->SetInnerHtml(QStringLiteral("<p id=n>new</p>"));
+    EXPECT_EQ(doc->IndexOf(span.get()), -1);
+    EXPECT_EQ(doc->ElementsByTagName(QStringLiteral("p")).front()->Id(), QStringLiteral("n"));
+    EXPECT_EQ(doc->ElementById(QStringLiteral("n"))->TagName(), QStringLiteral("DIV"));
+}
+
 TEST(DomTest, ReplacedMarkupIsFoundAndOldHandlersAreGone)
 {
     auto doc = Page(QStringLiteral("<div id=section_summary>old</div><table><tr><td>"

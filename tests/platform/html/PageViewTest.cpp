@@ -169,6 +169,33 @@ TEST_F(PageViewTest, ShowsTheFramesAndFollowsTheModel)
               QStringLiteral("Spotting occasion"));
 }
 
+// Changes made one after another in several frames, with no wait between
+// them, reach the view in the order made; what the view is asked next sees
+// them all.
+TEST_F(PageViewTest, ChangesMadeTogetherReachTheViewInTheirOrder)
+{
+    const ElementPtr title = browser.DocumentAt(QStringLiteral("1.0"))->ElementById(QStringLiteral("rowtitle"));
+    title->SetInnerText(QStringLiteral("first"));
+    detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("one"));
+    title->SetInnerText(QStringLiteral("second"));
+    detail->ElementById(QStringLiteral("dd_dimensionsunits"))->SetOuterHtml(QStringLiteral(
+        "<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION><OPTION value=2>mm</OPTION></SELECT>"));
+    detail->ElementById(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(1);
+    detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("two"));
+    detail->ElementById(QStringLiteral("l_location"))->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
+    detail->ElementById(QStringLiteral("l_location"))->SetStyle(QStringLiteral("visibility"), QStringLiteral("visible"));
+
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QStringLiteral("two"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
+              QStringLiteral("visible"));
+    EXPECT_EQ(Show(QStringLiteral("1.0"), QStringLiteral("document.getElementById('rowtitle').innerText")),
+              QStringLiteral("second"));
+    view->WaitUntilShown(kWait);
+    EXPECT_TRUE(view->IsShown());
+}
+
 TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
 {
     QString atBlur;
