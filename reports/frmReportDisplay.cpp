@@ -3,14 +3,17 @@
 #include "reports/LibrarySettings.h"
 #include "reports/modGeneral.h"
 
+#include "platform/core/ComError.h"
 #include "platform/report/Export.h"
 #include "platform/report/ExportChoice.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/Prompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace RailkeepReportorium {
 
@@ -64,18 +67,37 @@ QString frmReportDisplay::MailFile()
     return folder.filePath(QStringLiteral("Report.rtf"));
 }
 
+namespace {
+
+// A file that cannot be written is told in a box and the window stays open:
+// nothing may escape a click into the event loop.
+void Reported(const QString& title, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const platform::ComError& e) {
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, title, e.Description());
+    }
+}
+
+}  // namespace
+
 void frmReportDisplay::ExportReport()
 {
-    platform::report::ExportByChoice(ARViewer1->Pages(), Library().formColor);
+    Reported(QStringLiteral("Export"), [this] { platform::report::ExportByChoice(ARViewer1->Pages(), Library().formColor); });
 }
 
 void frmReportDisplay::EmailReport()
 {
     const QString file = MailFile();
-    platform::report::RtfExport rtf;
-    rtf.SetFileName(file);
-    rtf.Export(ARViewer1->Pages());
-    if (modGeneral::LogonToEmail())
+    bool written = false;
+    Reported(QStringLiteral("E-mail"), [&] {
+        platform::report::RtfExport rtf;
+        rtf.SetFileName(file);
+        rtf.Export(ARViewer1->Pages());
+        written = true;
+    });
+    if (written && modGeneral::LogonToEmail())
         modGeneral::ComposeEmail(QString(), QString(), QString(), QString(), QStringLiteral("Report.rtf"), file);
 }
 

@@ -83,3 +83,27 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     EXPECT_EQ(Head(mailed), QByteArray("{\\rtf"));
     EXPECT_TRUE(PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
 }
+
+TEST(ReportDisplayTest, AFileThatCannotBeWrittenIsToldInABoxAndTheWindowStays)
+{
+    CollectionFixture fx;
+    fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
+    RailkeepReportorium::CReports reports;
+    auto entry = fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
+                           QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+    frmReportDisplay window;
+    window.ARViewer1->SetReport(entry->Report());
+    // A folder that is a plain file: no one, not even an administrator, can write below it.
+    const QString blocker = fx.TempFile(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ScriptedChooser chooser;
+    chooser.ExpectFile(blocker + QStringLiteral("/out.pdf"));
+    ScriptedPrompter prompter;
+    prompter.ExpectPrefix(QStringLiteral("Export"), QString());
+    window.ExportReport();
+    EXPECT_TRUE(prompter.AllShown());
+    EXPECT_TRUE(prompter.Shown().constFirst().text.contains(QStringLiteral("out.pdf"))) << prompter.Shown().constFirst().text.toStdString();
+}

@@ -11,20 +11,16 @@
 #include "shell/frmMain.h"
 #include "support/ScriptedPrompter.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
-using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
 
 namespace {
 
 using endtoend::kWait;
-using endtoend::RunTool;
 
 class EndToEndCustomReport : public endtoend::ProgramRoad {
 protected:
@@ -53,48 +49,20 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
             QTest::mouseClick(dialog.cmdCustomReport, Qt::LeftButton);
             QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
         });
-        runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) {
-            auto* available = d.findChild<QTreeWidget*>(QStringLiteral("lstAllFields"));
-            auto* selected = d.findChild<QTreeWidget*>(QStringLiteral("lstSelectedFields"));
-            auto* add = d.findChild<QPushButton*>(QStringLiteral("cmdAdd"));
-            ASSERT_TRUE(available && selected && add);
-            ASSERT_GE(available->topLevelItemCount(), 3);
-            // The title (the order column the designer offers first) and the
-            // first two other fields.
-            const QString title = d.findChild<QComboBox*>(QStringLiteral("comGroupBy"))->currentText();
-            ASSERT_FALSE(title.isEmpty());
-            QList<QTreeWidgetItem*> rows;
-            for (int i = 0; i < available->topLevelItemCount(); ++i)
-                if (available->topLevelItem(i)->text(0) == title)
-                    rows.prepend(available->topLevelItem(i));
-                else if (rows.size() < 3)
-                    rows.append(available->topLevelItem(i));
-            for (int i = 0; i < 3; ++i) {
-                available->setCurrentItem(rows[i]);
-                QTest::mouseClick(add, Qt::LeftButton);
-            }
-            ASSERT_EQ(selected->topLevelItemCount(), 3);
-            for (int i = 0; i < 3; ++i)
-                captions << selected->topLevelItem(i)->text(0);
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
-        });
+        runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) {
             ++viewers;
             auto* viewer = d.findChild<platform::report::ReportViewer*>(QStringLiteral("ARViewer1"));
             ASSERT_NE(viewer, nullptr);
             EXPECT_GE(viewer->PageCount(), 1);
-            ScriptedChooser chooser;
-            chooser.ExpectFile(pdf);
-            QMetaObject::invokeMethod(&d, "ExportReport", Qt::DirectConnection);
-            d.reject();
+            ExportAndClose(d, pdf);
         });
         main.ActiveBar1->Click(QStringLiteral("btnSearch"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
     }
     EXPECT_EQ(viewers, 1);
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    const QString text = TextOfPdf(pdf);
     EXPECT_TRUE(text.startsWith(QLatin1String("Railkeep - Custom Inventory"))) << text.toStdString();
     // Both items in title order, each with the three captions.
     EXPECT_LT(text.indexOf(QStringLiteral("Flying Scotsman")), text.indexOf(QStringLiteral("Mallard"))) << text.toStdString();

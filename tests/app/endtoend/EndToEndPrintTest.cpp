@@ -1,16 +1,15 @@
-// The road of printing from the main window: a model inventory with three
+// The roads of printing from the main window: a model inventory with three
 // models, the tool bar's Print, the report chooser with every model of the
-// collection, the Summary into the viewer window and out to a PDF whose text
-// pdftotext reads back.
+// collection, the Summary into the viewer window and out through its Export
+// link to a PDF whose text pdftotext reads back; and the chooser's custom
+// report, composed in the report studio's designer for the current item.
 #include "ProgramRoad.h"
 
-#include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ToolBands.h"
 #include "printing/frmReports.h"
 #include "shell/frmMain.h"
 #include "support/ScriptedPrompter.h"
-#include "valuations/ReportLaunch.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -24,7 +23,6 @@ using testsupport::ScriptedModalRunner;
 namespace {
 
 using endtoend::kWait;
-using endtoend::RunTool;
 
 class EndToEndPrint : public endtoend::ProgramRoad {
 protected:
@@ -32,14 +30,21 @@ protected:
     {
         ProgramRoad::SetUp();
         RegisterReportStudio();
-        m_viewer = ReportLaunch::ShowReport;
     }
-    void TearDown() override
+    // Picks the report in the chooser, every item, and runs it.
+    static void RunFromChooser(QDialog& d, const QString& report, int listed)
     {
-        ReportLaunch::ShowReport = m_viewer;
-        ProgramRoad::TearDown();
+        auto& dialog = static_cast<frmReports&>(d);
+        ASSERT_EQ(dialog.lstReport->topLevelItemCount(), listed);
+        QTreeWidgetItem* row = dialog.Row(report);
+        ASSERT_NE(row, nullptr);
+        const QRect at = dialog.lstReport->visualItemRect(row);
+        QTest::mouseClick(dialog.lstReport->viewport(), Qt::LeftButton, {}, at.center());
+        if (dialog.optUseAll->isVisible())
+            QTest::mouseClick(dialog.optUseAll, Qt::LeftButton);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
     }
-    std::function<void(std::shared_ptr<platform::report::Report>)> m_viewer;
 };
 
 TEST_F(EndToEndPrint, PrintShowsTheChooserAndTheSummaryOfTheCollectionReachesAPdf)
@@ -49,38 +54,48 @@ TEST_F(EndToEndPrint, PrintShowsTheChooserAndTheSummaryOfTheCollectionReachesAPd
     for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})
         AddItem(main, QLatin1String(title));
 
-    // The viewer window saves what it is given as a PDF.
     const QString pdf = folder.File(QStringLiteral("out.pdf"));
-    int shown = 0;
-    ReportLaunch::ShowReport = [&](std::shared_ptr<platform::report::Report> report) {
-        ++shown;
-        ASSERT_TRUE(report);
-        platform::report::PdfExport exporter;
-        exporter.SetFileName(pdf);
-        exporter.Export(report->Pages());
-    };
-
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) {
         auto& dialog = static_cast<frmReports&>(d);
-        ASSERT_EQ(dialog.lstReport->topLevelItemCount(), 8);
         EXPECT_EQ(dialog.optSelection->text(), QStringLiteral("Current Item"));
         EXPECT_TRUE(dialog.optSelection->isChecked());
-        QTreeWidgetItem* summary = dialog.Row(QStringLiteral("Summary"));
-        ASSERT_NE(summary, nullptr);
-        const QRect at = dialog.lstReport->visualItemRect(summary);
-        QTest::mouseClick(dialog.lstReport->viewport(), Qt::LeftButton, {}, at.center());
-        QTest::mouseClick(dialog.optUseAll, Qt::LeftButton);
-        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        RunFromChooser(d, QStringLiteral("Summary"), 8);
     });
+    runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
     main.ActiveBar1->Click(QStringLiteral("btnPrint"));
-    QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
-    ASSERT_EQ(shown, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    const QString text = TextOfPdf(pdf);
     for (const char* title : {"Railkeep - Summary", "Mallard", "Flying Scotsman", "Evening Star"})
         EXPECT_TRUE(text.contains(QLatin1String(title))) << title << "\n" << text.toStdString();
+    CloseProgram(main);
+}
+
+TEST_F(EndToEndPrint, TheChoosersCustomReportIsComposedInTheDesignerAndSavedAsAPdf)
+{
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Diesels"));
+    for (const char* title : {"Deltic", "Western"})
+        AddItem(main, QLatin1String(title));
+
+    const QString pdf = folder.File(QStringLiteral("custom.pdf"));
+    QStringList captions;
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) { RunFromChooser(d, QStringLiteral("Custom Inventory"), 8); });
+    runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
+    runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
+    main.ActiveBar1->Click(QStringLiteral("btnPrint"));
+    QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = TextOfPdf(pdf);
+    EXPECT_TRUE(text.startsWith(QLatin1String("Railkeep - Custom Inventory"))) << text.toStdString();
+    // The chooser hands over the main window's current item, the one added last.
+    EXPECT_TRUE(text.contains(QStringLiteral("Western"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Deltic"))) << text.toStdString();
+    ASSERT_EQ(captions.size(), 3);
+    for (const QString& caption : captions)
+        EXPECT_EQ(text.count(caption + QLatin1Char(':')), 1) << caption.toStdString() << "\n" << text.toStdString();
     CloseProgram(main);
 }
 

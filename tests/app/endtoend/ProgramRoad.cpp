@@ -15,13 +15,16 @@
 #include "shell/uscMainTitleBar.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace endtoend {
 
@@ -179,6 +182,67 @@ QString ProgramRoad::Tool(const QString& select, bool withTextExtension)
 {
     const QStringList rows = ToolRows(select, withTextExtension);
     return rows.isEmpty() ? QStringLiteral("<nothing>") : rows.first();
+}
+
+QStringList ProgramRoad::ComposeThreeFields(QDialog& designer)
+{
+    auto* available = designer.findChild<QTreeWidget*>(QStringLiteral("lstAllFields"));
+    auto* selected = designer.findChild<QTreeWidget*>(QStringLiteral("lstSelectedFields"));
+    auto* add = designer.findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+    auto* orderBy = designer.findChild<QComboBox*>(QStringLiteral("comGroupBy"));
+    if (!available || !selected || !add || !orderBy || available->topLevelItemCount() < 3) {
+        ADD_FAILURE() << "the designer lacks its field lists";
+        return {};
+    }
+    const QString title = orderBy->currentText();
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < available->topLevelItemCount(); ++i)
+        if (available->topLevelItem(i)->text(0) == title)
+            rows.prepend(available->topLevelItem(i));
+        else if (rows.size() < 3)
+            rows.append(available->topLevelItem(i));
+    for (int i = 0; i < 3; ++i) {
+        available->setCurrentItem(rows[i]);
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+    QStringList captions;
+    for (int i = 0; i < selected->topLevelItemCount(); ++i)
+        captions << selected->topLevelItem(i)->text(0);
+    QTest::mouseClick(designer.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QTest::mouseClick(designer.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    return captions;
+}
+
+namespace {
+
+// The report studio's window shows its links as label anchors, the
+// program's as clickable boxes.
+void Follow(QWidget* link)
+{
+    if (auto* label = qobject_cast<QLabel*>(link); label && label->text().contains(QLatin1String("<a ")))
+        emit label->linkActivated(QStringLiteral("#"));
+    else
+        QTest::mouseClick(link, Qt::LeftButton);
+}
+
+}  // namespace
+
+void ProgramRoad::ExportAndClose(QDialog& viewer, const QString& file)
+{
+    auto* exportLink = viewer.findChild<QWidget*>(QStringLiteral("txtExport"));
+    auto* closeLink = viewer.findChild<QWidget*>(QStringLiteral("txtClose"));
+    ASSERT_TRUE(exportLink && closeLink);
+    {
+        testsupport::ScriptedChooser chooser;
+        chooser.ExpectFile(file);
+        Follow(exportLink);
+    }
+    Follow(closeLink);
+}
+
+QString ProgramRoad::TextOfPdf(const QString& file)
+{
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")});
 }
 
 }  // namespace endtoend

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+class QDialog;
 class frmMain;
 class uscCollections;
 namespace platform::html {
@@ -61,6 +62,18 @@ protected:
     // registers it in its own; the machine roots the registration writes go
     // along to the test's registry folder, which the program reads.
     void RegisterReportStudio();
+    // The report studio's custom report designer, as the collector fills it:
+    // the title (the order column it offers first) and the first two other
+    // fields chosen, saved and the report displayed. Gives the captions of
+    // the three fields in their order.
+    static QStringList ComposeThreeFields(QDialog& designer);
+    // A report viewer window (the program's or the report studio's) saves
+    // what it shows through its Export link into the file, which the
+    // extension's filter names, and is closed.
+    static void ExportAndClose(QDialog& viewer, const QString& file);
+    // The text of a PDF file as pdftotext prints it.
+    static QString TextOfPdf(const QString& file);
+
     // The ID of the item added last.
     static qint64 LastItemID();
 
