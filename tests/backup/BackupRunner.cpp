@@ -18,6 +18,9 @@ class YesToAll : public platform::ui::Prompter {
 public:
     QString Ask(const platform::ui::PromptRequest& r) override
     {
+        // What the program said goes to the test's output, so that a run
+        // that ends badly tells why.
+        std::fprintf(stderr, "box: %s: %s\n", qPrintable(r.title), qPrintable(r.text));
         return r.buttons.contains(QStringLiteral("Yes")) ? QStringLiteral("Yes") : QStringLiteral("OK");
     }
 };
