@@ -16,6 +16,10 @@ public:
     explicit SingleInstance(const QString& name, const QString& lockFolder = QString());
     ~SingleInstance();
 
+    // How long a lock file that names no owner is given to be written before
+    // it is taken for one left by a process that died while making it.
+    static constexpr unsigned long kOwnerWriteGraceMs = 500;
+
     // True when this process took the lock (no other instance runs).
     bool IsFirst() const { return m_first; }
 
