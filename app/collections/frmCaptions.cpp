@@ -2,6 +2,8 @@
 
 #include "collections/modCaptionSource.h"
 #include "common/uscTitleBar.h"
+#include "data/CaptionQueries.h"
+#include "data/CollectionQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -109,8 +111,7 @@ bool frmCaptions::eventFilter(QObject* watched, QEvent* event)
 void frmCaptions::PopulateCollections()
 {
     try {
-        auto rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT ID, CollectionName FROM Collections ORDER BY CollectionName"));
+        auto rs = CollectionQueries::AllByName(*modDatabase::SharedConnection());
         m_collections = std::make_unique<TextList>();
         int position = 0;
         const bool blocked = cmbCollections->blockSignals(true);
@@ -161,9 +162,7 @@ void frmCaptions::Rename()
         auto& db = *modDatabase::SharedConnection();
         if (trimmed != caption.trimmed()) {
             // Another field of the collection with that caption, in any letter case.
-            const QVariant taken = db.Scalar(
-                QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ? AND Trim(Caption) = ? COLLATE JETTEXT AND ID <> ?"),
-                {m_chosen, trimmed, rowId});
+            const QVariant taken = CaptionQueries::CaptionTakenCount(db, m_chosen, trimmed, rowId);
             if (taken.toInt() > 0) {
                 CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
                                                      QStringLiteral("Caption name already exists. Caption not updated."), colour,
@@ -171,7 +170,7 @@ void frmCaptions::Rename()
                 return;
             }
         }
-        db.Execute(QStringLiteral("UPDATE Captions SET Caption = ? WHERE ID = ?"), {trimmed, rowId});
+        CaptionQueries::Rename(db, rowId, trimmed);
         row->setText(3, trimmed);
         if (m_chosen == modGlobals::CurrentCollectionID)
             m_captionChanged = true;

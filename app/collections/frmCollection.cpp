@@ -4,6 +4,7 @@
 #include "collections/uscCollections.h"
 #include "common/uscTitleBar.h"
 #include "data/CCollection.h"
+#include "data/CollectionQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
@@ -456,9 +457,8 @@ void frmCollection::cmdApply_Click()
         const QString name = txtCollectionName->text().trimmed();
         if (mobjCollection->IsNew() || name != m_loadedName.trimmed()) {
             // Another collection of that name, in any letter case; the collection itself does not count.
-            const QVariant taken = modDatabase::SharedConnection()->Scalar(
-                QStringLiteral("SELECT Count(*) FROM Collections WHERE Trim(CollectionName) = ? COLLATE JETTEXT AND ID <> ?"),
-                {name, mobjCollection->IsNew() ? 0 : mobjCollection->ID()});
+            const QVariant taken = CollectionQueries::NameTakenCount(*modDatabase::SharedConnection(), name,
+                                                                     mobjCollection->IsNew() ? 0 : mobjCollection->ID());
             if (taken.toInt() > 0) {
                 ShowMessage(QStringLiteral("Input Error"), QStringLiteral("Collection name already exists. Save cancelled."));
                 cmdApply->setEnabled(false);
@@ -528,9 +528,7 @@ void frmCollection::PopulateCollections(int collectionType)
 {
     try {
         ClearSilently(cmbCollections);
-        auto rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT ID, CollectionName FROM Collections WHERE CollectionType = ? ORDER BY CollectionName"),
-            {collectionType});
+        auto rs = CollectionQueries::OfTypeByName(*modDatabase::SharedConnection(), collectionType);
         m_copySources = std::make_unique<TextList>();
         int position = 0;
         const bool blocked = cmbCollections->blockSignals(true);
@@ -610,8 +608,7 @@ void frmCollection::EnableCaptionOptions()
 void frmCollection::PopulateCaptions(qint32 number)
 {
     try {
-        const QVariant type = modDatabase::SharedConnection()->Scalar(
-            QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = ?"), {number});
+        const QVariant type = CollectionQueries::TypeOf(*modDatabase::SharedConnection(), number);
         const int sourceType = type.isValid() ? type.toInt() : number;
         modCaptionSource::FillCaptionList(lstCaptions, modCaptionSource::ReadCaptions(number, sourceType));
         lstCaptions->setEnabled(lstCaptions->topLevelItemCount() > 0);

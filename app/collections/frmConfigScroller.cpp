@@ -2,6 +2,8 @@
 
 #include "common/uscTitleBar.h"
 #include "data/ItemFields.h"
+#include "data/CaptionQueries.h"
+#include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -222,9 +224,7 @@ void frmConfigScroller::PopulateSubTitles(const QString& storedField)
     try {
         cmbSubTitle->clear();
         auto* cn = modDatabase::SharedConnection();
-        platform::db::Recordset rs = cn->Query(
-            QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ? ORDER BY Caption"),
-            {CollectionId()});
+        platform::db::Recordset rs = CaptionQueries::FieldsByCaption(*cn, CollectionId());
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString field = rs.Field(0).toString().trimmed();
             if (IsOffered(field))
@@ -262,16 +262,9 @@ void frmConfigScroller::PopulateFields()
                 row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
             }
         };
-        platform::db::Recordset chosen = cn->Query(
-            QStringLiteral("SELECT c.FieldName, c.Caption FROM Captions AS c INNER JOIN HTMLFields AS h "
-                           "ON h.CollectionID = c.CollectionID AND h.FieldName = c.FieldName "
-                           "WHERE c.CollectionID = ? ORDER BY h.OrderBy, c.Caption"),
-            {CollectionId()});
+        platform::db::Recordset chosen = ScrollerQueries::ChosenFields(*cn, CollectionId());
         add(chosen, true);
-        platform::db::Recordset rest = cn->Query(
-            QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ? AND FieldName NOT IN "
-                           "(SELECT FieldName FROM HTMLFields WHERE CollectionID = ?) ORDER BY Caption"),
-            {CollectionId(), CollectionId()});
+        platform::db::Recordset rest = ScrollerQueries::OtherFields(*cn, CollectionId());
         add(rest, false);
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(kObject, QStringLiteral("PopulateFields"), e.Description());
@@ -353,13 +346,12 @@ void frmConfigScroller::SaveFields()
     try {
         auto* cn = modDatabase::SharedConnection();
         platform::db::Transaction transaction(*cn);
-        cn->Execute(QStringLiteral("DELETE * FROM HTMLFields WHERE CollectionID = ?"), {CollectionId()});
+        ScrollerQueries::ClearFields(*cn, CollectionId());
         for (int i = 0; i < lstFields->count(); ++i) {
             const QListWidgetItem* row = lstFields->item(i);
             if (row->checkState() != Qt::Checked)
                 continue;
-            cn->Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES (?, ?, ?)"),
-                        {RowField(row), CollectionId(), i + 1});
+            ScrollerQueries::AddField(*cn, RowField(row), CollectionId(), i + 1);
         }
         transaction.Commit();
     } catch (const platform::ComError& e) {
@@ -374,9 +366,7 @@ void frmConfigScroller::SaveSubTitle()
         QVariant field = QString();
         if (chkSubTitle->isChecked()) {
             auto* cn = modDatabase::SharedConnection();
-            platform::db::Recordset rs = cn->Query(
-                QStringLiteral("SELECT FieldName FROM Captions WHERE Caption = ? AND CollectionID = ?"),
-                {cmbSubTitle->currentText(), CollectionId()});
+            platform::db::Recordset rs = CaptionQueries::FieldOfCaption(*cn, cmbSubTitle->currentText(), CollectionId());
             if (rs.Eof())
                 throw platform::ComError(3021, QStringLiteral("ADODB.Field"),
                                          QStringLiteral("Either BOF or EOF is True, or the current record has been "

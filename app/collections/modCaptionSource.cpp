@@ -1,5 +1,6 @@
 #include "collections/modCaptionSource.h"
 
+#include "data/CaptionQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/Values.h"
 #include "shell/modGeneral.h"
@@ -49,31 +50,6 @@ const FieldEntry* Find(const QString& fieldName)
 
 platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }
 
-// The columns of a table but its first (the table's own ID), bracketed.
-QStringList ColumnsButFirst(const QString& table)
-{
-    QStringList columns;
-    const auto all = Db().TableColumns(table);
-    for (int i = 1; i < all.size(); ++i)
-        columns << QLatin1Char('[') + all[i].name + QLatin1Char(']');
-    return columns;
-}
-
-// Copies the rows of a table that `where` picks into new rows under newId:
-// every column but the first, CollectionID replaced, in stored order.
-void CopyRows(const QString& table, const QString& where, const QVariantList& whereParams, qint32 newId)
-{
-    const QStringList columns = ColumnsButFirst(table);
-    QStringList selected;
-    for (const QString& c : columns)
-        selected << (c.compare(QLatin1String("[CollectionID]"), Qt::CaseInsensitive) == 0 ? QStringLiteral("?") : c);
-    QVariantList params{newId};
-    params += whereParams;
-    Db().Execute(QStringLiteral("INSERT INTO [%1] (%2) SELECT %3 FROM [%1] WHERE %4 ORDER BY [ID]")
-                     .arg(table, columns.join(QLatin1Char(',')), selected.join(QLatin1Char(',')), where),
-                 params);
-}
-
 }  // namespace
 
 QString DefaultCaption(const QString& fieldName)
@@ -103,8 +79,7 @@ bool IsHiddenFor(int collectionType, const QString& fieldName)
 QList<CaptionRow> ReadCaptions(qint32 collectionId, int hideForType)
 {
     QList<CaptionRow> rows;
-    auto rs = Db().Query(QStringLiteral("SELECT ID, FieldName, Caption FROM Captions WHERE CollectionID = ? ORDER BY FieldName"),
-                         {collectionId});
+    auto rs = CaptionQueries::RowsByField(Db(), collectionId);
     for (; !rs.Eof(); rs.MoveNext()) {
         CaptionRow row;
         row.ID = rs.Field(QStringLiteral("ID")).toInt();
@@ -148,21 +123,21 @@ qint32 RowKeyID(const QString& key)
 
 void CopySettingsRow(qint32 newCollectionId)
 {
-    const QVariant first = Db().Scalar(QStringLiteral("SELECT Min(ID) FROM [System] WHERE CollectionID = 0"));
+    const QVariant first = CaptionQueries::FirstSharedSettingsRow(Db());
     if (platform::IsNull(first))
         return;
-    CopyRows(QStringLiteral("System"), QStringLiteral("[ID] = ?"), {first}, newCollectionId);
+    CaptionQueries::CopyRows(Db(), QStringLiteral("System"), QStringLiteral("[ID] = ?"), {first}, newCollectionId);
 }
 
 void CopyCaptions(qint32 sourceId, qint32 newCollectionId)
 {
-    CopyRows(QStringLiteral("Captions"), QStringLiteral("[CollectionID] = ?"), {sourceId}, newCollectionId);
+    CaptionQueries::CopyRows(Db(), QStringLiteral("Captions"), QStringLiteral("[CollectionID] = ?"), {sourceId}, newCollectionId);
 }
 
 void CopyReferenceLists(qint32 sourceCollectionId, qint32 newCollectionId)
 {
     for (const char* table : {"Artists", "Category", "Location", "Medium", "SubCategory"})
-        CopyRows(QString::fromLatin1(table), QStringLiteral("[CollectionID] = ?"), {sourceCollectionId}, newCollectionId);
+        CaptionQueries::CopyRows(Db(), QString::fromLatin1(table), QStringLiteral("[CollectionID] = ?"), {sourceCollectionId}, newCollectionId);
 }
 
 }  // namespace modCaptionSource

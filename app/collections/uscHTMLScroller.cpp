@@ -4,6 +4,7 @@
 #include "data/CFilter.h"
 #include "data/CPhotographs.h"
 #include "data/ItemFields.h"
+#include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
 #include "media/PictureFit.h"
 #include "platform/core/ComError.h"
@@ -147,9 +148,7 @@ void uscHTMLScroller::FetchHTMLLinks()
     m_fields = std::make_unique<TextList>();
     try {
         const qlonglong collection = modGlobals::CurrentCollectionID;
-        platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT CurrentCollection, CollectionID, FieldName, Caption FROM HTMLLinks WHERE CurrentCollection = ?"),
-            {collection});
+        platform::db::Recordset rs = ScrollerQueries::Links(*modDatabase::SharedConnection(), collection);
         for (; !rs.Eof(); rs.MoveNext()) {
             if (platform::ToLong(rs.Field(QStringLiteral("CollectionID")), -1) != collection)
                 continue;
@@ -249,9 +248,8 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
                 columns << QStringLiteral("[") + m_fields->GetKey(i) + QStringLiteral("]");
             if (!subTitleField.isEmpty())
                 columns << QStringLiteral("[") + subTitleField + QStringLiteral("] AS CollectSystemSubTitleField");
-            platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-                QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ItemsMain WHERE ID = ?"),
-                {static_cast<qlonglong>(lngItemID)});
+            platform::db::Recordset rs =
+                ScrollerQueries::ItemValues(*modDatabase::SharedConnection(), columns, static_cast<qlonglong>(lngItemID));
             if (rs.Eof())
                 throw platform::ComError(3021, QStringLiteral("ADODB.Field"),
                                          QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "

@@ -3,6 +3,8 @@
 #include "common/uscTitleBar.h"
 #include "data/CCaptionSet.h"
 #include "data/CItem.h"
+#include "data/CollectionQueries.h"
+#include "data/ItemFormQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/DateReader.h"
@@ -171,8 +173,7 @@ void frmNewItem::PopulateList(QComboBox* list, const QString& table, const QStri
         list->clear();
         list->setEnabled(true);
         platform::db::Recordset rs =
-            cn->Query(QStringLiteral("SELECT ID, [%1] FROM [%1] WHERE CollectionID = ? ORDER BY [%1]").arg(table),
-                      {static_cast<qlonglong>(m_collectionId)});
+            ItemFormQueries::LookupRows(*cn, table, table, static_cast<qlonglong>(m_collectionId));
         for (; !rs.Eof(); rs.MoveNext())
             list->addItem(rs.Field(1).toString(), rs.Field(0).toInt());
         if (list->count() == 0) {
@@ -212,8 +213,7 @@ void frmNewItem::cmdOK_Click()
         // An item is only ever stored in a collection that a view lists.
         auto* cn = modDatabase::SharedConnection();
         if (m_collectionId <= 0 || !cn ||
-            cn->Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {static_cast<qlonglong>(m_collectionId)})
-                    .toLongLong() == 0) {
+            CollectionQueries::CountWithId(*cn, static_cast<qlonglong>(m_collectionId)).toLongLong() == 0) {
             Warn(QStringLiteral("There is no collection to add the new item to. Please open a collection first."));
             return;
         }

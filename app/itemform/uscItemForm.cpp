@@ -6,6 +6,8 @@
 #include "data/CPhotographs.h"
 #include "data/CSpottingItem.h"
 #include "data/CValuations.h"
+#include "data/ItemFormQueries.h"
+#include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/CHTMLEvent.h"
 #include "media/PictureFit.h"
@@ -661,9 +663,8 @@ QString uscItemForm::FetchValue(qint32 id, const QString& table, const QString& 
     if (id < 0)
         return QString();
     try {
-        auto rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = ? AND CollectionID = ?").arg(valueColumn, table, idColumn),
-            {id, static_cast<qint32>(modGlobals::CurrentCollectionID)});
+        auto rs = ItemFormQueries::LookupValue(*modDatabase::SharedConnection(), table, idColumn, valueColumn, id,
+                                               static_cast<qint32>(modGlobals::CurrentCollectionID));
         if (rs.Eof())
             return kNonSelected;
         const QVariant value = rs.Field(0);
@@ -795,9 +796,8 @@ void uscItemForm::PopulateLookup(const Lookup& lookup)
         return;
     QString html = QStringLiteral("<select id=%1 class=bodytext><option class=bodytext value=0>(non selected)</option>").arg(lookup.select);
     try {
-        auto rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT ID, [%1] FROM [%2] WHERE CollectionID = ? ORDER BY [%1]").arg(lookup.column, lookup.table),
-            {static_cast<qint32>(modGlobals::CurrentCollectionID)});
+        auto rs = ItemFormQueries::LookupRows(*modDatabase::SharedConnection(), lookup.table, lookup.column,
+                                              static_cast<qint32>(modGlobals::CurrentCollectionID));
         for (; !rs.Eof(); rs.MoveNext()) {
             const qint32 id = rs.Field(QStringLiteral("ID")).toInt();
             html += QStringLiteral("<option id=%1 class=bodytext value=%2>%3</option>")
@@ -1100,8 +1100,8 @@ void uscItemForm::ApplyRefreshRule(const QString& fieldName)
 {
     try {
         QStringList fields;
-        auto rs = modDatabase::SharedConnection()->Query(QStringLiteral("SELECT FieldName FROM HTMLFields WHERE CollectionID = ?"),
-                                                         {static_cast<qint32>(modGlobals::CurrentCollectionID)});
+        auto rs = ScrollerQueries::FieldNames(*modDatabase::SharedConnection(),
+                                              static_cast<qint32>(modGlobals::CurrentCollectionID));
         for (; !rs.Eof(); rs.MoveNext())
             fields << rs.Field(0).toString();
         const QString subTitle = modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).toString();

@@ -1,0 +1,34 @@
+#include "data/CollectionQueries.h"
+
+namespace CollectionQueries {
+
+platform::db::Recordset AllByName(platform::db::Connection& cn)
+{
+    return cn.Query(QStringLiteral("SELECT ID, CollectionName FROM Collections ORDER BY CollectionName"));
+}
+
+platform::db::Recordset OfTypeByName(platform::db::Connection& cn, int collectionType)
+{
+    return cn.Query(
+        QStringLiteral("SELECT ID, CollectionName FROM Collections WHERE CollectionType = ? ORDER BY CollectionName"),
+        {collectionType});
+}
+
+QVariant TypeOf(platform::db::Connection& cn, qint32 collectionId)
+{
+    return cn.Scalar(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = ?"), {collectionId});
+}
+
+QVariant NameTakenCount(platform::db::Connection& cn, const QString& name, qint32 exceptId)
+{
+    return cn.Scalar(
+        QStringLiteral("SELECT Count(*) FROM Collections WHERE Trim(CollectionName) = ? COLLATE JETTEXT AND ID <> ?"),
+        {name, exceptId});
+}
+
+QVariant CountWithId(platform::db::Connection& cn, qlonglong collectionId)
+{
+    return cn.Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {collectionId});
+}
+
+}  // namespace CollectionQueries
