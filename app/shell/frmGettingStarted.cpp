@@ -2,6 +2,7 @@
 
 #include "common/uscTitleBar.h"
 #include "data/modDatabase.h"
+#include "data/ShellQueries.h"
 #include "platform/core/Twips.h"
 #include "tools/LibraryWindow.h"
 #include "platform/db/Connection.h"
@@ -142,8 +143,7 @@ void frmGettingStarted::Form_Load()
 
 void frmGettingStarted::ApplyCaptions()
 {
-    platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-        QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ?"), {qint64(modGlobals::CurrentCollectionID)});
+    platform::db::Recordset rs = ShellQueries::CaptionNames(*modDatabase::SharedConnection(), modGlobals::CurrentCollectionID);
     const struct {
         const char* fieldName;
         QPushButton* button;

@@ -6,6 +6,8 @@
 #include "data/CFilter.h"
 #include "data/CItem.h"
 #include "data/modDatabase.h"
+#include "data/ItemListQueries.h"
+#include "data/ShellQueries.h"
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
 #include "itemform/uscItemForm.h"
@@ -381,8 +383,7 @@ void frmMain::PopulateName()
 {
     try {
         const QString today = platform::ToStoredDate(platform::Today());
-        platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT * from Reminders WHERE Actioned = False And ReminderDate <= ?"), {today});
+        platform::db::Recordset rs = ShellQueries::DueReminders(*modDatabase::SharedConnection(), today);
         const int count = rs.RecordCount();
         QString text = lblName->text();
         if (count == 1)
@@ -679,9 +680,7 @@ int frmMain::OrderPositionForType(int collectionType, int orderCode)
 void frmMain::FillOrderByList()
 {
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
-    platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-        QStringLiteral("SELECT * FROM Captions Where CollectionID = ? ORDER BY FIELDNAME"),
-        {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), modGlobals::CurrentCollectionID);
     const bool listReady = modGlobals::OrderListReadyMark;
     modGlobals::OrderListReadyMark = false;
     combo->clear();

@@ -2,6 +2,7 @@
 
 #include "data/CCaptionSet.h"
 #include "data/CCollections.h"
+#include "data/ShellQueries.h"
 #include "platform/core/ComError.h"
 #include "itemform/uscItemForm.h"
 #include "shell/frmMain.h"
@@ -103,13 +104,7 @@ void RemoveCollection(long collectionId)
         {
             // The collection goes with all its rows, or nothing goes.
             platform::db::Transaction transaction(cn);
-            for (const char* table : {"Collections", "Artists", "HTMLFields", "Category", "Location", "Items", "Medium", "ValuationTypes"}) {
-                const QString column = QString::fromLatin1(table) == QLatin1String("Collections") ? QStringLiteral("ID")
-                                                                                                    : QStringLiteral("CollectionID");
-                cn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QString::fromLatin1(table), column), {static_cast<qlonglong>(collectionId)});
-            }
-            cn.Execute(QStringLiteral("DELETE FROM SpottingItems WHERE SpottingID NOT IN (Select ID From Items)"));
-            cn.Execute(QStringLiteral("DELETE FROM SpottingItems WHERE ItemID NOT IN (Select ID From Items)"));
+            ShellQueries::RemoveCollectionRows(cn, collectionId);
             transaction.Commit();
         }
         if (wasOpen) {

@@ -1,6 +1,7 @@
 #include "shell/modGeneral.h"
 
 #include "data/EntityRecord.h"
+#include "data/ShellQueries.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
@@ -165,7 +166,7 @@ QString SchemeColumn(int index)
 
 QString ReadSchemeColour(int index)
 {
-    auto rs = Db().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = 0").arg(SchemeColumn(index)));
+    auto rs = ShellQueries::SchemeColourOf(Db(), SchemeColumn(index));
     if (rs.Eof())
         throw platform::ComError(platform::db::errors::kNoCurrentRecord, QStringLiteral("ADODB.Field"),
                                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "

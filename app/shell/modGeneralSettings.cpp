@@ -1,6 +1,7 @@
 #include "shell/modGeneralSettings.h"
 
 #include "data/modDatabase.h"
+#include "data/ShellQueries.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "shell/modErrorHandling.h"
@@ -84,14 +85,11 @@ QVariant SystemValue(bool write, const QString& column, const QVariant& value)
     try {
         const QString name = SystemColumn(column);
         if (write) {
-            Connection().Execute(QStringLiteral("UPDATE [System] SET [%1] = ? WHERE CollectionID = ?").arg(name),
-                                 {platform::IsNull(value) ? QVariant() : QVariant(value.toString()),
-                                  static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+            ShellQueries::StoreSetting(Connection(), name, platform::IsNull(value) ? QVariant() : QVariant(value.toString()),
+                                       modGlobals::CurrentCollectionID);
             return result;
         }
-        platform::db::Recordset rs =
-            Connection().Query(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = ?").arg(name),
-                               {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+        platform::db::Recordset rs = ShellQueries::SettingOf(Connection(), name, modGlobals::CurrentCollectionID);
         result = rs.Field(0);
         if (platform::IsNull(result) && column == QLatin1String("SubTitleField"))
             result = QString();
@@ -106,8 +104,7 @@ QString SystemColor(bool write, int colourIndex, const QString& colour)
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("SystemColor"));
     try {
         if (write) {
-            Connection().Execute(QStringLiteral("UPDATE [System] SET [%1] = ? WHERE CollectionID = 0").arg(SchemeColumn(colourIndex)),
-                                 {colour});
+            ShellQueries::StoreSchemeColour(Connection(), SchemeColumn(colourIndex), colour);
             return QString();
         }
         return ReadSchemeColour(colourIndex);
@@ -120,12 +117,10 @@ QString SystemColor(bool write, int colourIndex, const QString& colour)
 bool BoldTitleSetting(bool write, bool bold)
 {
     if (write) {
-        Connection().Execute(QStringLiteral("UPDATE [System] SET BoldTitle = ? WHERE CollectionID = ?"),
-                             {bold, static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+        ShellQueries::StoreBoldTitle(Connection(), bold, modGlobals::CurrentCollectionID);
         return false;
     }
-    platform::db::Recordset rs = Connection().Query(QStringLiteral("SELECT BoldTitle FROM [System] WHERE CollectionID = ?"),
-                                                    {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+    platform::db::Recordset rs = ShellQueries::BoldTitleOf(Connection(), modGlobals::CurrentCollectionID);
     const QVariant v = rs.Field(0);
     if (platform::IsNull(v))
         throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
@@ -136,7 +131,7 @@ bool GetUseHTMLScroller()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("GetUseHTMLScroller"));
     try {
-        platform::db::Recordset rs = Connection().Query(QStringLiteral("SELECT HTMLScroller FROM [System]"));
+        platform::db::Recordset rs = ShellQueries::ScrollerSwitches(Connection());
         if (rs.Eof())
             return false;
         return platform::ToBool(rs.Field(0));

@@ -3,6 +3,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
 #include "data/CItemDesc.h"
+#include "data/ItemListQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
@@ -36,45 +37,6 @@ int g_pageSize = 0;
 int g_first = 0;
 int g_last = 0;
 QString g_pageKey;
-
-struct Order {
-    const char* head;
-    const char* orderBy;
-    const char* tieBreak;
-    bool joined;
-    const char* column;  // the row's column the abbreviation reads
-};
-
-// Codes 0 to 14; any other code orders by title (14).
-const Order kOrders[] = {
-    {"SELECT ID,Title FROM Items ", " ORDER BY ID ", nullptr, false, "ID"},
-    {"SELECT ID,Title, AlarmCode FROM Items ", " ORDER BY AlarmCode ", ", Title ", false, "AlarmCode"},
-    {"SELECT ID,Title, Archived FROM Items ", " ORDER BY Archived ", ", Title ", false, "Archived"},
-    {"SELECT Items.ID, Items.Title, Artists.Name FROM Items LEFT JOIN Artists ON Items.Artist = Artists.ID And "
-     "Items.CollectionID = Artists.CollectionID ",
-     " ORDER BY Artists.Name ", ", Items.Title ", true, "Name"},
-    {"SELECT Items.ID,Items.Title, Category.Category FROM Items LEFT JOIN Category ON Items.Category = Category.ID And "
-     "Items.CollectionID = Category.CollectionID ",
-     " ORDER BY Category.Category ", ", Items.Title ", true, "Category"},
-    {"SELECT ID,Title, DimensionsDepth FROM Items ", " ORDER BY CCur(DimensionsDepth) ", ", Title ", false, "DimensionsDepth"},
-    {"SELECT ID,Title, DimensionsHeight FROM Items ", " ORDER BY CCur(DimensionsHeight) ", ", Title ", false, "DimensionsHeight"},
-    {"SELECT ID,Title, DimensionsWidth FROM Items ", " ORDER BY CCur(DimensionsWidth) ", ", Title ", false, "DimensionsWidth"},
-    {"SELECT ID,Title, InventoryNumber FROM Items ", " ORDER BY InventoryNumber ", ", Title ", false, "InventoryNumber"},
-    {"SELECT Items.ID,Items.Title, Location.Location FROM Items LEFT JOIN Location On Items.Location = Location.ID And "
-     "Items.CollectionID = Location.CollectionID ",
-     " ORDER BY Location.Location ", ", Items.Title ", true, "Location"},
-    {"SELECT Items.ID,Items.Title, Medium.Medium FROM Items LEFT JOIN Medium ON Items.Medium = Medium.ID And "
-     "Items.CollectionID = Medium.CollectionID ",
-     " ORDER BY Medium.Medium ", ", Items.Title ", true, "Medium"},
-    {"SELECT ID,Title, OriginalDate FROM Items ", " ORDER BY OriginalDate ", ", Title ", false, "OriginalDate"},
-    {"SELECT ID,Title, OriginalDateAnnual FROM Items ", " ORDER BY OriginalDateAnnual ", ", Title ", false, "OriginalDateAnnual"},
-    {"SELECT Items.ID,Items.Title, SubCategory.SubCategory FROM Items LEFT JOIN SubCategory On Items.SubCategory = "
-     "Subcategory.ID And Items.CollectionID = SubCategory.CollectionID ",
-     " ORDER BY SubCategory.SubCategory ", ", Items.Title ", true, "SubCategory"},
-    {"SELECT ID,Title FROM Items ", " ORDER BY Title ", nullptr, false, "Title"},
-};
-
-const Order& OrderFor(int code) { return kOrders[(code >= 0 && code <= 14) ? code : 14]; }
 
 frmMain* Main() { return frmMain::Instance(); }
 
@@ -150,17 +112,7 @@ QString PageKey(int first, int last)
 
 QString ItemListQuery(int orderCode, const QString& direction, const QString& filterClause, long collectionId)
 {
-    const Order& o = OrderFor(orderCode);
-    const QString collectionColumn = o.joined ? QStringLiteral("Items.CollectionID") : QStringLiteral("CollectionID");
-    QString sql = QString::fromLatin1(o.head);
-    if (filterClause.isEmpty())
-        sql += QStringLiteral("WHERE %1 = %2").arg(collectionColumn).arg(collectionId);
-    else
-        sql += filterClause + QStringLiteral(" AND %1 = %2").arg(collectionColumn).arg(collectionId);
-    sql += QString::fromLatin1(o.orderBy) + direction;
-    if (o.tieBreak)
-        sql += QString::fromLatin1(o.tieBreak) + direction;
-    return sql;
+    return ItemListQueries::ListStatement(orderCode, direction, filterClause, collectionId);
 }
 
 QString ItemAbbreviation(int orderCode, const QVariant& value)
@@ -195,10 +147,11 @@ void OrganiseItems(bool fetch)
     try {
         CFilter& filter = *modGlobals::ItemFilter;
         const int code = filter.OrderBy();
-        const QString sql = ItemListQuery(code, modGlobals::SortDirection, filter.GetFilterClause(), modGlobals::CurrentCollectionID);
+        const QString clause = filter.GetFilterClause();
         const QVariantList params = filter.GetFilterParameters();
         auto& cn = *modDatabase::SharedConnection();
-        platform::db::Recordset rs = cn.Query(sql, params);
+        platform::db::Recordset rs =
+            ItemListQueries::OrderedItems(cn, code, modGlobals::SortDirection, clause, params, modGlobals::CurrentCollectionID);
         frmMain* main = Main();
         if (rs.Eof()) {
             if (modGlobals::WebDisplaySwitch && main) {
@@ -226,7 +179,7 @@ void OrganiseItems(bool fetch)
         g_positions.clear();
         g_positions.reserve(count + 1);
         g_positions.append(nullptr);
-        const int column = ColumnIndex(rs, QString::fromLatin1(OrderFor(code).column));
+        const int column = ColumnIndex(rs, ItemListQueries::AbbreviationColumn(code));
         // The descriptions are made in one block that each position shares:
         // one allocation for the list instead of one per item.
         auto block = std::make_shared<std::vector<CItemDesc>>(static_cast<size_t>(count));
@@ -318,8 +271,7 @@ void FetchPennets(int first, int last, bool selectFirst)
         for (position = first; position <= last; ++position) {
             if (position < 1 || position >= g_positions.size() || !g_positions[position])
                 continue;
-            platform::db::Recordset rs = cn.Query(
-                QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(g_positions[position]->ItemID()));
+            platform::db::Recordset rs = ItemListQueries::LibraryRow(cn, g_positions[position]->ItemID());
             if (!rs.Eof()) {
                 const QVariant path = rs.Field(QStringLiteral("Path"));
                 const QString picture = platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
@@ -386,9 +338,7 @@ void FillOrderByList()
     const bool listReady = modGlobals::OrderListReadyMark;
     modGlobals::OrderListReadyMark = false;
     combo->clear();
-    platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-        QStringLiteral("SELECT * FROM Captions Where CollectionID = ? ORDER BY FIELDNAME"),
-        {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), modGlobals::CurrentCollectionID);
     // Each entry keeps its order code, so that selecting an order selects its
     // entry whatever captions the collection has.
     combo->addItem(QStringLiteral("(order of entry)"), 0);

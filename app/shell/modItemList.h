@@ -19,8 +19,8 @@ int CurrentFirst();
 int CurrentLast();
 QString CurrentPageKey();
 
-// The ORDER BY query of the item list for an order code, direction and
-// filter condition (the statement the ordering runs).
+// The ordered statement of the item list for an order code, direction and
+// filter condition; the record library builds it (ItemListQueries).
 QString ItemListQuery(int orderCode, const QString& direction, const QString& filterClause, long collectionId);
 // The abbreviation of a row's order column under an order code.
 QString ItemAbbreviation(int orderCode, const QVariant& value);

@@ -2,6 +2,7 @@
 
 #include "data/CFilter.h"
 #include "data/modDatabase.h"
+#include "data/ShellQueries.h"
 #include "platform/core/ComError.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
@@ -199,7 +200,7 @@ void UpdateLastTimeRun()
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"));
     try {
         const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-        modDatabase::SharedConnection()->Execute(QStringLiteral("UPDATE [System] SET LastTimeRun = ?"), {now});
+        ShellQueries::StampLastTimeRun(*modDatabase::SharedConnection(), now);
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"), e.Description());
     }

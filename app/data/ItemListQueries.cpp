@@ -1,0 +1,82 @@
+#include "data/ItemListQueries.h"
+
+namespace ItemListQueries {
+
+namespace {
+
+struct Order {
+    const char* head;
+    const char* orderBy;
+    const char* tieBreak;
+    bool joined;
+    const char* column;  // the row's column the abbreviation reads
+};
+
+// Codes 0 to 14; any other code orders by title (14).
+const Order kOrders[] = {
+    {"SELECT ID,Title FROM Items ", " ORDER BY ID ", nullptr, false, "ID"},
+    {"SELECT ID,Title, AlarmCode FROM Items ", " ORDER BY AlarmCode ", ", Title ", false, "AlarmCode"},
+    {"SELECT ID,Title, Archived FROM Items ", " ORDER BY Archived ", ", Title ", false, "Archived"},
+    {"SELECT Items.ID, Items.Title, Artists.Name FROM Items LEFT JOIN Artists ON Items.Artist = Artists.ID And "
+     "Items.CollectionID = Artists.CollectionID ",
+     " ORDER BY Artists.Name ", ", Items.Title ", true, "Name"},
+    {"SELECT Items.ID,Items.Title, Category.Category FROM Items LEFT JOIN Category ON Items.Category = Category.ID And "
+     "Items.CollectionID = Category.CollectionID ",
+     " ORDER BY Category.Category ", ", Items.Title ", true, "Category"},
+    {"SELECT ID,Title, DimensionsDepth FROM Items ", " ORDER BY CCur(DimensionsDepth) ", ", Title ", false, "DimensionsDepth"},
+    {"SELECT ID,Title, DimensionsHeight FROM Items ", " ORDER BY CCur(DimensionsHeight) ", ", Title ", false, "DimensionsHeight"},
+    {"SELECT ID,Title, DimensionsWidth FROM Items ", " ORDER BY CCur(DimensionsWidth) ", ", Title ", false, "DimensionsWidth"},
+    {"SELECT ID,Title, InventoryNumber FROM Items ", " ORDER BY InventoryNumber ", ", Title ", false, "InventoryNumber"},
+    {"SELECT Items.ID,Items.Title, Location.Location FROM Items LEFT JOIN Location On Items.Location = Location.ID And "
+     "Items.CollectionID = Location.CollectionID ",
+     " ORDER BY Location.Location ", ", Items.Title ", true, "Location"},
+    {"SELECT Items.ID,Items.Title, Medium.Medium FROM Items LEFT JOIN Medium ON Items.Medium = Medium.ID And "
+     "Items.CollectionID = Medium.CollectionID ",
+     " ORDER BY Medium.Medium ", ", Items.Title ", true, "Medium"},
+    {"SELECT ID,Title, OriginalDate FROM Items ", " ORDER BY OriginalDate ", ", Title ", false, "OriginalDate"},
+    {"SELECT ID,Title, OriginalDateAnnual FROM Items ", " ORDER BY OriginalDateAnnual ", ", Title ", false, "OriginalDateAnnual"},
+    {"SELECT Items.ID,Items.Title, SubCategory.SubCategory FROM Items LEFT JOIN SubCategory On Items.SubCategory = "
+     "Subcategory.ID And Items.CollectionID = SubCategory.CollectionID ",
+     " ORDER BY SubCategory.SubCategory ", ", Items.Title ", true, "SubCategory"},
+    {"SELECT ID,Title FROM Items ", " ORDER BY Title ", nullptr, false, "Title"},
+};
+
+const Order& OrderFor(int code) { return kOrders[(code >= 0 && code <= 14) ? code : 14]; }
+
+}  // namespace
+
+QString ListStatement(int orderCode, const QString& direction, const QString& filterClause, long collectionId)
+{
+    const Order& o = OrderFor(orderCode);
+    const QString collectionColumn = o.joined ? QStringLiteral("Items.CollectionID") : QStringLiteral("CollectionID");
+    QString sql = QString::fromLatin1(o.head);
+    if (filterClause.isEmpty())
+        sql += QStringLiteral("WHERE %1 = %2").arg(collectionColumn).arg(collectionId);
+    else
+        sql += filterClause + QStringLiteral(" AND %1 = %2").arg(collectionColumn).arg(collectionId);
+    sql += QString::fromLatin1(o.orderBy) + direction;
+    if (o.tieBreak)
+        sql += QString::fromLatin1(o.tieBreak) + direction;
+    return sql;
+}
+
+QString AbbreviationColumn(int orderCode) { return QString::fromLatin1(OrderFor(orderCode).column); }
+
+platform::db::Recordset OrderedItems(platform::db::Connection& cn, int orderCode, const QString& direction,
+                                     const QString& filterClause, const QVariantList& filterParams, long collectionId)
+{
+    return cn.Query(ListStatement(orderCode, direction, filterClause, collectionId), filterParams);
+}
+
+platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId)
+{
+    return cn.Query(QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(itemId));
+}
+
+platform::db::Recordset CaptionsByField(platform::db::Connection& cn, qint64 collectionId)
+{
+    return cn.Query(QStringLiteral("SELECT * FROM Captions Where CollectionID = ? ORDER BY FIELDNAME"),
+                    {static_cast<qlonglong>(collectionId)});
+}
+
+}  // namespace ItemListQueries

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QVariantList>
+
+// The statements behind the item list: the ordered list of a collection's
+// items, one item's library row for the scroller, and the captions the order
+// box offers.
+namespace ItemListQueries {
+
+// The statement that lists the collection's items (ID, title and the column
+// the order reads) in the order `orderCode` names (0 to 14; any other code
+// orders by title), in `direction`, within `filterClause` when one is given.
+QString ListStatement(int orderCode, const QString& direction, const QString& filterClause, long collectionId);
+
+// The result column whose value abbreviates an item in the page names.
+QString AbbreviationColumn(int orderCode);
+
+// Runs the list statement with the filter's parameters.
+platform::db::Recordset OrderedItems(platform::db::Connection& cn, int orderCode, const QString& direction,
+                                     const QString& filterClause, const QVariantList& filterParams, long collectionId);
+
+// The library row of one item (picture path, category, titles and dates).
+platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId);
+
+// Every caption row of the collection, by field name.
+platform::db::Recordset CaptionsByField(platform::db::Connection& cn, qint64 collectionId);
+
+}  // namespace ItemListQueries
