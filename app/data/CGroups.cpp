@@ -37,16 +37,5 @@ bool CGroups::GroupAllocated(const QString& sName)
 
 void CGroups::Fill(const QString& sql, const QVariantList& params)
 {
-    auto ids = Db().Query(sql, params);
-    QList<qint32> found;
-    for (; !ids.Eof(); ids.MoveNext())
-        found.append(ids.Field(0).toInt());
-    ids.Close();
-    while (Count() > 0)
-        Remove(1);
-    for (qint32 id : found) {
-        auto record = std::make_shared<CGroup>();
-        record->Load(id);
-        Add(record);
-    }
+    FillFromIds(sql, params);
 }

@@ -36,18 +36,5 @@ void CReminders::LoadActioned()
 
 void CReminders::Fill(const QString& sql, const QVariantList& params)
 {
-    // The statement runs first, so that a failing one leaves the list as it
-    // was; a member that fails to load leaves the members read before it.
-    auto ids = Db().Query(sql, params);
-    QList<qint32> found;
-    for (; !ids.Eof(); ids.MoveNext())
-        found.append(ids.Field(0).toInt());
-    ids.Close();
-    while (Count() > 0)
-        Remove(1);
-    for (qint32 id : found) {
-        auto record = std::make_shared<CReminder>();
-        record->Load(id);
-        Add(record);
-    }
+    FillFromIds(sql, params);
 }

@@ -20,6 +20,7 @@
 //                      then empties the list; the first error stops it
 
 #include "data/EntityRecord.h"
+#include "platform/db/Connection.h"
 #include "platform/core/KeyedList.h"
 
 #include <QList>
@@ -66,6 +67,26 @@ protected:
     virtual QString KeyFor(const Record& child) const = 0;
 
     void AddUnder(const Ptr& child, const QString& key) { m_members.Add(child, key); }
+
+    // Fills the list with the records whose IDs the statement gives, each
+    // loaded in turn. The statement runs first, so that a failing one leaves
+    // the list as it was; a member that fails to load leaves the members read
+    // before it.
+    void FillFromIds(const QString& sql, const QVariantList& params)
+    {
+        auto ids = Db().Query(sql, params);
+        QList<qint32> found;
+        for (; !ids.Eof(); ids.MoveNext())
+            found.append(ids.Field(0).toInt());
+        ids.Close();
+        while (Count() > 0)
+            Remove(1);
+        for (qint32 id : found) {
+            auto record = std::make_shared<Record>();
+            record->Load(id);
+            Add(record);
+        }
+    }
 
     // On a failure the list and its members are as stored again (the rows of
     // the members deleted before it go back with the caller's transaction);

@@ -39,29 +39,12 @@ constexpr int kHeight = 7965;
 const QColor kBack(0xE7, 0xE9, 0xD8);
 const QString kModule = QStringLiteral("frmContactDetails");
 
-QString Describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const platform::ComError& e) {
-        return e.Description();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unexpected error");
-    }
-}
+using modErrorHandling::Describe;
 
 // Runs a step; its failure goes to the error window.
 bool Reported(const QString& procedure, const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        modErrorHandling::ReportError(kModule, procedure, Describe(std::current_exception()));
-        return false;
-    }
+    return modErrorHandling::Reported(kModule, procedure, step);
 }
 
 QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }

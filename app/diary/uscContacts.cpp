@@ -48,27 +48,12 @@ constexpr int kPictureRole = Qt::UserRole + 1;
 
 const QColor kHighlightBack(0x00, 0x40, 0x40);
 
-QString Describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const platform::ComError& e) {
-        return e.Description();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unexpected error");
-    }
-}
+using modErrorHandling::Describe;
 
 // Runs one step; a failure goes to the error window under the procedure's name.
 void Reported(const QString& procedure, const std::function<void()>& step)
 {
-    try {
-        step();
-    } catch (...) {
-        modErrorHandling::ReportError(kModule, procedure, Describe(std::current_exception()));
-    }
+    modErrorHandling::Reported(kModule, procedure, step);
 }
 
 // Runs one step; a failure skips it.

@@ -1,5 +1,6 @@
 #include "diary/uscDiary.h"
 
+#include "shell/modErrorHandling.h"
 #include "data/CReminders.h"
 #include "diary/DiaryCalendar.h"
 #include "diary/ReminderLayout.h"
@@ -34,18 +35,7 @@ namespace {
 
 const char* const kWeekdays[7] = {"Sunday ", "Monday ", "Tuesday ", "Wednesday ", "Thursday ", "Friday ", "Saturday "};
 
-QString Describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const platform::ComError& e) {
-        return e.Description();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unexpected error");
-    }
-}
+using modErrorHandling::Describe;
 
 void ShowFailure(const QString& title, const std::exception_ptr& failure)
 {

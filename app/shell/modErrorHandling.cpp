@@ -1,5 +1,6 @@
 #include "shell/modErrorHandling.h"
 
+#include "platform/core/ComError.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/frmError.h"
@@ -50,6 +51,30 @@ void ReportError(const QString& moduleName, const QString& procedureName, const 
 void TraceMessage(const QString& moduleName, const QString& procedureName, const QString& message)
 {
     trace::Text(moduleName, procedureName, message);
+}
+
+QString Describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const platform::ComError& e) {
+        return e.Description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unexpected error");
+    }
+}
+
+bool Reported(const QString& moduleName, const QString& procedureName, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        ReportError(moduleName, procedureName, Describe(std::current_exception()));
+        return false;
+    }
 }
 
 }  // namespace modErrorHandling

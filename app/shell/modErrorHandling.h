@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <functional>
 
 namespace platform::sys {
 class ExceptionTracer;
@@ -13,6 +15,12 @@ namespace modErrorHandling {
 void TraceEnter(const QString& moduleName, const QString& procedureName);
 // Shows a trapped error in the error window, modally; never raises.
 void ReportError(const QString& moduleName, const QString& procedureName, const QString& description);
+// The description of a caught failure: the error's own text, or
+// "Unexpected error" for a failure that carries none.
+QString Describe(const std::exception_ptr& failure);
+// Runs a step; a failure goes to the error window under the module and
+// procedure, and the answer is false.
+bool Reported(const QString& moduleName, const QString& procedureName, const std::function<void()>& step);
 // Marks a step inside a long initialisation; as TraceEnter.
 void TraceMessage(const QString& moduleName, const QString& procedureName, const QString& message);
 
