@@ -8,7 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 #include "search/frmFreeText.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,9 +84,9 @@ int main(int argc, char** argv)
         t.Commit();
     });
 
-    modGlobals::ItemFilter = std::make_shared<CFilter>();
-    modGlobals::CurrentCollectionType = 4;
-    modGlobals::CurrentCollectionID = 100;
+    Session::Current().ItemFilter = std::make_shared<CFilter>();
+    Session::Current().CurrentCollectionType = 4;
+    Session::Current().CurrentCollectionID = 100;
     const QString pattern = QStringLiteral("%ZÜRICH%");
     QVariantList params;
     for (int i = 0; i < frmFreeText::kTestedFields; ++i)

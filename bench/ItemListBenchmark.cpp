@@ -15,7 +15,7 @@
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modStartup.h"
@@ -114,7 +114,7 @@ public:
             ShowBrowser();
             open.program << Seconds([&] { Open(collection); });
             Check(count);
-            const QString orderStatement = modGeneral::ItemListQuery(modGlobals::ItemFilter->OrderBy(), modGlobals::SortDirection,
+            const QString orderStatement = modGeneral::ItemListQuery(Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection,
                                                                      QString(), collection);
             open.bare << Seconds([&] {
                 Recordset rs = m_cn.Query(orderStatement);

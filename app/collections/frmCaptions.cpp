@@ -12,7 +12,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
 #include "tools/TextList.h"
@@ -121,7 +121,7 @@ void frmCaptions::PopulateCollections()
             const qint64 id = rs.Field(QStringLiteral("ID")).toLongLong();
             cmbCollections->addItem(name);
             m_collections->AddItem(QString::number(id), name);
-            if (id == modGlobals::CurrentCollectionID)
+            if (id == Session::Current().CurrentCollectionID)
                 position = cmbCollections->count() - 1;
         }
         cmbCollections->setCurrentIndex(-1);
@@ -139,7 +139,7 @@ void frmCaptions::cmbCollections_Click()
     try {
         m_chosen = m_collections ? m_collections->GetKey(cmbCollections->currentText()).toInt() : 0;
         modCaptionSource::FillCaptionList(lstCaptions,
-                                          modCaptionSource::ReadCaptions(m_chosen, modGlobals::CurrentCollectionType));
+                                          modCaptionSource::ReadCaptions(m_chosen, Session::Current().CurrentCollectionType));
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("frmCaptions"), QStringLiteral("cmbCollections_Click"), e.Description());
     }
@@ -172,7 +172,7 @@ void frmCaptions::Rename()
         }
         CaptionQueries::Rename(db, rowId, trimmed);
         row->setText(3, trimmed);
-        if (m_chosen == modGlobals::CurrentCollectionID)
+        if (m_chosen == Session::Current().CurrentCollectionID)
             m_captionChanged = true;
     } catch (const platform::ComError&) {
         // A rename that fails changes nothing further and says nothing.

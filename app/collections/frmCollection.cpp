@@ -5,6 +5,7 @@
 #include "common/uscTitleBar.h"
 #include "data/CCollection.h"
 #include "data/CollectionQueries.h"
+#include "data/CollectionType.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
@@ -15,7 +16,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/TextList.h"
 
@@ -246,7 +247,7 @@ void frmCollection::Form_Load()
 {
     modGeneral::ApplyFormScheme(this);
     if (m_inventoryFunction == 0)
-        m_inventoryFunction = modGlobals::CurrentCollectionType;
+        m_inventoryFunction = Session::Current().CurrentCollectionType;
     optDefault->setChecked(true);
     if (mobjCollection)
         OpenForEdit();
@@ -333,12 +334,12 @@ void frmCollection::OpenForEdit()
 
     QStringList entries;
     int selected = 0;
-    switch (mobjCollection->CollectionType()) {
-    case 2:
+    switch (static_cast<CollectionType>(mobjCollection->CollectionType())) {
+    case CollectionType::SpottingGroup:
         SetTitle(QStringLiteral("Edit Group"), QStringLiteral("Spotting Group Details"));
         entries << QStringLiteral("Spotting group");
         break;
-    case 1:
+    case CollectionType::Layouts:
         // Names no type of the type table, so the type stays and Save can store the edit.
         SetTitle(QStringLiteral("Edit Layout"), QStringLiteral("Layout Details"));
         entries << QStringLiteral("Layout collection");
@@ -347,7 +348,7 @@ void frmCollection::OpenForEdit()
         SetTitle(QStringLiteral("Edit Inventory"), QStringLiteral("Inventory Details"));
         entries << QStringLiteral("spotting inventory") << QStringLiteral("model inventory") << QStringLiteral("general inventory");
         // A collection of no type shows none of them and keeps its type.
-        selected = mobjCollection->CollectionType() - 3;
+        selected = mobjCollection->CollectionType() - static_cast<int>(CollectionType::SpottingInventory);
         break;
     }
     ClearSilently(cmbInventoryType);
@@ -377,7 +378,7 @@ void frmCollection::TypeChoice()
 {
     const QString text = cmbInventoryType->currentText();
     const int type = TypeOfText(text);
-    if (type != 0) {
+    if (type != CollectionType::None) {
         PopulateCollections(type);
         mobjCollection->SetCollectionType(static_cast<qint16>(type));
         EnableCaptionOptions();
@@ -466,7 +467,7 @@ void frmCollection::cmdApply_Click()
             }
         }
         const int type = TypeOfText(cmbInventoryType->currentText());
-        if (type != 0)
+        if (type != CollectionType::None)
             mobjCollection->SetCollectionType(static_cast<qint16>(type));
         if (mobjCollection->IsNew()) {
             StoreNewCollection();
@@ -537,7 +538,7 @@ void frmCollection::PopulateCollections(int collectionType)
             const qint64 id = rs.Field(QStringLiteral("ID")).toLongLong();
             cmbCollections->addItem(name);
             m_copySources->AddItem(QString::number(id), name);
-            if (id == modGlobals::CurrentCollectionID)
+            if (id == Session::Current().CurrentCollectionID)
                 position = cmbCollections->count() - 1;
         }
         cmbCollections->blockSignals(blocked);
@@ -567,7 +568,7 @@ void frmCollection::CopySourceSelection()
     } else if (optDefault->isChecked()) {
         ClearSilently(cmbCollections);
         const int type = TypeOfText(cmbInventoryType->currentText());
-        if (type != 0)
+        if (type != CollectionType::None)
             PopulateCaptions(type);
     }
 }

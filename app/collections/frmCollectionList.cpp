@@ -8,7 +8,7 @@
 #include "platform/ui/Hourglass.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 
 #include <QCoreApplication>
@@ -62,8 +62,8 @@ void frmCollections::WriteCards()
     CollectionCards::Style style;
     style.listDialog = true;
     style.showClose = m_showClose;
-    style.currentCollectionId = modGlobals::CurrentCollectionID;
-    CollectionCards::WritePage(*m_browser, modGlobals::CurrentCollectionType, style, QStringLiteral("frmCollections"));
+    style.currentCollectionId = Session::Current().CurrentCollectionID;
+    CollectionCards::WritePage(*m_browser, Session::Current().CurrentCollectionType, style, QStringLiteral("frmCollections"));
 }
 
 void frmCollections::BeforeNavigate(html::NavigateRequest& request)
@@ -77,11 +77,11 @@ void frmCollections::BeforeNavigate(html::NavigateRequest& request)
             return;
         if (command.kind == Command::Open) {
             m_collectionId = command.collectionId;
-            modGlobals::NoCollectionMark = false;
+            Session::Current().NoCollectionMark = false;
             platform::ui::Hourglass busy;
             hide();
         } else if (command.kind == Command::Close) {
-            if (m_collectionId == 0 || modGlobals::NoCollectionMark) {
+            if (m_collectionId == 0 || Session::Current().NoCollectionMark) {
                 // Nothing chosen yet: the program ends.
                 hide();
                 modGeneral::CloseDown();

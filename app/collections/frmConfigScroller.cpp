@@ -1,6 +1,7 @@
 #include "collections/frmConfigScroller.h"
 
 #include "common/uscTitleBar.h"
+#include "data/CollectionType.h"
 #include "data/ItemFields.h"
 #include "data/CaptionQueries.h"
 #include "data/ScrollerQueries.h"
@@ -12,7 +13,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
 
@@ -65,7 +66,7 @@ QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int wid
     return box;
 }
 
-qlonglong CollectionId() { return static_cast<qlonglong>(modGlobals::CurrentCollectionID); }
+qlonglong CollectionId() { return static_cast<qlonglong>(Session::Current().CurrentCollectionID); }
 
 // A setting read as a whole number for its box; an unreadable one shows 0.
 int StoredNumber(const char* column)
@@ -208,7 +209,7 @@ bool frmConfigScroller::IsOffered(const QString& fieldName) const
     static const QSet<QString> notForSpotting = {QStringLiteral("AlarmCode"), QStringLiteral("DimensionsDepth"),
                                                  QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"),
                                                  QStringLiteral("Location")};
-    const bool spottingGroup = modGlobals::CurrentCollectionType == 2;
+    const bool spottingGroup = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup;
     if (never.contains(field))
         return false;
     if (field == QLatin1String("Title"))

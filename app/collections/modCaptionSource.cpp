@@ -1,6 +1,7 @@
 #include "collections/modCaptionSource.h"
 
 #include "data/CaptionQueries.h"
+#include "data/CollectionType.h"
 #include "data/modDatabase.h"
 #include "platform/core/Values.h"
 #include "shell/modGeneral.h"
@@ -66,9 +67,9 @@ QString FieldKind(const QString& fieldName)
 
 bool IsHiddenFor(int collectionType, const QString& fieldName)
 {
-    if (collectionType == 1)
+    if (collectionType == CollectionType::Layouts)
         return fieldName == QLatin1String("OriginalDateApprox");
-    if (collectionType == 2)
+    if (collectionType == CollectionType::SpottingGroup)
         for (const char* hidden : {"AlarmCode", "Location", "DimensionsHeight", "DimensionsDepth", "DimensionsWidth",
                                    "DimensionsUnits"})
             if (fieldName == QLatin1String(hidden))

@@ -3,6 +3,7 @@
 #include "collections/frmCollection.h"
 #include "data/CCollection.h"
 #include "data/CCollections.h"
+#include "data/CollectionType.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/html/Browser.h"
@@ -19,7 +20,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/uscMainTitleBar.h"
 
 #include <QCoreApplication>
@@ -59,10 +60,10 @@ long TrailingNumber(const QString& address, int width)
 
 QString TypeLabel(int collectionType)
 {
-    switch (collectionType) {
-    case 3: return QStringLiteral("(spotting inventory)");
-    case 4: return QStringLiteral("(model inventory)");
-    case 5: return QStringLiteral("(general inventory)");
+    switch (static_cast<CollectionType>(collectionType)) {
+    case CollectionType::SpottingInventory: return QStringLiteral("(spotting inventory)");
+    case CollectionType::ModelInventory: return QStringLiteral("(model inventory)");
+    case CollectionType::GeneralInventory: return QStringLiteral("(general inventory)");
     default: return QString();
     }
 }
@@ -155,10 +156,10 @@ QString PageHtml(const CCollections* list, int collectionType, const QString& co
     if (style.listDialog) {
         singular = QStringLiteral(" collection");
         plural = QStringLiteral(" collections");
-    } else if (collectionType == 1) {
+    } else if (collectionType == CollectionType::Layouts) {
         singular = QStringLiteral(" layout");
         plural = QStringLiteral(" layouts");
-    } else if (collectionType == 2) {
+    } else if (collectionType == CollectionType::SpottingGroup) {
         singular = QStringLiteral(" spotting group");
         plural = QStringLiteral(" spotting groups");
     }
@@ -274,7 +275,7 @@ void WritePage(html::Browser& browser, int collectionType, const Style& style, c
     try {
         const QString colour = modGeneral::SystemColor(false, 4);
         const QString page = retrying([&] {
-            return PageHtml(modGlobals::CollectionList.get(), collectionType, colour, style, marker);
+            return PageHtml(Session::Current().CollectionList.get(), collectionType, colour, style, marker);
         });
         marker = QStringLiteral("11");
         retrying([&] { browser.DocumentAt(QStringLiteral("2"))->ElementById(QStringLiteral("mainbody"))->SetInnerHtml(page); });
@@ -315,9 +316,9 @@ uscCollections::uscCollections(QWidget* parent) : QWidget(parent), m_browser(std
         if (name != QLatin1String("mnuAddNew"))
             return;
         try {
-            if (CollectionCards::RunCollectionDialog(nullptr, modGlobals::CurrentCollectionType)) {
+            if (CollectionCards::RunCollectionDialog(nullptr, Session::Current().CurrentCollectionType)) {
                 modGeneral::GetCollections();
-                PopulateCollections(modGlobals::CurrentCollectionType);
+                PopulateCollections(Session::Current().CurrentCollectionType);
             }
         } catch (const ComError& e) {
             modErrorHandling::ReportError(QStringLiteral("uscCollections"), QStringLiteral("ActiveBar1_Click"), e.Description());
@@ -349,13 +350,13 @@ void uscCollections::LoadPage()
         QCoreApplication::processEvents();
 }
 
-void uscCollections::PopulateCollections(int CollectionType)
+void uscCollections::PopulateCollections(int collectionType)
 {
     modErrorHandling::TraceEnter(QStringLiteral("uscCollections"), QStringLiteral("PopulateCollections"));
-    if (CollectionType >= 0 && CollectionType <= 2)
+    if (collectionType >= CollectionType::None && collectionType <= CollectionType::SpottingGroup)
         if (frmMain* main = frmMain::Instance())
-            main->uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(CollectionType));
-    CollectionCards::WritePage(*m_browser, CollectionType, {}, QStringLiteral("uscCollections"));
+            main->uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(collectionType));
+    CollectionCards::WritePage(*m_browser, collectionType, {}, QStringLiteral("uscCollections"));
 }
 
 void uscCollections::ChooseCollection(long collectionId)
@@ -372,7 +373,7 @@ void uscCollections::BeforeNavigate(html::NavigateRequest& request)
         if (command.kind == Command::None)
             return;
         request.cancel = true;
-        if (CollectionCards::RunListCommand(command, [this] { PopulateCollections(modGlobals::CurrentCollectionType); }))
+        if (CollectionCards::RunListCommand(command, [this] { PopulateCollections(Session::Current().CurrentCollectionType); }))
             return;
         if (command.kind == Command::Open) {
             OpenCard(command.collectionId);
@@ -393,18 +394,18 @@ void uscCollections::OpenCard(long collectionId)
 {
     // The loading mark and the pointer come back whatever happens below.
     struct LoadingMark {
-        LoadingMark() { modGlobals::LoadingMark = true; }
-        ~LoadingMark() { modGlobals::LoadingMark = false; }
+        LoadingMark() { Session::Current().LoadingMark = true; }
+        ~LoadingMark() { Session::Current().LoadingMark = false; }
     } loading;
     m_collectionId = collectionId;
-    modGlobals::NoCollectionMark = false;
+    Session::Current().NoCollectionMark = false;
     CCollection collection;
     collection.Load(static_cast<qint32>(collectionId));
-    modGlobals::CurrentCollectionType = collection.CollectionType();
+    Session::Current().CurrentCollectionType = collection.CollectionType();
     platform::ui::Hourglass busy;
     QCoreApplication::processEvents();
     emit CollectionSelected(m_collectionId);
     busy.Restore();
-    modGlobals::LoadingMark = false;
+    Session::Current().LoadingMark = false;
     QCoreApplication::processEvents();
 }

@@ -80,7 +80,7 @@ public:
     bool Cancelled() const { return m_cancelled; }
     long CollectionID() const { return m_collectionId; }
     // Writes the heading and the cards of the collection list.
-    void PopulateCollections(int CollectionType);
+    void PopulateCollections(int collectionType);
     void SetShowCloseOption(bool blnShowClose) { m_showClose = blnShowClose; }
     // Loads the page of the screen class; returns once it has loaded.
     void LoadPage();

@@ -17,7 +17,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modMenus.h"
 #include "shell/uscMainTitleBar.h"
 #include "tools/TextList.h"
@@ -89,7 +89,7 @@ long uscHTMLScroller::ChosenItemID() const { return m_chosenItem.isEmpty() ? 0 :
 
 QString uscHTMLScroller::PageFile() const
 {
-    return platform::sys::ProgramFile(modGlobals::ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/htmlscroller.htm")
+    return platform::sys::ProgramFile(Session::Current().ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/htmlscroller.htm")
                                                                       : QStringLiteral("openweb800/form/htmlscroller.htm"));
 }
 
@@ -147,7 +147,7 @@ void uscHTMLScroller::FetchHTMLLinks()
     modErrorHandling::TraceEnter(kObject, QStringLiteral("FetchHTMLLinks"));
     m_fields = std::make_unique<TextList>();
     try {
-        const qlonglong collection = modGlobals::CurrentCollectionID;
+        const qlonglong collection = Session::Current().CurrentCollectionID;
         platform::db::Recordset rs = ScrollerQueries::Links(*modDatabase::SharedConnection(), collection);
         for (; !rs.Eof(); rs.MoveNext()) {
             if (platform::ToLong(rs.Field(QStringLiteral("CollectionID")), -1) != collection)
@@ -174,7 +174,7 @@ void uscHTMLScroller::ClearHTML()
     m_boldTitle = platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("BoldTitle")));
     // ThumbnailX decides: set, both bounds are as stored (a height of 0
     // included); 0, both take the screen class's default.
-    const int fallback = modGlobals::ScreenClass >= 1280 ? 100 : modGlobals::ScreenClass >= 1024 ? 75 : 50;
+    const int fallback = Session::Current().ScreenClass >= 1280 ? 100 : Session::Current().ScreenClass >= 1024 ? 75 : 50;
     m_thumbWidth = thumbnailX != 0 ? thumbnailX : fallback;
     m_thumbHeight = thumbnailX != 0 ? thumbnailY : fallback;
     m_blocksAdded = 0;
@@ -184,13 +184,13 @@ void uscHTMLScroller::ClearHTML()
 
 QString uscHTMLScroller::BuildHeaderHTML()
 {
-    const QString suffix = modGeneral::TitleSuffix(modGlobals::CurrentCollectionType);
+    const QString suffix = modGeneral::TitleSuffix(Session::Current().CurrentCollectionType);
     const bool layouts = suffix == QLatin1String(" - Layouts");
     QString name;
-    if (modGlobals::CollectionList)
-        if (auto collection = modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(modGlobals::CurrentCollectionID)))
+    if (Session::Current().CollectionList)
+        if (auto collection = Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID)))
             name = collection->CollectionName();
-    const bool filtered = modGlobals::ItemFilter && modGlobals::ItemFilter->FilterActive();
+    const bool filtered = Session::Current().ItemFilter && Session::Current().ItemFilter->FilterActive();
 
     QString caption = QStringLiteral("Railkeep");
     if (layouts)
@@ -208,12 +208,12 @@ QString uscHTMLScroller::BuildHeaderHTML()
                            (filtered ? QStringLiteral(" - filtered)") : QStringLiteral(")")) +
                            QStringLiteral("</div></td></tr></table>");
 
-    if (!modGlobals::LoadingMark) {
+    if (!Session::Current().LoadingMark) {
         if (count >= 1) {
-            modGlobals::NoItemsMark = false;
+            Session::Current().NoItemsMark = false;
             modGeneral::EnableNoItemsMenus();
         } else {
-            modGlobals::NoItemsMark = true;
+            Session::Current().NoItemsMark = true;
             modGeneral::DisableNoItemsMenus();
         }
     }
@@ -351,10 +351,10 @@ void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
 
 void uscHTMLScroller::ForceChooseItem(long lngItemID, bool blnIgnoreBookmark)
 {
-    modGlobals::LoadingMark = true;
+    Session::Current().LoadingMark = true;
     try {
         platform::html::NavigateRequest request;
-        request.href = platform::sys::ProgramFile(modGlobals::ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/choose")
+        request.href = platform::sys::ProgramFile(Session::Current().ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/choose")
                                                                                   : QStringLiteral("openweb800/form/choose")) +
                        ID6(lngItemID);
         request.url = QUrl::fromLocalFile(request.href);
@@ -362,10 +362,10 @@ void uscHTMLScroller::ForceChooseItem(long lngItemID, bool blnIgnoreBookmark)
         if (!blnIgnoreBookmark && Document() && Document()->GetElementById(QStringLiteral("mainbody")))
             Document()->SetLocation(QStringLiteral("#R") + ID6(lngItemID));
     } catch (...) {
-        modGlobals::LoadingMark = false;
+        Session::Current().LoadingMark = false;
         throw;
     }
-    modGlobals::LoadingMark = false;
+    Session::Current().LoadingMark = false;
 }
 
 void uscHTMLScroller::HTMLWB_BeforeNavigate(platform::html::NavigateRequest& request)
@@ -375,7 +375,7 @@ void uscHTMLScroller::HTMLWB_BeforeNavigate(platform::html::NavigateRequest& req
     if (id >= 0) {
         request.cancel = true;
         // With no collection open the blocks left on the page are of none.
-        if (!modGlobals::NoCollectionMark)
+        if (!Session::Current().NoCollectionMark)
             Choose(id);
         return;
     }

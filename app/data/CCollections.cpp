@@ -1,14 +1,15 @@
 #include "data/CCollections.h"
+#include "data/CollectionType.h"
 
 QString CCollections::KeyFor(const CCollection& child) const
 {
     return QStringLiteral("C%1").arg(child.ID());
 }
 
-void CCollections::LoadAll(qint16 CollectionType)
+void CCollections::LoadAll(qint16 collectionType)
 {
-    QString sql = QStringLiteral("SELECT ID FROM Collections WHERE CollectionType = %1").arg(CollectionType);
-    if (CollectionType != 0 && CollectionType <= 2)
+    QString sql = QStringLiteral("SELECT ID FROM Collections WHERE CollectionType = %1").arg(collectionType);
+    if (collectionType != CollectionType::None && collectionType <= CollectionType::SpottingGroup)
         sql += QStringLiteral(" ORDER BY CollectionName");
     else
         sql += QStringLiteral(" Or CollectionType > 2 ORDER BY CollectionName");

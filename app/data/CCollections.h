@@ -13,7 +13,7 @@ public:
     void Load(qint32 collectionId);
     // 1 the layout collections, 2 the spotting groups; 0 or above 2 the
     // collections of that type and every type above 2; in name order.
-    void LoadAll(qint16 CollectionType);
+    void LoadAll(qint16 collectionType);
 
 protected:
     QString KeyFor(const CCollection& child) const override;

@@ -16,7 +16,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
 #include "valuations/ReportLaunch.h"
 
@@ -69,8 +69,8 @@ void Skipped(const std::function<void()>& step)
 // guarded steps end.
 class LoadingMark {
 public:
-    LoadingMark() { modGlobals::LoadingMark = true; }
-    ~LoadingMark() { modGlobals::LoadingMark = false; }
+    LoadingMark() { Session::Current().LoadingMark = true; }
+    ~LoadingMark() { Session::Current().LoadingMark = false; }
     LoadingMark(const LoadingMark&) = delete;
     LoadingMark& operator=(const LoadingMark&) = delete;
 };
@@ -394,7 +394,7 @@ void uscContacts::PaintRow(int row, bool highlighted)
 
 void uscContacts::RowPicked(int r)
 {
-    if (r < 1 || Cell(r, ColID).isEmpty() || modGlobals::LoadingMark)
+    if (r < 1 || Cell(r, ColID).isEmpty() || Session::Current().LoadingMark)
         return;
     LoadingMark loading;
     Reported(QStringLiteral("Pick Contact"), [&] {

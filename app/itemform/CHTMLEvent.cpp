@@ -2,7 +2,7 @@
 
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QMetaObject>
 
@@ -17,7 +17,7 @@ void CHTMLEvent::SetCallbackMethod(uscItemForm* objClientObject, const QString& 
 
 void CHTMLEvent::DefaultMethod(const platform::html::ElementPtr& source)
 {
-    if (!m_armed || !m_client || modGlobals::LoadingMark || modGlobals::NoItemsMark)
+    if (!m_armed || !m_client || Session::Current().LoadingMark || Session::Current().NoItemsMark)
         return;
     m_client->SetEventSource(source);
     try {

@@ -14,7 +14,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
 
@@ -133,9 +133,9 @@ void frmNewItem::Form_Load()
 {
     uscTitleBar1->SetCaption(QStringLiteral("New Item"));
     if (m_collectionId == 0)
-        m_collectionId = modGlobals::CurrentCollectionID;
+        m_collectionId = Session::Current().CurrentCollectionID;
     if (m_inventoryFunction == 0)
-        m_inventoryFunction = modGlobals::CurrentCollectionType;
+        m_inventoryFunction = Session::Current().CurrentCollectionType;
 
     m_captionSet = std::make_unique<CCaptionSet>();
     try {

@@ -6,6 +6,7 @@
 #include "data/CPhotographs.h"
 #include "data/CSpottingItem.h"
 #include "data/CValuations.h"
+#include "data/CollectionType.h"
 #include "data/ItemFormQueries.h"
 #include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
@@ -22,7 +23,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
@@ -61,7 +62,7 @@ void Report(const QString& procedure, const QString& description)
 // still gets the smallest pages rather than names that do not exist.
 int PageClass()
 {
-    const int screenClass = modGlobals::ScreenClass;
+    const int screenClass = Session::Current().ScreenClass;
     return screenClass < 800 ? 800 : screenClass;
 }
 
@@ -73,7 +74,7 @@ QString FormFolder()
 
 QString Caption(const QString& field)
 {
-    return modGlobals::CaptionSet ? modGlobals::CaptionSet->Caption(field) : QString();
+    return Session::Current().CaptionSet ? Session::Current().CaptionSet->Caption(field) : QString();
 }
 
 QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
@@ -221,17 +222,18 @@ void uscItemForm::Initialise()
     try {
         m_blank = true;
         m_documentComplete = false;
-        const int type = modGlobals::CurrentCollectionType;
+        const int type = Session::Current().CurrentCollectionType;
         step = QStringLiteral("FRAMESET");
-        m_browser->NavigateToFile(FormFolder() + (type == 2 ? QStringLiteral("spotsdefault.htm")
-                                                            : QStringLiteral("default.htm")));
+        m_browser->NavigateToFile(FormFolder() + (type == CollectionType::SpottingGroup
+                                                      ? QStringLiteral("spotsdefault.htm")
+                                                      : QStringLiteral("default.htm")));
         WaitFor([this] { return m_documentComplete; }, 60000, QStringLiteral("the item form's frameset"));
         m_documentComplete = false;
         step = QStringLiteral("TOPPAGE");
-        QString top = type == 3 ? QStringLiteral("spotinvfrtop")
-                      : type == 2 ? QStringLiteral("spotsfrtop")
-                      : type == 1 ? QStringLiteral("layoutsfrtop")
-                                  : QStringLiteral("frtop");
+        QString top = type == CollectionType::SpottingInventory ? QStringLiteral("spotinvfrtop")
+                      : type == CollectionType::SpottingGroup   ? QStringLiteral("spotsfrtop")
+                      : type == CollectionType::Layouts         ? QStringLiteral("layoutsfrtop")
+                                                                : QStringLiteral("frtop");
         m_browser->DocumentAt(QStringLiteral("0"))->SetLocation(top + QString::number(PageClass()) + QStringLiteral(".htm"));
         WaitFor([this] { return m_documentComplete; }, 60000, QStringLiteral("the item form's top page"));
         const int screenClass = PageClass();
@@ -269,17 +271,17 @@ void uscItemForm::OnDocumentComplete(Frame* frame)
 
 void uscItemForm::OnBeforeNavigate(NavigateRequest& request)
 {
-    if (modGlobals::LoadingMark)
+    if (Session::Current().LoadingMark)
         return;
     try {
         RunLink(request);
     } catch (const ComError& e) {
         if (frmMain* main = frmMain::Instance())
             main->setEnabled(true);
-        modGlobals::BusyMark = false;
+        Session::Current().BusyMark = false;
         Report(QStringLiteral("ItemWB_BeforeNavigate2"), e.Description());
     }
-    modGlobals::BusyMark = false;
+    Session::Current().BusyMark = false;
 }
 
 void uscItemForm::RunLink(NavigateRequest& request)
@@ -289,7 +291,7 @@ void uscItemForm::RunLink(NavigateRequest& request)
     // the rule for other anchors applies, read from the address it asked for.
     const ElementPtr& link = request.source;
     if (!link || !(link->Is("a") || link->Is("area"))) {
-        if (request.url.hasFragment() && (modGeneral::ItemCount() < 1 || modGlobals::NoItemsMark))
+        if (request.url.hasFragment() && (modGeneral::ItemCount() < 1 || Session::Current().NoItemsMark))
             request.cancel = true;
         return;
     }
@@ -297,21 +299,21 @@ void uscItemForm::RunLink(NavigateRequest& request)
     const int hash = href.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
         const QString fragment = href.mid(hash);
-        if (modGlobals::NoCollectionMark) {
+        if (Session::Current().NoCollectionMark) {
             // No collection bound: the links have nothing to act on.
             request.cancel = true;
             return;
         }
         const bool items = modGeneral::ItemCount() > 0;
-        const bool empty = modGeneral::ItemCount() < 1 || modGlobals::NoItemsMark;
+        const bool empty = modGeneral::ItemCount() < 1 || Session::Current().NoItemsMark;
         if (fragment == QLatin1String("#val")) {
-            if (items && !modGlobals::BusyMark)
+            if (items && !Session::Current().BusyMark)
                 ValuationLink();
         } else if (fragment == QLatin1String("#mul")) {
-            if (items && !modGlobals::BusyMark)
+            if (items && !Session::Current().BusyMark)
                 MediaLink();
         } else if (fragment == QLatin1String("#cos")) {
-            if (items && !modGlobals::BusyMark)
+            if (items && !Session::Current().BusyMark)
                 CostLink();
         } else if (fragment == QLatin1String("#sch")) {
             if (empty) {
@@ -347,16 +349,16 @@ void uscItemForm::RunLink(NavigateRequest& request)
 
 void uscItemForm::ValuationLink()
 {
-    switch (modGlobals::CurrentCollectionType) {
-    case 1:
+    switch (static_cast<CollectionType>(Session::Current().CurrentCollectionType)) {
+    case CollectionType::Layouts:
         if (modWindows::LayoutItems)
             modWindows::LayoutItems();
         break;
-    case 2:
+    case CollectionType::SpottingGroup:
         if (modWindows::SpottingItems)
             modWindows::SpottingItems();
         break;
-    case 3:
+    case CollectionType::SpottingInventory:
         if (modWindows::SpottedItems)
             modWindows::SpottedItems();
         break;
@@ -378,16 +380,16 @@ void uscItemForm::ValuationLink()
 
 void uscItemForm::MediaLink()
 {
-    modGlobals::BusyMark = true;
-    modGlobals::MediaChangedMark = false;
+    Session::Current().BusyMark = true;
+    Session::Current().MediaChangedMark = false;
     if (modWindows::Media)
         modWindows::Media(0, m_item);
-    modGlobals::BusyMark = false;
+    Session::Current().BusyMark = false;
     QCoreApplication::processEvents();
     if (!m_item)
         return;
     if (m_item->IsDirty()) {
-        if (modGlobals::MediaChangedMark)
+        if (Session::Current().MediaChangedMark)
             SetRefreshScroller(true);
         return;
     }
@@ -395,7 +397,7 @@ void uscItemForm::MediaLink()
     if (!main)
         return;
     main->setEnabled(false);
-    if (modGlobals::MediaChangedMark)
+    if (Session::Current().MediaChangedMark)
         modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
     main->uscHTMLScroller1->ForceChooseItem(m_item->ID(), true);
     main->setEnabled(true);
@@ -403,12 +405,12 @@ void uscItemForm::MediaLink()
 
 void uscItemForm::CostLink()
 {
-    modGlobals::BusyMark = true;
+    Session::Current().BusyMark = true;
     if (modWindows::CostSchedule && m_item) {
         modWindows::CostSchedule(m_item->ID(), m_item->Title());
         QCoreApplication::processEvents();
     }
-    modGlobals::BusyMark = false;
+    Session::Current().BusyMark = false;
 }
 
 // ---- element helpers -------------------------------------------------------------
@@ -501,8 +503,8 @@ void uscItemForm::PopulateCaptionSet()
         return;
     try {
         const DocumentPtr detail = m_browser->DocumentAt(kDetailFrame);
-        const int type = modGlobals::CurrentCollectionType;
-        if (type == 3 || type == 2) {
+        const int type = Session::Current().CurrentCollectionType;
+        if (type == CollectionType::SpottingInventory || type == CollectionType::SpottingGroup) {
             detail->ElementById(QStringLiteral("i_valuationcaption"))->SetInnerHtml(QStringLiteral("Spots:"));
             detail->ElementById(QStringLiteral("i_valuationtitle"))->SetInnerHtml(QStringLiteral("Spots"));
             detail->ElementById(QStringLiteral("i_currentworth"))->SetInnerHtml(QStringLiteral(" "));
@@ -575,15 +577,17 @@ void uscItemForm::Use(std::shared_ptr<CItem>& objItem)
     PopulateForm();
     EnableApply(false);
     SetupHTMLEventHandlers();
-    mobjHTML->SetLocation(modGlobals::CurrentCollectionType == 2 ? QStringLiteral("spotsmaindetail.htm#pnt")
-                                                                 : QStringLiteral("maindetail.htm#pnt"));
+    mobjHTML->SetLocation(Session::Current().CurrentCollectionType == CollectionType::SpottingGroup
+                              ? QStringLiteral("spotsmaindetail.htm#pnt")
+                              : QStringLiteral("maindetail.htm#pnt"));
     emit ItemShown();
 }
 
 void uscItemForm::SetTitleRow(bool loading)
 {
-    QString title = modGlobals::CurrentCollectionType == 2 ? modGeneral::FormatStoredDate(m_item->OriginalDate())
-                                                           : m_item->Title();
+    QString title = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup
+                        ? modGeneral::FormatStoredDate(m_item->OriginalDate())
+                        : m_item->Title();
     if (loading)
         title += QStringLiteral(" (loading)");
     m_browser->DocumentAt(QStringLiteral("1.0"))->ElementById(QStringLiteral("rowtitle"))->SetInnerText(title);
@@ -632,16 +636,16 @@ void uscItemForm::PopulateForm()
     step([&] {
         QStringList hidden;
         QStringList shown;
-        switch (modGlobals::CurrentCollectionType) {
-        case 1:
+        switch (static_cast<CollectionType>(Session::Current().CurrentCollectionType)) {
+        case CollectionType::Layouts:
             hidden = {QStringLiteral("f_originaldateannual"), QStringLiteral("l_originaldateapprox")};
             break;
-        case 2:
+        case CollectionType::SpottingGroup:
             for (const char* field : {"dimensionsunits", "dimensionsheight", "dimensionswidth", "dimensionsdepth",
                                       "alarmcode", "location"})
                 hidden << QStringLiteral("f_") + QLatin1String(field) << QStringLiteral("l_") + QLatin1String(field);
             break;
-        case 3:
+        case CollectionType::SpottingInventory:
             hidden = {QStringLiteral("f_dimensionsunits"), QStringLiteral("l_dimensionsunits")};
             break;
         default:
@@ -664,7 +668,7 @@ QString uscItemForm::FetchValue(qint32 id, const QString& table, const QString& 
         return QString();
     try {
         auto rs = ItemFormQueries::LookupValue(*modDatabase::SharedConnection(), table, idColumn, valueColumn, id,
-                                               static_cast<qint32>(modGlobals::CurrentCollectionID));
+                                               static_cast<qint32>(Session::Current().CurrentCollectionID));
         if (rs.Eof())
             return kNonSelected;
         const QVariant value = rs.Field(0);
@@ -692,16 +696,16 @@ void uscItemForm::PopulateInformation()
         SetInnerHTML(QStringLiteral("i_documents"), QString::number(CDocuments().Count2(item.ID())));
         SetInnerHTML(QStringLiteral("i_notes"), HtmlEscape(item.GeneralNotes()));
         SetInnerHTML(QStringLiteral("i_history"), HtmlEscape(item.HistoryNotes()));
-        const int type = modGlobals::CurrentCollectionType;
-        if (type >= 1 && type <= 3) {
-            const bool layouts = type == 1;
+        const int type = Session::Current().CurrentCollectionType;
+        if (type >= CollectionType::Layouts && type <= CollectionType::SpottingInventory) {
+            const bool layouts = type == CollectionType::Layouts;
             SetInnerHTML(QStringLiteral("i_valuationcaption"), layouts ? QStringLiteral("Items:") : QStringLiteral("Spots:"));
             SetInnerHTML(QStringLiteral("i_valuationtitle"), layouts ? QStringLiteral("Items") : QStringLiteral("Spots"));
             SetInnerHTML(QStringLiteral("i_currentworth"), QStringLiteral(" "));
             SetInnerHTML(QStringLiteral("i_valuation"), QStringLiteral(" "));
-            const qint32 count = type == 1   ? CLayoutItem().LayoutItemsCount(item.ID())
-                                 : type == 2 ? CSpottingItem().SpottedItemsCount(item.ID())
-                                             : CSpottingItem().ItemSpottedCount(item.ID());
+            const qint32 count = type == CollectionType::Layouts         ? CLayoutItem().LayoutItemsCount(item.ID())
+                                 : type == CollectionType::SpottingGroup ? CSpottingItem().SpottedItemsCount(item.ID())
+                                                                         : CSpottingItem().ItemSpottedCount(item.ID());
             SetInnerHTML(QStringLiteral("i_valuations"), QString::number(count));
         } else {
             QString valuation = QStringLiteral("(no present valuation)");
@@ -797,7 +801,7 @@ void uscItemForm::PopulateLookup(const Lookup& lookup)
     QString html = QStringLiteral("<select id=%1 class=bodytext><option class=bodytext value=0>(non selected)</option>").arg(lookup.select);
     try {
         auto rs = ItemFormQueries::LookupRows(*modDatabase::SharedConnection(), lookup.table, lookup.column,
-                                              static_cast<qint32>(modGlobals::CurrentCollectionID));
+                                              static_cast<qint32>(Session::Current().CurrentCollectionID));
         for (; !rs.Eof(); rs.MoveNext()) {
             const qint32 id = rs.Field(QStringLiteral("ID")).toInt();
             html += QStringLiteral("<option id=%1 class=bodytext value=%2>%3</option>")
@@ -1017,7 +1021,7 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
             if (value.trimmed().size() > kTitleWidth)
                 throw ComError(platform::errors::StringTooLong, QStringLiteral("Title"), QStringLiteral("String Value too long"));
             Store(item, &CItem::Title, &CItem::SetTitle, value);
-            if (modGlobals::CurrentCollectionType != 2)
+            if (Session::Current().CurrentCollectionType != CollectionType::SpottingGroup)
                 m_refreshScroller = true;
         } else if (id == QLatin1String("f_notes")) {
             text(&CItem::GeneralNotes, &CItem::SetGeneralNotes, "GeneralNotes");
@@ -1028,7 +1032,7 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
             if (checkResult)
                 *checkResult = ok;
             if (ok) {
-                if (modGlobals::CurrentCollectionType == 2)
+                if (Session::Current().CurrentCollectionType == CollectionType::SpottingGroup)
                     m_refreshScroller = true;
                 field = QStringLiteral("OriginalDate");
             }
@@ -1101,7 +1105,7 @@ void uscItemForm::ApplyRefreshRule(const QString& fieldName)
     try {
         QStringList fields;
         auto rs = ScrollerQueries::FieldNames(*modDatabase::SharedConnection(),
-                                              static_cast<qint32>(modGlobals::CurrentCollectionID));
+                                              static_cast<qint32>(Session::Current().CurrentCollectionID));
         for (; !rs.Eof(); rs.MoveNext())
             fields << rs.Field(0).toString();
         const QString subTitle = modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).toString();

@@ -7,7 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "tools/TextList.h"
 
 #include <QComboBox>
@@ -132,7 +132,7 @@ int FillCollectionBox(QComboBox* box, TextList& names, int collectionType)
             const qint64 id = rs.Field(QStringLiteral("ID")).toLongLong();
             box->addItem(name);
             names.AddItem(QString::number(id), name);
-            if (id == modGlobals::CurrentCollectionID)
+            if (id == Session::Current().CurrentCollectionID)
                 remembered = box->count() - 1;
         }
     } catch (...) {

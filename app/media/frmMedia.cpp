@@ -21,7 +21,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
@@ -571,7 +571,7 @@ void frmMedia::cmdBrowsePhoto_Click()
             return;
         QTreeWidgetItem* selected = lstPhotos->currentItem();
         if (selected && selected->checkState(0) == Qt::Checked)
-            modGlobals::MediaChangedMark = true;
+            Session::Current().MediaChangedMark = true;
         if (PictureFit::ReadPicture(chosen).isNull()) {
             // A file that holds no picture is not taken: the stored path stays.
             cmdPhotoApply->setEnabled(false);
@@ -621,7 +621,7 @@ void frmMedia::lstPhotos_ItemCheck(QTreeWidgetItem* row)
                     m_photo->SetDefaultPhoto(own->checkState(0) == Qt::Checked);
             }
         }
-        modGlobals::MediaChangedMark = true;
+        Session::Current().MediaChangedMark = true;
     });
 }
 
@@ -633,7 +633,7 @@ void frmMedia::cmdPhotoRemove_Click()
             return;
         const QString answer = Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"), true);
         if (selected->checkState(0) == Qt::Checked)
-            modGlobals::MediaChangedMark = true;
+            Session::Current().MediaChangedMark = true;
         if (answer != QLatin1String("Yes"))
             return;
         if (m_photo->DefaultPhoto()) {
@@ -674,7 +674,7 @@ void frmMedia::AddPhoto()
         photo.BeginEdit();
         if (lstPhotos->topLevelItemCount() == 0) {
             photo.SetDefaultPhoto(true);
-            modGlobals::MediaChangedMark = true;
+            Session::Current().MediaChangedMark = true;
         }
         const auto orNone = [](const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("(none)") : text; };
         photo.SetPennetID(m_pennet->ID());

@@ -4,6 +4,7 @@
 #include "data/CCaptionSet.h"
 #include "data/CFilter.h"
 #include "data/CItem.h"
+#include "data/CollectionType.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -19,7 +20,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "valuations/ReportLaunch.h"
@@ -222,8 +223,8 @@ void frmReports::Form_Load()
 {
     try {
         uscTitleBar1->SetCaption(QStringLiteral("Reports"));
-        const int type = modGlobals::CurrentCollectionType;
-        const auto captions = CaptionRows(modGlobals::CurrentCollectionID, true);
+        const int type = Session::Current().CurrentCollectionType;
+        const auto captions = CaptionRows(Session::Current().CurrentCollectionID, true);
         chkHideValuations->setText(modReports::HideBoxCaption(type));
         m_orderEntries = modReports::OrderEntries(captions, type);
         cmbOrderBy->clear();
@@ -236,11 +237,11 @@ void frmReports::Form_Load()
                 txtReportTitle->setText(QStringLiteral("Railkeep - Contacts"));
         } else {
             int selected = 0;
-            if (!modGlobals::ReportForCurrentItemMark)
+            if (!Session::Current().ReportForCurrentItemMark)
                 if (frmSearch* search = frmSearch::LoadedInstance(); search && search->isVisible())
                     selected = static_cast<int>(search->SelectedItemIDs().size());
             txtReportTitle->setText(QStringLiteral("Railkeep - Summary"));
-            if (modGlobals::ReportForCurrentItemMark) {
+            if (Session::Current().ReportForCurrentItemMark) {
                 fraSearch->setTitle(QStringLiteral("Report On:"));
                 optSelection->setText(QStringLiteral("Current Item"));
                 optUseAll->setText(QStringLiteral("All Items"));
@@ -271,14 +272,14 @@ void frmReports::PopulateReports()
             return;
         try {
             m_reports->SetMainAppPath(platform::sys::ProgramFolder());
-            m_reports->SetFunctionType(modGlobals::CurrentCollectionType);
+            m_reports->SetFunctionType(Session::Current().CurrentCollectionType);
         } catch (const platform::ComError&) {
             m_reports.reset();
             WarnNotLocated();
             return;
         }
         lstReport->clear();
-        const int type = modGlobals::CurrentCollectionType;
+        const int type = Session::Current().CurrentCollectionType;
         for (const std::shared_ptr<Reportorium::ICReport>& entry : m_reports->Entries()) {
             if (!entry || !modReports::IsOffered(entry->Name(), type, m_fromSearch))
                 continue;
@@ -297,7 +298,7 @@ void frmReports::PopulateReports()
 
 void frmReports::SelectFilterOrder()
 {
-    const int code = modGlobals::ItemFilter ? static_cast<int>(modGlobals::ItemFilter->OrderBy()) : 0;
+    const int code = Session::Current().ItemFilter ? static_cast<int>(Session::Current().ItemFilter->OrderBy()) : 0;
     const int index = modReports::OrderEntryIndex(m_orderEntries, code);
     if (index >= 0)
         cmbOrderBy->setCurrentIndex(index);
@@ -360,13 +361,13 @@ void frmReports::chkHidePics_Click()
 
 QString frmReports::SelectionText() const
 {
-    if (modGlobals::ReportForCurrentItemMark && optSelection->isChecked()) {
+    if (Session::Current().ReportForCurrentItemMark && optSelection->isChecked()) {
         const std::shared_ptr<CItem> item = CurrentItem();
         if (!item)
             throw NotSet(QStringLiteral("There is no current item to report on."));
         return modReports::CurrentItemSelection(item->ID());
     }
-    if (!modGlobals::ReportForCurrentItemMark && optSelection->isChecked()) {
+    if (!Session::Current().ReportForCurrentItemMark && optSelection->isChecked()) {
         const frmSearch* search = frmSearch::LoadedInstance();
         return modReports::SearchSelection(search ? search->SelectedItemIDs() : QList<qint32>());
     }
@@ -378,11 +379,11 @@ QString frmReports::OrderByText() const
     const int index = cmbOrderBy->currentIndex();
     if (index >= 0 && index < static_cast<int>(m_orderEntries.size()) &&
         m_orderEntries[static_cast<size_t>(index)].fieldName.isEmpty())
-        return modReports::OrderByOfEntry(modGlobals::SortDirection);
+        return modReports::OrderByOfEntry(Session::Current().SortDirection);
     CCaptionSet captions;
     const QString field =
-        captions.FieldNameForCaption(static_cast<qint32>(modGlobals::CurrentCollectionID), cmbOrderBy->currentText());
-    return modReports::OrderByField(field, modGlobals::SortDirection);
+        captions.FieldNameForCaption(static_cast<qint32>(Session::Current().CurrentCollectionID), cmbOrderBy->currentText());
+    return modReports::OrderByField(field, Session::Current().SortDirection);
 }
 
 void frmReports::cmdOK_Click()
@@ -396,8 +397,8 @@ void frmReports::cmdOK_Click()
     try {
         if (!m_reports)
             throw NotSet(Reportorium::kNotLocatedText);
-        const long collection = modGlobals::CurrentCollectionID;
-        const int type = modGlobals::CurrentCollectionType;
+        const long collection = Session::Current().CurrentCollectionID;
+        const int type = Session::Current().CurrentCollectionType;
         const auto captions = CaptionRows(collection, false);
 
         const QList<QTreeWidgetItem*> selected = lstReport->selectedItems();
@@ -428,7 +429,7 @@ void frmReports::cmdOK_Click()
             entry->SetSQLInventoryWhereClause(modReports::WhereClause(collection) + QStringLiteral(" AND ") +
                                               QStringLiteral(" Items.ID = ") + QString::number(item->ID()));
             entry->SetCollectionID(static_cast<qint32>(collection));
-            entry->SetAscDesc(modReports::Direction(modGlobals::SortDirection));
+            entry->SetAscDesc(modReports::Direction(Session::Current().SortDirection));
             entry->SetFormColor(modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)));
             entry->SetInventorySQL(modReports::CustomInventoryQuery());
             hourglass.Restore();
@@ -462,7 +463,7 @@ void frmReports::cmdOK_Click()
                 newPage();
                 title();
                 visible("SubReport1", shown);
-                if (type >= 1 && type <= 3) {
+                if (type >= CollectionType::Layouts && type <= CollectionType::SpottingInventory) {
                     visible("lblItems", shown);
                 } else {
                     for (const char* name : {"lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent", "lineVH", "lblValuationHistory"})

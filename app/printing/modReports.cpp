@@ -1,4 +1,5 @@
 #include "printing/modReports.h"
+#include "data/CollectionType.h"
 
 #include "search/frmSearch.h"
 #include "valuations/ReportLaunch.h"
@@ -27,14 +28,14 @@ bool Is(const QString& text, std::initializer_list<const char*> names)
 QStringList ReportsOffered(int collectionType, bool fromSearch)
 {
     QStringList names;
-    switch (collectionType) {
-    case 1:
+    switch (static_cast<CollectionType>(collectionType)) {
+    case CollectionType::Layouts:
         names = {QStringLiteral("Layout Summary"), QStringLiteral("Costs"), QStringLiteral("Library")};
         break;
-    case 2:
+    case CollectionType::SpottingGroup:
         names = {QStringLiteral("Spotting Summary"), QStringLiteral("Costs"), QStringLiteral("Library")};
         break;
-    case 3:
+    case CollectionType::SpottingInventory:
         names = {QStringLiteral("Spotted Summary"), QStringLiteral("Detail"), QStringLiteral("List"), QStringLiteral("Costs"),
                  QStringLiteral("Library")};
         break;
@@ -56,12 +57,12 @@ bool IsOffered(const QString& entryName, int collectionType, bool fromSearch)
 
 QString HideBoxCaption(int collectionType)
 {
-    switch (collectionType) {
-    case 1:
+    switch (static_cast<CollectionType>(collectionType)) {
+    case CollectionType::Layouts:
         return QStringLiteral("Hide Item List");
-    case 2:
+    case CollectionType::SpottingGroup:
         return QStringLiteral("Hide Spotted Items");
-    case 3:
+    case CollectionType::SpottingInventory:
         return QStringLiteral("Hide Spotted List");
     default:
         return QStringLiteral("Hide Valuation Information");
@@ -70,12 +71,12 @@ QString HideBoxCaption(int collectionType)
 
 QString SummaryWithoutPictures(int collectionType)
 {
-    switch (collectionType) {
-    case 1:
+    switch (static_cast<CollectionType>(collectionType)) {
+    case CollectionType::Layouts:
         return QStringLiteral("Layout Summary without pictures");
-    case 2:
+    case CollectionType::SpottingGroup:
         return QStringLiteral("Spotting Summary without pictures");
-    case 3:
+    case CollectionType::SpottingInventory:
         return QStringLiteral("Spotted Summary without pictures");
     default:
         return QStringLiteral("Summary without pictures");
@@ -146,10 +147,10 @@ bool OrderFieldOffered(const QString& fieldName, int collectionType)
         known = known || fieldName == QLatin1String(f);
     if (!known)
         return false;
-    if (collectionType == 2 &&
+    if (collectionType == CollectionType::SpottingGroup &&
         Is(fieldName, {"AlarmCode", "DimensionsDepth", "DimensionsHeight", "DimensionsWidth", "Location"}))
         return false;
-    if (collectionType == 1 && fieldName == QLatin1String("OriginalDateApprox"))
+    if (collectionType == CollectionType::Layouts && fieldName == QLatin1String("OriginalDateApprox"))
         return false;
     return true;
 }

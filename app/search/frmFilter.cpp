@@ -2,6 +2,7 @@
 
 #include "common/uscTitleBar.h"
 #include "data/CFilter.h"
+#include "data/CollectionType.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -11,7 +12,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 
 #include <QComboBox>
@@ -158,7 +159,7 @@ bool frmFilter::eventFilter(QObject* watched, QEvent* event)
 void frmFilter::Form_Load()
 {
     uscTitleBar1->SetCaption(QStringLiteral("Filter"));
-    const bool spotting = modGlobals::CurrentCollectionType == 2;
+    const bool spotting = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup;
     lblLocation->setVisible(!spotting);
     cmbLocation->setVisible(!spotting);
     modGeneral::ApplyFormScheme(this);
@@ -179,7 +180,7 @@ void frmFilter::ApplyFilterCaptions()
                                                           {"Location", lblLocation}};
         platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
             QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
-            {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+            {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString field = rs.Field(QStringLiteral("FieldName")).toString();
             for (const auto& [name, label] : labels)
@@ -210,30 +211,30 @@ void frmFilter::PopulateCombos()
             s.combo->addItem(QStringLiteral("(not assigned)"), -1);
             // Each entry carries its row's ID: two artists may share a name.
             for (const auto& [id, name] : modSearchSupport::LookupRows(QLatin1String(s.table), QLatin1String(s.field),
-                                                                       modGlobals::CurrentCollectionID))
+                                                                       Session::Current().CurrentCollectionID))
                 s.combo->addItem(name, id);
             s.combo->setCurrentIndex(0);
         }
 
-        const int type = modGlobals::CurrentCollectionType;
+        const int type = Session::Current().CurrentCollectionType;
         QStringList left;
-        if (type == 2)
+        if (type == CollectionType::SpottingGroup)
             left = {QStringLiteral("AlarmCode"), QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"),
                     QStringLiteral("DimensionsWidth"), QStringLiteral("Location")};
-        else if (type == 1)
+        else if (type == CollectionType::Layouts)
             left = {QStringLiteral("OriginalDateApprox")};
         cmbOrderBy->clear();
         cmbOrderBy->addItem(QStringLiteral("(order of entry)"), 0);
         platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
             QStringLiteral("SELECT * FROM Captions Where CollectionID = ? ORDER BY FIELDNAME"),
-            {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+            {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
         const bool any = !rs.Eof();
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString field = rs.Field(QStringLiteral("FieldName")).toString();
             if (OrderFields().contains(field) && !left.contains(field))
                 cmbOrderBy->addItem(rs.Field(QStringLiteral("Caption")).toString(), OrderCodeForField(field));
         }
-        m_orderOnOpen = modGlobals::ItemFilter ? modGlobals::ItemFilter->OrderBy() : 14;
+        m_orderOnOpen = Session::Current().ItemFilter ? Session::Current().ItemFilter->OrderBy() : 14;
         if (any)
             SelectOrder(m_orderOnOpen);
         else
@@ -252,9 +253,9 @@ void frmFilter::SelectOrder(int code)
 
 void frmFilter::LoadFilterValues()
 {
-    if (!modGlobals::ItemFilter)
+    if (!Session::Current().ItemFilter)
         return;
-    const CFilter& f = *modGlobals::ItemFilter;
+    const CFilter& f = *Session::Current().ItemFilter;
     txtTitle->setText(f.Title());
     txtInventNo->setText(f.InventoryNumber());
     const std::pair<QComboBox*, qint32> criteria[] = {{cmbCategory, f.Category()}, {cmbMedium, f.Medium()},
@@ -278,7 +279,7 @@ void frmFilter::cmdClear_Click()
     txtInventNo->clear();
     for (QComboBox* combo : {cmbCategory, cmbSubCategory, cmbArtist, cmbMedium, cmbLocation})
         combo->setCurrentIndex(0);
-    const bool spotting = modGlobals::CurrentCollectionType == 2;
+    const bool spotting = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup;
     const int code = spotting ? 11 : 14;
     const int index = cmbOrderBy->findData(code);
     if (index >= 0)
@@ -289,8 +290,8 @@ void frmFilter::cmdClear_Click()
 
 void frmFilter::cmdOK_Click()
 {
-    if (modGlobals::ItemFilter) {
-        CFilter& f = *modGlobals::ItemFilter;
+    if (Session::Current().ItemFilter) {
+        CFilter& f = *Session::Current().ItemFilter;
         f.SetArtist(CodeOf(cmbArtist));
         f.SetSubCategory(CodeOf(cmbSubCategory));
         f.SetLocation(CodeOf(cmbLocation));

@@ -13,7 +13,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modStartup.h"
 #include "shell/modWindows.h"
@@ -155,7 +155,7 @@ void frmFreeText::SetupResultsGrid()
         headers << QString();
     headers[0] = QStringLiteral("ID");
     platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-        QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"), {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+        QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"), {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString field = rs.Field(QStringLiteral("FieldName")).toString();
         for (int c = 1; c < kColumns; ++c)
@@ -210,7 +210,7 @@ void frmFreeText::Search()
         for (int i = 0; i < kTestedFields; ++i)
             params << pattern;
         platform::db::Recordset rs =
-            modDatabase::SharedConnection()->Query(SearchStatement(modGlobals::CurrentCollectionID), params);
+            modDatabase::SharedConnection()->Query(SearchStatement(Session::Current().CurrentCollectionID), params);
         if (!rs.Eof()) {
             SetMatchesFound(true);
             for (; !rs.Eof(); rs.MoveNext()) {

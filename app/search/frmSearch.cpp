@@ -2,6 +2,7 @@
 
 #include "common/uscTitleBar.h"
 #include "data/CCaptionSet.h"
+#include "data/CollectionType.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Currency.h"
@@ -19,7 +20,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/modWindows.h"
 #include "tools/CVZGenericBox.h"
@@ -246,14 +247,14 @@ void frmSearch::Form_Load()
 {
     try {
         uscTitleBar1->SetCaption(QStringLiteral("Search and Reporting"));
-        const int type = modGlobals::CurrentCollectionType;
-        chkIncludeVal->setEnabled(type != 1 && type != 2 && type != 3);
+        const int type = Session::Current().CurrentCollectionType;
+        chkIncludeVal->setEnabled(type < CollectionType::Layouts || type > CollectionType::SpottingInventory);
         modGeneral::ApplyFormScheme(this);
         ApplySearchCaptions();
         PopulateCombos();
         PopulateOthers();
-        lblLocation->setVisible(type != 2);
-        cmbLocation->setVisible(type != 2);
+        lblLocation->setVisible(type != CollectionType::SpottingGroup);
+        cmbLocation->setVisible(type != CollectionType::SpottingGroup);
         ChangeValuationDisplay();
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("Form_Load"), e.Description());
@@ -293,7 +294,7 @@ void frmSearch::PopulateCombos()
             s.combo->addItem(QStringLiteral("(all)"), 0);
             // Each entry carries its row's ID: two rows may share a name.
             for (const auto& [id, name] : modSearchSupport::LookupRows(QLatin1String(s.table), QLatin1String(s.field),
-                                                                       modGlobals::CurrentCollectionID))
+                                                                       Session::Current().CurrentCollectionID))
                 s.combo->addItem(name, id);
         }
         for (const Source& s : sources)
@@ -458,7 +459,7 @@ void frmSearch::SearchPennets()
     if (m_movie)
         m_movie->start();
     try {
-        const Statement statement = SearchStatement(CurrentCriteria(), modGlobals::CurrentCollectionID);
+        const Statement statement = SearchStatement(CurrentCriteria(), Session::Current().CurrentCollectionID);
         platform::db::Connection& db = *modDatabase::SharedConnection();
         lstItems->clear();
         const int count = db.Query(statement.sql, statement.params).RecordCount();
@@ -524,7 +525,7 @@ void frmSearch::lstItems_DblClick()
 
 void frmSearch::cmdReport_Click()
 {
-    modGlobals::ReportForCurrentItemMark = false;
+    Session::Current().ReportForCurrentItemMark = false;
     if (modWindows::ReportsFromSearch)
         modWindows::ReportsFromSearch();
 }
@@ -568,7 +569,7 @@ void frmSearch::cmdCustomReport_Click()
     try {
         m_reports = Reportorium::CreateCatalogue();
         m_reports->SetMainAppPath(platform::sys::ProgramFolder());
-        m_reports->SetFunctionType(modGlobals::CurrentCollectionType);
+        m_reports->SetFunctionType(Session::Current().CurrentCollectionType);
         const std::shared_ptr<Reportorium::ICReport> entry = m_reports->Item(QStringLiteral("Custom Inventory"));
         if (!entry)
             throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid procedure call or argument"));
@@ -579,10 +580,10 @@ void frmSearch::cmdCustomReport_Click()
         const QList<qint32> selected = SelectedItemIDs();
         if (!selected.isEmpty())
             entry->SetItemsSelected(true);
-        const QString clause = SelectionClause(modGlobals::CurrentCollectionID, selected);
+        const QString clause = SelectionClause(Session::Current().CurrentCollectionID, selected);
         entry->SetSQLInventoryWhereClause(clause);
-        entry->SetCollectionID(static_cast<qint32>(modGlobals::CurrentCollectionID));
-        entry->SetAscDesc(modGlobals::SortDirection);
+        entry->SetCollectionID(static_cast<qint32>(Session::Current().CurrentCollectionID));
+        entry->SetAscDesc(Session::Current().SortDirection);
         entry->SetFormColor(modSearchSupport::FormColour());
         entry->SetSQLInventoryWhereClause(clause);
         entry->SetInventorySQL(CustomInventoryQuery());

@@ -6,7 +6,7 @@
 #include "platform/db/Connection.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -37,11 +37,11 @@ int FindMethod(const QMetaObject* meta, const char* name, int arguments)
 
 std::shared_ptr<CCaptionSet> CurrentCaptions()
 {
-    const auto& shared = modGlobals::CaptionSet;
-    if (shared && shared->CollectionID() == modGlobals::CurrentCollectionID)
+    const auto& shared = Session::Current().CaptionSet;
+    if (shared && shared->CollectionID() == Session::Current().CurrentCollectionID)
         return shared;
     auto captions = std::make_shared<CCaptionSet>();
-    captions->LoadForCollection(static_cast<qint32>(modGlobals::CurrentCollectionID));
+    captions->LoadForCollection(static_cast<qint32>(Session::Current().CurrentCollectionID));
     return captions;
 }
 

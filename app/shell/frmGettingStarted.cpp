@@ -10,7 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -143,7 +143,7 @@ void frmGettingStarted::Form_Load()
 
 void frmGettingStarted::ApplyCaptions()
 {
-    platform::db::Recordset rs = ShellQueries::CaptionNames(*modDatabase::SharedConnection(), modGlobals::CurrentCollectionID);
+    platform::db::Recordset rs = ShellQueries::CaptionNames(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
     const struct {
         const char* fieldName;
         QPushButton* button;
@@ -167,7 +167,7 @@ void frmGettingStarted::ApplyCaptions()
 
 void frmGettingStarted::Choose(const QString& answer)
 {
-    modGlobals::GettingStartedAnswer = answer;
+    Session::Current().GettingStartedAnswer = answer;
     hide();
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Twips.h"
 #include "shell/AppIcon.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,6 +100,6 @@ void frmLoading::paintEvent(QPaintEvent* event)
 
 void AddStartupPercentage(int increment)
 {
-    if (modGlobals::StartupMark && g_current)
+    if (Session::Current().StartupMark && g_current)
         g_current->AddToPercentage(increment);
 }

@@ -5,6 +5,7 @@
 #include "data/CCollections.h"
 #include "data/CFilter.h"
 #include "data/CItem.h"
+#include "data/CollectionType.h"
 #include "data/modDatabase.h"
 #include "data/ItemListQueries.h"
 #include "data/ShellQueries.h"
@@ -23,7 +24,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
 #include "shell/modWindows.h"
@@ -240,6 +241,15 @@ frmMain::~frmMain()
 
 frmMain* frmMain::Instance() { return g_instance; }
 
+void frmMain::AdoptSession(std::unique_ptr<Session> session)
+{
+    m_session = std::move(session);
+    if (m_session)
+        m_session->Install();
+}
+
+Session& frmMain::RunSession() { return m_session ? *m_session : Session::Current(); }
+
 void frmMain::SetAboutHandler(bool (*handler)(frmMain&)) { g_aboutHandler = handler; }
 
 void frmMain::BuildMenuAndToolBar()
@@ -368,7 +378,7 @@ void frmMain::FormLoad()
         if (QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy")))
             combo->setCurrentIndex(-1);
         // No collection is open yet: nothing can be added, ordered or searched.
-        if (modGlobals::NoCollectionMark)
+        if (Session::Current().NoCollectionMark)
             modGeneral::DisableNoCollectionMenus();
         uscCollections1->LoadPage();
         for (int i = 0; i < 8; ++i)
@@ -457,9 +467,9 @@ void frmMain::PressModeButton(int index)
     if (index != Help && index != Exit) {
         // Help and Exit change neither the current collection type nor the filter.
         platform::ui::Hourglass busy;
-        if (modGlobals::ItemFilter)
-            modGlobals::ItemFilter->ClearFilter();
-        modGlobals::CurrentCollectionType = index;
+        if (Session::Current().ItemFilter)
+            Session::Current().ItemFilter->ClearFilter();
+        Session::Current().CurrentCollectionType = index;
         modWindows::FreeTextMatchesFound = false;
         imgSplash->hide();
         lblName->hide();
@@ -473,13 +483,13 @@ void frmMain::PressModeButton(int index)
             modGeneral::ApplyModeSettings(index);
             // The open collection is not among this mode's collections: it is
             // closed, so that nothing is added to a collection no view shows.
-            if (!modGlobals::NoCollectionMark &&
-                (!modGlobals::CollectionList ||
-                 !modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(modGlobals::CurrentCollectionID))))
+            if (!Session::Current().NoCollectionMark &&
+                (!Session::Current().CollectionList ||
+                 !Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID))))
                 modGeneral::CloseCurrentCollection();
-            else if (!modGlobals::NoCollectionMark)
+            else if (!Session::Current().NoCollectionMark)
                 SelectOrderEntry();  // the combo shows the order the mode set
-            uscCollections1->PopulateCollections(modGlobals::CurrentCollectionType);
+            uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
             uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(index));
             uscCollections1->show();
             break;
@@ -538,32 +548,32 @@ void frmMain::PressModeButton(int index)
 
 void frmMain::OpenCollection(long collectionId)
 {
-    modGlobals::CurrentCollectionID = collectionId;
-    modGlobals::BusyMark = true;
+    Session::Current().CurrentCollectionID = collectionId;
+    Session::Current().BusyMark = true;
     try {
-        modGlobals::NoCollectionMark = false;
+        Session::Current().NoCollectionMark = false;
         uscItemForm1->Initialise();
         modGeneral::LoadCaptionSet();
         FillOrderByList();
         modGeneral::SetLookupCaptions();
         uscItemForm1->PopulateData();
-        QString title = QStringLiteral("Railkeep") + modGeneral::TitleSuffix(modGlobals::CurrentCollectionType);
-        if (modGlobals::CurrentCollectionType != 1) {
-            auto collection = modGlobals::CollectionList
-                                  ? modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(collectionId))
+        QString title = QStringLiteral("Railkeep") + modGeneral::TitleSuffix(Session::Current().CurrentCollectionType);
+        if (Session::Current().CurrentCollectionType != CollectionType::Layouts) {
+            auto collection = Session::Current().CollectionList
+                                  ? Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(collectionId))
                                   : nullptr;
             if (!collection)
                 throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("The collection is not in the collection list."));
             title += QStringLiteral(" [") + collection->CollectionName() + QStringLiteral("]");
         }
         uscMainTitleBar1->SetCaption(title);
-        modGlobals::ItemsOrganisedMark = false;
+        Session::Current().ItemsOrganisedMark = false;
         modGeneral::SetMainMode();
         uscCollections1->hide();
         picDetails->show();
-        modGlobals::BusyMark = false;
+        Session::Current().BusyMark = false;
     } catch (const platform::ComError& e) {
-        modGlobals::BusyMark = false;
+        Session::Current().BusyMark = false;
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscCollections1_CollectionSelected"), e.Description());
     }
 }
@@ -645,7 +655,7 @@ void frmMain::cmdAbout_Click() { ShowAboutBox(); }
 void frmMain::ShowAboutBox()
 {
     if (g_aboutHandler && g_aboutHandler(*this)) {
-        modGlobals::BusyMark = false;
+        Session::Current().BusyMark = false;
         close();
     }
 }
@@ -664,9 +674,9 @@ int frmMain::OrderCodeForField(const QString& fieldName)
 
 int frmMain::OrderPositionForType(int collectionType, int orderCode)
 {
-    if (collectionType == 1)
+    if (collectionType == CollectionType::Layouts)
         return (orderCode == 13 || orderCode == 14) ? orderCode - 1 : orderCode;
-    if (collectionType == 2) {
+    if (collectionType == CollectionType::SpottingGroup) {
         if (orderCode >= 2 && orderCode <= 4)
             return orderCode - 1;
         if (orderCode == 8)
@@ -680,12 +690,12 @@ int frmMain::OrderPositionForType(int collectionType, int orderCode)
 void frmMain::FillOrderByList()
 {
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
-    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), modGlobals::CurrentCollectionID);
-    const bool listReady = modGlobals::OrderListReadyMark;
-    modGlobals::OrderListReadyMark = false;
+    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
+    const bool listReady = Session::Current().OrderListReadyMark;
+    Session::Current().OrderListReadyMark = false;
     combo->clear();
     combo->addItem(QStringLiteral("(order of entry)"));
-    const int type = modGlobals::CurrentCollectionType;
+    const int type = Session::Current().CurrentCollectionType;
     const bool any = !rs.Eof();
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString field = rs.Field(QStringLiteral("FieldName")).toString();
@@ -694,48 +704,48 @@ void frmMain::FillOrderByList()
         static const QStringList hiddenInSpotting = {QStringLiteral("AlarmCode"), QStringLiteral("DimensionsDepth"),
                                                      QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"),
                                                      QStringLiteral("Location")};
-        if (type == 2 && hiddenInSpotting.contains(field))
+        if (type == CollectionType::SpottingGroup && hiddenInSpotting.contains(field))
             continue;
-        if (type == 1 && field == QLatin1String("OriginalDateApprox"))
+        if (type == CollectionType::Layouts && field == QLatin1String("OriginalDateApprox"))
             continue;
         combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), OrderCodeForField(field));
     }
     combo->setItemData(0, 0);
     if (any)
-        combo->setCurrentIndex(combo->findData(modGlobals::ItemFilter->OrderBy()));
-    modGlobals::OrderListReadyMark = any ? true : listReady;
+        combo->setCurrentIndex(combo->findData(Session::Current().ItemFilter->OrderBy()));
+    Session::Current().OrderListReadyMark = any ? true : listReady;
 }
 
 void frmMain::SelectOrderEntry()
 {
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
-    modGlobals::OrderListReadyMark = false;
+    Session::Current().OrderListReadyMark = false;
     // Each entry keeps its order code, whichever fill made the list.
-    combo->setCurrentIndex(combo->findData(modGlobals::ItemFilter->OrderBy()));
-    modGlobals::OrderListReadyMark = true;
+    combo->setCurrentIndex(combo->findData(Session::Current().ItemFilter->OrderBy()));
+    Session::Current().OrderListReadyMark = true;
 }
 
 void frmMain::ClearOrderList()
 {
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
-    const bool listReady = modGlobals::OrderListReadyMark;
-    modGlobals::OrderListReadyMark = false;
+    const bool listReady = Session::Current().OrderListReadyMark;
+    Session::Current().OrderListReadyMark = false;
     if (combo)
         combo->clear();
-    modGlobals::OrderListReadyMark = listReady;
+    Session::Current().OrderListReadyMark = listReady;
 }
 
 void frmMain::cmbOrderBy_Change()
 {
-    if (!modGlobals::OrderListReadyMark)
+    if (!Session::Current().OrderListReadyMark)
         return;
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
     int code = 0;
     if (combo->currentIndex() != 0) {
         CCaptionSet captions;
-        code = OrderCodeForField(captions.FieldNameForCaption(static_cast<qint32>(modGlobals::CurrentCollectionID), combo->currentText()));
+        code = OrderCodeForField(captions.FieldNameForCaption(static_cast<qint32>(Session::Current().CurrentCollectionID), combo->currentText()));
     }
-    modGlobals::ItemFilter->SetOrderBy(code);
+    Session::Current().ItemFilter->SetOrderBy(code);
     modGeneral::OrganiseItems(true);
 }
 
@@ -757,7 +767,7 @@ void frmMain::RunLookupEditor(const QString& toolName)
             continue;
         if (modWindows::LookupEditor)
             modWindows::LookupEditor(QString::fromLatin1(e.table));
-        if (!modGlobals::NoItemsMark)
+        if (!Session::Current().NoItemsMark)
             (uscItemForm1->*e.select)();
         return;
     }
@@ -767,24 +777,24 @@ void frmMain::MediaStep(qint16 startTab)
 {
     if (modGeneral::ItemCount() <= 0 || !modWindows::Media)
         return;
-    modGlobals::MediaChangedMark = false;
+    Session::Current().MediaChangedMark = false;
     modWindows::Media(startTab, mobjCurrentItem);
     if (mobjCurrentItem && !mobjCurrentItem->IsDirty()) {
         setEnabled(false);
-        if (modGlobals::MediaChangedMark)
+        if (Session::Current().MediaChangedMark)
             modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
         uscHTMLScroller1->ForceChooseItem(mobjCurrentItem->ID(), true);
         setEnabled(true);
-    } else if (mobjCurrentItem && modGlobals::MediaChangedMark) {
+    } else if (mobjCurrentItem && Session::Current().MediaChangedMark) {
         uscItemForm1->SetRefreshScroller(true);
     }
 }
 
 void frmMain::ActiveBar1_Click(const QString& toolName)
 {
-    if (modGlobals::LoadingMark || modGlobals::BusyMark)
+    if (Session::Current().LoadingMark || Session::Current().BusyMark)
         return;
-    modGlobals::BusyMark = true;
+    Session::Current().BusyMark = true;
     try {
         const QString& name = toolName;
         auto is = [&](std::initializer_list<const char*> names) {
@@ -794,7 +804,7 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
             return false;
         };
         auto asked = [this] { return CheckIfItemNeedsSaved() != QLatin1String("Cancel"); };
-        if (modGlobals::NoCollectionMark && modGeneral::NeedsCollection(name)) {
+        if (Session::Current().NoCollectionMark && modGeneral::NeedsCollection(name)) {
             // Nothing may be stored where no view shows it.
         } else if (name.size() == 13 && name.startsWith(QLatin1Char('P'))) {
             if (asked())
@@ -802,7 +812,7 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
         } else if (is({"mnuClose"})) {
             modGeneral::ChangeToMainMode();
         } else if (is({"mnuPrint", "btnPrint"})) {
-            modGlobals::ReportForCurrentItemMark = true;
+            Session::Current().ReportForCurrentItemMark = true;
             if (modWindows::Reports)
                 modWindows::Reports();
         } else if (is({"mnuSearchandReport", "mnuToolsSearch", "btnSearch"})) {
@@ -817,7 +827,7 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
             }
         } else if (is({"mnuFileExit"})) {
             if (asked()) {
-                modGlobals::BusyMark = false;
+                Session::Current().BusyMark = false;
                 close();
             }
         } else if (is({"mnuFileNewItem", "btnAdd"})) {
@@ -839,13 +849,13 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
             if (modWindows::ArtistLibrary)
                 modWindows::ArtistLibrary();
             uscItemForm1->PopulateArtist();
-            if (!modGlobals::NoItemsMark)
+            if (!Session::Current().NoItemsMark)
                 uscItemForm1->SetArtist();
         } else if (is({"mnuConfigureCollections", "btnCollections"})) {
             if (asked()) {
                 modWindows::FreeTextMatchesFound = false;
-                modGlobals::ItemFilter->ClearFilter();
-                uscCollections1->PopulateCollections(modGlobals::CurrentCollectionType);
+                Session::Current().ItemFilter->ClearFilter();
+                uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
                 uscCollections1->show();
                 picDetails->hide();
             }
@@ -866,23 +876,23 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
             uscItemForm1->Apply();
         } else if (is({"btnAZ", "btnZA"})) {
             const bool ascending = is({"btnAZ"});
-            modGlobals::SortDirection = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+            Session::Current().SortDirection = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
             ActiveBar1->SetEnabled(QStringLiteral("btnAZ"), !ascending);
             ActiveBar1->SetEnabled(QStringLiteral("btnZA"), ascending);
             modGeneral::OrganiseItems(true);
         }
     } catch (const platform::ComError& e) {
         setEnabled(true);
-        modGlobals::BusyMark = false;
+        Session::Current().BusyMark = false;
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("ActiveBar1_Click"), e.Description());
         return;
     }
-    modGlobals::BusyMark = false;
+    Session::Current().BusyMark = false;
 }
 
 bool frmMain::QueryClose()
 {
-    if (modGlobals::LoadingMark || modGlobals::BusyMark)
+    if (Session::Current().LoadingMark || Session::Current().BusyMark)
         return false;
     return CheckIfItemNeedsSaved() != QLatin1String("Cancel");
 }
@@ -942,7 +952,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     // Keys are dropped while lists are built, and while the item browser shows
     // an empty list; the diary, contacts and web views keep their keys.
-    if (modGlobals::LoadingMark || (modGlobals::NoItemsMark && picDetails->isVisible()))
+    if (Session::Current().LoadingMark || (Session::Current().NoItemsMark && picDetails->isVisible()))
         return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -11,6 +11,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QToolButton;
+class Session;
 class uscCollections;
 class uscContacts;
 class uscDiary;
@@ -35,6 +36,13 @@ public:
 
     // The loaded main window, or nullptr.
     static frmMain* Instance();
+
+    // Takes the session of the program's run: it stays the current session
+    // while this window lives.
+    void AdoptSession(std::unique_ptr<Session> session);
+    // The session of the run this window shows: the adopted one, else the
+    // current session.
+    Session& RunSession();
 
     // Controls the rest of the program drives.
     uscMainTitleBar* uscMainTitleBar1;
@@ -133,4 +141,5 @@ private:
     bool m_loadComplete = false;
     bool m_settingButtons = false;
     QString m_welcomeText;
+    std::unique_ptr<Session> m_session;
 };

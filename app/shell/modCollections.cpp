@@ -2,12 +2,13 @@
 
 #include "data/CCaptionSet.h"
 #include "data/CCollections.h"
+#include "data/CollectionType.h"
 #include "data/ShellQueries.h"
 #include "platform/core/ComError.h"
 #include "itemform/uscItemForm.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 namespace modGeneral {
 
@@ -15,8 +16,8 @@ void GetCollections()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("GetCollections"));
     try {
-        modGlobals::CollectionList = std::make_shared<CCollections>();
-        modGlobals::CollectionList->LoadAll(static_cast<qint16>(modGlobals::CurrentCollectionType));
+        Session::Current().CollectionList = std::make_shared<CCollections>();
+        Session::Current().CollectionList->LoadAll(static_cast<qint16>(Session::Current().CurrentCollectionType));
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("GetCollections"), e.Description());
     }
@@ -26,8 +27,8 @@ void LoadCaptionSet()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("LoadCaptionSet"));
     try {
-        modGlobals::CaptionSet = std::make_shared<CCaptionSet>();
-        modGlobals::CaptionSet->LoadForCollection(static_cast<qint32>(modGlobals::CurrentCollectionID));
+        Session::Current().CaptionSet = std::make_shared<CCaptionSet>();
+        Session::Current().CaptionSet->LoadForCollection(static_cast<qint32>(Session::Current().CurrentCollectionID));
         if (frmMain* main = frmMain::Instance())
             main->uscItemForm1->PopulateCaptionSet();
     } catch (const platform::ComError& e) {
@@ -37,9 +38,9 @@ void LoadCaptionSet()
 
 QString TitleSuffix(int collectionType)
 {
-    switch (collectionType) {
-    case 1: return QStringLiteral(" - Layouts");
-    case 2: return QStringLiteral(" - Spotting");
+    switch (static_cast<CollectionType>(collectionType)) {
+    case CollectionType::Layouts: return QStringLiteral(" - Layouts");
+    case CollectionType::SpottingGroup: return QStringLiteral(" - Spotting");
     default: return QStringLiteral(" - Inventories");
     }
 }
@@ -66,14 +67,14 @@ void ChooseCollection()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("ChooseCollection"));
     try {
-        modGlobals::BusyMark = true;
+        Session::Current().BusyMark = true;
         LoadCaptionSet();
         FillOrderByList();
         SetLookupCaptions();
-        QString title = QStringLiteral("Railkeep") + TitleSuffix(modGlobals::CurrentCollectionType);
-        if (modGlobals::CurrentCollectionType != 1) {
-            auto collection = modGlobals::CollectionList
-                                  ? modGlobals::CollectionList->Item(QStringLiteral("C%1").arg(modGlobals::CurrentCollectionID))
+        QString title = QStringLiteral("Railkeep") + TitleSuffix(Session::Current().CurrentCollectionType);
+        if (Session::Current().CurrentCollectionType != CollectionType::Layouts) {
+            auto collection = Session::Current().CollectionList
+                                  ? Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID))
                                   : nullptr;
             if (!collection)
                 throw platform::ComError(91, QStringLiteral("RailkeepApp"),
@@ -82,9 +83,9 @@ void ChooseCollection()
         }
         if (frmMain* main = frmMain::Instance())
             main->uscMainTitleBar1->SetCaption(title);
-        modGlobals::BusyMark = false;
+        Session::Current().BusyMark = false;
     } catch (const platform::ComError& e) {
-        modGlobals::BusyMark = false;
+        Session::Current().BusyMark = false;
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ChooseCollection"), e.Description());
     }
 }
@@ -99,7 +100,7 @@ void RemoveCollection(long collectionId)
             SwapColourOrder(SystemColor(false, 6)), true, true, false, false);
         if (answer == QLatin1String("No"))
             return;
-        const bool wasOpen = collectionId == modGlobals::CurrentCollectionID;
+        const bool wasOpen = collectionId == Session::Current().CurrentCollectionID;
         auto& cn = *modDatabase::SharedConnection();
         {
             // The collection goes with all its rows, or nothing goes.
@@ -126,7 +127,7 @@ void ConfigureCaptions()
     ChooseCollection();
     // The item scroller shows captions too: show the current page again.
     frmMain* main = frmMain::Instance();
-    if (main && modGlobals::ItemScrollerSwitch && ItemCount() > 0 && !CurrentPageKey().isEmpty()) {
+    if (main && Session::Current().ItemScrollerSwitch && ItemCount() > 0 && !CurrentPageKey().isEmpty()) {
         ChangePage(CurrentPageKey(), false);
         if (main->mobjCurrentItem)
             main->uscHTMLScroller1->ForceChooseItem(main->mobjCurrentItem->ID(), true);

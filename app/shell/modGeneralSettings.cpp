@@ -6,7 +6,7 @@
 #include "platform/core/Values.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -86,10 +86,10 @@ QVariant SystemValue(bool write, const QString& column, const QVariant& value)
         const QString name = SystemColumn(column);
         if (write) {
             ShellQueries::StoreSetting(Connection(), name, platform::IsNull(value) ? QVariant() : QVariant(value.toString()),
-                                       modGlobals::CurrentCollectionID);
+                                       Session::Current().CurrentCollectionID);
             return result;
         }
-        platform::db::Recordset rs = ShellQueries::SettingOf(Connection(), name, modGlobals::CurrentCollectionID);
+        platform::db::Recordset rs = ShellQueries::SettingOf(Connection(), name, Session::Current().CurrentCollectionID);
         result = rs.Field(0);
         if (platform::IsNull(result) && column == QLatin1String("SubTitleField"))
             result = QString();
@@ -117,10 +117,10 @@ QString SystemColor(bool write, int colourIndex, const QString& colour)
 bool BoldTitleSetting(bool write, bool bold)
 {
     if (write) {
-        ShellQueries::StoreBoldTitle(Connection(), bold, modGlobals::CurrentCollectionID);
+        ShellQueries::StoreBoldTitle(Connection(), bold, Session::Current().CurrentCollectionID);
         return false;
     }
-    platform::db::Recordset rs = ShellQueries::BoldTitleOf(Connection(), modGlobals::CurrentCollectionID);
+    platform::db::Recordset rs = ShellQueries::BoldTitleOf(Connection(), Session::Current().CurrentCollectionID);
     const QVariant v = rs.Field(0);
     if (platform::IsNull(v))
         throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));

@@ -10,7 +10,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modTypes.h"
 #include "shell/modWindows.h"
@@ -37,7 +37,7 @@ bool RefusedWithoutCollection(const QString& answer)
     static const QStringList needsCollection = {QStringLiteral("AddItem"),    QStringLiteral("Categories"),
                                                 QStringLiteral("SubCategories"), QStringLiteral("Medium"),
                                                 QStringLiteral("Location"),   QStringLiteral("Artist")};
-    if (!modGlobals::NoCollectionMark || !needsCollection.contains(answer))
+    if (!Session::Current().NoCollectionMark || !needsCollection.contains(answer))
         return false;
     CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
                                          QStringLiteral("Please open a collection first: choose Inventory, Layouts or "
@@ -52,7 +52,7 @@ bool CarryOut(const QString& answer)
     if (RefusedWithoutCollection(answer))
         return answer != QLatin1String("AddItem");
     if (answer == QLatin1String("AddItem")) {
-        modGlobals::GettingStartedAnswer.clear();
+        Session::Current().GettingStartedAnswer.clear();
         AddItem();
         return false;
     }
@@ -87,14 +87,14 @@ void DisplayGettingStarted(bool show)
         return;
     QString description;
     try {
-        modGlobals::GettingStartedAnswer = QStringLiteral("Start");
-        while (!modGlobals::GettingStartedAnswer.isEmpty()) {
-            modGlobals::GettingStartedAnswer.clear();
+        Session::Current().GettingStartedAnswer = QStringLiteral("Start");
+        while (!Session::Current().GettingStartedAnswer.isEmpty()) {
+            Session::Current().GettingStartedAnswer.clear();
             ShowGettingStartedWindow();
-            if (!CarryOut(modGlobals::GettingStartedAnswer))
+            if (!CarryOut(Session::Current().GettingStartedAnswer))
                 break;
         }
-        modGlobals::GettingStartedAnswer.clear();
+        Session::Current().GettingStartedAnswer.clear();
         return;
     } catch (const platform::ComError& e) {
         description = e.Description();
@@ -102,7 +102,7 @@ void DisplayGettingStarted(bool show)
         description = QString::fromLocal8Bit(e.what());
     }
     // A failed step leaves the main window usable: enabled, without the hourglass.
-    modGlobals::GettingStartedAnswer.clear();
+    Session::Current().GettingStartedAnswer.clear();
     if (frmMain* main = frmMain::Instance()) {
         main->setEnabled(true);
         main->unsetCursor();

@@ -15,7 +15,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
@@ -54,7 +54,7 @@ void AddItem()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("AddItem"));
     // An item always goes into the open collection, where its view lists it.
-    if (modGlobals::NoCollectionMark || modGlobals::CurrentCollectionID <= 0 || !modWindows::NewItem)
+    if (Session::Current().NoCollectionMark || Session::Current().CurrentCollectionID <= 0 || !modWindows::NewItem)
         return;
     const modWindows::NewItemResult result = modWindows::NewItem();
     if (result.cancelled)
@@ -195,9 +195,9 @@ void SetMainMode()
     if (!main)
         return;
     try {
-        modGlobals::WebDisplaySwitch = true;
+        Session::Current().WebDisplaySwitch = true;
         const int width = ScrollerPaneWidth(static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("DefaultWidth")))),
-                                            modGlobals::ScreenClass);
+                                            Session::Current().ScreenClass);
         if (width >= 0) {
             QList<int> sizes = main->ssMain->sizes();
             const int total = std::max(1, sizes.value(0) + sizes.value(1));
@@ -205,13 +205,13 @@ void SetMainMode()
             main->ssMain->setSizes({pane, std::max(0, total - pane)});
         }
         main->uscHTMLScroller1->setVisible(true);
-        main->uscItemForm1->setVisible(modGlobals::WebDisplaySwitch);
+        main->uscItemForm1->setVisible(Session::Current().WebDisplaySwitch);
         while (!main->LoadComplete())
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        if (!modGlobals::ItemsOrganisedMark) {
+        if (!Session::Current().ItemsOrganisedMark) {
             OrganiseItems(true);
-            modGlobals::ItemsOrganisedMark = true;
+            Session::Current().ItemsOrganisedMark = true;
         }
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SetMainMode"), e.Description());

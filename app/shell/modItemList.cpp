@@ -3,6 +3,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
 #include "data/CItemDesc.h"
+#include "data/CollectionType.h"
 #include "data/ItemListQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
@@ -13,7 +14,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
 #include "tools/CVZProgressBar.h"
@@ -145,16 +146,16 @@ void OrganiseItems(bool fetch)
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("OrganiseItems"));
     try {
-        CFilter& filter = *modGlobals::ItemFilter;
+        CFilter& filter = *Session::Current().ItemFilter;
         const int code = filter.OrderBy();
         const QString clause = filter.GetFilterClause();
         const QVariantList params = filter.GetFilterParameters();
         auto& cn = *modDatabase::SharedConnection();
         platform::db::Recordset rs =
-            ItemListQueries::OrderedItems(cn, code, modGlobals::SortDirection, clause, params, modGlobals::CurrentCollectionID);
+            ItemListQueries::OrderedItems(cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID);
         frmMain* main = Main();
         if (rs.Eof()) {
-            if (modGlobals::WebDisplaySwitch && main) {
+            if (Session::Current().WebDisplaySwitch && main) {
                 main->uscItemForm1->hide();
                 main->uscItemForm1->Initialise();
                 main->uscItemForm1->PopulateCaptionSet();
@@ -164,12 +165,12 @@ void OrganiseItems(bool fetch)
             if (main)
                 main->ActiveBar1->ClearBand(QStringLiteral("Pages"));
             SetItemCount(0);
-            if (modGlobals::ItemScrollerSwitch && main) {
+            if (Session::Current().ItemScrollerSwitch && main) {
                 main->uscHTMLScroller1->ClearHTML();
                 main->uscHTMLScroller1->ShowHTML();
             }
             EnableMenus();
-            modGlobals::LoadingMark = false;
+            Session::Current().LoadingMark = false;
             return;
         }
         // One run of the statement gives both the count and the positions.
@@ -242,14 +243,14 @@ void FetchPennets(int first, int last, bool selectFirst)
         ~AtTheEnd() { run(); }
     } drawnAtTheEnd{drawAgain};
     try {
-        modGlobals::LoadingMark = true;
+        Session::Current().LoadingMark = true;
         if (drawn)
             main->setUpdatesEnabled(false);
         DisableMenus();
         if (main)
             main->setEnabled(false);
         uscHTMLScroller* scroller = main ? main->uscHTMLScroller1 : nullptr;
-        if (modGlobals::ItemScrollerSwitch && scroller) {
+        if (Session::Current().ItemScrollerSwitch && scroller) {
             scroller->SetSubTitleField(NullToEmpty(SystemValue(false, QStringLiteral("SubTitleField"))).toString());
             scroller->ClearHTML();
         }
@@ -276,10 +277,10 @@ void FetchPennets(int first, int last, bool selectFirst)
                 const QVariant path = rs.Field(QStringLiteral("Path"));
                 const QString picture = platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
                 const QString genre = NullToEmpty(rs.Field(QStringLiteral("Category"))).toString();
-                const QString title = modGlobals::CurrentCollectionType == 2
+                const QString title = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup
                                           ? FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString())
                                           : rs.Field(QStringLiteral("Items.Title")).toString();
-                if (scroller && modGlobals::ItemScrollerSwitch)
+                if (scroller && Session::Current().ItemScrollerSwitch)
                     scroller->AddItem(rs.Field(QStringLiteral("ID")).toInt(), title, genre, picture);
                 if (n >= 1) {
                     const qint64 now = clock.elapsed();
@@ -304,10 +305,10 @@ void FetchPennets(int first, int last, bool selectFirst)
             progress.UnloadProgressBar();
         }
         QCoreApplication::processEvents();
-        if (modGlobals::ItemScrollerSwitch && scroller)
+        if (Session::Current().ItemScrollerSwitch && scroller)
             scroller->FinishHTML(selectFirst);
         EnableMenus();
-        modGlobals::LoadingMark = false;
+        Session::Current().LoadingMark = false;
         if (main)
             main->setEnabled(true);
         drawAgain();
@@ -319,7 +320,7 @@ void FetchPennets(int first, int last, bool selectFirst)
         EnableMenus();
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"),
                                       e.Description() + QStringLiteral("(") + QString::number(position) + QStringLiteral(")"));
-        modGlobals::LoadingMark = false;
+        Session::Current().LoadingMark = false;
     }
 }
 
@@ -335,10 +336,10 @@ void FillOrderByList()
         QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),  QStringLiteral("Location"),
         QStringLiteral("Medium"),          QStringLiteral("OriginalDate"),     QStringLiteral("OriginalDateApprox"),
         QStringLiteral("SubCategory"),     QStringLiteral("Title")};
-    const bool listReady = modGlobals::OrderListReadyMark;
-    modGlobals::OrderListReadyMark = false;
+    const bool listReady = Session::Current().OrderListReadyMark;
+    Session::Current().OrderListReadyMark = false;
     combo->clear();
-    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), modGlobals::CurrentCollectionID);
+    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
     // Each entry keeps its order code, so that selecting an order selects its
     // entry whatever captions the collection has.
     combo->addItem(QStringLiteral("(order of entry)"), 0);
@@ -349,8 +350,8 @@ void FillOrderByList()
             combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), frmMain::OrderCodeForField(field));
     }
     if (any)
-        combo->setCurrentIndex(combo->findData(modGlobals::ItemFilter ? modGlobals::ItemFilter->OrderBy() : 0));
-    modGlobals::OrderListReadyMark = any ? true : listReady;
+        combo->setCurrentIndex(combo->findData(Session::Current().ItemFilter ? Session::Current().ItemFilter->OrderBy() : 0));
+    Session::Current().OrderListReadyMark = any ? true : listReady;
 }
 
 void SetupFilter()
@@ -376,7 +377,7 @@ void SetupFilter()
 
 void ClearFilterFields()
 {
-    CFilter& f = *modGlobals::ItemFilter;
+    CFilter& f = *Session::Current().ItemFilter;
     f.SetArtist(0);
     f.SetSubCategory(0);
     f.SetLocation(0);

@@ -4,9 +4,10 @@
 #include "data/CFilter.h"
 #include "platform/ui/ToolBands.h"
 #include "data/CItem.h"
+#include "data/CollectionType.h"
 #include "itemform/uscItemForm.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 namespace modGeneral {
 
@@ -68,26 +69,28 @@ void EnableMenus()
     static const char* const tools[] = {"mnuItems", "mnuConfigure", "mnuMedia", "mnuPages", "mnuPref", "mnuSearch",
                                         "mnuHelp", "btnSearch", "btnTextualSearch", "btnAdd", "btnFilter", nullptr};
     SetAll(tools, true);
-    if (modGlobals::NoCollectionMark) {
+    if (Session::Current().NoCollectionMark) {
         // Nothing to add to, order or search: only the collection choice,
         // help and the menus themselves work.
-        bar->SetEnabled(QStringLiteral("btnCollections"), modGlobals::CurrentCollectionType != 1);
+        bar->SetEnabled(QStringLiteral("btnCollections"),
+                        Session::Current().CurrentCollectionType != CollectionType::Layouts);
         bar->SetEnabled(QStringLiteral("btnHelp"), true);
         DisableNoCollectionMenus();
         return;
     }
     SetAll(kCollectionOnlyTools, true);
-    bar->SetEnabled(QStringLiteral("btnCollections"), modGlobals::CurrentCollectionType != 1);
+    bar->SetEnabled(QStringLiteral("btnCollections"),
+                    Session::Current().CurrentCollectionType != CollectionType::Layouts);
     bar->SetEnabled(QStringLiteral("cmbOrderBy"), true);
-    const bool ascending = modGlobals::SortDirection == QLatin1String("ASC");
+    const bool ascending = Session::Current().SortDirection == QLatin1String("ASC");
     bar->SetEnabled(QStringLiteral("btnAZ"), !ascending);
     bar->SetEnabled(QStringLiteral("btnZA"), ascending);
     bar->SetEnabled(QStringLiteral("btnHelp"), true);
     if (g_itemCount > 0) {
-        modGlobals::NoItemsMark = false;
+        Session::Current().NoItemsMark = false;
         EnableNoItemsMenus();
     } else {
-        modGlobals::NoItemsMark = true;
+        Session::Current().NoItemsMark = true;
         DisableNoItemsMenus();
     }
 }
@@ -106,13 +109,13 @@ bool NeedsCollection(const QString& toolName)
 void DisableNoCollectionMenus()
 {
     SetAll(kCollectionTools, false);
-    modGlobals::NoItemsMark = true;
+    Session::Current().NoItemsMark = true;
 }
 
 void CloseCurrentCollection()
 {
-    modGlobals::NoCollectionMark = true;
-    modGlobals::CurrentCollectionID = 0;
+    Session::Current().NoCollectionMark = true;
+    Session::Current().CurrentCollectionID = 0;
     g_itemCount = 0;
     frmMain* main = frmMain::Instance();
     if (main) {
@@ -153,16 +156,16 @@ void ApplyModeSettings(int mode)
     bar->SetEnabled(QStringLiteral("btnCollections"), s.collections);
     bar->SetCaption(QStringLiteral("mnuConfigureCollections"), QString::fromLatin1(s.caption));
     bar->SetToolTip(QStringLiteral("btnCollections"), QString::fromLatin1(s.tooltip));
-    if (modGlobals::ItemFilter)
-        modGlobals::ItemFilter->SetOrderBy(s.orderBy);
+    if (Session::Current().ItemFilter)
+        Session::Current().ItemFilter->SetOrderBy(s.orderBy);
 }
 
 void SetLookupCaptions()
 {
     auto* bar = Bar();
-    if (!bar || !modGlobals::CaptionSet)
+    if (!bar || !Session::Current().CaptionSet)
         return;
-    const CCaptionSet& captions = *modGlobals::CaptionSet;
+    const CCaptionSet& captions = *Session::Current().CaptionSet;
     bar->SetCaption(QStringLiteral("mnuConfigureCategories"), captions.Caption(QStringLiteral("Category")) + QStringLiteral("..."));
     bar->SetCaption(QStringLiteral("mnuConfigureSubCategories"), captions.Caption(QStringLiteral("SubCategory")) + QStringLiteral("..."));
     bar->SetCaption(QStringLiteral("mnuConfigureMedium"), captions.Caption(QStringLiteral("Medium")) + QStringLiteral("..."));

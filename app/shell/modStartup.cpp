@@ -18,7 +18,7 @@
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modRegistry.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ std::unique_ptr<platform::sys::SingleInstance>& InstanceLock()
 
 void SetPercentage(int percentage)
 {
-    if (modGlobals::StartupMark)
+    if (Session::Current().StartupMark)
         if (frmLoading* loading = frmLoading::Current())
             loading->SetPercentage(percentage);
 }
@@ -102,32 +102,37 @@ int Main()
 bool Start(int* exitCode)
 {
     *exitCode = 0;
+    // The state of this run, at its start values: current from here on, and
+    // the main window's once it is shown. When start-up ends early it goes
+    // with this function.
+    auto session = std::make_unique<Session>();
+    session->Install();
     try {
         modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("Main"));
-        modGlobals::StartupMark = true;
+        Session::Current().StartupMark = true;
         const int width = platform::sys::ScreenWidthPixels();
 
         if (!InstanceLock())
             InstanceLock() = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
         if (!InstanceLock()->IsFirst()) {
             InstanceLock().reset();
-            modGlobals::StartupMark = false;
+            Session::Current().StartupMark = false;
             return false;
         }
 
         if (width < 800) {
             platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Warning"),
                                         QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
-            modGlobals::ScreenClass = 0;
+            Session::Current().ScreenClass = 0;
         } else {
-            modGlobals::ScreenClass = ScreenClassForWidth(width);
+            Session::Current().ScreenClass = ScreenClassForWidth(width);
         }
-        modGlobals::LoadingMark = true;
+        Session::Current().LoadingMark = true;
         modDatabase::SetADOProvider();
-        modGlobals::SortDirection = QStringLiteral("ASC");
-        modGlobals::ItemsOrganisedMark = false;
-        modGlobals::NoCollectionMark = true;
-        modGlobals::CurrentCollectionID = 0;  // no collection is open at start-up
+        Session::Current().SortDirection = QStringLiteral("ASC");
+        Session::Current().ItemsOrganisedMark = false;
+        Session::Current().NoCollectionMark = true;
+        Session::Current().CurrentCollectionID = 0;  // no collection is open at start-up
         // The tracer gets its log file and mode 0; the tracing switch stays off.
         modErrorHandling::CreateTracer(platform::sys::ProgramFile(QStringLiteral("RailkeepCoreExceptions.LOG")));
         modRegistry::CheckRegistryKeys();
@@ -136,8 +141,8 @@ bool Start(int* exitCode)
             platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
                                         QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
                                                        "Railkeep will now shut down."));
-            modGlobals::StartupMark = false;
-            modGlobals::LoadingMark = false;
+            Session::Current().StartupMark = false;
+            Session::Current().LoadingMark = false;
             *exitCode = 1;
             return false;
         }
@@ -145,18 +150,19 @@ bool Start(int* exitCode)
         auto* loading = new frmLoading;
         loading->show();
         loading->SetPercentage(10);
-        modGlobals::ItemScrollerSwitch = GetUseHTMLScroller();
+        Session::Current().ItemScrollerSwitch = GetUseHTMLScroller();
         loading->SetPercentage(20);
-        modGlobals::ItemFilter = std::make_shared<CFilter>();
+        Session::Current().ItemFilter = std::make_shared<CFilter>();
         frmMain::SetAboutHandler(&ShowAboutWindow);
         modWindows::GettingStarted = &DisplayGettingStarted;
         InitialiseMainControls();
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();
+        main->AdoptSession(std::move(session));
         main->showMaximized();
-        modGlobals::LoadingMark = false;
+        Session::Current().LoadingMark = false;
         delete loading;
-        modGlobals::StartupMark = false;
+        Session::Current().StartupMark = false;
         return true;
     } catch (const std::exception& e) {
         // A start-up step without a trap of its own failed: report it and end cleanly.
@@ -167,8 +173,8 @@ bool Start(int* exitCode)
         delete frmLoading::Current();
         delete frmMain::Instance();
         modDatabase::ReleaseSharedConnection();
-        modGlobals::StartupMark = false;
-        modGlobals::LoadingMark = false;
+        Session::Current().StartupMark = false;
+        Session::Current().LoadingMark = false;
         *exitCode = 1;
         return false;
     }
@@ -183,7 +189,7 @@ void InitialiseMainControls()
         main = new frmMain;
     main->uscItemForm1->Initialise();
     SetPercentage(60);
-    if (modGlobals::ItemScrollerSwitch) {
+    if (Session::Current().ItemScrollerSwitch) {
         modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
                                        QStringLiteral("About to initialise uscHTMLScroller1"));
         main->uscHTMLScroller1->Initialise();

@@ -8,7 +8,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include "platform/core/ComError.h"
 
@@ -50,18 +50,18 @@ qint32 EditTable(const LookUpTable& t)
     qint32 result = 0;
     // The look-up rows belong to the open collection: with none open there is
     // nothing to edit.
-    if (modGlobals::NoCollectionMark || modGlobals::CurrentCollectionID <= 0)
+    if (Session::Current().NoCollectionMark || Session::Current().CurrentCollectionID <= 0)
         return result;
     std::unique_ptr<RailkeepLister::_CList> list;
     bool failed = false;
     QString failure;
     try {
         const QString table = QLatin1String(t.table);
-        const QString caption = modGlobals::CaptionSet ? modGlobals::CaptionSet->Caption(QLatin1String(t.field)) : QString();
+        const QString caption = Session::Current().CaptionSet ? Session::Current().CaptionSet->Caption(QLatin1String(t.field)) : QString();
         list = NewListEditor();
         list->SetFormColor(modGeneral::SwapColourOrder(modGeneral::SystemColor(false, kFormColourIndex)));
         list->SetupWindow(caption, caption);
-        list->SetCollectionID(static_cast<qint32>(modGlobals::CurrentCollectionID));
+        list->SetCollectionID(static_cast<qint32>(Session::Current().CurrentCollectionID));
         list->SetDBInformation(table, QStringLiteral("ID"), table);
         list->SetUseSQLConnection(modDatabase::SharedConnection());
         list->PopulateExistingItems();

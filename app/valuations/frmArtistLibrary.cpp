@@ -16,7 +16,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZInputBox.h"
 #include "valuations/ReportLaunch.h"
@@ -253,7 +253,7 @@ void frmArtistLibrary::PopulateArtists()
     try {
         QMap<QString, QString> keys;
         CArtists artists;
-        artists.Load(static_cast<qint32>(modGlobals::CurrentCollectionID));
+        artists.Load(static_cast<qint32>(Session::Current().CurrentCollectionID));
         const QSignalBlocker quiet(cmbArtists);
         cmbArtists->clear();
         m_keys.clear();
@@ -511,7 +511,7 @@ void frmArtistLibrary::cmdNew_Click()
         lblArtist->setText(answer);
         const QString today = platform::ToStoredDate(platform::Today());
         artist->SetName(answer);
-        artist->SetCollectionID(static_cast<qint32>(modGlobals::CurrentCollectionID));
+        artist->SetCollectionID(static_cast<qint32>(Session::Current().CurrentCollectionID));
         artist->SetDOB(today);
         artist->SetDOD(today);
         artist->SetDescription(QString());
@@ -556,7 +556,7 @@ void frmArtistLibrary::cmdPrint_Click()
         };
         request.sql = QStringLiteral("SELECT * FROM Artists Where ID = %1 And Artists.COLLECTIONID = %2")
                           .arg(m_artist->ID())
-                          .arg(modGlobals::CurrentCollectionID);
+                          .arg(Session::Current().CurrentCollectionID);
         ReportLaunch::Run(request);
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("cmdPrint_Click"), e);

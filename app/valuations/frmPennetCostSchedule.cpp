@@ -8,7 +8,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "valuations/ReportLaunch.h"
 #include "valuations/modValuations.h"
@@ -88,14 +88,14 @@ void frmPennetCostSchedule::cmdPrint_Click()
         request.entry = QStringLiteral("Costs");
         // The report's headings follow the collection type: it is set on
         // every launch, never left from an earlier one.
-        request.functionType = modGlobals::CurrentCollectionType;
+        request.functionType = Session::Current().CurrentCollectionType;
         request.configure = [](platform::report::Report& report) {
             report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("Railkeep - Cost Schedule"));
             report.GetSection(QStringLiteral("GroupFooter1")).SetVisible(false);
         };
         request.sql = ReportLaunch::SummaryQuery() + QStringLiteral("WHERE Items.ID = %1 And Items.CollectionID = %2")
                                                          .arg(itemId)
-                                                         .arg(modGlobals::CurrentCollectionID);
+                                                         .arg(Session::Current().CurrentCollectionID);
         ReportLaunch::Run(request);
     } catch (const std::exception& e) {
         modErrorHandling::ReportError(QStringLiteral("frmPennetCostSchedule"), QStringLiteral("cmdPrint_Click"),

@@ -16,7 +16,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZInputBox.h"
 #include "valuations/ReportLaunch.h"
@@ -325,7 +325,7 @@ void frmValuationHistory::cmdPrint_Click()
         platform::ui::Hourglass hourglass;
         QMap<QString, QString> captions;
         auto rs = modDatabase::SharedConnection()->Query(QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
-                                                         {static_cast<qint64>(modGlobals::CurrentCollectionID)});
+                                                         {static_cast<qint64>(Session::Current().CurrentCollectionID)});
         for (; !rs.Eof(); rs.MoveNext())
             captions.insert(rs.Field(QStringLiteral("FieldName")).toString(),
                             modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString());
@@ -345,7 +345,7 @@ void frmValuationHistory::cmdPrint_Click()
         };
         request.sql = ReportLaunch::SummaryQuery() + QStringLiteral("WHERE Items.ID = %1 And Items.CollectionID = %2")
                                                          .arg(itemId)
-                                                         .arg(modGlobals::CurrentCollectionID);
+                                                         .arg(Session::Current().CurrentCollectionID);
         hourglass.Restore();
         ReportLaunch::Run(request);
     } catch (const std::exception& e) {

@@ -29,8 +29,8 @@ protected:
         AddCaption(alpha, QStringLiteral("AlarmCode"), QStringLiteral("Code"));
         beta = AddCollection(QStringLiteral("Beta"), 2);
         AddCaption(beta, QStringLiteral("Title"), QStringLiteral("Occasion"));
-        modGlobals::CurrentCollectionID = alpha;
-        modGlobals::CurrentCollectionType = 4;
+        Session::Current().CurrentCollectionID = alpha;
+        Session::Current().CurrentCollectionType = 4;
     }
     QStringList Column(int column) const
     {
@@ -83,7 +83,7 @@ TEST_F(frmCaptionsTest, ListsEveryCollectionAndStartsAtTheOpenOne)
 
 TEST_F(frmCaptionsTest, HiddenRowsFollowTheCurrentTypeNotTheChosenCollection)
 {
-    modGlobals::CurrentCollectionType = 2;
+    Session::Current().CurrentCollectionType = 2;
     Open();
     EXPECT_EQ(Column(0), (QStringList{"Category", "Title"}));
 }

@@ -104,7 +104,7 @@ TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
     Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB) VALUES ('Hornby', ?, '19200101')"), {source});
     for (const char* table : {"Category", "SubCategory", "Medium", "Location"})
         Db().Execute(QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES ('one', ?)").arg(QLatin1String(table)), {source});
-    modGlobals::CurrentCollectionID = source;
+    Session::Current().CurrentCollectionID = source;
 
     frmCollection dialog;
     dialog.SetInventoryFunction(1);

@@ -46,7 +46,7 @@ protected:
     }
     void Show(int type)
     {
-        modGlobals::CurrentCollectionType = type;
+        Session::Current().CurrentCollectionType = type;
         modGeneral::GetCollections();
         browser->LoadPage();
         browser->PopulateCollections(type);
@@ -160,17 +160,17 @@ TEST_F(uscCollectionsTest, ChoosingACardOpensItAndRestoresTheLoadingMark)
     int typeWhileOpened = -1;
     auto connection = QObject::connect(browser.get(), &uscCollections::CollectionSelected, [&](long collectionId) {
         chosen = collectionId;
-        loadingWhileOpened = modGlobals::LoadingMark;
-        typeWhileOpened = modGlobals::CurrentCollectionType;
+        loadingWhileOpened = Session::Current().LoadingMark;
+        typeWhileOpened = Session::Current().CurrentCollectionType;
     });
-    modGlobals::NoCollectionMark = true;
+    Session::Current().NoCollectionMark = true;
     EXPECT_TRUE(Follow(Link(QStringLiteral("C") + Id6(id))));
     EXPECT_EQ(chosen, id);
     EXPECT_EQ(browser->CollectionID(), id);
     EXPECT_TRUE(loadingWhileOpened);
     EXPECT_EQ(typeWhileOpened, 3);
-    EXPECT_FALSE(modGlobals::NoCollectionMark);
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_FALSE(Session::Current().NoCollectionMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
 
     // A handler that fails leaves the mark cleared as well.
     QObject::disconnect(connection);
@@ -180,7 +180,7 @@ TEST_F(uscCollectionsTest, ChoosingACardOpensItAndRestoresTheLoadingMark)
     ScriptedModalRunner runner;
     ExpectErrorWindow(runner, QStringLiteral("WebBrowser1_BeforeNavigate2"));
     Follow(Link(QStringLiteral("C") + Id6(id)));
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
 }
 
 TEST_F(uscCollectionsTest, EditAddAndRemoveLinksRewriteThePage)
@@ -259,7 +259,7 @@ TEST_F(uscCollectionsTest, OtherAddressesCloseHelpAndMalformedCommands)
 
 TEST_F(uscCollectionsTest, WritingBeforeThePageHasLoadedIsRetriedThenReported)
 {
-    modGlobals::CurrentCollectionType = 0;
+    Session::Current().CurrentCollectionType = 0;
     modGeneral::GetCollections();
     ScriptedModalRunner runner;
     ExpectErrorWindow(runner, QStringLiteral("PopulateCollections(20)"));

@@ -6,7 +6,7 @@
 #include "app/shell/ShellFixture.h"
 
 #include "data/CCollections.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modMenus.h"
 
 #include <QImage>
@@ -18,12 +18,11 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        modGlobals::ScreenClass = 1024;
+        Session::Current().ScreenClass = 1024;
     }
     void TearDown() override
     {
         modGeneral::SetItemCount(0);
-        modGlobals::ScreenClass = 0;
         ShellFixture::TearDown();
     }
 
@@ -47,27 +46,27 @@ protected:
         Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
                                     "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = ?"),
                      {id, defaults});
-        modGlobals::CurrentCollectionID = static_cast<long>(id);
-        modGlobals::NoCollectionMark = false;
-        modGlobals::CurrentCollectionType = type;
-        modGlobals::CollectionList = std::make_shared<CCollections>();
-        modGlobals::CollectionList->LoadAll(static_cast<qint16>(type));
+        Session::Current().CurrentCollectionID = static_cast<long>(id);
+        Session::Current().NoCollectionMark = false;
+        Session::Current().CurrentCollectionType = type;
+        Session::Current().CollectionList = std::make_shared<CCollections>();
+        Session::Current().CollectionList->LoadAll(static_cast<qint16>(type));
         return id;
     }
     void SetSetting(const QString& column, const QVariant& value)
     {
         Db().Execute(QStringLiteral("UPDATE [System] SET [%1] = ? WHERE CollectionID = ?").arg(column),
-                     {value, static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+                     {value, static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
     }
     QVariant Setting(const QString& column)
     {
         return Db().Scalar(QStringLiteral("SELECT [%1] FROM [System] WHERE CollectionID = ?").arg(column),
-                           {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+                           {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
     }
     qint64 AddItem(const QString& title, const QVariantMap& more = {})
     {
         auto row = Db().NewRow(QStringLiteral("Items"));
-        row.Set(QStringLiteral("CollectionID"), static_cast<qlonglong>(modGlobals::CurrentCollectionID));
+        row.Set(QStringLiteral("CollectionID"), static_cast<qlonglong>(Session::Current().CurrentCollectionID));
         row.Set(QStringLiteral("Title"), title);
         for (auto it = more.begin(); it != more.end(); ++it)
             row.Set(it.key(), it.value());
@@ -77,19 +76,19 @@ protected:
     {
         auto row = Db().NewRow(table);
         row.Set(table, text);
-        row.Set(QStringLiteral("CollectionID"), static_cast<qlonglong>(modGlobals::CurrentCollectionID));
+        row.Set(QStringLiteral("CollectionID"), static_cast<qlonglong>(Session::Current().CurrentCollectionID));
         return row.Update();
     }
     void AddField(const QString& field, int orderBy)
     {
         Db().Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES (?, ?, ?)"),
-                     {field, static_cast<qlonglong>(modGlobals::CurrentCollectionID), orderBy});
+                     {field, static_cast<qlonglong>(Session::Current().CurrentCollectionID), orderBy});
     }
     QStringList StoredFields()
     {
         QStringList fields;
         auto rs = Db().Query(QStringLiteral("SELECT FieldName, OrderBy FROM HTMLFields WHERE CollectionID = ? ORDER BY OrderBy"),
-                             {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+                             {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
         for (; !rs.Eof(); rs.MoveNext())
             fields << rs.Field(0).toString() + QLatin1Char('@') + rs.Field(1).toString();
         return fields;
@@ -98,7 +97,7 @@ protected:
     {
         return Db()
             .Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE FieldName = ? AND CollectionID = ?"),
-                    {field, static_cast<qlonglong>(modGlobals::CurrentCollectionID)})
+                    {field, static_cast<qlonglong>(Session::Current().CurrentCollectionID)})
             .toString();
     }
     // A picture file of that size in the test's folder.

@@ -128,15 +128,15 @@ TEST_F(uscHTMLScrollerTest, HeaderCountsSingularPluralAndFiltered)
                  {1, true, "Coaches (1 item - filtered)"}};
     for (const auto& c : cases) {
         modGeneral::SetItemCount(c.count);
-        modGlobals::ItemFilter->ClearFilter();
+        Session::Current().ItemFilter->ClearFilter();
         if (c.filtered)
-            modGlobals::ItemFilter->SetTitle(QStringLiteral("Brake"));
+            Session::Current().ItemFilter->SetTitle(QStringLiteral("Brake"));
         scroller->ClearHTML();
         if (c.count > 0)
             scroller->AddItem(static_cast<long>(a), QStringLiteral("Brake third"), QString(), QString());
         scroller->ShowHTML();
         EXPECT_EQ(Header(), QLatin1String(c.header));
-        EXPECT_EQ(modGlobals::NoItemsMark, c.count == 0) << c.header;
+        EXPECT_EQ(Session::Current().NoItemsMark, c.count == 0) << c.header;
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(uscHTMLScrollerTest, FieldNamesFromTheTableAreCheckedBeforeTheyReachTheQu
     // A stored name that is no item field, with a caption of its own.
     AddField(QStringLiteral("ID] FROM Items; --"), 1);
     Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES (?, 'Sneaky', ?)"),
-                 {QStringLiteral("ID] FROM Items; --"), static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+                 {QStringLiteral("ID] FROM Items; --"), static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
     AddField(QStringLiteral("InventoryNumber"), 2);
     modGeneral::SetItemCount(1);
     ScriptedModalRunner runner;  // no error window may come
@@ -255,7 +255,7 @@ TEST_F(uscHTMLScrollerTest, IdsAreReadWholeFromTheTarget)
     // An item beyond six digits has a block of its own and is chosen by it.
     OpenCollection(QStringLiteral("Big"), 4);
     Db().Execute(QStringLiteral("INSERT INTO Items (ID, CollectionID, Title) VALUES (1234567, ?, 'Far')"),
-                 {static_cast<qlonglong>(modGlobals::CurrentCollectionID)});
+                 {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
     const qint64 near = AddItem(QStringLiteral("Near"));
     modGeneral::SetItemCount(2);
     QSignalSpy clicked(scroller.get(), &uscHTMLScroller::ItemClicked);
@@ -275,26 +275,26 @@ TEST_F(uscHTMLScrollerTest, FinishChoosesTheFirstBlockWithoutScrollingAndForceCh
     modGeneral::SetItemCount(2);
     QSignalSpy clicked(scroller.get(), &uscHTMLScroller::ItemClicked);
     bool loadingDuringClick = false;
-    QObject::connect(scroller.get(), &uscHTMLScroller::ItemClicked, [&] { loadingDuringClick = modGlobals::LoadingMark; });
+    QObject::connect(scroller.get(), &uscHTMLScroller::ItemClicked, [&] { loadingDuringClick = Session::Current().LoadingMark; });
     Fill({a, b}, {QStringLiteral("Tail lamp"), QStringLiteral("Head lamp")}, true);
     ASSERT_EQ(clicked.size(), 1);
     EXPECT_EQ(clicked[0][0].value<long>(), a);
     EXPECT_TRUE(loadingDuringClick);
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
     EXPECT_EQ(Block(a)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
     EXPECT_TRUE(scroller->Model().Top().Url().fragment().isEmpty());
 
     scroller->ForceChooseItem(static_cast<long>(b), false);
     ASSERT_EQ(clicked.size(), 2);
     EXPECT_EQ(scroller->Model().Top().Url().fragment(), QStringLiteral("R") + uscHTMLScroller::ID6(static_cast<long>(b)));
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
 
     // Cancelled: nothing changes, the loading mark is cleared all the same.
     answer = QStringLiteral("Cancel");
     scroller->ForceChooseItem(static_cast<long>(a), true);
     EXPECT_EQ(clicked.size(), 2);
     EXPECT_EQ(scroller->ChosenItemID(), b);
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
 }
 
 TEST_F(uscHTMLScrollerTest, ThumbnailsAreFittedToTheBoundsOfTheScreenClass)
@@ -322,7 +322,7 @@ TEST_F(uscHTMLScrollerTest, ThumbnailsAreFittedToTheBoundsOfTheScreenClass)
         const char* size;
     } classes[] = {{800, "width=33 height=50"}, {1024, "width=50 height=75"}, {1280, "width=67 height=100"}};
     for (const auto& c : classes) {
-        modGlobals::ScreenClass = c.screenClass;
+        Session::Current().ScreenClass = c.screenClass;
         scroller->ClearHTML();
         const QString image = scroller->BuildImage(static_cast<long>(a));
         EXPECT_TRUE(image.contains(QLatin1String(c.size))) << image.toStdString();
@@ -347,7 +347,7 @@ TEST_F(uscHTMLScrollerTest, ABoundOfZeroTakesTheScreenClassDefaultAndMissingPict
     }
     AddPhotograph(garbage, QStringLiteral("Text"), text, true);
 
-    modGlobals::ScreenClass = 1280;
+    Session::Current().ScreenClass = 1280;
     const struct {
         int x;
         int y;
@@ -416,9 +416,9 @@ TEST_F(uscHTMLScrollerInMainTest, TitleCaptionNamesTheCollectionModeAndFilter)
                  {1, true, "Railkeep - Layouts - Filtered"}};
     for (const auto& c : cases) {
         OpenCollection(QStringLiteral("Yard"), c.type);
-        modGlobals::ItemFilter->ClearFilter();
+        Session::Current().ItemFilter->ClearFilter();
         if (c.filtered)
-            modGlobals::ItemFilter->SetCategory(3);
+            Session::Current().ItemFilter->SetCategory(3);
         main->uscHTMLScroller1->ClearHTML();
         EXPECT_EQ(main->uscMainTitleBar1->Caption(), QLatin1String(c.caption));
     }

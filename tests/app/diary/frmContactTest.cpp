@@ -5,7 +5,7 @@
 #include "platform/sys/Mail.h"
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -285,7 +285,7 @@ TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
         Pick(1);
         EXPECT_EQ(runner.Shown(), 1);
     }
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
     // The next pick works.
     Pick(2);
     EXPECT_EQ(panel->uscMessages1->lblName->text(), QStringLiteral("Name : Bob"));

@@ -6,7 +6,7 @@
 #include "data/CGroups.h"
 #include "diary/uscMessages.h"
 #include "platform/db/Connection.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -271,7 +271,7 @@ TEST_F(uscContactsTest, HeaderSortTogglesDirectionAndThePickedRowIsFoundAgain)
     EXPECT_EQ(Panel().HeaderPicture(uscContacts::ColTelephone), QStringLiteral("SortDown"));
     EXPECT_EQ(Panel().HeaderPicture(uscContacts::ColName), QString());
     EXPECT_EQ(Panel().HighlightedRow(), 2);
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
 
     // A reload sorts ascending by the last sort column again.
     Panel().RefreshLists();

@@ -12,7 +12,7 @@
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modStartup.h"
@@ -63,12 +63,8 @@ protected:
     void TearDown() override
     {
         delete frmMain::Instance();
-        // The next program started in this process finds no collection open.
         modDatabase::ReleaseSharedConnection();
-        modGlobals::CurrentCollectionID = 0;
-        modGlobals::CurrentCollectionType = 0;
-        modGlobals::SortDirection = QStringLiteral("ASC");
-        modGlobals::ItemFilter = std::make_shared<CFilter>();
+        Session::Current() = Session{};
         platform::sys::SetScreenWidthForTesting(nullptr);
         qunsetenv("RAILKEEP_REGISTRY_DIR");
     }
@@ -89,7 +85,7 @@ protected:
         QAction* entry = menu->actions().at(index);
         menu->setActiveAction(entry);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return modGeneral::CurrentPageKey() == entry->objectName() && !modGlobals::LoadingMark; }, kWait))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modGeneral::CurrentPageKey() == entry->objectName() && !Session::Current().LoadingMark; }, kWait))
             << entry->objectName().toStdString();
         main.uscHTMLScroller1->View()->WaitUntilShown(kWait);
     }
@@ -131,7 +127,7 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
     auto* descending = qobject_cast<QToolButton*>(main.ActiveBar1->ToolBar()->widgetForAction(main.ActiveBar1->Tool(QStringLiteral("btnZA"))));
     ASSERT_NE(descending, nullptr);
     QTest::mouseClick(descending, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!modGlobals::LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025"), kWait);
     main.uscHTMLScroller1->View()->WaitUntilShown(kWait);
     EXPECT_TRUE(ShownPage(main).contains(QStringLiteral("Van 2600")));
     menu = OpenPagesMenu(main);

@@ -21,7 +21,7 @@
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/ScriptedPrompter.h"

@@ -21,7 +21,7 @@
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/ScriptedPrompter.h"
@@ -97,7 +97,7 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
         main.ActiveBar1->Click(QStringLiteral("mnuMultiAddPhotograph"));
         EXPECT_EQ(runner.Shown(), 2);
     }
-    EXPECT_TRUE(modGlobals::MediaChangedMark);
+    EXPECT_TRUE(Session::Current().MediaChangedMark);
 
     // The scroller shows the page again with the photograph as the thumbnail,
     // and the item, read again, shows it in the form.

@@ -7,7 +7,7 @@
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
@@ -52,7 +52,7 @@ TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing
     EXPECT_TRUE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
     main.cmdButton[frmMain::Spotting]->click();
     EXPECT_EQ(main.VisibleView(), main.uscCollections1);
-    EXPECT_TRUE(modGlobals::NoCollectionMark);
+    EXPECT_TRUE(Session::Current().NoCollectionMark);
     EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
     EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("cmbOrderBy")));
     EXPECT_EQ(main.ActiveBar1->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);

@@ -6,7 +6,7 @@
 #include "data/CItem.h"
 #include "data/modDatabase.h"
 #include "reports/Reportorium.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/ReportLaunch.h"
@@ -213,8 +213,8 @@ TEST(EndToEndReports, ThePrintButtonsOfTheValuationWindowsRunTheirReportsUnderTh
     platform::db::Connection& db = *modDatabase::SharedConnection();
     const RoadCollection collection(db);
     db.Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Cuneo', ?, '', '19960103')"), {collection.id});
-    modGlobals::CurrentCollectionID = static_cast<qint32>(collection.id);
-    modGlobals::CurrentCollectionType = 4;
+    Session::Current().CurrentCollectionID = static_cast<qint32>(collection.id);
+    Session::Current().CurrentCollectionType = 4;
 
     // The viewer window: the report's text is read where the collector would see it.
     QString shown;

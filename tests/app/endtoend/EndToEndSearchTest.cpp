@@ -22,7 +22,7 @@
 #include "search/frmFreeText.h"
 #include "search/frmSearch.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modItemList.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"

@@ -24,7 +24,7 @@
 #include "reports/Reportorium.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/ScriptedPrompter.h"
@@ -132,7 +132,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         entry->SetCustomDate(QStringLiteral("Short Date"));
         entry->Report()->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("My layouts"));
         entry->SetSQL(ReportLaunch::SummaryQuery() +
-                      QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(modGlobals::CurrentCollectionID));
+                      QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(Session::Current().CurrentCollectionID));
         const QString text = PdfText(entry->Report()->Pages(), folder.File(QStringLiteral("layouts.pdf")));
         EXPECT_TRUE(text.startsWith(QLatin1String("Branch line\nMy layouts\n"))) << text.toStdString();
         // The list by title descending (a page may end inside it).
@@ -149,7 +149,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
     ASSERT_TRUE(picture.save(folder.File(QStringLiteral("cuneo.png"))));
     db.Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD, Image, Description) VALUES "
                               "('Terence Cuneo', ?, '19070101', '', ?, 'Painter of railway posters')"),
-               {static_cast<qint64>(modGlobals::CurrentCollectionID), folder.File(QStringLiteral("cuneo.png"))});
+               {static_cast<qint64>(Session::Current().CurrentCollectionID), folder.File(QStringLiteral("cuneo.png"))});
     QString printed;
     int images = -1;
     {

@@ -18,7 +18,7 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/ScriptedPrompter.h"
@@ -73,8 +73,8 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
     QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
     EXPECT_EQ(main.VisibleView(), main.picDetails);
-    EXPECT_EQ(modGlobals::CurrentCollectionID, id.toInt());
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_EQ(Session::Current().CurrentCollectionID, id.toInt());
+    EXPECT_FALSE(Session::Current().LoadingMark);
 
     // Three items, then pages of two: the second page holds the third item alone.
     for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})

@@ -18,7 +18,7 @@
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/ScriptedPrompter.h"

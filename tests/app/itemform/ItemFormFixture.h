@@ -8,7 +8,7 @@
 #include "data/CItem.h"
 #include "itemform/uscItemForm.h"
 #include "platform/html/Browser.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <memory>
 
@@ -19,13 +19,13 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        modGlobals::ScreenClass = 1024;
-        modGlobals::CurrentCollectionType = 4;
-        modGlobals::NoItemsMark = false;
+        Session::Current().ScreenClass = 1024;
+        Session::Current().CurrentCollectionType = 4;
+        Session::Current().NoItemsMark = false;
         collection = NewCollection(QStringLiteral("Locomotives"), 4);
         other = NewCollection(QStringLiteral("Carriages"), 4);
-        modGlobals::CurrentCollectionID = collection;
-        modGlobals::NoCollectionMark = false;
+        Session::Current().CurrentCollectionID = collection;
+        Session::Current().NoCollectionMark = false;
         form = std::make_unique<uscItemForm>();
         QObject::connect(form.get(), &uscItemForm::Changed, [this] {
             ++changed;
@@ -82,8 +82,8 @@ protected:
     void OpenCollection()
     {
         form->Initialise();
-        modGlobals::CaptionSet = std::make_shared<CCaptionSet>();
-        modGlobals::CaptionSet->LoadForCollection(static_cast<qint32>(collection));
+        Session::Current().CaptionSet = std::make_shared<CCaptionSet>();
+        Session::Current().CaptionSet->LoadForCollection(static_cast<qint32>(collection));
         form->PopulateCaptionSet();
         form->PopulateData();
     }
@@ -98,7 +98,7 @@ protected:
 
     platform::html::DocumentPtr Detail() { return form->ItemWB().DocumentAt(QStringLiteral("1.1")); }
     platform::html::ElementPtr El(const QString& id) { return Detail()->ElementById(id); }
-    QString Caption(const QString& field) { return modGlobals::CaptionSet->Caption(field); }
+    QString Caption(const QString& field) { return Session::Current().CaptionSet->Caption(field); }
 
     qint64 collection = 0;
     qint64 other = 0;

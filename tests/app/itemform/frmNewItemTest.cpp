@@ -35,7 +35,7 @@ protected:
     qlonglong ItemCount()
     {
         return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE CollectionID = ?"),
-                           {static_cast<qlonglong>(modGlobals::CurrentCollectionID)}).toLongLong();
+                           {static_cast<qlonglong>(Session::Current().CurrentCollectionID)}).toLongLong();
     }
 };
 
@@ -84,8 +84,8 @@ TEST_F(frmNewItemTest, ABlankTitleIsRefusedAndATitleGivesTheStoredItem)
 TEST_F(frmNewItemTest, ASpottingOccasionTakesAValidDateAndAnEmptyTitle)
 {
     const qint64 group = OpenCollection(QStringLiteral("Sightings"), 2);
-    modGlobals::CurrentCollectionID = 0;  // set by the caller instead
-    modGlobals::CurrentCollectionType = 4;
+    Session::Current().CurrentCollectionID = 0;  // set by the caller instead
+    Session::Current().CurrentCollectionType = 4;
     // The thirty-first of February written in the user's short form.
     const QString impossible = platform::FormatShortDate(QDate(2026, 2, 28)).replace(QStringLiteral("28"), QStringLiteral("31"));
     ASSERT_FALSE(platform::ParseShortDate(impossible).isValid()) << impossible.toStdString();
@@ -159,7 +159,7 @@ TEST_F(frmNewItemTest, CancelStoresNothingAndForgetsTheCallersSettings)
     EXPECT_EQ(dialog.InventoryFunction(), 0);
 
     // The title bar's close does the same, again on the same dialog.
-    dialog.SetCollectionID(modGlobals::CurrentCollectionID);
+    dialog.SetCollectionID(Session::Current().CurrentCollectionID);
     dialog.SetInventoryFunction(2);
     Show(dialog, [&](frmNewItem& d) { emit d.uscTitleBar1->CloseClicked(); });
     EXPECT_TRUE(dialog.Cancelled());

@@ -174,7 +174,7 @@ TEST_F(uscItemFormEditTest, DropDownChoicesStoreTheirIdsAndUnits)
 
 TEST_F(uscItemFormEditTest, ATitleInASpottingGroupDoesNotRefreshTheScrollerButItsDateDoes)
 {
-    modGlobals::CurrentCollectionType = 2;
+    Session::Current().CurrentCollectionType = 2;
     OpenCollection();
     ShowItem(itemId);
     user::Retype(El(QStringLiteral("f_title")), QStringLiteral("Occasion"));
@@ -273,12 +273,12 @@ TEST_F(uscItemFormEditTest, AFailedSaveFromAnApplyLinkIsReportedAndApplyStaysOn)
 
 TEST_F(uscItemFormEditTest, PageEventsAreDroppedWhileTheShellLoads)
 {
-    modGlobals::LoadingMark = true;
+    Session::Current().LoadingMark = true;
     user::Retype(El(QStringLiteral("f_title")), QStringLiteral("Ignored"));
-    modGlobals::LoadingMark = false;
-    modGlobals::NoItemsMark = true;
+    Session::Current().LoadingMark = false;
+    Session::Current().NoItemsMark = true;
     user::Click(El(QStringLiteral("f_statuslive")));
-    modGlobals::NoItemsMark = false;
+    Session::Current().NoItemsMark = false;
     EXPECT_EQ(current->Title(), QStringLiteral("Flying Scotsman"));
     EXPECT_FALSE(current->Archived());
     EXPECT_EQ(changed, 0);

@@ -135,7 +135,7 @@ TEST_F(uscItemFormLinksTest, TheValuationLinkOpensTheWindowOfTheCollectionType)
         EXPECT_NE(Current(), before) << c.window;
         EXPECT_EQ(Current()->ID(), before->ID());
         EXPECT_TRUE(main->isEnabled());
-        EXPECT_FALSE(modGlobals::BusyMark);
+        EXPECT_FALSE(Session::Current().BusyMark);
     }
     // Unsaved changes: nothing is reloaded and no question is asked.
     Change();
@@ -157,15 +157,15 @@ TEST_F(uscItemFormLinksTest, TheMediaAndCostLinksRefreshByTheirRules)
         ++mediaShown;
         EXPECT_EQ(tab, 0);
         EXPECT_EQ(item, main->uscItemForm1->BoundItem());
-        EXPECT_TRUE(modGlobals::BusyMark);
-        EXPECT_FALSE(modGlobals::MediaChangedMark);
-        modGlobals::MediaChangedMark = changeMedia;
+        EXPECT_TRUE(Session::Current().BusyMark);
+        EXPECT_FALSE(Session::Current().MediaChangedMark);
+        Session::Current().MediaChangedMark = changeMedia;
     };
     auto before = Current();
     Click(QStringLiteral("#mul"));
     EXPECT_EQ(mediaShown, 1);
     EXPECT_NE(Current(), before) << "an unchanged item is read afresh";
-    EXPECT_FALSE(modGlobals::BusyMark);
+    EXPECT_FALSE(Session::Current().BusyMark);
 
     // A changed item: nothing is reloaded; changed media mark the scroller for refresh.
     Change();
@@ -182,14 +182,14 @@ TEST_F(uscItemFormLinksTest, TheMediaAndCostLinksRefreshByTheirRules)
     // The costs: the item's ID and title, no question, nothing refreshed.
     QList<QPair<qint32, QString>> costs;
     modWindows::CostSchedule = [&](qint32 id, const QString& title) {
-        EXPECT_TRUE(modGlobals::BusyMark);
+        EXPECT_TRUE(Session::Current().BusyMark);
         costs << qMakePair(id, title);
     };
     ScriptedPrompter noQuestions;
     Click(QStringLiteral("#cos"));
     EXPECT_EQ(costs, (QList<QPair<qint32, QString>>{{before->ID(), QStringLiteral("Mallard!")}}));
     EXPECT_EQ(Current(), before);
-    EXPECT_FALSE(modGlobals::BusyMark);
+    EXPECT_FALSE(Session::Current().BusyMark);
 }
 
 TEST_F(uscItemFormLinksTest, TheSearchLinkAsksFirstAndTheCaptionsAndThumbnailLinksRunTheirCommands)
@@ -252,18 +252,18 @@ TEST_F(uscItemFormLinksTest, LinksAreQuietWhileLoadingOrWithoutItems)
     modWindows::Search = [&] { ++opened; };
 
     // While the shell loads nothing happens, the busy mark included.
-    modGlobals::LoadingMark = true;
-    modGlobals::BusyMark = true;
+    Session::Current().LoadingMark = true;
+    Session::Current().BusyMark = true;
     for (const char* href : {"#val", "#mul", "#cos", "#sch"})
         Click(QString::fromLatin1(href));
-    modGlobals::LoadingMark = false;
-    EXPECT_TRUE(modGlobals::BusyMark);
+    Session::Current().LoadingMark = false;
+    EXPECT_TRUE(Session::Current().BusyMark);
     EXPECT_EQ(opened, 0);
     // While a command runs, "#val", "#mul" and "#cos" wait; the mark is cleared after.
     for (const char* href : {"#val", "#mul", "#cos"}) {
-        modGlobals::BusyMark = true;
+        Session::Current().BusyMark = true;
         Click(QString::fromLatin1(href));
-        EXPECT_FALSE(modGlobals::BusyMark) << href;
+        EXPECT_FALSE(Session::Current().BusyMark) << href;
     }
     EXPECT_EQ(opened, 0);
 
@@ -305,7 +305,7 @@ TEST_F(uscItemFormLinksTest, AFailingCommandIsReportedAndLeavesTheWindowUsable)
     });
     Click(QStringLiteral("#cos"));
     EXPECT_EQ(runner.Shown(), 1);
-    EXPECT_FALSE(modGlobals::BusyMark);
+    EXPECT_FALSE(Session::Current().BusyMark);
     EXPECT_TRUE(main->isEnabled());
 }
 

@@ -46,8 +46,8 @@ TEST_F(uscItemFormPageTest, PagesFollowTheScreenClassAndTheCollectionType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.screenClass).arg(c.type).toStdString());
-        modGlobals::ScreenClass = c.screenClass;
-        modGlobals::CurrentCollectionType = c.type;
+        Session::Current().ScreenClass = c.screenClass;
+        Session::Current().CurrentCollectionType = c.type;
         form->Initialise();
         Browser& wb = form->ItemWB();
         EXPECT_EQ(FileName(&wb.Top()), QLatin1String(c.frameset));
@@ -80,7 +80,7 @@ TEST_F(uscItemFormPageTest, LabelsCarryTheCollectionsCaptions)
     // A label whose field has no caption shows the colon alone.
     EXPECT_EQ(El(QStringLiteral("l_originaldateapprox"))->InnerText(), QStringLiteral(":"));
 
-    modGlobals::CurrentCollectionType = 3;
+    Session::Current().CurrentCollectionType = 3;
     OpenCollection();
     EXPECT_EQ(El(QStringLiteral("i_valuationcaption"))->InnerText(), QStringLiteral("Spots:"));
     EXPECT_EQ(El(QStringLiteral("i_valuationtitle"))->InnerText(), QStringLiteral("Spots"));
@@ -165,7 +165,7 @@ TEST_F(uscItemFormPageTest, TheInformationPanelFollowsTheCollectionType)
 {
     const qint32 id = NewItem([](CItem& i) { i.SetOriginalDate(QStringLiteral("20240612")); });
     Db().Execute(QStringLiteral("INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?, 1), (?, 2)"), {id, id});
-    modGlobals::CurrentCollectionType = 1;
+    Session::Current().CurrentCollectionType = 1;
     OpenCollection();
     ShowItem(id);
     EXPECT_EQ(El(QStringLiteral("i_valuationcaption"))->InnerText(), QStringLiteral("Items:"));
@@ -173,7 +173,7 @@ TEST_F(uscItemFormPageTest, TheInformationPanelFollowsTheCollectionType)
     EXPECT_EQ(El(QStringLiteral("f_originaldateannual"))->Style(QStringLiteral("visibility")), QStringLiteral("hidden"));
 
     // A spotting group: the title row shows the occasion's date.
-    modGlobals::CurrentCollectionType = 2;
+    Session::Current().CurrentCollectionType = 2;
     OpenCollection();
     ShowItem(id);
     EXPECT_EQ(form->ItemWB().DocumentAt(QStringLiteral("1.0"))->ElementById(QStringLiteral("rowtitle"))->InnerText(),
@@ -182,7 +182,7 @@ TEST_F(uscItemFormPageTest, TheInformationPanelFollowsTheCollectionType)
     EXPECT_EQ(El(QStringLiteral("i_valuationtitle"))->InnerText(), QStringLiteral("Spots"));
 
     // An inventory without a present valuation.
-    modGlobals::CurrentCollectionType = 4;
+    Session::Current().CurrentCollectionType = 4;
     OpenCollection();
     ShowItem(id);
     EXPECT_EQ(El(QStringLiteral("i_valuation"))->InnerText(), QStringLiteral("(no present valuation)"));

@@ -59,7 +59,7 @@ protected:
 TEST_F(uscItemFormUnboundTest, ClickingEveryInputWithNoItemBoundDoesNothing)
 {
     // Before the pages were ever loaded, and with no collection at all.
-    modGlobals::NoCollectionMark = true;
+    Session::Current().NoCollectionMark = true;
     EXPECT_EQ(TouchEveryInput(), 0);
     form->mobjHTML_onclick();
     form->mobjHTML_onkeypress();
@@ -69,7 +69,7 @@ TEST_F(uscItemFormUnboundTest, ClickingEveryInputWithNoItemBoundDoesNothing)
 
     // Pages loaded for an open collection, but no item (the first item of the
     // collection could not be loaded).
-    modGlobals::NoCollectionMark = false;
+    Session::Current().NoCollectionMark = false;
     OpenCollection();
     ScriptedPrompter prompts;  // no box may come
     ScriptedModalRunner windows;  // nor any window

@@ -9,7 +9,7 @@
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -26,8 +26,8 @@ protected:
     {
         LayoutsFixture::SetUp();
         layout = AddItem(14, QStringLiteral("Branch line"));
-        modGlobals::CurrentCollectionID = 14;
-        modGlobals::CurrentCollectionType = 1;
+        Session::Current().CurrentCollectionID = 14;
+        Session::Current().CurrentCollectionType = 1;
         MakeCurrent(layout);
     }
     void Open()

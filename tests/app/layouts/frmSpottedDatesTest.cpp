@@ -27,8 +27,8 @@ protected:
         LayoutsFixture::SetUp();
         inventory = AddCollection(QStringLiteral("Engines"), 3);
         tornado = AddItem(inventory, QStringLiteral("Tornado"));
-        modGlobals::CurrentCollectionID = inventory;
-        modGlobals::CurrentCollectionType = 3;
+        Session::Current().CurrentCollectionID = inventory;
+        Session::Current().CurrentCollectionType = 3;
         MakeCurrent(tornado);
     }
     void Open()

@@ -27,8 +27,8 @@ protected:
         LayoutsFixture::SetUp();
         group = AddCollection(QStringLiteral("Outings"), 2);
         occasion = AddItem(group, QStringLiteral(" "), {{"OriginalDate", QStringLiteral("20260301")}});
-        modGlobals::CurrentCollectionID = group;
-        modGlobals::CurrentCollectionType = 2;
+        Session::Current().CurrentCollectionID = group;
+        Session::Current().CurrentCollectionType = 2;
         MakeCurrent(occasion);
     }
     void Open()

@@ -8,7 +8,7 @@
 #include "platform/sys/Launcher.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -64,12 +64,11 @@ protected:
         item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);
         item->BeginEdit();
-        modGlobals::MediaChangedMark = false;
+        Session::Current().MediaChangedMark = false;
     }
     void TearDown() override
     {
         item.reset();
-        modGlobals::MediaChangedMark = false;
         ScrollerFixture::TearDown();
     }
     QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }

@@ -102,11 +102,11 @@ TEST_F(frmMediaTest, TheFirstPhotographAddedBecomesTheDefaultAndMarksTheMediaCha
         w.cmdPhotoNew->click();
     }
     EXPECT_TRUE(StoredPhotographs().isEmpty());
-    EXPECT_FALSE(modGlobals::MediaChangedMark);
+    EXPECT_FALSE(Session::Current().MediaChangedMark);
 
     AddThroughDialog(QStringLiteral(" Side view "), Picture(QStringLiteral("side.bmp"), 80, 60));
     EXPECT_EQ(StoredPhotographs(), QStringList{QStringLiteral("Side view:default")});
-    EXPECT_TRUE(modGlobals::MediaChangedMark);
+    EXPECT_TRUE(Session::Current().MediaChangedMark);
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Side view:default")});
     EXPECT_EQ(Stored(QStringLiteral("SELECT Trim(PhotoDescription) || '|' || Trim(Notes) FROM Photographs WHERE PennetID = ?")).toString(),
               QStringLiteral("(none)|(none)"));
@@ -114,12 +114,12 @@ TEST_F(frmMediaTest, TheFirstPhotographAddedBecomesTheDefaultAndMarksTheMediaCha
     EXPECT_TRUE(w.txtDescription->isEnabled());
 
     // A second photograph leaves the first the default and the mark alone.
-    modGlobals::MediaChangedMark = false;
+    Session::Current().MediaChangedMark = false;
     AddThroughDialog(QStringLiteral("Cab"), Picture(QStringLiteral("cab.bmp"), 80, 60), QStringLiteral("Footplate"));
     EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("Cab"), QStringLiteral("Side view:default")}));
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("Cab"), QStringLiteral("Side view:default")}));
     EXPECT_EQ(w.lstPhotos->topLevelItem(0)->text(2), QStringLiteral("Footplate"));
-    EXPECT_FALSE(modGlobals::MediaChangedMark);
+    EXPECT_FALSE(Session::Current().MediaChangedMark);
 }
 
 TEST_F(frmMediaTest, TickingMakesTheOnlyDefaultAndATickCannotBeTakenAway)
@@ -131,14 +131,14 @@ TEST_F(frmMediaTest, TickingMakesTheOnlyDefaultAndATickCannotBeTakenAway)
     Tick(QStringLiteral("C"), true);
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
     EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
-    EXPECT_TRUE(modGlobals::MediaChangedMark);
+    EXPECT_TRUE(Session::Current().MediaChangedMark);
 
     // Unticking the default with several rows is refused: list and database agree.
-    modGlobals::MediaChangedMark = false;
+    Session::Current().MediaChangedMark = false;
     Tick(QStringLiteral("C"), false);
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
     EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
-    EXPECT_FALSE(modGlobals::MediaChangedMark);
+    EXPECT_FALSE(Session::Current().MediaChangedMark);
 
     // The current photograph follows its row's tick, so its next Apply keeps the database right.
     Choose(QStringLiteral("A"));
@@ -155,7 +155,7 @@ TEST_F(frmMediaTest, ASinglePhotographKeepsItsTickWithoutTheMark)
     Tick(QStringLiteral("Only"), false);
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Only:default")});
     EXPECT_EQ(StoredPhotographs(), QStringList{QStringLiteral("Only:default")});
-    EXPECT_FALSE(modGlobals::MediaChangedMark);
+    EXPECT_FALSE(Session::Current().MediaChangedMark);
 }
 
 TEST_F(frmMediaTest, RemovingTheDefaultHandsItToTheFirstRemainingPhotographByTitle)
@@ -174,7 +174,7 @@ TEST_F(frmMediaTest, RemovingTheDefaultHandsItToTheFirstRemainingPhotographByTit
         Db().Execute(QStringLiteral("DELETE FROM Photographs"));
         AddThree(QLatin1String(c.defaultTitle));
         Open();
-        modGlobals::MediaChangedMark = false;
+        Session::Current().MediaChangedMark = false;
         Choose(QLatin1String(c.removed));
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"),
@@ -184,7 +184,7 @@ TEST_F(frmMediaTest, RemovingTheDefaultHandsItToTheFirstRemainingPhotographByTit
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_EQ(StoredPhotographs(), c.after) << c.removed;
         EXPECT_EQ(Listed(), c.after) << c.removed;
-        EXPECT_EQ(modGlobals::MediaChangedMark, QLatin1String(c.defaultTitle) == QLatin1String(c.removed)) << c.removed;
+        EXPECT_EQ(Session::Current().MediaChangedMark, QLatin1String(c.defaultTitle) == QLatin1String(c.removed)) << c.removed;
         // The picture file stays.
         EXPECT_TRUE(QFileInfo::exists(folder.File(QLatin1String(c.removed) + QStringLiteral(".bmp"))));
     }
@@ -201,7 +201,7 @@ TEST_F(frmMediaTest, NoToRemovingTheDefaultRemovesNothingButMarksAndTheLastRemov
                            Colour(), QStringLiteral("Yes"));
     window->cmdPhotoRemove->click();
     EXPECT_EQ(StoredPhotographs(), QStringList{QStringLiteral("Only:default")});
-    EXPECT_TRUE(modGlobals::MediaChangedMark);
+    EXPECT_TRUE(Session::Current().MediaChangedMark);
     window->cmdPhotoRemove->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(StoredPhotographs().isEmpty());
@@ -265,7 +265,7 @@ TEST_F(frmMediaTest, BrowsingTakesOnlyAPictureWhosePathFitsAndApplyStoresIt)
     }
     EXPECT_EQ(window->txtPath->text(), first);
     EXPECT_FALSE(window->cmdPhotoApply->isEnabled());
-    EXPECT_FALSE(modGlobals::MediaChangedMark);
+    EXPECT_FALSE(Session::Current().MediaChangedMark);
 
     // Not a picture, then a path of 256 characters: each refused, the path stays.
     {
@@ -295,7 +295,7 @@ TEST_F(frmMediaTest, BrowsingTakesOnlyAPictureWhosePathFitsAndApplyStoresIt)
     }
     EXPECT_EQ(window->txtPath->text(), longest);
     EXPECT_TRUE(window->cmdPhotoApply->isEnabled());
-    EXPECT_TRUE(modGlobals::MediaChangedMark);  // the row is ticked
+    EXPECT_TRUE(Session::Current().MediaChangedMark);  // the row is ticked
     EXPECT_EQ(window->PreviewTwips().size(), QSizeF(60, 60));
     EXPECT_EQ(Stored(stored).toString(), first);
     window->cmdPhotoApply->click();

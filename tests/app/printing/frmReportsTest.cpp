@@ -83,7 +83,7 @@ protected:
     }
     std::unique_ptr<frmReports> Open(bool fromMain, bool fromSearch = false)
     {
-        modGlobals::ReportForCurrentItemMark = fromMain;
+        Session::Current().ReportForCurrentItemMark = fromMain;
         auto dialog = std::make_unique<frmReports>();
         dialog->SetDisplayedFromSearchForm(fromSearch);
         dialog->show();
@@ -202,7 +202,7 @@ TEST_F(frmReportsTest, EachPickPresetsTheOptionsAndReturnsTheOrderToTheFilters)
 {
     RegisterReportStudio();
     FourModels();
-    modGlobals::ItemFilter->SetOrderBy(4);  // Category
+    Session::Current().ItemFilter->SetOrderBy(4);  // Category
     auto dialog = Open(true);
     EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Railway company"));
     const struct {
@@ -282,7 +282,7 @@ TEST_F(frmReportsTest, TheOrderPreselectionNeverFailsOnAPositionTheListLacks)
     // collection without captions load without an error window.
     RegisterReportStudio();
     ScriptedModalRunner noErrorWindow;
-    modGlobals::ItemFilter->SetOrderBy(9);
+    Session::Current().ItemFilter->SetOrderBy(9);
     MakeCurrent(AddCollection(QStringLiteral("Sightings"), 2), 2);
     {
         auto dialog = Open(true);
@@ -381,7 +381,7 @@ TEST_F(frmReportsTest, CategoryDescendingOrdersByCategoryThenTitleDescending)
     FourModels();
     // A caption with a quote finds its field all the same.
     SetCaption(coll, QStringLiteral("Category"), QStringLiteral("Company's line"));
-    modGlobals::SortDirection = QStringLiteral("DESC");
+    Session::Current().SortDirection = QStringLiteral("DESC");
     auto dialog = Open(true);
     Pick(*dialog, QStringLiteral("List"));
     dialog->optUseAll->setChecked(true);
@@ -480,8 +480,8 @@ TEST_F(frmReportsTest, ThePrintCommandOpensTheChooserFromTheMainWindow)
         EXPECT_EQ(dialog.lstReport->topLevelItemCount(), 8);
         dialog.cmdClose->click();
     });
-    modGlobals::ReportForCurrentItemMark = false;
-    modGlobals::NoCollectionMark = false;
+    Session::Current().ReportForCurrentItemMark = false;
+    Session::Current().NoCollectionMark = false;
     ASSERT_TRUE(modWindows::Reports);
     main->ActiveBar1_Click(QStringLiteral("btnPrint"));
     EXPECT_EQ(runner.Shown(), 1);

@@ -10,7 +10,7 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "support/TempProgramFolder.h"
 
@@ -45,12 +45,8 @@ protected:
     void SetUp() override
     {
         qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        // A program started before in this process leaves its collection behind.
-        modGlobals::CurrentCollectionID = 0;
-        modGlobals::CurrentCollectionType = 0;
-        modGlobals::NoCollectionMark = true;
-        modGlobals::LoadingMark = false;
-        modGlobals::BusyMark = false;
+        // A window of an earlier test in this process may have left the standby session changed.
+        Session::Current() = Session{};
     }
     void TearDown() override
     {
@@ -155,7 +151,7 @@ protected:
         if (type != 1)
             ChooseCard(main, id);
         QApplication::processEvents();
-        EXPECT_EQ(modGlobals::CurrentCollectionID, id);
+        EXPECT_EQ(Session::Current().CurrentCollectionID, id);
         return id;
     }
 

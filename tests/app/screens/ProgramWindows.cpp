@@ -16,7 +16,7 @@
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modWindows.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
@@ -73,7 +73,7 @@ void Click(frmMain& main, const char* tool) { main.ActiveBar1_Click(QLatin1Strin
 std::shared_ptr<CCollection> CurrentCollection()
 {
     auto collection = std::make_shared<CCollection>();
-    collection->Load(static_cast<qint32>(modGlobals::CurrentCollectionID));
+    collection->Load(static_cast<qint32>(Session::Current().CurrentCollectionID));
     return collection;
 }
 

@@ -10,7 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -44,8 +44,8 @@ protected:
     // Makes a collection current without the main window's list.
     void MakeCurrent(qint64 collection, int type)
     {
-        modGlobals::CurrentCollectionID = static_cast<long>(collection);
-        modGlobals::CurrentCollectionType = type;
+        Session::Current().CurrentCollectionID = static_cast<long>(collection);
+        Session::Current().CurrentCollectionType = type;
     }
     qint64 Lookup(const QString& table, const QString& text, qint64 collection)
     {

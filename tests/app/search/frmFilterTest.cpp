@@ -24,7 +24,7 @@ protected:
     {
         SearchFixture::SetUp();
         coll = AddCollection(QStringLiteral("Engines"), 4);
-        filter = modGlobals::ItemFilter.get();
+        filter = Session::Current().ItemFilter.get();
     }
     std::unique_ptr<frmFilter> Load(int type = 4)
     {

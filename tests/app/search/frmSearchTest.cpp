@@ -256,7 +256,7 @@ TEST_F(frmSearchTest, AnItemTheFilterHidesOnlyClosesTheDialog)
     AddItem(small, QStringLiteral("Shown"));
     AddItem(small, QStringLiteral("Hidden"));
     Open(small);
-    modGlobals::ItemFilter->SetTitle(QStringLiteral("Shown"));
+    Session::Current().ItemFilter->SetTitle(QStringLiteral("Shown"));
     modGeneral::OrganiseItems(true);
     const QString page = modGeneral::CurrentPageKey();
     auto dialog = Load();

@@ -97,8 +97,8 @@ protected:
     void ExpectNoCollectionState(const char* when)
     {
         SCOPED_TRACE(when);
-        EXPECT_TRUE(modGlobals::NoCollectionMark);
-        EXPECT_EQ(modGlobals::CurrentCollectionID, 0);
+        EXPECT_TRUE(Session::Current().NoCollectionMark);
+        EXPECT_EQ(Session::Current().CurrentCollectionID, 0);
         for (const char* tool : kCollectionTools)
             EXPECT_FALSE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
         for (const char* tool : kAlwaysTools)
@@ -115,7 +115,7 @@ protected:
         EXPECT_EQ(modTypes::SetupCategories(), 0);
         EXPECT_EQ(listEditorsMade, 0);
         EXPECT_EQ(noWindows.Shown(), 0);
-        EXPECT_FALSE(modGlobals::BusyMark);
+        EXPECT_FALSE(Session::Current().BusyMark);
         EXPECT_EQ(Items(), before);
         EXPECT_EQ(StrayItems(), 0);
     }
@@ -140,7 +140,7 @@ TEST_F(CollectionStateTest, NoCollectionAtStartUpEnablesOnlyWhatCanWork)
     const qint64 coll = AddCollection(QStringLiteral("Locos"), 4);
     AddItem(coll, QStringLiteral("Mallard"));
     Open(coll);
-    EXPECT_FALSE(modGlobals::NoCollectionMark);
+    EXPECT_FALSE(Session::Current().NoCollectionMark);
     for (const char* tool : kCollectionTools) {
         const QString name = QString::fromLatin1(tool);
         if (name == QLatin1String("btnApply") || name == QLatin1String("btnAZ"))
@@ -153,12 +153,12 @@ TEST_F(CollectionStateTest, NoCollectionAtStartUpEnablesOnlyWhatCanWork)
 TEST_F(CollectionStateTest, NoCollectionInSpottingModeAfterLayoutsAndOrderFollowsSpotting)
 {
     Press(frmMain::Layouts);
-    EXPECT_EQ(modGlobals::CurrentCollectionID, 14);
+    EXPECT_EQ(Session::Current().CurrentCollectionID, 14);
     EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
 
     // The layouts collection is no spotting group: it is closed.
     Press(frmMain::Spotting);
-    EXPECT_EQ(modGlobals::ItemFilter->OrderBy(), 11);
+    EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 11);
     ExpectNoCollectionState("Spotting after Layouts");
     EXPECT_EQ(main->uscItemForm1->BoundItem(), nullptr);
 
@@ -305,7 +305,7 @@ TEST_F(CollectionStateTest, OrderComboSelectsByCodeAfterCaptionsAndFilter)
     EXPECT_EQ(combo->currentData().toInt(), 11);
     EXPECT_EQ(combo->currentText(), caption("OriginalDate"));
     // And with another order.
-    modGlobals::ItemFilter->SetOrderBy(14);
+    Session::Current().ItemFilter->SetOrderBy(14);
     modGeneral::SetupFilter();
     EXPECT_EQ(combo->currentText(), caption("Title"));
 }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        modGlobals::ItemScrollerSwitch = true;
+        Session::Current().ItemScrollerSwitch = true;
         main = std::make_unique<frmMain>();
         main->resize(1024, 768);
         main->show();
@@ -198,8 +198,8 @@ TEST_F(ItemListTest, FifteenOrdersInBothDirections)
     Open(coll);
     for (const auto& cs : cases) {
         for (const QString& direction : {QStringLiteral("ASC"), QStringLiteral("DESC")}) {
-            modGlobals::SortDirection = direction;
-            modGlobals::ItemFilter->SetOrderBy(cs.code);
+            Session::Current().SortDirection = direction;
+            Session::Current().ItemFilter->SetOrderBy(cs.code);
             modGeneral::OrganiseItems(false);
             QList<qint64> got;
             for (int i = 1; i < modGeneral::ItemPositions().size(); ++i)
@@ -210,7 +210,7 @@ TEST_F(ItemListTest, FifteenOrdersInBothDirections)
             EXPECT_EQ(got, expected) << "code " << cs.code << " " << direction.toStdString();
         }
     }
-    modGlobals::SortDirection = QStringLiteral("ASC");
+    Session::Current().SortDirection = QStringLiteral("ASC");
 }
 
 TEST_F(ItemListTest, AbbreviationsAndPageKeys)
@@ -239,7 +239,7 @@ TEST_F(ItemListTest, EmptyCollectionDisablesTheItemCommandsAndPageSizeZeroIsOneP
     main->OpenCollection(empty);
     EXPECT_TRUE(Pages().isEmpty());
     EXPECT_EQ(modGeneral::ItemCount(), 0);
-    EXPECT_TRUE(modGlobals::NoItemsMark);
+    EXPECT_TRUE(Session::Current().NoItemsMark);
     for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch", "mnuPages",
                              "btnSearch", "btnTextualSearch", "btnPrint"})
         EXPECT_FALSE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
@@ -252,7 +252,7 @@ TEST_F(ItemListTest, EmptyCollectionDisablesTheItemCommandsAndPageSizeZeroIsOneP
     modGeneral::GetCollections();
     main->OpenCollection(zero);
     EXPECT_EQ(Pages(), (QStringList{"P000001000003"}));
-    EXPECT_FALSE(modGlobals::NoItemsMark);
+    EXPECT_FALSE(Session::Current().NoItemsMark);
     for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "btnSearch", "btnPrint"})
         EXPECT_TRUE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
 }
@@ -271,7 +271,7 @@ TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
                              "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations", "mnuHelpHomepage", "P0001"})
         main->ActiveBar1_Click(QString::fromLatin1(tool));
     EXPECT_EQ(reached, (QStringList{"search", "search", "reports", "reports", "filter", "Category", "SubCategory", "Medium", "Location"}));
-    EXPECT_TRUE(modGlobals::ReportForCurrentItemMark);
+    EXPECT_TRUE(Session::Current().ReportForCurrentItemMark);
 
     // With unsaved changes, Cancel stops the commands that ask first.
     main->mobjCurrentItem->SetTitle(QStringLiteral("Sir Nigel Gresley"));
@@ -286,23 +286,23 @@ TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
     EXPECT_TRUE(main->mobjCurrentItem->IsDirty());
 
     // Clicks while a command runs or a list is built are dropped.
-    modGlobals::BusyMark = true;
+    Session::Current().BusyMark = true;
     main->ActiveBar1_Click(QStringLiteral("mnuPrint"));
-    modGlobals::BusyMark = false;
-    modGlobals::LoadingMark = true;
+    Session::Current().BusyMark = false;
+    Session::Current().LoadingMark = true;
     main->ActiveBar1_Click(QStringLiteral("mnuPrint"));
-    modGlobals::LoadingMark = false;
+    Session::Current().LoadingMark = false;
     EXPECT_TRUE(reached.isEmpty());
 
     // Ascending and descending each disable their own button.
     main->mobjCurrentItem->CancelEdit();
     main->mobjCurrentItem->BeginEdit();
     main->ActiveBar1_Click(QStringLiteral("btnZA"));
-    EXPECT_EQ(modGlobals::SortDirection, QStringLiteral("DESC"));
+    EXPECT_EQ(Session::Current().SortDirection, QStringLiteral("DESC"));
     EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
     EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
     main->ActiveBar1_Click(QStringLiteral("btnAZ"));
-    EXPECT_EQ(modGlobals::SortDirection, QStringLiteral("ASC"));
+    EXPECT_EQ(Session::Current().SortDirection, QStringLiteral("ASC"));
     EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
 }
 
@@ -315,11 +315,11 @@ TEST_F(ItemListTest, OrderComboChoosesByCaption)
     ASSERT_EQ(combo->count(), 15);
     EXPECT_EQ(combo->currentIndex(), 14);  // Inventory mode orders by title
     combo->setCurrentIndex(0);
-    EXPECT_EQ(modGlobals::ItemFilter->OrderBy(), 0);
+    EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 0);
     const QString dateCaption = Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'OriginalDate'"),
                                             {coll}).toString();
     combo->setCurrentIndex(combo->findText(dateCaption));
-    EXPECT_EQ(modGlobals::ItemFilter->OrderBy(), 11);
+    EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 11);
     EXPECT_EQ(frmMain::OrderPositionForType(2, 14), 9);
     EXPECT_EQ(frmMain::OrderPositionForType(2, 8), 4);
     EXPECT_EQ(frmMain::OrderPositionForType(1, 13), 12);
@@ -331,8 +331,8 @@ TEST_F(ItemListTest, AddItemClearsTheCriteriaAndSelectsTheNewItemOnItsPage)
     for (const char* t : {"Alpha", "Bravo", "Delta", "Echo"})
         AddItem(coll, QString::fromLatin1(t));
     Open(coll);
-    modGlobals::ItemFilter->SetTitle(QStringLiteral("Alp"));
-    modGlobals::ItemFilter->SetOrderBy(14);
+    Session::Current().ItemFilter->SetTitle(QStringLiteral("Alp"));
+    Session::Current().ItemFilter->SetOrderBy(14);
     qint64 added = 0;
     modWindows::NewItem = [&] {
         modWindows::NewItemResult r;
@@ -343,15 +343,15 @@ TEST_F(ItemListTest, AddItemClearsTheCriteriaAndSelectsTheNewItemOnItsPage)
         return r;
     };
     main->ActiveBar1_Click(QStringLiteral("btnAdd"));
-    EXPECT_EQ(modGlobals::ItemFilter->Title(), QString());
-    EXPECT_EQ(modGlobals::ItemFilter->OrderBy(), 14);
+    EXPECT_EQ(Session::Current().ItemFilter->Title(), QString());
+    EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 14);
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000003000004"));
     EXPECT_EQ(CurrentItemId(), added);
 
     modWindows::NewItem = [] { return modWindows::NewItemResult{}; };
-    modGlobals::ItemFilter->SetTitle(QStringLiteral("keep"));
+    Session::Current().ItemFilter->SetTitle(QStringLiteral("keep"));
     main->ActiveBar1_Click(QStringLiteral("btnAdd"));
-    EXPECT_EQ(modGlobals::ItemFilter->Title(), QStringLiteral("keep"));
+    EXPECT_EQ(Session::Current().ItemFilter->Title(), QStringLiteral("keep"));
 }
 
 TEST_F(ItemListTest, RemoveCurrentItemAsksAndRemovesItsRows)
@@ -402,7 +402,7 @@ TEST_F(ItemListTest, RemovingTheOpenCollectionDropsTheCurrentItem)
         prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"), QStringLiteral("Yes"));
         modGeneral::RemoveCollection(coll);
     }
-    EXPECT_TRUE(modGlobals::NoCollectionMark);
+    EXPECT_TRUE(Session::Current().NoCollectionMark);
     EXPECT_EQ(main->mobjCurrentItem, nullptr);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {coll}).toInt(), 0);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM SpottingItems WHERE SpottingID = ?"), {item}).toInt(), 0);

@@ -83,7 +83,7 @@ TEST_F(SchemeTest, MediaWindowKeepsItsLabelsAndTabPages)
 
 TEST_F(SchemeTest, SettingsReadsAndTheirFailures)
 {
-    modGlobals::CurrentCollectionID = 14;
+    Session::Current().CurrentCollectionID = 14;
     Db().Execute(QStringLiteral("UPDATE [System] SET SubTitleField = NULL, LastTimeRun = NULL WHERE CollectionID = 14"));
     EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).typeId(), QMetaType::QString);
     EXPECT_FALSE(modGeneral::SystemValue(false, QStringLiteral("LastTimeRun")).isValid());

@@ -1,11 +1,11 @@
 #pragma once
 
 // A program folder of its own, the shared connection open on it, the
-// registry in a temporary folder and the shell's values at their start.
+// registry in a temporary folder and the shell's session at its start.
 #include "data/CFilter.h"
 #include "data/modDatabase.h"
 #include "platform/sys/Launcher.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "support/TempProgramFolder.h"
 
 #include <QTemporaryDir>
@@ -40,25 +40,17 @@ protected:
     void SetUp() override
     {
         qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
-        modGlobals::CurrentCollectionType = 0;
-        modGlobals::CurrentCollectionID = 0;
-        modGlobals::StartupMark = false;
-        modGlobals::LoadingMark = false;
-        modGlobals::BusyMark = false;
-        modGlobals::NoItemsMark = false;
-        modGlobals::NoCollectionMark = true;
-        // The shipped settings switch the item scroller on.
-        modGlobals::ItemScrollerSwitch = true;
-        modGlobals::SortDirection = QStringLiteral("ASC");
-        modGlobals::ItemFilter = std::make_shared<CFilter>();
+        Session::Current() = Session{};
+        // The shipped settings switch the item scroller on; start-up makes the filter.
+        Session::Current().ItemScrollerSwitch = true;
+        Session::Current().ItemFilter = std::make_shared<CFilter>();
         modDatabase::SetADOProvider();
         ASSERT_TRUE(modDatabase::OpenPennetsConnection());
     }
     void TearDown() override
     {
         modDatabase::ReleaseSharedConnection();
-        modGlobals::CaptionSet.reset();
-        modGlobals::CollectionList.reset();
+        Session::Current() = Session{};
         qunsetenv("RAILKEEP_REGISTRY_DIR");
     }
     platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }

@@ -5,7 +5,7 @@
 #include "platform/sys/Screen.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modRegistry.h"
 #include "shell/modStartup.h"
 #include "platform/sys/ExceptionTracer.h"
@@ -68,9 +68,9 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     // The six controls add their 5s between 20 and 60; the scroller switch
     // of the shipped settings is on.
     EXPECT_EQ(percentages, (QList<int>{10, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100}));
-    EXPECT_EQ(modGlobals::ScreenClass, 1024);
-    EXPECT_FALSE(modGlobals::StartupMark);
-    EXPECT_FALSE(modGlobals::LoadingMark);
+    EXPECT_EQ(Session::Current().ScreenClass, 1024);
+    EXPECT_FALSE(Session::Current().StartupMark);
+    EXPECT_FALSE(Session::Current().LoadingMark);
     ASSERT_NE(frmMain::Instance(), nullptr);
     EXPECT_TRUE(frmMain::Instance()->isVisible());
     EXPECT_EQ(frmLoading::Current(), nullptr);
@@ -94,7 +94,35 @@ TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
     prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
     int exitCode = -1;
     EXPECT_TRUE(modGeneral::Start(&exitCode));
-    EXPECT_EQ(modGlobals::ScreenClass, 0);
+    EXPECT_EQ(Session::Current().ScreenClass, 0);
+}
+
+TEST_F(StartTest, EachRunHasASessionOfItsOwnThatTheMainWindowKeeps)
+{
+    TempProgramFolder folder;
+    platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    Session& standby = Session::Current();
+    standby = Session{};
+    standby.CurrentCollectionID = 77;  // left behind by a window tested before
+    standby.BusyMark = true;
+    int exitCode = -1;
+    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    frmMain* main = frmMain::Instance();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(&Session::Current(), &main->RunSession());
+    EXPECT_NE(&Session::Current(), &standby);
+    EXPECT_EQ(Session::Current().CurrentCollectionID, 0);
+    EXPECT_FALSE(Session::Current().BusyMark);
+    EXPECT_NE(Session::Current().ItemFilter, nullptr);
+    main->PressModeButton(frmMain::Layouts);
+    EXPECT_EQ(Session::Current().CurrentCollectionID, 14);
+
+    // The run's state goes with its window; the standby session answers again, as it was.
+    modGeneral::CloseDown();
+    delete main;
+    EXPECT_EQ(&Session::Current(), &standby);
+    EXPECT_EQ(Session::Current().CurrentCollectionID, 77);
+    standby = Session{};
 }
 
 TEST_F(StartTest, DatabaseFailureShowsTwoBoxesAndEnds)
@@ -105,11 +133,14 @@ TEST_F(StartTest, DatabaseFailureShowsTwoBoxesAndEnds)
     prompts.ExpectPrefix(QStringLiteral("Database Error"), QStringLiteral("Could not find file"));
     prompts.Expect(QStringLiteral("Database Error"), QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
                                                                     "Railkeep will now shut down."));
+    const Session* standby = &Session::Current();
     int exitCode = -1;
     EXPECT_FALSE(modGeneral::Start(&exitCode));
     EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(frmMain::Instance(), nullptr);
     EXPECT_TRUE(percentages.isEmpty());
+    // The session start-up made went with it: the standby session answers again.
+    EXPECT_EQ(&Session::Current(), standby);
 }
 
 TEST_F(StartTest, AppPathIsWrittenOnlyWhenAKeyWasMissing)

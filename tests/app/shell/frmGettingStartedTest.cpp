@@ -20,11 +20,6 @@ namespace {
 
 class frmGettingStartedTest : public testsupport::ShellFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        modGlobals::GettingStartedAnswer.clear();
-    }
     qint64 AddCollection(const QString& name)
     {
         auto row = Db().NewRow(QStringLiteral("Collections"));
@@ -83,7 +78,7 @@ TEST_F(frmGettingStartedTest, LookupButtonsCarryTheCollectionsCaptions)
            "Define details about the artists for the items in your collection"}}},
     };
     for (const auto& c : cases) {
-        modGlobals::CurrentCollectionID = c.collection;
+        Session::Current().CurrentCollectionID = c.collection;
         frmGettingStarted window;
         for (const Expected& e : c.buttons) {
             EXPECT_EQ((window.*e.button)->text(), QString::fromUtf8(e.caption)) << c.collection;
@@ -106,16 +101,16 @@ TEST_F(frmGettingStartedTest, EachStepLeavesItsWordAndClosesTheWindow)
         {&frmGettingStarted::cmdArtist, "Artist"},       {&frmGettingStarted::cmdAddItem2, "AddItem"},
     };
     for (const auto& step : steps) {
-        modGlobals::GettingStartedAnswer.clear();
+        Session::Current().GettingStartedAnswer.clear();
         frmGettingStarted window;
         window.show();
         (window.*step.button)->click();
-        EXPECT_EQ(modGlobals::GettingStartedAnswer, QString::fromUtf8(step.answer));
+        EXPECT_EQ(Session::Current().GettingStartedAnswer, QString::fromUtf8(step.answer));
         EXPECT_FALSE(window.isVisible()) << step.answer;
     }
     // Closing, by either close command, leaves the answer alone.
     for (const bool byTitleBar : {false, true}) {
-        modGlobals::GettingStartedAnswer = QStringLiteral("Medium");
+        Session::Current().GettingStartedAnswer = QStringLiteral("Medium");
         frmGettingStarted window;
         window.show();
         if (byTitleBar)
@@ -123,7 +118,7 @@ TEST_F(frmGettingStartedTest, EachStepLeavesItsWordAndClosesTheWindow)
         else
             window.cmdClose->click();
         EXPECT_FALSE(window.isVisible());
-        EXPECT_EQ(modGlobals::GettingStartedAnswer, QStringLiteral("Medium"));
+        EXPECT_EQ(Session::Current().GettingStartedAnswer, QStringLiteral("Medium"));
     }
     emit probe.uscTitleBar1->MoveWindow(1500, 3000);
     EXPECT_EQ(probe.pos(), QPoint(100, 200));
@@ -141,15 +136,15 @@ TEST_F(frmGettingStartedTest, NothingIsShownWhenNotAskedAndClosingEndsTheLoop)
     modGeneral::DisplayGettingStarted(true);
     modGeneral::DisplayGettingStarted(true);
     EXPECT_EQ(windows.Shown(), 2);
-    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+    EXPECT_TRUE(Session::Current().GettingStartedAnswer.isEmpty());
 }
 
 // Every step opens what it names and brings the window back, until an item is added.
 TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
 {
     frmMain main;
-    modGlobals::CurrentCollectionID = AddCollection(QStringLiteral("Trains"));
-    modGlobals::NoCollectionMark = false;
+    Session::Current().CurrentCollectionID = AddCollection(QStringLiteral("Trains"));
+    Session::Current().NoCollectionMark = false;
     QStringList opened;
     // The shell's real openers come back when the test ends.
     const auto captions = modWindows::Captions;
@@ -186,7 +181,7 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
     EXPECT_EQ(opened, (QStringList{QStringLiteral("captions"), QStringLiteral("list editor"), QStringLiteral("list editor"),
                                    QStringLiteral("list editor"), QStringLiteral("list editor"), QStringLiteral("artists"),
                                    QStringLiteral("new item")}));
-    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+    EXPECT_TRUE(Session::Current().GettingStartedAnswer.isEmpty());
     modWindows::Captions = captions;
     modWindows::ArtistLibrary = artistLibrary;
     modWindows::NewItem = newItem;
@@ -195,7 +190,7 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
 TEST_F(frmGettingStartedTest, NoCollectionStepsThatNeedOneAreRefusedWithTheReason)
 {
     frmMain main;
-    ASSERT_TRUE(modGlobals::NoCollectionMark);
+    ASSERT_TRUE(Session::Current().NoCollectionMark);
     const auto savedNewItem = modWindows::NewItem;
     int newItems = 0;
     modWindows::NewItem = [&] {
@@ -235,7 +230,7 @@ TEST_F(frmGettingStartedTest, FailureIsReportedAndTheMainWindowStaysUsable)
     EXPECT_EQ(steps.Shown(), 2);
     EXPECT_EQ(description, QStringLiteral("Invalid procedure call"));
     EXPECT_TRUE(main.isEnabled());
-    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+    EXPECT_TRUE(Session::Current().GettingStartedAnswer.isEmpty());
 
     // The window itself cannot load: the hourglass does not stay behind.
     Db().Execute(QStringLiteral("DROP TABLE Captions"));
@@ -245,13 +240,13 @@ TEST_F(frmGettingStartedTest, FailureIsReportedAndTheMainWindowStaysUsable)
         procedure = dialog.findChild<QLineEdit*>(QStringLiteral("txtProcedure"))->text();
         dialog.hide();
     });
-    modGlobals::GettingStartedAnswer = QStringLiteral("Captions");
+    Session::Current().GettingStartedAnswer = QStringLiteral("Captions");
     modGeneral::DisplayGettingStarted(true);
     EXPECT_EQ(windows.Shown(), 1);
     EXPECT_EQ(procedure, QStringLiteral("DisplayGettingStarted"));
     EXPECT_TRUE(main.isEnabled());
     EXPECT_NE(main.cursor().shape(), Qt::WaitCursor);
-    EXPECT_TRUE(modGlobals::GettingStartedAnswer.isEmpty());
+    EXPECT_TRUE(Session::Current().GettingStartedAnswer.isEmpty());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(frmMainTest, EachModeButtonShowsItsViewAndTitle)
     }
     // The welcome page never comes back, and Layouts always opens collection 14.
     EXPECT_FALSE(main->imgSplash->isVisibleTo(main.get()));
-    EXPECT_EQ(modGlobals::CurrentCollectionID, 14);
+    EXPECT_EQ(Session::Current().CurrentCollectionID, 14);
 }
 
 TEST_F(frmMainTest, PressingTheCurrentButtonDoesNothing)
@@ -146,21 +146,21 @@ TEST_F(frmMainTest, HelpAndExitLeaveModeTypeAndFilterAlone)
     Click(frmMain::Help);
     EXPECT_EQ(DownButton(), -1);  // before any mode nothing is down afterwards
     Click(frmMain::Spotting);
-    modGlobals::ItemFilter->SetTitle(QStringLiteral("class 47"));
+    Session::Current().ItemFilter->SetTitle(QStringLiteral("class 47"));
     Click(frmMain::Help);
     EXPECT_EQ(DownButton(), frmMain::Spotting);
     EXPECT_EQ(main->VisibleView(), main->uscCollections1);
-    EXPECT_EQ(modGlobals::CurrentCollectionType, frmMain::Spotting);
-    EXPECT_EQ(modGlobals::ItemFilter->Title(), QStringLiteral("class 47"));
+    EXPECT_EQ(Session::Current().CurrentCollectionType, frmMain::Spotting);
+    EXPECT_EQ(Session::Current().ItemFilter->Title(), QStringLiteral("class 47"));
     ASSERT_EQ(launcher.opened.size(), 2);
     EXPECT_TRUE(launcher.opened[0].endsWith(QStringLiteral("Help/Railkeeper.html")));
 
-    modGlobals::BusyMark = true;
+    Session::Current().BusyMark = true;
     Click(frmMain::Exit);
-    modGlobals::BusyMark = false;
+    Session::Current().BusyMark = false;
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(DownButton(), frmMain::Spotting);
-    EXPECT_EQ(modGlobals::CurrentCollectionType, frmMain::Spotting);
+    EXPECT_EQ(Session::Current().CurrentCollectionType, frmMain::Spotting);
 }
 
 TEST_F(frmMainTest, AHelpPageThatCannotBeShownSaysSo)
@@ -187,12 +187,12 @@ TEST_F(frmMainTest, AHelpPageThatCannotBeShownSaysSo)
 
 TEST_F(frmMainTest, ClosingIsRefusedWhileLoadingOrBusy)
 {
-    modGlobals::LoadingMark = true;
+    Session::Current().LoadingMark = true;
     EXPECT_FALSE(main->QueryClose());
-    modGlobals::LoadingMark = false;
-    modGlobals::BusyMark = true;
+    Session::Current().LoadingMark = false;
+    Session::Current().BusyMark = true;
     EXPECT_FALSE(main->QueryClose());
-    modGlobals::BusyMark = false;
+    Session::Current().BusyMark = false;
     EXPECT_TRUE(main->QueryClose());
 }
 
@@ -224,7 +224,7 @@ TEST_F(frmMainTest, KeysAreDroppedOnlyInTheEmptyItemBrowser)
     const qint64 coll = AddCollection(QStringLiteral("Empty"), 4);
     Click(frmMain::Inventory);
     main->uscCollections1->ChooseCollection(coll);
-    ASSERT_TRUE(modGlobals::NoItemsMark);
+    ASSERT_TRUE(Session::Current().NoItemsMark);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_TRUE(main->eventFilter(main->uscHTMLScroller1, &key));
     Click(frmMain::WWW);

@@ -3,7 +3,7 @@
 #include "data/CCaptionSet.h"
 #include "lister/CList.h"
 #include "shell/modGeneral.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/modTypes.h"
 
 #include "platform/core/ComError.h"
@@ -92,16 +92,14 @@ protected:
     void SetUp() override
     {
         recordtest::DatabaseTest::SetUp();
-        modGlobals::CurrentCollectionID = kCollection;
-        modGlobals::NoCollectionMark = false;
-        modGlobals::CaptionSet.reset();
+        Session::Current() = Session{};
+        Session::Current().CurrentCollectionID = kCollection;
+        Session::Current().NoCollectionMark = false;
     }
     void TearDown() override
     {
         modTypes::SetListEditorFactory(nullptr);
-        modGlobals::CaptionSet.reset();
-        modGlobals::CurrentCollectionID = 0;
-        modGlobals::NoCollectionMark = true;
+        Session::Current() = Session{};
         recordtest::DatabaseTest::TearDown();
     }
     // Editors make a recording list that answers RetrieveID with `id` and
@@ -117,7 +115,7 @@ protected:
                          {field, caption, kCollection});
         auto set = std::make_shared<CCaptionSet>();
         set->LoadForCollection(kCollection);
-        modGlobals::CaptionSet = set;
+        Session::Current().CaptionSet = set;
     }
     QString FormColour()
     {
@@ -140,7 +138,7 @@ TEST_F(modTypesTest, EachEditorMakesTheCallsOfTheContractInOrderAndReturnsRetrie
         calls.clear();
         Record(1234);
         EXPECT_EQ(e.run(), 1234);
-        const QString caption = modGlobals::CaptionSet->Caption(QLatin1String(e.field));
+        const QString caption = Session::Current().CaptionSet->Caption(QLatin1String(e.field));
         const QString table = QLatin1String(e.table);
         EXPECT_EQ(calls, (QStringList{
                              QStringLiteral("FormColor(%1)").arg(colour),
@@ -165,12 +163,12 @@ TEST_F(modTypesTest, NoCollectionOpenEditsNothing)
         return nullptr;
     });
     for (const auto& e : kEditors) {
-        modGlobals::NoCollectionMark = true;
+        Session::Current().NoCollectionMark = true;
         EXPECT_EQ((*e.run)(), 0) << e.name;
-        modGlobals::NoCollectionMark = false;
-        modGlobals::CurrentCollectionID = 0;
+        Session::Current().NoCollectionMark = false;
+        Session::Current().CurrentCollectionID = 0;
         EXPECT_EQ((*e.run)(), 0) << e.name;
-        modGlobals::CurrentCollectionID = kCollection;
+        Session::Current().CurrentCollectionID = kCollection;
     }
     EXPECT_EQ(made, 0);
 }

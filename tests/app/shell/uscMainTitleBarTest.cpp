@@ -1,6 +1,6 @@
 #include "platform/core/Twips.h"
 #include "shell/frmLoading.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "shell/uscMainTitleBar.h"
 
 #include <QLabel>
@@ -51,9 +51,9 @@ TEST(frmLoadingTest, PercentageGrowsOnlyWhileStartingAndNeverPast100)
     QList<int> seen;
     QObject::connect(&loading, &frmLoading::PercentageChanged, [&](int p) { seen << p; });
     loading.SetPercentage(10);
-    modGlobals::StartupMark = true;
+    Session::Current().StartupMark = true;
     { uscMainTitleBar bar; }
-    modGlobals::StartupMark = false;
+    Session::Current().StartupMark = false;
     { uscMainTitleBar bar; }  // after start-up the window is left alone
     EXPECT_EQ(seen, (QList<int>{10, 15}));
 

@@ -10,7 +10,7 @@
 #include "platform/db/Connection.h"
 #include "shell/frmError.h"
 #include "shell/frmMain.h"
-#include "shell/modGlobals.h"
+#include "shell/Session.h"
 #include "support/ScriptedPrompter.h"
 #include "valuations/modValuations.h"
 
@@ -30,8 +30,8 @@ protected:
         platform::SetTodayForTesting([] { return QDate(2026, 3, 10); });
         main = std::make_unique<frmMain>();
         collection = AddCollection(QStringLiteral("Engines"), 4);
-        modGlobals::CurrentCollectionID = collection;
-        modGlobals::CurrentCollectionType = 4;
+        Session::Current().CurrentCollectionID = collection;
+        Session::Current().CurrentCollectionType = 4;
         itemId = AddItem(collection, QStringLiteral("Mallard"));
         item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);
