@@ -78,7 +78,7 @@ int TypeOfText(const QString& text)
     return 0;
 }
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+using modGeneral::FormColour;
 
 void SetSilently(QComboBox* box, int index)
 {

@@ -304,7 +304,7 @@ void frmConfigScroller::cmdDefaults_Click()
     const QString answer = CVZGenericBox::Instance().GenericBox(
         QStringLiteral("Warning"),
         QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?"),
-        modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, false);
+        modGeneral::FormColour(), true, true, false, false);
     if (answer != QLatin1String("Yes"))
         return;
     txtNoItems->setText(QStringLiteral("25"));

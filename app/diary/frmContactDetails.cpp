@@ -47,7 +47,7 @@ bool Reported(const QString& procedure, const std::function<void()>& step)
     return modErrorHandling::Reported(kModule, procedure, step);
 }
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+using modGeneral::FormColour;
 
 // Multi-line texts are stored with carriage return and line feed pairs; the
 // boxes hold plain line feeds.

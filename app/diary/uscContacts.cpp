@@ -474,7 +474,7 @@ void uscContacts::DeleteContact()
             return;
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
-            modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, false);
+            modGeneral::FormColour(), true, true, false, false);
         if (answer != QLatin1String("Yes"))
             return;
         CContactDetail contact;

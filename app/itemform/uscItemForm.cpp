@@ -76,7 +76,7 @@ QString Caption(const QString& field)
     return modGlobals::CaptionSet ? modGlobals::CaptionSet->Caption(field) : QString();
 }
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+using modGeneral::FormColour;
 
 // A number as the collector's locale writes it, or failing that as plain
 // decimal text.

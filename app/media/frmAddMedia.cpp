@@ -146,7 +146,7 @@ void frmAddMedia::CheckApplyEnabled()
 
 void frmAddMedia::ShowBox(const QString& title, const QString& text)
 {
-    CVZGenericBox::Instance().GenericBox(title, text, modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), false,
+    CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(), false,
                                          false, true, false);
 }
 

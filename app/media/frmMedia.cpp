@@ -383,7 +383,7 @@ void frmMedia::Trap(const char* procedure, Body body)
 
 QString frmMedia::Ask(const QString& title, const QString& text, bool yesNo)
 {
-    return CVZGenericBox::Instance().GenericBox(title, text, modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)),
+    return CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(),
                                                 yesNo, yesNo, !yesNo, false);
 }
 

@@ -210,7 +210,7 @@ void frmReportDisplay::ExportReport()
 {
     try {
         platform::report::ExportByChoice(ARViewer1->Pages(),
-                                         modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)));
+                                         modGeneral::FormColour());
     } catch (const std::exception& e) {
         modErrorHandling::ReportError(kModule, QStringLiteral("ExportReport"), Describe(e));
     }

@@ -592,7 +592,7 @@ QString frmMain::CheckIfItemNeedsSaved()
         return QStringLiteral("No");
     QString answer = CVZGenericBox::Instance().GenericBox(
         QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item '") + mobjCurrentItem->Title() + QStringLiteral("'?"),
-        modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, true);
+        modGeneral::FormColour(), true, true, false, true);
     if (answer == QLatin1String("Yes")) {
         if (uscItemForm1->CheckConstraints()) {
             try {

@@ -209,7 +209,7 @@ void frmSplash::cmdBackup_Click()
             QStringLiteral("Warning"),
             QStringLiteral("The backup/restore utility requires Railkeep to be shut down. If you continue, Railkeep will be "
                            "shut down.\r\nDo you wish to continue?"),
-            modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, false);
+            modGeneral::FormColour(), true, true, false, false);
         if (answer != QLatin1String("Yes"))
             return;
         // The backup program runs on its own: no arguments, not waited for.

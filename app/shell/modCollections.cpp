@@ -96,7 +96,7 @@ void RemoveCollection(long collectionId)
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),
             QStringLiteral("The remove function will also remove all associated items and references. Are you sure you wish to continue?"),
-            SwapColourOrder(SystemColor(false, 6)), true, true, false, false);
+            FormColour(), true, true, false, false);
         if (answer == QLatin1String("No"))
             return;
         const bool wasOpen = collectionId == modGlobals::CurrentCollectionID;

@@ -29,8 +29,6 @@ namespace modGeneral {
 
 namespace {
 
-QString FormColour() { return SwapColourOrder(SystemColor(false, 6)); }
-
 QString Box(const QString& title, const QString& text, bool yes, bool no, bool ok)
 {
     return CVZGenericBox::Instance().GenericBox(title, text, FormColour(), yes, no, ok, false);

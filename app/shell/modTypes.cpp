@@ -19,7 +19,6 @@ namespace modTypes {
 namespace {
 
 const QString kModule = QStringLiteral("modTypes");
-constexpr int kFormColourIndex = 6;
 
 ListEditorFactory& Factory()
 {
@@ -59,7 +58,7 @@ qint32 EditTable(const LookUpTable& t)
         const QString table = QLatin1String(t.table);
         const QString caption = modGlobals::CaptionSet ? modGlobals::CaptionSet->Caption(QLatin1String(t.field)) : QString();
         list = NewListEditor();
-        list->SetFormColor(modGeneral::SwapColourOrder(modGeneral::SystemColor(false, kFormColourIndex)));
+        list->SetFormColor(modGeneral::FormColour());
         list->SetupWindow(caption, caption);
         list->SetCollectionID(static_cast<qint32>(modGlobals::CurrentCollectionID));
         list->SetDBInformation(table, QStringLiteral("ID"), table);

@@ -219,7 +219,7 @@ TEST_F(frmConfigScrollerTest, SetDefaultsAsksAndStoresNothingBeforeApply)
     SetSetting(QStringLiteral("BoldTitle"), false);
     SetSetting(QStringLiteral("SubTitleField"), QStringLiteral("Medium"));
     const QString question = QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?");
-    const QString colour = modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6));
+    const QString colour = modGeneral::FormColour();
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("No")).WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
     prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("Yes"));

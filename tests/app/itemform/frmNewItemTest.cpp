@@ -31,7 +31,7 @@ protected:
         runner.Expect(QStringLiteral("frmNewItem"), [&](QDialog& d) { step(static_cast<frmNewItem&>(d)); });
         platform::ui::RunModal(dialog);
     }
-    QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    QString Colour() { return modGeneral::FormColour(); }
     qlonglong ItemCount()
     {
         return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE CollectionID = ?"),

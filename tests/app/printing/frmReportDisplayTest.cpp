@@ -112,7 +112,7 @@ protected:
         ShellFixture::TearDown();
     }
     QString File(const QString& name) const { return out.filePath(name); }
-    QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    QString FormColour() { return modGeneral::FormColour(); }
     static void Click(QWidget* link) { QTest::mouseClick(link, Qt::LeftButton); }
 
     frmReportDisplay* window = nullptr;

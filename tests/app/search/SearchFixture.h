@@ -76,7 +76,7 @@ protected:
         return texts;
     }
     // The scheme's form colour as the coloured boxes are given it (BBGGRR).
-    static QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    static QString Colour() { return modGeneral::FormColour(); }
     static QStringList Entries(const QComboBox* combo)
     {
         QStringList texts;
