@@ -616,3 +616,5 @@ void frmCollection::PopulateCaptions(qint32 number)
         modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmbCollections_Click"), e.Description());
     }
 }
+
+void frmCollection::SetCaption(const QString& caption) { uscTitleBar1->SetCaption(caption); }

@@ -303,6 +303,7 @@ uscCollections::uscCollections(QWidget* parent) : QWidget(parent), m_browser(std
     m_layout->setSpacing(0);
 
     ActiveBar1 = new platform::ui::ToolBands(this);
+    ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
     QAction* add = ActiveBar1->AddToBand(QStringLiteral("Toolbar"), QStringLiteral("mnuAddNew"), QStringLiteral("Add New Inventory"));
     add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     ActiveBar1->ToolBar()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -354,7 +355,7 @@ void uscCollections::PopulateCollections(int CollectionType)
     modErrorHandling::TraceEnter(QStringLiteral("uscCollections"), QStringLiteral("PopulateCollections"));
     if (CollectionType >= 0 && CollectionType <= 2)
         if (frmMain* main = frmMain::Instance())
-            main->uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(CollectionType));
+            main->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(CollectionType));
     CollectionCards::WritePage(*m_browser, CollectionType, {}, QStringLiteral("uscCollections"));
 }
 

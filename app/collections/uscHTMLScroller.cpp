@@ -198,7 +198,7 @@ QString uscHTMLScroller::BuildHeaderHTML()
     else
         caption += suffix + QStringLiteral(" [") + name + (filtered ? QStringLiteral(" - Filtered]") : QStringLiteral("]"));
     if (frmMain* main = frmMain::Instance())
-        main->uscMainTitleBar1->SetCaption(caption);
+        main->SetCaption(caption);
 
     const int count = modGeneral::ItemCount();
     const QString header = QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +

@@ -278,8 +278,7 @@ void frmContactDetails::LimitLength(QPlainTextEdit* box)
 void frmContactDetails::RefreshPanelGroups()
 {
     if (frmMain* main = frmMain::Instance())
-        if (main->uscContacts1)
-            main->uscContacts1->LoadGroups();
+        main->RefreshContactGroups();
 }
 
 void frmContactDetails::cmdAdd_Click()

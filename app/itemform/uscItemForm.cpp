@@ -371,9 +371,9 @@ void uscItemForm::ValuationLink()
     }
     // The item is read afresh unless that would lose the user's changes.
     frmMain* main = frmMain::Instance();
-    if (main && main->mobjCurrentItem && !main->mobjCurrentItem->IsDirty()) {
+    if (main && main->CurrentItem() && !main->CurrentItem()->IsDirty()) {
         main->setEnabled(false);
-        main->uscHTMLScroller1->ForceChooseItem(main->mobjCurrentItem->ID(), true);
+        main->ChooseItem(main->CurrentItem()->ID(), true);
         main->setEnabled(true);
     }
 }
@@ -399,7 +399,7 @@ void uscItemForm::MediaLink()
     main->setEnabled(false);
     if (modGlobals::MediaChangedMark)
         modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
-    main->uscHTMLScroller1->ForceChooseItem(m_item->ID(), true);
+    main->ChooseItem(m_item->ID(), true);
     main->setEnabled(true);
 }
 

@@ -665,7 +665,7 @@ void frmMedia::AddPhoto()
         if (!m_pennet)
             return;
         frmAddPhoto dialog(m_pennet->ID(), this);
-        dialog.txtPhotoName->setText(modGeneral::EscapeApostrophes(m_pennet->Title()));
+        dialog.SetName(modGeneral::EscapeApostrophes(m_pennet->Title()));
         dialog.SetCaption(QStringLiteral("Add Photograph"));
         platform::ui::RunModal(dialog);
         if (!dialog.ChangesMade())
@@ -678,10 +678,10 @@ void frmMedia::AddPhoto()
         }
         const auto orNone = [](const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("(none)") : text; };
         photo.SetPennetID(m_pennet->ID());
-        photo.SetTitle(dialog.txtPhotoName->text().trimmed());
-        photo.SetNotes(orNone(dialog.txtNotes->toPlainText()));
-        photo.SetPhotoDescription(orNone(dialog.txtDescription->toPlainText()));
-        photo.SetPath(dialog.txtPath->text());
+        photo.SetTitle(dialog.Name().trimmed());
+        photo.SetNotes(orNone(dialog.Notes()));
+        photo.SetPhotoDescription(orNone(dialog.Description()));
+        photo.SetPath(dialog.Path());
         photo.ApplyEdit();
         PopulatePhotographs();
     });
@@ -814,19 +814,19 @@ void frmMedia::AddClip()
         if (!m_pennet)
             return;
         frmAddClip dialog(m_pennet->ID(), this);
-        dialog.txtName->setText(modGeneral::EscapeApostrophes(m_pennet->Title()));
+        dialog.SetName(modGeneral::EscapeApostrophes(m_pennet->Title()));
         dialog.SetCaption(QStringLiteral("Add Audio/Video Clip"));
         platform::ui::RunModal(dialog);
         if (!dialog.ChangesMade())
             return;
         CClip clip;
         clip.BeginEdit();
-        const QString description = dialog.txtDescription->toPlainText();
+        const QString description = dialog.Description();
         clip.SetPennetID(m_pennet->ID());
-        clip.SetTitle(dialog.txtName->text());
+        clip.SetTitle(dialog.Name());
         clip.SetDescription(description.trimmed().isEmpty() ? QStringLiteral("(none)") : description);
-        clip.SetPath(dialog.txtPath->text());
-        clip.SetClipType(CClip::TypeForPath(dialog.txtPath->text()));
+        clip.SetPath(dialog.Path());
+        clip.SetClipType(CClip::TypeForPath(dialog.Path()));
         clip.ApplyEdit();
         PopulateClips(false);
         SelectRow(lstClips, QStringLiteral("C%1").arg(clip.ID()));
@@ -947,7 +947,7 @@ void frmMedia::AddDocument()
         if (!m_pennet)
             return;
         frmAddDoc dialog(m_pennet->ID(), this);
-        dialog.txtName->setText(modGeneral::EscapeApostrophes(m_pennet->Title()));
+        dialog.SetName(modGeneral::EscapeApostrophes(m_pennet->Title()));
         dialog.SetCaption(QStringLiteral("Add Document"));
         platform::ui::RunModal(dialog);
         if (!dialog.ChangesMade())
@@ -956,10 +956,10 @@ void frmMedia::AddDocument()
         CDocument document;
         document.BeginEdit();
         document.SetPennetID(m_pennet->ID());
-        document.SetTitle(dialog.txtName->text());
-        document.SetDocumentType(orNone(dialog.txtType->text()));
-        document.SetDescription(orNone(dialog.txtDescription->toPlainText()));
-        document.SetPath(dialog.txtPath->text());
+        document.SetTitle(dialog.Name());
+        document.SetDocumentType(orNone(dialog.Type()));
+        document.SetDescription(orNone(dialog.Description()));
+        document.SetPath(dialog.Path());
         document.ApplyEdit();
         PopulateDocuments(false);
         SelectRow(lstDocuments, QStringLiteral("D%1").arg(document.ID()));

@@ -231,3 +231,9 @@ void frmReportDisplay::EmailReport()
         return;
     modGeneral::ComposeMail(QString(), QString(), QString(), QString(), QStringLiteral("Report.rtf"), file);
 }
+
+void frmReportDisplay::SetReport(std::shared_ptr<platform::report::Report> report)
+{
+    ARViewer1->ClearReport();
+    ARViewer1->SetReport(std::move(report));
+}

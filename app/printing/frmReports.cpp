@@ -91,7 +91,7 @@ void WarnNotLocated()
 std::shared_ptr<CItem> CurrentItem()
 {
     frmMain* main = frmMain::Instance();
-    return main ? main->mobjCurrentItem : nullptr;
+    return main ? main->CurrentItem() : nullptr;
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     outer->addWidget(uscMainTitleBar1);
 
     ActiveBar1 = new platform::ui::ToolBands(this);
+    ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
     BuildMenuAndToolBar();
     outer->addWidget(ActiveBar1->MenuBar());
     outer->addWidget(ActiveBar1->ToolBar());
@@ -241,6 +242,33 @@ frmMain::~frmMain()
 frmMain* frmMain::Instance() { return g_instance; }
 
 void frmMain::SetAboutHandler(bool (*handler)(frmMain&)) { g_aboutHandler = handler; }
+
+QStringList frmMain::PageKeys() const { return ActiveBar1->BandToolNames(QStringLiteral("Pages")); }
+
+void frmMain::ChooseItem(long itemId, bool ignoreBookmark) { uscHTMLScroller1->ForceChooseItem(itemId, ignoreBookmark); }
+
+void frmMain::SetItemListWidth(int pixels)
+{
+    const QList<int> sizes = ssMain->sizes();
+    const int total = std::max(1, sizes.value(0) + sizes.value(1));
+    ssMain->setSizes({pixels, std::max(0, total - pixels)});
+}
+
+void frmMain::SetCaption(const QString& caption) { uscMainTitleBar1->SetCaption(caption); }
+
+void frmMain::RefreshLookup(const QString& table)
+{
+    static const std::pair<const char*, void (uscItemForm::*)()> kLists[] = {
+        {"Category", &uscItemForm::PopulateCategory}, {"SubCategory", &uscItemForm::PopulateSubCategory},
+        {"Medium", &uscItemForm::PopulateMedium},     {"Location", &uscItemForm::PopulateLocation},
+        {"Artist", &uscItemForm::PopulateArtist},
+    };
+    for (const auto& [name, populate] : kLists)
+        if (table == QLatin1String(name))
+            (uscItemForm1->*populate)();
+}
+
+void frmMain::RefreshContactGroups() { uscContacts1->LoadGroups(); }
 
 void frmMain::BuildMenuAndToolBar()
 {

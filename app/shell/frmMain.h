@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -27,16 +28,8 @@ class ToolBands;
 // browser, item browser, diary, contacts or web page).
 class frmMain : public QWidget {
     Q_OBJECT
-public:
-    enum Mode { Inventory = 0, Layouts = 1, Spotting = 2, Diary = 3, Contacts = 4, WWW = 5, Help = 6, Exit = 7 };
-
-    explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
-
-    // The loaded main window, or nullptr.
-    static frmMain* Instance();
-
-    // Controls the rest of the program drives.
+private:
+    // Controls, each named after its member.
     uscMainTitleBar* uscMainTitleBar1;
     platform::ui::ToolBands* ActiveBar1;
     QWidget* picMenu;
@@ -55,8 +48,36 @@ public:
     uscContacts* uscContacts1;
     uscOpening* uscOpening1;
 
+public:
+    enum Mode { Inventory = 0, Layouts = 1, Spotting = 2, Diary = 3, Contacts = 4, WWW = 5, Help = 6, Exit = 7 };
+
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The loaded main window, or nullptr.
+    static frmMain* Instance();
+
     // The item being shown, loaded with its media and valuations, in edit.
-    std::shared_ptr<CItem> mobjCurrentItem;
+    const std::shared_ptr<CItem>& CurrentItem() const { return mobjCurrentItem; }
+    void SetCurrentItem(std::shared_ptr<CItem> item) { mobjCurrentItem = std::move(item); }
+
+    // The views the item list and the item commands drive.
+    uscItemForm& ItemForm() const { return *uscItemForm1; }
+    uscHTMLScroller& ItemList() const { return *uscHTMLScroller1; }
+    // The menus and the tool bar.
+    platform::ui::ToolBands& Tools() const { return *ActiveBar1; }
+    // The keys of the item list's pages, as the Pages menu offers them.
+    QStringList PageKeys() const;
+    // Chooses an item in the item list (ForceChooseItem).
+    void ChooseItem(long itemId, bool ignoreBookmark);
+    // Gives the item list this width, the item form the rest of the pane.
+    void SetItemListWidth(int pixels);
+    // The caption of the title bar.
+    void SetCaption(const QString& caption);
+    // Fills the item form's look-up list of a look-up table again.
+    void RefreshLookup(const QString& table);
+    // Fills the contacts view's group list again.
+    void RefreshContactGroups();
 
     int CurrentModeIndex() const { return m_currentMode; }
     bool LoadComplete() const { return m_loadComplete; }
@@ -133,4 +154,5 @@ private:
     bool m_loadComplete = false;
     bool m_settingButtons = false;
     QString m_welcomeText;
+    std::shared_ptr<CItem> mobjCurrentItem;
 };

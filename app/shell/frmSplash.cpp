@@ -250,16 +250,20 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void frmSplash::ShowAsAboutBox()
+{
+    Timer1->stop();
+    Timer2->stop();
+    ProgressBar1->hide();
+    lblDetails->show();
+    lblTitle->show();
+    cmdClose->show();
+}
+
 bool ShowAboutWindow(frmMain& main)
 {
     frmSplash splash(&main);
-    // Shown as an about box: no timers, no progress bar, the support contact and the Close button.
-    splash.Timer1->stop();
-    splash.Timer2->stop();
-    splash.ProgressBar1->hide();
-    splash.lblDetails->show();
-    splash.lblTitle->show();
-    splash.cmdClose->show();
+    splash.ShowAsAboutBox();
     platform::ui::RunModal(splash);
     return splash.BackupLaunched();
 }

@@ -29,7 +29,7 @@ void LoadCaptionSet()
         modGlobals::CaptionSet = std::make_shared<CCaptionSet>();
         modGlobals::CaptionSet->LoadForCollection(static_cast<qint32>(modGlobals::CurrentCollectionID));
         if (frmMain* main = frmMain::Instance())
-            main->uscItemForm1->PopulateCaptionSet();
+            main->ItemForm().PopulateCaptionSet();
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("LoadCaptionSet"), e.Description());
     }
@@ -81,7 +81,7 @@ void ChooseCollection()
             title += QStringLiteral("[") + collection->CollectionName() + QStringLiteral("]");
         }
         if (frmMain* main = frmMain::Instance())
-            main->uscMainTitleBar1->SetCaption(title);
+            main->SetCaption(title);
         modGlobals::BusyMark = false;
     } catch (const platform::ComError& e) {
         modGlobals::BusyMark = false;
@@ -128,8 +128,8 @@ void ConfigureCaptions()
     frmMain* main = frmMain::Instance();
     if (main && modGlobals::ItemScrollerSwitch && ItemCount() > 0 && !CurrentPageKey().isEmpty()) {
         ChangePage(CurrentPageKey(), false);
-        if (main->mobjCurrentItem)
-            main->uscHTMLScroller1->ForceChooseItem(main->mobjCurrentItem->ID(), true);
+        if (main->CurrentItem())
+            main->ChooseItem(main->CurrentItem()->ID(), true);
     }
 }
 

@@ -72,7 +72,7 @@ bool CarryOut(const QString& answer)
         if (modWindows::ArtistLibrary)
             modWindows::ArtistLibrary();
         if (frmMain* main = frmMain::Instance())
-            main->uscItemForm1->PopulateArtist();
+            main->ItemForm().PopulateArtist();
     } else
         return false;
     return true;

@@ -263,7 +263,7 @@ void frmArtistLibrary::PopulateArtists()
             const auto artist = artists.Item(i + 1);
             cmbArtists->addItem(artist->Name());
             keys.insert(QStringLiteral("K%1").arg(i), QStringLiteral("A%1").arg(artist->ID()));
-            if (main && main->mobjCurrentItem && main->mobjCurrentItem->Artist() == artist->ID())
+            if (main && main->CurrentItem() && main->CurrentItem()->Artist() == artist->ID())
                 itemArtist = i;
         }
         m_keys = keys;

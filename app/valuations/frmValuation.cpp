@@ -393,3 +393,7 @@ void frmValuation::cmdApply_Click()
 void frmValuation::cmdClose_Click() { hide(); }
 
 void frmValuation::reject() { cmdClose_Click(); }
+
+void frmValuation::SetCaption(const QString& caption) { uscTitleBar1->SetCaption(caption); }
+
+void frmValuation::SetPresent(bool present) { chkPresent->setChecked(present); }

@@ -210,8 +210,8 @@ void frmValuationHistory::cmdValuationNew_Click()
         dialog.SetValuation(nullptr);
         // An item's first valuation starts as its current one.
         if (lstHistory->topLevelItemCount() == 0)
-            dialog.chkPresent->setChecked(true);
-        dialog.uscTitleBar1->SetCaption(QStringLiteral("Add Valuation"));
+            dialog.SetPresent(true);
+        dialog.SetCaption(QStringLiteral("Add Valuation"));
         platform::ui::RunModal(dialog);
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("cmdValuationNew_Click"), e);
@@ -230,7 +230,7 @@ void frmValuationHistory::EditValuation()
         frmValuation dialog;
         dialog.SetPennet(m_pennet);
         dialog.SetValuation(valuation);
-        dialog.uscTitleBar1->SetCaption(QStringLiteral("Edit Valuation"));
+        dialog.SetCaption(QStringLiteral("Edit Valuation"));
         platform::ui::RunModal(dialog);
         if (dialog.Changed())
             PopulateValuationHistory();
@@ -331,7 +331,7 @@ void frmValuationHistory::cmdPrint_Click()
                             modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString());
         rs.Close();
         frmMain* main = frmMain::Instance();
-        const qint32 itemId = main && main->mobjCurrentItem ? main->mobjCurrentItem->ID() : m_pennet->ID();
+        const qint32 itemId = main && main->CurrentItem() ? main->CurrentItem()->ID() : m_pennet->ID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Valuation History");
         request.configure = [&captions](platform::report::Report& report) {

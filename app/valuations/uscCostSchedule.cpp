@@ -171,7 +171,7 @@ void uscCostSchedule::cmdAdd_Click()
         entry->SetCreatedDate(platform::ToStoredDate(platform::Today()));
         frmCostSchedule dialog;
         dialog.SetCostSchedule(entry);
-        dialog.cmdCancel->setText(QStringLiteral("Cancel"));
+        dialog.SetCancelCaption(QStringLiteral("Cancel"));
         platform::ui::RunModal(dialog);
         QCoreApplication::processEvents();
         if (!dialog.Cancelled())
@@ -191,7 +191,7 @@ void uscCostSchedule::cmdEdit_Click()
         entry->Load(IdOfKey(key));
         entry->BeginEdit();
         frmCostSchedule dialog;
-        dialog.cmdCancel->setText(QStringLiteral("Close"));
+        dialog.SetCancelCaption(QStringLiteral("Close"));
         dialog.SetCostSchedule(entry);
         platform::ui::RunModal(dialog);
         if (!dialog.Cancelled())
