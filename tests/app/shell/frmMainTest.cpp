@@ -135,7 +135,7 @@ TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
         description = static_cast<frmError&>(dialog).txtDescription->toPlainText();
         static_cast<frmError&>(dialog).cmdClose->click();
     });
-    EXPECT_EQ(main->CheckIfItemNeedsSaved(), QStringLiteral("Cancel"));
+    EXPECT_EQ(main->CheckIfItemNeedsSaved(), modGeneral::Answer::Cancel);
     EXPECT_TRUE(description.startsWith(QStringLiteral("Row cannot be located for updating")));
     EXPECT_TRUE(main->mobjCurrentItem->IsDirty());
 }
