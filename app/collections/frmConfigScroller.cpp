@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "tools/CVZGenericBox.h"
@@ -305,7 +306,7 @@ void frmConfigScroller::cmdDefaults_Click()
         QStringLiteral("Warning"),
         QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?"),
         modGeneral::FormColour(), true, true, false, false);
-    if (answer != QLatin1String("Yes"))
+    if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
         return;
     txtNoItems->setText(QStringLiteral("25"));
     txtThumbnailX->setText(QStringLiteral("50"));

@@ -386,7 +386,7 @@ void uscHTMLScroller::HTMLWB_BeforeNavigate(platform::html::NavigateRequest& req
 
 bool uscHTMLScroller::Choose(long itemId)
 {
-    if (m_saveQuestion && m_saveQuestion() == QLatin1String("Cancel"))
+    if (m_saveQuestion && m_saveQuestion() == modGeneral::Answer::Cancel)
         return false;
     const platform::html::DocumentPtr doc = Document();
     if (!m_chosenItem.isEmpty() && doc)

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
@@ -319,7 +320,7 @@ void frmContactDetails::cmdDelete_Click()
     const QString answer = CVZGenericBox::Instance().GenericBox(
         QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), FormColour(), true, true,
         false, false);
-    if (answer != QLatin1String("Yes"))
+    if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
         return;
     Reported(QStringLiteral("cmdDelete_Click"), [&] {
         CGroups groups;

@@ -15,6 +15,7 @@
 #include "shell/frmLoading.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "tools/CVZGenericBox.h"
@@ -475,7 +476,7 @@ void uscContacts::DeleteContact()
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
             modGeneral::FormColour(), true, true, false, false);
-        if (answer != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
             return;
         CContactDetail contact;
         contact.Load(id.trimmed().toInt());

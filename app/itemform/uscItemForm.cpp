@@ -321,8 +321,8 @@ void uscItemForm::RunLink(NavigateRequest& request)
                 return;
             }
             frmMain* main = frmMain::Instance();
-            const QString answer = main ? main->CheckIfItemNeedsSaved() : QStringLiteral("No");
-            if (answer != QLatin1String("Cancel") && modWindows::Search)
+            const modGeneral::Answer answer = main ? main->CheckIfItemNeedsSaved() : modGeneral::Answer::No;
+            if (answer != modGeneral::Answer::Cancel && modWindows::Search)
                 modWindows::Search();
         } else if (fragment == QLatin1String("#cap")) {
             modGeneral::ConfigureCaptions();
@@ -1262,10 +1262,10 @@ bool uscItemForm::CheckConstraints()
         return false;
     if (!m_item || m_item->InventoryNumber().isEmpty() || m_item->IsInventoryNumberUnique())
         return true;
-    return CVZGenericBox::Instance().GenericBox(
+    return modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
                QStringLiteral("Warning"),
                QStringLiteral("The ") + Caption(QStringLiteral("InventoryNumber")) + QStringLiteral(" is not unique. Continue to save this item?"),
-               FormColour(), true, true, false, false) == QLatin1String("Yes");
+               FormColour(), true, true, false, false)) == modGeneral::Answer::Yes;
 }
 
 void uscItemForm::Apply()

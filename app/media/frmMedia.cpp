@@ -20,6 +20,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modStartup.h"
@@ -634,7 +635,7 @@ void frmMedia::cmdPhotoRemove_Click()
         const QString answer = Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"), true);
         if (selected->checkState(0) == Qt::Checked)
             modGlobals::MediaChangedMark = true;
-        if (answer != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
             return;
         if (m_photo->DefaultPhoto()) {
             for (int i = 0; i < lstPhotos->topLevelItemCount(); ++i) {
@@ -799,7 +800,8 @@ void frmMedia::cmdClipRemove_Click()
     Trap("cmdClipRemove_Click", [&] {
         if (!lstClips->currentItem() || !m_clip)
             return;
-        if (Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this clip?"), true) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this clip?"), true)) !=
+            modGeneral::Answer::Yes)
             return;
         m_clip->Delete();
         m_clip->ApplyEdit();
@@ -931,8 +933,8 @@ void frmMedia::cmdDocRemove_Click()
     Trap("cmdDocRemove_Click", [&] {
         if (!lstDocuments->currentItem() || !m_document)
             return;
-        if (Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this document?"), true) !=
-            QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Ask(QStringLiteral("Confirmation"),
+                                     QStringLiteral("Are you sure you wish to remove this document?"), true)) != modGeneral::Answer::Yes)
             return;
         m_document->Delete();
         m_document->ApplyEdit();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "shell/modGeneralAnswer.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class CItem;
 class QButtonGroup;
@@ -82,8 +85,9 @@ public:
     int CurrentModeIndex() const { return m_currentMode; }
     bool LoadComplete() const { return m_loadComplete; }
 
-    // "Do you want to save changes...": "Yes", "No" or "Cancel".
-    QString CheckIfItemNeedsSaved();
+    // "Do you want to save changes...": Yes (saved), No (changes dropped) or
+    // Cancel (the caller stays on the item).
+    modGeneral::Answer CheckIfItemNeedsSaved();
     // Appends the count of reminders waiting for action to the welcome text.
     void PopulateName();
 
@@ -145,9 +149,21 @@ private:
     void OnItemSaved();
     void OnEmailSelected(bool canEmail, const QString& address);
     void OnWebPage(bool canWeb, const QString& webPage);
-    void MediaStep(qint16 startTab);
-    void RunLookupEditor(const QString& toolName);
     void ShowAboutBox();
+
+    // The commands of the menus and the tool bar, by tool name.
+    struct BarCommand;
+    static const std::vector<BarCommand>& BarCommands();
+    static const BarCommand* FindBarCommand(const QString& toolName);
+    void RunBarCommand(const QString& toolName);
+    void ShowReportChooser();
+    void TextualSearch();
+    void ExitProgram();
+    void MediaStep(qint16 startTab);
+    void RunLookupEditor(const QString& table, void (uscItemForm::*select)());
+    void ShowArtistLibrary();
+    void ShowCollectionsBrowser();
+    void SetSortDirection(bool ascending);
 
     QButtonGroup* m_modeGroup = nullptr;
     int m_currentMode = -1;

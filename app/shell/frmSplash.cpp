@@ -203,14 +203,14 @@ void frmSplash::cmdBackup_Click()
 {
     try {
         frmMain* main = m_owner ? m_owner : frmMain::Instance();
-        if (main && main->CheckIfItemNeedsSaved() == QLatin1String("Cancel"))
+        if (main && main->CheckIfItemNeedsSaved() == modGeneral::Answer::Cancel)
             return;
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),
             QStringLiteral("The backup/restore utility requires Railkeep to be shut down. If you continue, Railkeep will be "
                            "shut down.\r\nDo you wish to continue?"),
             modGeneral::FormColour(), true, true, false, false);
-        if (answer != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
             return;
         // The backup program runs on its own: no arguments, not waited for.
         const QString program = platform::sys::ProgramFile(kBackupProgram);

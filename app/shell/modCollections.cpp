@@ -97,7 +97,7 @@ void RemoveCollection(long collectionId)
             QStringLiteral("Warning"),
             QStringLiteral("The remove function will also remove all associated items and references. Are you sure you wish to continue?"),
             FormColour(), true, true, false, false);
-        if (answer == QLatin1String("No"))
+        if (AnswerOf(answer) == Answer::No)
             return;
         const bool wasOpen = collectionId == modGlobals::CurrentCollectionID;
         auto& cn = *modDatabase::SharedConnection();

@@ -14,6 +14,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modItemList.h"
@@ -105,7 +106,7 @@ void RemoveCurrentItem()
         const QString answer =
             Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), true, true, false);
         QCoreApplication::processEvents();
-        if (answer != QLatin1String("Yes"))
+        if (AnswerOf(answer) != Answer::Yes)
             return;
         CItem& item = *main->CurrentItem();
         try {

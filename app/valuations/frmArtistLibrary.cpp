@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modStartup.h"
@@ -531,8 +532,9 @@ void frmArtistLibrary::cmdRemove_Click()
     if (!m_artist)
         return;
     try {
-        if (Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this library record?"), true, true,
-                false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"),
+                                     QStringLiteral("Are you sure you wish to delete this library record?"), true, true, false)) !=
+            modGeneral::Answer::Yes)
             return;
         m_artist->Delete();
         m_artist->ApplyEdit();

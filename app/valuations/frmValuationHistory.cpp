@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
 #include "shell/modStartup.h"
@@ -250,7 +251,7 @@ void frmValuationHistory::cmdValuationRemove_Click()
         const bool variance = valuation.ValuationType() == 9999;
         const QString question = variance ? QStringLiteral("Are you sure you wish to remove this variance entry?")
                                           : QStringLiteral("Are you sure you wish to remove this valuation?");
-        if (Box(QStringLiteral("Confirmation"), question, true, true, false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) != modGeneral::Answer::Yes)
             return;
         const qint32 id = valuation.ID();
         {
@@ -301,7 +302,7 @@ void frmValuationHistory::cmdTypeRemove_Click()
         const QString question =
             QStringLiteral("If you remove this valuation type all valuations with this type will be amended to a type of (none).") +
             QStringLiteral("\r\n") + QStringLiteral("Are you sure you want to remove this valuation type?");
-        if (Box(QStringLiteral("Confirmation"), question, true, true, false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) != modGeneral::Answer::Yes)
             return;
         const qint32 id = IdOfKey(key);
         {

@@ -8,6 +8,7 @@
 #include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "valuations/frmCostSchedule.h"
 #include "valuations/modValuations.h"
@@ -207,8 +208,8 @@ void uscCostSchedule::cmdRemove_Click()
     if (key.isEmpty())
         return;
     try {
-        if (Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to remove this cost entry?"), true, true,
-                false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to remove this cost entry?"),
+                                     true, true, false)) != modGeneral::Answer::Yes)
             return;
         CCostSchedule entry;
         entry.Load(IdOfKey(key));

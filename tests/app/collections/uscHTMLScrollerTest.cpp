@@ -70,7 +70,7 @@ protected:
     }
 
     std::unique_ptr<uscHTMLScroller> scroller;
-    QString answer = QStringLiteral("No");
+    modGeneral::Answer answer = modGeneral::Answer::No;
     int questions = 0;
 };
 
@@ -214,7 +214,7 @@ TEST_F(uscHTMLScrollerTest, ClickingAsksTheQuestionMarksTheBlockAndRaisesItemCli
     EXPECT_EQ(Block(a)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
 
     // Cancel keeps the old block marked and raises nothing.
-    answer = QStringLiteral("Cancel");
+    answer = modGeneral::Answer::Cancel;
     platform::html::user::Click(Block(b)->ElementsByTagName(QStringLiteral("div"))[0]);  // the title, on mouse press
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(clicked.size(), 1);
@@ -222,7 +222,7 @@ TEST_F(uscHTMLScrollerTest, ClickingAsksTheQuestionMarksTheBlockAndRaisesItemCli
     EXPECT_NE(Block(b)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
 
     // Otherwise the new block takes the mark from the old one.
-    answer = QStringLiteral("Yes");
+    answer = modGeneral::Answer::Yes;
     platform::html::user::Click(Block(b)->ElementsByTagName(QStringLiteral("div"))[0]);
     ASSERT_EQ(clicked.size(), 2);
     EXPECT_EQ(clicked[1][0].value<long>(), b);
@@ -293,7 +293,7 @@ TEST_F(uscHTMLScrollerTest, FinishChoosesTheFirstBlockWithoutScrollingAndForceCh
     EXPECT_FALSE(modGlobals::LoadingMark);
 
     // Cancelled: nothing changes, the loading mark is cleared all the same.
-    answer = QStringLiteral("Cancel");
+    answer = modGeneral::Answer::Cancel;
     scroller->ForceChooseItem(static_cast<long>(a), true);
     EXPECT_EQ(clicked.size(), 2);
     EXPECT_EQ(scroller->ChosenItemID(), b);

@@ -269,7 +269,7 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
             EXPECT_FALSE(photograph->IsEditing());
         }
         // Nothing unsaved: moving on asks nothing, and deletes nothing.
-        EXPECT_EQ(main->CheckIfItemNeedsSaved(), QStringLiteral("No"));
+        EXPECT_EQ(main->CheckIfItemNeedsSaved(), modGeneral::Answer::No);
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}), 1);
         Db().Execute(QStringLiteral("DROP TRIGGER Locked"));
     }

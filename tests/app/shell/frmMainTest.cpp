@@ -138,7 +138,7 @@ TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
         description = Child<QPlainTextEdit>(dialog, "txtDescription")->toPlainText();
         Child<QPushButton>(dialog, "cmdClose")->click();
     });
-    EXPECT_EQ(main->CheckIfItemNeedsSaved(), QStringLiteral("Cancel"));
+    EXPECT_EQ(main->CheckIfItemNeedsSaved(), modGeneral::Answer::Cancel);
     EXPECT_TRUE(description.startsWith(QStringLiteral("Row cannot be located for updating")));
     EXPECT_TRUE(main->CurrentItem()->IsDirty());
 }
