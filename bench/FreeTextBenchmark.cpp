@@ -108,7 +108,7 @@ int main(int argc, char** argv)
             window.CutBackGrid();
             window.SetSearchText(QStringLiteral("zürich"));
             window.Search();
-            found = window.Grid1->rowCount();
+            found = window.findChild<QTableWidget*>(QStringLiteral("Grid1"))->rowCount();
         });
     }
     const double search = Median(searches);

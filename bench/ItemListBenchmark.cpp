@@ -127,9 +127,9 @@ public:
                     m_cn.Query(LibraryStatement(ids[i]));
             });
 
-            const QStringList pages = m_main.ActiveBar1->BandToolNames(QStringLiteral("Pages"));
+            const QStringList pages = m_main.PageKeys();
             menu.step = QStringLiteral("open the Pages menu (%1 entries)").arg(QLocale(QLocale::English).toString(pages.size()));
-            QMenu* pagesMenu = m_main.ActiveBar1->Tool(QStringLiteral("mnuPages"))->menu();
+            QMenu* pagesMenu = m_main.Tools().Tool(QStringLiteral("mnuPages"))->menu();
             menu.program << Seconds([&] {
                 pagesMenu->popup(QPoint(0, 0));
                 QCoreApplication::processEvents();
@@ -144,10 +144,10 @@ public:
                 Fail(QStringLiteral("%1 items make fewer than two full pages").arg(count));
             const QString key = pages[(fullPages / 2 + run * 37) % fullPages];
             move.program << Seconds([&] {
-                m_main.ActiveBar1->Click(key);
+                m_main.Tools().Click(key);
                 WaitShown();
             });
-            if (modGeneral::CurrentPageKey() != key || m_main.uscHTMLScroller1->BlocksAdded() != kPageSize)
+            if (modGeneral::CurrentPageKey() != key || m_main.ItemList().BlocksAdded() != kPageSize)
                 Fail(QStringLiteral("the page %1 was not shown").arg(key));
             move.bare << Seconds([&] {
                 for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
@@ -160,20 +160,22 @@ public:
 private:
     void ShowBrowser()
     {
-        m_main.cmdButton[frmMain::Inventory]->click();
-        if (!m_main.uscCollections1->WebBrowser1)
+        m_main.findChild<QToolButton*>(QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+        auto* view = Collections().findChild<platform::html::PageView*>(QStringLiteral("WebBrowser1"));
+        if (!view)
             Fail(QStringLiteral("the collections browser has no view"));
-        m_main.uscCollections1->WebBrowser1->WaitUntilShown(kWait);
+        view->WaitUntilShown(kWait);
     }
     void Open(qint64 collection)
     {
-        m_main.uscCollections1->ChooseCollection(collection);
+        Collections().ChooseCollection(collection);
         WaitShown();
     }
+    uscCollections& Collections() const { return *m_main.findChild<uscCollections*>(QStringLiteral("uscCollections1")); }
     // Until the user sees the page: the scroller's and the item form's views.
     void WaitShown()
     {
-        for (platform::html::PageView* view : {m_main.uscHTMLScroller1->View(), m_main.uscItemForm1->ItemView()}) {
+        for (platform::html::PageView* view : {m_main.ItemList().View(), m_main.ItemForm().ItemView()}) {
             if (!view)
                 Fail(QStringLiteral("a web view of the main window was never made"));
             view->WaitUntilShown(kWait);
@@ -181,10 +183,10 @@ private:
     }
     void Check(int count)
     {
-        if (modGeneral::ItemCount() != count || m_main.uscHTMLScroller1->BlocksAdded() != std::min(count, kPageSize))
+        if (modGeneral::ItemCount() != count || m_main.ItemList().BlocksAdded() != std::min(count, kPageSize))
             Fail(QStringLiteral("the collection opened with %1 items and %2 on its page, not %3")
                      .arg(modGeneral::ItemCount())
-                     .arg(m_main.uscHTMLScroller1->BlocksAdded())
+                     .arg(m_main.ItemList().BlocksAdded())
                      .arg(count));
     }
 

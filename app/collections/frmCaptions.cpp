@@ -151,7 +151,7 @@ void frmCaptions::Rename()
         QTreeWidgetItem* row = lstCaptions->currentItem();
         if (!row)
             return;
-        const QString colour = modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6));
+        const QString colour = modGeneral::FormColour();
         const QString caption = row->text(3);
         const QString answer = CVZInputBox::Instance().VZInputBox(
             QStringLiteral("New Caption"), QStringLiteral("Please enter a new caption (max 50 characters)"), caption, colour, false, 50);

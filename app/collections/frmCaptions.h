@@ -15,6 +15,15 @@ class uscTitleBar;
 // caption of the open collection changed.
 class frmCaptions : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* cmbCollections = nullptr;
+    QTreeWidget* lstCaptions = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdClose = nullptr;
+
 public:
     explicit frmCaptions(QWidget* parent = nullptr);
     ~frmCaptions() override;
@@ -25,13 +34,6 @@ public:
 
     // Shows the dialog modally and gives its CaptionChanged.
     static bool ShowCaptions();
-
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QComboBox* cmbCollections = nullptr;
-    QTreeWidget* lstCaptions = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdClose = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

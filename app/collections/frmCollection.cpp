@@ -79,7 +79,7 @@ int TypeOfText(const QString& text)
     return 0;
 }
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+using modGeneral::FormColour;
 
 void SetSilently(QComboBox* box, int index)
 {
@@ -617,3 +617,5 @@ void frmCollection::PopulateCaptions(qint32 number)
         modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmbCollections_Click"), e.Description());
     }
 }
+
+void frmCollection::SetCaption(const QString& caption) { uscTitleBar1->SetCaption(caption); }

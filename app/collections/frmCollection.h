@@ -25,23 +25,8 @@ class uscTitleBar;
 // and deletes it.
 class frmCollection : public QDialog {
     Q_OBJECT
-public:
-    // The type box texts.
-    static inline const QString kNoneSpecified = QStringLiteral("(none specified)");
-
-    explicit frmCollection(QWidget* parent = nullptr);
-    ~frmCollection() override;
-
-    std::shared_ptr<CCollection> Collection() const { return mobjCollection; }
-    void SetCollection(std::shared_ptr<CCollection> collection) { mobjCollection = std::move(collection); }
-    // 2 spotting group, 1 model inventory, -1 spotting inventory, other values
-    // a choice of inventory types; 0 takes the current collection type.
-    void SetInventoryFunction(int value) { m_inventoryFunction = value; }
-    bool ChangesMade() const { return m_changesMade; }
-
-    // Shows a picture in the preview box, scaled down to fit it.
-    void DisplaySelectedPhotograph(const QString& path);
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* fraTitle = nullptr;
     QComboBox* cmbInventoryType = nullptr;
@@ -60,6 +45,25 @@ public:
     QTreeWidget* lstCaptions = nullptr;
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    // The type box texts.
+    static inline const QString kNoneSpecified = QStringLiteral("(none specified)");
+
+    explicit frmCollection(QWidget* parent = nullptr);
+    ~frmCollection() override;
+
+    std::shared_ptr<CCollection> Collection() const { return mobjCollection; }
+    void SetCollection(std::shared_ptr<CCollection> collection) { mobjCollection = std::move(collection); }
+    // 2 spotting group, 1 model inventory, -1 spotting inventory, other values
+    // a choice of inventory types; 0 takes the current collection type.
+    void SetInventoryFunction(int value) { m_inventoryFunction = value; }
+    bool ChangesMade() const { return m_changesMade; }
+    // The title-bar caption.
+    void SetCaption(const QString& caption);
+
+    // Shows a picture in the preview box, scaled down to fit it.
+    void DisplaySelectedPhotograph(const QString& path);
 
     QString TitleCaption() const { return m_title; }
 

@@ -14,6 +14,10 @@ struct NavigateRequest;
 // Choosing a card stores its ID and hides the window; no event is raised.
 class frmCollections : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    platform::html::PageView* WebBrowser1 = nullptr;
+
 public:
     explicit frmCollections(QWidget* parent = nullptr);
     ~frmCollections() override;
@@ -23,7 +27,6 @@ public:
     void SetShowCloseOption(bool blnShowClose) { m_showClose = blnShowClose; }
 
     platform::html::Browser& Page() { return *m_browser; }
-    platform::html::PageView* WebBrowser1 = nullptr;
 
     // Loads the page and writes the cards (done when first shown).
     void LoadAndWrite();

@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
@@ -305,8 +306,8 @@ void frmConfigScroller::cmdDefaults_Click()
     const QString answer = CVZGenericBox::Instance().GenericBox(
         QStringLiteral("Warning"),
         QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?"),
-        modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, false);
-    if (answer != QLatin1String("Yes"))
+        modGeneral::FormColour(), true, true, false, false);
+    if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
         return;
     txtNoItems->setText(QStringLiteral("25"));
     txtThumbnailX->setText(QStringLiteral("50"));

@@ -19,12 +19,8 @@ class uscTitleBar;
 // is stored before Apply; the caller reads ChangesMade after the dialog closed.
 class frmConfigScroller : public QDialog {
     Q_OBJECT
-public:
-    explicit frmConfigScroller(QWidget* parent = nullptr);
-
-    // True once Apply has stored the settings.
-    bool ChangesMade() const { return m_changesMade; }
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* fraOptions = nullptr;
     QLabel* lblNoItems = nullptr;
@@ -52,6 +48,12 @@ public:
     QPushButton* cmdDefaults = nullptr;
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    explicit frmConfigScroller(QWidget* parent = nullptr);
+
+    // True once Apply has stored the settings.
+    bool ChangesMade() const { return m_changesMade; }
 
     // The field name a row of the field list stands for.
     static QString RowField(const QListWidgetItem* row);

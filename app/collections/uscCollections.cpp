@@ -304,6 +304,7 @@ uscCollections::uscCollections(QWidget* parent) : QWidget(parent), m_browser(std
     m_layout->setSpacing(0);
 
     ActiveBar1 = new platform::ui::ToolBands(this);
+    ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
     QAction* add = ActiveBar1->AddToBand(QStringLiteral("Toolbar"), QStringLiteral("mnuAddNew"), QStringLiteral("Add New Inventory"));
     add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     ActiveBar1->ToolBar()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -355,7 +356,7 @@ void uscCollections::PopulateCollections(int collectionType)
     modErrorHandling::TraceEnter(QStringLiteral("uscCollections"), QStringLiteral("PopulateCollections"));
     if (collectionType >= CollectionType::None && collectionType <= CollectionType::SpottingGroup)
         if (frmMain* main = frmMain::Instance())
-            main->uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(collectionType));
+            main->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(collectionType));
     CollectionCards::WritePage(*m_browser, collectionType, {}, QStringLiteral("uscCollections"));
 }
 

@@ -73,6 +73,12 @@ platform::html::PageView* MakeView(platform::html::Browser& browser, QWidget* pa
 // tool bar with one button that adds a collection.
 class uscCollections : public QWidget {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    platform::ui::ToolBands* ActiveBar1 = nullptr;
+    // The view that shows the page; made when the control is first shown.
+    platform::html::PageView* WebBrowser1 = nullptr;
+
 public:
     explicit uscCollections(QWidget* parent = nullptr);
     ~uscCollections() override;
@@ -88,11 +94,8 @@ public:
     // Follows a card's open link as a click on it does.
     void ChooseCollection(long collectionId);
 
-    // The page as the program drives it, and the tool bar.
+    // The page as the program drives it.
     platform::html::Browser& Page() { return *m_browser; }
-    platform::ui::ToolBands* ActiveBar1 = nullptr;
-    // The view that shows the page; made when the control is first shown.
-    platform::html::PageView* WebBrowser1 = nullptr;
 
 signals:
     void CollectionSelected(long CollectionID);

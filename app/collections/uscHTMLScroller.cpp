@@ -198,7 +198,7 @@ QString uscHTMLScroller::BuildHeaderHTML()
     else
         caption += suffix + QStringLiteral(" [") + name + (filtered ? QStringLiteral(" - Filtered]") : QStringLiteral("]"));
     if (frmMain* main = frmMain::Instance())
-        main->uscMainTitleBar1->SetCaption(caption);
+        main->SetCaption(caption);
 
     const int count = modGeneral::ItemCount();
     const QString header = QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +
@@ -386,7 +386,7 @@ void uscHTMLScroller::HTMLWB_BeforeNavigate(platform::html::NavigateRequest& req
 
 bool uscHTMLScroller::Choose(long itemId)
 {
-    if (m_saveQuestion && m_saveQuestion() == QLatin1String("Cancel"))
+    if (m_saveQuestion && m_saveQuestion() == modGeneral::Answer::Cancel)
         return false;
     const platform::html::DocumentPtr doc = Document();
     if (!m_chosenItem.isEmpty() && doc)

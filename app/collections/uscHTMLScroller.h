@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/html/Browser.h"
+#include "shell/modGeneralAnswer.h"
 
 #include <QSize>
 #include <QString>
@@ -53,7 +54,7 @@ public:
     QString BuildImage(long lngItemID);
 
     // The main window's save-changes question, asked before an item is left.
-    void SetSaveQuestion(std::function<QString()> question) { m_saveQuestion = std::move(question); }
+    void SetSaveQuestion(std::function<modGeneral::Answer()> question) { m_saveQuestion = std::move(question); }
 
     // The page model, and what the scroller holds.
     platform::html::Browser& Model() { return *m_browser; }
@@ -112,5 +113,5 @@ private:
     long m_firstItemId = 0;
     QString m_chosenItem;
     QString m_subTitleField;
-    std::function<QString()> m_saveQuestion;
+    std::function<modGeneral::Answer()> m_saveQuestion;
 };

@@ -1,15 +1,34 @@
 #include "data/CArtist.h"
 
-#include "data/ChildRecordSupport.h"
-#include "platform/core/Values.h"
+#include "data/RecordColumns.h"
 #include "platform/sys/ExceptionTracer.h"
 
-using ChildRecords::FixedWidth;
-using ChildRecords::Required;
-
 namespace {
+
 const QString kTable = QStringLiteral("Artists");
+
+// The Artists columns in the order the row is written. A row without a name
+// or dates still lists: an empty date reads as "Not Applicable".
+const ColumnTable<ArtistState>& Columns()
+{
+    using namespace ColumnRead;
+    using ColumnWrite::Trimmed;
+    using S = ArtistState;
+    static const ColumnTable<ArtistState> table{
+        ReadOnlyColumn("ID", &S::ID, RequiredNumber),
+        Column("Name", &S::Name, FixedText(CArtist::kNameWidth)),
+        Column("DOB", &S::DOB, Text),
+        Column("DOD", &S::DOD, Text),
+        Column("Description", &S::Description, Text, Trimmed),
+        Column("CollectionID", &S::CollectionID, RequiredNumber),
+        Column("OtherWorks", &S::OtherWorks, Text, Trimmed),
+        Column("RelatedWebSite", &S::RelatedWebSite, Text, Trimmed),
+        Column("Image", &S::PicturePath, Text, Trimmed),
+    };
+    return table;
 }
+
+}  // namespace
 
 void CArtist::SetPicturePath(const QString& strPath)
 {
@@ -25,20 +44,7 @@ void CArtist::Load(qint32 ArtistID)
         auto rs = Db().Query(QStringLiteral("SELECT * FROM Artists WHERE ID = ?"), {ArtistID});
         // Read into a copy first, so that a failure leaves the record as it was.
         ArtistState read = m_state;
-        const auto text = [&](const char* column) {
-            return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
-        };
-        read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        // A row without a name or dates still lists: an empty date reads as
-        // "Not Applicable".
-        read.Name = FixedWidth(text("Name"), kNameWidth);
-        read.DOB = text("DOB");
-        read.DOD = text("DOD");
-        read.Description = text("Description");
-        read.OtherWorks = text("OtherWorks");
-        read.RelatedWebSite = text("RelatedWebSite");
-        read.CollectionID = Required(rs, QStringLiteral("CollectionID")).toInt();
-        read.PicturePath = text("Image");
+        LoadColumns(Columns(), rs, read);
         m_state = read;
     });
 }
@@ -46,14 +52,7 @@ void CArtist::Load(qint32 ArtistID)
 void CArtist::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
-    row.Set(QStringLiteral("Name"), m_state.Name);
-    row.Set(QStringLiteral("DOB"), m_state.DOB);
-    row.Set(QStringLiteral("DOD"), m_state.DOD);
-    row.Set(QStringLiteral("Description"), m_state.Description.trimmed());
-    row.Set(QStringLiteral("CollectionID"), m_state.CollectionID);
-    row.Set(QStringLiteral("OtherWorks"), m_state.OtherWorks.trimmed());
-    row.Set(QStringLiteral("RelatedWebSite"), m_state.RelatedWebSite.trimmed());
-    row.Set(QStringLiteral("Image"), m_state.PicturePath.trimmed());
+    SaveColumns(Columns(), m_state, row);
     m_state.ID = static_cast<qint32>(row.Update());
 }
 

@@ -1,6 +1,30 @@
 #include "data/CCollection.h"
 
+#include "data/RecordColumns.h"
 #include "platform/core/Values.h"
+
+namespace {
+
+// The Collections columns in the order the row is written. A Null in a flag
+// or number leaves the field as it was; an emptied path leaves the stored one
+// in place.
+const ColumnTable<CollectionState>& Columns()
+{
+    using namespace ColumnRead;
+    const auto type = [](const QVariant& v) { return static_cast<qint16>(v.toInt()); };
+    static const ColumnTable<CollectionState> table{
+        Column("CollectionName", &CollectionState::CollectionName, Text),
+        KeptWhenNull(Column("Default", &CollectionState::Default, Flag)),
+        Column("Description", &CollectionState::Description, Text),
+        Column("DateAdded", &CollectionState::DateAdded, Text),
+        WrittenWhen(Column("ThumbPath", &CollectionState::ThumbPath, Text),
+                    [](const CollectionState& s) { return !s.ThumbPath.isEmpty(); }),
+        KeptWhenNull(Column("CollectionType", &CollectionState::CollectionType, type)),
+    };
+    return table;
+}
+
+}  // namespace
 
 qint32 CCollection::CountItems() const
 {
@@ -16,31 +40,15 @@ void CCollection::Load(qint32 id)
         m_state.ID = id;
         if (rs.Eof())
             return;
-        // Each column is copied on its own: a Null in a flag or number leaves the field as it was.
-        const QVariant isDefault = rs.Field(QStringLiteral("Default"));
-        if (!platform::IsNull(isDefault))
-            m_state.Default = platform::ToBool(isDefault);
-        m_state.Description = platform::NullToEmpty(rs.Field(QStringLiteral("Description"))).toString();
-        m_state.CollectionName = platform::NullToEmpty(rs.Field(QStringLiteral("CollectionName"))).toString();
-        m_state.DateAdded = platform::NullToEmpty(rs.Field(QStringLiteral("DateAdded"))).toString();
-        m_state.ThumbPath = platform::NullToEmpty(rs.Field(QStringLiteral("ThumbPath"))).toString();
-        const QVariant type = rs.Field(QStringLiteral("CollectionType"));
-        if (!platform::IsNull(type))
-            m_state.CollectionType = static_cast<qint16>(type.toInt());
+        // Each column is copied on its own, straight into the state.
+        LoadColumns(Columns(), rs, m_state);
     });
 }
 
 void CCollection::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(QStringLiteral("Collections")) : Db().OpenRow(QStringLiteral("Collections"), m_state.ID);
-    row.Set(QStringLiteral("CollectionName"), m_state.CollectionName);
-    row.Set(QStringLiteral("Default"), m_state.Default);
-    row.Set(QStringLiteral("Description"), m_state.Description);
-    row.Set(QStringLiteral("DateAdded"), m_state.DateAdded);
-    // An emptied path leaves the stored one in place.
-    if (!m_state.ThumbPath.isEmpty())
-        row.Set(QStringLiteral("ThumbPath"), m_state.ThumbPath);
-    row.Set(QStringLiteral("CollectionType"), m_state.CollectionType);
+    SaveColumns(Columns(), m_state, row);
     // The new row's own AutoNumber.
     m_state.ID = static_cast<qint32>(row.Update());
 }

@@ -1,19 +1,31 @@
 #include "data/CContactDetail.h"
 
-#include "data/ChildRecordSupport.h"
-#include "platform/core/Values.h"
-
-using ChildRecords::Required;
+#include "data/RecordColumns.h"
 
 namespace {
 
 const QString kTable = QStringLiteral("ContactDetails");
 
-// A text column: Null reads as the empty text.
-QString Text(const platform::db::Recordset& rs, const QString& column)
+// The ContactDetails columns in the order the row is written, with the
+// group's name read from the joined row.
+const ColumnTable<ContactDetailState>& Columns()
 {
-    const QVariant value = rs.Field(column);
-    return platform::IsNull(value) ? QString() : value.toString();
+    using namespace ColumnRead;
+    using S = ContactDetailState;
+    static const ColumnTable<ContactDetailState> table{
+        Column("GroupID", &S::GroupID, RequiredNumber),
+        ReadOnlyColumn("GroupName", &S::GroupName, Text),
+        ReadOnlyColumn("ID", &S::ID, RequiredNumber),
+        Column("Name", &S::Name, Text),
+        Column("Address", &S::Address, Text),
+        Column("TelHome", &S::TelHome, Text),
+        Column("Mobile", &S::Mobile, Text),
+        Column("Email", &S::Email, Text),
+        Column("WebSite", &S::WebSite, Text),
+        Column("Fixed", &S::Fixed, RequiredFlag),
+        Column("Notes", &S::Notes, Text),
+    };
+    return table;
 }
 
 }  // namespace
@@ -26,17 +38,7 @@ void CContactDetail::Load(qint32 ID)
                                             "WHERE ContactDetails.ID = ?"),
                              {ID});
         ContactDetailState read = m_state;
-        read.GroupID = Required(rs, QStringLiteral("GroupID")).toInt();
-        read.GroupName = Text(rs, QStringLiteral("GroupName"));
-        read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        read.Name = Text(rs, QStringLiteral("Name"));
-        read.Address = Text(rs, QStringLiteral("Address"));
-        read.TelHome = Text(rs, QStringLiteral("TelHome"));
-        read.Mobile = Text(rs, QStringLiteral("Mobile"));
-        read.Email = Text(rs, QStringLiteral("Email"));
-        read.WebSite = Text(rs, QStringLiteral("WebSite"));
-        read.Fixed = platform::ToBool(Required(rs, QStringLiteral("Fixed")));
-        read.Notes = Text(rs, QStringLiteral("Notes"));
+        LoadColumns(Columns(), rs, read);
         m_state = read;
     });
 }
@@ -44,15 +46,7 @@ void CContactDetail::Load(qint32 ID)
 void CContactDetail::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
-    row.Set(QStringLiteral("GroupID"), m_state.GroupID);
-    row.Set(QStringLiteral("Name"), m_state.Name);
-    row.Set(QStringLiteral("Address"), m_state.Address);
-    row.Set(QStringLiteral("TelHome"), m_state.TelHome);
-    row.Set(QStringLiteral("Mobile"), m_state.Mobile);
-    row.Set(QStringLiteral("Email"), m_state.Email);
-    row.Set(QStringLiteral("WebSite"), m_state.WebSite);
-    row.Set(QStringLiteral("Fixed"), m_state.Fixed);
-    row.Set(QStringLiteral("Notes"), m_state.Notes);
+    SaveColumns(Columns(), m_state, row);
     const qint64 id = row.Update();
     if (IsNew())
         m_state.ID = static_cast<qint32>(id);

@@ -1,22 +1,31 @@
 #include "data/CGroup.h"
 
-#include "data/ChildRecordSupport.h"
-#include "platform/core/Values.h"
-
-using ChildRecords::Required;
+#include "data/RecordColumns.h"
 
 namespace {
+
 const QString kTable = QStringLiteral("ContactGroups");
+
+// The ContactGroups columns in the order the row is written.
+const ColumnTable<GroupState>& Columns()
+{
+    using namespace ColumnRead;
+    static const ColumnTable<GroupState> table{
+        ReadOnlyColumn("ID", &GroupState::ID, RequiredNumber),
+        Column("Name", &GroupState::Name, RequiredText),
+        Column("Fixed", &GroupState::Fixed, RequiredFlag),
+    };
+    return table;
 }
+
+}  // namespace
 
 void CGroup::Load(qint32 GroupID)
 {
     LoadRecord([&] {
         auto rs = Db().Query(QStringLiteral("SELECT * FROM ContactGroups WHERE ID = ?"), {GroupID});
         GroupState read = m_state;
-        read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        read.Name = Required(rs, QStringLiteral("Name")).toString();
-        read.Fixed = platform::ToBool(Required(rs, QStringLiteral("Fixed")));
+        LoadColumns(Columns(), rs, read);
         m_state = read;
     });
 }
@@ -24,8 +33,7 @@ void CGroup::Load(qint32 GroupID)
 void CGroup::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
-    row.Set(QStringLiteral("Name"), m_state.Name);
-    row.Set(QStringLiteral("Fixed"), m_state.Fixed);
+    SaveColumns(Columns(), m_state, row);
     const qint64 id = row.Update();
     if (IsNew())
         m_state.ID = static_cast<qint32>(id);

@@ -1,20 +1,45 @@
 #include "data/CItem.h"
 
-#include "platform/core/Values.h"
+#include "data/RecordColumns.h"
 
 namespace {
-QString Text(const platform::db::Recordset& rs, const char* column)
+
+// The Items columns in the order the row is written; the ID comes from the
+// call and Signed and Signage are held in the object only.
+const ColumnTable<ItemState>& Columns()
 {
-    return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
+    using namespace ColumnRead;
+    using ColumnWrite::Trimmed;
+    // The first character of the stored unit; a blank when there is none.
+    const auto unit = [](const QVariant& v) {
+        const QString first = Text(v).left(1);
+        return first.isEmpty() ? QStringLiteral(" ") : first;
+    };
+    static const ColumnTable<ItemState> table{
+        Column("AlarmCode", &ItemState::AlarmCode, Text),
+        Column("Artist", &ItemState::Artist, Number),
+        Column("SaleDetails", &ItemState::SaleDetails, Text, Trimmed),
+        Column("CollectionID", &ItemState::CollectionID, Number),
+        Column("DimensionsDepth", &ItemState::DimensionsDepth, Real),
+        Column("DimensionsHeight", &ItemState::DimensionsHeight, Real),
+        Column("DimensionsWidth", &ItemState::DimensionsWidth, Real),
+        Column("DimensionsUnits", &ItemState::DimensionsUnits, unit),
+        Column("SubCategory", &ItemState::SubCategory, Number),
+        Column("HistoryNotes", &ItemState::HistoryNotes, Text, Trimmed),
+        Column("InventoryNumber", &ItemState::InventoryNumber, Text),
+        Column("Location", &ItemState::Location, Number),
+        Column("GeneralNotes", &ItemState::GeneralNotes, Text, Trimmed),
+        Column("OriginalDate", &ItemState::OriginalDate, Text),
+        Column("OriginalDateAnnual", &ItemState::OriginalDateAnnual, Flag),
+        Column("Category", &ItemState::Category, Number),
+        Column("DimensionsDetails", &ItemState::DimensionsDetails, Text, Trimmed),
+        Column("Title", &ItemState::Title, Text, Trimmed),
+        Column("Medium", &ItemState::Medium, Number),
+        Column("Archived", &ItemState::Archived, Flag),
+    };
+    return table;
 }
-qint32 Number(const platform::db::Recordset& rs, const char* column)
-{
-    return platform::NullToZero(rs.Field(QLatin1String(column))).toInt();
-}
-bool Flag(const platform::db::Recordset& rs, const char* column)
-{
-    return platform::ToBool(rs.Field(QLatin1String(column)));
-}
+
 }  // namespace
 
 void CItem::SetDimensionsUnits(const QString& v)
@@ -41,27 +66,7 @@ void CItem::Load(qint32 lngPennetID, bool blnLoadMedia, bool blnLoadValuations)
             return;
         ItemState& s = m_state;
         s.ID = lngPennetID;
-        s.AlarmCode = Text(rs, "AlarmCode");
-        s.Artist = Number(rs, "Artist");
-        s.SaleDetails = Text(rs, "SaleDetails");
-        s.CollectionID = Number(rs, "CollectionID");
-        s.DimensionsDepth = platform::NullToZero(rs.Field(QStringLiteral("DimensionsDepth"))).toDouble();
-        s.DimensionsHeight = platform::NullToZero(rs.Field(QStringLiteral("DimensionsHeight"))).toDouble();
-        s.DimensionsWidth = platform::NullToZero(rs.Field(QStringLiteral("DimensionsWidth"))).toDouble();
-        const QString unit = Text(rs, "DimensionsUnits").left(1);
-        s.DimensionsUnits = unit.isEmpty() ? QStringLiteral(" ") : unit;
-        s.SubCategory = Number(rs, "SubCategory");
-        s.HistoryNotes = Text(rs, "HistoryNotes");
-        s.InventoryNumber = Text(rs, "InventoryNumber");
-        s.Location = Number(rs, "Location");
-        s.GeneralNotes = Text(rs, "GeneralNotes");
-        s.OriginalDate = Text(rs, "OriginalDate");
-        s.OriginalDateAnnual = Flag(rs, "OriginalDateAnnual");
-        s.Category = Number(rs, "Category");
-        s.DimensionsDetails = Text(rs, "DimensionsDetails");
-        s.Archived = Flag(rs, "Archived");
-        s.Title = Text(rs, "Title");
-        s.Medium = Number(rs, "Medium");
+        LoadColumns(Columns(), rs, s);
         rs.Close();
         if (blnLoadMedia) {
             m_photographs.Load(s.ID);
@@ -79,27 +84,7 @@ void CItem::SaveRecord()
 {
     auto& db = Db();
     auto row = IsNew() ? db.NewRow(QStringLiteral("Items")) : db.OpenRow(QStringLiteral("Items"), m_state.ID);
-    const ItemState& s = m_state;
-    row.Set(QStringLiteral("AlarmCode"), s.AlarmCode);
-    row.Set(QStringLiteral("Artist"), s.Artist);
-    row.Set(QStringLiteral("SaleDetails"), s.SaleDetails.trimmed());
-    row.Set(QStringLiteral("CollectionID"), s.CollectionID);
-    row.Set(QStringLiteral("DimensionsDepth"), s.DimensionsDepth);
-    row.Set(QStringLiteral("DimensionsHeight"), s.DimensionsHeight);
-    row.Set(QStringLiteral("DimensionsWidth"), s.DimensionsWidth);
-    row.Set(QStringLiteral("DimensionsUnits"), s.DimensionsUnits);
-    row.Set(QStringLiteral("SubCategory"), s.SubCategory);
-    row.Set(QStringLiteral("HistoryNotes"), s.HistoryNotes.trimmed());
-    row.Set(QStringLiteral("InventoryNumber"), s.InventoryNumber);
-    row.Set(QStringLiteral("Location"), s.Location);
-    row.Set(QStringLiteral("GeneralNotes"), s.GeneralNotes.trimmed());
-    row.Set(QStringLiteral("OriginalDate"), s.OriginalDate);
-    row.Set(QStringLiteral("OriginalDateAnnual"), s.OriginalDateAnnual);
-    row.Set(QStringLiteral("Category"), s.Category);
-    row.Set(QStringLiteral("DimensionsDetails"), s.DimensionsDetails.trimmed());
-    row.Set(QStringLiteral("Title"), s.Title.trimmed());
-    row.Set(QStringLiteral("Medium"), s.Medium);
-    row.Set(QStringLiteral("Archived"), s.Archived);
+    SaveColumns(Columns(), m_state, row);
     const bool inserted = IsNew();
     row.Update();
     if (inserted) {

@@ -1,21 +1,32 @@
 #include "data/CLayoutItem.h"
 
 #include "data/ChildRecordSupport.h"
-
-using ChildRecords::Required;
+#include "data/RecordColumns.h"
 
 namespace {
+
 const QString kTable = QStringLiteral("LayoutItems");
+
+// The LayoutItems columns in the order the row is written.
+const ColumnTable<LayoutItemState>& Columns()
+{
+    using ColumnRead::RequiredNumber;
+    static const ColumnTable<LayoutItemState> table{
+        ReadOnlyColumn("ID", &LayoutItemState::ID, RequiredNumber),
+        Column("LayoutID", &LayoutItemState::LayoutID, RequiredNumber),
+        Column("ItemID", &LayoutItemState::ItemID, RequiredNumber),
+    };
+    return table;
 }
+
+}  // namespace
 
 void CLayoutItem::Load(qint32 id)
 {
     LoadRecord([&] {
         auto rs = Db().Query(QStringLiteral("SELECT * FROM LayoutItems WHERE ID = ?"), {id});
         LayoutItemState read = m_state;
-        read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        read.LayoutID = Required(rs, QStringLiteral("LayoutID")).toInt();
-        read.ItemID = Required(rs, QStringLiteral("ItemID")).toInt();
+        LoadColumns(Columns(), rs, read);
         m_state = read;
     });
 }
@@ -23,8 +34,7 @@ void CLayoutItem::Load(qint32 id)
 void CLayoutItem::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
-    row.Set(QStringLiteral("LayoutID"), m_state.LayoutID);
-    row.Set(QStringLiteral("ItemID"), m_state.ItemID);
+    SaveColumns(Columns(), m_state, row);
     m_state.ID = static_cast<qint32>(row.Update());
 }
 

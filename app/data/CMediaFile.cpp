@@ -1,7 +1,27 @@
 #include "data/CMediaFile.h"
 
-using ChildRecords::FixedWidth;
-using ChildRecords::Required;
+#include "data/RecordColumns.h"
+
+namespace {
+
+// The columns a clip and a document share, in the order the row is written;
+// the type follows them, as each kind keeps it.
+const ColumnTable<MediaFileState>& Columns()
+{
+    using namespace ColumnRead;
+    using ColumnWrite::Trimmed;
+    using S = MediaFileState;
+    static const ColumnTable<MediaFileState> table{
+        ReadOnlyColumn("ID", &S::ID, RequiredNumber),
+        Column("PennetID", &S::PennetID, RequiredNumber),
+        Column("Title", &S::Title, RequiredFixedText(CMediaFile::kTitleWidth), Trimmed),
+        Column("Description", &S::Description, RequiredFixedText(CMediaFile::kTextWidth)),
+        Column("Path", &S::Path, RequiredFixedText(CMediaFile::kTextWidth), Trimmed),
+    };
+    return table;
+}
+
+}  // namespace
 
 void CMediaFile::Load(qint32 id)
 {
@@ -9,11 +29,7 @@ void CMediaFile::Load(qint32 id)
         auto rs = Db().Query(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(m_table), {id});
         // Read into a copy first, so that a failure leaves the record as it was.
         MediaFileState read = m_state;
-        read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        read.PennetID = Required(rs, QStringLiteral("PennetID")).toInt();
-        read.Title = FixedWidth(Required(rs, QStringLiteral("Title")).toString(), kTitleWidth);
-        read.Description = FixedWidth(Required(rs, QStringLiteral("Description")).toString(), kTextWidth);
-        read.Path = FixedWidth(Required(rs, QStringLiteral("Path")).toString(), kTextWidth);
+        LoadColumns(Columns(), rs, read);
         read.Type = TypeFromRow(rs);
         m_state = read;
     });
@@ -22,10 +38,7 @@ void CMediaFile::Load(qint32 id)
 void CMediaFile::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(m_table) : Db().OpenRow(m_table, m_state.ID);
-    row.Set(QStringLiteral("PennetID"), m_state.PennetID);
-    row.Set(QStringLiteral("Title"), m_state.Title.trimmed());
-    row.Set(QStringLiteral("Description"), m_state.Description);
-    row.Set(QStringLiteral("Path"), m_state.Path.trimmed());
+    SaveColumns(Columns(), m_state, row);
     const QString previousType = m_state.Type;
     row.Set(QStringLiteral("Type"), TypeToSave());
     try {

@@ -1,6 +1,7 @@
 #include "data/CPhotograph.h"
 
 #include "data/ChildRecordSupport.h"
+#include "data/RecordColumns.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/sys/ProgramFolder.h"
@@ -8,11 +9,32 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-using ChildRecords::FixedWidth;
-
 namespace {
+
 const QString kTable = QStringLiteral("Photographs");
+
+// The Photographs columns in the order the row is written; the ID comes from
+// the call. A value that cannot be read leaves its field as it was.
+const ColumnTable<PhotographState>& Columns()
+{
+    using namespace ColumnRead;
+    using S = PhotographState;
+    const auto pennet = [](const QVariant& v) { return static_cast<qint32>(v.toLongLong()); };
+    const auto path = [](const QVariant& v) {
+        return ChildRecords::FixedWidth(Text(v).trimmed(), CPhotograph::kTextWidth);
+    };
+    static const ColumnTable<PhotographState> table{
+        KeptWhenNull(Column("PennetID", &S::PennetID, pennet)),
+        KeptWhenNull(Column("DefaultPhoto", &S::DefaultPhoto, Flag)),
+        Column("PhotoDescription", &S::PhotoDescription, FixedText(CPhotograph::kTextWidth)),
+        Column("Notes", &S::Notes, FixedText(CPhotograph::kTextWidth)),
+        Column("Path", &S::Path, path),
+        Column("Title", &S::Title, FixedText(CPhotograph::kTitleWidth)),
+    };
+    return table;
 }
+
+}  // namespace
 
 QString CPhotograph::StandByPicturePath() { return QStringLiteral("openweb800/form/noimage.gif"); }
 
@@ -46,34 +68,14 @@ void CPhotograph::Load(qint32 PhotoID)
         m_state.ID = PhotoID;
         if (rs.Eof())
             return;
-        const auto number = [&](const char* column, auto& field) {
-            const QVariant v = rs.Field(QLatin1String(column));
-            if (!platform::IsNull(v))
-                field = static_cast<std::remove_reference_t<decltype(field)>>(v.toLongLong());
-        };
-        const auto text = [&](const char* column) {
-            return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
-        };
-        number("PennetID", m_state.PennetID);
-        const QVariant isDefault = rs.Field(QStringLiteral("DefaultPhoto"));
-        if (!platform::IsNull(isDefault))
-            m_state.DefaultPhoto = platform::ToBool(isDefault);
-        m_state.PhotoDescription = FixedWidth(text("PhotoDescription"), kTextWidth);
-        m_state.Notes = FixedWidth(text("Notes"), kTextWidth);
-        m_state.Path = FixedWidth(text("Path").trimmed(), kTextWidth);
-        m_state.Title = FixedWidth(text("Title"), kTitleWidth);
+        LoadColumns(Columns(), rs, m_state);
     });
 }
 
 void CPhotograph::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
-    row.Set(QStringLiteral("PennetID"), m_state.PennetID);
-    row.Set(QStringLiteral("DefaultPhoto"), m_state.DefaultPhoto);
-    row.Set(QStringLiteral("PhotoDescription"), m_state.PhotoDescription);
-    row.Set(QStringLiteral("Notes"), m_state.Notes);
-    row.Set(QStringLiteral("Path"), m_state.Path);
-    row.Set(QStringLiteral("Title"), m_state.Title);
+    SaveColumns(Columns(), m_state, row);
     m_state.ID = static_cast<qint32>(row.Update());
 }
 

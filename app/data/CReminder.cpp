@@ -1,23 +1,33 @@
 #include "data/CReminder.h"
 
-#include "data/ChildRecordSupport.h"
-#include "platform/core/Values.h"
-
-using ChildRecords::Required;
+#include "data/RecordColumns.h"
 
 namespace {
+
 const QString kTable = QStringLiteral("Reminders");
+
+// The Reminders columns in the order the row is written.
+const ColumnTable<ReminderState>& Columns()
+{
+    using namespace ColumnRead;
+    using S = ReminderState;
+    static const ColumnTable<ReminderState> table{
+        ReadOnlyColumn("ID", &S::ID, RequiredNumber),
+        Column("ReminderDate", &S::ReminderDate, RequiredText),
+        Column("Reminder", &S::Reminder, RequiredText),
+        Column("Actioned", &S::Actioned, RequiredFlag),
+    };
+    return table;
 }
+
+}  // namespace
 
 void CReminder::Load(qint32 ReminderID)
 {
     LoadRecord([&] {
         auto rs = Db().Query(QStringLiteral("SELECT * FROM Reminders WHERE ID = ?"), {ReminderID});
         ReminderState read = m_state;
-        read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        read.ReminderDate = Required(rs, QStringLiteral("ReminderDate")).toString();
-        read.Reminder = Required(rs, QStringLiteral("Reminder")).toString();
-        read.Actioned = platform::ToBool(Required(rs, QStringLiteral("Actioned")));
+        LoadColumns(Columns(), rs, read);
         m_state = read;
     });
 }
@@ -25,9 +35,7 @@ void CReminder::Load(qint32 ReminderID)
 void CReminder::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
-    row.Set(QStringLiteral("ReminderDate"), m_state.ReminderDate);
-    row.Set(QStringLiteral("Reminder"), m_state.Reminder);
-    row.Set(QStringLiteral("Actioned"), m_state.Actioned);
+    SaveColumns(Columns(), m_state, row);
     const qint64 id = row.Update();
     if (IsNew())
         m_state.ID = static_cast<qint32>(id);

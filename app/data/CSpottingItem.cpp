@@ -1,24 +1,34 @@
 #include "data/CSpottingItem.h"
 
-#include "data/ChildRecordSupport.h"
-#include "platform/core/Values.h"
-
-using ChildRecords::Required;
+#include "data/RecordColumns.h"
 
 namespace {
+
 const QString kTable = QStringLiteral("SpottingItems");
+
+// The SpottingItems columns in the order the row is written.
+const ColumnTable<SpottingItemState>& Columns()
+{
+    using namespace ColumnRead;
+    using S = SpottingItemState;
+    static const ColumnTable<SpottingItemState> table{
+        ReadOnlyColumn("ID", &S::ID, RequiredNumber),
+        Column("SpottingID", &S::SpottingID, RequiredNumber),
+        Column("ItemID", &S::ItemID, RequiredNumber),
+        Column("SpotTime", &S::SpotTime, Text),
+        Column("Notes", &S::Notes, Text, ColumnWrite::Trimmed),
+    };
+    return table;
 }
+
+}  // namespace
 
 void CSpottingItem::Load(qint32 id)
 {
     LoadRecord([&] {
         auto rs = Db().Query(QStringLiteral("SELECT * FROM SpottingItems WHERE ID = ?"), {id});
         SpottingItemState read = m_state;
-        read.ID = Required(rs, QStringLiteral("ID")).toInt();
-        read.SpottingID = Required(rs, QStringLiteral("SpottingID")).toInt();
-        read.ItemID = Required(rs, QStringLiteral("ItemID")).toInt();
-        read.SpotTime = platform::NullToEmpty(rs.Field(QStringLiteral("SpotTime"))).toString();
-        read.Notes = platform::NullToEmpty(rs.Field(QStringLiteral("Notes"))).toString();
+        LoadColumns(Columns(), rs, read);
         m_state = read;
     });
 }
@@ -26,10 +36,7 @@ void CSpottingItem::Load(qint32 id)
 void CSpottingItem::SaveRecord()
 {
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
-    row.Set(QStringLiteral("SpottingID"), m_state.SpottingID);
-    row.Set(QStringLiteral("ItemID"), m_state.ItemID);
-    row.Set(QStringLiteral("SpotTime"), m_state.SpotTime);
-    row.Set(QStringLiteral("Notes"), m_state.Notes.trimmed());
+    SaveColumns(Columns(), m_state, row);
     m_state.ID = static_cast<qint32>(row.Update());
 }
 

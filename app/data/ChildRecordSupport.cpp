@@ -1,6 +1,7 @@
 #include "data/ChildRecordSupport.h"
 
 #include "data/EntityRecord.h"
+#include "data/RecordColumns.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 
@@ -13,10 +14,7 @@ QString FixedWidth(const QString& text, int width)
 
 QVariant Required(const platform::db::Recordset& rs, const QString& column)
 {
-    QVariant value = rs.Field(column);
-    if (platform::IsNull(value))
-        throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
-    return value;
+    return ColumnRead::Required(rs.Field(column));
 }
 
 qint32 CountOf(const QString& sql, const QVariantList& params)

@@ -17,11 +17,13 @@
 // record and Load of a record that is in edit or was loaded or saved before.
 //
 // A record supplies:
+//   - one table of its columns (RecordColumns.h), which both its load and its
+//     save go through, so that a column is named once.
 //   - FetchRecord steps inside its own public Load(...): call
-//     LoadRecord([&] { ...read the row into m_state... }); the base checks the
-//     state before and clears the new flag after.
-//   - SaveRecord(): write the row (OpenRow/NewRow on Db()) and, for a new row,
-//     take its ID into m_state.
+//     LoadRecord([&] { ...LoadColumns(Columns(), rs, m_state)... }); the base
+//     checks the state before and clears the new flag after.
+//   - SaveRecord(): write the row (OpenRow/NewRow on Db(), then SaveColumns)
+//     and, for a new row, take its ID into m_state.
 //   - DeleteObject(): its DELETE statements and child-list RemoveAll calls; the
 //     base runs it inside one transaction, so a failure part-way leaves every
 //     row in place.

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
@@ -47,7 +48,7 @@ bool Reported(const QString& procedure, const std::function<void()>& step)
     return modErrorHandling::Reported(kModule, procedure, step);
 }
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+using modGeneral::FormColour;
 
 // Multi-line texts are stored with carriage return and line feed pairs; the
 // boxes hold plain line feeds.
@@ -278,8 +279,7 @@ void frmContactDetails::LimitLength(QPlainTextEdit* box)
 void frmContactDetails::RefreshPanelGroups()
 {
     if (frmMain* main = frmMain::Instance())
-        if (main->uscContacts1)
-            main->uscContacts1->LoadGroups();
+        main->RefreshContactGroups();
 }
 
 void frmContactDetails::cmdAdd_Click()
@@ -320,7 +320,7 @@ void frmContactDetails::cmdDelete_Click()
     const QString answer = CVZGenericBox::Instance().GenericBox(
         QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), FormColour(), true, true,
         false, false);
-    if (answer != QLatin1String("Yes"))
+    if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
         return;
     Reported(QStringLiteral("cmdDelete_Click"), [&] {
         CGroups groups;

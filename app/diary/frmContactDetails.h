@@ -19,20 +19,8 @@ class uscTitleBar;
 // changes are stored at once and stay when the dialog is cancelled.
 class frmContactDetails : public QDialog {
     Q_OBJECT
-public:
-    // The drop-down's first entry, which stands for no group.
-    static inline const QString kNotSpecified = QStringLiteral("(not specified)");
-    // The most characters each text box takes.
-    static constexpr int kMaxLength = 255;
-
-    explicit frmContactDetails(QWidget* parent = nullptr);
-    ~frmContactDetails() override;
-
-    bool Cancelled() const { return m_cancelled; }
-    // Kept, but loading replaces it with the contact's own group.
-    void SetGroupID(qint32 GroupID) { m_groupId = GroupID; }
-    void SetID(qint32 ID) { m_contactId = ID; }
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QFrame* fraDetail = nullptr;
     QComboBox* cmbGroups = nullptr;
@@ -47,6 +35,20 @@ public:
     QPlainTextEdit* txtNotes = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;
+
+public:
+    // The drop-down's first entry, which stands for no group.
+    static inline const QString kNotSpecified = QStringLiteral("(not specified)");
+    // The most characters each text box takes.
+    static constexpr int kMaxLength = 255;
+
+    explicit frmContactDetails(QWidget* parent = nullptr);
+    ~frmContactDetails() override;
+
+    bool Cancelled() const { return m_cancelled; }
+    // Kept, but loading replaces it with the contact's own group.
+    void SetGroupID(qint32 GroupID) { m_groupId = GroupID; }
+    void SetID(qint32 ID) { m_contactId = ID; }
 
 public slots:
     // Escape answers as Cancel does.

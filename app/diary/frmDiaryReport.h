@@ -16,11 +16,8 @@ class uscTitleBar;
 // for another range until Cancel.
 class frmDiaryReport : public QDialog {
     Q_OBJECT
-public:
-    // `diaryDate` is the diary panel's selected date, read once here.
-    explicit frmDiaryReport(const QDate& diaryDate, QWidget* parent = nullptr);
-    ~frmDiaryReport() override;
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -29,6 +26,11 @@ public:
     QLineEdit* txtDateTo = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    // `diaryDate` is the diary panel's selected date, read once here.
+    explicit frmDiaryReport(const QDate& diaryDate, QWidget* parent = nullptr);
+    ~frmDiaryReport() override;
 
     // The report's title and statement for the two boxes as they stand
     // (the boxes must hold dates).

@@ -15,6 +15,7 @@
 #include "shell/frmLoading.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
@@ -474,8 +475,8 @@ void uscContacts::DeleteContact()
             return;
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
-            modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, false);
-        if (answer != QLatin1String("Yes"))
+            modGeneral::FormColour(), true, true, false, false);
+        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
             return;
         CContactDetail contact;
         contact.Load(id.trimmed().toInt());

@@ -18,6 +18,21 @@ class uscMessages;
 // contact's e-mail and web addresses to the main window.
 class uscContacts : public QWidget {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QToolBar* ActiveBar1;
+    QAction* btnNew;
+    QAction* btnEdit;
+    QAction* btnRemove;
+    QAction* btnReports;
+    QAction* btnWebSite;
+    QAction* btnEmail;
+    QComboBox* cmbGroups;
+    QSplitter* SSSplitter1;
+    QTableWidget* grdAddress;
+    uscMessages* uscMessages1;
+    uscLinkMessage* uscLinkMessage1;
+
 public:
     // The grid's columns.
     enum Column { ColID = 0, ColGroup, ColName, ColTelephone, ColMobile, ColEmail, ColWebsite, ColumnCount };
@@ -53,19 +68,6 @@ public:
 
     // A left-button press on a header cell.
     void SortByColumn(int column);
-
-    QToolBar* ActiveBar1;
-    QAction* btnNew;
-    QAction* btnEdit;
-    QAction* btnRemove;
-    QAction* btnReports;
-    QAction* btnWebSite;
-    QAction* btnEmail;
-    QComboBox* cmbGroups;
-    QSplitter* SSSplitter1;
-    QTableWidget* grdAddress;
-    uscMessages* uscMessages1;
-    uscLinkMessage* uscLinkMessage1;
 
 signals:
     void NoItemSelected();

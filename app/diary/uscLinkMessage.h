@@ -10,6 +10,11 @@ class QTextEdit;
 // contact list that ships with the program.
 class uscLinkMessage : public QWidget {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QFrame* Shape1;
+    QTextEdit* lblMessage;
+
 public:
     explicit uscLinkMessage(QWidget* parent = nullptr);
 
@@ -20,9 +25,6 @@ public:
     // (settings of the program folder).
     static QString ProductWebSite();
     static QString SupportEmail();
-
-    QFrame* Shape1;
-    QTextEdit* lblMessage;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -12,6 +12,15 @@ class QPlainTextEdit;
 // "(no item selected)". Nothing here is ever read as markup.
 class uscMessages : public QWidget {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QWidget* picTitle;
+    QLabel* lblGroup;
+    QLabel* lblName;
+    QFrame* Line1;
+    QLabel* lblMessage;
+    QPlainTextEdit* txtMessage;
+
 public:
     explicit uscMessages(QWidget* parent = nullptr);
 
@@ -24,13 +33,6 @@ public:
 
     // The details text last shown, line breaks as carriage return and line feed.
     QString DetailsText() const { return m_details; }
-
-    QWidget* picTitle;
-    QLabel* lblGroup;
-    QLabel* lblName;
-    QFrame* Line1;
-    QLabel* lblMessage;
-    QPlainTextEdit* txtMessage;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -191,7 +191,7 @@ void frmNewItem::PopulateList(QComboBox* list, const QString& table, const QStri
 void frmNewItem::Warn(const QString& text)
 {
     CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), text,
-                                         modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), false, false,
+                                         modGeneral::FormColour(), false, false,
                                          true, false);
 }
 

@@ -19,6 +19,19 @@ class uscTitleBar;
 // NewItem stays with the caller.
 class frmNewItem : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLabel* lblCategory = nullptr;
+    QComboBox* cmbCategory = nullptr;
+    QLabel* lblSubCategory = nullptr;
+    QComboBox* cmbSubCategory = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdClose = nullptr;
+
 public:
     explicit frmNewItem(QWidget* parent = nullptr);
     ~frmNewItem() override;
@@ -36,17 +49,6 @@ public:
     bool Cancelled() const { return m_cancelled; }
     // The item created by the last OK; nullptr until then.
     std::shared_ptr<CItem> NewItem() const { return m_newItem; }
-
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QFrame* Frame1 = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLineEdit* txtTitle = nullptr;
-    QLabel* lblCategory = nullptr;
-    QComboBox* cmbCategory = nullptr;
-    QLabel* lblSubCategory = nullptr;
-    QComboBox* cmbSubCategory = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdClose = nullptr;
 
     // The entry shown in a list whose table has no rows for the collection.
     static inline const QString kNoneDefined = QStringLiteral("(none defined)");

@@ -37,7 +37,9 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -77,7 +79,7 @@ QString Caption(const QString& field)
     return Session::Current().CaptionSet ? Session::Current().CaptionSet->Caption(field) : QString();
 }
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+using modGeneral::FormColour;
 
 // A number as the collector's locale writes it, or failing that as plain
 // decimal text.
@@ -321,8 +323,8 @@ void uscItemForm::RunLink(NavigateRequest& request)
                 return;
             }
             frmMain* main = frmMain::Instance();
-            const QString answer = main ? main->CheckIfItemNeedsSaved() : QStringLiteral("No");
-            if (answer != QLatin1String("Cancel") && modWindows::Search)
+            const modGeneral::Answer answer = main ? main->CheckIfItemNeedsSaved() : modGeneral::Answer::No;
+            if (answer != modGeneral::Answer::Cancel && modWindows::Search)
                 modWindows::Search();
         } else if (fragment == QLatin1String("#cap")) {
             modGeneral::ConfigureCaptions();
@@ -371,9 +373,9 @@ void uscItemForm::ValuationLink()
     }
     // The item is read afresh unless that would lose the user's changes.
     frmMain* main = frmMain::Instance();
-    if (main && main->mobjCurrentItem && !main->mobjCurrentItem->IsDirty()) {
+    if (main && main->CurrentItem() && !main->CurrentItem()->IsDirty()) {
         main->setEnabled(false);
-        main->uscHTMLScroller1->ForceChooseItem(main->mobjCurrentItem->ID(), true);
+        main->ChooseItem(main->CurrentItem()->ID(), true);
         main->setEnabled(true);
     }
 }
@@ -399,7 +401,7 @@ void uscItemForm::MediaLink()
     main->setEnabled(false);
     if (Session::Current().MediaChangedMark)
         modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
-    main->uscHTMLScroller1->ForceChooseItem(m_item->ID(), true);
+    main->ChooseItem(m_item->ID(), true);
     main->setEnabled(true);
 }
 
@@ -1000,6 +1002,124 @@ void uscItemForm::mobjHTMLInput_onblur() { WriteBackText(m_eventSource, true); }
 void uscItemForm::mobjHTMLTextArea_onblur() { WriteBackText(m_eventSource, true); }
 void uscItemForm::mobjHTMLText_oninput() { WriteBackText(m_eventSource, true); }
 
+// One field of the detail page and what its value does to the item.
+struct uscItemForm::FieldBinding {
+    // Whether the scroller's refresh rule is asked about the field.
+    enum class Refresh { Never, Always, WhenAccepted };
+
+    QString id;
+    // Writes the element's value into the item; false when the value is none
+    // the field takes.
+    std::function<bool(uscItemForm&, CItem&, const ElementPtr&, const QString&)> set;
+    // The longest text (without outer blanks) the column holds; 0 when the
+    // item's own limit is the one that counts.
+    int width = 0;
+    // Reads and stores the text itself; false when it does not accept it.
+    std::function<bool(uscItemForm&, const QString&)> check;
+    // The field's name for the refresh rule and for a too-long error.
+    QString field;
+    Refresh refresh = Refresh::Always;
+    // What the page goes back to when the text is too long for the item.
+    QString (CItem::*kept)() const = &CItem::Title;
+};
+
+const std::vector<uscItemForm::FieldBinding>& uscItemForm::FieldBindings()
+{
+    using Refresh = FieldBinding::Refresh;
+    using Setter = decltype(FieldBinding::set);
+    const auto text = [](QString (CItem::*get)() const, void (CItem::*set)(const QString&)) -> Setter {
+        return [get, set](uscItemForm&, CItem& item, const ElementPtr&, const QString& value) {
+            Store(item, get, set, value);
+            return true;
+        };
+    };
+    const auto flag = [](bool (CItem::*get)() const, void (CItem::*set)(bool)) -> Setter {
+        return [get, set](uscItemForm&, CItem& item, const ElementPtr& element, const QString&) {
+            // What the box shows, never a turn of the stored flag.
+            Store(item, get, set, element->Checked());
+            return true;
+        };
+    };
+    // As the page shows it: the live button is the archived one.
+    const auto status = [](bool archivedWhenChecked) -> Setter {
+        return [archivedWhenChecked](uscItemForm&, CItem& item, const ElementPtr& element, const QString&) {
+            Store(item, &CItem::Archived, &CItem::SetArchived, element->Checked() == archivedWhenChecked);
+            return true;
+        };
+    };
+    const auto dimension = [](int selector) {
+        return [selector](uscItemForm& form, const QString& value) { return form.CheckDimensions(value, selector); };
+    };
+    static const std::vector<FieldBinding> bindings = [&] {
+        std::vector<FieldBinding> all{
+            // The Items row holds 50 characters of title; more would only fail at Apply.
+            {QStringLiteral("f_title"),
+             [](uscItemForm& form, CItem& item, const ElementPtr&, const QString& value) {
+                 Store(item, &CItem::Title, &CItem::SetTitle, value);
+                 if (Session::Current().CurrentCollectionType != CollectionType::SpottingGroup)
+                     form.m_refreshScroller = true;
+                 return true;
+             },
+             kTitleWidth, {}, QStringLiteral("Title"), Refresh::Never},
+            {QStringLiteral("f_notes"), text(&CItem::GeneralNotes, &CItem::SetGeneralNotes), 0, {},
+             QStringLiteral("GeneralNotes")},
+            {QStringLiteral("f_history"), text(&CItem::HistoryNotes, &CItem::SetHistoryNotes), 0, {},
+             QStringLiteral("HistoryNotes")},
+            {QStringLiteral("f_originaldate"), {}, 0,
+             [](uscItemForm& form, const QString& value) {
+                 const bool ok = form.CheckOriginalDate(value);
+                 if (ok && Session::Current().CurrentCollectionType == CollectionType::SpottingGroup)
+                     form.m_refreshScroller = true;
+                 return ok;
+             },
+             QStringLiteral("OriginalDate"), Refresh::WhenAccepted},
+            {QStringLiteral("f_originaldateannual"), flag(&CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual), 0,
+             {}, QStringLiteral("OriginalDateApprox")},
+            {QStringLiteral("f_inventorynumber"), text(&CItem::InventoryNumber, &CItem::SetInventoryNumber), 0, {},
+             QStringLiteral("InventoryNumber"), Refresh::Always, &CItem::InventoryNumber},
+            {QStringLiteral("f_alarmcode"), text(&CItem::AlarmCode, &CItem::SetAlarmCode), 0, {},
+             QStringLiteral("AlarmCode"), Refresh::Always, &CItem::AlarmCode},
+            {QStringLiteral("f_dimensionsheight"), {}, 0, dimension(2), QStringLiteral("DimensionsHeight")},
+            {QStringLiteral("f_dimensionswidth"), {}, 0, dimension(1), QStringLiteral("DimensionsWidth")},
+            {QStringLiteral("f_dimensionsdepth"), {}, 0, dimension(3), QStringLiteral("DimensionsDepth")},
+            {QStringLiteral("f_dimensionsdetails"), text(&CItem::DimensionsDetails, &CItem::SetDimensionsDetails), 0,
+             {}, QStringLiteral("DimensionsDetails")},
+            {QStringLiteral("f_signed"), flag(&CItem::Signed, &CItem::SetSigned), 0, {}, QStringLiteral("Signed"),
+             Refresh::Never},
+            {QStringLiteral("f_signage"), text(&CItem::Signage, &CItem::SetSignage), 0, {}, QStringLiteral("Signage"),
+             Refresh::Never},
+            {QStringLiteral("f_pennetsaledetails"), text(&CItem::SaleDetails, &CItem::SetSaleDetails), 0, {},
+             QStringLiteral("SaleDetails")},
+            {QStringLiteral("f_statuslive"), status(true), 0, {}, QStringLiteral("Archived")},
+            {QStringLiteral("f_statusarchive"), status(false), 0, {}, QStringLiteral("Archived")},
+            {QStringLiteral("f_dimensionsunits"),
+             [](uscItemForm&, CItem& item, const ElementPtr&, const QString& value) {
+                 const QString letter = UnitsLetter(platform::ToLong(value, 0));
+                 if (!letter.isEmpty())
+                     Store(item, &CItem::DimensionsUnits, &CItem::SetDimensionsUnits, letter);
+                 return true;
+             },
+             0, {}, QStringLiteral("DimensionsUnits")},
+        };
+        // The look-up drop-downs give the chosen row's ID.
+        for (const Lookup& lookup : Lookups())
+            all.push_back({lookup.select,
+                           [get = lookup.get, set = lookup.set](uscItemForm&, CItem& item, const ElementPtr&,
+                                                                const QString& value) {
+                               bool ok = false;
+                               const qint32 number = value.toInt(&ok);
+                               if (!ok)
+                                   return false;
+                               if ((item.*get)() != number)
+                                   (item.*set)(number);
+                               return true;
+                           },
+                           0, {}, lookup.field});
+        return all;
+    }();
+    return bindings;
+}
+
 uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool* checkResult)
 {
     if (!m_item || !mobjHTML)
@@ -1009,92 +1129,33 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
     const ElementPtr element = mobjHTML->GetElementById(id);
     if (!element)
         return WriteBack::Failed;
+    const auto& bindings = FieldBindings();
+    const auto binding = std::find_if(bindings.begin(), bindings.end(), [&](const FieldBinding& b) { return b.id == id; });
+    if (binding == bindings.end())
+        return WriteBack::Unchanged;
     const QString value = element->Value();
-    QString field;
+    bool accepted = true;
     try {
-        auto text = [&](QString (CItem::*get)() const, void (CItem::*set)(const QString&), const char* name) {
-            Store(item, get, set, value);
-            field = QString::fromLatin1(name);
-        };
-        if (id == QLatin1String("f_title")) {
-            // The Items row holds 50 characters of title; more would only fail at Apply.
-            if (value.trimmed().size() > kTitleWidth)
-                throw ComError(platform::errors::StringTooLong, QStringLiteral("Title"), QStringLiteral("String Value too long"));
-            Store(item, &CItem::Title, &CItem::SetTitle, value);
-            if (Session::Current().CurrentCollectionType != CollectionType::SpottingGroup)
-                m_refreshScroller = true;
-        } else if (id == QLatin1String("f_notes")) {
-            text(&CItem::GeneralNotes, &CItem::SetGeneralNotes, "GeneralNotes");
-        } else if (id == QLatin1String("f_history")) {
-            text(&CItem::HistoryNotes, &CItem::SetHistoryNotes, "HistoryNotes");
-        } else if (id == QLatin1String("f_originaldate")) {
-            const bool ok = CheckOriginalDate(value);
+        if (binding->width > 0 && value.trimmed().size() > binding->width)
+            throw ComError(platform::errors::StringTooLong, binding->field, QStringLiteral("String Value too long"));
+        if (binding->set && !binding->set(*this, item, element, value))
+            return WriteBack::Failed;
+        if (binding->check) {
+            accepted = binding->check(*this, value);
             if (checkResult)
-                *checkResult = ok;
-            if (ok) {
-                if (Session::Current().CurrentCollectionType == CollectionType::SpottingGroup)
-                    m_refreshScroller = true;
-                field = QStringLiteral("OriginalDate");
-            }
-        } else if (id == QLatin1String("f_originaldateannual")) {
-            // What the box shows, never a turn of the stored flag.
-            Store(item, &CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual, element->Checked());
-            field = QStringLiteral("OriginalDateApprox");
-        } else if (id == QLatin1String("f_inventorynumber")) {
-            text(&CItem::InventoryNumber, &CItem::SetInventoryNumber, "InventoryNumber");
-        } else if (id == QLatin1String("f_alarmcode")) {
-            text(&CItem::AlarmCode, &CItem::SetAlarmCode, "AlarmCode");
-        } else if (id == QLatin1String("f_dimensionsheight") || id == QLatin1String("f_dimensionswidth") ||
-                   id == QLatin1String("f_dimensionsdepth")) {
-            const int selector = id == QLatin1String("f_dimensionswidth") ? 1 : id == QLatin1String("f_dimensionsheight") ? 2 : 3;
-            const bool ok = CheckDimensions(value, selector);
-            if (checkResult)
-                *checkResult = ok;
-            field = selector == 1 ? QStringLiteral("DimensionsWidth")
-                    : selector == 2 ? QStringLiteral("DimensionsHeight")
-                                    : QStringLiteral("DimensionsDepth");
-        } else if (id == QLatin1String("f_dimensionsdetails")) {
-            text(&CItem::DimensionsDetails, &CItem::SetDimensionsDetails, "DimensionsDetails");
-        } else if (id == QLatin1String("f_signed")) {
-            Store(item, &CItem::Signed, &CItem::SetSigned, element->Checked());
-        } else if (id == QLatin1String("f_signage")) {
-            Store(item, &CItem::Signage, &CItem::SetSignage, value);
-        } else if (id == QLatin1String("f_pennetsaledetails")) {
-            text(&CItem::SaleDetails, &CItem::SetSaleDetails, "SaleDetails");
-        } else if (id == QLatin1String("f_statuslive") || id == QLatin1String("f_statusarchive")) {
-            // As the page shows it: the live button is the archived one.
-            const bool archived = id == QLatin1String("f_statuslive") ? element->Checked() : !element->Checked();
-            Store(item, &CItem::Archived, &CItem::SetArchived, archived);
-            field = QStringLiteral("Archived");
-        } else if (const Lookup* lookup = LookupForSelect(id)) {
-            bool ok = false;
-            const qint32 number = value.toInt(&ok);
-            if (!ok)
-                return WriteBack::Failed;
-            if ((item.*lookup->get)() != number)
-                (item.*lookup->set)(number);
-            field = lookup->field;
-        } else if (id == QLatin1String("f_dimensionsunits")) {
-            const QString letter = UnitsLetter(platform::ToLong(value, 0));
-            if (!letter.isEmpty())
-                Store(item, &CItem::DimensionsUnits, &CItem::SetDimensionsUnits, letter);
-            field = QStringLiteral("DimensionsUnits");
-        } else {
-            return WriteBack::Unchanged;
+                *checkResult = accepted;
         }
     } catch (const ComError& e) {
         if (e.Number() == platform::errors::StringTooLong) {
             // Refused where it was typed: the page goes back to what the item holds.
-            const QString kept = id == QLatin1String("f_inventorynumber") ? item.InventoryNumber()
-                                 : id == QLatin1String("f_alarmcode")     ? item.AlarmCode()
-                                                                          : item.Title();
-            element->SetValue(kept);
+            element->SetValue((item.*binding->kept)());
             return WriteBack::TooLong;
         }
         return WriteBack::Failed;
     }
-    if (!field.isEmpty())
-        ApplyRefreshRule(field);
+    using Refresh = FieldBinding::Refresh;
+    if (binding->refresh == Refresh::Always || (binding->refresh == Refresh::WhenAccepted && accepted))
+        ApplyRefreshRule(binding->field);
     if (checkResult && !*checkResult)
         return WriteBack::Refused;
     return Snapshot(item) == before ? WriteBack::Unchanged : WriteBack::Stored;
@@ -1205,10 +1266,10 @@ bool uscItemForm::CheckConstraints()
         return false;
     if (!m_item || m_item->InventoryNumber().isEmpty() || m_item->IsInventoryNumberUnique())
         return true;
-    return CVZGenericBox::Instance().GenericBox(
+    return modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
                QStringLiteral("Warning"),
                QStringLiteral("The ") + Caption(QStringLiteral("InventoryNumber")) + QStringLiteral(" is not unique. Continue to save this item?"),
-               FormColour(), true, true, false, false) == QLatin1String("Yes");
+               FormColour(), true, true, false, false)) == modGeneral::Answer::Yes;
 }
 
 void uscItemForm::Apply()

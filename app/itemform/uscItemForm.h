@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class CItem;
 class QVBoxLayout;
@@ -141,6 +142,9 @@ private:
     void SetLookup(const Lookup& lookup);
     bool SelectLookup(const Lookup& lookup);
 
+    // The page's fields bound to the item, and the one loop that writes them.
+    struct FieldBinding;
+    static const std::vector<FieldBinding>& FieldBindings();
     WriteBack UpdateItemFromField(const QString& id, bool* checkResult = nullptr);
     bool PageValuesValid();
     bool CheckOriginalDate(const QString& text);

@@ -180,7 +180,7 @@ bool LinkDialog::AddCollection(int inventoryFunction, const QString& caption)
     frmCollection dialog(this);
     dialog.SetCollection(nullptr);
     dialog.SetInventoryFunction(inventoryFunction);
-    dialog.uscTitleBar1->SetCaption(caption);
+    dialog.SetCaption(caption);
     platform::ui::RunModal(dialog);
     const bool changed = dialog.ChangesMade();
     QCoreApplication::processEvents();

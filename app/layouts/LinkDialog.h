@@ -21,9 +21,8 @@ class uscTitleBar;
 // unloaded by its opener once closed.
 class LinkDialog : public QDialog {
     Q_OBJECT
-public:
-    ~LinkDialog() override;
-
+protected:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -36,6 +35,9 @@ public:
     QLabel* Label3 = nullptr;
     QTreeWidget* lstAdded = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    ~LinkDialog() override;
 
     // The collection chosen in the box (0 before any).
     qint32 ChosenCollection() const { return m_chosen; }

@@ -159,7 +159,7 @@ bool DropBoxKey(QEvent* event)
 qint32 CurrentItemID()
 {
     frmMain* main = frmMain::Instance();
-    return main && main->mobjCurrentItem ? main->mobjCurrentItem->ID() : 0;
+    return main && main->CurrentItem() ? main->CurrentItem()->ID() : 0;
 }
 
 }  // namespace LinkLists

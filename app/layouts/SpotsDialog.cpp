@@ -106,7 +106,7 @@ bool SpotsDialog::RunSpot(qint32 spotId, qint32 spottingId, qint32 itemId)
     if (spotId == 0) {
         spot.SetSpottingID(spottingId);
         spot.SetItemID(itemId);
-        spot.uscTitleBar1->SetCaption(QStringLiteral("Add Spot"));
+        spot.SetCaption(QStringLiteral("Add Spot"));
     }
     platform::ui::RunModal(spot);
     return spot.ChangesMade();

@@ -10,10 +10,12 @@
 // removed at once.
 class SpotsDialog : public LinkDialog {
     Q_OBJECT
-public:
+protected:
+    // Controls, each named after its member.
     QPushButton* cmdRemove = nullptr;
     QPushButton* cmdEdit = nullptr;
 
+public:
     // What the twin dialogs differ in.
     struct Kind {
         int collectionType;           // listed in the box

@@ -7,12 +7,14 @@
 // change is stored at once.
 class frmLayoutItems : public LinkDialog {
     Q_OBJECT
-public:
-    explicit frmLayoutItems(QWidget* parent = nullptr);
-
+private:
+    // Controls, each named after its member.
     QPushButton* cmdAddAll = nullptr;
     QPushButton* cmdRemoveAll = nullptr;
     QPushButton* cmdRemove = nullptr;
+
+public:
+    explicit frmLayoutItems(QWidget* parent = nullptr);
 
     // The thirteen fields of the columns, in their order.
     static const QStringList& ColumnFields();

@@ -238,3 +238,5 @@ void frmSpot::reject()
 {
     cmdClose_Click();
 }
+
+void frmSpot::SetCaption(const QString& caption) { uscTitleBar1->SetCaption(caption); }

@@ -15,22 +15,8 @@ class uscTitleBar;
 // the properties, shows it modally, reads ChangesMade and unloads it.
 class frmSpot : public QDialog {
     Q_OBJECT
-public:
-    explicit frmSpot(QWidget* parent = nullptr);
-    ~frmSpot() override;
-
-    // 0: add mode. Another value: edit mode for that spot, read at once;
-    // raises what reading the spot raises.
-    void SetID(qint32 id);
-    void SetSpottingID(qint32 id) { m_spottingId = id; }
-    void SetItemID(qint32 id) { m_itemId = id; }
-    bool ChangesMade() const { return m_changesMade; }
-
-    // The time as the box reads it: "hh:mm", untouched positions read 0.
-    QString TimeText() const;
-    // Whether a time "hh:mm" may be stored: 00:00 to 23:59, and 24:00.
-    static bool IsValidTime(const QString& time);
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QLabel* Label3 = nullptr;
@@ -44,6 +30,24 @@ public:
     QPlainTextEdit* txtNotes = nullptr;
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    explicit frmSpot(QWidget* parent = nullptr);
+    ~frmSpot() override;
+
+    // 0: add mode. Another value: edit mode for that spot, read at once;
+    // raises what reading the spot raises.
+    void SetID(qint32 id);
+    void SetSpottingID(qint32 id) { m_spottingId = id; }
+    void SetItemID(qint32 id) { m_itemId = id; }
+    bool ChangesMade() const { return m_changesMade; }
+    // The title-bar caption.
+    void SetCaption(const QString& caption);
+
+    // The time as the box reads it: "hh:mm", untouched positions read 0.
+    QString TimeText() const;
+    // Whether a time "hh:mm" may be stored: 00:00 to 23:59, and 24:00.
+    static bool IsValidTime(const QString& time);
 
     static constexpr int kNotesLength = 255;
 

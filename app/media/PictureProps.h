@@ -12,6 +12,16 @@ class QLabel;
 // Clicked. The card keeps an item ID for its owner. Geometry is fixed, in twips.
 class PictureProps : public QWidget {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QWidget* pctBackDummy = nullptr;
+    QLabel* Picture1 = nullptr;
+    QFrame* shpMain = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblGenre = nullptr;
+    QLabel* imgTickYes = nullptr;
+    QLabel* imgCrossNo = nullptr;
+
 public:
     explicit PictureProps(QWidget* parent = nullptr);
 
@@ -41,14 +51,6 @@ public:
     // The picture's and frame's places in the picture area, in twips.
     QRectF PictureTwips() const { return m_picture; }
     QRectF FrameTwips() const { return m_frame; }
-
-    QWidget* pctBackDummy = nullptr;
-    QLabel* Picture1 = nullptr;
-    QFrame* shpMain = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblGenre = nullptr;
-    QLabel* imgTickYes = nullptr;
-    QLabel* imgCrossNo = nullptr;
 
 signals:
     void Clicked();

@@ -25,3 +25,5 @@ frmAddDoc::frmAddDoc(qint32 pennetId, QWidget* parent) : frmAddMedia(kDesign, pe
     connect(txtType, &QLineEdit::textChanged, this, &frmAddDoc::CheckApplyEnabled);
     PlaceCommon(3625, 2160);
 }
+
+QString frmAddDoc::Type() const { return txtType->text(); }

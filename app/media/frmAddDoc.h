@@ -6,9 +6,14 @@
 // existing file.
 class frmAddDoc : public frmAddMedia {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QLabel* lblType = nullptr;
+    QLineEdit* txtType = nullptr;
+
 public:
     explicit frmAddDoc(qint32 pennetId, QWidget* parent = nullptr);
 
-    QLabel* lblType = nullptr;
-    QLineEdit* txtType = nullptr;
+    // The type box, read by the media manager after Save.
+    QString Type() const;
 };

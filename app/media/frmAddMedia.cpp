@@ -146,7 +146,7 @@ void frmAddMedia::CheckApplyEnabled()
 
 void frmAddMedia::ShowBox(const QString& title, const QString& text)
 {
-    CVZGenericBox::Instance().GenericBox(title, text, modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), false,
+    CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(), false,
                                          false, true, false);
 }
 
@@ -210,3 +210,11 @@ void frmAddMedia::cmdClose_Click()
 void frmAddMedia::reject() { cmdClose_Click(); }
 
 void frmAddMedia::uscTitleBar1_MoveWindow(int x, int y) { move(ToPixels(x), ToPixels(y)); }
+
+void frmAddMedia::SetName(const QString& name) { txtName->setText(name); }
+
+QString frmAddMedia::Name() const { return txtName->text(); }
+
+QString frmAddMedia::Description() const { return txtDescription->toPlainText(); }
+
+QString frmAddMedia::Path() const { return txtPath->text(); }

@@ -16,13 +16,8 @@ class uscTitleBar;
 // frmAddClip and frmAddDoc set what differs.
 class frmAddMedia : public QDialog {
     Q_OBJECT
-public:
-    ~frmAddMedia() override;
-
-    bool ChangesMade() const { return m_changesMade; }
-    void SetCaption(const QString& caption);
-    QString Caption() const { return m_caption; }
-
+protected:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QFrame* Frame1 = nullptr;
     QLabel* lblName = nullptr;
@@ -34,6 +29,20 @@ public:
     QPushButton* cmdBrowse = nullptr;
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    ~frmAddMedia() override;
+
+    bool ChangesMade() const { return m_changesMade; }
+    void SetCaption(const QString& caption);
+    QString Caption() const { return m_caption; }
+
+    // The boxes: the name is offered before the dialog is shown, and all are
+    // read by the media manager after Save.
+    void SetName(const QString& name);
+    QString Name() const;
+    QString Description() const;
+    QString Path() const;
 
     // The most a path may hold.
     static constexpr int kMaxPath = 255;

@@ -93,3 +93,5 @@ void frmAddPhoto::DisplaySelectedPhotograph(const QString& path)
     shpFrame->raise();
     pctImage->show();
 }
+
+QString frmAddPhoto::Notes() const { return txtNotes->toPlainText(); }

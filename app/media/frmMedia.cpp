@@ -20,6 +20,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
 #include "shell/modStartup.h"
@@ -383,7 +384,7 @@ void frmMedia::Trap(const char* procedure, Body body)
 
 QString frmMedia::Ask(const QString& title, const QString& text, bool yesNo)
 {
-    return CVZGenericBox::Instance().GenericBox(title, text, modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)),
+    return CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(),
                                                 yesNo, yesNo, !yesNo, false);
 }
 
@@ -634,7 +635,7 @@ void frmMedia::cmdPhotoRemove_Click()
         const QString answer = Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"), true);
         if (selected->checkState(0) == Qt::Checked)
             Session::Current().MediaChangedMark = true;
-        if (answer != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
             return;
         if (m_photo->DefaultPhoto()) {
             for (int i = 0; i < lstPhotos->topLevelItemCount(); ++i) {
@@ -665,7 +666,7 @@ void frmMedia::AddPhoto()
         if (!m_pennet)
             return;
         frmAddPhoto dialog(m_pennet->ID(), this);
-        dialog.txtPhotoName->setText(modGeneral::EscapeApostrophes(m_pennet->Title()));
+        dialog.SetName(modGeneral::EscapeApostrophes(m_pennet->Title()));
         dialog.SetCaption(QStringLiteral("Add Photograph"));
         platform::ui::RunModal(dialog);
         if (!dialog.ChangesMade())
@@ -678,10 +679,10 @@ void frmMedia::AddPhoto()
         }
         const auto orNone = [](const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("(none)") : text; };
         photo.SetPennetID(m_pennet->ID());
-        photo.SetTitle(dialog.txtPhotoName->text().trimmed());
-        photo.SetNotes(orNone(dialog.txtNotes->toPlainText()));
-        photo.SetPhotoDescription(orNone(dialog.txtDescription->toPlainText()));
-        photo.SetPath(dialog.txtPath->text());
+        photo.SetTitle(dialog.Name().trimmed());
+        photo.SetNotes(orNone(dialog.Notes()));
+        photo.SetPhotoDescription(orNone(dialog.Description()));
+        photo.SetPath(dialog.Path());
         photo.ApplyEdit();
         PopulatePhotographs();
     });
@@ -799,7 +800,8 @@ void frmMedia::cmdClipRemove_Click()
     Trap("cmdClipRemove_Click", [&] {
         if (!lstClips->currentItem() || !m_clip)
             return;
-        if (Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this clip?"), true) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this clip?"), true)) !=
+            modGeneral::Answer::Yes)
             return;
         m_clip->Delete();
         m_clip->ApplyEdit();
@@ -814,19 +816,19 @@ void frmMedia::AddClip()
         if (!m_pennet)
             return;
         frmAddClip dialog(m_pennet->ID(), this);
-        dialog.txtName->setText(modGeneral::EscapeApostrophes(m_pennet->Title()));
+        dialog.SetName(modGeneral::EscapeApostrophes(m_pennet->Title()));
         dialog.SetCaption(QStringLiteral("Add Audio/Video Clip"));
         platform::ui::RunModal(dialog);
         if (!dialog.ChangesMade())
             return;
         CClip clip;
         clip.BeginEdit();
-        const QString description = dialog.txtDescription->toPlainText();
+        const QString description = dialog.Description();
         clip.SetPennetID(m_pennet->ID());
-        clip.SetTitle(dialog.txtName->text());
+        clip.SetTitle(dialog.Name());
         clip.SetDescription(description.trimmed().isEmpty() ? QStringLiteral("(none)") : description);
-        clip.SetPath(dialog.txtPath->text());
-        clip.SetClipType(CClip::TypeForPath(dialog.txtPath->text()));
+        clip.SetPath(dialog.Path());
+        clip.SetClipType(CClip::TypeForPath(dialog.Path()));
         clip.ApplyEdit();
         PopulateClips(false);
         SelectRow(lstClips, QStringLiteral("C%1").arg(clip.ID()));
@@ -931,8 +933,8 @@ void frmMedia::cmdDocRemove_Click()
     Trap("cmdDocRemove_Click", [&] {
         if (!lstDocuments->currentItem() || !m_document)
             return;
-        if (Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this document?"), true) !=
-            QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Ask(QStringLiteral("Confirmation"),
+                                     QStringLiteral("Are you sure you wish to remove this document?"), true)) != modGeneral::Answer::Yes)
             return;
         m_document->Delete();
         m_document->ApplyEdit();
@@ -947,7 +949,7 @@ void frmMedia::AddDocument()
         if (!m_pennet)
             return;
         frmAddDoc dialog(m_pennet->ID(), this);
-        dialog.txtName->setText(modGeneral::EscapeApostrophes(m_pennet->Title()));
+        dialog.SetName(modGeneral::EscapeApostrophes(m_pennet->Title()));
         dialog.SetCaption(QStringLiteral("Add Document"));
         platform::ui::RunModal(dialog);
         if (!dialog.ChangesMade())
@@ -956,10 +958,10 @@ void frmMedia::AddDocument()
         CDocument document;
         document.BeginEdit();
         document.SetPennetID(m_pennet->ID());
-        document.SetTitle(dialog.txtName->text());
-        document.SetDocumentType(orNone(dialog.txtType->text()));
-        document.SetDescription(orNone(dialog.txtDescription->toPlainText()));
-        document.SetPath(dialog.txtPath->text());
+        document.SetTitle(dialog.Name());
+        document.SetDocumentType(orNone(dialog.Type()));
+        document.SetDescription(orNone(dialog.Description()));
+        document.SetPath(dialog.Path());
         document.ApplyEdit();
         PopulateDocuments(false);
         SelectRow(lstDocuments, QStringLiteral("D%1").arg(document.ID()));

@@ -26,6 +26,52 @@ class uscTitleBar;
 // moved or deleted.
 class frmMedia : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QTreeWidget* lstPhotos = nullptr;
+    QPushButton* cmdPhotoNew = nullptr;
+    QPushButton* cmdPhotoRemove = nullptr;
+    QFrame* fraPhotos = nullptr;
+    QLabel* lblPhotoDescription = nullptr;
+    QLabel* lblPhotoNotes = nullptr;
+    QLabel* lblPhotoPath = nullptr;
+    QPlainTextEdit* txtDescription = nullptr;
+    QPlainTextEdit* txtPhotoNotes = nullptr;
+    QLineEdit* txtPath = nullptr;
+    QPushButton* cmdBrowsePhoto = nullptr;
+    QPushButton* cmdPhotoApply = nullptr;
+    QFrame* pctBackDummy = nullptr;
+    QLabel* imgPhoto = nullptr;
+    QFrame* shpFrame = nullptr;
+    QPushButton* cmdDisplay = nullptr;
+    QTreeWidget* lstClips = nullptr;
+    QPushButton* cmdClipNew = nullptr;
+    QPushButton* cmdClipRemove = nullptr;
+    QPushButton* cmdClipLaunch = nullptr;
+    QFrame* fraClips = nullptr;
+    QLabel* lblClipDescription = nullptr;
+    QLabel* lblClipPath = nullptr;
+    QPlainTextEdit* txtClipDesc = nullptr;
+    QLineEdit* txtClipPath = nullptr;
+    QPushButton* cmdBrowseClip = nullptr;
+    QPushButton* cmdClipApply = nullptr;
+    QTreeWidget* lstDocuments = nullptr;
+    QPushButton* cmdDocNew = nullptr;
+    QPushButton* cmdDocRemove = nullptr;
+    QPushButton* cmdDocLaunch = nullptr;
+    QFrame* fraDocuments = nullptr;
+    QLabel* lblDocDescription = nullptr;
+    QLabel* lblDocPath = nullptr;
+    QLabel* lblDocType = nullptr;
+    QPlainTextEdit* txtDocDesc = nullptr;
+    QLineEdit* txtDocPath = nullptr;
+    QLineEdit* txtDocType = nullptr;
+    QPushButton* cmdBrowseDoc = nullptr;
+    QPushButton* cmdDocApply = nullptr;
+
 public:
     explicit frmMedia(QWidget* parent = nullptr);
     ~frmMedia() override;
@@ -47,53 +93,6 @@ public:
     CPhotograph* CurrentPhotograph() const { return m_photo.get(); }
     CClip* CurrentClip() const { return m_clip.get(); }
     CDocument* CurrentDocument() const { return m_document.get(); }
-
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QTabWidget* SSTab1 = nullptr;
-    QPushButton* cmdOK = nullptr;
-
-    QTreeWidget* lstPhotos = nullptr;
-    QPushButton* cmdPhotoNew = nullptr;
-    QPushButton* cmdPhotoRemove = nullptr;
-    QFrame* fraPhotos = nullptr;
-    QLabel* lblPhotoDescription = nullptr;
-    QLabel* lblPhotoNotes = nullptr;
-    QLabel* lblPhotoPath = nullptr;
-    QPlainTextEdit* txtDescription = nullptr;
-    QPlainTextEdit* txtPhotoNotes = nullptr;
-    QLineEdit* txtPath = nullptr;
-    QPushButton* cmdBrowsePhoto = nullptr;
-    QPushButton* cmdPhotoApply = nullptr;
-    QFrame* pctBackDummy = nullptr;
-    QLabel* imgPhoto = nullptr;
-    QFrame* shpFrame = nullptr;
-    QPushButton* cmdDisplay = nullptr;
-
-    QTreeWidget* lstClips = nullptr;
-    QPushButton* cmdClipNew = nullptr;
-    QPushButton* cmdClipRemove = nullptr;
-    QPushButton* cmdClipLaunch = nullptr;
-    QFrame* fraClips = nullptr;
-    QLabel* lblClipDescription = nullptr;
-    QLabel* lblClipPath = nullptr;
-    QPlainTextEdit* txtClipDesc = nullptr;
-    QLineEdit* txtClipPath = nullptr;
-    QPushButton* cmdBrowseClip = nullptr;
-    QPushButton* cmdClipApply = nullptr;
-
-    QTreeWidget* lstDocuments = nullptr;
-    QPushButton* cmdDocNew = nullptr;
-    QPushButton* cmdDocRemove = nullptr;
-    QPushButton* cmdDocLaunch = nullptr;
-    QFrame* fraDocuments = nullptr;
-    QLabel* lblDocDescription = nullptr;
-    QLabel* lblDocPath = nullptr;
-    QLabel* lblDocType = nullptr;
-    QPlainTextEdit* txtDocDesc = nullptr;
-    QLineEdit* txtDocPath = nullptr;
-    QLineEdit* txtDocType = nullptr;
-    QPushButton* cmdBrowseDoc = nullptr;
-    QPushButton* cmdDocApply = nullptr;
 
     // The preview box and area of the photographs tab, in twips.
     static constexpr int kPreviewWidth = 4035;

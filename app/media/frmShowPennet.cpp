@@ -246,7 +246,7 @@ void frmShowPennet::Warn()
 {
     CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
                                          QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-                                         modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), false, false, true,
+                                         modGeneral::FormColour(), false, false, true,
                                          false);
 }
 

@@ -33,6 +33,15 @@ protected:
 // when PhotoValid; closing hides it and its opener unloads it.
 class frmShowPennet : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QWidget* picMenu = nullptr;
+    QToolButton* cmdZoomOut = nullptr;
+    QToolButton* cmdZoomIn = nullptr;
+    QLabel* lblClose = nullptr;
+    frmShowPennetArea* pctBackDummy = nullptr;
+
 public:
     explicit frmShowPennet(QWidget* parent = nullptr);
     ~frmShowPennet() override;
@@ -61,13 +70,6 @@ public:
     static QSizeF FitToWindow(QSizeF picture, QSizeF window);
     // The largest picture side the viewer draws, in pixels.
     static constexpr double kMaxDrawablePixels = 16777215.0;
-
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QWidget* picMenu = nullptr;
-    QToolButton* cmdZoomOut = nullptr;
-    QToolButton* cmdZoomIn = nullptr;
-    QLabel* lblClose = nullptr;
-    frmShowPennetArea* pctBackDummy = nullptr;
 
     void cmdZoomIn_Click();
     void cmdZoomOut_Click();

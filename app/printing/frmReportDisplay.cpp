@@ -210,7 +210,7 @@ void frmReportDisplay::ExportReport()
 {
     try {
         platform::report::ExportByChoice(ARViewer1->Pages(),
-                                         modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)));
+                                         modGeneral::FormColour());
     } catch (const std::exception& e) {
         modErrorHandling::ReportError(kModule, QStringLiteral("ExportReport"), Describe(e));
     }
@@ -230,4 +230,10 @@ void frmReportDisplay::EmailReport()
     if (!modGeneral::LogonToMail())
         return;
     modGeneral::ComposeMail(QString(), QString(), QString(), QString(), QStringLiteral("Report.rtf"), file);
+}
+
+void frmReportDisplay::SetReport(std::shared_ptr<platform::report::Report> report)
+{
+    ARViewer1->ClearReport();
+    ARViewer1->SetReport(std::move(report));
 }

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class uscTitleBar;
 
 namespace platform::report {
+class Report;
 class ReportViewer;
 }
 
@@ -15,15 +17,24 @@ class ReportViewer;
 // maximised, with the links Export (PDF or RTF), E-mail (the report as RTF
 // attached to a new message) and Close. Printing is the viewer's own.
 //
-// An opener takes the window, clears its viewer, sets its report and shows
-// it modally:
+// An opener takes the window, gives its viewer the report and shows it
+// modally:
 //
-//   frmReportDisplay& window = frmReportDisplay::Instance();
-//   window.ARViewer1->ClearReport();
-//   window.ARViewer1->SetReport(report);
+//   frmReportDisplay::Instance().SetReport(report);
 //   frmReportDisplay::Show();   // returns when it is closed, and unloads it
 class frmReportDisplay : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QWidget* sspMain = nullptr;
+    platform::report::ReportViewer* ARViewer1 = nullptr;
+    QLabel* picExport = nullptr;
+    QLineEdit* txtExport = nullptr;
+    QLabel* picMail = nullptr;
+    QLineEdit* txtMail = nullptr;
+    QLineEdit* txtClose = nullptr;
+
 public:
     // The window, loaded on first use.
     static frmReportDisplay& Instance();
@@ -42,14 +53,8 @@ public:
     static constexpr int kDesignWidth = 9450;
     static constexpr int kDesignHeight = 4695;
 
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QWidget* sspMain = nullptr;
-    platform::report::ReportViewer* ARViewer1 = nullptr;
-    QLabel* picExport = nullptr;
-    QLineEdit* txtExport = nullptr;
-    QLabel* picMail = nullptr;
-    QLineEdit* txtMail = nullptr;
-    QLineEdit* txtClose = nullptr;
+    // Clears the viewer and gives it the report to show.
+    void SetReport(std::shared_ptr<platform::report::Report> report);
 
     // Writes the shown report to a PDF or RTF file the collector names.
     void ExportReport();

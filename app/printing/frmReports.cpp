@@ -92,7 +92,7 @@ void WarnNotLocated()
 std::shared_ptr<CItem> CurrentItem()
 {
     frmMain* main = frmMain::Instance();
-    return main ? main->mobjCurrentItem : nullptr;
+    return main ? main->CurrentItem() : nullptr;
 }
 
 }  // namespace
@@ -353,7 +353,7 @@ void frmReports::chkHidePics_Click()
             QStringLiteral("Warning"),
             QStringLiteral("Displaying images on reports requires a lot of system resources and will slow down the "
                            "generation of the report. Using images to report on a large amount of items is not advised."),
-            modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), false, false, true, false);
+            modGeneral::FormColour(), false, false, true, false);
     } catch (const std::exception& e) {
         modErrorHandling::ReportError(kModule, QStringLiteral("chkHidePics_Click"), Describe(e));
     }
@@ -430,7 +430,7 @@ void frmReports::cmdOK_Click()
                                               QStringLiteral(" Items.ID = ") + QString::number(item->ID()));
             entry->SetCollectionID(static_cast<qint32>(collection));
             entry->SetAscDesc(modReports::Direction(Session::Current().SortDirection));
-            entry->SetFormColor(modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)));
+            entry->SetFormColor(modGeneral::FormColour());
             entry->SetInventorySQL(modReports::CustomInventoryQuery());
             hourglass.Restore();
             entry->InitialiseInventoryForm();

@@ -30,6 +30,25 @@ class ICReports;
 // button; it stays open after a run, so several reports can be run in turn.
 class frmReports : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QGroupBox* fraReports = nullptr;
+    QTreeWidget* lstReport = nullptr;
+    QGroupBox* fraSearch = nullptr;
+    QRadioButton* optUseAll = nullptr;
+    QRadioButton* optSelection = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtReportTitle = nullptr;
+    QLabel* lblOrderBy = nullptr;
+    QComboBox* cmbOrderBy = nullptr;
+    QCheckBox* chkHidePics = nullptr;
+    QCheckBox* chkHideValuations = nullptr;
+    QCheckBox* chkNewPage = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdClose = nullptr;
+
 public:
     explicit frmReports(QWidget* parent = nullptr);
     ~frmReports() override;
@@ -48,23 +67,6 @@ public:
     QTreeWidgetItem* Row(const QString& name) const;
     // Picks the row as a click does.
     void PickReport(QTreeWidgetItem* row);
-
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QGroupBox* fraReports = nullptr;
-    QTreeWidget* lstReport = nullptr;
-    QGroupBox* fraSearch = nullptr;
-    QRadioButton* optUseAll = nullptr;
-    QRadioButton* optSelection = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* txtReportTitle = nullptr;
-    QLabel* lblOrderBy = nullptr;
-    QComboBox* cmbOrderBy = nullptr;
-    QCheckBox* chkHidePics = nullptr;
-    QCheckBox* chkHideValuations = nullptr;
-    QCheckBox* chkNewPage = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdClose = nullptr;
 
     void cmdOK_Click();
     void cmdClose_Click();

@@ -15,18 +15,8 @@ class uscTitleBar;
 // Cancelled and re-orders the item list; it writes only the filter object.
 class frmFilter : public QDialog {
     Q_OBJECT
-public:
-    explicit frmFilter(QWidget* parent = nullptr);
-    ~frmFilter() override;
-
-    bool Cancelled() const { return m_cancelled; }
-
-    // The order code of a Captions field name: 1 to 13 by the alphabetical
-    // order of the fourteen order fields, 14 for Title and any other name.
-    static int OrderCodeForField(const QString& fieldName);
-    // The caption shown for a criterion whose look-up row no longer exists.
-    static QString MissingEntryText() { return QStringLiteral("(entry no longer listed)"); }
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* fraFilter = nullptr;
     QLabel* Picture1 = nullptr;
@@ -49,6 +39,18 @@ public:
     QPushButton* cmdClear = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    explicit frmFilter(QWidget* parent = nullptr);
+    ~frmFilter() override;
+
+    bool Cancelled() const { return m_cancelled; }
+
+    // The order code of a Captions field name: 1 to 13 by the alphabetical
+    // order of the fourteen order fields, 14 for Title and any other name.
+    static int OrderCodeForField(const QString& fieldName);
+    // The caption shown for a criterion whose look-up row no longer exists.
+    static QString MissingEntryText() { return QStringLiteral("(entry no longer listed)"); }
 
     void cmdClear_Click();
     void cmdOK_Click();

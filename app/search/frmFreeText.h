@@ -14,6 +14,15 @@ class uscTitleBar;
 // until close-down, so that its last results can be shown again.
 class frmFreeText : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QGroupBox* fraResults = nullptr;
+    QTableWidget* Grid1 = nullptr;
+    QPushButton* cmdSelect = nullptr;
+    QPushButton* cmdNewSearch = nullptr;
+    QPushButton* cmdClose = nullptr;
+
 public:
     // The window, loaded on first use.
     static frmFreeText& Instance();
@@ -53,13 +62,6 @@ public:
     static void SearchFor(const QString& text);
     // Shows the window with its last results.
     static void ShowResults();
-
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QGroupBox* fraResults = nullptr;
-    QTableWidget* Grid1 = nullptr;
-    QPushButton* cmdSelect = nullptr;
-    QPushButton* cmdNewSearch = nullptr;
-    QPushButton* cmdClose = nullptr;
 
     void Grid1_DblClick();
     void cmdNewSearch_Click();

@@ -28,6 +28,44 @@ class uscTitleBar;
 // it writes nothing.
 class frmSearch : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    uscTitleBar* uscTitleBar1 = nullptr;
+    QGroupBox* fraMain = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLabel* lblInventNo = nullptr;
+    QLineEdit* txtInventNo = nullptr;
+    QLabel* lblOriginalDate = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* dtFrom = nullptr;
+    QLineEdit* dtTo = nullptr;
+    QLabel* lblOwnership = nullptr;
+    QComboBox* cmbOwnership = nullptr;
+    QLabel* lblGenre = nullptr;
+    QComboBox* cmbGenre = nullptr;
+    QLabel* lblArtist = nullptr;
+    QComboBox* cmbArtist = nullptr;
+    QLabel* lblWorkType = nullptr;
+    QComboBox* cmbWorkType = nullptr;
+    QLabel* lblLocation = nullptr;
+    QComboBox* cmbLocation = nullptr;
+    QCheckBox* chkIncludeVal = nullptr;
+    QGroupBox* fraValuation = nullptr;
+    QLabel* lblValFrom = nullptr;
+    QLineEdit* txtValFrom = nullptr;
+    QLabel* lblValTo = nullptr;
+    QLineEdit* txtValTo = nullptr;
+    QLabel* Animation1 = nullptr;
+    QLabel* lblCount = nullptr;
+    QTreeWidget* lstItems = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QPushButton* cmdReport = nullptr;
+    QPushButton* cmdCustomReport = nullptr;
+    QPushButton* cmdOK = nullptr;
+
 public:
     explicit frmSearch(QWidget* parent = nullptr);
     ~frmSearch() override;
@@ -66,42 +104,6 @@ public:
 
     // The criteria as the controls hold them now.
     Criteria CurrentCriteria() const;
-
-    uscTitleBar* uscTitleBar1 = nullptr;
-    QGroupBox* fraMain = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLineEdit* txtTitle = nullptr;
-    QLabel* lblInventNo = nullptr;
-    QLineEdit* txtInventNo = nullptr;
-    QLabel* lblOriginalDate = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLineEdit* dtFrom = nullptr;
-    QLineEdit* dtTo = nullptr;
-    QLabel* lblOwnership = nullptr;
-    QComboBox* cmbOwnership = nullptr;
-    QLabel* lblGenre = nullptr;
-    QComboBox* cmbGenre = nullptr;
-    QLabel* lblArtist = nullptr;
-    QComboBox* cmbArtist = nullptr;
-    QLabel* lblWorkType = nullptr;
-    QComboBox* cmbWorkType = nullptr;
-    QLabel* lblLocation = nullptr;
-    QComboBox* cmbLocation = nullptr;
-    QCheckBox* chkIncludeVal = nullptr;
-    QGroupBox* fraValuation = nullptr;
-    QLabel* lblValFrom = nullptr;
-    QLineEdit* txtValFrom = nullptr;
-    QLabel* lblValTo = nullptr;
-    QLineEdit* txtValTo = nullptr;
-    QLabel* Animation1 = nullptr;
-    QLabel* lblCount = nullptr;
-    QTreeWidget* lstItems = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* cmdSearch = nullptr;
-    QPushButton* cmdReport = nullptr;
-    QPushButton* cmdCustomReport = nullptr;
-    QPushButton* cmdOK = nullptr;
 
     // Whether the search animation could be opened.
     bool HasAnimation() const { return m_movie != nullptr; }

@@ -29,7 +29,7 @@ bool JumpToItem(qint32 itemId, QWidget* finder)
     if (finder)
         finder->hide();
     QCoreApplication::processEvents();
-    for (const QString& key : main->ActiveBar1->BandToolNames(QStringLiteral("Pages"))) {
+    for (const QString& key : main->PageKeys()) {
         const int first = key.mid(1, 6).toInt();
         const int last = key.right(6).toInt();
         if (position < first || position > last)
@@ -38,7 +38,7 @@ bool JumpToItem(qint32 itemId, QWidget* finder)
         try {
             modGeneral::ChangePage(key, false);
             QCoreApplication::processEvents();
-            main->uscHTMLScroller1->ForceChooseItem(itemId, false);
+            main->ChooseItem(itemId, false);
             QCoreApplication::processEvents();
         } catch (...) {
             main->setEnabled(true);

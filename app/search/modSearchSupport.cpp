@@ -60,7 +60,7 @@ QList<QPair<qint32, QString>> LookupRows(const QString& table, const QString& na
     return rows;
 }
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+QString FormColour() { return modGeneral::FormColour(); }
 
 void SetMember(QObject& object, const char* name, const QVariant& value)
 {

@@ -123,3 +123,10 @@ void frmError::cmdClose_Click()
 }
 
 void frmError::uscTitleBar1_MoveWindow(int x, int y) { move(ToPixels(x), ToPixels(y)); }
+
+void frmError::SetError(const QString& moduleName, const QString& procedureName, const QString& description)
+{
+    txtModule->setText(moduleName);
+    txtProcedure->setText(procedureName);
+    txtDescription->setPlainText(description);
+}

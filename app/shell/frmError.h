@@ -13,12 +13,8 @@ class uscTitleBar;
 // ReportError fills the three boxes and shows it modally.
 class frmError : public QDialog {
     Q_OBJECT
-public:
-    // The colour used when the form colour cannot be read.
-    static inline const QString kFallbackColour = QStringLiteral("D4D0C8");
-
-    explicit frmError(QWidget* parent = nullptr);
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QFrame* Frame1 = nullptr;
     QLabel* lblModule = nullptr;
@@ -30,6 +26,15 @@ public:
     QFrame* Frame2 = nullptr;
     QLabel* lblNote = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    // The colour used when the form colour cannot be read.
+    static inline const QString kFallbackColour = QStringLiteral("D4D0C8");
+
+    explicit frmError(QWidget* parent = nullptr);
+
+    // Fills the three boxes.
+    void SetError(const QString& moduleName, const QString& procedureName, const QString& description);
 
     // The colour the window was painted with (RRGGBB).
     QString AppliedColour() const { return m_colour; }

@@ -17,9 +17,8 @@ class uscTitleBar;
 // the caller.
 class frmGettingStarted : public QDialog {
     Q_OBJECT
-public:
-    explicit frmGettingStarted(QWidget* owner = nullptr);
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* fraSteps = nullptr;
     QLabel* lblCaptions = nullptr;
@@ -36,6 +35,9 @@ public:
     QPushButton* cmdArtist = nullptr;
     QPushButton* cmdAddItem2 = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    explicit frmGettingStarted(QWidget* owner = nullptr);
 
 private:
     void Form_Load();

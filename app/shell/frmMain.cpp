@@ -143,6 +143,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     outer->addWidget(uscMainTitleBar1);
 
     ActiveBar1 = new platform::ui::ToolBands(this);
+    ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
     BuildMenuAndToolBar();
     outer->addWidget(ActiveBar1->MenuBar());
     outer->addWidget(ActiveBar1->ToolBar());
@@ -252,6 +253,33 @@ Session& frmMain::RunSession() { return m_session ? *m_session : Session::Curren
 
 void frmMain::SetAboutHandler(bool (*handler)(frmMain&)) { g_aboutHandler = handler; }
 
+QStringList frmMain::PageKeys() const { return ActiveBar1->BandToolNames(QStringLiteral("Pages")); }
+
+void frmMain::ChooseItem(long itemId, bool ignoreBookmark) { uscHTMLScroller1->ForceChooseItem(itemId, ignoreBookmark); }
+
+void frmMain::SetItemListWidth(int pixels)
+{
+    const QList<int> sizes = ssMain->sizes();
+    const int total = std::max(1, sizes.value(0) + sizes.value(1));
+    ssMain->setSizes({pixels, std::max(0, total - pixels)});
+}
+
+void frmMain::SetCaption(const QString& caption) { uscMainTitleBar1->SetCaption(caption); }
+
+void frmMain::RefreshLookup(const QString& table)
+{
+    static const std::pair<const char*, void (uscItemForm::*)()> kLists[] = {
+        {"Category", &uscItemForm::PopulateCategory}, {"SubCategory", &uscItemForm::PopulateSubCategory},
+        {"Medium", &uscItemForm::PopulateMedium},     {"Location", &uscItemForm::PopulateLocation},
+        {"Artist", &uscItemForm::PopulateArtist},
+    };
+    for (const auto& [name, populate] : kLists)
+        if (table == QLatin1String(name))
+            (uscItemForm1->*populate)();
+}
+
+void frmMain::RefreshContactGroups() { uscContacts1->LoadGroups(); }
+
 void frmMain::BuildMenuAndToolBar()
 {
     auto* bar = ActiveBar1;
@@ -321,7 +349,10 @@ void frmMain::BuildMenuAndToolBar()
     bar->AddSeparator(QStringLiteral("Toolbar"));
     bar->ToolBar()->addWidget(new QLabel(QStringLiteral(" Order By: "), bar->ToolBar()));
     bar->AddCombo(QStringLiteral("cmbOrderBy"), QStringLiteral("Order Scoller By"));
-    fill("Toolbar", {{"btnAZ", "A-Z", "Ascending", true}, {"btnZA", "Z-A", "Descending", false}});
+    QWidget* sortSpacer = new QWidget(bar->ToolBar());
+    sortSpacer->setFixedWidth(8);
+    bar->ToolBar()->addWidget(sortSpacer);
+    fill("Toolbar", {{"btnAZ", "A-Z", "Ascending", false}, {"btnZA", "Z-A", "Descending", false}});
     // Tools of the tool set that stand in no band.
     bar->AddTool(QStringLiteral("mnuFileExut"), QString());
     bar->AddTool(QStringLiteral("mnuConfigureUseWebDisplay"), QStringLiteral("Use Web Display"));
@@ -331,6 +362,60 @@ void frmMain::BuildMenuAndToolBar()
     bar->AddTool(QStringLiteral("btnHelp"), QStringLiteral("Help"));
     bar->AddTool(QStringLiteral("btnAddPhoto"), QStringLiteral("Add Photograph"));
     bar->AddTool(QStringLiteral("btnAddDocument"), QStringLiteral("Document"), QStringLiteral("Add Document"));
+}
+
+// A command of the menus and the tool bar: the tools that click it, whether
+// the save-changes question comes first (Cancel skips the command), and what
+// it does. Tools in no entry do nothing.
+struct frmMain::BarCommand {
+    std::vector<const char*> tools;
+    bool asksFirst;
+    void (*run)(frmMain&);
+};
+
+const std::vector<frmMain::BarCommand>& frmMain::BarCommands()
+{
+    using M = frmMain;
+    // clang-format off
+    static const std::vector<BarCommand> commands = {
+        {{"mnuClose"}, false, [](M&) { modGeneral::ChangeToMainMode(); }},
+        {{"mnuPrint", "btnPrint"}, false, [](M& m) { m.ShowReportChooser(); }},
+        {{"mnuSearchandReport", "mnuToolsSearch", "btnSearch"}, true, [](M&) { if (modWindows::Search) modWindows::Search(); }},
+        {{"mnuTextSearch", "btnTextualSearch"}, true, [](M& m) { m.TextualSearch(); }},
+        {{"mnuFileExit"}, true, [](M& m) { m.ExitProgram(); }},
+        {{"mnuFileNewItem", "btnAdd"}, true, [](M&) { modGeneral::AddItem(); }},
+        {{"mnuFileDeleteItem"}, false, [](M&) { modGeneral::RemoveCurrentItem(); }},
+        {{"mnuHelpAbout"}, false, [](M& m) { m.ShowAboutBox(); }},
+        {{"mnuHelpHomepage"}, false, [](M&) { modGeneral::SwitchToHomepage(); }},
+        {{"mnuMultiAddPhotograph"}, false, [](M& m) { m.MediaStep(0); }},
+        {{"mnuMultiAddVideoClip", "mnuMultiAddVoiceRecording"}, false, [](M& m) { m.MediaStep(1); }},
+        {{"mnuMultiAddDocument"}, false, [](M& m) { m.MediaStep(2); }},
+        {{"mnuConfigureCategories"}, false, [](M& m) { m.RunLookupEditor(QStringLiteral("Category"), &uscItemForm::SetCategory); }},
+        {{"mnuConfigureSubCategories"}, false, [](M& m) { m.RunLookupEditor(QStringLiteral("SubCategory"), &uscItemForm::SetSubCategory); }},
+        {{"mnuConfigureMedium"}, false, [](M& m) { m.RunLookupEditor(QStringLiteral("Medium"), &uscItemForm::SetMedium); }},
+        {{"mnuConfigureLocations"}, false, [](M& m) { m.RunLookupEditor(QStringLiteral("Location"), &uscItemForm::SetLocation); }},
+        {{"mnuConfigureArtistLibrary"}, false, [](M& m) { m.ShowArtistLibrary(); }},
+        {{"mnuConfigureCollections", "btnCollections"}, true, [](M& m) { m.ShowCollectionsBrowser(); }},
+        {{"mnuConfigureFilter", "btnFilter"}, true, [](M&) { modGeneral::SetupFilter(); }},
+        {{"mnuPrefItemScroller"}, true, [](M&) { modGeneral::ConfigureItemScroller(); }},
+        {{"mnuPrefCaptions"}, false, [](M&) { modGeneral::ConfigureCaptions(); }},
+        {{"mnuContents", "btnHelp"}, false, [](M&) { modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html")); }},
+        {{"mnuGettingStarted"}, true, [](M&) { if (modWindows::GettingStarted) modWindows::GettingStarted(true); }},
+        {{"btnApply"}, false, [](M& m) { m.uscItemForm1->Apply(); }},
+        {{"btnAZ"}, false, [](M& m) { m.SetSortDirection(true); }},
+        {{"btnZA"}, false, [](M& m) { m.SetSortDirection(false); }},
+    };
+    // clang-format on
+    return commands;
+}
+
+const frmMain::BarCommand* frmMain::FindBarCommand(const QString& toolName)
+{
+    for (const BarCommand& command : BarCommands())
+        for (const char* tool : command.tools)
+            if (toolName.compare(QLatin1String(tool), Qt::CaseInsensitive) == 0)
+                return &command;
+    return nullptr;
 }
 
 void frmMain::BuildModeButtons()
@@ -456,8 +541,7 @@ void frmMain::PressModeButton(int index)
         return;
     if (index < 0 || index > 7)
         return;
-    const QString answer = CheckIfItemNeedsSaved();
-    if (answer == QLatin1String("Cancel")) {
+    if (CheckIfItemNeedsSaved() == modGeneral::Answer::Cancel) {
         if (m_currentMode >= 0)
             SetModeButtonDown(m_currentMode);
         else
@@ -596,29 +680,30 @@ void frmMain::ShowItem(long itemId)
     setEnabled(true);
 }
 
-QString frmMain::CheckIfItemNeedsSaved()
+modGeneral::Answer frmMain::CheckIfItemNeedsSaved()
 {
+    using modGeneral::Answer;
     if (!mobjCurrentItem || !mobjCurrentItem->IsDirty())
-        return QStringLiteral("No");
-    QString answer = CVZGenericBox::Instance().GenericBox(
+        return Answer::No;
+    Answer answer = modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
         QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item '") + mobjCurrentItem->Title() + QStringLiteral("'?"),
-        modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, true);
-    if (answer == QLatin1String("Yes")) {
+        modGeneral::FormColour(), true, true, false, true));
+    if (answer == Answer::Yes) {
         if (uscItemForm1->CheckConstraints()) {
             try {
                 mobjCurrentItem->ApplyEdit();
             } catch (const platform::ComError& e) {
                 // The collector stays on the item: nothing is lost.
                 modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("CheckIfItemNeedsSaved"), e.Description());
-                answer = QStringLiteral("Cancel");
+                answer = Answer::Cancel;
             }
         } else {
-            answer = QStringLiteral("Cancel");
+            answer = Answer::Cancel;
         }
-    } else if (answer == QLatin1String("No")) {
+    } else if (answer == Answer::No) {
         mobjCurrentItem->CancelEdit();
     }
-    if (answer != QLatin1String("Cancel")) {
+    if (answer != Answer::Cancel) {
         uscItemForm1->EnableApply(false);
         mobjCurrentItem->BeginEdit();
     }
@@ -749,28 +834,66 @@ void frmMain::cmbOrderBy_Change()
     modGeneral::OrganiseItems(true);
 }
 
-void frmMain::RunLookupEditor(const QString& toolName)
+void frmMain::ShowReportChooser()
 {
-    struct Editor {
-        const char* tool;
-        const char* table;
-        void (uscItemForm::*select)();
-    };
-    static const Editor editors[] = {
-        {"mnuConfigureCategories", "Category", &uscItemForm::SetCategory},
-        {"mnuConfigureSubCategories", "SubCategory", &uscItemForm::SetSubCategory},
-        {"mnuConfigureMedium", "Medium", &uscItemForm::SetMedium},
-        {"mnuConfigureLocations", "Location", &uscItemForm::SetLocation},
-    };
-    for (const Editor& e : editors) {
-        if (toolName.compare(QLatin1String(e.tool), Qt::CaseInsensitive) != 0)
-            continue;
-        if (modWindows::LookupEditor)
-            modWindows::LookupEditor(QString::fromLatin1(e.table));
-        if (!Session::Current().NoItemsMark)
-            (uscItemForm1->*e.select)();
-        return;
+    // The chooser reports on the current item (DisplayedFromSearchForm False).
+    Session::Current().ReportForCurrentItemMark = true;
+    if (modWindows::Reports)
+        modWindows::Reports();
+}
+
+void frmMain::TextualSearch()
+{
+    // The last results while there are any; otherwise a new search.
+    if (modWindows::FreeTextMatchesFound && modWindows::ShowFreeTextResults)
+        modWindows::ShowFreeTextResults();
+    else
+        modGeneral::FreeTextSearch();
+}
+
+void frmMain::ExitProgram()
+{
+    Session::Current().BusyMark = false;
+    try {
+        close();
+    } catch (const platform::ComError&) {
+        // A failure while the window unloads does not stop the program ending.
     }
+}
+
+void frmMain::RunLookupEditor(const QString& table, void (uscItemForm::*select)())
+{
+    if (modWindows::LookupEditor)
+        modWindows::LookupEditor(table);
+    // An empty list has no item whose entry could be selected again.
+    if (!Session::Current().NoItemsMark)
+        (uscItemForm1->*select)();
+}
+
+void frmMain::ShowArtistLibrary()
+{
+    if (modWindows::ArtistLibrary)
+        modWindows::ArtistLibrary();
+    uscItemForm1->PopulateArtist();
+    if (!Session::Current().NoItemsMark)
+        uscItemForm1->SetArtist();
+}
+
+void frmMain::ShowCollectionsBrowser()
+{
+    modWindows::FreeTextMatchesFound = false;
+    Session::Current().ItemFilter->ClearFilter();
+    uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
+    uscCollections1->show();
+    picDetails->hide();
+}
+
+void frmMain::SetSortDirection(bool ascending)
+{
+    Session::Current().SortDirection = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    ActiveBar1->SetEnabled(QStringLiteral("btnAZ"), !ascending);
+    ActiveBar1->SetEnabled(QStringLiteral("btnZA"), ascending);
+    modGeneral::OrganiseItems(true);
 }
 
 void frmMain::MediaStep(qint16 startTab)
@@ -790,111 +913,50 @@ void frmMain::MediaStep(qint16 startTab)
     }
 }
 
+void frmMain::RunBarCommand(const QString& toolName)
+{
+    const auto asked = [this] { return CheckIfItemNeedsSaved() != modGeneral::Answer::Cancel; };
+    if (Session::Current().NoCollectionMark && modGeneral::NeedsCollection(toolName))
+        return;  // nothing may be stored where no view shows it
+    // A page of the item list: "P" and the positions of its first and last item.
+    if (toolName.size() == 13 && toolName.startsWith(QLatin1Char('P'))) {
+        if (asked())
+            modGeneral::ChangePage(toolName, true);
+        return;
+    }
+    const BarCommand* command = FindBarCommand(toolName);
+    if (command && (!command->asksFirst || asked()))
+        command->run(*this);
+}
+
 void frmMain::ActiveBar1_Click(const QString& toolName)
 {
     if (Session::Current().LoadingMark || Session::Current().BusyMark)
         return;
     Session::Current().BusyMark = true;
+    bool failed = true;
+    QString failure;
     try {
-        const QString& name = toolName;
-        auto is = [&](std::initializer_list<const char*> names) {
-            for (const char* n : names)
-                if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        };
-        auto asked = [this] { return CheckIfItemNeedsSaved() != QLatin1String("Cancel"); };
-        if (Session::Current().NoCollectionMark && modGeneral::NeedsCollection(name)) {
-            // Nothing may be stored where no view shows it.
-        } else if (name.size() == 13 && name.startsWith(QLatin1Char('P'))) {
-            if (asked())
-                modGeneral::ChangePage(name, true);
-        } else if (is({"mnuClose"})) {
-            modGeneral::ChangeToMainMode();
-        } else if (is({"mnuPrint", "btnPrint"})) {
-            Session::Current().ReportForCurrentItemMark = true;
-            if (modWindows::Reports)
-                modWindows::Reports();
-        } else if (is({"mnuSearchandReport", "mnuToolsSearch", "btnSearch"})) {
-            if (asked() && modWindows::Search)
-                modWindows::Search();
-        } else if (is({"mnuTextSearch", "btnTextualSearch"})) {
-            if (asked()) {
-                if (modWindows::FreeTextMatchesFound && modWindows::ShowFreeTextResults)
-                    modWindows::ShowFreeTextResults();
-                else
-                    modGeneral::FreeTextSearch();
-            }
-        } else if (is({"mnuFileExit"})) {
-            if (asked()) {
-                Session::Current().BusyMark = false;
-                close();
-            }
-        } else if (is({"mnuFileNewItem", "btnAdd"})) {
-            if (asked())
-                modGeneral::AddItem();
-        } else if (is({"mnuFileDeleteItem"})) {
-            modGeneral::RemoveCurrentItem();
-        } else if (is({"mnuHelpAbout"})) {
-            ShowAboutBox();
-        } else if (is({"mnuMultiAddPhotograph"})) {
-            MediaStep(0);
-        } else if (is({"mnuMultiAddVideoClip", "mnuMultiAddVoiceRecording"})) {
-            MediaStep(1);
-        } else if (is({"mnuMultiAddDocument"})) {
-            MediaStep(2);
-        } else if (is({"mnuConfigureCategories", "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations"})) {
-            RunLookupEditor(name);
-        } else if (is({"mnuConfigureArtistLibrary"})) {
-            if (modWindows::ArtistLibrary)
-                modWindows::ArtistLibrary();
-            uscItemForm1->PopulateArtist();
-            if (!Session::Current().NoItemsMark)
-                uscItemForm1->SetArtist();
-        } else if (is({"mnuConfigureCollections", "btnCollections"})) {
-            if (asked()) {
-                modWindows::FreeTextMatchesFound = false;
-                Session::Current().ItemFilter->ClearFilter();
-                uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
-                uscCollections1->show();
-                picDetails->hide();
-            }
-        } else if (is({"mnuConfigureFilter", "btnFilter"})) {
-            if (asked())
-                modGeneral::SetupFilter();
-        } else if (is({"mnuPrefItemScroller"})) {
-            if (asked())
-                modGeneral::ConfigureItemScroller();
-        } else if (is({"mnuPrefCaptions"})) {
-            modGeneral::ConfigureCaptions();
-        } else if (is({"mnuContents", "btnHelp"})) {
-            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
-        } else if (is({"mnuGettingStarted"})) {
-            if (asked() && modWindows::GettingStarted)
-                modWindows::GettingStarted(true);
-        } else if (is({"btnApply"})) {
-            uscItemForm1->Apply();
-        } else if (is({"btnAZ", "btnZA"})) {
-            const bool ascending = is({"btnAZ"});
-            Session::Current().SortDirection = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
-            ActiveBar1->SetEnabled(QStringLiteral("btnAZ"), !ascending);
-            ActiveBar1->SetEnabled(QStringLiteral("btnZA"), ascending);
-            modGeneral::OrganiseItems(true);
-        }
+        RunBarCommand(toolName);
+        failed = false;
     } catch (const platform::ComError& e) {
-        setEnabled(true);
-        Session::Current().BusyMark = false;
-        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("ActiveBar1_Click"), e.Description());
-        return;
+        failure = e.Description();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
     }
     Session::Current().BusyMark = false;
+    if (failed) {
+        // The command is abandoned; the window works again.
+        setEnabled(true);
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("ActiveBar1_Click"), failure);
+    }
 }
 
 bool frmMain::QueryClose()
 {
     if (Session::Current().LoadingMark || Session::Current().BusyMark)
         return false;
-    return CheckIfItemNeedsSaved() != QLatin1String("Cancel");
+    return CheckIfItemNeedsSaved() != modGeneral::Answer::Cancel;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "shell/modGeneralAnswer.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class CItem;
 class QButtonGroup;
@@ -28,23 +32,8 @@ class ToolBands;
 // browser, item browser, diary, contacts or web page).
 class frmMain : public QWidget {
     Q_OBJECT
-public:
-    enum Mode { Inventory = 0, Layouts = 1, Spotting = 2, Diary = 3, Contacts = 4, WWW = 5, Help = 6, Exit = 7 };
-
-    explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
-
-    // The loaded main window, or nullptr.
-    static frmMain* Instance();
-
-    // Takes the session of the program's run: it stays the current session
-    // while this window lives.
-    void AdoptSession(std::unique_ptr<Session> session);
-    // The session of the run this window shows: the adopted one, else the
-    // current session.
-    Session& RunSession();
-
-    // Controls the rest of the program drives.
+private:
+    // Controls, each named after its member.
     uscMainTitleBar* uscMainTitleBar1;
     platform::ui::ToolBands* ActiveBar1;
     QWidget* picMenu;
@@ -63,14 +52,50 @@ public:
     uscContacts* uscContacts1;
     uscOpening* uscOpening1;
 
+public:
+    enum Mode { Inventory = 0, Layouts = 1, Spotting = 2, Diary = 3, Contacts = 4, WWW = 5, Help = 6, Exit = 7 };
+
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The loaded main window, or nullptr.
+    static frmMain* Instance();
+
+    // Takes the session of the program's run: it stays the current session
+    // while this window lives.
+    void AdoptSession(std::unique_ptr<Session> session);
+    // The session of the run this window shows: the adopted one, else the
+    // current session.
+    Session& RunSession();
+
     // The item being shown, loaded with its media and valuations, in edit.
-    std::shared_ptr<CItem> mobjCurrentItem;
+    const std::shared_ptr<CItem>& CurrentItem() const { return mobjCurrentItem; }
+    void SetCurrentItem(std::shared_ptr<CItem> item) { mobjCurrentItem = std::move(item); }
+
+    // The views the item list and the item commands drive.
+    uscItemForm& ItemForm() const { return *uscItemForm1; }
+    uscHTMLScroller& ItemList() const { return *uscHTMLScroller1; }
+    // The menus and the tool bar.
+    platform::ui::ToolBands& Tools() const { return *ActiveBar1; }
+    // The keys of the item list's pages, as the Pages menu offers them.
+    QStringList PageKeys() const;
+    // Chooses an item in the item list (ForceChooseItem).
+    void ChooseItem(long itemId, bool ignoreBookmark);
+    // Gives the item list this width, the item form the rest of the pane.
+    void SetItemListWidth(int pixels);
+    // The caption of the title bar.
+    void SetCaption(const QString& caption);
+    // Fills the item form's look-up list of a look-up table again.
+    void RefreshLookup(const QString& table);
+    // Fills the contacts view's group list again.
+    void RefreshContactGroups();
 
     int CurrentModeIndex() const { return m_currentMode; }
     bool LoadComplete() const { return m_loadComplete; }
 
-    // "Do you want to save changes...": "Yes", "No" or "Cancel".
-    QString CheckIfItemNeedsSaved();
+    // "Do you want to save changes...": Yes (saved), No (changes dropped) or
+    // Cancel (the caller stays on the item).
+    modGeneral::Answer CheckIfItemNeedsSaved();
     // Appends the count of reminders waiting for action to the welcome text.
     void PopulateName();
 
@@ -132,9 +157,21 @@ private:
     void OnItemSaved();
     void OnEmailSelected(bool canEmail, const QString& address);
     void OnWebPage(bool canWeb, const QString& webPage);
-    void MediaStep(qint16 startTab);
-    void RunLookupEditor(const QString& toolName);
     void ShowAboutBox();
+
+    // The commands of the menus and the tool bar, by tool name.
+    struct BarCommand;
+    static const std::vector<BarCommand>& BarCommands();
+    static const BarCommand* FindBarCommand(const QString& toolName);
+    void RunBarCommand(const QString& toolName);
+    void ShowReportChooser();
+    void TextualSearch();
+    void ExitProgram();
+    void MediaStep(qint16 startTab);
+    void RunLookupEditor(const QString& table, void (uscItemForm::*select)());
+    void ShowArtistLibrary();
+    void ShowCollectionsBrowser();
+    void SetSortDirection(bool ascending);
 
     QButtonGroup* m_modeGroup = nullptr;
     int m_currentMode = -1;
@@ -142,4 +179,5 @@ private:
     bool m_settingButtons = false;
     QString m_welcomeText;
     std::unique_ptr<Session> m_session;
+    std::shared_ptr<CItem> mobjCurrentItem;
 };

@@ -203,14 +203,14 @@ void frmSplash::cmdBackup_Click()
 {
     try {
         frmMain* main = m_owner ? m_owner : frmMain::Instance();
-        if (main && main->CheckIfItemNeedsSaved() == QLatin1String("Cancel"))
+        if (main && main->CheckIfItemNeedsSaved() == modGeneral::Answer::Cancel)
             return;
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),
             QStringLiteral("The backup/restore utility requires Railkeep to be shut down. If you continue, Railkeep will be "
                            "shut down.\r\nDo you wish to continue?"),
-            modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)), true, true, false, false);
-        if (answer != QLatin1String("Yes"))
+            modGeneral::FormColour(), true, true, false, false);
+        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
             return;
         // The backup program runs on its own: no arguments, not waited for.
         const QString program = platform::sys::ProgramFile(kBackupProgram);
@@ -250,16 +250,20 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void frmSplash::ShowAsAboutBox()
+{
+    Timer1->stop();
+    Timer2->stop();
+    ProgressBar1->hide();
+    lblDetails->show();
+    lblTitle->show();
+    cmdClose->show();
+}
+
 bool ShowAboutWindow(frmMain& main)
 {
     frmSplash splash(&main);
-    // Shown as an about box: no timers, no progress bar, the support contact and the Close button.
-    splash.Timer1->stop();
-    splash.Timer2->stop();
-    splash.ProgressBar1->hide();
-    splash.lblDetails->show();
-    splash.lblTitle->show();
-    splash.cmdClose->show();
+    splash.ShowAsAboutBox();
     platform::ui::RunModal(splash);
     return splash.BackupLaunched();
 }

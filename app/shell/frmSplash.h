@@ -14,6 +14,20 @@ class frmMain;
 // which needs the database to itself and so ends the main program.
 class frmSplash : public QDialog {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QLabel* Image1 = nullptr;
+    QLabel* lblNoImage = nullptr;
+    QLabel* lblCopyright = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblDetails = nullptr;
+    QPushButton* cmdBackup = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
 public:
     // The backup program's file in the program folder.
     static inline const QString kBackupProgram = QStringLiteral("RailkeepBackup");
@@ -27,23 +41,14 @@ public:
     // True when the window was left through the backup button after the backup
     // program was started.
     bool BackupLaunched() const { return m_backupLaunched; }
+    // Turns the splash into the about box: no timers, no progress bar, the
+    // support contact and the Close button.
+    void ShowAsAboutBox();
 
     // "Build " and the program's major, minor and revision numbers.
     static QString BuildText();
     static QString CopyrightNotice();
     static QString SupportAddress();
-
-    QLabel* Image1 = nullptr;
-    QLabel* lblNoImage = nullptr;
-    QLabel* lblCopyright = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblDetails = nullptr;
-    QPushButton* cmdBackup = nullptr;
-    QPushButton* cmdClose = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,7 +30,7 @@ void LoadCaptionSet()
         Session::Current().CaptionSet = std::make_shared<CCaptionSet>();
         Session::Current().CaptionSet->LoadForCollection(static_cast<qint32>(Session::Current().CurrentCollectionID));
         if (frmMain* main = frmMain::Instance())
-            main->uscItemForm1->PopulateCaptionSet();
+            main->ItemForm().PopulateCaptionSet();
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("LoadCaptionSet"), e.Description());
     }
@@ -82,7 +82,7 @@ void ChooseCollection()
             title += QStringLiteral("[") + collection->CollectionName() + QStringLiteral("]");
         }
         if (frmMain* main = frmMain::Instance())
-            main->uscMainTitleBar1->SetCaption(title);
+            main->SetCaption(title);
         Session::Current().BusyMark = false;
     } catch (const platform::ComError& e) {
         Session::Current().BusyMark = false;
@@ -97,8 +97,8 @@ void RemoveCollection(long collectionId)
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),
             QStringLiteral("The remove function will also remove all associated items and references. Are you sure you wish to continue?"),
-            SwapColourOrder(SystemColor(false, 6)), true, true, false, false);
-        if (answer == QLatin1String("No"))
+            FormColour(), true, true, false, false);
+        if (AnswerOf(answer) == Answer::No)
             return;
         const bool wasOpen = collectionId == Session::Current().CurrentCollectionID;
         auto& cn = *modDatabase::SharedConnection();
@@ -129,8 +129,8 @@ void ConfigureCaptions()
     frmMain* main = frmMain::Instance();
     if (main && Session::Current().ItemScrollerSwitch && ItemCount() > 0 && !CurrentPageKey().isEmpty()) {
         ChangePage(CurrentPageKey(), false);
-        if (main->mobjCurrentItem)
-            main->uscHTMLScroller1->ForceChooseItem(main->mobjCurrentItem->ID(), true);
+        if (main->CurrentItem())
+            main->ChooseItem(main->CurrentItem()->ID(), true);
     }
 }
 

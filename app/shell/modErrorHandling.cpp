@@ -31,9 +31,7 @@ void ReportError(const QString& moduleName, const QString& procedureName, const 
     std::unique_ptr<frmError> window;
     try {
         window = std::make_unique<frmError>();
-        window->txtModule->setText(moduleName);
-        window->txtProcedure->setText(procedureName);
-        window->txtDescription->setPlainText(description);
+        window->SetError(moduleName, procedureName, description);
     } catch (...) {
     }
     try {

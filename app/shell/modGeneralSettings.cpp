@@ -152,12 +152,14 @@ QColor ColourFromSwapped(const QString& bbggrr)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+QString FormColour() { return SwapColourOrder(SystemColor(false, 6)); }
+
 void ApplyFormScheme(QWidget* window)
 {
     if (!window)
         return;
     // One lookup serves the window and all its controls.
-    const QColor colour = ColourFromSwapped(SwapColourOrder(SystemColor(false, 6)));
+    const QColor colour = ColourFromSwapped(FormColour());
     const QString name = window->objectName();
     const bool keepsTabColours = name == QLatin1String("frmMedia") || name == QLatin1String("frmCostSchedule");
     const auto children = window->findChildren<QWidget*>();

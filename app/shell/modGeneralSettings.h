@@ -18,6 +18,10 @@ QVariant SystemValue(bool write, const QString& column, const QVariant& value = 
 // (RRGGBB). Failures are reported and give the empty text.
 QString SystemColor(bool write, int colourIndex, const QString& colour = QString());
 
+// The scheme's form colour (colour 6) as the message boxes and lists take it:
+// BBGGRR, or the empty text when it cannot be read.
+QString FormColour();
+
 // The current collection's BoldTitle setting; errors reach the caller.
 bool BoldTitleSetting(bool write, bool bold = false);
 

@@ -42,7 +42,7 @@ bool RefusedWithoutCollection(const QString& answer)
     CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
                                          QStringLiteral("Please open a collection first: choose Inventory, Layouts or "
                                                         "Spotting, then the collection to work on."),
-                                         SwapColourOrder(SystemColor(false, 6)), false, false, true, false);
+                                         FormColour(), false, false, true, false);
     return true;
 }
 
@@ -72,7 +72,7 @@ bool CarryOut(const QString& answer)
         if (modWindows::ArtistLibrary)
             modWindows::ArtistLibrary();
         if (frmMain* main = frmMain::Instance())
-            main->uscItemForm1->PopulateArtist();
+            main->ItemForm().PopulateArtist();
     } else
         return false;
     return true;

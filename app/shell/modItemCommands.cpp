@@ -14,6 +14,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
 #include "shell/modItemList.h"
@@ -28,8 +29,6 @@
 namespace modGeneral {
 
 namespace {
-
-QString FormColour() { return SwapColourOrder(SystemColor(false, 6)); }
 
 QString Box(const QString& title, const QString& text, bool yes, bool no, bool ok)
 {
@@ -62,8 +61,8 @@ void AddItem()
     ClearFilterFields();
     QCoreApplication::processEvents();
     frmMain* main = frmMain::Instance();
-    if (main && main->uscItemForm1->BlankItemForm())
-        main->uscItemForm1->PopulateData();
+    if (main && main->ItemForm().BlankItemForm())
+        main->ItemForm().PopulateData();
     OrganiseItems(false);
     if (!result.newItem) {
         FetchPennets(CurrentFirst(), CurrentLast(), false);
@@ -80,14 +79,14 @@ void AddItem()
     QCoreApplication::processEvents();
     if (!main)
         return;
-    for (const QString& key : main->ActiveBar1->BandToolNames(QStringLiteral("Pages"))) {
+    for (const QString& key : main->PageKeys()) {
         const int first = key.mid(1, 6).toInt();
         const int last = key.right(6).toInt();
         if (position >= first && position <= last) {
             main->setEnabled(false);
             ChangePage(key, false);
             QCoreApplication::processEvents();
-            main->uscHTMLScroller1->ForceChooseItem(id, false);
+            main->ChooseItem(id, false);
             QCoreApplication::processEvents();
             main->setEnabled(true);
             break;
@@ -100,16 +99,16 @@ void RemoveCurrentItem()
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("RemoveCurrentItem"));
     frmMain* main = frmMain::Instance();
     try {
-        if (!main || !main->mobjCurrentItem) {
+        if (!main || !main->CurrentItem()) {
             Box(QStringLiteral("Warning"), QStringLiteral("There are no pennets to remove."), false, false, true);
             return;
         }
         const QString answer =
             Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), true, true, false);
         QCoreApplication::processEvents();
-        if (answer != QLatin1String("Yes"))
+        if (AnswerOf(answer) != Answer::Yes)
             return;
-        CItem& item = *main->mobjCurrentItem;
+        CItem& item = *main->CurrentItem();
         try {
             // The media, the valuations and the item go together or not at
             // all; on a failure the item and its lists are as stored again.
@@ -134,7 +133,7 @@ void RemoveCurrentItem()
         modWindows::FreeTextMatchesFound = false;
         Box(QStringLiteral("Information"), QStringLiteral("Item successfully deleted"), false, false, true);
         QCoreApplication::processEvents();
-        main->mobjCurrentItem.reset();
+        main->SetCurrentItem(nullptr);
         OrganiseItems(true);
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("RemoveCurrentItem"), e.Description());
@@ -198,14 +197,10 @@ void SetMainMode()
         Session::Current().WebDisplaySwitch = true;
         const int width = ScrollerPaneWidth(static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("DefaultWidth")))),
                                             Session::Current().ScreenClass);
-        if (width >= 0) {
-            QList<int> sizes = main->ssMain->sizes();
-            const int total = std::max(1, sizes.value(0) + sizes.value(1));
-            const int pane = platform::ToPixels(width);
-            main->ssMain->setSizes({pane, std::max(0, total - pane)});
-        }
-        main->uscHTMLScroller1->setVisible(true);
-        main->uscItemForm1->setVisible(Session::Current().WebDisplaySwitch);
+        if (width >= 0)
+            main->SetItemListWidth(platform::ToPixels(width));
+        main->ItemList().setVisible(true);
+        main->ItemForm().setVisible(Session::Current().WebDisplaySwitch);
         while (!main->LoadComplete())
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();

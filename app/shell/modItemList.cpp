@@ -52,7 +52,7 @@ QString FirstFive(const QVariant& v)
 // first opened.
 void BuildPageTools(int count, int pageSize)
 {
-    auto* bar = Main() ? Main()->ActiveBar1 : nullptr;
+    auto* bar = Main() ? &Main()->Tools() : nullptr;
     if (!bar)
         return;
     QList<platform::ui::ToolBands::ListedTool> tools;
@@ -156,18 +156,18 @@ void OrganiseItems(bool fetch)
         frmMain* main = Main();
         if (rs.Eof()) {
             if (Session::Current().WebDisplaySwitch && main) {
-                main->uscItemForm1->hide();
-                main->uscItemForm1->Initialise();
-                main->uscItemForm1->PopulateCaptionSet();
-                main->uscItemForm1->show();
+                main->ItemForm().hide();
+                main->ItemForm().Initialise();
+                main->ItemForm().PopulateCaptionSet();
+                main->ItemForm().show();
             }
             // No page of an earlier list may stay on offer.
             if (main)
-                main->ActiveBar1->ClearBand(QStringLiteral("Pages"));
+                main->Tools().ClearBand(QStringLiteral("Pages"));
             SetItemCount(0);
             if (Session::Current().ItemScrollerSwitch && main) {
-                main->uscHTMLScroller1->ClearHTML();
-                main->uscHTMLScroller1->ShowHTML();
+                main->ItemList().ClearHTML();
+                main->ItemList().ShowHTML();
             }
             EnableMenus();
             Session::Current().LoadingMark = false;
@@ -192,7 +192,7 @@ void OrganiseItems(bool fetch)
         }
         rs.Close();
         BuildPageTools(count, g_pageSize);
-        const QStringList pages = main ? main->ActiveBar1->BandToolNames(QStringLiteral("Pages")) : QStringList();
+        const QStringList pages = main ? main->PageKeys() : QStringList();
         if (!pages.isEmpty()) {
             g_first = pages.first().mid(1, 6).toInt();
             g_last = pages.first().right(6).toInt();
@@ -249,7 +249,7 @@ void FetchPennets(int first, int last, bool selectFirst)
         DisableMenus();
         if (main)
             main->setEnabled(false);
-        uscHTMLScroller* scroller = main ? main->uscHTMLScroller1 : nullptr;
+        uscHTMLScroller* scroller = main ? &main->ItemList() : nullptr;
         if (Session::Current().ItemScrollerSwitch && scroller) {
             scroller->SetSubTitleField(NullToEmpty(SystemValue(false, QStringLiteral("SubTitleField"))).toString());
             scroller->ClearHTML();
@@ -327,7 +327,7 @@ void FetchPennets(int first, int last, bool selectFirst)
 void FillOrderByList()
 {
     frmMain* main = Main();
-    QComboBox* combo = main ? main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy")) : nullptr;
+    QComboBox* combo = main ? main->Tools().Combo(QStringLiteral("cmbOrderBy")) : nullptr;
     if (!combo)
         return;
     static const QStringList fields = {
@@ -367,8 +367,8 @@ void SetupFilter()
         frmMain* main = Main();
         if (main)
             main->SelectOrderEntry();
-        if (main && main->uscItemForm1->BlankItemForm())
-            main->uscItemForm1->PopulateData();
+        if (main && main->ItemForm().BlankItemForm())
+            main->ItemForm().PopulateData();
         OrganiseItems(true);
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("SetupFilter"), e.Description());

@@ -18,7 +18,7 @@ int g_itemCount = 0;
 platform::ui::ToolBands* Bar()
 {
     frmMain* main = frmMain::Instance();
-    return main ? main->ActiveBar1 : nullptr;
+    return main ? &main->Tools() : nullptr;
 }
 
 void SetAll(const char* const* names, bool enabled)
@@ -119,12 +119,12 @@ void CloseCurrentCollection()
     g_itemCount = 0;
     frmMain* main = frmMain::Instance();
     if (main) {
-        main->mobjCurrentItem.reset();
+        main->SetCurrentItem(nullptr);
         std::shared_ptr<CItem> none;
-        main->uscItemForm1->Use(none);
-        main->uscItemForm1->EnableApply(false);
+        main->ItemForm().Use(none);
+        main->ItemForm().EnableApply(false);
         main->ClearOrderList();
-        main->ActiveBar1->ClearBand(QStringLiteral("Pages"));
+        main->Tools().ClearBand(QStringLiteral("Pages"));
     }
     DisableNoCollectionMenus();
 }

@@ -187,12 +187,12 @@ void InitialiseMainControls()
     frmMain* main = frmMain::Instance();
     if (!main)
         main = new frmMain;
-    main->uscItemForm1->Initialise();
+    main->ItemForm().Initialise();
     SetPercentage(60);
     if (Session::Current().ItemScrollerSwitch) {
         modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
                                        QStringLiteral("About to initialise uscHTMLScroller1"));
-        main->uscHTMLScroller1->Initialise();
+        main->ItemList().Initialise();
         SetPercentage(70);
     }
     UpdateLastTimeRun();

@@ -2,7 +2,6 @@
 
 #include "data/CCaptionSet.h"
 #include "data/modDatabase.h"
-#include "itemform/uscItemForm.h"
 #include "lister/CList.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
@@ -19,7 +18,6 @@ namespace modTypes {
 namespace {
 
 const QString kModule = QStringLiteral("modTypes");
-constexpr int kFormColourIndex = 6;
 
 ListEditorFactory& Factory()
 {
@@ -34,13 +32,12 @@ std::unique_ptr<RailkeepLister::_CList> NewListEditor()
     return std::make_unique<RailkeepLister::CList>();
 }
 
-// One look-up table: its name (also its value column), the item field whose
-// caption titles the editor, and the item form's rebuild of that field's list.
+// One look-up table: its name (also its value column) and the item field whose
+// caption titles the editor; the item form then rebuilds that field's list.
 struct LookUpTable {
     const char* procedure;
     const char* table;
     const char* field;
-    void (uscItemForm::*refresh)();
 };
 
 qint32 EditTable(const LookUpTable& t)
@@ -59,7 +56,7 @@ qint32 EditTable(const LookUpTable& t)
         const QString table = QLatin1String(t.table);
         const QString caption = Session::Current().CaptionSet ? Session::Current().CaptionSet->Caption(QLatin1String(t.field)) : QString();
         list = NewListEditor();
-        list->SetFormColor(modGeneral::SwapColourOrder(modGeneral::SystemColor(false, kFormColourIndex)));
+        list->SetFormColor(modGeneral::FormColour());
         list->SetupWindow(caption, caption);
         list->SetCollectionID(static_cast<qint32>(Session::Current().CurrentCollectionID));
         list->SetDBInformation(table, QStringLiteral("ID"), table);
@@ -69,8 +66,8 @@ qint32 EditTable(const LookUpTable& t)
         list->Show();
         result = list->RetrieveID();
         // Without a main window (nothing shown yet) there is no list to rebuild.
-        if (frmMain* main = frmMain::Instance(); main && main->uscItemForm1)
-            (main->uscItemForm1->*t.refresh)();
+        if (frmMain* main = frmMain::Instance())
+            main->RefreshLookup(table);
     } catch (const platform::ComError& e) {
         failed = true;
         failure = e.Description();
@@ -88,19 +85,19 @@ qint32 EditTable(const LookUpTable& t)
 
 qint32 SetupCategories()
 {
-    return EditTable({"SetupCategories", "Category", "Category", &uscItemForm::PopulateCategory});
+    return EditTable({"SetupCategories", "Category", "Category"});
 }
 
-qint32 SetupMedium() { return EditTable({"SetupMedium", "Medium", "Medium", &uscItemForm::PopulateMedium}); }
+qint32 SetupMedium() { return EditTable({"SetupMedium", "Medium", "Medium"}); }
 
 qint32 SetupSubCategories()
 {
-    return EditTable({"SetupSubCategories", "SubCategory", "SubCategory", &uscItemForm::PopulateSubCategory});
+    return EditTable({"SetupSubCategories", "SubCategory", "SubCategory"});
 }
 
 qint32 SetupLocations()
 {
-    return EditTable({"SetupLocations", "Location", "Location", &uscItemForm::PopulateLocation});
+    return EditTable({"SetupLocations", "Location", "Location"});
 }
 
 void SetListEditorFactory(ListEditorFactory factory) { Factory() = std::move(factory); }

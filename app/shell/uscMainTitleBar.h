@@ -10,6 +10,16 @@ class QToolButton;
 // moves the window.
 class uscMainTitleBar : public QWidget {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QLabel* lblCaption;
+    QLabel* lblCaption2;
+    QLabel* imgIcon;
+    QLabel* imgLogo;
+    QToolButton* imgMinimise;
+    QToolButton* imgNormal;
+    QToolButton* imgClose;
+
 public:
     explicit uscMainTitleBar(QWidget* parent = nullptr);
 
@@ -18,14 +28,6 @@ public:
 
     // The restore button is hidden by design; the main window may show it.
     void SetNormalVisible(bool visible);
-
-    QLabel* lblCaption;
-    QLabel* lblCaption2;
-    QLabel* imgIcon;
-    QLabel* imgLogo;
-    QToolButton* imgMinimise;
-    QToolButton* imgNormal;
-    QToolButton* imgClose;
 
 signals:
     void CloseClicked();

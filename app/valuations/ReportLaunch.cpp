@@ -34,9 +34,7 @@ QString TitleOf(const platform::report::Report& report)
 
 std::function<void(std::shared_ptr<platform::report::Report> report)> ShowReport =
     [](std::shared_ptr<platform::report::Report> report) {
-        frmReportDisplay& window = frmReportDisplay::Instance();
-        window.ARViewer1->ClearReport();
-        window.ARViewer1->SetReport(std::move(report));
+        frmReportDisplay::Instance().SetReport(std::move(report));
         frmReportDisplay::Show();
     };
 

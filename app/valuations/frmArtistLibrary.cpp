@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
 #include "shell/modStartup.h"
@@ -263,7 +264,7 @@ void frmArtistLibrary::PopulateArtists()
             const auto artist = artists.Item(i + 1);
             cmbArtists->addItem(artist->Name());
             keys.insert(QStringLiteral("K%1").arg(i), QStringLiteral("A%1").arg(artist->ID()));
-            if (main && main->mobjCurrentItem && main->mobjCurrentItem->Artist() == artist->ID())
+            if (main && main->CurrentItem() && main->CurrentItem()->Artist() == artist->ID())
                 itemArtist = i;
         }
         m_keys = keys;
@@ -531,8 +532,9 @@ void frmArtistLibrary::cmdRemove_Click()
     if (!m_artist)
         return;
     try {
-        if (Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this library record?"), true, true,
-                false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"),
+                                     QStringLiteral("Are you sure you wish to delete this library record?"), true, true, false)) !=
+            modGeneral::Answer::Yes)
             return;
         m_artist->Delete();
         m_artist->ApplyEdit();

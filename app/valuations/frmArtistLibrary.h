@@ -21,25 +21,8 @@ class uscTitleBar;
 // New and Remove write at once, closing applies nothing.
 class frmArtistLibrary : public QDialog {
     Q_OBJECT
-public:
-    explicit frmArtistLibrary(QWidget* parent = nullptr);
-    ~frmArtistLibrary() override;
-
-    static constexpr qint32 kNoneSelected = 99999;
-    // The fitting box of a picture and the picture area (twips).
-    static constexpr int kFitWidth = 4515;
-    static constexpr int kFitHeight = 5055;
-    static constexpr int kAreaWidth = 4515;
-    static constexpr int kAreaHeight = 4245;
-
-    qint32 PennetSelectedID() const { return m_pennetSelectedId; }
-    void SetPennetSelectedID(qint32 id) { m_pennetSelectedId = id; }
-    // The ID of the artist shown last, 0 with an empty list.
-    qint32 SelectedArtist() const;
-    std::shared_ptr<CArtist> EditedArtist() const { return m_artist; }
-    // Where the picture is shown in the picture area (pixels).
-    QRect PictureRect() const;
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QLabel* pctArtists = nullptr;
     QComboBox* cmbArtists = nullptr;
@@ -68,6 +51,25 @@ public:
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdOK = nullptr;
+
+public:
+    explicit frmArtistLibrary(QWidget* parent = nullptr);
+    ~frmArtistLibrary() override;
+
+    static constexpr qint32 kNoneSelected = 99999;
+    // The fitting box of a picture and the picture area (twips).
+    static constexpr int kFitWidth = 4515;
+    static constexpr int kFitHeight = 5055;
+    static constexpr int kAreaWidth = 4515;
+    static constexpr int kAreaHeight = 4245;
+
+    qint32 PennetSelectedID() const { return m_pennetSelectedId; }
+    void SetPennetSelectedID(qint32 id) { m_pennetSelectedId = id; }
+    // The ID of the artist shown last, 0 with an empty list.
+    qint32 SelectedArtist() const;
+    std::shared_ptr<CArtist> EditedArtist() const { return m_artist; }
+    // Where the picture is shown in the picture area (pixels).
+    QRect PictureRect() const;
 
 public slots:
     void reject() override;

@@ -262,3 +262,5 @@ void frmCostSchedule::cmdCancel_Click()
 }
 
 void frmCostSchedule::reject() { cmdCancel_Click(); }
+
+void frmCostSchedule::SetCancelCaption(const QString& caption) { cmdCancel->setText(caption); }

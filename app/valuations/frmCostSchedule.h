@@ -20,15 +20,8 @@ class uscTitleBar;
 // dates and writes it.
 class frmCostSchedule : public QDialog {
     Q_OBJECT
-public:
-    explicit frmCostSchedule(QWidget* parent = nullptr);
-    ~frmCostSchedule() override;
-
-    // Stores the entry and fills the dialog.
-    void SetCostSchedule(std::shared_ptr<CCostSchedule> entry);
-    std::shared_ptr<CCostSchedule> CostSchedule() const { return m_entry; }
-    bool Cancelled() const { return m_cancelled; }
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QGroupBox* fraCostSchedule = nullptr;
@@ -49,6 +42,17 @@ public:
     QPlainTextEdit* txtNotes = nullptr;
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdCancel = nullptr;
+
+public:
+    explicit frmCostSchedule(QWidget* parent = nullptr);
+    ~frmCostSchedule() override;
+
+    // Stores the entry and fills the dialog.
+    void SetCostSchedule(std::shared_ptr<CCostSchedule> entry);
+    std::shared_ptr<CCostSchedule> CostSchedule() const { return m_entry; }
+    bool Cancelled() const { return m_cancelled; }
+    // The caption of the button that leaves the dialog unsaved.
+    void SetCancelCaption(const QString& caption);
 
 public slots:
     void reject() override;

@@ -83,7 +83,7 @@ void frmPennetCostSchedule::cmdPrint_Click()
     try {
         frmMain* main = frmMain::Instance();
         const qint32 itemId =
-            main && main->mobjCurrentItem ? main->mobjCurrentItem->ID() : uscCostSchedule1->PennetID();
+            main && main->CurrentItem() ? main->CurrentItem()->ID() : uscCostSchedule1->PennetID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Costs");
         // The report's headings follow the collection type: it is set on

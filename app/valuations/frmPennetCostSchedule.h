@@ -13,19 +13,21 @@ class uscTitleBar;
 // change is written when it is made.
 class frmPennetCostSchedule : public QDialog {
     Q_OBJECT
-public:
-    explicit frmPennetCostSchedule(QWidget* parent = nullptr);
-    ~frmPennetCostSchedule() override;
-
-    void SetPennetID(qint32 id);
-    void SetPennetTitle(const QString& title);
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QLabel* lblPennet = nullptr;
     QGroupBox* Frame1 = nullptr;
     uscCostSchedule* uscCostSchedule1 = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdOK = nullptr;
+
+public:
+    explicit frmPennetCostSchedule(QWidget* parent = nullptr);
+    ~frmPennetCostSchedule() override;
+
+    void SetPennetID(qint32 id);
+    void SetPennetTitle(const QString& title);
 
 public slots:
     void reject() override;

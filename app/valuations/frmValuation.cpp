@@ -12,6 +12,7 @@
 #include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modStartup.h"
 #include "valuations/modValuations.h"
@@ -338,8 +339,8 @@ void frmValuation::cmdApply_Click()
         }
         const QDate date = platform::FromStoredDate(m_valuation->ValuationDate());
         if (date.isValid() && date > platform::Today()) {
-            if (Box(QStringLiteral("Warning"), QStringLiteral("The valuation date is in the future. Continue to save?"), true, true,
-                    false) != QLatin1String("Yes")) {
+            if (modGeneral::AnswerOf(Box(QStringLiteral("Warning"), QStringLiteral("The valuation date is in the future. Continue to save?"),
+                                         true, true, false)) != modGeneral::Answer::Yes) {
                 cmdApply->setEnabled(false);
                 return;
             }
@@ -351,10 +352,10 @@ void frmValuation::cmdApply_Click()
             for (qint32 i = 1; i <= stored.Count(); ++i) {
                 const QDate other = platform::FromStoredDate(stored.Item(i)->ValuationDate());
                 if (other.isValid() && date.isValid() && other > date) {
-                    if (Box(QStringLiteral("Confirmation"),
-                            QStringLiteral("Other valuations have a date more recent than the specified present valuation. "
-                                           "Continue to save?"),
-                            true, true, false) != QLatin1String("Yes")) {
+                    if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"),
+                                                 QStringLiteral("Other valuations have a date more recent than the specified "
+                                                                "present valuation. Continue to save?"),
+                                                 true, true, false)) != modGeneral::Answer::Yes) {
                         cmdApply->setEnabled(false);
                         return;
                     }
@@ -393,3 +394,7 @@ void frmValuation::cmdApply_Click()
 void frmValuation::cmdClose_Click() { hide(); }
 
 void frmValuation::reject() { cmdClose_Click(); }
+
+void frmValuation::SetCaption(const QString& caption) { uscTitleBar1->SetCaption(caption); }
+
+void frmValuation::SetPresent(bool present) { chkPresent->setChecked(present); }

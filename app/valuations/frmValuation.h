@@ -22,19 +22,8 @@ class uscTitleBar;
 // current-valuation mark when needed and writes the record.
 class frmValuation : public QDialog {
     Q_OBJECT
-public:
-    explicit frmValuation(QWidget* parent = nullptr);
-    ~frmValuation() override;
-
-    void SetPennet(std::shared_ptr<CItem> item) { m_pennet = std::move(item); }
-    std::shared_ptr<CItem> Pennet() const { return m_pennet; }
-    // Takes the record (not in edit; the dialog starts the edit) or, with
-    // nothing, makes a new one for the item, and fills the dialog.
-    void SetValuation(std::shared_ptr<CValuation> valuation);
-    std::shared_ptr<CValuation> Valuation() const { return m_valuation; }
-    bool Changed() const { return m_changed; }
-    bool Filling() const { return m_filling; }
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* fraValuationEntry = nullptr;
     QLabel* lblValuationDate = nullptr;
@@ -54,6 +43,23 @@ public:
     QLineEdit* txtAmount = nullptr;
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    explicit frmValuation(QWidget* parent = nullptr);
+    ~frmValuation() override;
+
+    void SetPennet(std::shared_ptr<CItem> item) { m_pennet = std::move(item); }
+    std::shared_ptr<CItem> Pennet() const { return m_pennet; }
+    // Takes the record (not in edit; the dialog starts the edit) or, with
+    // nothing, makes a new one for the item, and fills the dialog.
+    void SetValuation(std::shared_ptr<CValuation> valuation);
+    std::shared_ptr<CValuation> Valuation() const { return m_valuation; }
+    bool Changed() const { return m_changed; }
+    bool Filling() const { return m_filling; }
+    // The title-bar caption.
+    void SetCaption(const QString& caption);
+    // Marks the valuation as the item's current one.
+    void SetPresent(bool present);
 
 public slots:
     void reject() override;

@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
 #include "shell/modStartup.h"
@@ -210,8 +211,8 @@ void frmValuationHistory::cmdValuationNew_Click()
         dialog.SetValuation(nullptr);
         // An item's first valuation starts as its current one.
         if (lstHistory->topLevelItemCount() == 0)
-            dialog.chkPresent->setChecked(true);
-        dialog.uscTitleBar1->SetCaption(QStringLiteral("Add Valuation"));
+            dialog.SetPresent(true);
+        dialog.SetCaption(QStringLiteral("Add Valuation"));
         platform::ui::RunModal(dialog);
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("cmdValuationNew_Click"), e);
@@ -230,7 +231,7 @@ void frmValuationHistory::EditValuation()
         frmValuation dialog;
         dialog.SetPennet(m_pennet);
         dialog.SetValuation(valuation);
-        dialog.uscTitleBar1->SetCaption(QStringLiteral("Edit Valuation"));
+        dialog.SetCaption(QStringLiteral("Edit Valuation"));
         platform::ui::RunModal(dialog);
         if (dialog.Changed())
             PopulateValuationHistory();
@@ -250,7 +251,7 @@ void frmValuationHistory::cmdValuationRemove_Click()
         const bool variance = valuation.ValuationType() == 9999;
         const QString question = variance ? QStringLiteral("Are you sure you wish to remove this variance entry?")
                                           : QStringLiteral("Are you sure you wish to remove this valuation?");
-        if (Box(QStringLiteral("Confirmation"), question, true, true, false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) != modGeneral::Answer::Yes)
             return;
         const qint32 id = valuation.ID();
         {
@@ -301,7 +302,7 @@ void frmValuationHistory::cmdTypeRemove_Click()
         const QString question =
             QStringLiteral("If you remove this valuation type all valuations with this type will be amended to a type of (none).") +
             QStringLiteral("\r\n") + QStringLiteral("Are you sure you want to remove this valuation type?");
-        if (Box(QStringLiteral("Confirmation"), question, true, true, false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) != modGeneral::Answer::Yes)
             return;
         const qint32 id = IdOfKey(key);
         {
@@ -331,7 +332,7 @@ void frmValuationHistory::cmdPrint_Click()
                             modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString());
         rs.Close();
         frmMain* main = frmMain::Instance();
-        const qint32 itemId = main && main->mobjCurrentItem ? main->mobjCurrentItem->ID() : m_pennet->ID();
+        const qint32 itemId = main && main->CurrentItem() ? main->CurrentItem()->ID() : m_pennet->ID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Valuation History");
         request.configure = [&captions](platform::report::Report& report) {

@@ -16,17 +16,8 @@ class uscTitleBar;
 // window modally and unloads it; every change is written when it is made.
 class frmValuationHistory : public QDialog {
     Q_OBJECT
-public:
-    explicit frmValuationHistory(QWidget* parent = nullptr);
-    ~frmValuationHistory() override;
-
-    // Stores the item and fills the lists.
-    void SetPennet(std::shared_ptr<CItem> item);
-    std::shared_ptr<CItem> Pennet() const { return m_pennet; }
-
-    // The history row's "Type" text of a type ID.
-    QString TypeName(qint32 typeId) const;
-
+private:
+    // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* fraHistory = nullptr;
     QTreeWidget* lstHistory = nullptr;
@@ -41,6 +32,17 @@ public:
     QPushButton* cmdTypeRemove = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdClose = nullptr;
+
+public:
+    explicit frmValuationHistory(QWidget* parent = nullptr);
+    ~frmValuationHistory() override;
+
+    // Stores the item and fills the lists.
+    void SetPennet(std::shared_ptr<CItem> item);
+    std::shared_ptr<CItem> Pennet() const { return m_pennet; }
+
+    // The history row's "Type" text of a type ID.
+    QString TypeName(qint32 typeId) const;
 
     static constexpr int kTypeNameLength = 50;
 

@@ -16,7 +16,7 @@
 
 namespace modValuations {
 
-QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+QString FormColour() { return modGeneral::FormColour(); }
 
 QString Box(const QString& title, const QString& text, bool yes, bool no, bool ok)
 {

@@ -8,6 +8,7 @@
 #include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
+#include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "valuations/frmCostSchedule.h"
 #include "valuations/modValuations.h"
@@ -171,7 +172,7 @@ void uscCostSchedule::cmdAdd_Click()
         entry->SetCreatedDate(platform::ToStoredDate(platform::Today()));
         frmCostSchedule dialog;
         dialog.SetCostSchedule(entry);
-        dialog.cmdCancel->setText(QStringLiteral("Cancel"));
+        dialog.SetCancelCaption(QStringLiteral("Cancel"));
         platform::ui::RunModal(dialog);
         QCoreApplication::processEvents();
         if (!dialog.Cancelled())
@@ -191,7 +192,7 @@ void uscCostSchedule::cmdEdit_Click()
         entry->Load(IdOfKey(key));
         entry->BeginEdit();
         frmCostSchedule dialog;
-        dialog.cmdCancel->setText(QStringLiteral("Close"));
+        dialog.SetCancelCaption(QStringLiteral("Close"));
         dialog.SetCostSchedule(entry);
         platform::ui::RunModal(dialog);
         if (!dialog.Cancelled())
@@ -207,8 +208,8 @@ void uscCostSchedule::cmdRemove_Click()
     if (key.isEmpty())
         return;
     try {
-        if (Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to remove this cost entry?"), true, true,
-                false) != QLatin1String("Yes"))
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to remove this cost entry?"),
+                                     true, true, false)) != modGeneral::Answer::Yes)
             return;
         CCostSchedule entry;
         entry.Load(IdOfKey(key));

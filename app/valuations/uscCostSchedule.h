@@ -14,6 +14,20 @@ class QTreeWidget;
 // edited in the cost entry dialog and written when it is saved.
 class uscCostSchedule : public QWidget {
     Q_OBJECT
+private:
+    // Controls, each named after its member.
+    QTreeWidget* lstCosts = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblTotBudget = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblTotActual = nullptr;
+    QFrame* Line1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* lblBalance = nullptr;
+
 public:
     explicit uscCostSchedule(QWidget* parent = nullptr);
     ~uscCostSchedule() override;
@@ -26,18 +40,6 @@ public:
 
     platform::Currency TotalBudget() const { return m_budget; }
     platform::Currency TotalActual() const { return m_actual; }
-
-    QTreeWidget* lstCosts = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdRemove = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lblTotBudget = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* lblTotActual = nullptr;
-    QFrame* Line1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* lblBalance = nullptr;
 
 private:
     void cmdAdd_Click();

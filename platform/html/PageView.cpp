@@ -1,4 +1,5 @@
 #include "platform/html/PageView.h"
+#include "platform/html/PageView_p.h"
 
 #include "platform/core/ComError.h"
 #include "platform/ui/Fonts.h"
@@ -278,30 +279,31 @@ void AllowEngineWithoutSandboxForRoot()
 // ---- PageView ------------------------------------------------------------------
 
 PageView::PageView(Browser* browser, QWidget* parent)
-    : QWebEngineView(parent), m_browser(browser)
+    : QWebEngineView(parent), d(std::make_unique<Private>())
 {
-    m_profile = new QWebEngineProfile();   // off the record: nothing written to disk
-    m_handler = new detail::PageSchemeHandler(*this);
-    m_handler->setParent(this);
-    m_profile->installUrlSchemeHandler(kScheme, m_handler);
-    m_page = new detail::ViewPage(m_profile, this);
-    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    d->m_browser = browser;
+    d->m_profile = new QWebEngineProfile();   // off the record: nothing written to disk
+    d->m_handler = new detail::PageSchemeHandler(*this);
+    d->m_handler->setParent(this);
+    d->m_profile->installUrlSchemeHandler(kScheme, d->m_handler);
+    d->m_page = new detail::ViewPage(d->m_profile, this);
+    d->m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    d->m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    d->m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 
-    m_bridge = new detail::ViewBridge(*this);
-    m_bridge->setParent(this);
-    m_channel = new QWebChannel(this);
-    m_channel->registerObject(QStringLiteral("rkBridge"), m_bridge);
-    m_page->setWebChannel(m_channel);
+    d->m_bridge = new detail::ViewBridge(*this);
+    d->m_bridge->setParent(this);
+    d->m_channel = new QWebChannel(this);
+    d->m_channel->registerObject(QStringLiteral("rkBridge"), d->m_bridge);
+    d->m_page->setWebChannel(d->m_channel);
 
     const QString channelJs = ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (channelJs.isEmpty())
         qWarning("the web channel script is missing: the view cannot report input");
-    m_page->scripts().insert(Script(QStringLiteral("rk-top"), channelJs + QLatin1String(kTopScript), false));
-    m_page->scripts().insert(Script(QStringLiteral("rk-fonts"), FontScript(), true));
-    m_page->scripts().insert(Script(QStringLiteral("rk-frame"), QLatin1String(kFrameScript), true));
-    setPage(m_page);
+    d->m_page->scripts().insert(Script(QStringLiteral("rk-top"), channelJs + QLatin1String(kTopScript), false));
+    d->m_page->scripts().insert(Script(QStringLiteral("rk-fonts"), FontScript(), true));
+    d->m_page->scripts().insert(Script(QStringLiteral("rk-frame"), QLatin1String(kFrameScript), true));
+    setPage(d->m_page);
     // The pages are screens of the program, not documents to go back in or reload.
     setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -316,14 +318,16 @@ PageView::PageView(Browser* browser, QWidget* parent)
 
 PageView::~PageView() { ReleasePage(); }
 
+Browser* PageView::Model() const { return d->m_browser; }
+
 void PageView::ReleasePage()
 {
-    m_queued.clear();
+    d->m_queued.clear();
     // The page goes before the profile it was made with.
-    delete m_page;
-    m_page = nullptr;
-    delete m_profile;
-    m_profile = nullptr;
+    delete d->m_page;
+    d->m_page = nullptr;
+    delete d->m_profile;
+    d->m_profile = nullptr;
 }
 
 QUrl PageView::FileViewUrl(const QString& path)
@@ -341,43 +345,43 @@ QUrl PageView::ViewUrl(const Frame& frame) const
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("rkf"), frame.Path());
     query.addQueryItem(QStringLiteral("rkg"), QString::number(frame.Generation()));
-    const auto state = m_frames.find(frame.Path());
-    query.addQueryItem(QStringLiteral("rks"), QString::number(state == m_frames.end() ? 0 : state->second.mark));
+    const auto state = d->m_frames.find(frame.Path());
+    query.addQueryItem(QStringLiteral("rks"), QString::number(state == d->m_frames.end() ? 0 : state->second.mark));
     url.setQuery(query);
     return url;
 }
 
 void PageView::OnFrameLoaded(Frame* frame)
 {
-    if (m_page && Swap(frame))
+    if (d->m_page && Swap(frame))
         return;
     const QString path = frame->Path();
-    for (auto it = m_frames.begin(); it != m_frames.end();) {
+    for (auto it = d->m_frames.begin(); it != d->m_frames.end();) {
         if (!path.isEmpty() && !it->first.startsWith(path + QLatin1Char('.')))
             ++it;
         else
-            it = m_frames.erase(it);
+            it = d->m_frames.erase(it);
     }
-    FrameState& state = m_frames[path];
-    state = FrameState{};
+    Private::FrameState& state = d->m_frames[path];
+    state = Private::FrameState{};
     state.generation = frame->Generation();
-    state.mark = ++m_marks;
+    state.mark = ++d->m_marks;
 
-    if (!m_page)
+    if (!d->m_page)
         return;
     if (path.isEmpty()) {
-        m_page->load(ViewUrl(*frame));
+        d->m_page->load(ViewUrl(*frame));
         return;
     }
     // A frame whose page is already shown is moved there; otherwise the page
     // holding it will ask for its current document when it loads.
     const QString parentPath = frame->Parent()->Path();
-    auto parent = m_frames.find(parentPath);
-    if (parent != m_frames.end() && parent->second.ready) {
-        ++m_sent;
+    auto parent = d->m_frames.find(parentPath);
+    if (parent != d->m_frames.end() && parent->second.ready) {
+        ++d->m_sent;
         RunScript(QStringLiteral("window.__rkNavigate && __rkNavigate(%1, %2)")
                       .arg(Json(path), Json(ViewUrl(*frame).toString(QUrl::FullyEncoded))),
-                  [this](const QVariant&) { ++m_applied; });
+                  [this](const QVariant&) { ++d->m_applied; });
     }
 }
 
@@ -463,10 +467,10 @@ std::optional<QString> AttributeOf(const Element& el, const QString& name)
 bool PageView::Swap(Frame* frame)
 {
     const QString path = frame->Path();
-    auto it = m_frames.find(path);
-    if (it == m_frames.end() || !it->second.ready || !it->second.shown || !frame->Doc())
+    auto it = d->m_frames.find(path);
+    if (it == d->m_frames.end() || !it->second.ready || !it->second.shown || !frame->Doc())
         return false;
-    FrameState& state = it->second;
+    Private::FrameState& state = it->second;
     const Document& before = *state.shown;
     const Document& after = *frame->Doc();
     if (!before.Url().isLocalFile() || !frame->Url().isLocalFile() ||
@@ -533,7 +537,7 @@ bool PageView::Swap(Frame* frame)
     }
 
     const int shownMark = state.mark;
-    const int mark = ++m_marks;
+    const int mark = ++d->m_marks;
     state.generation = frame->Generation();
     state.mark = mark;
     const QString script = QStringLiteral("window.__rkSwap && __rkSwap(%1, %2, %3, %4, %5, %6)")
@@ -545,12 +549,12 @@ bool PageView::Swap(Frame* frame)
     state.ready = true;
     state.pending.clear();
     state.shown = frame->Doc();
-    ++m_sent;
+    ++d->m_sent;
     RunScript(script, [this, path, mark](const QVariant& done) {
-        ++m_applied;
+        ++d->m_applied;
         // The view no longer held what it was thought to show: load it all.
-        auto it = m_frames.find(path);
-        if (!done.toBool() && it != m_frames.end() && it->second.mark == mark)
+        auto it = d->m_frames.find(path);
+        if (!done.toBool() && it != d->m_frames.end() && it->second.mark == mark)
             Reload();
     });
     Send(path, mark, FormState(after) + patches);
@@ -559,20 +563,20 @@ bool PageView::Swap(Frame* frame)
 
 void PageView::Reload()
 {
-    m_frames.clear();
-    if (!m_page || !m_browser || m_browser->Top().Generation() == 0)
+    d->m_frames.clear();
+    if (!d->m_page || !d->m_browser || d->m_browser->Top().Generation() == 0)
         return;
-    std::vector<const Frame*> frames{&m_browser->Top()};
+    std::vector<const Frame*> frames{&d->m_browser->Top()};
     for (size_t i = 0; i < frames.size(); ++i) {
         for (const auto& child : frames[i]->Frames())
             frames.push_back(child.get());
         if (frames[i]->Generation() > 0) {
-            FrameState& state = m_frames[frames[i]->Path()];
+            Private::FrameState& state = d->m_frames[frames[i]->Path()];
             state.generation = frames[i]->Generation();
-            state.mark = ++m_marks;
+            state.mark = ++d->m_marks;
         }
     }
-    m_page->load(ViewUrl(m_browser->Top()));
+    d->m_page->load(ViewUrl(d->m_browser->Top()));
 }
 
 // Values, checks and choices are not markup: what the model holds for them
@@ -604,8 +608,8 @@ QStringList PageView::FormState(const Document& doc) const
 
 void PageView::OnPatched(Frame* frame, const Patch& patch)
 {
-    auto it = m_frames.find(frame->Path());
-    if (it == m_frames.end() || !it->second.served || it->second.generation != frame->Generation())
+    auto it = d->m_frames.find(frame->Path());
+    if (it == d->m_frames.end() || !it->second.served || it->second.generation != frame->Generation())
         return;   // the document the view is about to be served holds the change already
     QJsonObject json;
     json[QStringLiteral("index")] = patch.index;
@@ -659,62 +663,62 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
 
 void PageView::Send(const QString& path, int mark, const QStringList& patches)
 {
-    if (patches.isEmpty() || !m_page)
+    if (patches.isEmpty() || !d->m_page)
         return;
-    ++m_sent;
+    ++d->m_sent;
     RunScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
                   .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(','))),
-              [this](const QVariant&) { ++m_applied; });
+              [this](const QVariant&) { ++d->m_applied; });
 }
 
 void PageView::Queue(const QString& path, int mark, const QString& patch)
 {
-    if (!m_page)
+    if (!d->m_page)
         return;
-    if (m_queued.isEmpty() || m_queued.last().path != path || m_queued.last().mark != mark)
-        m_queued.append(Batch{path, mark, {}});
-    m_queued.last().patches << patch;
-    if (!m_sendPosted) {
-        m_sendPosted = true;
+    if (d->m_queued.isEmpty() || d->m_queued.last().path != path || d->m_queued.last().mark != mark)
+        d->m_queued.append(Private::Batch{path, mark, {}});
+    d->m_queued.last().patches << patch;
+    if (!d->m_sendPosted) {
+        d->m_sendPosted = true;
         QMetaObject::invokeMethod(this, &PageView::SendQueued, Qt::QueuedConnection);
     }
 }
 
 void PageView::SendQueued()
 {
-    m_sendPosted = false;
-    const QList<Batch> batches = std::exchange(m_queued, {});
-    if (batches.isEmpty() || !m_page)
+    d->m_sendPosted = false;
+    const QList<Private::Batch> batches = std::exchange(d->m_queued, {});
+    if (batches.isEmpty() || !d->m_page)
         return;
     QString script;
-    for (const Batch& batch : batches)
+    for (const Private::Batch& batch : batches)
         script += QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3]);")
                       .arg(Json(batch.path), QString::number(batch.mark), batch.patches.join(QLatin1Char(',')));
-    ++m_sent;
-    m_page->runJavaScript(script, [this](const QVariant&) { ++m_applied; });
+    ++d->m_sent;
+    d->m_page->runJavaScript(script, [this](const QVariant&) { ++d->m_applied; });
 }
 
 void PageView::RunScript(const QString& script, const std::function<void(const QVariant&)>& done)
 {
-    if (!m_page)
+    if (!d->m_page)
         return;
     // The page runs scripts in the order given: the changes made before
     // this script go first.
-    if (!m_queued.isEmpty())
+    if (!d->m_queued.isEmpty())
         SendQueued();
-    m_page->runJavaScript(script, done);
+    d->m_page->runJavaScript(script, done);
 }
 
 void PageView::OnReport(const QString& text)
 {
-    if (!m_browser)
+    if (!d->m_browser)
         return;
     const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString path = json.value(QStringLiteral("frame")).toString();
     const int mark = json.value(QStringLiteral("generation")).toInt();
     const QString type = json.value(QStringLiteral("type")).toString();
-    auto it = m_frames.find(path);
-    const bool current = it != m_frames.end() && it->second.served && it->second.mark == mark;
+    auto it = d->m_frames.find(path);
+    const bool current = it != d->m_frames.end() && it->second.served && it->second.mark == mark;
     if (type == QLatin1String("ready")) {
         if (current && !it->second.ready) {
             it->second.ready = true;
@@ -738,7 +742,7 @@ void PageView::OnReport(const QString& text)
     if (json.contains(QStringLiteral("selectedIndex")))
         event.selectedIndex = json.value(QStringLiteral("selectedIndex")).toInt();
     try {
-        m_browser->ApplyViewEvent(event);
+        d->m_browser->ApplyViewEvent(event);
     } catch (const ComError& e) {
         qWarning("page event %s: %s", qPrintable(type), qPrintable(e.Description()));
         emit HandlerFailed(e.Description());
@@ -750,14 +754,14 @@ void PageView::OnReport(const QString& text)
 
 bool PageView::MayServe(const QString& path) const
 {
-    if (!m_browser || !QFileInfo(path).isFile())
+    if (!d->m_browser || !QFileInfo(path).isFile())
         return false;
     const QString clean = QDir::cleanPath(path);
     // The program's font faces.
     for (const platform::ui::PageFontFace& face : platform::ui::PageFontFaces())
         if (QDir::cleanPath(face.file) == clean)
             return true;
-    std::vector<const Frame*> frames{&m_browser->Top()};
+    std::vector<const Frame*> frames{&d->m_browser->Top()};
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame* frame = frames[i];
         for (const auto& child : frame->Frames())
@@ -782,22 +786,22 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
     const QUrl url = job->requestUrl();
     const QString path = url.path(QUrl::FullyDecoded);
     const QUrlQuery query(url);
-    if (!m_browser || url.host() != kHost) {
+    if (!d->m_browser || url.host() != kHost) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     if (query.hasQueryItem(QStringLiteral("rkf"))) {
         const QString framePath = query.queryItemValue(QStringLiteral("rkf"));
-        Frame* frame = m_browser->FrameAt(framePath);
+        Frame* frame = d->m_browser->FrameAt(framePath);
         if (!frame || frame->Generation() == 0) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto it = m_frames.find(framePath);
-        if (it == m_frames.end()) {
-            it = m_frames.emplace(framePath, FrameState{}).first;
+        auto it = d->m_frames.find(framePath);
+        if (it == d->m_frames.end()) {
+            it = d->m_frames.emplace(framePath, Private::FrameState{}).first;
             it->second.generation = frame->Generation();
-            it->second.mark = ++m_marks;
+            it->second.mark = ++d->m_marks;
         }
         if (query.queryItemValue(QStringLiteral("rkg")).toInt() != frame->Generation() ||
             query.queryItemValue(QStringLiteral("rks")).toInt() != it->second.mark ||
@@ -805,7 +809,7 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
             job->redirect(ViewUrl(*frame));
             return;
         }
-        FrameState& state = it->second;
+        Private::FrameState& state = it->second;
         state.generation = frame->Generation();
         state.served = true;
         state.ready = false;
@@ -830,15 +834,15 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
 
 bool PageView::IsShown() const
 {
-    if (!m_browser || m_browser->Top().Generation() == 0)
+    if (!d->m_browser || d->m_browser->Top().Generation() == 0)
         return false;
-    std::vector<const Frame*> frames{&m_browser->Top()};
+    std::vector<const Frame*> frames{&d->m_browser->Top()};
     for (size_t i = 0; i < frames.size(); ++i) {
         for (const auto& child : frames[i]->Frames())
             frames.push_back(child.get());
-        auto it = m_frames.find(frames[i]->Path());
+        auto it = d->m_frames.find(frames[i]->Path());
         if (frames[i]->Generation() > 0 &&
-            (it == m_frames.end() || !it->second.ready || it->second.generation != frames[i]->Generation()))
+            (it == d->m_frames.end() || !it->second.ready || it->second.generation != frames[i]->Generation()))
             return false;
     }
     return true;
@@ -847,7 +851,7 @@ bool PageView::IsShown() const
 void PageView::WaitUntilShown(int timeoutMs)
 {
     SendQueued();
-    WaitFor([this] { return IsShown() && m_applied >= m_sent; }, timeoutMs,
+    WaitFor([this] { return IsShown() && d->m_applied >= d->m_sent; }, timeoutMs,
             QStringLiteral("the page to show"));
 }
 
@@ -855,7 +859,7 @@ QVariant PageView::Evaluate(const QString& framePath, const QString& expression,
 {
     // Shared with the callback, which may come after a time-out.
     auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    if (!m_page)
+    if (!d->m_page)
         return {};
     const QString script =
         QStringLiteral("(function () { var w = window; var p = %1; if (p !== '') { var parts = p.split('.');"

@@ -22,17 +22,14 @@
 
 #include "platform/html/Browser.h"
 
-#include <QPointer>
 #include <QVariant>
 #include <QWebEnginePage>
-#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <functional>
-#include <map>
+#include <memory>
 
-class QWebChannel;
-class QWebEngineProfile;
+class QWebEngineUrlRequestJob;
 
 namespace platform::html {
 
@@ -46,41 +43,9 @@ void AllowEngineWithoutSandboxForRoot();
 void RegisterPageScheme();
 QByteArray PageSchemeName();
 
-class PageView;
-
 namespace detail {
-
-// Receives the injected script's reports (main frame only; other frames
-// report through window.top).
-class ViewBridge : public QObject {
-    Q_OBJECT
-public:
-    explicit ViewBridge(PageView& view) : m_view(view) {}
-public slots:
-    void report(const QString& json);
-private:
-    PageView& m_view;
-};
-
-class ViewPage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    ViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int line, const QString& source) override;
-};
-
-class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
-    Q_OBJECT
-public:
-    explicit PageSchemeHandler(PageView& view) : QWebEngineUrlSchemeHandler(nullptr), m_view(view) {}
-    void requestStarted(QWebEngineUrlRequestJob* job) override;
-private:
-    PageView& m_view;
-};
-
+class ViewBridge;
+class PageSchemeHandler;
 }  // namespace detail
 
 class PageView : public QWebEngineView {
@@ -89,7 +54,7 @@ public:
     explicit PageView(Browser* browser, QWidget* parent = nullptr);
     ~PageView() override;
 
-    Browser* Model() const { return m_browser; }
+    Browser* Model() const;
 
     // Whether every frame of the model shows its current document.
     bool IsShown() const;
@@ -112,14 +77,9 @@ signals:
 private:
     friend class detail::ViewBridge;
     friend class detail::PageSchemeHandler;
-    struct FrameState {
-        int generation = 0;      // the model's
-        int mark = 0;            // the view's, unique to each document it is given
-        bool served = false;
-        bool ready = false;
-        QStringList pending;     // patches in JSON, waiting for the frame to be ready
-        DocumentPtr shown;       // the model's document the frame shows
-    };
+    // The view's state: PageView_p.h.
+    class Private;
+    std::unique_ptr<Private> d;
 
     void ReleasePage();
     void OnFrameLoaded(Frame* frame);
@@ -139,24 +99,6 @@ private:
     QString Markup(const Node& node, bool childrenOnly) const;
     QString AttributeText(const Element& el, const QString& name, const QString& value) const;
     bool MayServe(const QString& path) const;
-
-    QPointer<Browser> m_browser;
-    QWebEngineProfile* m_profile = nullptr;
-    detail::ViewPage* m_page = nullptr;
-    detail::PageSchemeHandler* m_handler = nullptr;
-    QWebChannel* m_channel = nullptr;
-    detail::ViewBridge* m_bridge = nullptr;
-    std::map<QString, FrameState> m_frames;
-    struct Batch {
-        QString path;
-        int mark = 0;
-        QStringList patches;
-    };
-    QList<Batch> m_queued;
-    bool m_sendPosted = false;
-    int m_sent = 0;
-    int m_applied = 0;
-    int m_marks = 0;
 };
 
 }  // namespace platform::html

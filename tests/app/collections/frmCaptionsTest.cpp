@@ -4,12 +4,15 @@
 #include "CollectionsTestSupport.h"
 
 #include "collections/frmCaptions.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+using testsupport::Child;
 
 using testsupport::ScriptedPrompter;
 
@@ -35,8 +38,8 @@ protected:
     QStringList Column(int column) const
     {
         QStringList texts;
-        for (int i = 0; i < dialog->lstCaptions->topLevelItemCount(); ++i)
-            texts << dialog->lstCaptions->topLevelItem(i)->text(column);
+        for (int i = 0; i < Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItemCount(); ++i)
+            texts << Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItem(i)->text(column);
         return texts;
     }
     void Open()
@@ -48,7 +51,7 @@ protected:
     {
         const int row = Column(0).indexOf(field);
         ASSERT_GE(row, 0) << field.toStdString();
-        dialog->lstCaptions->setCurrentItem(dialog->lstCaptions->topLevelItem(row));
+        Child<QTreeWidget>(*dialog, "lstCaptions")->setCurrentItem(Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItem(row));
     }
     QString Stored(qint32 collection, const QString& field)
     {
@@ -65,19 +68,19 @@ TEST_F(frmCaptionsTest, ListsEveryCollectionAndStartsAtTheOpenOne)
 {
     Open();
     QStringList names;
-    for (int i = 0; i < dialog->cmbCollections->count(); ++i)
-        names << dialog->cmbCollections->itemText(i);
+    for (int i = 0; i < Child<QComboBox>(*dialog, "cmbCollections")->count(); ++i)
+        names << Child<QComboBox>(*dialog, "cmbCollections")->itemText(i);
     EXPECT_EQ(names, (QStringList{"Alpha", "Beta", "Layouts"}));
-    EXPECT_EQ(dialog->cmbCollections->currentText(), QStringLiteral("Alpha"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbCollections")->currentText(), QStringLiteral("Alpha"));
     EXPECT_EQ(Column(0), (QStringList{"AlarmCode", "Category", "Title"}));
     EXPECT_EQ(Column(1), (QStringList{"Alarm Code", "Category", "Title"}));
-    EXPECT_EQ(dialog->lstCaptions->topLevelItem(0)->data(0, Qt::UserRole).toString().left(1), QStringLiteral("C"));
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItem(0)->data(0, Qt::UserRole).toString().left(1), QStringLiteral("C"));
 
     // Typing does nothing in the collection box; the arrow keys move it.
-    QTest::keyClick(dialog->cmbCollections, Qt::Key_L);
-    EXPECT_EQ(dialog->cmbCollections->currentText(), QStringLiteral("Alpha"));
-    QTest::keyClick(dialog->cmbCollections, Qt::Key_Down);
-    EXPECT_EQ(dialog->cmbCollections->currentText(), QStringLiteral("Beta"));
+    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_L);
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbCollections")->currentText(), QStringLiteral("Alpha"));
+    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Down);
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbCollections")->currentText(), QStringLiteral("Beta"));
     EXPECT_EQ(dialog->ChosenCollection(), beta);
 }
 
@@ -95,7 +98,7 @@ TEST_F(frmCaptionsTest, RenamesAreStoredTrimmedAndMarkTheOpenCollection)
     {
         ScriptedPrompter prompts;
         prompts.ExpectInput(kTitle, kPrompt, QStringLiteral("  Name of loco  "));
-        dialog->cmdEdit->click();
+        Child<QPushButton>(*dialog, "cmdEdit")->click();
     }
     EXPECT_EQ(Stored(alpha, QStringLiteral("Title")), QStringLiteral("Name of loco"));
     EXPECT_EQ(Column(3).last(), QStringLiteral("Name of loco"));
@@ -103,16 +106,16 @@ TEST_F(frmCaptionsTest, RenamesAreStoredTrimmedAndMarkTheOpenCollection)
 
     // Another collection's caption changes the database but not the open collection.
     Open();
-    dialog->cmbCollections->setCurrentIndex(1);
+    Child<QComboBox>(*dialog, "cmbCollections")->setCurrentIndex(1);
     Select(QStringLiteral("Title"));
     {
         ScriptedPrompter prompts;
         prompts.ExpectInput(kTitle, kPrompt, QStringLiteral("Outing"));
-        dialog->cmdEdit->click();
+        Child<QPushButton>(*dialog, "cmdEdit")->click();
     }
     EXPECT_EQ(Stored(beta, QStringLiteral("Title")), QStringLiteral("Outing"));
     EXPECT_FALSE(dialog->CaptionChanged());
-    dialog->cmdClose->click();
+    Child<QPushButton>(*dialog, "cmdClose")->click();
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -136,7 +139,7 @@ TEST_F(frmCaptionsTest, ACaptionOfAnotherFieldIsRefusedButALetterCaseChangeIsNot
         prompts.ExpectInput(kTitle, kPrompt, QLatin1String(c.answer));
         if (c.refused)
             prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Caption name already exists. Caption not updated."));
-        dialog->cmdEdit->click();
+        Child<QPushButton>(*dialog, "cmdEdit")->click();
         EXPECT_EQ(Stored(alpha, QLatin1String(c.field)), QLatin1String(c.stored)) << c.answer;
     }
 }

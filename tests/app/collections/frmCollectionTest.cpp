@@ -5,6 +5,7 @@
 #include "collections/frmCollection.h"
 #include "data/CCollection.h"
 #include "shell/frmError.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+using testsupport::Child;
 
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
@@ -54,7 +57,7 @@ protected:
     void ExpectErrorWindow(ScriptedModalRunner& runner, const QString& procedure)
     {
         runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
-            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), procedure);
             d.reject();
         });
     }
@@ -65,24 +68,24 @@ TEST_F(frmCollectionTest, AddingTakesTheTypesDefaultCaptionsAndTheSettingsRow)
     frmCollection dialog;
     dialog.show();
     EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Inventory"));
-    EXPECT_EQ(Entries(dialog.cmbInventoryType),
+    EXPECT_EQ(Entries(Child<QComboBox>(dialog, "cmbInventoryType")),
               (QStringList{"(none specified)", "general inventory", "model inventory", "spotting inventory"}));
-    EXPECT_TRUE(dialog.cmbInventoryType->isEnabled());
-    EXPECT_FALSE(dialog.optDefault->isEnabled());
-    QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("  Steam  "));
-    EXPECT_FALSE(dialog.cmdApply->isEnabled()) << "a name alone does not make a type";
+    EXPECT_TRUE(Child<QComboBox>(dialog, "cmbInventoryType")->isEnabled());
+    EXPECT_FALSE(Child<QRadioButton>(dialog, "optDefault")->isEnabled());
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("  Steam  "));
+    EXPECT_FALSE(Child<QPushButton>(dialog, "cmdApply")->isEnabled()) << "a name alone does not make a type";
 
-    dialog.cmbInventoryType->setCurrentIndex(2);
-    EXPECT_TRUE(dialog.cmdApply->isEnabled());
-    ASSERT_EQ(dialog.lstCaptions->topLevelItemCount(), 19);
-    const int alarm = Column(dialog.lstCaptions, 0).indexOf(QStringLiteral("AlarmCode"));
+    Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(2);
+    EXPECT_TRUE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
+    ASSERT_EQ(Child<QTreeWidget>(dialog, "lstCaptions")->topLevelItemCount(), 19);
+    const int alarm = Column(Child<QTreeWidget>(dialog, "lstCaptions"), 0).indexOf(QStringLiteral("AlarmCode"));
     ASSERT_GE(alarm, 0);
-    const QTreeWidgetItem* row = dialog.lstCaptions->topLevelItem(alarm);
+    const QTreeWidgetItem* row = Child<QTreeWidget>(dialog, "lstCaptions")->topLevelItem(alarm);
     EXPECT_EQ(row->text(1), QStringLiteral("Alarm Code"));
     EXPECT_EQ(row->text(2), QStringLiteral("Text (10 chars)"));
     EXPECT_EQ(row->text(3), QStringLiteral("Catalogue number"));
 
-    dialog.cmdApply->click();
+    Child<QPushButton>(dialog, "cmdApply")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.ChangesMade());
     const qint32 id = dialog.Collection()->ID();
@@ -110,18 +113,18 @@ TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
     dialog.SetInventoryFunction(1);
     dialog.show();
     EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Model Inventory"));
-    EXPECT_EQ(Entries(dialog.cmbInventoryType), QStringList{QStringLiteral("model inventory")});
-    EXPECT_FALSE(dialog.cmbInventoryType->isEnabled());
-    EXPECT_FALSE(dialog.cmbCollections->isEnabled());
+    EXPECT_EQ(Entries(Child<QComboBox>(dialog, "cmbInventoryType")), QStringList{QStringLiteral("model inventory")});
+    EXPECT_FALSE(Child<QComboBox>(dialog, "cmbInventoryType")->isEnabled());
+    EXPECT_FALSE(Child<QComboBox>(dialog, "cmbCollections")->isEnabled());
 
-    dialog.optCopy->click();
-    EXPECT_TRUE(dialog.cmbCollections->isEnabled());
-    EXPECT_EQ(Entries(dialog.cmbCollections), (QStringList{"Another", "Diesel"}));
-    EXPECT_EQ(dialog.cmbCollections->currentText(), QStringLiteral("Diesel")) << "starts at the open collection";
-    EXPECT_EQ(Column(dialog.lstCaptions, 3), (QStringList{"Running number", "Loco"}));
-    dialog.chkReference->setChecked(true);
-    dialog.txtCollectionName->setText(QStringLiteral("Diesel two"));
-    dialog.cmdApply->click();
+    Child<QRadioButton>(dialog, "optCopy")->click();
+    EXPECT_TRUE(Child<QComboBox>(dialog, "cmbCollections")->isEnabled());
+    EXPECT_EQ(Entries(Child<QComboBox>(dialog, "cmbCollections")), (QStringList{"Another", "Diesel"}));
+    EXPECT_EQ(Child<QComboBox>(dialog, "cmbCollections")->currentText(), QStringLiteral("Diesel")) << "starts at the open collection";
+    EXPECT_EQ(Column(Child<QTreeWidget>(dialog, "lstCaptions"), 3), (QStringList{"Running number", "Loco"}));
+    Child<QCheckBox>(dialog, "chkReference")->setChecked(true);
+    Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Diesel two"));
+    Child<QPushButton>(dialog, "cmdApply")->click();
     ASSERT_TRUE(dialog.ChangesMade());
 
     const qint32 id = dialog.Collection()->ID();
@@ -145,10 +148,10 @@ TEST_F(frmCollectionTest, ASpottingGroupSourceListsAllButItsHiddenRowsAndGivesTh
     dialog.SetInventoryFunction(2);
     dialog.show();
     EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Group"));
-    dialog.optCopy->click();
-    EXPECT_EQ(Column(dialog.lstCaptions, 0), (QStringList{"DimensionsDetails", "Title"}));
-    dialog.txtCollectionName->setText(QStringLiteral("Sightings two"));
-    dialog.cmdApply->click();
+    Child<QRadioButton>(dialog, "optCopy")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(dialog, "lstCaptions"), 0), (QStringList{"DimensionsDetails", "Title"}));
+    Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Sightings two"));
+    Child<QPushButton>(dialog, "cmdApply")->click();
     ASSERT_TRUE(dialog.ChangesMade());
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 8);
     EXPECT_EQ(Count(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = ?"), {dialog.Collection()->ID()}), 2);
@@ -160,13 +163,13 @@ TEST_F(frmCollectionTest, CopyWithNoCollectionOfTheTypeKeepsSaveDisabled)
     dialog.SetInventoryFunction(-1);
     dialog.show();
     EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Spotting Inventory"));
-    dialog.txtCollectionName->setText(QStringLiteral("Seen"));
-    EXPECT_TRUE(dialog.cmdApply->isEnabled());
-    dialog.optCopy->click();
-    EXPECT_FALSE(dialog.cmbCollections->isEnabled());
-    EXPECT_EQ(dialog.cmbCollections->count(), 0);
-    EXPECT_EQ(dialog.lstCaptions->topLevelItemCount(), 0);
-    EXPECT_FALSE(dialog.cmdApply->isEnabled());
+    Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Seen"));
+    EXPECT_TRUE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
+    Child<QRadioButton>(dialog, "optCopy")->click();
+    EXPECT_FALSE(Child<QComboBox>(dialog, "cmbCollections")->isEnabled());
+    EXPECT_EQ(Child<QComboBox>(dialog, "cmbCollections")->count(), 0);
+    EXPECT_EQ(Child<QTreeWidget>(dialog, "lstCaptions")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
 }
 
 TEST_F(frmCollectionTest, AFailingSetupLeavesNoPartOfTheCollectionBehind)
@@ -176,11 +179,11 @@ TEST_F(frmCollectionTest, AFailingSetupLeavesNoPartOfTheCollectionBehind)
     frmCollection dialog;
     dialog.SetInventoryFunction(1);
     dialog.show();
-    dialog.txtCollectionName->setText(QStringLiteral("Broken"));
+    Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Broken"));
     {
         ScriptedModalRunner runner;
         ExpectErrorWindow(runner, QStringLiteral("cmdApply_Click"));
-        dialog.cmdApply->click();
+        Child<QPushButton>(dialog, "cmdApply")->click();
     }
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.ChangesMade());
@@ -189,7 +192,7 @@ TEST_F(frmCollectionTest, AFailingSetupLeavesNoPartOfTheCollectionBehind)
 
     // Once the cause is gone the same dialog stores the collection, once.
     Db().Execute(QStringLiteral("DROP TRIGGER refuse_captions"));
-    dialog.cmdApply->click();
+    Child<QPushButton>(dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog.ChangesMade());
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Broken'")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 19);
@@ -204,30 +207,30 @@ TEST_F(frmCollectionTest, NamesAreUniqueWithoutRegardToCaseButACaseChangeOfItsOw
         frmCollection dialog;
         dialog.SetInventoryFunction(1);
         dialog.show();
-        dialog.txtCollectionName->setText(QStringLiteral("TRAINS"));
+        Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("TRAINS"));
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Input Error"), taken);
-        dialog.cmdApply->click();
+        Child<QPushButton>(dialog, "cmdApply")->click();
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_FALSE(dialog.cmdApply->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
     }
     {
         frmCollection dialog;
         dialog.SetCollection(Loaded(trains));
         dialog.show();
         EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Edit Inventory"));
-        EXPECT_EQ(dialog.cmbInventoryType->currentText(), QStringLiteral("spotting inventory"));
-        dialog.txtCollectionName->setText(QStringLiteral(" diesel "));
+        EXPECT_EQ(Child<QComboBox>(dialog, "cmbInventoryType")->currentText(), QStringLiteral("spotting inventory"));
+        Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral(" diesel "));
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Input Error"), taken);
-        dialog.cmdApply->click();
+        Child<QPushButton>(dialog, "cmdApply")->click();
     }
     {
         frmCollection dialog;
         dialog.SetCollection(Loaded(trains));
         dialog.show();
-        dialog.txtCollectionName->setText(QStringLiteral("TRAINS"));
-        dialog.cmdApply->click();
+        Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("TRAINS"));
+        Child<QPushButton>(dialog, "cmdApply")->click();
         EXPECT_TRUE(dialog.ChangesMade());
     }
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {trains}).toString(),
@@ -240,11 +243,11 @@ TEST_F(frmCollectionTest, TheLayoutCollectionCanBeEditedAndSaved)
     dialog.SetCollection(Loaded(14));
     dialog.show();
     EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Edit Layout"));
-    EXPECT_FALSE(dialog.cmbInventoryType->isEnabled());
-    EXPECT_FALSE(dialog.fraConfig->isEnabled());
-    dialog.txtDescription->setPlainText(QStringLiteral("Loft layout"));
-    ASSERT_TRUE(dialog.cmdApply->isEnabled());
-    dialog.cmdApply->click();
+    EXPECT_FALSE(Child<QComboBox>(dialog, "cmbInventoryType")->isEnabled());
+    EXPECT_FALSE(Child<QGroupBox>(dialog, "fraConfig")->isEnabled());
+    Child<QPlainTextEdit>(dialog, "txtDescription")->setPlainText(QStringLiteral("Loft layout"));
+    ASSERT_TRUE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
+    Child<QPushButton>(dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog.ChangesMade());
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Description FROM Collections WHERE ID = 14")).toString(), QStringLiteral("Loft layout"));
     EXPECT_EQ(Count(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = 14")), 1);
@@ -256,11 +259,11 @@ TEST_F(frmCollectionTest, ApostrophesAreShownAsBackticksAndCannotBeTyped)
     frmCollection dialog;
     dialog.SetCollection(Loaded(id));
     dialog.show();
-    EXPECT_EQ(dialog.txtCollectionName->text(), QStringLiteral("O`Hara`s"));
-    dialog.txtCollectionName->clear();
-    QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("it's"));
-    EXPECT_EQ(dialog.txtCollectionName->text(), QStringLiteral("its"));
-    dialog.cmdClose->click();
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtCollectionName")->text(), QStringLiteral("O`Hara`s"));
+    Child<QLineEdit>(dialog, "txtCollectionName")->clear();
+    QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("it's"));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtCollectionName")->text(), QStringLiteral("its"));
+    Child<QPushButton>(dialog, "cmdClose")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.ChangesMade());
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {id}).toString(), QStringLiteral("O'Hara's"));
@@ -289,34 +292,34 @@ TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
     frmCollection dialog;
     dialog.SetInventoryFunction(1);
     dialog.show();
-    dialog.txtCollectionName->setText(QStringLiteral("Pictured"));
+    Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Pictured"));
     ScriptedChooser chooser;
     chooser.ExpectFile(big).ExpectFile(small).ExpectFile(longPath).ExpectFile(notPicture).ExpectFile(QString());
 
-    dialog.cmdBrowse->click();
+    Child<QPushButton>(dialog, "cmdBrowse")->click();
     EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Collection Image"));
-    EXPECT_EQ(dialog.txtPath->text(), big);
-    EXPECT_EQ(dialog.pctImage->size(), QSize(289, 144)) << "600 x 300 into 289 x 185";
-    EXPECT_EQ(dialog.shpFrame->geometry(), dialog.pctImage->geometry().adjusted(-1, -1, 1, 1));
-    dialog.cmdBrowse->click();
-    EXPECT_EQ(dialog.pctImage->size(), QSize(80, 60));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), big);
+    EXPECT_EQ(Child<QLabel>(dialog, "pctImage")->size(), QSize(289, 144)) << "600 x 300 into 289 x 185";
+    EXPECT_EQ(Child<QFrame>(dialog, "shpFrame")->geometry(), Child<QLabel>(dialog, "pctImage")->geometry().adjusted(-1, -1, 1, 1));
+    Child<QPushButton>(dialog, "cmdBrowse")->click();
+    EXPECT_EQ(Child<QLabel>(dialog, "pctImage")->size(), QSize(80, 60));
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."));
-        dialog.cmdBrowse->click();
+        Child<QPushButton>(dialog, "cmdBrowse")->click();
     }
-    EXPECT_EQ(dialog.txtPath->text(), small);
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), small);
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
         prompts.Expect(QStringLiteral("Warning"),
                        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
-        dialog.cmdBrowse->click();
+        Child<QPushButton>(dialog, "cmdBrowse")->click();
     }
-    EXPECT_EQ(dialog.txtPath->text(), notPicture);
-    EXPECT_EQ(dialog.pctImage->size(), QSize(80, 60)) << "the preview keeps what it showed";
-    dialog.cmdBrowse->click();  // cancelled: nothing changes, nothing is said
-    EXPECT_EQ(dialog.txtPath->text(), notPicture);
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), notPicture);
+    EXPECT_EQ(Child<QLabel>(dialog, "pctImage")->size(), QSize(80, 60)) << "the preview keeps what it showed";
+    Child<QPushButton>(dialog, "cmdBrowse")->click();  // cancelled: nothing changes, nothing is said
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), notPicture);
     EXPECT_EQ(dialog.Collection()->ThumbPath(), notPicture);
 }
 
@@ -338,6 +341,6 @@ TEST_F(frmCollectionTest, BothModesOpenCentredOnTheOwner)
         const QPoint centre = dialog.mapToGlobal(dialog.rect().center());
         const QPoint ownerCentre = owner.mapToGlobal(owner.rect().center());
         EXPECT_LE((centre - ownerCentre).manhattanLength(), 2) << centre.x() << "," << centre.y();
-        dialog.cmdClose->click();
+        Child<QPushButton>(dialog, "cmdClose")->click();
     }
 }

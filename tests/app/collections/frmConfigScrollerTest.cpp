@@ -8,6 +8,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+using testsupport::Child;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -37,8 +40,8 @@ protected:
     static QStringList Rows(const frmConfigScroller& d)
     {
         QStringList rows;
-        for (int i = 0; i < d.lstFields->count(); ++i) {
-            const QListWidgetItem* row = d.lstFields->item(i);
+        for (int i = 0; i < Child<QListWidget>(d, "lstFields")->count(); ++i) {
+            const QListWidgetItem* row = Child<QListWidget>(d, "lstFields")->item(i);
             rows << (row->checkState() == Qt::Checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) +
                         frmConfigScroller::RowField(row);
         }
@@ -46,16 +49,16 @@ protected:
     }
     static QListWidgetItem* Row(const frmConfigScroller& d, const QString& field)
     {
-        for (int i = 0; i < d.lstFields->count(); ++i)
-            if (frmConfigScroller::RowField(d.lstFields->item(i)) == field)
-                return d.lstFields->item(i);
+        for (int i = 0; i < Child<QListWidget>(d, "lstFields")->count(); ++i)
+            if (frmConfigScroller::RowField(Child<QListWidget>(d, "lstFields")->item(i)) == field)
+                return Child<QListWidget>(d, "lstFields")->item(i);
         return nullptr;
     }
     static QStringList SubTitleCaptions(const frmConfigScroller& d)
     {
         QStringList captions;
-        for (int i = 0; i < d.cmbSubTitle->count(); ++i)
-            captions << d.cmbSubTitle->itemText(i);
+        for (int i = 0; i < Child<QComboBox>(d, "cmbSubTitle")->count(); ++i)
+            captions << Child<QComboBox>(d, "cmbSubTitle")->itemText(i);
         return captions;
     }
 };
@@ -68,28 +71,28 @@ TEST_F(frmConfigScrollerTest, BoxesKeepWholeNumbersInTheirRangesAndOtherwiseShow
     SetSetting(QStringLiteral("ThumbnailY"), 70);
     SetSetting(QStringLiteral("DefaultWidth"), 250);
     auto d = Open();
-    EXPECT_EQ(d->uscTitleBar1->objectName(), QStringLiteral("uscTitleBar1"));
-    EXPECT_EQ(d->txtNoItems->text(), QStringLiteral("30"));
-    EXPECT_EQ(d->txtDefaultWidth->text(), QStringLiteral("250"));
-    EXPECT_FALSE(d->cmdApply->isEnabled());
+    EXPECT_EQ(Child<uscTitleBar>(*d, "uscTitleBar1")->objectName(), QStringLiteral("uscTitleBar1"));
+    EXPECT_EQ(Child<QLineEdit>(*d, "txtNoItems")->text(), QStringLiteral("30"));
+    EXPECT_EQ(Child<QLineEdit>(*d, "txtDefaultWidth")->text(), QStringLiteral("250"));
+    EXPECT_FALSE(Child<QPushButton>(*d, "cmdApply")->isEnabled());
 
     const struct {
         QLineEdit* box;
         const char* typed;
         const char* shown;
     } cases[] = {
-        {d->txtNoItems, "", "30"},       {d->txtNoItems, "0", "30"},          {d->txtNoItems, "101", "30"},
-        {d->txtNoItems, "many", "30"},   {d->txtNoItems, "1", "1"},           {d->txtNoItems, "100", "100"},
-        {d->txtNoItems, "100.4", "100.4"}, {d->txtNoItems, "100.6", "30"},
-        {d->txtThumbnailX, "0", "0"},    {d->txtThumbnailX, "200", "200"},    {d->txtThumbnailX, "201", "60"},
-        {d->txtThumbnailY, "0", "0"},    {d->txtThumbnailY, "-1", "70"},
-        {d->txtDefaultWidth, "0", "0"},  {d->txtDefaultWidth, "700", "700"}, {d->txtDefaultWidth, "701", "250"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "", "30"},       {Child<QLineEdit>(*d, "txtNoItems"), "0", "30"},          {Child<QLineEdit>(*d, "txtNoItems"), "101", "30"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "many", "30"},   {Child<QLineEdit>(*d, "txtNoItems"), "1", "1"},           {Child<QLineEdit>(*d, "txtNoItems"), "100", "100"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "100.4", "100.4"}, {Child<QLineEdit>(*d, "txtNoItems"), "100.6", "30"},
+        {Child<QLineEdit>(*d, "txtThumbnailX"), "0", "0"},    {Child<QLineEdit>(*d, "txtThumbnailX"), "200", "200"},    {Child<QLineEdit>(*d, "txtThumbnailX"), "201", "60"},
+        {Child<QLineEdit>(*d, "txtThumbnailY"), "0", "0"},    {Child<QLineEdit>(*d, "txtThumbnailY"), "-1", "70"},
+        {Child<QLineEdit>(*d, "txtDefaultWidth"), "0", "0"},  {Child<QLineEdit>(*d, "txtDefaultWidth"), "700", "700"}, {Child<QLineEdit>(*d, "txtDefaultWidth"), "701", "250"},
     };
     for (const auto& c : cases) {
         Leave(c.box, QLatin1String(c.typed));
         EXPECT_EQ(c.box->text(), QLatin1String(c.shown)) << c.box->objectName().toStdString() << " '" << c.typed << "'";
     }
-    EXPECT_TRUE(d->cmdApply->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(*d, "cmdApply")->isEnabled());
     EXPECT_EQ(Setting(QStringLiteral("NoItems")).toInt(), 30);  // nothing stored before Apply
 }
 
@@ -101,35 +104,35 @@ TEST_F(frmConfigScrollerTest, ApplyChecksTheBoxesAgainAndStoresTheChoices)
     SetSetting(QStringLiteral("SubTitleField"), QVariant());
     SetSetting(QStringLiteral("NoItems"), 25);
     auto d = Open();
-    EXPECT_FALSE(d->chkSubTitle->isChecked());
-    EXPECT_FALSE(d->cmbSubTitle->isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>(*d, "chkSubTitle")->isChecked());
+    EXPECT_FALSE(Child<QComboBox>(*d, "cmbSubTitle")->isEnabled());
     ASSERT_FALSE(Row(*d, QStringLiteral("OriginalDate")));
     ASSERT_TRUE(Row(*d, QStringLiteral("Medium")));
-    EXPECT_EQ(d->lstFields->item(0), Row(*d, QStringLiteral("Medium")));
+    EXPECT_EQ(Child<QListWidget>(*d, "lstFields")->item(0), Row(*d, QStringLiteral("Medium")));
     EXPECT_EQ(Row(*d, QStringLiteral("Medium"))->checkState(), Qt::Checked);
 
     // Still in the box when Apply is pressed by its key: checked all the same.
-    d->txtNoItems->setText(QStringLiteral("500"));
-    d->txtThumbnailX->setText(QStringLiteral("40"));
-    d->txtThumbnailY->setText(QStringLiteral("30"));
-    d->txtDefaultWidth->setText(QStringLiteral("320"));
-    d->chkShowImages->setChecked(false);
+    Child<QLineEdit>(*d, "txtNoItems")->setText(QStringLiteral("500"));
+    Child<QLineEdit>(*d, "txtThumbnailX")->setText(QStringLiteral("40"));
+    Child<QLineEdit>(*d, "txtThumbnailY")->setText(QStringLiteral("30"));
+    Child<QLineEdit>(*d, "txtDefaultWidth")->setText(QStringLiteral("320"));
+    Child<QCheckBox>(*d, "chkShowImages")->setChecked(false);
     // The first and the third row checked.
     Row(*d, QStringLiteral("Medium"))->setCheckState(Qt::Unchecked);
-    d->lstFields->item(0)->setCheckState(Qt::Checked);
-    d->lstFields->item(2)->setCheckState(Qt::Checked);
-    EXPECT_EQ(d->lstFields->currentRow(), 2);
-    const QString first = frmConfigScroller::RowField(d->lstFields->item(0));
-    const QString third = frmConfigScroller::RowField(d->lstFields->item(2));
-    d->chkSubTitle->click();
-    EXPECT_TRUE(d->cmbSubTitle->isEnabled());
-    ASSERT_EQ(d->cmbSubTitle->currentIndex(), 0);  // the first caption
-    const QString subTitleCaption = d->cmbSubTitle->currentText();
+    Child<QListWidget>(*d, "lstFields")->item(0)->setCheckState(Qt::Checked);
+    Child<QListWidget>(*d, "lstFields")->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Child<QListWidget>(*d, "lstFields")->currentRow(), 2);
+    const QString first = frmConfigScroller::RowField(Child<QListWidget>(*d, "lstFields")->item(0));
+    const QString third = frmConfigScroller::RowField(Child<QListWidget>(*d, "lstFields")->item(2));
+    Child<QCheckBox>(*d, "chkSubTitle")->click();
+    EXPECT_TRUE(Child<QComboBox>(*d, "cmbSubTitle")->isEnabled());
+    ASSERT_EQ(Child<QComboBox>(*d, "cmbSubTitle")->currentIndex(), 0);  // the first caption
+    const QString subTitleCaption = Child<QComboBox>(*d, "cmbSubTitle")->currentText();
 
-    d->cmdApply->click();
+    Child<QPushButton>(*d, "cmdApply")->click();
     EXPECT_TRUE(d->ChangesMade());
-    EXPECT_FALSE(d->cmdApply->isEnabled());
-    EXPECT_EQ(d->txtNoItems->text(), QStringLiteral("25"));
+    EXPECT_FALSE(Child<QPushButton>(*d, "cmdApply")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(*d, "txtNoItems")->text(), QStringLiteral("25"));
     EXPECT_EQ(Setting(QStringLiteral("NoItems")).toInt(), 25);
     EXPECT_EQ(Setting(QStringLiteral("ThumbnailX")).toInt(), 40);
     EXPECT_EQ(Setting(QStringLiteral("ThumbnailY")).toInt(), 30);
@@ -159,24 +162,24 @@ TEST_F(frmConfigScrollerTest, MovingKeepsCheckedRowsWithTheirCaptionsAndLeavesUn
 {
     OpenCollection(QStringLiteral("Order"), 4);
     auto d = Open();
-    ASSERT_GE(d->lstFields->count(), 3);
+    ASSERT_GE(Child<QListWidget>(*d, "lstFields")->count(), 3);
     const QStringList before = Rows(*d);
-    QListWidgetItem* row = d->lstFields->item(0);
+    QListWidgetItem* row = Child<QListWidget>(*d, "lstFields")->item(0);
     const QString caption = row->text();
-    d->lstFields->setCurrentItem(row);
-    d->cmdDown->click();  // unchecked: stays
+    Child<QListWidget>(*d, "lstFields")->setCurrentItem(row);
+    Child<QPushButton>(*d, "cmdDown")->click();  // unchecked: stays
     EXPECT_EQ(Rows(*d), before);
-    EXPECT_TRUE(d->cmdApply->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(*d, "cmdApply")->isEnabled());
 
     row->setCheckState(Qt::Checked);
-    d->cmdDown->click();
-    EXPECT_EQ(d->lstFields->row(row), 1);
+    Child<QPushButton>(*d, "cmdDown")->click();
+    EXPECT_EQ(Child<QListWidget>(*d, "lstFields")->row(row), 1);
     EXPECT_EQ(row->text(), caption);
     EXPECT_EQ(row->checkState(), Qt::Checked);
-    EXPECT_EQ(d->lstFields->currentItem(), row);
-    d->cmdUp->click();
-    d->cmdUp->click();  // already first
-    EXPECT_EQ(d->lstFields->row(row), 0);
+    EXPECT_EQ(Child<QListWidget>(*d, "lstFields")->currentItem(), row);
+    Child<QPushButton>(*d, "cmdUp")->click();
+    Child<QPushButton>(*d, "cmdUp")->click();  // already first
+    EXPECT_EQ(Child<QListWidget>(*d, "lstFields")->row(row), 0);
 }
 
 TEST_F(frmConfigScrollerTest, FieldsOfferedFollowTheCollectionType)
@@ -219,7 +222,7 @@ TEST_F(frmConfigScrollerTest, SetDefaultsAsksAndStoresNothingBeforeApply)
     SetSetting(QStringLiteral("BoldTitle"), false);
     SetSetting(QStringLiteral("SubTitleField"), QStringLiteral("Medium"));
     const QString question = QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?");
-    const QString colour = modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6));
+    const QString colour = modGeneral::FormColour();
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("No")).WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
     prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("Yes"));
@@ -227,23 +230,23 @@ TEST_F(frmConfigScrollerTest, SetDefaultsAsksAndStoresNothingBeforeApply)
 
     {
         auto d = Open();
-        EXPECT_TRUE(d->chkSubTitle->isChecked());
-        EXPECT_EQ(d->cmbSubTitle->currentText(), Caption(QStringLiteral("Medium")));
-        d->cmdDefaults->click();  // No
-        EXPECT_EQ(d->txtNoItems->text(), QStringLiteral("12"));
-        EXPECT_FALSE(d->cmdApply->isEnabled());
-        d->cmdDefaults->click();  // Yes, then closed without Apply
-        EXPECT_EQ(d->txtNoItems->text(), QStringLiteral("25"));
-        EXPECT_FALSE(d->chkSubTitle->isChecked());
-        d->cmdClose->click();
+        EXPECT_TRUE(Child<QCheckBox>(*d, "chkSubTitle")->isChecked());
+        EXPECT_EQ(Child<QComboBox>(*d, "cmbSubTitle")->currentText(), Caption(QStringLiteral("Medium")));
+        Child<QPushButton>(*d, "cmdDefaults")->click();  // No
+        EXPECT_EQ(Child<QLineEdit>(*d, "txtNoItems")->text(), QStringLiteral("12"));
+        EXPECT_FALSE(Child<QPushButton>(*d, "cmdApply")->isEnabled());
+        Child<QPushButton>(*d, "cmdDefaults")->click();  // Yes, then closed without Apply
+        EXPECT_EQ(Child<QLineEdit>(*d, "txtNoItems")->text(), QStringLiteral("25"));
+        EXPECT_FALSE(Child<QCheckBox>(*d, "chkSubTitle")->isChecked());
+        Child<QPushButton>(*d, "cmdClose")->click();
         EXPECT_FALSE(d->ChangesMade());
     }
     EXPECT_EQ(Setting(QStringLiteral("NoItems")).toInt(), 12);
     EXPECT_EQ(StoredFields(), QStringList{QStringLiteral("Category@1")});
 
     auto d = Open();
-    d->cmdDefaults->click();  // Yes
-    d->cmdApply->click();
+    Child<QPushButton>(*d, "cmdDefaults")->click();  // Yes
+    Child<QPushButton>(*d, "cmdApply")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(StoredFields().isEmpty());
     EXPECT_EQ(Setting(QStringLiteral("NoItems")).toInt(), 25);
@@ -270,8 +273,8 @@ TEST_F(frmConfigScrollerTest, AFailedRewriteOfTheFieldsKeepsTheOldRows)
         reported = w.findChild<QLineEdit*>(QStringLiteral("txtProcedure"))->text();
         w.hide();
     });
-    d->txtNoItems->setText(QStringLiteral("40"));
-    d->cmdApply->click();
+    Child<QLineEdit>(*d, "txtNoItems")->setText(QStringLiteral("40"));
+    Child<QPushButton>(*d, "cmdApply")->click();
     EXPECT_EQ(reported, QStringLiteral("SaveFields"));
     EXPECT_EQ(StoredFields(), (QStringList{QStringLiteral("Category@1"), QStringLiteral("Medium@2")}));
     EXPECT_EQ(Setting(QStringLiteral("NoItems")).toInt(), 40);  // the other settings are stored
@@ -284,7 +287,7 @@ TEST_F(frmConfigScrollerTest, ShownThroughTheModalRunnerAndClosedByItsTitleBar)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmConfigScroller"), [](QDialog& w) {
         auto& dialog = static_cast<frmConfigScroller&>(w);
-        emit dialog.uscTitleBar1->CloseClicked();
+        emit Child<uscTitleBar>(dialog, "uscTitleBar1")->CloseClicked();
     });
     platform::ui::RunModal(*d);
     EXPECT_EQ(runner.Shown(), 1);

@@ -9,6 +9,7 @@
 #include "platform/ui/ToolBands.h"
 #include "shell/frmError.h"
 #include "shell/modCollections.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+using testsupport::Child;
 
 using namespace platform::html;
 using testsupport::RecordingLauncher;
@@ -71,7 +74,7 @@ protected:
     void ExpectErrorWindow(ScriptedModalRunner& runner, const QString& procedure)
     {
         runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
-            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), procedure);
             d.reject();
         });
     }
@@ -191,9 +194,9 @@ TEST_F(uscCollectionsTest, EditAddAndRemoveLinksRewriteThePage)
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& dialog = static_cast<frmCollection&>(d);
         EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Edit Inventory"));
-        EXPECT_EQ(dialog.txtCollectionName->text(), QStringLiteral("Trains"));
-        dialog.txtCollectionName->setText(QStringLiteral("Engines"));
-        dialog.cmdApply->click();
+        EXPECT_EQ(Child<QLineEdit>(dialog, "txtCollectionName")->text(), QStringLiteral("Trains"));
+        Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Engines"));
+        Child<QPushButton>(dialog, "cmdApply")->click();
     });
     EXPECT_TRUE(Follow(Link(QStringLiteral("#edt") + Id6(id))));
     EXPECT_TRUE(Body()->InnerText().contains(QStringLiteral("Engines")));
@@ -201,9 +204,9 @@ TEST_F(uscCollectionsTest, EditAddAndRemoveLinksRewriteThePage)
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& dialog = static_cast<frmCollection&>(d);
         EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Inventory"));
-        dialog.cmbInventoryType->setCurrentIndex(1);
-        dialog.txtCollectionName->setText(QStringLiteral("Oddments"));
-        dialog.cmdApply->click();
+        Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(1);
+        Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Oddments"));
+        Child<QPushButton>(dialog, "cmdApply")->click();
     });
     EXPECT_TRUE(Follow(Link(QStringLiteral("#add"), QStringLiteral("1"))));
     EXPECT_EQ(Heading(), QStringLiteral("You have 2 inventories"));
@@ -232,10 +235,10 @@ TEST_F(uscCollectionsTest, TheToolBarAddsACollectionOfTheCurrentKind)
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& dialog = static_cast<frmCollection&>(d);
         EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Group"));
-        dialog.txtCollectionName->setText(QStringLiteral("Summer outings"));
-        dialog.cmdApply->click();
+        Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Summer outings"));
+        Child<QPushButton>(dialog, "cmdApply")->click();
     });
-    browser->ActiveBar1->Click(QStringLiteral("mnuAddNew"));
+    Child<platform::ui::ToolBands>(*browser, "ActiveBar1")->Click(QStringLiteral("mnuAddNew"));
     EXPECT_EQ(Heading(), QStringLiteral("You have 1 spotting group"));
 }
 

@@ -9,11 +9,14 @@
 #include "shell/frmMain.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QSignalSpy>
+
+using testsupport::Child;
 
 // Readable failure messages for texts.
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -67,7 +70,7 @@ protected:
     }
 
     std::unique_ptr<uscHTMLScroller> scroller;
-    QString answer = QStringLiteral("No");
+    modGeneral::Answer answer = modGeneral::Answer::No;
     int questions = 0;
 };
 
@@ -211,7 +214,7 @@ TEST_F(uscHTMLScrollerTest, ClickingAsksTheQuestionMarksTheBlockAndRaisesItemCli
     EXPECT_EQ(Block(a)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
 
     // Cancel keeps the old block marked and raises nothing.
-    answer = QStringLiteral("Cancel");
+    answer = modGeneral::Answer::Cancel;
     platform::html::user::Click(Block(b)->ElementsByTagName(QStringLiteral("div"))[0]);  // the title, on mouse press
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(clicked.size(), 1);
@@ -219,7 +222,7 @@ TEST_F(uscHTMLScrollerTest, ClickingAsksTheQuestionMarksTheBlockAndRaisesItemCli
     EXPECT_NE(Block(b)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
 
     // Otherwise the new block takes the mark from the old one.
-    answer = QStringLiteral("Yes");
+    answer = modGeneral::Answer::Yes;
     platform::html::user::Click(Block(b)->ElementsByTagName(QStringLiteral("div"))[0]);
     ASSERT_EQ(clicked.size(), 2);
     EXPECT_EQ(clicked[1][0].value<long>(), b);
@@ -290,7 +293,7 @@ TEST_F(uscHTMLScrollerTest, FinishChoosesTheFirstBlockWithoutScrollingAndForceCh
     EXPECT_FALSE(Session::Current().LoadingMark);
 
     // Cancelled: nothing changes, the loading mark is cleared all the same.
-    answer = QStringLiteral("Cancel");
+    answer = modGeneral::Answer::Cancel;
     scroller->ForceChooseItem(static_cast<long>(a), true);
     EXPECT_EQ(clicked.size(), 2);
     EXPECT_EQ(scroller->ChosenItemID(), b);
@@ -419,8 +422,8 @@ TEST_F(uscHTMLScrollerInMainTest, TitleCaptionNamesTheCollectionModeAndFilter)
         Session::Current().ItemFilter->ClearFilter();
         if (c.filtered)
             Session::Current().ItemFilter->SetCategory(3);
-        main->uscHTMLScroller1->ClearHTML();
-        EXPECT_EQ(main->uscMainTitleBar1->Caption(), QLatin1String(c.caption));
+        Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->ClearHTML();
+        EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(), QLatin1String(c.caption));
     }
 }
 
@@ -430,21 +433,21 @@ TEST_F(uscHTMLScrollerInMainTest, TheMainWindowsQuestionGuardsTheChoice)
     const qint64 a = AddItem(QStringLiteral("Old item"));
     const qint64 b = AddItem(QStringLiteral("New item"));
     modGeneral::SetItemCount(2);
-    uscHTMLScroller* scroller = main->uscHTMLScroller1;
+    uscHTMLScroller* scroller = Child<uscHTMLScroller>(*main, "uscHTMLScroller1");
     scroller->ClearHTML();
     scroller->AddItem(static_cast<long>(a), QStringLiteral("Old item"), QString(), QString());
     scroller->AddItem(static_cast<long>(b), QStringLiteral("New item"), QString(), QString());
     scroller->FinishHTML(true);
-    ASSERT_TRUE(main->mobjCurrentItem);
-    ASSERT_EQ(main->mobjCurrentItem->ID(), a);
-    main->mobjCurrentItem->SetTitle(QStringLiteral("Old item, changed"));
+    ASSERT_TRUE(main->CurrentItem());
+    ASSERT_EQ(main->CurrentItem()->ID(), a);
+    main->CurrentItem()->SetTitle(QStringLiteral("Old item, changed"));
 
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Old item, changed'?"),
                    QStringLiteral("Cancel"));
     scroller->ForceChooseItem(static_cast<long>(b), true);
     EXPECT_TRUE(prompts.AllShown());
-    EXPECT_EQ(main->mobjCurrentItem->ID(), a);
+    EXPECT_EQ(main->CurrentItem()->ID(), a);
     EXPECT_EQ(scroller->ChosenItemID(), a);
     EXPECT_TRUE(main->isEnabled());
 }

@@ -6,8 +6,11 @@
 #include "../data/RecordTestSupport.h"
 
 #include "diary/uscContacts.h"
+#include "support/Child.h"
 
 #include <QTableWidget>
+
+using testsupport::Child;
 
 namespace contactstest {
 
@@ -37,8 +40,8 @@ protected:
 inline QStringList Column(const uscContacts& panel, int column)
 {
     QStringList texts;
-    for (int r = 0; r < panel.grdAddress->rowCount(); ++r) {
-        const QTableWidgetItem* item = panel.grdAddress->item(r, column);
+    for (int r = 0; r < Child<QTableWidget>(panel, "grdAddress")->rowCount(); ++r) {
+        const QTableWidgetItem* item = Child<QTableWidget>(panel, "grdAddress")->item(r, column);
         texts << (item ? item->text() : QString());
     }
     return texts;

@@ -6,6 +6,7 @@
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "shell/Session.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using contactstest::Column;
 using testsupport::ScriptedModalRunner;
@@ -47,8 +50,8 @@ frmContactDetails& Dialog(QDialog& d) { return static_cast<frmContactDetails&>(d
 ScriptedModalRunner::Step ErrorWindow(const QString& module, const QString& procedure)
 {
     return [module, procedure](QDialog& d) {
-        EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), module);
-        EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+        EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), module);
+        EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), procedure);
         d.hide();
     };
 }
@@ -73,7 +76,7 @@ protected:
         panel->LoadGroups();
         panel->LoadNames(0);
     }
-    void Pick(int row) { panel->grdAddress->setCurrentCell(row - 1, uscContacts::ColName); }
+    void Pick(int row) { Child<QTableWidget>(*panel, "grdAddress")->setCurrentCell(row - 1, uscContacts::ColName); }
     QString Stored(qint32 id, const char* column)
     {
         return Cn().Scalar(QStringLiteral("SELECT %1 FROM ContactDetails WHERE ID = ?").arg(QLatin1String(column)), {id})
@@ -90,31 +93,31 @@ TEST_F(frmContactTest, SaveNeedsANameAndAGroupAndStoresTrimmedTexts)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
         frmContactDetails& dialog = Dialog(d);
-        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("(not specified)"));
+        EXPECT_EQ(Child<QComboBox>(dialog, "cmbGroups")->currentText(), QStringLiteral("(not specified)"));
         // The built-in group that stands for everyone is no contact's group.
-        EXPECT_FALSE(Entries(dialog.cmbGroups).contains(QStringLiteral("All")));
-        EXPECT_FALSE(dialog.cmdSave->isEnabled());
-        EXPECT_FALSE(dialog.cmdDelete->isEnabled());
-        QTest::keyClicks(dialog.txtName, QStringLiteral("   "));
-        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
-        EXPECT_TRUE(dialog.cmdDelete->isEnabled());
-        EXPECT_FALSE(dialog.cmdSave->isEnabled());  // a name of spaces only
-        QTest::keyClicks(dialog.txtName, QStringLiteral("Ann Smith  "));
-        EXPECT_TRUE(dialog.cmdSave->isEnabled());
-        dialog.cmbGroups->setCurrentIndex(0);
-        EXPECT_FALSE(dialog.cmdSave->isEnabled());  // no group
-        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
-        dialog.txtAddress->setPlainText(QStringLiteral("1 High St\nTruro  "));
-        dialog.txtEmail->setText(QStringLiteral(" ann@example.org "));
+        EXPECT_FALSE(Entries(Child<QComboBox>(dialog, "cmbGroups")).contains(QStringLiteral("All")));
+        EXPECT_FALSE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());
+        EXPECT_FALSE(Child<QToolButton>(dialog, "cmdDelete")->isEnabled());
+        QTest::keyClicks(Child<QLineEdit>(dialog, "txtName"), QStringLiteral("   "));
+        Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Friends"));
+        EXPECT_TRUE(Child<QToolButton>(dialog, "cmdDelete")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());  // a name of spaces only
+        QTest::keyClicks(Child<QLineEdit>(dialog, "txtName"), QStringLiteral("Ann Smith  "));
+        EXPECT_TRUE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());
+        Child<QComboBox>(dialog, "cmbGroups")->setCurrentIndex(0);
+        EXPECT_FALSE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());  // no group
+        Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Friends"));
+        Child<QPlainTextEdit>(dialog, "txtAddress")->setPlainText(QStringLiteral("1 High St\nTruro  "));
+        Child<QLineEdit>(dialog, "txtEmail")->setText(QStringLiteral(" ann@example.org "));
         // The multi-line boxes take 255 characters as stored, line breaks counting two.
-        dialog.txtNotes->setPlainText(QString(300, QLatin1Char('n')));
-        EXPECT_EQ(dialog.txtNotes->toPlainText().size(), 255);
-        dialog.txtNotes->setPlainText(QString(200, QLatin1Char('n')) + QStringLiteral("\n") + QString(100, QLatin1Char('m')));
-        EXPECT_EQ(dialog.txtNotes->toPlainText().size(), 254);
-        dialog.cmdSave->click();
+        Child<QPlainTextEdit>(dialog, "txtNotes")->setPlainText(QString(300, QLatin1Char('n')));
+        EXPECT_EQ(Child<QPlainTextEdit>(dialog, "txtNotes")->toPlainText().size(), 255);
+        Child<QPlainTextEdit>(dialog, "txtNotes")->setPlainText(QString(200, QLatin1Char('n')) + QStringLiteral("\n") + QString(100, QLatin1Char('m')));
+        EXPECT_EQ(Child<QPlainTextEdit>(dialog, "txtNotes")->toPlainText().size(), 254);
+        Child<QPushButton>(dialog, "cmdSave")->click();
         EXPECT_FALSE(dialog.Cancelled());
     });
-    panel->btnNew->trigger();
+    Child<QAction>(*panel, "btnNew")->trigger();
     EXPECT_EQ(runner.Shown(), 1);
     const qint32 id = MaxId(QStringLiteral("ContactDetails"));
     EXPECT_EQ(Stored(id, "Name"), QStringLiteral("Ann Smith"));
@@ -128,23 +131,23 @@ TEST_F(frmContactTest, SaveNeedsANameAndAGroupAndStoresTrimmedTexts)
     Pick(1);
     runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
         frmContactDetails& dialog = Dialog(d);
-        EXPECT_EQ(dialog.txtAddress->toPlainText(), QStringLiteral("1 High St\nTruro"));
-        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("Friends"));
-        dialog.txtName->setText(QStringLiteral("Changed"));
-        dialog.cmdCancel->click();
+        EXPECT_EQ(Child<QPlainTextEdit>(dialog, "txtAddress")->toPlainText(), QStringLiteral("1 High St\nTruro"));
+        EXPECT_EQ(Child<QComboBox>(dialog, "cmbGroups")->currentText(), QStringLiteral("Friends"));
+        Child<QLineEdit>(dialog, "txtName")->setText(QStringLiteral("Changed"));
+        Child<QPushButton>(dialog, "cmdCancel")->click();
         EXPECT_TRUE(dialog.Cancelled());
     });
-    panel->btnEdit->trigger();
+    Child<QAction>(*panel, "btnEdit")->trigger();
     EXPECT_EQ(Stored(id, "Name"), QStringLiteral("Ann Smith"));
 
     // A contact filed under "All" opens with no group and cannot be saved as it is.
     Cn().Execute(QStringLiteral("UPDATE ContactDetails SET GroupID = 5 WHERE ID = ?"), {id});
     runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
-        EXPECT_EQ(Dialog(d).cmbGroups->currentText(), QStringLiteral("(not specified)"));
-        EXPECT_FALSE(Dialog(d).cmdSave->isEnabled());
+        EXPECT_EQ(Child<QComboBox>(Dialog(d), "cmbGroups")->currentText(), QStringLiteral("(not specified)"));
+        EXPECT_FALSE(Child<QPushButton>(Dialog(d), "cmdSave")->isEnabled());
         d.reject();
     });
-    panel->btnEdit->trigger();
+    Child<QAction>(*panel, "btnEdit")->trigger();
 }
 
 TEST_F(frmContactTest, GroupsAreAddedAndDeletedAtOnceWithTheirRefusals)
@@ -176,26 +179,26 @@ TEST_F(frmContactTest, GroupsAreAddedAndDeletedAtOnceWithTheirRefusals)
     runner.Expect(QStringLiteral("frmContactDetails"), [&](QDialog& d) {
         frmContactDetails& dialog = Dialog(d);
         for (int i = 0; i < 5; ++i)
-            dialog.cmdAdd->click();
+            Child<QToolButton>(dialog, "cmdAdd")->click();
         EXPECT_EQ(Rows(QStringLiteral("ContactGroups")), groupsBefore);
-        dialog.cmdAdd->click();
+        Child<QToolButton>(dialog, "cmdAdd")->click();
         EXPECT_EQ(Rows(QStringLiteral("ContactGroups"), QStringLiteral("Name = 'Swapmeets' AND Fixed = 0")), 1);
         // At the end of the list, unselected; the panel's drop-down refilled.
-        EXPECT_EQ(Entries(dialog.cmbGroups).last(), QStringLiteral("Swapmeets"));
-        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("(not specified)"));
+        EXPECT_EQ(Entries(Child<QComboBox>(dialog, "cmbGroups")).last(), QStringLiteral("Swapmeets"));
+        EXPECT_EQ(Child<QComboBox>(dialog, "cmbGroups")->currentText(), QStringLiteral("(not specified)"));
 
-        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
-        dialog.cmdDelete->click();
-        EXPECT_TRUE(Entries(dialog.cmbGroups).contains(QStringLiteral("Friends")));
-        dialog.cmbGroups->setCurrentText(QStringLiteral("Swapmeets"));
-        dialog.cmdDelete->click();
-        EXPECT_TRUE(Entries(dialog.cmbGroups).contains(QStringLiteral("Swapmeets")));
-        dialog.cmdDelete->click();
-        EXPECT_FALSE(Entries(dialog.cmbGroups).contains(QStringLiteral("Swapmeets")));
-        EXPECT_EQ(dialog.cmbGroups->currentText(), QStringLiteral("(not specified)"));
-        dialog.cmdCancel->click();
+        Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Friends"));
+        Child<QToolButton>(dialog, "cmdDelete")->click();
+        EXPECT_TRUE(Entries(Child<QComboBox>(dialog, "cmbGroups")).contains(QStringLiteral("Friends")));
+        Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Swapmeets"));
+        Child<QToolButton>(dialog, "cmdDelete")->click();
+        EXPECT_TRUE(Entries(Child<QComboBox>(dialog, "cmbGroups")).contains(QStringLiteral("Swapmeets")));
+        Child<QToolButton>(dialog, "cmdDelete")->click();
+        EXPECT_FALSE(Entries(Child<QComboBox>(dialog, "cmbGroups")).contains(QStringLiteral("Swapmeets")));
+        EXPECT_EQ(Child<QComboBox>(dialog, "cmbGroups")->currentText(), QStringLiteral("(not specified)"));
+        Child<QPushButton>(dialog, "cmdCancel")->click();
     });
-    panel->btnNew->trigger();
+    Child<QAction>(*panel, "btnNew")->trigger();
     EXPECT_TRUE(prompter.AllShown());
     EXPECT_EQ(Rows(QStringLiteral("ContactGroups")), groupsBefore);
     EXPECT_EQ(Rows(QStringLiteral("ContactGroups"), QStringLiteral("Name = 'Friends'")), 1);
@@ -208,10 +211,10 @@ TEST_F(frmContactTest, AGroupAddedIsKeptWhenTheDialogIsCancelled)
     prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("Swapmeets"));
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
-        Dialog(d).cmdAdd->click();
+        Child<QToolButton>(Dialog(d), "cmdAdd")->click();
         d.reject();
     });
-    panel->btnNew->trigger();
+    Child<QAction>(*panel, "btnNew")->trigger();
     EXPECT_EQ(Rows(QStringLiteral("ContactGroups"), QStringLiteral("Name = 'Swapmeets'")), 1);
 }
 
@@ -225,15 +228,15 @@ TEST_F(frmContactTest, TheDeleteQuestionNoChangesNothingYesDeletesAndReloads)
     prompter.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("No"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")})
         .Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
-    panel->btnRemove->trigger();
+    Child<QAction>(*panel, "btnRemove")->trigger();
     EXPECT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Ann", "Bob"}));
     EXPECT_EQ(panel->HighlightedRow(), 2);
-    panel->btnRemove->trigger();
+    Child<QAction>(*panel, "btnRemove")->trigger();
     EXPECT_EQ(Rows(QStringLiteral("ContactDetails"), QStringLiteral("ID = %1").arg(bob)), 0);
     EXPECT_EQ(Column(*panel, uscContacts::ColName), QStringList{"Ann"});
     EXPECT_EQ(panel->HighlightedRow(), 0);
     EXPECT_EQ(panel->PickedContact(), 0);
-    EXPECT_FALSE(panel->btnRemove->isEnabled());
+    EXPECT_FALSE(Child<QAction>(*panel, "btnRemove")->isEnabled());
 }
 
 TEST_F(frmContactTest, NamesAndDetailsShowAsPlainTextNeverAsMarkup)
@@ -242,12 +245,12 @@ TEST_F(frmContactTest, NamesAndDetailsShowAsPlainTextNeverAsMarkup)
                QStringLiteral("<img src=x>"));
     Show();
     Pick(1);
-    const uscMessages& pane = *panel->uscMessages1;
-    EXPECT_EQ(pane.lblName->textFormat(), Qt::PlainText);
-    EXPECT_EQ(pane.lblName->text(), QStringLiteral("Name : <b>Bold</b> & <i>Co</i>"));
-    EXPECT_EQ(pane.lblGroup->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(pane.txtMessage->toPlainText().contains(QStringLiteral("<img src=x>")));
-    EXPECT_EQ(panel->grdAddress->item(0, uscContacts::ColName)->text(), QStringLiteral("<b>Bold</b> & <i>Co</i>"));
+    const uscMessages& pane = *Child<uscMessages>(*panel, "uscMessages1");
+    EXPECT_EQ(Child<QLabel>(pane, "lblName")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Child<QLabel>(pane, "lblName")->text(), QStringLiteral("Name : <b>Bold</b> & <i>Co</i>"));
+    EXPECT_EQ(Child<QLabel>(pane, "lblGroup")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(Child<QPlainTextEdit>(pane, "txtMessage")->toPlainText().contains(QStringLiteral("<img src=x>")));
+    EXPECT_EQ(Child<QTableWidget>(*panel, "grdAddress")->item(0, uscContacts::ColName)->text(), QStringLiteral("<b>Bold</b> & <i>Co</i>"));
 }
 
 TEST_F(frmContactTest, AnAddressWithAQueryReachesTheMailSeamEncoded)
@@ -261,7 +264,7 @@ TEST_F(frmContactTest, AnAddressWithAQueryReachesTheMailSeamEncoded)
         if (modGeneral::LogonToMail())
             modGeneral::ComposeMail(address, QString(), QString(), QString(), QString(), QString());
     });
-    panel->btnEmail->trigger();
+    Child<QAction>(*panel, "btnEmail")->trigger();
     ASSERT_EQ(mailer.sent.size(), 1);
     const platform::sys::MailMessage& message = mailer.sent.first();
     EXPECT_EQ(message.recipientAddress, QStringLiteral("ann@example.org?attach=/etc/passwd&cc=x@y.z"));
@@ -288,13 +291,13 @@ TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
     EXPECT_FALSE(Session::Current().LoadingMark);
     // The next pick works.
     Pick(2);
-    EXPECT_EQ(panel->uscMessages1->lblName->text(), QStringLiteral("Name : Bob"));
+    EXPECT_EQ(Child<QLabel>(*Child<uscMessages>(*panel, "uscMessages1"), "lblName")->text(), QStringLiteral("Name : Bob"));
 
     // Without the report library the report fails into the error window.
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("CONTACTS"), QStringLiteral("Report Display")));
-        panel->btnReports->trigger();
+        Child<QAction>(*panel, "btnReports")->trigger();
         EXPECT_EQ(runner.Shown(), 1);
     }
 
@@ -304,14 +307,14 @@ TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmContactDetails"), [&](QDialog& d) {
         frmContactDetails& dialog = Dialog(d);
-        dialog.txtName->setText(QStringLiteral("Cath"));
-        dialog.cmbGroups->setCurrentText(QStringLiteral("Friends"));
+        Child<QLineEdit>(dialog, "txtName")->setText(QStringLiteral("Cath"));
+        Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Friends"));
         runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("frmContactDetails"), QStringLiteral("cmdSave_Click")));
-        dialog.cmdSave->click();
+        Child<QPushButton>(dialog, "cmdSave")->click();
         EXPECT_TRUE(dialog.isVisible());
-        dialog.cmdCancel->click();
+        Child<QPushButton>(dialog, "cmdCancel")->click();
     });
-    panel->btnNew->trigger();
+    Child<QAction>(*panel, "btnNew")->trigger();
     EXPECT_EQ(runner.Shown(), 2);
     EXPECT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Ann", "Bob"}));  // cancelled: as it was
 }

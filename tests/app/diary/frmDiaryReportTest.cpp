@@ -9,6 +9,7 @@
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
 #include "shell/frmError.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "valuations/ReportLaunch.h"
 
@@ -17,6 +18,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+
+using testsupport::Child;
 
 namespace {
 
@@ -64,20 +67,20 @@ TEST_F(frmDiaryReportTest, OpensOnTheDiarysDayAndTakesTheRangeWithBothEndsInEver
         LocaleScope locale(name);
         frmDiaryReport dialog(QDate(2023, 3, 15));
         // Both boxes show the diary's day, readable back, with the whole year.
-        for (QLineEdit* box : {dialog.txtDateFrom, dialog.txtDateTo}) {
+        for (QLineEdit* box : {Child<QLineEdit>(dialog, "txtDateFrom"), Child<QLineEdit>(dialog, "txtDateTo")}) {
             EXPECT_EQ(platform::ParseShortDate(box->text()), QDate(2023, 3, 15)) << name;
             EXPECT_TRUE(box->text().contains(QLatin1String("2023"))) << name;
         }
-        EXPECT_TRUE(dialog.cmdPrint->isEnabled()) << name;
+        EXPECT_TRUE(Child<QPushButton>(dialog, "cmdPrint")->isEnabled()) << name;
         EXPECT_EQ(dialog.ReportStatement(), Statement("20230315", "20230315")) << name;
 
         // The first day typed in the locale's own short form, two-digit year and all.
         const QString from = QLocale().toString(QDate(2023, 3, 12), QLocale::ShortFormat);
         const QString to = platform::FormatShortDate(QDate(2023, 3, 18));
-        QTest::keyClick(dialog.txtDateFrom, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog.txtDateFrom, from);
-        dialog.txtDateTo->setText(to);
-        EXPECT_TRUE(dialog.cmdPrint->isEnabled()) << name << " " << from.toStdString();
+        QTest::keyClick(Child<QLineEdit>(dialog, "txtDateFrom"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Child<QLineEdit>(dialog, "txtDateFrom"), from);
+        Child<QLineEdit>(dialog, "txtDateTo")->setText(to);
+        EXPECT_TRUE(Child<QPushButton>(dialog, "cmdPrint")->isEnabled()) << name << " " << from.toStdString();
         EXPECT_EQ(dialog.ReportStatement(), Statement("20230312", "20230318")) << name << " " << from.toStdString();
         EXPECT_EQ(dialog.ReportTitle(), QStringLiteral("Railkeep - Diary (") + from + QStringLiteral(" - ") + to + ")");
         EXPECT_EQ(Found(dialog.ReportStatement()), (QStringList{"first day", "last day"})) << name;
@@ -88,27 +91,27 @@ TEST_F(frmDiaryReportTest, TheButtonIsEnabledExactlyWhenBothBoxesHoldDates)
 {
     LocaleScope locale("en_GB");
     frmDiaryReport dialog(QDate(2023, 3, 15));
-    const QString good = dialog.txtDateTo->text();
+    const QString good = Child<QLineEdit>(dialog, "txtDateTo")->text();
     const struct {
         const char* text;
         bool date;
     } cases[] = {{"", false},           {"not a date", false},  {"31/02/2023", false}, {"15/03/2023' OR '1'='1", false},
                  {"2023-03-20", true},  {"20/3/23", true},      {"  20/03/2023 ", true}};
     for (const auto& c : cases) {
-        for (QLineEdit* box : {dialog.txtDateFrom, dialog.txtDateTo}) {
+        for (QLineEdit* box : {Child<QLineEdit>(dialog, "txtDateFrom"), Child<QLineEdit>(dialog, "txtDateTo")}) {
             box->setText(QLatin1String(c.text));
-            EXPECT_EQ(dialog.cmdPrint->isEnabled(), c.date) << c.text;
+            EXPECT_EQ(Child<QPushButton>(dialog, "cmdPrint")->isEnabled(), c.date) << c.text;
             if (c.date) {
                 EXPECT_TRUE(dialog.ReportStatement().contains(QLatin1String("'20230320'"))) << c.text;
             }
             box->setText(good);
-            EXPECT_TRUE(dialog.cmdPrint->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>(dialog, "cmdPrint")->isEnabled());
         }
     }
     // A first day after the last is taken as typed, in the order typed.
-    dialog.txtDateFrom->setText(QStringLiteral("18/03/2023"));
-    dialog.txtDateTo->setText(QStringLiteral("12/03/2023"));
-    EXPECT_TRUE(dialog.cmdPrint->isEnabled());
+    Child<QLineEdit>(dialog, "txtDateFrom")->setText(QStringLiteral("18/03/2023"));
+    Child<QLineEdit>(dialog, "txtDateTo")->setText(QStringLiteral("12/03/2023"));
+    EXPECT_TRUE(Child<QPushButton>(dialog, "cmdPrint")->isEnabled());
     EXPECT_EQ(dialog.ReportStatement(), Statement("20230318", "20230312"));
 }
 
@@ -119,19 +122,19 @@ TEST_F(frmDiaryReportTest, AFailingReportReachesTheErrorWindowAndTheDialogKeepsI
     auto savedViewer = ReportLaunch::ShowReport;
     ReportLaunch::ShowReport = [&shown](std::shared_ptr<platform::report::Report>) { ++shown; };
     frmDiaryReport dialog(QDate(2023, 3, 15));
-    dialog.txtDateFrom->setText(QStringLiteral("1/3/2023"));
+    Child<QLineEdit>(dialog, "txtDateFrom")->setText(QStringLiteral("1/3/2023"));
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
-        EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("DIARY"));
-        EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), QStringLiteral("Report Display"));
+        EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("DIARY"));
+        EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), QStringLiteral("Report Display"));
         d.hide();
     });
-    dialog.cmdPrint->click();
+    Child<QPushButton>(dialog, "cmdPrint")->click();
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_EQ(shown, 0);
-    EXPECT_EQ(dialog.txtDateFrom->text(), QStringLiteral("1/3/2023"));
-    EXPECT_EQ(platform::ParseShortDate(dialog.txtDateTo->text()), QDate(2023, 3, 15));
-    EXPECT_TRUE(dialog.cmdPrint->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtDateFrom")->text(), QStringLiteral("1/3/2023"));
+    EXPECT_EQ(platform::ParseShortDate(Child<QLineEdit>(dialog, "txtDateTo")->text()), QDate(2023, 3, 15));
+    EXPECT_TRUE(Child<QPushButton>(dialog, "cmdPrint")->isEnabled());
     ReportLaunch::ShowReport = savedViewer;
 }
 
@@ -142,9 +145,9 @@ TEST_F(frmDiaryReportTest, TheDiarysReportToolOpensItOnTheSelectedDay)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmDiaryReport"), [](QDialog& d) {
         auto& dialog = static_cast<frmDiaryReport&>(d);
-        EXPECT_EQ(platform::ParseShortDate(dialog.txtDateFrom->text()), QDate(2023, 3, 17));
-        EXPECT_EQ(platform::ParseShortDate(dialog.txtDateTo->text()), QDate(2023, 3, 17));
-        dialog.cmdClose->click();
+        EXPECT_EQ(platform::ParseShortDate(Child<QLineEdit>(dialog, "txtDateFrom")->text()), QDate(2023, 3, 17));
+        EXPECT_EQ(platform::ParseShortDate(Child<QLineEdit>(dialog, "txtDateTo")->text()), QDate(2023, 3, 17));
+        Child<QPushButton>(dialog, "cmdClose")->click();
         EXPECT_FALSE(dialog.isVisible());
     });
     panel.findChild<QAction*>(QStringLiteral("btnReports"))->trigger();

@@ -7,6 +7,7 @@
 #include "diary/uscMessages.h"
 #include "platform/db/Connection.h"
 #include "shell/Session.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+
+using testsupport::Child;
 
 using contactstest::Column;
 using recordtest::ErrorOf;
@@ -60,12 +63,12 @@ protected:
     }
     void Choose(const QString& entry)
     {
-        Panel().cmbGroups->setCurrentText(entry);
-        emit Panel().cmbGroups->activated(Panel().cmbGroups->currentIndex());
+        Child<QComboBox>(Panel(), "cmbGroups")->setCurrentText(entry);
+        emit Child<QComboBox>(Panel(), "cmbGroups")->activated(Child<QComboBox>(Panel(), "cmbGroups")->currentIndex());
     }
     // Picks a grid row (1 onwards) as a click on it does.
-    void Pick(int row) { Panel().grdAddress->setCurrentCell(row - 1, uscContacts::ColName); }
-    void ClickHeader(int column) { emit Panel().grdAddress->horizontalHeader()->sectionPressed(column); }
+    void Pick(int row) { Child<QTableWidget>(Panel(), "grdAddress")->setCurrentCell(row - 1, uscContacts::ColName); }
+    void ClickHeader(int column) { emit Child<QTableWidget>(Panel(), "grdAddress")->horizontalHeader()->sectionPressed(column); }
 
     qint32 friends = 0;
     qint32 dealers = 0;
@@ -207,21 +210,21 @@ TEST_F(uscContactsTest, ContactsModeListsEveryoneAndTheDropDownChoosesAGroup)
     AddContact(dealers, QStringLiteral("alice"));
     Show();
     QStringList entries;
-    for (int i = 0; i < Panel().cmbGroups->count(); ++i)
-        entries << Panel().cmbGroups->itemText(i);
+    for (int i = 0; i < Child<QComboBox>(Panel(), "cmbGroups")->count(); ++i)
+        entries << Child<QComboBox>(Panel(), "cmbGroups")->itemText(i);
     EXPECT_EQ(entries, (QStringList{"(all)", "All", "Auction houses", "Clubs and societies", "Dealers", "Friends"}));
     EXPECT_EQ(Column(Panel(), uscContacts::ColName), (QStringList{"alice", "Bob"}));
     EXPECT_EQ(Column(Panel(), uscContacts::ColGroup), (QStringList{"Dealers", "Friends"}));
     EXPECT_EQ(Panel().HeaderPicture(uscContacts::ColName), QStringLiteral("SortDown"));
-    EXPECT_TRUE(Panel().btnReports->isEnabled());
-    for (QAction* tool : {Panel().btnEdit, Panel().btnRemove, Panel().btnWebSite, Panel().btnEmail})
+    EXPECT_TRUE(Child<QAction>(Panel(), "btnReports")->isEnabled());
+    for (QAction* tool : {Child<QAction>(Panel(), "btnEdit"), Child<QAction>(Panel(), "btnRemove"), Child<QAction>(Panel(), "btnWebSite"), Child<QAction>(Panel(), "btnEmail")})
         EXPECT_FALSE(tool->isEnabled()) << tool->objectName().toStdString();
 
     Choose(QStringLiteral("Friends"));
     EXPECT_EQ(Column(Panel(), uscContacts::ColName), QStringList{"Bob"});
     EXPECT_EQ(Panel().CurrentGroup(), friends);
     // The entry already shown does not reload the grid.
-    Panel().grdAddress->item(0, uscContacts::ColName)->setText(QStringLiteral("marker"));
+    Child<QTableWidget>(Panel(), "grdAddress")->item(0, uscContacts::ColName)->setText(QStringLiteral("marker"));
     Choose(QStringLiteral("Friends"));
     EXPECT_EQ(Column(Panel(), uscContacts::ColName), QStringList{"marker"});
     // The built-in group "All" shows everyone, as "(all)" does.
@@ -231,14 +234,14 @@ TEST_F(uscContactsTest, ContactsModeListsEveryoneAndTheDropDownChoosesAGroup)
     // A group without contacts: one empty row, no report, picking does nothing.
     Choose(QStringLiteral("Auction houses"));
     EXPECT_EQ(Column(Panel(), uscContacts::ColName), QStringList{QString()});
-    EXPECT_FALSE(Panel().btnReports->isEnabled());
+    EXPECT_FALSE(Child<QAction>(Panel(), "btnReports")->isEnabled());
     Pick(1);
     EXPECT_EQ(Panel().HighlightedRow(), 0);
-    EXPECT_FALSE(Panel().btnEdit->isEnabled());
+    EXPECT_FALSE(Child<QAction>(Panel(), "btnEdit")->isEnabled());
 
     // Each visit resets the drop-down to "(all)".
     Show();
-    EXPECT_EQ(Panel().cmbGroups->currentText(), QStringLiteral("(all)"));
+    EXPECT_EQ(Child<QComboBox>(Panel(), "cmbGroups")->currentText(), QStringLiteral("(all)"));
     EXPECT_EQ(Panel().CurrentGroup(), 0);
 }
 
@@ -257,9 +260,9 @@ TEST_F(uscContactsTest, HeaderSortTogglesDirectionAndThePickedRowIsFoundAgain)
     EXPECT_EQ(Panel().HeaderPicture(uscContacts::ColName), QStringLiteral("SortUp"));
     // The picked contact is found again: highlighted and current.
     EXPECT_EQ(Panel().HighlightedRow(), 3);
-    EXPECT_EQ(Panel().grdAddress->currentRow(), 2);
-    EXPECT_EQ(Panel().grdAddress->item(2, uscContacts::ColName)->background().color(), QColor(0x00, 0x40, 0x40));
-    EXPECT_EQ(Panel().grdAddress->item(0, uscContacts::ColName)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->currentRow(), 2);
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(2, uscContacts::ColName)->background().color(), QColor(0x00, 0x40, 0x40));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(0, uscContacts::ColName)->background().color(), QColor(Qt::white));
 
     ClickHeader(uscContacts::ColName);
     EXPECT_EQ(Column(Panel(), uscContacts::ColName), (QStringList{"ann", "Bea", "Cath"}));
@@ -285,36 +288,36 @@ TEST_F(uscContactsTest, PickingARowSwitchesToolsByItsAddressesAndShowsItsDetails
     AddContact(friends, QStringLiteral("Bob"), QString(), QStringLiteral("www.bob.example"));
     Show();
     Pick(1);
-    EXPECT_TRUE(Panel().btnEdit->isEnabled());
-    EXPECT_TRUE(Panel().btnRemove->isEnabled());
-    EXPECT_TRUE(Panel().btnEmail->isEnabled());
-    EXPECT_FALSE(Panel().btnWebSite->isEnabled());  // spaces only
+    EXPECT_TRUE(Child<QAction>(Panel(), "btnEdit")->isEnabled());
+    EXPECT_TRUE(Child<QAction>(Panel(), "btnRemove")->isEnabled());
+    EXPECT_TRUE(Child<QAction>(Panel(), "btnEmail")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(Panel(), "btnWebSite")->isEnabled());  // spaces only
     EXPECT_EQ(Panel().PickedEmailAddress(), QStringLiteral("ann@example.org"));
-    const uscMessages& pane = *Panel().uscMessages1;
-    EXPECT_EQ(pane.lblGroup->text(), QStringLiteral("Group : Friends"));
-    EXPECT_EQ(pane.lblName->text(), QStringLiteral("Name : Ann"));
+    const uscMessages& pane = *Child<uscMessages>(Panel(), "uscMessages1");
+    EXPECT_EQ(Child<QLabel>(pane, "lblGroup")->text(), QStringLiteral("Group : Friends"));
+    EXPECT_EQ(Child<QLabel>(pane, "lblName")->text(), QStringLiteral("Name : Ann"));
     EXPECT_EQ(pane.DetailsText(), QStringLiteral("\r\n1 High St\r\nTruro\r\nTel : \t\t0123\r\nMobile : \t\r\nE-mail : \t"
                                                  "ann@example.org\r\nWeb-Site : \t\r\nNotes : \t\tMeets on Tuesdays"));
-    EXPECT_TRUE(pane.txtMessage->isVisible());
+    EXPECT_TRUE(Child<QPlainTextEdit>(pane, "txtMessage")->isVisible());
 
     Pick(2);
-    EXPECT_FALSE(Panel().btnEmail->isEnabled());
-    EXPECT_TRUE(Panel().btnWebSite->isEnabled());
+    EXPECT_FALSE(Child<QAction>(Panel(), "btnEmail")->isEnabled());
+    EXPECT_TRUE(Child<QAction>(Panel(), "btnWebSite")->isEnabled());
     EXPECT_TRUE(pane.DetailsText().startsWith(QStringLiteral("\r\nAddress : \r\nTel : \t\t")));
     QString shown;
     QObject::connect(&Panel(), &uscContacts::WebPage, [&](bool can, const QString& page) {
         EXPECT_TRUE(can);
         shown = page;
     });
-    Panel().btnWebSite->trigger();
+    Child<QAction>(Panel(), "btnWebSite")->trigger();
     EXPECT_EQ(shown, QStringLiteral("www.bob.example"));
-    EXPECT_EQ(Panel().grdAddress->item(0, uscContacts::ColName)->background().color(), QColor(Qt::white));
-    EXPECT_EQ(Panel().grdAddress->item(1, uscContacts::ColName)->foreground().color(), QColor(Qt::white));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(0, uscContacts::ColName)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(1, uscContacts::ColName)->foreground().color(), QColor(Qt::white));
 
     // A reload clears the pane.
     Panel().RefreshLists();
-    EXPECT_FALSE(pane.lblName->isVisible());
-    EXPECT_TRUE(pane.lblMessage->isVisible());
+    EXPECT_FALSE(Child<QLabel>(pane, "lblName")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(pane, "lblMessage")->isVisible());
 }
 
 TEST_F(uscContactsTest, InsertTabsFollowsEveryLineBreak)

@@ -10,6 +10,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
@@ -116,7 +119,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         ScriptedPrompter prompts;
         prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
                              QStringLiteral("Yes"));
-        QTest::mouseClick(main->cmdAbout, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*main, "cmdAbout"), Qt::LeftButton);
         EXPECT_EQ(runner.Shown(), 1);
         EXPECT_TRUE(prompts.AllShown());
     }

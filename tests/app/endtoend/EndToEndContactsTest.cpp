@@ -14,6 +14,7 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/ReportLaunch.h"
@@ -33,6 +34,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 namespace {
 
@@ -67,28 +70,28 @@ protected:
     }
     static void ClickTool(uscContacts& panel, QAction* tool)
     {
-        QWidget* button = panel.ActiveBar1->widgetForAction(tool);
+        QWidget* button = Child<QToolBar>(panel, "ActiveBar1")->widgetForAction(tool);
         ASSERT_NE(button, nullptr) << tool->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
     static void ClickRow(uscContacts& panel, int row)
     {
-        QTableWidget& grid = *panel.grdAddress;
+        QTableWidget& grid = *Child<QTableWidget>(panel, "grdAddress");
         const QRect cell = grid.visualRect(grid.model()->index(row - 1, uscContacts::ColName));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     }
     static QStringList Names(const uscContacts& panel)
     {
         QStringList names;
-        for (int r = 0; r < panel.grdAddress->rowCount(); ++r)
-            if (const QTableWidgetItem* item = panel.grdAddress->item(r, uscContacts::ColName))
+        for (int r = 0; r < Child<QTableWidget>(panel, "grdAddress")->rowCount(); ++r)
+            if (const QTableWidgetItem* item = Child<QTableWidget>(panel, "grdAddress")->item(r, uscContacts::ColName))
                 names << item->text();
         return names;
     }
     static void Choose(uscContacts& panel, const QString& entry)
     {
-        panel.cmbGroups->setCurrentText(entry);
-        emit panel.cmbGroups->activated(panel.cmbGroups->currentIndex());
+        Child<QComboBox>(panel, "cmbGroups")->setCurrentText(entry);
+        emit Child<QComboBox>(panel, "cmbGroups")->activated(Child<QComboBox>(panel, "cmbGroups")->currentIndex());
     }
 
     std::function<void(std::shared_ptr<platform::report::Report>)> savedViewer = ReportLaunch::ShowReport;
@@ -97,13 +100,13 @@ protected:
 TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
 {
     frmMain& main = StartProgram();
-    main.cmdButton[frmMain::Contacts]->click();
-    uscContacts& panel = *main.uscContacts1;
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Contacts))->click();
+    uscContacts& panel = *Child<uscContacts>(main, "uscContacts1");
     ASSERT_EQ(main.VisibleView(), &panel);
-    EXPECT_EQ(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Contacts"));
-    EXPECT_TRUE(panel.uscLinkMessage1->lblMessage->toPlainText().contains(QStringLiteral("support@railkeep.example")));
-    EXPECT_EQ(panel.cmbGroups->currentText(), QStringLiteral("(all)"));
-    EXPECT_FALSE(panel.btnReports->isEnabled());
+    EXPECT_EQ(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Contacts"));
+    EXPECT_TRUE(Child<QTextEdit>(*Child<uscLinkMessage>(panel, "uscLinkMessage1"), "lblMessage")->toPlainText().contains(QStringLiteral("support@railkeep.example")));
+    EXPECT_EQ(Child<QComboBox>(panel, "cmbGroups")->currentText(), QStringLiteral("(all)"));
+    EXPECT_FALSE(Child<QAction>(panel, "btnReports")->isEnabled());
 
     {
         ScriptedPrompter prompter;
@@ -111,28 +114,28 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
             auto& dialog = static_cast<frmContactDetails&>(d);
-            QTest::mouseClick(dialog.cmdAdd, Qt::LeftButton);
-            dialog.cmbGroups->setCurrentText(QStringLiteral("Swapmeets"));
-            QTest::keyClicks(dialog.txtName, QStringLiteral("Ashford Swapmeet"));
-            QTest::keyClicks(dialog.txtEmail, QStringLiteral("info@ashford.example?subject=hi"));
-            QTest::keyClicks(dialog.txtWebSite, QStringLiteral("www.ashford.example"));
-            ASSERT_TRUE(dialog.cmdSave->isEnabled());
-            QTest::mouseClick(dialog.cmdSave, Qt::LeftButton);
+            QTest::mouseClick(Child<QToolButton>(dialog, "cmdAdd"), Qt::LeftButton);
+            Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Swapmeets"));
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtName"), QStringLiteral("Ashford Swapmeet"));
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtEmail"), QStringLiteral("info@ashford.example?subject=hi"));
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtWebSite"), QStringLiteral("www.ashford.example"));
+            ASSERT_TRUE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
         });
-        ClickTool(panel, panel.btnNew);
+        ClickTool(panel, Child<QAction>(panel, "btnNew"));
         EXPECT_EQ(runner.Shown(), 1);
         EXPECT_TRUE(prompter.AllShown());
     }
     EXPECT_EQ(Names(panel), QStringList{"Ashford Swapmeet"});
     // The dialog had the panel's drop-down refilled with the new group.
-    EXPECT_GE(panel.cmbGroups->findText(QStringLiteral("Swapmeets")), 0);
+    EXPECT_GE(Child<QComboBox>(panel, "cmbGroups")->findText(QStringLiteral("Swapmeets")), 0);
 
     // Mailed from the panel through the main window.
     ClickRow(panel, 1);
-    ASSERT_TRUE(panel.btnEmail->isEnabled());
+    ASSERT_TRUE(Child<QAction>(panel, "btnEmail")->isEnabled());
     {
         RecordingMailer mailer;
-        ClickTool(panel, panel.btnEmail);
+        ClickTool(panel, Child<QAction>(panel, "btnEmail"));
         ASSERT_EQ(mailer.sent.size(), 1);
         EXPECT_EQ(platform::sys::XdgEmailArguments(mailer.sent.first()).last(),
                   QStringLiteral("mailto:info@ashford.example%3Fsubject%3Dhi"));
@@ -145,7 +148,7 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
     {
         // A failure would show the error window: none may come up.
         ScriptedModalRunner noWindows;
-        ClickTool(panel, panel.btnReports);
+        ClickTool(panel, Child<QAction>(panel, "btnReports"));
         EXPECT_EQ(noWindows.Shown(), 0);
     }
     ASSERT_TRUE(shown);
@@ -163,10 +166,10 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
               QStringLiteral("Ashford Swapmeet/Swapmeets"));
 
     frmMain& again = StartProgram();
-    again.cmdButton[frmMain::Contacts]->click();
-    uscContacts& reopened = *again.uscContacts1;
+    Child<QToolButton>(again, QStringLiteral("cmdButton%1").arg(frmMain::Contacts))->click();
+    uscContacts& reopened = *Child<uscContacts>(again, "uscContacts1");
     ASSERT_EQ(Names(reopened), QStringList{"Ashford Swapmeet"});
-    EXPECT_EQ(reopened.grdAddress->item(0, uscContacts::ColGroup)->text(), QStringLiteral("Swapmeets"));
+    EXPECT_EQ(Child<QTableWidget>(reopened, "grdAddress")->item(0, uscContacts::ColGroup)->text(), QStringLiteral("Swapmeets"));
     CloseProgram(again);
 }
 

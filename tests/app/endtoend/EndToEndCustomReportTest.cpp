@@ -9,12 +9,15 @@
 #include "platform/ui/ToolBands.h"
 #include "search/frmSearch.h"
 #include "shell/frmMain.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -45,9 +48,9 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmSearch"), [](QDialog& d) {
             auto& dialog = static_cast<frmSearch&>(d);
-            QTest::mouseClick(dialog.cmdSearch, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdCustomReport, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdSearch"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdCustomReport"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) {
@@ -57,7 +60,7 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
             EXPECT_GE(viewer->PageCount(), 1);
             ExportAndClose(d, pdf);
         });
-        main.ActiveBar1->Click(QStringLiteral("btnSearch"));
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnSearch"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
     }
     EXPECT_EQ(viewers, 1);

@@ -14,6 +14,7 @@
 #include "shell/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
+#include "support/Child.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+using testsupport::Child;
+
 namespace {
 
 using endtoend::RunTool;
@@ -37,10 +40,10 @@ class EndToEndDiary : public endtoend::ProgramRoad {};
 TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
 {
     frmMain& main = StartProgram();
-    EXPECT_FALSE(main.lblName->text().contains(QStringLiteral("unactioned")));
-    main.cmdButton[frmMain::Diary]->click();
-    ASSERT_EQ(main.VisibleView(), main.uscDiary1);
-    uscDiary& diary = *main.uscDiary1;
+    EXPECT_FALSE(Child<QLabel>(main, "lblName")->text().contains(QStringLiteral("unactioned")));
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Diary))->click();
+    ASSERT_EQ(main.VisibleView(), Child<uscDiary>(main, "uscDiary1"));
+    uscDiary& diary = *Child<uscDiary>(main, "uscDiary1");
     EXPECT_EQ(diary.CurrentDate(), platform::Today());
 
     const int today = platform::Today().dayOfWeek() % 7;
@@ -57,9 +60,9 @@ TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
     CloseProgram(main);
 
     frmMain& again = StartProgram();
-    EXPECT_TRUE(again.lblName->text().contains(
+    EXPECT_TRUE(Child<QLabel>(again, "lblName")->text().contains(
         QStringLiteral("You have 1 unactioned reminder. To action this reminder select the Diary button.")))
-        << again.lblName->text().toStdString();
+        << Child<QLabel>(again, "lblName")->text().toStdString();
     CloseProgram(again);
 }
 
@@ -69,8 +72,8 @@ TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
     // this test keeps in its own registry folder.
     RegisterReportStudio();
     frmMain& main = StartProgram();
-    main.cmdButton[frmMain::Diary]->click();
-    uscDiary& diary = *main.uscDiary1;
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Diary))->click();
+    uscDiary& diary = *Child<uscDiary>(main, "uscDiary1");
     const QDate today = platform::Today();
     diary.findChild<QAction*>(QStringLiteral("btnNew"))->trigger();
     auto* editor = diary.findChild<QPlainTextEdit*>(QStringLiteral("txtEdit"));
@@ -82,16 +85,16 @@ TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
     testsupport::ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmDiaryReport"), [&](QDialog& d) {
         auto& dialog = static_cast<frmDiaryReport&>(d);
-        EXPECT_EQ(platform::ParseShortDate(dialog.txtDateFrom->text()), today);
-        dialog.txtDateTo->setText(platform::FormatShortDate(today.addDays(7)));
-        dialog.cmdPrint->click();
+        EXPECT_EQ(platform::ParseShortDate(Child<QLineEdit>(dialog, "txtDateFrom")->text()), today);
+        Child<QLineEdit>(dialog, "txtDateTo")->setText(platform::FormatShortDate(today.addDays(7)));
+        Child<QPushButton>(dialog, "cmdPrint")->click();
         // Back from the viewer, the dialog is still open for another range.
         EXPECT_TRUE(dialog.isVisible());
-        dialog.cmdClose->click();
+        Child<QPushButton>(dialog, "cmdClose")->click();
     });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& viewerWindow) {
         if (auto* error = qobject_cast<frmError*>(&viewerWindow)) {
-            ADD_FAILURE() << error->txtDescription->toPlainText().toStdString();
+            ADD_FAILURE() << Child<QPlainTextEdit>(*error, "txtDescription")->toPlainText().toStdString();
             error->hide();
             return;
         }

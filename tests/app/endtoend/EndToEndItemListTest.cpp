@@ -17,6 +17,7 @@
 #include "shell/modMenus.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/TempProgramFolder.h"
 
 #include <QAction>
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 namespace {
 
@@ -72,8 +75,8 @@ protected:
     // The Pages menu opened with the mouse on the menu bar.
     QMenu* OpenPagesMenu(frmMain& main)
     {
-        QAction* tool = main.ActiveBar1->Tool(QStringLiteral("mnuPages"));
-        QMenuBar* bar = main.ActiveBar1->MenuBar();
+        QAction* tool = Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"));
+        QMenuBar* bar = Child<platform::ui::ToolBands>(main, "ActiveBar1")->MenuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tool).center());
         QMenu* menu = tool->menu();
         EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, kWait));
@@ -87,11 +90,11 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         EXPECT_TRUE(QTest::qWaitFor([&] { return modGeneral::CurrentPageKey() == entry->objectName() && !Session::Current().LoadingMark; }, kWait))
             << entry->objectName().toStdString();
-        main.uscHTMLScroller1->View()->WaitUntilShown(kWait);
+        Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     }
     QString ShownPage(frmMain& main)
     {
-        return main.uscHTMLScroller1->View()->Evaluate(QString(), QStringLiteral("document.body.innerText"), kWait).toString();
+        return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->Evaluate(QString(), QStringLiteral("document.body.innerText"), kWait).toString();
     }
 
     testsupport::TempProgramFolder folder;
@@ -105,13 +108,13 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
     ASSERT_TRUE(modGeneral::Start(&exitCode));
     frmMain& main = *frmMain::Instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.cmdButton[frmMain::Inventory]->click();
-    main.uscCollections1->WebBrowser1->WaitUntilShown(kWait);
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+    Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->WaitUntilShown(kWait);
 
-    main.uscCollections1->ChooseCollection(collection);
-    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Goods stock]"), kWait);
+    Child<uscCollections>(main, "uscCollections1")->ChooseCollection(collection);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Goods stock]"), kWait);
     EXPECT_EQ(modGeneral::ItemCount(), kItems);
-    main.uscHTMLScroller1->View()->WaitUntilShown(kWait);
+    Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     EXPECT_TRUE(ShownPage(main).contains(QStringLiteral("Van 0001")));
 
     QMenu* menu = OpenPagesMenu(main);
@@ -124,11 +127,11 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
     EXPECT_FALSE(ShownPage(main).contains(QStringLiteral("Van 1026")));
 
     // Z to A: the first page now holds the last titles, and the menu says so.
-    auto* descending = qobject_cast<QToolButton*>(main.ActiveBar1->ToolBar()->widgetForAction(main.ActiveBar1->Tool(QStringLiteral("btnZA"))));
+    auto* descending = qobject_cast<QToolButton*>(Child<platform::ui::ToolBands>(main, "ActiveBar1")->ToolBar()->widgetForAction(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("btnZA"))));
     ASSERT_NE(descending, nullptr);
     QTest::mouseClick(descending, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025"), kWait);
-    main.uscHTMLScroller1->View()->WaitUntilShown(kWait);
+    Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     EXPECT_TRUE(ShownPage(main).contains(QStringLiteral("Van 2600")));
     menu = OpenPagesMenu(main);
     ASSERT_EQ(menu->actions().size(), kItems / 25);

@@ -24,6 +24,7 @@
 #include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -38,6 +39,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testsupport::Child;
+
 using testsupport::ScriptedModalRunner;
 
 namespace {
@@ -51,8 +54,8 @@ protected:
         return [title, name](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
             EXPECT_EQ(dialog.TitleCaption(), title);
-            QTest::keyClicks(dialog.txtCollectionName, name);
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), name);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         };
     }
     static void SelectRow(QTreeWidget* list, const QString& text)
@@ -72,31 +75,31 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
     frmMain& main = StartProgram();
 
     // Layouts: a layout, then its dialog from the item form's link.
-    main.cmdButton[frmMain::Layouts]->click();
-    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
     AddItem(main, QStringLiteral("Branch line"));
     const qint64 layout = LastItemID();
-    ASSERT_TRUE(main.mobjCurrentItem);
-    EXPECT_EQ(main.mobjCurrentItem->ID(), layout);
+    ASSERT_TRUE(main.CurrentItem());
+    EXPECT_EQ(main.CurrentItem()->ID(), layout);
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmLayoutItems"), [](QDialog& d) {
             auto& dialog = static_cast<frmLayoutItems&>(d);
-            QTest::mouseClick(dialog.cmdNewInventory, Qt::LeftButton);
-            EXPECT_EQ(dialog.cmbCollections->currentText(), QStringLiteral("Steam"));
-            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
-            SelectRow(dialog.lstNotAdded, QStringLiteral("Mallard"));
-            QTest::mouseClick(dialog.cmdAdd, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdAddAll, Qt::LeftButton);
-            EXPECT_EQ(dialog.lstAdded->topLevelItemCount(), 2);
-            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+            QTest::mouseClick(Child<QToolButton>(dialog, "cmdNewInventory"), Qt::LeftButton);
+            EXPECT_EQ(Child<QComboBox>(dialog, "cmbCollections")->currentText(), QStringLiteral("Steam"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
+            SelectRow(Child<QTreeWidget>(dialog, "lstNotAdded"), QStringLiteral("Mallard"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAdd"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddAll"), Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 2);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Model Inventory"), QStringLiteral("Steam")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
-        ASSERT_NE(main.uscItemForm1->ItemView(), nullptr);
-        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
+        ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
     }
     // The stock tool lacks the program's text collation: the test orders the rows.
@@ -108,53 +111,53 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
     EXPECT_EQ(placed, (QStringList{"Flying Scotsman|4", "Mallard|4"}));
 
     // Spotting: a group from the browser, an occasion by its date, then its dialog.
-    main.cmdButton[frmMain::Spotting]->click();
-    uscCollections& browser = *main.uscCollections1;
-    ASSERT_NE(browser.WebBrowser1, nullptr);
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Spotting))->click();
+    uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
+    ASSERT_NE(Child<platform::html::PageView>(browser, "WebBrowser1"), nullptr);
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Group"), QStringLiteral("Club outings")));
-        ClickLink(*browser.WebBrowser1, QStringLiteral("1"), QStringLiteral("#add"));
+        ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
     }
     const qint64 group = modDatabase::SharedConnection()
                              ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"))
                              .toLongLong();
     ASSERT_GT(group, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
                                  .toString()
                                  .contains(QStringLiteral("Club outings")),
                              kWait);
-    ClickLink(*browser.WebBrowser1, QStringLiteral("2"), QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
+    ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"), QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
     AddItem(main, modGeneral::FormatStoredDate(QStringLiteral("20260301")));
     const qint64 occasion = LastItemID();
-    ASSERT_TRUE(main.mobjCurrentItem);
-    EXPECT_EQ(main.mobjCurrentItem->ID(), occasion);
+    ASSERT_TRUE(main.CurrentItem());
+    EXPECT_EQ(main.CurrentItem()->ID(), occasion);
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmSpottingItems"), [](QDialog& d) {
             auto& dialog = static_cast<frmSpottingItems&>(d);
-            QTest::mouseClick(dialog.cmdNewInventory, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
-            SelectRow(dialog.lstNotAdded, QStringLiteral("Tornado"));
-            QTest::mouseClick(dialog.cmdAdd, Qt::LeftButton);
-            ASSERT_EQ(dialog.lstAdded->topLevelItemCount(), 1);
-            EXPECT_EQ(dialog.lstAdded->topLevelItem(0)->text(0), QStringLiteral("14:05 - Tornado"));
-            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+            QTest::mouseClick(Child<QToolButton>(dialog, "cmdNewInventory"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
+            SelectRow(Child<QTreeWidget>(dialog, "lstNotAdded"), QStringLiteral("Tornado"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAdd"), Qt::LeftButton);
+            ASSERT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 1);
+            EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItem(0)->text(0), QStringLiteral("14:05 - Tornado"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Spotting Inventory"), QStringLiteral("Engines")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Tornado")));
         runner.Expect(QStringLiteral("frmSpot"), [](QDialog& d) {
             auto& spot = static_cast<frmSpot&>(d);
-            EXPECT_EQ(spot.txtItem->text(), QStringLiteral("Tornado"));
-            spot.txtTime->setFocus();
-            spot.txtTime->home(false);
-            QTest::keyClicks(spot.txtTime, QStringLiteral("1405"));
-            QTest::keyClicks(spot.txtNotes, QStringLiteral("northbound at York"));
-            QTest::mouseClick(spot.cmdApply, Qt::LeftButton);
+            EXPECT_EQ(Child<QLineEdit>(spot, "txtItem")->text(), QStringLiteral("Tornado"));
+            Child<QLineEdit>(spot, "txtTime")->setFocus();
+            Child<QLineEdit>(spot, "txtTime")->home(false);
+            QTest::keyClicks(Child<QLineEdit>(spot, "txtTime"), QStringLiteral("1405"));
+            QTest::keyClicks(Child<QPlainTextEdit>(spot, "txtNotes"), QStringLiteral("northbound at York"));
+            QTest::mouseClick(Child<QPushButton>(spot, "cmdApply"), Qt::LeftButton);
         });
-        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
     }
     EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || SpottingItems.SpotTime || '|' || SpottingItems.Notes || '|' || Items.Title || '|' || "

@@ -24,6 +24,7 @@
 #include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -42,6 +43,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testsupport::Child;
+
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
 
@@ -51,7 +54,7 @@ using endtoend::kWait;
 
 class EndToEndMedia : public endtoend::ProgramRoad {
 protected:
-    QString ScrollerHtml(frmMain& main) { return main.uscHTMLScroller1->Document()->Body()->InnerHtml(); }
+    QString ScrollerHtml(frmMain& main) { return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->Document()->Body()->InnerHtml(); }
 
     QTemporaryDir pictures;
 };
@@ -61,8 +64,8 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
     frmMain& main = StartProgram();
     OpenNewCollection(main, QStringLiteral("Steam"));
     AddItem(main, QStringLiteral("Mallard"));
-    ASSERT_TRUE(main.mobjCurrentItem);
-    const qint32 itemId = main.mobjCurrentItem->ID();
+    ASSERT_TRUE(main.CurrentItem());
+    const qint32 itemId = main.CurrentItem()->ID();
     EXPECT_TRUE(ScrollerHtml(main).contains(QStringLiteral("noimage.gif")));
 
     // The picture is kept where it is, by its path.
@@ -77,24 +80,24 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmMedia"), [&](QDialog& d) {
             auto& media = static_cast<frmMedia&>(d);
-            EXPECT_EQ(media.SSTab1->currentIndex(), 0);
-            EXPECT_EQ(media.lstPhotos->topLevelItemCount(), 0);
-            QTest::mouseClick(media.cmdPhotoNew, Qt::LeftButton);
-            ASSERT_EQ(media.lstPhotos->topLevelItemCount(), 1);
-            EXPECT_EQ(media.lstPhotos->topLevelItem(0)->checkState(0), Qt::Checked);
+            EXPECT_EQ(Child<QTabWidget>(media, "SSTab1")->currentIndex(), 0);
+            EXPECT_EQ(Child<QTreeWidget>(media, "lstPhotos")->topLevelItemCount(), 0);
+            QTest::mouseClick(Child<QPushButton>(media, "cmdPhotoNew"), Qt::LeftButton);
+            ASSERT_EQ(Child<QTreeWidget>(media, "lstPhotos")->topLevelItemCount(), 1);
+            EXPECT_EQ(Child<QTreeWidget>(media, "lstPhotos")->topLevelItem(0)->checkState(0), Qt::Checked);
             EXPECT_TRUE(media.PreviewShown());
-            QTest::mouseClick(media.cmdOK, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(media, "cmdOK"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmAddPhoto"), [&](QDialog& d) {
             auto& add = static_cast<frmAddPhoto&>(d);
-            EXPECT_EQ(add.txtPhotoName->text(), QStringLiteral("Mallard"));
-            add.txtPhotoName->clear();
-            QTest::keyClicks(add.txtPhotoName, QStringLiteral("Record run"));
-            QTest::keyClicks(add.txtDescription, QStringLiteral("126 mph, 1938"));
-            QTest::mouseClick(add.cmdBrowse, Qt::LeftButton);
-            QTest::mouseClick(add.cmdApply, Qt::LeftButton);
+            EXPECT_EQ(Child<QLineEdit>(add, "txtPhotoName")->text(), QStringLiteral("Mallard"));
+            Child<QLineEdit>(add, "txtPhotoName")->clear();
+            QTest::keyClicks(Child<QLineEdit>(add, "txtPhotoName"), QStringLiteral("Record run"));
+            QTest::keyClicks(Child<QPlainTextEdit>(add, "txtDescription"), QStringLiteral("126 mph, 1938"));
+            QTest::mouseClick(Child<QPushButton>(add, "cmdBrowse"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(add, "cmdApply"), Qt::LeftButton);
         });
-        main.ActiveBar1->Click(QStringLiteral("mnuMultiAddPhotograph"));
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuMultiAddPhotograph"));
         EXPECT_EQ(runner.Shown(), 2);
     }
     EXPECT_TRUE(Session::Current().MediaChangedMark);
@@ -105,12 +108,12 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
                 ScrollerHtml(main).contains(QStringLiteral("src='%1'").arg(picture)))
         << ScrollerHtml(main).toStdString();
     EXPECT_FALSE(ScrollerHtml(main).contains(QStringLiteral("noimage.gif")));
-    ASSERT_TRUE(main.mobjCurrentItem);
-    EXPECT_EQ(main.mobjCurrentItem->ID(), itemId);
+    ASSERT_TRUE(main.CurrentItem());
+    EXPECT_EQ(main.CurrentItem()->ID(), itemId);
     const qint32 photoId = modDatabase::SharedConnection()
                                ->Scalar(QStringLiteral("SELECT ID FROM Photographs WHERE PennetID = ?"), {itemId})
                                .toInt();
-    auto detail = main.uscItemForm1->DetailDocument();
+    auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
     platform::html::ElementPtr thumbnail;
     for (const auto& image : detail->ElementsByTagName(QStringLiteral("IMG")))
@@ -124,8 +127,8 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
         runner.Expect(QStringLiteral("frmShowPennet"), [](QDialog& d) {
             auto& viewer = static_cast<frmShowPennet&>(d);
             EXPECT_TRUE(viewer.PhotoValid());
-            QTest::mouseClick(viewer.cmdZoomIn, Qt::LeftButton);
-            QTest::mouseClick(viewer.lblClose, Qt::LeftButton);
+            QTest::mouseClick(Child<QToolButton>(viewer, "cmdZoomIn"), Qt::LeftButton);
+            QTest::mouseClick(Child<QLabel>(viewer, "lblClose"), Qt::LeftButton);
         });
         platform::html::user::Click(thumbnail);
         EXPECT_EQ(runner.Shown(), 1);
@@ -136,11 +139,11 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmMedia"), [](QDialog& d) {
             auto& media = static_cast<frmMedia&>(d);
-            EXPECT_EQ(media.SSTab1->currentIndex(), 1);
-            EXPECT_EQ(media.lstPhotos->topLevelItemCount(), 1);
-            media.uscTitleBar1->CloseClicked();
+            EXPECT_EQ(Child<QTabWidget>(media, "SSTab1")->currentIndex(), 1);
+            EXPECT_EQ(Child<QTreeWidget>(media, "lstPhotos")->topLevelItemCount(), 1);
+            Child<uscTitleBar>(media, "uscTitleBar1")->CloseClicked();
         });
-        main.ActiveBar1->Click(QStringLiteral("mnuMultiAddVoiceRecording"));
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuMultiAddVoiceRecording"));
         EXPECT_EQ(runner.Shown(), 1);
     }
 

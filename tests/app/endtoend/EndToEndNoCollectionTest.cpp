@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "shell/Session.h"
 #include "shell/modStartup.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -42,21 +45,21 @@ TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing
     ScriptedModalRunner noWindows;  // any window that opens fails the test
     // At start-up: no collection, nothing to add, order or search.
     for (const char* tool : {"btnAdd", "btnSearch", "btnTextualSearch", "btnPrint", "mnuPages", "mnuMedia"})
-        EXPECT_FALSE(main.ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
-    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAZ")) && main.ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
-    main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+        EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")) && Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnZA")));
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnAdd"));
 
     // Layouts opens the layouts collection; Spotting lists the spotting
     // groups and leaves none open.
-    main.cmdButton[frmMain::Layouts]->click();
-    EXPECT_TRUE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
-    main.cmdButton[frmMain::Spotting]->click();
-    EXPECT_EQ(main.VisibleView(), main.uscCollections1);
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Spotting))->click();
+    EXPECT_EQ(main.VisibleView(), Child<uscCollections>(main, "uscCollections1"));
     EXPECT_TRUE(Session::Current().NoCollectionMark);
-    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
-    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("cmbOrderBy")));
-    EXPECT_EQ(main.ActiveBar1->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);
-    main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("cmbOrderBy")));
+    EXPECT_EQ(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnAdd"));
     QTest::keyClick(&main, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(noWindows.Shown(), 0);
 

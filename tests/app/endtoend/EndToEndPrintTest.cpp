@@ -9,6 +9,7 @@
 #include "platform/ui/ToolBands.h"
 #include "printing/frmReports.h"
 #include "shell/frmMain.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -35,15 +38,15 @@ protected:
     static void RunFromChooser(QDialog& d, const QString& report, int listed)
     {
         auto& dialog = static_cast<frmReports&>(d);
-        ASSERT_EQ(dialog.lstReport->topLevelItemCount(), listed);
+        ASSERT_EQ(Child<QTreeWidget>(dialog, "lstReport")->topLevelItemCount(), listed);
         QTreeWidgetItem* row = dialog.Row(report);
         ASSERT_NE(row, nullptr);
-        const QRect at = dialog.lstReport->visualItemRect(row);
-        QTest::mouseClick(dialog.lstReport->viewport(), Qt::LeftButton, {}, at.center());
-        if (dialog.optUseAll->isVisible())
-            QTest::mouseClick(dialog.optUseAll, Qt::LeftButton);
-        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-        QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+        const QRect at = Child<QTreeWidget>(dialog, "lstReport")->visualItemRect(row);
+        QTest::mouseClick(Child<QTreeWidget>(dialog, "lstReport")->viewport(), Qt::LeftButton, {}, at.center());
+        if (Child<QRadioButton>(dialog, "optUseAll")->isVisible())
+            QTest::mouseClick(Child<QRadioButton>(dialog, "optUseAll"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
     }
 };
 
@@ -58,12 +61,12 @@ TEST_F(EndToEndPrint, PrintShowsTheChooserAndTheSummaryOfTheCollectionReachesAPd
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) {
         auto& dialog = static_cast<frmReports&>(d);
-        EXPECT_EQ(dialog.optSelection->text(), QStringLiteral("Current Item"));
-        EXPECT_TRUE(dialog.optSelection->isChecked());
+        EXPECT_EQ(Child<QRadioButton>(dialog, "optSelection")->text(), QStringLiteral("Current Item"));
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "optSelection")->isChecked());
         RunFromChooser(d, QStringLiteral("Summary"), 8);
     });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
-    main.ActiveBar1->Click(QStringLiteral("btnPrint"));
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
     QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = TextOfPdf(pdf);
@@ -85,7 +88,7 @@ TEST_F(EndToEndPrint, TheChoosersCustomReportIsComposedInTheDesignerAndSavedAsAP
     runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) { RunFromChooser(d, QStringLiteral("Custom Inventory"), 8); });
     runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
-    main.ActiveBar1->Click(QStringLiteral("btnPrint"));
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
     QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = TextOfPdf(pdf);

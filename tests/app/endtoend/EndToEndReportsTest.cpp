@@ -7,6 +7,7 @@
 #include "data/modDatabase.h"
 #include "reports/Reportorium.h"
 #include "shell/Session.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/ReportLaunch.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 namespace {
 
@@ -228,7 +231,7 @@ TEST(EndToEndReports, ThePrintButtonsOfTheValuationWindowsRunTheirReportsUnderTh
     {
         frmValuationHistory window;
         window.SetPennet(star);
-        window.cmdPrint->click();
+        Child<QPushButton>(window, "cmdPrint")->click();
     }
     EXPECT_EQ(ReportLaunch::LastShownTitle(), QStringLiteral("Railkeep - Valuation History"));
     EXPECT_TRUE(shown.contains(QStringLiteral("Evening Star"))) << shown.toStdString();
@@ -239,7 +242,7 @@ TEST(EndToEndReports, ThePrintButtonsOfTheValuationWindowsRunTheirReportsUnderTh
         frmPennetCostSchedule window;
         window.SetPennetID(static_cast<qint32>(collection.star));
         window.SetPennetTitle(QStringLiteral("Evening Star"));
-        window.cmdPrint->click();
+        Child<QPushButton>(window, "cmdPrint")->click();
     }
     EXPECT_EQ(ReportLaunch::LastShownTitle(), QStringLiteral("Railkeep - Cost Schedule"));
     EXPECT_TRUE(shown.contains(QStringLiteral("New tender"))) << shown.toStdString();
@@ -249,8 +252,8 @@ TEST(EndToEndReports, ThePrintButtonsOfTheValuationWindowsRunTheirReportsUnderTh
 
     {
         frmArtistLibrary window;
-        ASSERT_TRUE(window.cmdPrint->isEnabled());
-        window.cmdPrint->click();
+        ASSERT_TRUE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
+        Child<QPushButton>(window, "cmdPrint")->click();
     }
     EXPECT_EQ(ReportLaunch::LastShownTitle(), QStringLiteral("Library"));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Library"))) << shown.toStdString();

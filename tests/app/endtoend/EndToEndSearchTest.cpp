@@ -26,6 +26,7 @@
 #include "shell/modItemList.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -39,6 +40,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -56,43 +59,43 @@ protected:
         ProgramRoad::TearDown();
     }
     // The tool bar's button of a tool, clicked as the user does.
-    static void ClickTool(frmMain& main, const QString& tool) { main.ActiveBar1->Click(tool); }
+    static void ClickTool(frmMain& main, const QString& tool) { Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(tool); }
 };
 
 TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNotesFindsItsItem)
 {
     frmMain& main = StartProgram();
-    main.cmdButton[frmMain::Inventory]->click();
-    uscCollections& browser = *main.uscCollections1;
-    ASSERT_NE(browser.WebBrowser1, nullptr);
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+    uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
+    ASSERT_NE(Child<platform::html::PageView>(browser, "WebBrowser1"), nullptr);
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
-            dialog.cmbInventoryType->setCurrentIndex(2);
-            QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("Steam"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(2);
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("Steam"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
-        ClickLink(*browser.WebBrowser1, QStringLiteral("1"), QStringLiteral("#add"));
+        ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
     }
     const qint64 id = modDatabase::SharedConnection()
                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'"))
                           .toLongLong();
     ASSERT_GT(id, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
                                  .toString()
                                  .contains(QStringLiteral("Steam")),
                              kWait);
-    ClickLink(*browser.WebBrowser1, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
 
     // Three items; the last one added gets a word in its notes.
     for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})
         AddItem(main, QLatin1String(title));
-    ASSERT_TRUE(main.mobjCurrentItem);
-    const qint32 star = main.mobjCurrentItem->ID();
-    auto detail = main.uscItemForm1->DetailDocument();
+    ASSERT_TRUE(main.CurrentItem());
+    const qint32 star = main.CurrentItem()->ID();
+    auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
     platform::html::user::Retype(detail->ElementById(QStringLiteral("f_notes")), QStringLiteral("Last of the Swindon builds"));
     platform::html::user::Blur(detail);
@@ -101,26 +104,26 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmConfigScroller"), [](QDialog& d) {
             auto& dialog = static_cast<frmConfigScroller&>(d);
-            dialog.txtNoItems->setText(QStringLiteral("2"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+            Child<QLineEdit>(dialog, "txtNoItems")->setText(QStringLiteral("2"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
         ClickTool(main, QStringLiteral("mnuPrefItemScroller"));
     }
-    const QStringList pages = main.ActiveBar1->BandToolNames(QStringLiteral("Pages"));
+    const QStringList pages = Child<platform::ui::ToolBands>(main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
     ASSERT_EQ(pages.size(), 2);
     ClickTool(main, pages[1]);
-    ASSERT_NE(main.mobjCurrentItem->ID(), star);
+    ASSERT_NE(main.CurrentItem()->ID(), star);
 
     // Find: the search dialog lists the collection in title order.
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmSearch"), [](QDialog& d) {
             auto& dialog = static_cast<frmSearch&>(d);
-            QTest::mouseClick(dialog.cmdSearch, Qt::LeftButton);
-            EXPECT_EQ(dialog.lstItems->topLevelItemCount(), 3);
-            EXPECT_EQ(dialog.lstItems->topLevelItem(0)->text(1), QStringLiteral("Evening Star"));
-            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdSearch"), Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(dialog, "lstItems")->topLevelItemCount(), 3);
+            EXPECT_EQ(Child<QTreeWidget>(dialog, "lstItems")->topLevelItem(0)->text(1), QStringLiteral("Evening Star"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         });
         ClickTool(main, QStringLiteral("btnSearch"));
         EXPECT_EQ(runner.Shown(), 1);
@@ -130,8 +133,8 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFilter"), [](QDialog& d) {
             auto& dialog = static_cast<frmFilter&>(d);
-            EXPECT_EQ(dialog.cmbOrderBy->currentData().toInt(), 14);  // the title
-            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+            EXPECT_EQ(Child<QComboBox>(dialog, "cmbOrderBy")->currentData().toInt(), 14);  // the title
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
         ClickTool(main, QStringLiteral("btnFilter"));
         EXPECT_EQ(runner.Shown(), 1);
@@ -144,21 +147,21 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            ASSERT_EQ(window.Grid1->rowCount(), 1);
-            EXPECT_EQ(window.Grid1->item(0, 1)->text(), QStringLiteral("Evening Star"));
-            EXPECT_EQ(window.Grid1->item(0, 3)->background().color(), frmFreeText::kMatchColour);
-            window.Grid1->setCurrentCell(0, 1);
-            emit window.Grid1->cellClicked(0, 1);
-            QTest::mouseClick(window.cmdSelect, Qt::LeftButton);
+            ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
+            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 1)->text(), QStringLiteral("Evening Star"));
+            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 3)->background().color(), frmFreeText::kMatchColour);
+            Child<QTableWidget>(window, "Grid1")->setCurrentCell(0, 1);
+            emit Child<QTableWidget>(window, "Grid1")->cellClicked(0, 1);
+            QTest::mouseClick(Child<QPushButton>(window, "cmdSelect"), Qt::LeftButton);
         });
         ClickTool(main, QStringLiteral("btnTextualSearch"));
         EXPECT_EQ(runner.Shown(), 1);
         EXPECT_TRUE(prompter.AllShown());
     }
     EXPECT_EQ(modGeneral::CurrentPageKey(), pages[0]);
-    ASSERT_TRUE(main.mobjCurrentItem);
-    EXPECT_EQ(main.mobjCurrentItem->ID(), star);
-    EXPECT_EQ(main.uscHTMLScroller1->ChosenItemID(), star);
+    ASSERT_TRUE(main.CurrentItem());
+    EXPECT_EQ(main.CurrentItem()->ID(), star);
+    EXPECT_EQ(Child<uscHTMLScroller>(main, "uscHTMLScroller1")->ChosenItemID(), star);
     EXPECT_TRUE(main.isEnabled());
 }
 

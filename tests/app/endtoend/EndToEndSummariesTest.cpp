@@ -27,6 +27,7 @@
 #include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/ReportLaunch.h"
@@ -43,6 +44,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -90,32 +93,32 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
     frmMain& main = StartProgram();
 
     // A layout, and two models of a new inventory placed on it from the item form's link.
-    main.cmdButton[frmMain::Layouts]->click();
-    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
     AddItem(main, QStringLiteral("Branch line"));
     const qint64 layout = LastItemID();
-    ASSERT_TRUE(main.mobjCurrentItem);
-    EXPECT_EQ(main.mobjCurrentItem->ID(), layout);
+    ASSERT_TRUE(main.CurrentItem());
+    EXPECT_EQ(main.CurrentItem()->ID(), layout);
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmLayoutItems"), [](QDialog& d) {
             auto& dialog = static_cast<frmLayoutItems&>(d);
-            QTest::mouseClick(dialog.cmdNewInventory, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdAddItem, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdAddAll, Qt::LeftButton);
-            EXPECT_EQ(dialog.lstAdded->topLevelItemCount(), 2);
-            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+            QTest::mouseClick(Child<QToolButton>(dialog, "cmdNewInventory"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddAll"), Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 2);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
-            QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("Steam"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("Steam"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
-        ASSERT_NE(main.uscItemForm1->ItemView(), nullptr);
-        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
+        ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
     }
 
@@ -156,9 +159,9 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmArtistLibrary"), [](QDialog& d) {
             auto& window = static_cast<frmArtistLibrary&>(d);
-            ASSERT_TRUE(window.cmdPrint->isEnabled());
-            QTest::mouseClick(window.cmdPrint, Qt::LeftButton);
-            QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+            ASSERT_TRUE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
+            QTest::mouseClick(Child<QPushButton>(window, "cmdPrint"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) {
             auto* viewer = d.findChild<platform::report::ReportViewer*>(QStringLiteral("ARViewer1"));
@@ -168,7 +171,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
             {
                 testsupport::ScriptedChooser chooser;
                 chooser.ExpectFile(folder.File(QStringLiteral("library.pdf")));
-                QTest::mouseClick(window.txtExport, Qt::LeftButton);
+                QTest::mouseClick(Child<QLineEdit>(window, "txtExport"), Qt::LeftButton);
             }
             printed = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), folder.File(QStringLiteral("library.pdf")),
                                                             QStringLiteral("-")});
@@ -176,9 +179,9 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
             for (const auto& page : viewer->Pages())
                 for (const auto& item : page.Items())
                     images += item.kind == platform::report::PageItem::Kind::Image ? 1 : 0;
-            QTest::mouseClick(window.txtClose, Qt::LeftButton);
+            QTest::mouseClick(Child<QLineEdit>(window, "txtClose"), Qt::LeftButton);
         });
-        main.ActiveBar1->Click(QStringLiteral("mnuConfigureArtistLibrary"));
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuConfigureArtistLibrary"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
     }
     EXPECT_TRUE(printed.startsWith(QLatin1String("Library\nTerence Cuneo\n"))) << printed.toStdString();

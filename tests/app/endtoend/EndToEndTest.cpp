@@ -21,6 +21,7 @@
 #include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -55,9 +58,9 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
         runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
             EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Inventory"));
-            dialog.cmbInventoryType->setCurrentIndex(2);
-            QTest::keyClicks(dialog.txtCollectionName, QStringLiteral("Steam"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(2);
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("Steam"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
@@ -71,8 +74,8 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
 
     // Open it by its card.
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
-    EXPECT_EQ(main.VisibleView(), main.picDetails);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    EXPECT_EQ(main.VisibleView(), Child<QWidget>(main, "picDetails"));
     EXPECT_EQ(Session::Current().CurrentCollectionID, id.toInt());
     EXPECT_FALSE(Session::Current().LoadingMark);
 
@@ -83,33 +86,33 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
         EXPECT_TRUE(ScrollerText(main).contains(QLatin1String(title))) << title;
 
     // The last item added is on show: its title changed in the item form and applied.
-    ASSERT_TRUE(main.mobjCurrentItem);
-    EXPECT_EQ(main.mobjCurrentItem->Title(), QStringLiteral("Evening Star"));
-    auto detail = main.uscItemForm1->DetailDocument();
+    ASSERT_TRUE(main.CurrentItem());
+    EXPECT_EQ(main.CurrentItem()->Title(), QStringLiteral("Evening Star"));
+    auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
     platform::html::user::Retype(detail->ElementById(QStringLiteral("f_title")), QStringLiteral("Evening Star 92220"));
     platform::html::user::Blur(detail);
-    EXPECT_TRUE(main.ActiveBar1->IsEnabled(QStringLiteral("btnApply")));
-    main.ActiveBar1->Click(QStringLiteral("btnApply"));
-    EXPECT_FALSE(main.ActiveBar1->IsEnabled(QStringLiteral("btnApply")));
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnApply")));
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnApply"));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnApply")));
     EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Evening Star 92220")));
 
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmConfigScroller"), [](QDialog& d) {
             auto& dialog = static_cast<frmConfigScroller&>(d);
-            dialog.txtNoItems->setText(QStringLiteral("2"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
-            QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
+            Child<QLineEdit>(dialog, "txtNoItems")->setText(QStringLiteral("2"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
-        main.ActiveBar1->Click(QStringLiteral("mnuPrefItemScroller"));
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuPrefItemScroller"));
     }
-    const QStringList pages = main.ActiveBar1->BandToolNames(QStringLiteral("Pages"));
+    const QStringList pages = Child<platform::ui::ToolBands>(main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
     ASSERT_EQ(pages.size(), 2) << pages.join(QLatin1Char(',')).toStdString();
-    main.ActiveBar1->Click(pages[1]);
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(pages[1]);
     EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Mallard"))) << "titles in order: the third is Mallard";
     EXPECT_FALSE(ScrollerText(main).contains(QStringLiteral("Evening Star")));
-    main.ActiveBar1->Click(pages[0]);
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(pages[0]);
     EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Evening Star")));
     EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Flying Scotsman")));
 
@@ -133,8 +136,8 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("Steam")));
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("3 items")));
     ClickLink(browserAgain, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(again.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
-    EXPECT_EQ(again.ActiveBar1->BandToolNames(QStringLiteral("Pages")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(again, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    EXPECT_EQ(Child<platform::ui::ToolBands>(again, "ActiveBar1")->BandToolNames(QStringLiteral("Pages")).size(), 2);
     EXPECT_TRUE(ScrollerText(again).contains(QStringLiteral("Evening Star 92220")));
     CloseProgram(again);
 }

@@ -21,6 +21,7 @@
 #include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/frmCostSchedule.h"
@@ -43,6 +44,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -70,38 +73,38 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
     frmMain& main = StartProgram();
     OpenNewCollection(main, QStringLiteral("Steam"));
     AddItem(main, QStringLiteral("Mallard"));
-    ASSERT_TRUE(main.mobjCurrentItem);
-    const qint32 itemId = main.mobjCurrentItem->ID();
-    ASSERT_NE(main.uscItemForm1->ItemView(), nullptr);
+    ASSERT_TRUE(main.CurrentItem());
+    const qint32 itemId = main.CurrentItem()->ID();
+    ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
 
     // Two valuations: the first comes ticked as current, the second is made current.
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmValuationHistory"), [](QDialog& d) {
             auto& history = static_cast<frmValuationHistory&>(d);
-            EXPECT_EQ(history.lstHistory->topLevelItemCount(), 0);
-            QTest::mouseClick(history.cmdValuationNew, Qt::LeftButton);
-            EXPECT_EQ(history.lstHistory->topLevelItemCount(), 1);
-            QTest::mouseClick(history.cmdValuationNew, Qt::LeftButton);
-            EXPECT_EQ(history.lstHistory->topLevelItemCount(), 2);
-            ASSERT_EQ(history.lstPresent->topLevelItemCount(), 1);
-            EXPECT_EQ(history.lstPresent->topLevelItem(0)->text(3), Money(250));
-            QTest::mouseClick(history.cmdClose, Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(history, "lstHistory")->topLevelItemCount(), 0);
+            QTest::mouseClick(Child<QPushButton>(history, "cmdValuationNew"), Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(history, "lstHistory")->topLevelItemCount(), 1);
+            QTest::mouseClick(Child<QPushButton>(history, "cmdValuationNew"), Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(history, "lstHistory")->topLevelItemCount(), 2);
+            ASSERT_EQ(Child<QTreeWidget>(history, "lstPresent")->topLevelItemCount(), 1);
+            EXPECT_EQ(Child<QTreeWidget>(history, "lstPresent")->topLevelItem(0)->text(3), Money(250));
+            QTest::mouseClick(Child<QPushButton>(history, "cmdClose"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmValuation"), [](QDialog& d) {
             auto& dialog = static_cast<frmValuation&>(d);
-            EXPECT_TRUE(dialog.chkPresent->isChecked());
-            TypeAmount(dialog.txtAmount, QStringLiteral("180"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            EXPECT_TRUE(Child<QCheckBox>(dialog, "chkPresent")->isChecked());
+            TypeAmount(Child<QLineEdit>(dialog, "txtAmount"), QStringLiteral("180"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmValuation"), [](QDialog& d) {
             auto& dialog = static_cast<frmValuation&>(d);
-            EXPECT_FALSE(dialog.chkPresent->isChecked());
-            QTest::mouseClick(dialog.chkPresent, Qt::LeftButton);
-            TypeAmount(dialog.txtAmount, QStringLiteral("250"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            EXPECT_FALSE(Child<QCheckBox>(dialog, "chkPresent")->isChecked());
+            QTest::mouseClick(Child<QCheckBox>(dialog, "chkPresent"), Qt::LeftButton);
+            TypeAmount(Child<QLineEdit>(dialog, "txtAmount"), QStringLiteral("250"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
-        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
+        ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
     }
 
@@ -110,25 +113,25 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmPennetCostSchedule"), [](QDialog& d) {
             auto& window = static_cast<frmPennetCostSchedule&>(d);
-            EXPECT_EQ(window.lblPennet->text(), QStringLiteral("Mallard"));
-            QTest::mouseClick(window.uscCostSchedule1->cmdAdd, Qt::LeftButton);
-            EXPECT_EQ(window.uscCostSchedule1->lstCosts->topLevelItemCount(), 1);
-            EXPECT_EQ(window.uscCostSchedule1->lblBalance->text(), Money(15));
-            QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+            EXPECT_EQ(Child<QLabel>(window, "lblPennet")->text(), QStringLiteral("Mallard"));
+            QTest::mouseClick(Child<QPushButton>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "cmdAdd"), Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lstCosts")->topLevelItemCount(), 1);
+            EXPECT_EQ(Child<QLabel>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lblBalance")->text(), Money(15));
+            QTest::mouseClick(Child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
             auto& dialog = static_cast<frmCostSchedule&>(d);
-            QTest::keyClicks(dialog.txtDetails, QStringLiteral("New tender"));
-            TypeAmount(dialog.txtBudget, QStringLiteral("60"));
-            TypeAmount(dialog.txtActual, QStringLiteral("45"));
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            QTest::keyClicks(Child<QPlainTextEdit>(dialog, "txtDetails"), QStringLiteral("New tender"));
+            TypeAmount(Child<QLineEdit>(dialog, "txtBudget"), QStringLiteral("60"));
+            TypeAmount(Child<QLineEdit>(dialog, "txtActual"), QStringLiteral("45"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
-        ClickLink(*main.uscItemForm1->ItemView(), QStringLiteral("0"), QStringLiteral("#cos"));
+        ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#cos"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
     }
 
     // The item's information panel shows the present value.
-    auto detail = main.uscItemForm1->DetailDocument();
+    auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
     QTRY_COMPARE_WITH_TIMEOUT(detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed(), Money(250), kWait);
     EXPECT_EQ(detail->ElementById(QStringLiteral("i_valuations"))->InnerText().trimmed(), QStringLiteral("2"));

@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "platform/sys/Screen.h"
+#include "support/Child.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedInternet.h"
 #include "support/TempProgramFolder.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -74,8 +77,8 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     ASSERT_TRUE(modIEAPIs::SetBrowserPages(home, server.Url("/search")));
     frmMain& main = StartProgram();
 
-    main.cmdButton[frmMain::WWW]->click();
-    uscOpening& web = *main.uscOpening1;
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::WWW))->click();
+    uscOpening& web = *Child<uscOpening>(main, "uscOpening1");
     EXPECT_EQ(main.VisibleView(), &web);
     EXPECT_TRUE(web.WebBrowser1->isVisible());
     ASSERT_TRUE(WaitForPage(web, home));
@@ -98,18 +101,18 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == QStringList{home, typed}; }, kWait)) << listed().join(' ').toStdString();
 
     // Another mode and back: the page last shown stays, home is not loaded again.
-    main.cmdButton[frmMain::Inventory]->click();
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
     EXPECT_FALSE(web.isVisible());
-    main.cmdButton[frmMain::WWW]->click();
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::WWW))->click();
     EXPECT_EQ(main.VisibleView(), &web);
     QTest::qWait(300);
     EXPECT_EQ(web.CurrentURL(), typed);
     EXPECT_EQ(server.Requests().count("/home"), 1);
 
     // A contact's web page, from the contacts panel, opens in the control.
-    main.cmdButton[frmMain::Contacts]->click();
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Contacts))->click();
     const QString contact = server.Url("/contact");
-    emit main.uscContacts1->WebPage(true, contact);
+    emit Child<uscContacts>(main, "uscContacts1")->WebPage(true, contact);
     EXPECT_EQ(main.VisibleView(), &web);
     ASSERT_TRUE(WaitForPage(web, contact));
     EXPECT_TRUE(QTest::qWaitFor([&] { return web.WebBrowser1->title() == "Page /contact"; }, kWait));

@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using testsupport::Child;
 
 namespace endtoend {
 
@@ -71,11 +74,11 @@ void ProgramRoad::CloseProgram(frmMain& main)
 
 uscCollections& ProgramRoad::ChooseInventory(frmMain& main)
 {
-    main.cmdButton[frmMain::Inventory]->click();
-    EXPECT_EQ(main.VisibleView(), main.uscCollections1);
-    EXPECT_NE(main.uscCollections1->WebBrowser1, nullptr);
-    main.uscCollections1->WebBrowser1->WaitUntilShown(kWait);
-    return *main.uscCollections1;
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+    EXPECT_EQ(main.VisibleView(), Child<uscCollections>(main, "uscCollections1"));
+    EXPECT_NE(Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1"), nullptr);
+    Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->WaitUntilShown(kWait);
+    return *Child<uscCollections>(main, "uscCollections1");
 }
 
 void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int typeEntry)
@@ -85,9 +88,9 @@ void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int type
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
-            dialog.cmbInventoryType->setCurrentIndex(typeEntry);
-            QTest::keyClicks(dialog.txtCollectionName, name);
-            QTest::mouseClick(dialog.cmdApply, Qt::LeftButton);
+            Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(typeEntry);
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), name);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
@@ -98,7 +101,7 @@ void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int type
     ASSERT_GT(id, 0);
     QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(name), kWait);
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(main.uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
 }
 
 void ProgramRoad::ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
@@ -116,15 +119,15 @@ void ProgramRoad::ClickLink(platform::html::PageView& view, const QString& frame
 
 void ProgramRoad::ClickLink(uscCollections& browser, const QString& frame, const QString& href)
 {
-    ClickLink(*browser.WebBrowser1, frame, href);
+    ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), frame, href);
 }
 
 testsupport::ScriptedModalRunner::Step ProgramRoad::NewItem(const QString& title)
 {
     return [title](QDialog& d) {
         auto& dialog = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(dialog.txtTitle, title);
-        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        QTest::keyClicks(Child<QLineEdit>(dialog, "txtTitle"), title);
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
     };
 }
 
@@ -132,16 +135,16 @@ void ProgramRoad::AddItem(frmMain& main, const QString& title)
 {
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmNewItem"), NewItem(title));
-    main.ActiveBar1->Click(QStringLiteral("btnAdd"));
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnAdd"));
     EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
 }
 
-QString ProgramRoad::ScrollerText(frmMain& main) { return main.uscHTMLScroller1->Document()->Body()->InnerText(); }
+QString ProgramRoad::ScrollerText(frmMain& main) { return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->Document()->Body()->InnerText(); }
 
 QString ProgramRoad::ShownCards(uscCollections& browser)
 {
-    browser.WebBrowser1->WaitUntilShown(kWait);
-    return browser.WebBrowser1->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait).toString();
+    Child<platform::html::PageView>(browser, "WebBrowser1")->WaitUntilShown(kWait);
+    return Child<platform::html::PageView>(browser, "WebBrowser1")->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait).toString();
 }
 
 void ProgramRoad::RegisterReportStudio()

@@ -8,12 +8,15 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using testsupport::Child;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -31,7 +34,7 @@ protected:
         runner.Expect(QStringLiteral("frmNewItem"), [&](QDialog& d) { step(static_cast<frmNewItem&>(d)); });
         platform::ui::RunModal(dialog);
     }
-    QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    QString Colour() { return modGeneral::FormColour(); }
     qlonglong ItemCount()
     {
         return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE CollectionID = ?"),
@@ -51,16 +54,16 @@ TEST_F(frmNewItemTest, ABlankTitleIsRefusedAndATitleGivesTheStoredItem)
 
     frmNewItem dialog;  // nothing set: the open collection applies
     Show(dialog, [&](frmNewItem& d) {
-        EXPECT_EQ(d.lblTitle->text(), Caption(QStringLiteral("Title")));
-        EXPECT_EQ(d.lblCategory->text(), Caption(QStringLiteral("Category")));
-        EXPECT_EQ(d.lblSubCategory->text(), Caption(QStringLiteral("SubCategory")));
-        EXPECT_EQ(d.cmbCategory->currentText(), QStringLiteral("LNER"));  // first by name
-        d.txtTitle->setText(QStringLiteral("   "));
-        d.cmdOK->click();
+        EXPECT_EQ(Child<QLabel>(d, "lblTitle")->text(), Caption(QStringLiteral("Title")));
+        EXPECT_EQ(Child<QLabel>(d, "lblCategory")->text(), Caption(QStringLiteral("Category")));
+        EXPECT_EQ(Child<QLabel>(d, "lblSubCategory")->text(), Caption(QStringLiteral("SubCategory")));
+        EXPECT_EQ(Child<QComboBox>(d, "cmbCategory")->currentText(), QStringLiteral("LNER"));  // first by name
+        Child<QLineEdit>(d, "txtTitle")->setText(QStringLiteral("   "));
+        Child<QPushButton>(d, "cmdOK")->click();
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(d.txtTitle->text(), QStringLiteral("   "));
-        d.txtTitle->setText(QStringLiteral("  Flying Scotsman "));
-        d.cmdOK->click();
+        EXPECT_EQ(Child<QLineEdit>(d, "txtTitle")->text(), QStringLiteral("   "));
+        Child<QLineEdit>(d, "txtTitle")->setText(QStringLiteral("  Flying Scotsman "));
+        Child<QPushButton>(d, "cmdOK")->click();
     });
     EXPECT_TRUE(prompts.AllShown());
     ASSERT_FALSE(dialog.Cancelled());
@@ -98,15 +101,15 @@ TEST_F(frmNewItemTest, ASpottingOccasionTakesAValidDateAndAnEmptyTitle)
     dialog.SetCollectionID(static_cast<long>(group));
     dialog.SetInventoryFunction(2);
     Show(dialog, [&](frmNewItem& d) {
-        EXPECT_EQ(d.lblTitle->text(), QStringLiteral("Date spotted"));
-        EXPECT_EQ(d.cmbCategory->currentText(), frmNewItem::kNoneDefined);
-        EXPECT_FALSE(d.cmbCategory->isEnabled());
-        d.txtTitle->setText(impossible);
-        d.cmdOK->click();
-        d.txtTitle->setText(QStringLiteral("last Tuesday"));
-        d.cmdOK->click();
-        d.txtTitle->setText(valid);
-        d.cmdOK->click();
+        EXPECT_EQ(Child<QLabel>(d, "lblTitle")->text(), QStringLiteral("Date spotted"));
+        EXPECT_EQ(Child<QComboBox>(d, "cmbCategory")->currentText(), frmNewItem::kNoneDefined);
+        EXPECT_FALSE(Child<QComboBox>(d, "cmbCategory")->isEnabled());
+        Child<QLineEdit>(d, "txtTitle")->setText(impossible);
+        Child<QPushButton>(d, "cmdOK")->click();
+        Child<QLineEdit>(d, "txtTitle")->setText(QStringLiteral("last Tuesday"));
+        Child<QPushButton>(d, "cmdOK")->click();
+        Child<QLineEdit>(d, "txtTitle")->setText(valid);
+        Child<QPushButton>(d, "cmdOK")->click();
     });
     EXPECT_TRUE(prompts.AllShown());
     ASSERT_FALSE(dialog.Cancelled());
@@ -128,11 +131,11 @@ TEST_F(frmNewItemTest, EqualNamesInALookUpListKeepTheirOwnRows)
     ScriptedModalRunner noErrors;  // a second equal name is no failure
     frmNewItem dialog;
     Show(dialog, [&](frmNewItem& d) {
-        ASSERT_EQ(d.cmbCategory->count(), 2);
-        EXPECT_TRUE(d.cmbCategory->isEnabled());
-        d.cmbCategory->setCurrentIndex(d.cmbCategory->itemData(0).toLongLong() == second ? 0 : 1);
-        d.txtTitle->setText(QStringLiteral("Saint"));
-        d.cmdOK->click();
+        ASSERT_EQ(Child<QComboBox>(d, "cmbCategory")->count(), 2);
+        EXPECT_TRUE(Child<QComboBox>(d, "cmbCategory")->isEnabled());
+        Child<QComboBox>(d, "cmbCategory")->setCurrentIndex(Child<QComboBox>(d, "cmbCategory")->itemData(0).toLongLong() == second ? 0 : 1);
+        Child<QLineEdit>(d, "txtTitle")->setText(QStringLiteral("Saint"));
+        Child<QPushButton>(d, "cmdOK")->click();
     });
     ASSERT_TRUE(dialog.NewItem());
     EXPECT_EQ(dialog.NewItem()->Category(), second);
@@ -147,9 +150,9 @@ TEST_F(frmNewItemTest, CancelStoresNothingAndForgetsTheCallersSettings)
     dialog.SetInventoryFunction(2);
     EXPECT_FALSE(dialog.Cancelled());
     Show(dialog, [&](frmNewItem& d) {
-        EXPECT_EQ(d.lblTitle->text(), Caption(QStringLiteral("OriginalDate")));
-        d.txtTitle->setText(QStringLiteral("ignored"));
-        d.cmdClose->click();
+        EXPECT_EQ(Child<QLabel>(d, "lblTitle")->text(), Caption(QStringLiteral("OriginalDate")));
+        Child<QLineEdit>(d, "txtTitle")->setText(QStringLiteral("ignored"));
+        Child<QPushButton>(d, "cmdClose")->click();
     });
     EXPECT_TRUE(dialog.Cancelled());
     EXPECT_FALSE(dialog.NewItem());
@@ -161,7 +164,7 @@ TEST_F(frmNewItemTest, CancelStoresNothingAndForgetsTheCallersSettings)
     // The title bar's close does the same, again on the same dialog.
     dialog.SetCollectionID(Session::Current().CurrentCollectionID);
     dialog.SetInventoryFunction(2);
-    Show(dialog, [&](frmNewItem& d) { emit d.uscTitleBar1->CloseClicked(); });
+    Show(dialog, [&](frmNewItem& d) { emit Child<uscTitleBar>(d, "uscTitleBar1")->CloseClicked(); });
     EXPECT_TRUE(dialog.Cancelled());
     EXPECT_EQ(dialog.CollectionID(), 0);
     EXPECT_EQ(dialog.InventoryFunction(), 0);

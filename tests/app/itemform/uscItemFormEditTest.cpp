@@ -33,7 +33,7 @@ protected:
     {
         return Db().Scalar(QStringLiteral("SELECT [%1] FROM Items WHERE ID = ?").arg(column), {itemId}).toString();
     }
-    QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    QString FormColour() { return modGeneral::FormColour(); }
 
     qint64 category = 0;
     qint32 itemId = 0;

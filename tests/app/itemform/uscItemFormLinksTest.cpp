@@ -17,10 +17,13 @@
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -39,7 +42,7 @@ protected:
         main = std::make_unique<frmMain>();
         main->resize(1024, 768);
         main->show();
-        html::Browser& browser = main->uscItemForm1->ItemWB();
+        html::Browser& browser = Child<uscItemForm>(*main, "uscItemForm1")->ItemWB();
         // Heard after the form's own handler: whether it cancelled.
         QObject::connect(&browser, &html::Browser::BeforeNavigate, [this](html::NavigateRequest& r) { lastCancel = r.cancel; });
     }
@@ -61,13 +64,13 @@ protected:
     // Opens a collection as choosing its card in a mode does.
     void Open(qint64 collection, int modeButton)
     {
-        main->cmdButton[static_cast<size_t>(modeButton)]->click();
-        main->uscCollections1->ChooseCollection(collection);
+        Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(modeButton)))->click();
+        Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(collection);
     }
     html::ElementPtr Link(const QString& href)
     {
         for (const char* frame : {"0", "1.1"})
-            if (auto doc = main->uscItemForm1->ItemWB().DocumentAt(QString::fromLatin1(frame)))
+            if (auto doc = Child<uscItemForm>(*main, "uscItemForm1")->ItemWB().DocumentAt(QString::fromLatin1(frame)))
                 for (const auto& a : doc->ElementsByTagName(QStringLiteral("A")))
                     if (a->Attribute(QStringLiteral("href")) == href)
                         return a;
@@ -83,10 +86,10 @@ protected:
     // Something typed into the title: the item then has unsaved changes.
     void Change()
     {
-        html::user::Type(main->uscItemForm1->DetailDocument()->ElementById(QStringLiteral("f_title")), QStringLiteral("!"));
-        ASSERT_TRUE(main->mobjCurrentItem->IsDirty());
+        html::user::Type(Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("f_title")), QStringLiteral("!"));
+        ASSERT_TRUE(main->CurrentItem()->IsDirty());
     }
-    std::shared_ptr<CItem> Current() const { return main->mobjCurrentItem; }
+    std::shared_ptr<CItem> Current() const { return main->CurrentItem(); }
 
     struct Slots {
         decltype(modWindows::LayoutItems) layoutItems, spottingItems, spottedItems;
@@ -156,7 +159,7 @@ TEST_F(uscItemFormLinksTest, TheMediaAndCostLinksRefreshByTheirRules)
     modWindows::Media = [&](qint16 tab, std::shared_ptr<CItem> item) {
         ++mediaShown;
         EXPECT_EQ(tab, 0);
-        EXPECT_EQ(item, main->uscItemForm1->BoundItem());
+        EXPECT_EQ(item, Child<uscItemForm>(*main, "uscItemForm1")->BoundItem());
         EXPECT_TRUE(Session::Current().BusyMark);
         EXPECT_FALSE(Session::Current().MediaChangedMark);
         Session::Current().MediaChangedMark = changeMedia;
@@ -169,15 +172,15 @@ TEST_F(uscItemFormLinksTest, TheMediaAndCostLinksRefreshByTheirRules)
 
     // A changed item: nothing is reloaded; changed media mark the scroller for refresh.
     Change();
-    main->uscItemForm1->SetRefreshScroller(false);  // the title's own mark, set by the typing
+    Child<uscItemForm>(*main, "uscItemForm1")->SetRefreshScroller(false);  // the title's own mark, set by the typing
     before = Current();
     Click(QStringLiteral("#mul"));
     EXPECT_EQ(Current(), before);
-    EXPECT_FALSE(main->uscItemForm1->TitleOrGenreChanged());
+    EXPECT_FALSE(Child<uscItemForm>(*main, "uscItemForm1")->TitleOrGenreChanged());
     changeMedia = true;
     Click(QStringLiteral("#mul"));
     EXPECT_EQ(Current(), before);
-    EXPECT_TRUE(main->uscItemForm1->TitleOrGenreChanged());
+    EXPECT_TRUE(Child<uscItemForm>(*main, "uscItemForm1")->TitleOrGenreChanged());
 
     // The costs: the item's ID and title, no question, nothing refreshed.
     QList<QPair<qint32, QString>> costs;
@@ -231,9 +234,9 @@ TEST_F(uscItemFormLinksTest, TheSearchLinkAsksFirstAndTheCaptionsAndThumbnailLin
         shown << id;
         return true;
     };
-    auto section = main->uscItemForm1->DetailDocument()->ElementById(QStringLiteral("imagessection"));
+    auto section = Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("imagessection"));
     section->SetInnerHtml(QStringLiteral("<a id=fsc%1 href='fullscreen.htm'><img id=image1></a><a id=other href='#pnt'>x</a>").arg(photo));
-    html::user::Focus(main->uscItemForm1->DetailDocument()->ElementById(QStringLiteral("other")));
+    html::user::Focus(Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("other")));
     Click(QStringLiteral("fullscreen.htm"));
     EXPECT_TRUE(lastCancel);
     EXPECT_EQ(shown, QList<qint32>{static_cast<qint32>(photo)});
@@ -278,7 +281,7 @@ TEST_F(uscItemFormLinksTest, LinksAreQuietWhileLoadingOrWithoutItems)
     }
     Click(QStringLiteral("#sch"));
     EXPECT_TRUE(lastCancel);
-    auto detail = main->uscItemForm1->DetailDocument();
+    auto detail = Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
     detail->ElementById(QStringLiteral("imagessection"))->SetInnerHtml(QStringLiteral("<a href='#pnt'>top</a>"));
     Click(QStringLiteral("#pnt"));
@@ -300,7 +303,7 @@ TEST_F(uscItemFormLinksTest, AFailingCommandIsReportedAndLeavesTheWindowUsable)
     };
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
-        EXPECT_EQ(static_cast<frmError&>(d).txtDescription->toPlainText(), QStringLiteral("No current record."));
+        EXPECT_EQ(Child<QPlainTextEdit>(d, "txtDescription")->toPlainText(), QStringLiteral("No current record."));
         d.hide();
     });
     Click(QStringLiteral("#cos"));

@@ -286,7 +286,7 @@ TEST_F(uscItemFormPageTest, ThumbnailsAreFittedAndUnreadablePicturesLeftOut)
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Warning"),
                            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-                           modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)));
+                           modGeneral::FormColour());
     ShowItem(id);
     EXPECT_TRUE(prompts.AllShown());
 

@@ -5,6 +5,7 @@
 #include "itemform/frmNewItem.h"
 #include "platform/core/DateReader.h"
 #include "platform/ui/ModalRunner.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDialog>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using namespace platform::html;
 using testsupport::ItemFormFixture;
@@ -118,10 +121,10 @@ TEST_F(uscItemFormUnboundTest, DateReaderTextsAgreeInTheItemFormAndTheNewItemDia
             ScriptedModalRunner windows;
             windows.Expect(QStringLiteral("frmNewItem"), [&](QDialog& d) {
                 auto& newItem = static_cast<frmNewItem&>(d);
-                newItem.txtTitle->setText(QString::fromLatin1(text));
-                newItem.cmdOK->click();
+                Child<QLineEdit>(newItem, "txtTitle")->setText(QString::fromLatin1(text));
+                Child<QPushButton>(newItem, "cmdOK")->click();
                 if (newItem.isVisible())
-                    newItem.cmdClose->click();
+                    Child<QPushButton>(newItem, "cmdClose")->click();
             });
             platform::ui::RunModal(dialog);
             EXPECT_EQ(dialog.NewItem() ? dialog.NewItem()->OriginalDate().trimmed() : QString(), stored);

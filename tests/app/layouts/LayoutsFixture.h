@@ -37,7 +37,7 @@ protected:
         auto item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);
         item->BeginEdit();
-        main->mobjCurrentItem = item;
+        main->SetCurrentItem(item);
     }
     qint64 Lookup(const QString& table, const QString& text, qint64 collection)
     {

@@ -9,12 +9,15 @@
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "shell/modStartup.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -68,100 +71,100 @@ TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCapti
     // In the layouts mode the first model inventory by name is chosen; the
     // layouts collection itself is never listed.
     EXPECT_EQ(dialog->Caption(), QStringLiteral("Layout Items"));
-    EXPECT_EQ(Names(dialog->cmbCollections), (QStringList{"Diesel", "Steam"}));
+    EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), (QStringList{"Diesel", "Steam"}));
     EXPECT_EQ(dialog->ChosenCollection(), diesel);
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Deltic"});
-    EXPECT_TRUE(dialog->lstAdded->isHeaderHidden());
-    EXPECT_FALSE(dialog->lstNotAdded->isHeaderHidden());
-    EXPECT_FALSE(dialog->cmdRemove->isEnabled());
-    EXPECT_FALSE(dialog->cmdRemoveAll->isEnabled());
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Deltic"});
+    EXPECT_TRUE(Child<QTreeWidget>(*dialog, "lstAdded")->isHeaderHidden());
+    EXPECT_FALSE(Child<QTreeWidget>(*dialog, "lstNotAdded")->isHeaderHidden());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdRemove")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdRemoveAll")->isEnabled());
 
     // The box takes no typing; Down chooses the next inventory.
-    QTest::keyClick(dialog->cmbCollections, Qt::Key_S);
+    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_S);
     EXPECT_EQ(dialog->ChosenCollection(), diesel);
-    QTest::keyClick(dialog->cmbCollections, Qt::Key_Down);
+    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Down);
     EXPECT_EQ(dialog->ChosenCollection(), steam);
-    const QStringList headings = Headings(dialog->lstNotAdded);
+    const QStringList headings = Headings(Child<QTreeWidget>(*dialog, "lstNotAdded"));
     ASSERT_EQ(headings.size(), 13);
     EXPECT_EQ(headings[0], QStringLiteral("Locomotive"));
     EXPECT_EQ(headings[10], QString()) << "a field without a caption";
-    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"A4 Pacific", "Mallard"}));
-    EXPECT_EQ(Keys(dialog->lstNotAdded), (QStringList{QStringLiteral("C%1").arg(pacific), QStringLiteral("C%1").arg(mallard)}));
-    const QStringList mallardRow = Row(dialog->lstNotAdded, 1);
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"A4 Pacific", "Mallard"}));
+    EXPECT_EQ(Keys(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{QStringLiteral("C%1").arg(pacific), QStringLiteral("C%1").arg(mallard)}));
+    const QStringList mallardRow = Row(Child<QTreeWidget>(*dialog, "lstNotAdded"), 1);
     EXPECT_EQ(mallardRow[1], QStringLiteral("record"));
     EXPECT_EQ(mallardRow[3], modGeneral::FormatStoredDate(QStringLiteral("19380303")));
     EXPECT_FALSE(mallardRow[3].isEmpty());
     EXPECT_EQ(mallardRow[4], QStringLiteral("LNER"));
-    EXPECT_EQ(Row(dialog->lstNotAdded, 0)[3], QString()) << "an empty stored date";
-    EXPECT_EQ(Row(dialog->lstNotAdded, 0)[4], QString()) << "a look-up with no row";
+    EXPECT_EQ(Row(Child<QTreeWidget>(*dialog, "lstNotAdded"), 0)[3], QString()) << "an empty stored date";
+    EXPECT_EQ(Row(Child<QTreeWidget>(*dialog, "lstNotAdded"), 0)[4], QString()) << "a look-up with no row";
 
     // With nothing selected Add > does nothing.
-    dialog->lstNotAdded->clearSelection();
-    dialog->cmdAdd->click();
+    Child<QTreeWidget>(*dialog, "lstNotAdded")->clearSelection();
+    Child<QPushButton>(*dialog, "cmdAdd")->click();
     EXPECT_TRUE(Placed().isEmpty());
 
-    Select(dialog->lstNotAdded, QStringLiteral("Mallard"));
-    dialog->cmdAdd->click();
+    Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Mallard"));
+    Child<QPushButton>(*dialog, "cmdAdd")->click();
     EXPECT_EQ(Placed(), QStringList{"Mallard"});
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"A4 Pacific"});
-    EXPECT_EQ(Column(dialog->lstAdded), QStringList{"Mallard"});
-    EXPECT_TRUE(dialog->cmdRemoveAll->isEnabled());
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"A4 Pacific"});
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), QStringList{"Mallard"});
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdRemoveAll")->isEnabled());
 
-    dialog->cmdAddAll->click();
-    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"A4 Pacific", "Mallard"}));
-    EXPECT_TRUE(Column(dialog->lstNotAdded).isEmpty());
-    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
-    EXPECT_FALSE(dialog->cmdAddAll->isEnabled());
+    Child<QPushButton>(*dialog, "cmdAddAll")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"A4 Pacific", "Mallard"}));
+    EXPECT_TRUE(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")).isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAddAll")->isEnabled());
 
     // The right list holds the models of every inventory; choosing another
     // inventory leaves it as it is.
-    QTest::keyClick(dialog->cmbCollections, Qt::Key_Up);
-    EXPECT_EQ(Headings(dialog->lstNotAdded)[0], QStringLiteral("Model"));
-    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"A4 Pacific", "Mallard"}));
-    Select(dialog->lstNotAdded, QStringLiteral("Deltic"));
-    dialog->cmdAdd->click();
-    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"A4 Pacific", "Deltic", "Mallard"}));
-    EXPECT_EQ(Keys(dialog->lstAdded)[1], QStringLiteral("C%1").arg(deltic));
+    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Up);
+    EXPECT_EQ(Headings(Child<QTreeWidget>(*dialog, "lstNotAdded"))[0], QStringLiteral("Model"));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"A4 Pacific", "Mallard"}));
+    Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Deltic"));
+    Child<QPushButton>(*dialog, "cmdAdd")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"A4 Pacific", "Deltic", "Mallard"}));
+    EXPECT_EQ(Keys(Child<QTreeWidget>(*dialog, "lstAdded"))[1], QStringLiteral("C%1").arg(deltic));
 
-    Select(dialog->lstAdded, QStringLiteral("Mallard"));
-    dialog->cmdRemove->click();
+    Select(Child<QTreeWidget>(*dialog, "lstAdded"), QStringLiteral("Mallard"));
+    Child<QPushButton>(*dialog, "cmdRemove")->click();
     EXPECT_EQ(Placed(), (QStringList{"A4 Pacific", "Deltic"}));
 
-    dialog->cmdRemoveAll->click();
+    Child<QPushButton>(*dialog, "cmdRemoveAll")->click();
     EXPECT_TRUE(Placed().isEmpty());
-    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Deltic"});
-    EXPECT_FALSE(dialog->cmdRemove->isEnabled());
+    EXPECT_TRUE(Column(Child<QTreeWidget>(*dialog, "lstAdded")).isEmpty());
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Deltic"});
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdRemove")->isEnabled());
 
-    dialog->cmdClose->click();
+    Child<QPushButton>(*dialog, "cmdClose")->click();
     EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
 {
     Open();
-    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
-    for (QPushButton* b : {dialog->cmdAddItem, dialog->cmdAdd, dialog->cmdAddAll, dialog->cmdRemove, dialog->cmdRemoveAll})
+    EXPECT_TRUE(Names(Child<QComboBox>(*dialog, "cmbCollections")).isEmpty());
+    for (QPushButton* b : {Child<QPushButton>(*dialog, "cmdAddItem"), Child<QPushButton>(*dialog, "cmdAdd"), Child<QPushButton>(*dialog, "cmdAddAll"), Child<QPushButton>(*dialog, "cmdRemove"), Child<QPushButton>(*dialog, "cmdRemoveAll")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(dialog->cmdNewInventory->isEnabled());
-    EXPECT_EQ(dialog->cmdNewInventory->toolTip(), QStringLiteral("Add New Inventory"));
+    EXPECT_TRUE(Child<QToolButton>(*dialog, "cmdNewInventory")->isEnabled());
+    EXPECT_EQ(Child<QToolButton>(*dialog, "cmdNewInventory")->toolTip(), QStringLiteral("Add New Inventory"));
 
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) { d.reject(); });
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& form = static_cast<frmCollection&>(d);
         EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Model Inventory"));
-        QTest::keyClicks(form.txtCollectionName, QStringLiteral("Tank engines"));
-        form.cmdApply->click();
+        QTest::keyClicks(Child<QLineEdit>(form, "txtCollectionName"), QStringLiteral("Tank engines"));
+        Child<QPushButton>(form, "cmdApply")->click();
     });
-    dialog->cmdNewInventory->click();
-    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
-    dialog->cmdNewInventory->click();
+    Child<QToolButton>(*dialog, "cmdNewInventory")->click();
+    EXPECT_TRUE(Names(Child<QComboBox>(*dialog, "cmbCollections")).isEmpty());
+    Child<QToolButton>(*dialog, "cmdNewInventory")->click();
     EXPECT_EQ(runner.Shown(), 2);
-    EXPECT_EQ(Names(dialog->cmbCollections), QStringList{"Tank engines"});
+    EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), QStringList{"Tank engines"});
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Tank engines' AND CollectionType = 4")), 1);
-    EXPECT_TRUE(dialog->cmdAddItem->isEnabled());
-    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdAddItem")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
 
     // Shut-down takes the dialog down with the other secondary windows.
     modGeneral::CloseDown();
@@ -174,16 +177,16 @@ TEST_F(frmLayoutItemsTest, AnItemAddedToTheInventoryIsListedInTitleOrder)
     AddItem(steam, QStringLiteral("Mallard"));
     Open();
     ScriptedModalRunner runner;
-    runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) { static_cast<frmNewItem&>(d).cmdClose->click(); });
+    runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) { Child<QPushButton>(d, "cmdClose")->click(); });
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& form = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(form.txtTitle, QStringLiteral("City of Truro"));
-        form.cmdOK->click();
+        QTest::keyClicks(Child<QLineEdit>(form, "txtTitle"), QStringLiteral("City of Truro"));
+        Child<QPushButton>(form, "cmdOK")->click();
     });
-    dialog->cmdAddItem->click();
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Mallard"});
-    dialog->cmdAddItem->click();
-    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"City of Truro", "Mallard"}));
+    Child<QPushButton>(*dialog, "cmdAddItem")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Mallard"});
+    Child<QPushButton>(*dialog, "cmdAddItem")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"City of Truro", "Mallard"}));
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ? AND Title = 'City of Truro'"), {steam}), 1);
 }
 
@@ -196,34 +199,34 @@ TEST_F(frmLayoutItemsTest, FailuresGoToTheErrorWindow)
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
-            EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmLayoutItems"));
-            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), QStringLiteral("PopulateCollections"));
+            EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("frmLayoutItems"));
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), QStringLiteral("PopulateCollections"));
             d.hide();
         });
         Open();
     }
-    EXPECT_EQ(Names(dialog->cmbCollections).size(), 2);
+    EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")).size(), 2);
     Db().Execute(QStringLiteral("DELETE FROM Collections WHERE ID = ?"), {second});
 
     // A placement the database refuses is reported; the lists show what is stored.
     const qint64 steam = Db().Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'")).toLongLong();
     AddItem(steam, QStringLiteral("Mallard"));
     Open();
-    dialog->cmbCollections->setCurrentIndex(0);
+    Child<QComboBox>(*dialog, "cmbCollections")->setCurrentIndex(0);
     Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LayoutItems BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    Select(dialog->lstNotAdded, QStringLiteral("Mallard"));
+    Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Mallard"));
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
-            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), QStringLiteral("cmdAdd_Click"));
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), QStringLiteral("cmdAdd_Click"));
             d.hide();
         });
-        dialog->cmdAdd->click();
+        Child<QPushButton>(*dialog, "cmdAdd")->click();
         EXPECT_EQ(runner.Shown(), 1);
     }
     Db().Execute(QStringLiteral("DROP TRIGGER refuse"));
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Mallard"});
-    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Mallard"});
+    EXPECT_TRUE(Column(Child<QTreeWidget>(*dialog, "lstAdded")).isEmpty());
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include "layouts/frmSpot.h"
 #include "shell/modGeneral.h"
+#include "support/Child.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+using testsupport::Child;
 
 namespace {
 
@@ -46,9 +49,9 @@ protected:
     }
     void TypeTime(frmSpot& dialog, const QString& digits)
     {
-        dialog.txtTime->setFocus();
-        dialog.txtTime->home(false);
-        QTest::keyClicks(dialog.txtTime, digits);
+        Child<QLineEdit>(dialog, "txtTime")->setFocus();
+        Child<QLineEdit>(dialog, "txtTime")->home(false);
+        QTest::keyClicks(Child<QLineEdit>(dialog, "txtTime"), digits);
     }
 
     qint64 tornado = 0;
@@ -60,13 +63,13 @@ protected:
 TEST_F(frmSpotTest, ANewSpotSavedUntouchedIsStoredAtMidnightWithItsNotesTrimmed)
 {
     auto dialog = NewSpot(outing, tornado);
-    EXPECT_EQ(dialog->txtItem->text(), QStringLiteral("Tornado"));
-    EXPECT_EQ(dialog->txtDate->text(), modGeneral::FormatStoredDate(QStringLiteral("20260301")));
-    EXPECT_TRUE(dialog->txtItem->isReadOnly());
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtItem")->text(), QStringLiteral("Tornado"));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtDate")->text(), modGeneral::FormatStoredDate(QStringLiteral("20260301")));
+    EXPECT_TRUE(Child<QLineEdit>(*dialog, "txtItem")->isReadOnly());
     EXPECT_EQ(dialog->TimeText(), QStringLiteral("00:00"));
-    EXPECT_TRUE(dialog->cmdApply->isEnabled());
-    QTest::keyClicks(dialog->txtNotes, QStringLiteral("  at King's Cross  "));
-    dialog->cmdApply->click();
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
+    QTest::keyClicks(Child<QPlainTextEdit>(*dialog, "txtNotes"), QStringLiteral("  at King's Cross  "));
+    Child<QPushButton>(*dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog->ChangesMade());
     EXPECT_FALSE(dialog->isVisible());
     const qint64 spot = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM SpottingItems")).toLongLong();
@@ -90,14 +93,14 @@ TEST_F(frmSpotTest, SaveIsOnExactlyForTimesOfTheDayAndMidnightAtTheEnd)
         auto dialog = NewSpot(outing, tornado);
         TypeTime(*dialog, QString::fromLatin1(c.typed));
         EXPECT_EQ(dialog->TimeText(), QString::fromLatin1(c.reads)) << c.typed;
-        EXPECT_EQ(dialog->cmdApply->isEnabled(), c.valid) << c.typed;
+        EXPECT_EQ(Child<QPushButton>(*dialog, "cmdApply")->isEnabled(), c.valid) << c.typed;
     }
     // Typing the hours 25 disables Save until they are corrected.
     auto dialog = NewSpot(outing, tornado);
     TypeTime(*dialog, QStringLiteral("25"));
-    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
     TypeTime(*dialog, QStringLiteral("15"));
-    EXPECT_TRUE(dialog->cmdApply->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
     EXPECT_EQ(dialog->TimeText(), QStringLiteral("15:00"));
 }
 
@@ -107,11 +110,11 @@ TEST_F(frmSpotTest, EditingChangesOnlyTheTimeAndNotes)
     const qint64 other = Spot(outing, tornado, QStringLiteral("10:15"), QStringLiteral("second"));
     auto dialog = EditSpot(spot);
     EXPECT_EQ(dialog->TimeText(), QStringLiteral("00:00")) << "an empty stored time";
-    EXPECT_EQ(dialog->txtItem->text(), QStringLiteral("Mallard"));
-    EXPECT_EQ(dialog->txtDate->text(), modGeneral::FormatStoredDate(QStringLiteral("20260412")));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtItem")->text(), QStringLiteral("Mallard"));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtDate")->text(), modGeneral::FormatStoredDate(QStringLiteral("20260412")));
     TypeTime(*dialog, QStringLiteral("1742"));
-    dialog->txtNotes->setPlainText(QStringLiteral("second look"));
-    dialog->cmdApply->click();
+    Child<QPlainTextEdit>(*dialog, "txtNotes")->setPlainText(QStringLiteral("second look"));
+    Child<QPushButton>(*dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog->ChangesMade());
     EXPECT_EQ(Stored(QStringLiteral("SpotTime"), spot).toString(), QStringLiteral("17:42"));
     EXPECT_EQ(Stored(QStringLiteral("Notes"), spot).toString(), QStringLiteral("second look"));
@@ -120,14 +123,14 @@ TEST_F(frmSpotTest, EditingChangesOnlyTheTimeAndNotes)
 
     // The next edit shows its own spot's item and occasion.
     auto next = EditSpot(other);
-    EXPECT_EQ(next->txtItem->text(), QStringLiteral("Tornado"));
-    EXPECT_EQ(next->txtDate->text(), modGeneral::FormatStoredDate(QStringLiteral("20260301")));
+    EXPECT_EQ(Child<QLineEdit>(*next, "txtItem")->text(), QStringLiteral("Tornado"));
+    EXPECT_EQ(Child<QLineEdit>(*next, "txtDate")->text(), modGeneral::FormatStoredDate(QStringLiteral("20260301")));
     EXPECT_EQ(next->TimeText(), QStringLiteral("10:15"));
 
     // Cancel stores nothing.
     TypeTime(*next, QStringLiteral("2000"));
-    next->txtNotes->setPlainText(QStringLiteral("changed"));
-    next->cmdClose->click();
+    Child<QPlainTextEdit>(*next, "txtNotes")->setPlainText(QStringLiteral("changed"));
+    Child<QPushButton>(*next, "cmdClose")->click();
     EXPECT_FALSE(next->ChangesMade());
     EXPECT_FALSE(next->isVisible());
     EXPECT_EQ(Stored(QStringLiteral("SpotTime"), other).toString(), QStringLiteral("10:15"));
@@ -137,8 +140,8 @@ TEST_F(frmSpotTest, EditingChangesOnlyTheTimeAndNotes)
 TEST_F(frmSpotTest, NotesStopAtTheirLengthAndAVanishedSpotCannotBeOpened)
 {
     auto dialog = NewSpot(outing, tornado);
-    dialog->txtNotes->setPlainText(QString(300, QLatin1Char('n')));
-    EXPECT_EQ(dialog->txtNotes->toPlainText().size(), frmSpot::kNotesLength);
+    Child<QPlainTextEdit>(*dialog, "txtNotes")->setPlainText(QString(300, QLatin1Char('n')));
+    EXPECT_EQ(Child<QPlainTextEdit>(*dialog, "txtNotes")->toPlainText().size(), frmSpot::kNotesLength);
 
     frmSpot edit;
     EXPECT_THROW(edit.SetID(99999), platform::ComError);

@@ -9,12 +9,15 @@
 #include "layouts/frmSpottedItems.h"
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -57,19 +60,19 @@ TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdde
     Open();
 
     EXPECT_EQ(dialog->Caption(), QStringLiteral("Spotted Dates"));
-    EXPECT_EQ(dialog->cmdAddItem->text(), QStringLiteral("Add Date to Spotting Group"));
-    EXPECT_EQ(dialog->cmdNewInventory->toolTip(), QStringLiteral("Add New Spotting Group"));
-    EXPECT_EQ(Names(dialog->cmbCollections), (QStringList{"Away days", "Club outings"}));
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{Date("20260401")});
-    QTest::keyClick(dialog->cmbCollections, Qt::Key_Down);
+    EXPECT_EQ(Child<QPushButton>(*dialog, "cmdAddItem")->text(), QStringLiteral("Add Date to Spotting Group"));
+    EXPECT_EQ(Child<QToolButton>(*dialog, "cmdNewInventory")->toolTip(), QStringLiteral("Add New Spotting Group"));
+    EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), (QStringList{"Away days", "Club outings"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{Date("20260401")});
+    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Down);
     EXPECT_EQ(dialog->ChosenCollection(), club);
     // By date, the undated occasion first; the columns start with the date,
     // the location and the title.
-    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{QString(), Date("20260215"), Date("20260301")}));
-    EXPECT_EQ(Column(dialog->lstNotAdded, 2), (QStringList{"Undated", QString(), QString()}));
-    EXPECT_EQ(Row(dialog->lstNotAdded, 2)[1], QStringLiteral("York"));
-    EXPECT_EQ(Headings(dialog->lstNotAdded).mid(0, 3), (QStringList{"Date made", "Location", "Model"}));
-    EXPECT_EQ(Column(dialog->lstAdded), QStringList{Date("20260401") + QStringLiteral(" - 16:20")});
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{QString(), Date("20260215"), Date("20260301")}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded"), 2), (QStringList{"Undated", QString(), QString()}));
+    EXPECT_EQ(Row(Child<QTreeWidget>(*dialog, "lstNotAdded"), 2)[1], QStringLiteral("York"));
+    EXPECT_EQ(Headings(Child<QTreeWidget>(*dialog, "lstNotAdded")).mid(0, 3), (QStringList{"Date made", "Location", "Model"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), QStringList{Date("20260401") + QStringLiteral(" - 16:20")});
 
     // Two spots at one occasion: two rows with that date, by time.
     {
@@ -77,53 +80,53 @@ TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdde
         for (const char* digits : {"1130", "0815"})
             runner.Expect(QStringLiteral("frmSpot"), [digits](QDialog& d) {
                 auto& spot = static_cast<frmSpot&>(d);
-                EXPECT_EQ(spot.txtItem->text(), QStringLiteral("Tornado"));
-                spot.txtTime->setFocus();
-                spot.txtTime->home(false);
-                QTest::keyClicks(spot.txtTime, QString::fromLatin1(digits));
-                spot.cmdApply->click();
+                EXPECT_EQ(Child<QLineEdit>(spot, "txtItem")->text(), QStringLiteral("Tornado"));
+                Child<QLineEdit>(spot, "txtTime")->setFocus();
+                Child<QLineEdit>(spot, "txtTime")->home(false);
+                QTest::keyClicks(Child<QLineEdit>(spot, "txtTime"), QString::fromLatin1(digits));
+                Child<QPushButton>(spot, "cmdApply")->click();
             });
         for (int i = 0; i < 2; ++i) {
-            dialog->lstNotAdded->setCurrentItem(dialog->lstNotAdded->topLevelItem(2));
-            dialog->cmdAdd->click();
+            Child<QTreeWidget>(*dialog, "lstNotAdded")->setCurrentItem(Child<QTreeWidget>(*dialog, "lstNotAdded")->topLevelItem(2));
+            Child<QPushButton>(*dialog, "cmdAdd")->click();
         }
         EXPECT_EQ(runner.Shown(), 2);
     }
-    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{Date("20260301") + QStringLiteral(" - 08:15"), Date("20260301") + QStringLiteral(" - 11:30"),
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{Date("20260301") + QStringLiteral(" - 08:15"), Date("20260301") + QStringLiteral(" - 11:30"),
                                                      Date("20260401") + QStringLiteral(" - 16:20")}));
-    EXPECT_EQ(Row(dialog->lstAdded, 0)[1], QStringLiteral("York"));
+    EXPECT_EQ(Row(Child<QTreeWidget>(*dialog, "lstAdded"), 0)[1], QStringLiteral("York"));
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"), {march, tornado}), 2);
 
     // Remove: the occasion stays on the left.
-    dialog->lstAdded->setCurrentItem(dialog->lstAdded->topLevelItem(0));
-    dialog->cmdRemove->click();
-    EXPECT_EQ(dialog->lstAdded->topLevelItemCount(), 2);
-    EXPECT_EQ(dialog->lstNotAdded->topLevelItemCount(), 3);
+    Child<QTreeWidget>(*dialog, "lstAdded")->setCurrentItem(Child<QTreeWidget>(*dialog, "lstAdded")->topLevelItem(0));
+    Child<QPushButton>(*dialog, "cmdRemove")->click();
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstAdded")->topLevelItemCount(), 2);
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstNotAdded")->topLevelItemCount(), 3);
 }
 
 TEST_F(frmSpottedDatesTest, ANewGroupAndANewDateComeFromTheirDialogs)
 {
     Open();
-    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
-    EXPECT_FALSE(dialog->cmdAddItem->isEnabled());
+    EXPECT_TRUE(Names(Child<QComboBox>(*dialog, "cmbCollections")).isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAddItem")->isEnabled());
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& form = static_cast<frmCollection&>(d);
         EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Group"));
-        QTest::keyClicks(form.txtCollectionName, QStringLiteral("Gala days"));
-        form.cmdApply->click();
+        QTest::keyClicks(Child<QLineEdit>(form, "txtCollectionName"), QStringLiteral("Gala days"));
+        Child<QPushButton>(form, "cmdApply")->click();
     });
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& form = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(form.txtTitle, Date("20260501"));
-        form.cmdOK->click();
+        QTest::keyClicks(Child<QLineEdit>(form, "txtTitle"), Date("20260501"));
+        Child<QPushButton>(form, "cmdOK")->click();
     });
-    dialog->cmdNewInventory->click();
-    EXPECT_EQ(Names(dialog->cmbCollections), QStringList{"Gala days"});
-    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
-    dialog->cmdAddItem->click();
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{Date("20260501")});
-    EXPECT_TRUE(dialog->cmdAdd->isEnabled());
+    Child<QToolButton>(*dialog, "cmdNewInventory")->click();
+    EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), QStringList{"Gala days"});
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
+    Child<QPushButton>(*dialog, "cmdAddItem")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{Date("20260501")});
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items WHERE OriginalDate = '20260501'")), 1);
 }
 

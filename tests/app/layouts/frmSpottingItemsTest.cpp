@@ -8,6 +8,7 @@
 #include "layouts/frmSpot.h"
 #include "layouts/frmSpottingItems.h"
 #include "shell/frmError.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -42,12 +45,12 @@ protected:
         return [=](QDialog& d) {
             auto& spot = static_cast<frmSpot&>(d);
             if (item)
-                *item = spot.txtItem->text();
-            spot.txtTime->setFocus();
-            spot.txtTime->home(false);
-            QTest::keyClicks(spot.txtTime, digits);
-            QTest::keyClicks(spot.txtNotes, notes);
-            spot.cmdApply->click();
+                *item = Child<QLineEdit>(spot, "txtItem")->text();
+            Child<QLineEdit>(spot, "txtTime")->setFocus();
+            Child<QLineEdit>(spot, "txtTime")->home(false);
+            QTest::keyClicks(Child<QLineEdit>(spot, "txtTime"), digits);
+            QTest::keyClicks(Child<QPlainTextEdit>(spot, "txtNotes"), notes);
+            Child<QPushButton>(spot, "cmdApply")->click();
         };
     }
 
@@ -70,19 +73,19 @@ TEST_F(frmSpottingItemsTest, SpotsAreRecordedEditedAndRemovedAtTheOccasion)
     Open();
 
     EXPECT_EQ(dialog->Caption(), QStringLiteral("Spotting Items"));
-    EXPECT_EQ(Names(dialog->cmbCollections), (QStringList{"Engines", "Trams", "Wagons"}));
-    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"Flying Scotsman", "Tornado"}));
-    EXPECT_EQ(Column(dialog->lstAdded), QStringList{"08:00 - Tram 1"});
-    EXPECT_TRUE(dialog->cmdEdit->isEnabled());
+    EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), (QStringList{"Engines", "Trams", "Wagons"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"Flying Scotsman", "Tornado"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), QStringList{"08:00 - Tram 1"});
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdEdit")->isEnabled());
 
     // Nothing selected: the commands do nothing (no spot dialog opens).
     {
         ScriptedModalRunner runner;
-        dialog->lstNotAdded->clearSelection();
-        dialog->lstAdded->clearSelection();
-        dialog->cmdAdd->click();
-        dialog->cmdEdit->click();
-        dialog->cmdRemove->click();
+        Child<QTreeWidget>(*dialog, "lstNotAdded")->clearSelection();
+        Child<QTreeWidget>(*dialog, "lstAdded")->clearSelection();
+        Child<QPushButton>(*dialog, "cmdAdd")->click();
+        Child<QPushButton>(*dialog, "cmdEdit")->click();
+        Child<QPushButton>(*dialog, "cmdRemove")->click();
         EXPECT_EQ(runner.Shown(), 0);
     }
 
@@ -93,51 +96,51 @@ TEST_F(frmSpottingItemsTest, SpotsAreRecordedEditedAndRemovedAtTheOccasion)
         runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("1405"), QStringLiteral("northbound"), &shownItem));
         runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0930"), QString()));
         runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0930"), QString()));
-        Select(dialog->lstNotAdded, QStringLiteral("Tornado"));
-        dialog->cmdAdd->click();
+        Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Tornado"));
+        Child<QPushButton>(*dialog, "cmdAdd")->click();
         EXPECT_EQ(shownItem, QStringLiteral("Tornado"));
-        Select(dialog->lstNotAdded, QStringLiteral("Tornado"));
-        dialog->cmdAdd->click();
-        Select(dialog->lstNotAdded, QStringLiteral("Flying Scotsman"));
-        dialog->cmdAdd->click();
+        Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Tornado"));
+        Child<QPushButton>(*dialog, "cmdAdd")->click();
+        Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Flying Scotsman"));
+        Child<QPushButton>(*dialog, "cmdAdd")->click();
         EXPECT_EQ(runner.Shown(), 3);
     }
-    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado", "14:05 - Tornado"}));
-    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"Flying Scotsman", "Tornado"})) << "spotted items stay on the left";
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado", "14:05 - Tornado"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"Flying Scotsman", "Tornado"})) << "spotted items stay on the left";
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"), {occasion, tornado}), 2);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Notes FROM SpottingItems WHERE SpotTime = '14:05'")).toString(), QStringLiteral("northbound"));
 
     // A cancelled spot dialog changes nothing.
     {
         ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmSpot"), [](QDialog& d) { static_cast<frmSpot&>(d).cmdClose->click(); });
-        Select(dialog->lstNotAdded, QStringLiteral("Tornado"));
-        dialog->cmdAdd->click();
+        runner.Expect(QStringLiteral("frmSpot"), [](QDialog& d) { Child<QPushButton>(d, "cmdClose")->click(); });
+        Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Tornado"));
+        Child<QPushButton>(*dialog, "cmdAdd")->click();
     }
-    EXPECT_EQ(dialog->lstAdded->topLevelItemCount(), 4);
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstAdded")->topLevelItemCount(), 4);
 
     // Edit opens the selected spot; its new time reorders the rows.
     {
         ScriptedModalRunner runner;
         QString shownItem;
         runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0700"), QString(), &shownItem));
-        Select(dialog->lstAdded, QStringLiteral("14:05 - Tornado"));
-        dialog->cmdEdit->click();
+        Select(Child<QTreeWidget>(*dialog, "lstAdded"), QStringLiteral("14:05 - Tornado"));
+        Child<QPushButton>(*dialog, "cmdEdit")->click();
         EXPECT_EQ(shownItem, QStringLiteral("Tornado"));
     }
-    EXPECT_EQ(Column(dialog->lstAdded).first(), QStringLiteral("07:00 - Tornado"));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")).first(), QStringLiteral("07:00 - Tornado"));
 
     // Remove asks nothing and keeps the item on the left.
-    Select(dialog->lstAdded, QStringLiteral("07:00 - Tornado"));
-    dialog->cmdRemove->click();
-    EXPECT_EQ(Column(dialog->lstAdded), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado"}));
-    EXPECT_EQ(Column(dialog->lstNotAdded), (QStringList{"Flying Scotsman", "Tornado"}));
+    Select(Child<QTreeWidget>(*dialog, "lstAdded"), QStringLiteral("07:00 - Tornado"));
+    Child<QPushButton>(*dialog, "cmdRemove")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"Flying Scotsman", "Tornado"}));
 
     // Another inventory: its headings and rows; the spots stay.
-    dialog->cmbCollections->setCurrentIndex(2);
-    EXPECT_EQ(Headings(dialog->lstNotAdded)[0], QStringLiteral("Wagon"));
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Brake van"});
-    EXPECT_EQ(dialog->lstAdded->topLevelItemCount(), 3);
+    Child<QComboBox>(*dialog, "cmbCollections")->setCurrentIndex(2);
+    EXPECT_EQ(Headings(Child<QTreeWidget>(*dialog, "lstNotAdded"))[0], QStringLiteral("Wagon"));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Brake van"});
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstAdded")->topLevelItemCount(), 3);
 }
 
 TEST_F(frmSpottingItemsTest, AVanishedSpotIsReportedAndTheListsRefilled)
@@ -150,19 +153,19 @@ TEST_F(frmSpottingItemsTest, AVanishedSpotIsReportedAndTheListsRefilled)
     for (const auto& step : {std::make_pair(first, QStringLiteral("cmdRemove_Click")), std::make_pair(second, QStringLiteral("cmdEdit_Click"))}) {
         const qint64 spot = step.first;
         const QString procedure = step.second;
-        Select(dialog->lstAdded, spot == first ? QStringLiteral("10:00 - Tornado") : QStringLiteral("11:00 - Tornado"));
+        Select(Child<QTreeWidget>(*dialog, "lstAdded"), spot == first ? QStringLiteral("10:00 - Tornado") : QStringLiteral("11:00 - Tornado"));
         Db().Execute(QStringLiteral("DELETE FROM SpottingItems WHERE ID = ?"), {spot});
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
-            EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmSpottingItems"));
-            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("frmSpottingItems"));
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), procedure);
             d.hide();
         });
-        (procedure == QLatin1String("cmdRemove_Click") ? dialog->cmdRemove : dialog->cmdEdit)->click();
+        (procedure == QLatin1String("cmdRemove_Click") ? Child<QPushButton>(*dialog, "cmdRemove") : Child<QPushButton>(*dialog, "cmdEdit"))->click();
         EXPECT_EQ(runner.Shown(), 1);
     }
-    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
-    EXPECT_FALSE(dialog->cmdRemove->isEnabled());
+    EXPECT_TRUE(Column(Child<QTreeWidget>(*dialog, "lstAdded")).isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdRemove")->isEnabled());
 }
 
 TEST_F(frmSpottingItemsTest, WithoutAnInventoryANewOneAndItsItemsComeFromTheirDialogs)
@@ -170,31 +173,31 @@ TEST_F(frmSpottingItemsTest, WithoutAnInventoryANewOneAndItsItemsComeFromTheirDi
     const qint64 tram = AddItem(AddCollection(QStringLiteral("Zoo"), 4), QStringLiteral("Not spottable"));
     Spot(occasion, tram, QStringLiteral("12:00"));
     Open();
-    EXPECT_TRUE(Names(dialog->cmbCollections).isEmpty());
-    EXPECT_FALSE(dialog->cmdAddItem->isEnabled());
-    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
-    EXPECT_TRUE(Column(dialog->lstAdded).isEmpty());
+    EXPECT_TRUE(Names(Child<QComboBox>(*dialog, "cmbCollections")).isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAddItem")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
+    EXPECT_TRUE(Column(Child<QTreeWidget>(*dialog, "lstAdded")).isEmpty());
 
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& form = static_cast<frmCollection&>(d);
         EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Spotting Inventory"));
-        QTest::keyClicks(form.txtCollectionName, QStringLiteral("Engines"));
-        form.cmdApply->click();
+        QTest::keyClicks(Child<QLineEdit>(form, "txtCollectionName"), QStringLiteral("Engines"));
+        Child<QPushButton>(form, "cmdApply")->click();
     });
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& form = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(form.txtTitle, QStringLiteral("Tornado"));
-        form.cmdOK->click();
+        QTest::keyClicks(Child<QLineEdit>(form, "txtTitle"), QStringLiteral("Tornado"));
+        Child<QPushButton>(form, "cmdOK")->click();
     });
-    dialog->cmdNewInventory->click();
-    EXPECT_EQ(Names(dialog->cmbCollections), QStringList{"Engines"});
-    EXPECT_EQ(Column(dialog->lstAdded), QStringList{"12:00 - Not spottable"});
-    EXPECT_TRUE(dialog->cmdAddItem->isEnabled());
-    EXPECT_FALSE(dialog->cmdAdd->isEnabled());
-    dialog->cmdAddItem->click();
-    EXPECT_EQ(Column(dialog->lstNotAdded), QStringList{"Tornado"});
-    EXPECT_TRUE(dialog->cmdAdd->isEnabled());
+    Child<QToolButton>(*dialog, "cmdNewInventory")->click();
+    EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), QStringList{"Engines"});
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), QStringList{"12:00 - Not spottable"});
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdAddItem")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
+    Child<QPushButton>(*dialog, "cmdAddItem")->click();
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Tornado"});
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items INNER JOIN Collections ON Collections.ID = Items.CollectionID "
                                    "WHERE Title = 'Tornado' AND CollectionType = 3")),
               1);

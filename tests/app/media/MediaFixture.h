@@ -71,7 +71,7 @@ protected:
         item.reset();
         ScrollerFixture::TearDown();
     }
-    QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    QString Colour() { return modGeneral::FormColour(); }
     // A file of the given bytes in the test's folder.
     QString TextFile(const QString& name, const QByteArray& bytes = "not a picture")
     {

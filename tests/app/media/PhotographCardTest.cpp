@@ -4,12 +4,15 @@
 
 #include "media/PictureProps.h"
 #include "shell/frmError.h"
+#include "support/Child.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -23,10 +26,10 @@ TEST_F(PhotographCardTest, ANewCardShowsNoneTwiceTheTickAndNoPicture)
     card.show();
     EXPECT_EQ(card.Title(), QStringLiteral("(none)"));
     EXPECT_EQ(card.Genre(), QStringLiteral("(none)"));
-    EXPECT_TRUE(card.imgTickYes->isVisible());
-    EXPECT_FALSE(card.imgCrossNo->isVisible());
-    EXPECT_FALSE(card.shpMain->isVisible());
-    EXPECT_TRUE(card.Picture1->pixmap().isNull());
+    EXPECT_TRUE(Child<QLabel>(card, "imgTickYes")->isVisible());
+    EXPECT_FALSE(Child<QLabel>(card, "imgCrossNo")->isVisible());
+    EXPECT_FALSE(Child<QFrame>(card, "shpMain")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(card, "Picture1")->pixmap().isNull());
     EXPECT_EQ(card.BackColour(), PictureProps::kInactiveBorder);
 
     card.SetSelected(false);
@@ -36,15 +39,15 @@ TEST_F(PhotographCardTest, ANewCardShowsNoneTwiceTheTickAndNoPicture)
 
     // Marks: CanBeSaved swaps them, and both may show at one place.
     card.CanBeSaved(true);
-    EXPECT_TRUE(card.imgCrossNo->isVisible());
-    EXPECT_FALSE(card.imgTickYes->isVisible());
+    EXPECT_TRUE(Child<QLabel>(card, "imgCrossNo")->isVisible());
+    EXPECT_FALSE(Child<QLabel>(card, "imgTickYes")->isVisible());
     card.SetTickVisible(true);
-    EXPECT_TRUE(card.imgTickYes->isVisible());
-    EXPECT_EQ(card.imgTickYes->geometry(), card.imgCrossNo->geometry());
+    EXPECT_TRUE(Child<QLabel>(card, "imgTickYes")->isVisible());
+    EXPECT_EQ(Child<QLabel>(card, "imgTickYes")->geometry(), Child<QLabel>(card, "imgCrossNo")->geometry());
     card.CanBeSaved(false);
-    EXPECT_FALSE(card.imgCrossNo->isVisible());
+    EXPECT_FALSE(Child<QLabel>(card, "imgCrossNo")->isVisible());
     card.SetCrossVisible(true);
-    EXPECT_TRUE(card.imgCrossNo->isVisible());
+    EXPECT_TRUE(Child<QLabel>(card, "imgCrossNo")->isVisible());
 
     card.SetTitle(QStringLiteral("Mallard"));
     card.SetGenre(QStringLiteral("A4 Pacific"));
@@ -60,8 +63,8 @@ TEST_F(PhotographCardTest, APictureIsFittedAndPlacedALittleAboveAndLeftOfTheCent
     card.SetPhotograph(Picture(QStringLiteral("wide.bmp"), 800, 600));
     EXPECT_EQ(card.PictureTwips(), QRectF(15, 52.5, 1395, 1050));
     EXPECT_EQ(card.FrameTwips(), QRectF(0, 37.5, 1425, 1080));
-    EXPECT_TRUE(card.shpMain->isVisibleTo(&card));
-    EXPECT_EQ(card.Picture1->size(), QSize(93, 70));
+    EXPECT_TRUE(Child<QFrame>(card, "shpMain")->isVisibleTo(&card));
+    EXPECT_EQ(Child<QLabel>(card, "Picture1")->size(), QSize(93, 70));
 
     // A smaller picture keeps its size.
     card.SetPhotograph(Picture(QStringLiteral("small.bmp"), 40, 20));
@@ -70,7 +73,7 @@ TEST_F(PhotographCardTest, APictureIsFittedAndPlacedALittleAboveAndLeftOfTheCent
     // "(not available)" shows the program's stand-in picture (100 by 100 pixels).
     card.SetPhotograph(QStringLiteral("(not available)"));
     EXPECT_EQ(card.PictureTwips().size(), QSizeF(1155, 1155));
-    EXPECT_EQ(card.Picture1->pixmap().size(), QSize(100, 100));
+    EXPECT_EQ(Child<QLabel>(card, "Picture1")->pixmap().size(), QSize(100, 100));
 }
 
 TEST_F(PhotographCardTest, APictureThatCannotBeLoadedIsReportedAndTheCardKeepsItsPicture)
@@ -82,14 +85,14 @@ TEST_F(PhotographCardTest, APictureThatCannotBeLoadedIsReportedAndTheCardKeepsIt
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
             auto& error = static_cast<frmError&>(d);
-            EXPECT_EQ(error.txtModule->text(), QStringLiteral("PictureProps"));
-            EXPECT_EQ(error.txtProcedure->text(), QStringLiteral("Photograph (Let)"));
+            EXPECT_EQ(Child<QLineEdit>(error, "txtModule")->text(), QStringLiteral("PictureProps"));
+            EXPECT_EQ(Child<QLineEdit>(error, "txtProcedure")->text(), QStringLiteral("Photograph (Let)"));
             d.hide();
         });
         card.SetPhotograph(path);
         EXPECT_EQ(runner.Shown(), 1) << path.toStdString();
         EXPECT_EQ(card.PictureTwips(), before);
-        EXPECT_EQ(card.Picture1->pixmap().size(), QSize(80, 60));
+        EXPECT_EQ(Child<QLabel>(card, "Picture1")->pixmap().size(), QSize(80, 60));
     }
 }
 
@@ -105,11 +108,11 @@ TEST_F(PhotographCardTest, ClicksOnTheCardItsPictureAndItsLabelsRaiseClickedButN
         bool raises;
     } cases[] = {
         {&card, QPoint(card.width() - 2, 2), true},
-        {card.Picture1, QPoint(2, 2), true},
-        {card.lblTitle, QPoint(2, 2), true},
-        {card.lblGenre, QPoint(2, 2), true},
-        {card.pctBackDummy, QPoint(1, 1), false},
-        {card.imgTickYes, QPoint(3, 3), false},
+        {Child<QLabel>(card, "Picture1"), QPoint(2, 2), true},
+        {Child<QLabel>(card, "lblTitle"), QPoint(2, 2), true},
+        {Child<QLabel>(card, "lblGenre"), QPoint(2, 2), true},
+        {Child<QWidget>(card, "pctBackDummy"), QPoint(1, 1), false},
+        {Child<QLabel>(card, "imgTickYes"), QPoint(3, 3), false},
     };
     for (const auto& c : cases) {
         clicked.clear();

@@ -7,12 +7,15 @@
 #include "media/frmAddDoc.h"
 #include "media/frmAddPhoto.h"
 #include "platform/ui/ModalRunner.h"
+#include "support/Child.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+using testsupport::Child;
 
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
@@ -44,30 +47,30 @@ TEST_F(frmAddMediaTest, SaveNeedsANameAndAPathAndATypedApostropheIsSwallowed)
 {
     const QString picture = Picture(QStringLiteral("cab.jpg"), 50, 40);
     frmAddPhoto dialog(static_cast<qint32>(itemId));
-    dialog.txtPhotoName->setText(QStringLiteral("   "));
+    Child<QLineEdit>(dialog, "txtPhotoName")->setText(QStringLiteral("   "));
     Show<frmAddPhoto>(dialog, [&](frmAddPhoto& d) {
-        EXPECT_FALSE(d.cmdApply->isEnabled());
-        EXPECT_TRUE(d.txtPath->isReadOnly());
-        EXPECT_FALSE(d.txtNotes->isVisibleTo(&d));
-        d.txtPhotoName->clear();
-        QTest::keyClicks(d.txtPhotoName, QStringLiteral("Driver's cab"));
-        EXPECT_EQ(d.txtPhotoName->text(), QStringLiteral("Drivers cab"));
-        QTest::keyClicks(d.txtDescription, QStringLiteral("Driver's side"));
-        EXPECT_EQ(d.txtDescription->toPlainText(), QStringLiteral("Driver's side"));
-        EXPECT_FALSE(d.cmdApply->isEnabled()) << "no file yet";
+        EXPECT_FALSE(Child<QPushButton>(d, "cmdApply")->isEnabled());
+        EXPECT_TRUE(Child<QLineEdit>(d, "txtPath")->isReadOnly());
+        EXPECT_FALSE(Child<QPlainTextEdit>(d, "txtNotes")->isVisibleTo(&d));
+        Child<QLineEdit>(d, "txtPhotoName")->clear();
+        QTest::keyClicks(Child<QLineEdit>(d, "txtPhotoName"), QStringLiteral("Driver's cab"));
+        EXPECT_EQ(Child<QLineEdit>(d, "txtPhotoName")->text(), QStringLiteral("Drivers cab"));
+        QTest::keyClicks(Child<QPlainTextEdit>(d, "txtDescription"), QStringLiteral("Driver's side"));
+        EXPECT_EQ(Child<QPlainTextEdit>(d, "txtDescription")->toPlainText(), QStringLiteral("Driver's side"));
+        EXPECT_FALSE(Child<QPushButton>(d, "cmdApply")->isEnabled()) << "no file yet";
         ScriptedChooser chooser;
         chooser.ExpectFile(picture);
-        d.cmdBrowse->click();
+        Child<QPushButton>(d, "cmdBrowse")->click();
         const auto& choice = chooser.FileChoices().value(0);
         EXPECT_EQ(choice.title, QStringLiteral("Open Item Image"));
         EXPECT_EQ(choice.initialPath, QStringLiteral("*.bmp;*.gif;*.jpg"));
         EXPECT_TRUE(choice.ignoreCase);
-        EXPECT_EQ(d.txtPath->text(), picture);
-        EXPECT_TRUE(d.cmdApply->isEnabled());
-        d.txtPhotoName->setText(QStringLiteral("  "));
-        EXPECT_FALSE(d.cmdApply->isEnabled());
-        d.txtPhotoName->setText(QStringLiteral("Cab"));
-        d.cmdApply->click();
+        EXPECT_EQ(Child<QLineEdit>(d, "txtPath")->text(), picture);
+        EXPECT_TRUE(Child<QPushButton>(d, "cmdApply")->isEnabled());
+        Child<QLineEdit>(d, "txtPhotoName")->setText(QStringLiteral("  "));
+        EXPECT_FALSE(Child<QPushButton>(d, "cmdApply")->isEnabled());
+        Child<QLineEdit>(d, "txtPhotoName")->setText(QStringLiteral("Cab"));
+        Child<QPushButton>(d, "cmdApply")->click();
     });
     EXPECT_TRUE(dialog.ChangesMade());
     // The dialog stores nothing itself.
@@ -78,7 +81,7 @@ TEST_F(frmAddMediaTest, ThePhotographDialogRefusesANonPictureAndALongPathAndIgno
 {
     const QString first = Picture(QStringLiteral("first.bmp"), 10, 10);
     frmAddPhoto dialog(static_cast<qint32>(itemId));
-    dialog.txtPhotoName->setText(QStringLiteral("Front"));
+    Child<QLineEdit>(dialog, "txtPhotoName")->setText(QStringLiteral("Front"));
     Show<frmAddPhoto>(dialog, [&](frmAddPhoto& d) {
         ScriptedChooser chooser;
         chooser.ExpectFile(first);
@@ -93,14 +96,14 @@ TEST_F(frmAddMediaTest, ThePhotographDialogRefusesANonPictureAndALongPathAndIgno
                                Colour())
             .WithButtons({QStringLiteral("OK")});
         for (int i = 0; i < 5; ++i) {
-            d.cmdBrowse->click();
-            EXPECT_EQ(d.txtPath->text(), first) << "browse " << i;
+            Child<QPushButton>(d, "cmdBrowse")->click();
+            EXPECT_EQ(Child<QLineEdit>(d, "txtPath")->text(), first) << "browse " << i;
             if (i == 1) {
-                EXPECT_FALSE(d.cmdApply->isEnabled());
+                EXPECT_FALSE(Child<QPushButton>(d, "cmdApply")->isEnabled());
             }
         }
         EXPECT_TRUE(prompts.AllShown());
-        d.cmdClose->click();
+        Child<QPushButton>(d, "cmdClose")->click();
     });
     EXPECT_FALSE(dialog.ChangesMade());
 }
@@ -121,7 +124,7 @@ TEST_F(frmAddMediaTest, ThePreviewShrinksByHeightThenWidthAndNeverEnlarges)
     for (const Case& c : cases) {
         dialog.DisplaySelectedPhotograph(Picture(QStringLiteral("p%1x%2.bmp").arg(c.width).arg(c.height), c.width, c.height));
         EXPECT_EQ(dialog.PreviewTwips(), QRectF(QPointF(0, 0), c.shown)) << c.width << "x" << c.height;
-        EXPECT_EQ(dialog.shpFrame->geometry(), QRect(dialog.pctImage->x() - 1, dialog.pctImage->y() - 1,
+        EXPECT_EQ(Child<QFrame>(dialog, "shpFrame")->geometry(), QRect(Child<QFrame>(dialog, "pctImage")->x() - 1, Child<QFrame>(dialog, "pctImage")->y() - 1,
                                                      qRound(c.shown.width() / 15) + 2, qRound(c.shown.height() / 15) + 2));
     }
     // A picture that cannot be loaded keeps what the preview showed.
@@ -172,14 +175,14 @@ TEST_F(frmAddMediaTest, ADuplicateTitleOfTheSameKindAndItemIsRefusedWhateverItsC
             prompts.ExpectColoured(QStringLiteral("Information"),
                                    QStringLiteral("The title for this %1 already exists for this item.").arg(kind), Colour());
         Show<frmAddMedia>(*dialog, [&](frmAddMedia& d) {
-            d.txtName->setText(c.name);
+            Child<QLineEdit>(d, "txtName")->setText(c.name);
             ScriptedChooser chooser;
             chooser.ExpectFile(kind == QLatin1String("photograph") ? picture : file);
-            d.cmdBrowse->click();
-            d.cmdApply->click();
+            Child<QPushButton>(d, "cmdBrowse")->click();
+            Child<QPushButton>(d, "cmdApply")->click();
             EXPECT_EQ(d.isVisible(), c.refused) << c.kind << " " << c.name.toStdString();
             if (d.isVisible())
-                d.uscTitleBar1->CloseClicked();
+                Child<uscTitleBar>(d, "uscTitleBar1")->CloseClicked();
         });
         EXPECT_TRUE(prompts.AllShown()) << c.kind << " " << c.name.toStdString();
         EXPECT_EQ(dialog->ChangesMade(), !c.refused) << c.kind << " " << c.name.toStdString();
@@ -189,34 +192,34 @@ TEST_F(frmAddMediaTest, ADuplicateTitleOfTheSameKindAndItemIsRefusedWhateverItsC
 TEST_F(frmAddMediaTest, ClipAndDocumentDialogsTakeAnyExistingFileButNotALongPath)
 {
     frmAddDoc document(static_cast<qint32>(itemId));
-    document.txtName->setText(QStringLiteral("Leaflet"));
+    Child<QLineEdit>(document, "txtName")->setText(QStringLiteral("Leaflet"));
     Show<frmAddDoc>(document, [&](frmAddDoc& d) {
-        EXPECT_EQ(d.txtType->maxLength(), 125);
+        EXPECT_EQ(Child<QLineEdit>(d, "txtType")->maxLength(), 125);
         ScriptedChooser chooser;
         chooser.ExpectFile(TextFile(QStringLiteral("notes.weird")));
         chooser.ExpectFile(LongPicturePath(256));
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
                                Colour());
-        d.cmdBrowse->click();
+        Child<QPushButton>(d, "cmdBrowse")->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Document"));
         EXPECT_EQ(chooser.FileChoices().value(0).initialPath, QStringLiteral("*.*"));
-        EXPECT_EQ(d.txtPath->text(), folder.File(QStringLiteral("notes.weird")));
-        d.cmdBrowse->click();
-        EXPECT_EQ(d.txtPath->text(), folder.File(QStringLiteral("notes.weird")));
+        EXPECT_EQ(Child<QLineEdit>(d, "txtPath")->text(), folder.File(QStringLiteral("notes.weird")));
+        Child<QPushButton>(d, "cmdBrowse")->click();
+        EXPECT_EQ(Child<QLineEdit>(d, "txtPath")->text(), folder.File(QStringLiteral("notes.weird")));
         EXPECT_TRUE(prompts.AllShown());
-        d.cmdApply->click();
+        Child<QPushButton>(d, "cmdApply")->click();
     });
     EXPECT_TRUE(document.ChangesMade());
 
     frmAddClip clip(static_cast<qint32>(itemId));
-    clip.txtName->setText(QStringLiteral("Chuff"));
+    Child<QLineEdit>(clip, "txtName")->setText(QStringLiteral("Chuff"));
     Show<frmAddClip>(clip, [&](frmAddClip& d) {
         ScriptedChooser chooser;
         chooser.ExpectFile(TextFile(QStringLiteral("chuff.mp3")));
-        d.cmdBrowse->click();
+        Child<QPushButton>(d, "cmdBrowse")->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Audio/Video Image"));
-        EXPECT_TRUE(d.cmdApply->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(d, "cmdApply")->isEnabled());
         d.reject();
     });
     EXPECT_FALSE(clip.ChangesMade());

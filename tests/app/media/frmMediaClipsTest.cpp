@@ -8,12 +8,15 @@
 #include "media/frmAddDoc.h"
 #include "media/frmMedia.h"
 #include "shell/frmError.h"
+#include "support/Child.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+using testsupport::Child;
 
 using testsupport::AssociatingLauncher;
 using testsupport::ScriptedChooser;
@@ -64,11 +67,11 @@ protected:
 TEST_F(frmMediaClipsTest, AClipIsAddedSelectedAndItsTypeFollowsThePathWhateverItsLetterCase)
 {
     frmMedia& w = Open(1);
-    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
-    EXPECT_EQ(w.lstClips->topLevelItemCount(), 0);
-    EXPECT_FALSE(w.cmdClipRemove->isEnabled());
-    EXPECT_FALSE(w.cmdClipLaunch->isEnabled());
-    EXPECT_FALSE(w.txtClipDesc->isEnabled());
+    EXPECT_EQ(Child<QTabWidget>(w, "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(Child<QTreeWidget>(w, "lstClips")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdClipRemove")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdClipLaunch")->isEnabled());
+    EXPECT_FALSE(Child<QPlainTextEdit>(w, "txtClipDesc")->isEnabled());
 
     const QString horn = TextFile(QStringLiteral("Horn.WAV"), "RIFF");
     const QString film = TextFile(QStringLiteral("Departure.avi"), "RIFF");
@@ -79,24 +82,24 @@ TEST_F(frmMediaClipsTest, AClipIsAddedSelectedAndItsTypeFollowsThePathWhateverIt
         runner.Expect(QStringLiteral("frmAddClip"), [&](QDialog& d) {
             auto& dialog = static_cast<frmAddClip&>(d);
             EXPECT_EQ(dialog.Caption(), QStringLiteral("Add Audio/Video Clip"));
-            EXPECT_EQ(dialog.txtName->text(), QStringLiteral("Stephenson`s Rocket"));
-            dialog.txtName->setText(QFileInfo(path).completeBaseName());
-            dialog.cmdBrowse->click();
-            dialog.cmdApply->click();
+            EXPECT_EQ(Child<QLineEdit>(dialog, "txtName")->text(), QStringLiteral("Stephenson`s Rocket"));
+            Child<QLineEdit>(dialog, "txtName")->setText(QFileInfo(path).completeBaseName());
+            Child<QPushButton>(dialog, "cmdBrowse")->click();
+            Child<QPushButton>(dialog, "cmdApply")->click();
         });
-        w.cmdClipNew->click();
+        Child<QPushButton>(w, "cmdClipNew")->click();
         // The new clip is the selected one and is shown.
         ASSERT_NE(w.CurrentClip(), nullptr);
         EXPECT_EQ(w.CurrentClip()->Path(), path);
-        EXPECT_EQ(w.txtClipPath->text(), path);
-        EXPECT_EQ(w.lstClips->currentItem()->text(3), path);
+        EXPECT_EQ(Child<QLineEdit>(w, "txtClipPath")->text(), path);
+        EXPECT_EQ(Child<QTreeWidget>(w, "lstClips")->currentItem()->text(3), path);
     }
     // "Horn.WAV" is a sound clip by the record's rule.
-    EXPECT_EQ(Rows(w.lstClips), (QStringList{QStringLiteral("Horn|(none)|Audio|") + horn,
+    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstClips")), (QStringList{QStringLiteral("Horn|(none)|Audio|") + horn,
                                              QStringLiteral("Departure|(none)|Video|") + film}));
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Type FROM Clips WHERE Trim(Title) = 'Horn'")).toString(), QStringLiteral("A"));
-    EXPECT_TRUE(w.cmdClipRemove->isEnabled());
-    EXPECT_TRUE(w.txtClipDesc->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(w, "cmdClipRemove")->isEnabled());
+    EXPECT_TRUE(Child<QPlainTextEdit>(w, "txtClipDesc")->isEnabled());
 }
 
 TEST_F(frmMediaClipsTest, ACancelledBrowseKeepsTheStoredPathAndAnUnknownTypeIsReportedButTaken)
@@ -104,23 +107,23 @@ TEST_F(frmMediaClipsTest, ACancelledBrowseKeepsTheStoredPathAndAnUnknownTypeIsRe
     const QString horn = TextFile(QStringLiteral("horn.wav"), "RIFF");
     AddRow(QStringLiteral("Clips"), QStringLiteral("Horn"), horn, QStringLiteral("A"));
     frmMedia& w = Open(1);
-    EXPECT_EQ(w.txtClipPath->text(), horn);
-    EXPECT_TRUE(w.cmdClipLaunch->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(w, "txtClipPath")->text(), horn);
+    EXPECT_TRUE(Child<QPushButton>(w, "cmdClipLaunch")->isEnabled());
     {
         ScriptedChooser chooser;
         chooser.ExpectFile(QString());
-        w.cmdBrowseClip->click();
+        Child<QPushButton>(w, "cmdBrowseClip")->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Audio/Video Image"));
         EXPECT_EQ(chooser.FileChoices().value(0).initialPath, QStringLiteral("*.avi;*.mov;*.wav"));
     }
-    EXPECT_EQ(w.txtClipPath->text(), horn);
-    EXPECT_FALSE(w.cmdClipApply->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(w, "txtClipPath")->text(), horn);
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdClipApply")->isEnabled());
     // An Apply after another edit still stores the path.
-    w.txtClipDesc->setPlainText(QStringLiteral("Two blasts"));
-    w.cmdClipApply->click();
+    Child<QPlainTextEdit>(w, "txtClipDesc")->setPlainText(QStringLiteral("Two blasts"));
+    Child<QPushButton>(w, "cmdClipApply")->click();
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Trim(Path) || '|' || Trim(Description) FROM Clips")).toString(),
               horn + QStringLiteral("|Two blasts"));
-    EXPECT_FALSE(w.cmdClipApply->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdClipApply")->isEnabled());
     EXPECT_EQ(w.CurrentClip()->Description(), QStringLiteral("Two blasts"));
 
     // A plan is no clip: said so, then taken; Apply stores it as a video clip.
@@ -133,13 +136,13 @@ TEST_F(frmMediaClipsTest, ACancelledBrowseKeepsTheStoredPathAndAnUnknownTypeIsRe
                                QStringLiteral("The file type you have selected is not recognised\r\n\r\n"
                                               "Please choose the correct type (audio or video)"),
                                Colour());
-        w.cmdBrowseClip->click();
+        Child<QPushButton>(w, "cmdBrowseClip")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
-    EXPECT_EQ(w.txtClipPath->text(), plan);
-    EXPECT_TRUE(w.cmdClipApply->isEnabled());
-    w.cmdClipApply->click();
-    EXPECT_EQ(Rows(w.lstClips), QStringList{QStringLiteral("Horn|Two blasts|Video|") + plan});
+    EXPECT_EQ(Child<QLineEdit>(w, "txtClipPath")->text(), plan);
+    EXPECT_TRUE(Child<QPushButton>(w, "cmdClipApply")->isEnabled());
+    Child<QPushButton>(w, "cmdClipApply")->click();
+    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstClips")), QStringList{QStringLiteral("Horn|Two blasts|Video|") + plan});
 
     // A path over 255 characters is refused.
     {
@@ -149,10 +152,10 @@ TEST_F(frmMediaClipsTest, ACancelledBrowseKeepsTheStoredPathAndAnUnknownTypeIsRe
         prompts.ExpectPrefix(QStringLiteral("Information"), QStringLiteral("The file type you have selected is not recognised"));
         prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
                                Colour());
-        w.cmdBrowseClip->click();
+        Child<QPushButton>(w, "cmdBrowseClip")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
-    EXPECT_EQ(w.txtClipPath->text(), plan);
+    EXPECT_EQ(Child<QLineEdit>(w, "txtClipPath")->text(), plan);
 }
 
 TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
@@ -169,16 +172,16 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
     launcher.programs.insert(QStringLiteral(".pdf"), QStringLiteral("reader.desktop"));
     frmMedia& w = Open(2);
 
-    w.cmdClipLaunch->click();
+    Child<QPushButton>(w, "cmdClipLaunch")->click();
     EXPECT_EQ(launcher.opened, QStringList{horn});
 
     const auto choose = [&](const QString& title) {
-        for (int i = 0; i < w.lstDocuments->topLevelItemCount(); ++i)
-            if (w.lstDocuments->topLevelItem(i)->text(0) == title)
-                w.lstDocuments->setCurrentItem(w.lstDocuments->topLevelItem(i));
+        for (int i = 0; i < Child<QTreeWidget>(w, "lstDocuments")->topLevelItemCount(); ++i)
+            if (Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i)->text(0) == title)
+                Child<QTreeWidget>(w, "lstDocuments")->setCurrentItem(Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i));
     };
     choose(QStringLiteral("Manual"));
-    w.cmdDocLaunch->click();
+    Child<QPushButton>(w, "cmdDocLaunch")->click();
     EXPECT_EQ(launcher.opened, (QStringList{horn, manual}));
 
     // No program for its type, and a file that has gone: the warning each time.
@@ -187,11 +190,11 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
     prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
     prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Unable to open selected file"), Colour());
     choose(QStringLiteral("Odd"));
-    w.cmdDocLaunch->click();
+    Child<QPushButton>(w, "cmdDocLaunch")->click();
     choose(QStringLiteral("Gone"));
-    w.cmdDocLaunch->click();
+    Child<QPushButton>(w, "cmdDocLaunch")->click();
     QFile::remove(horn);
-    w.cmdClipLaunch->click();
+    Child<QPushButton>(w, "cmdClipLaunch")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(launcher.opened.size(), 2);
 
@@ -202,7 +205,7 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
                                           "associated application installed on your machine."),
                            Colour());
     choose(QStringLiteral("Manual"));
-    w.cmdDocLaunch->click();
+    Child<QPushButton>(w, "cmdDocLaunch")->click();
     EXPECT_TRUE(prompts.AllShown());
 }
 
@@ -217,47 +220,47 @@ TEST_F(frmMediaClipsTest, DocumentsAreAddedAppliedAndRemovedUntilTheTabIsEmpty)
         runner.Expect(QStringLiteral("frmAddDoc"), [&](QDialog& d) {
             auto& dialog = static_cast<frmAddDoc&>(d);
             EXPECT_EQ(dialog.Caption(), QStringLiteral("Add Document"));
-            dialog.txtName->setText(QStringLiteral("Track plan"));
-            dialog.cmdBrowse->click();
-            dialog.cmdApply->click();
+            Child<QLineEdit>(dialog, "txtName")->setText(QStringLiteral("Track plan"));
+            Child<QPushButton>(dialog, "cmdBrowse")->click();
+            Child<QPushButton>(dialog, "cmdApply")->click();
         });
-        w.cmdDocNew->click();
+        Child<QPushButton>(w, "cmdDocNew")->click();
     }
-    EXPECT_EQ(Rows(w.lstDocuments), QStringList{QStringLiteral("Track plan|(none)|(none)|") + plan});
+    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstDocuments")), QStringList{QStringLiteral("Track plan|(none)|(none)|") + plan});
     ASSERT_NE(w.CurrentDocument(), nullptr);
-    EXPECT_EQ(w.txtDocType->text(), QStringLiteral("(none)"));
+    EXPECT_EQ(Child<QLineEdit>(w, "txtDocType")->text(), QStringLiteral("(none)"));
 
     // Apply keeps the same document selected, with Apply off again.
-    w.txtDocType->setText(QStringLiteral("Layout drawing"));
-    w.txtDocDesc->setPlainText(QStringLiteral("Baseboard one"));
-    EXPECT_TRUE(w.cmdDocApply->isEnabled());
-    w.cmdDocApply->click();
-    EXPECT_FALSE(w.cmdDocApply->isEnabled());
-    EXPECT_EQ(w.lstDocuments->currentItem()->text(0), QStringLiteral("Track plan"));
-    EXPECT_EQ(Rows(w.lstDocuments), QStringList{QStringLiteral("Track plan|Baseboard one|Layout drawing|") + plan});
+    Child<QLineEdit>(w, "txtDocType")->setText(QStringLiteral("Layout drawing"));
+    Child<QPlainTextEdit>(w, "txtDocDesc")->setPlainText(QStringLiteral("Baseboard one"));
+    EXPECT_TRUE(Child<QPushButton>(w, "cmdDocApply")->isEnabled());
+    Child<QPushButton>(w, "cmdDocApply")->click();
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdDocApply")->isEnabled());
+    EXPECT_EQ(Child<QTreeWidget>(w, "lstDocuments")->currentItem()->text(0), QStringLiteral("Track plan"));
+    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstDocuments")), QStringList{QStringLiteral("Track plan|Baseboard one|Layout drawing|") + plan});
 
     // A cancelled Browse keeps the path, so a later Apply does not wipe it.
     {
         ScriptedChooser chooser;
         chooser.ExpectFile(QString());
-        w.cmdBrowseDoc->click();
+        Child<QPushButton>(w, "cmdBrowseDoc")->click();
     }
-    EXPECT_EQ(w.txtDocPath->text(), plan);
-    w.txtDocDesc->setPlainText(QStringLiteral("Baseboard two"));
-    w.cmdDocApply->click();
+    EXPECT_EQ(Child<QLineEdit>(w, "txtDocPath")->text(), plan);
+    Child<QPlainTextEdit>(w, "txtDocDesc")->setPlainText(QStringLiteral("Baseboard two"));
+    Child<QPushButton>(w, "cmdDocApply")->click();
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Trim(Path) FROM Documents")).toString(), plan);
 
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this document?"),
                            Colour(), QStringLiteral("Yes"));
-    w.cmdDocRemove->click();
+    Child<QPushButton>(w, "cmdDocRemove")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documents")).toInt(), 0);
     EXPECT_TRUE(QFileInfo::exists(plan));
-    EXPECT_FALSE(w.cmdDocRemove->isEnabled());
-    EXPECT_FALSE(w.cmdDocLaunch->isEnabled());
-    EXPECT_FALSE(w.txtDocDesc->isEnabled());
-    EXPECT_FALSE(w.cmdBrowseDoc->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdDocRemove")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdDocLaunch")->isEnabled());
+    EXPECT_FALSE(Child<QPlainTextEdit>(w, "txtDocDesc")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdBrowseDoc")->isEnabled());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "media/frmShowPennet.h"
 #include "platform/sys/ProgramFolder.h"
 #include "shell/frmError.h"
+#include "support/Child.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using testsupport::Child;
 
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
@@ -37,20 +40,20 @@ protected:
     }
     QTreeWidgetItem* Row(const QString& title)
     {
-        for (int i = 0; i < window->lstPhotos->topLevelItemCount(); ++i)
-            if (window->lstPhotos->topLevelItem(i)->text(1) == title)
-                return window->lstPhotos->topLevelItem(i);
+        for (int i = 0; i < Child<QTreeWidget>(*window, "lstPhotos")->topLevelItemCount(); ++i)
+            if (Child<QTreeWidget>(*window, "lstPhotos")->topLevelItem(i)->text(1) == title)
+                return Child<QTreeWidget>(*window, "lstPhotos")->topLevelItem(i);
         ADD_FAILURE() << "no row " << title.toStdString();
         return nullptr;
     }
-    void Choose(const QString& title) { window->lstPhotos->setCurrentItem(Row(title)); }
+    void Choose(const QString& title) { Child<QTreeWidget>(*window, "lstPhotos")->setCurrentItem(Row(title)); }
     void Tick(const QString& title, bool on) { Row(title)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
     // The list's rows as "title:ticked".
     QStringList Listed()
     {
         QStringList rows;
-        for (int i = 0; i < window->lstPhotos->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = window->lstPhotos->topLevelItem(i);
+        for (int i = 0; i < Child<QTreeWidget>(*window, "lstPhotos")->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = Child<QTreeWidget>(*window, "lstPhotos")->topLevelItem(i);
             rows << row->text(1) + (row->checkState(0) == Qt::Checked ? QStringLiteral(":default") : QString());
         }
         return rows;
@@ -69,12 +72,12 @@ protected:
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmAddPhoto"), [&](QDialog& d) {
             auto& dialog = static_cast<frmAddPhoto&>(d);
-            dialog.txtPhotoName->setText(name);
-            dialog.txtDescription->setPlainText(description);
-            dialog.cmdBrowse->click();
-            dialog.cmdApply->click();
+            Child<QLineEdit>(dialog, "txtPhotoName")->setText(name);
+            Child<QPlainTextEdit>(dialog, "txtDescription")->setPlainText(description);
+            Child<QPushButton>(dialog, "cmdBrowse")->click();
+            Child<QPushButton>(dialog, "cmdApply")->click();
         });
-        window->cmdPhotoNew->click();
+        Child<QPushButton>(*window, "cmdPhotoNew")->click();
     }
 
     std::unique_ptr<frmMedia> window;
@@ -83,23 +86,23 @@ protected:
 TEST_F(frmMediaTest, TheFirstPhotographAddedBecomesTheDefaultAndMarksTheMediaChanged)
 {
     frmMedia& w = Open();
-    EXPECT_EQ(w.lstPhotos->topLevelItemCount(), 0);
-    EXPECT_FALSE(w.cmdPhotoRemove->isEnabled());
-    EXPECT_FALSE(w.cmdDisplay->isEnabled());
-    EXPECT_FALSE(w.txtDescription->isEnabled());
-    EXPECT_FALSE(w.cmdBrowsePhoto->isEnabled());
-    EXPECT_TRUE(w.cmdPhotoNew->isEnabled());
+    EXPECT_EQ(Child<QTreeWidget>(w, "lstPhotos")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdPhotoRemove")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdDisplay")->isEnabled());
+    EXPECT_FALSE(Child<QPlainTextEdit>(w, "txtDescription")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "cmdBrowsePhoto")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(w, "cmdPhotoNew")->isEnabled());
 
     // The proposed name is the item's title with backticks for apostrophes.
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmAddPhoto"), [](QDialog& d) {
             auto& dialog = static_cast<frmAddPhoto&>(d);
-            EXPECT_EQ(dialog.txtPhotoName->text(), QStringLiteral("Stephenson`s Rocket"));
+            EXPECT_EQ(Child<QLineEdit>(dialog, "txtPhotoName")->text(), QStringLiteral("Stephenson`s Rocket"));
             EXPECT_EQ(dialog.Caption(), QStringLiteral("Add Photograph"));
-            dialog.cmdClose->click();
+            Child<QPushButton>(dialog, "cmdClose")->click();
         });
-        w.cmdPhotoNew->click();
+        Child<QPushButton>(w, "cmdPhotoNew")->click();
     }
     EXPECT_TRUE(StoredPhotographs().isEmpty());
     EXPECT_FALSE(Session::Current().MediaChangedMark);
@@ -110,15 +113,15 @@ TEST_F(frmMediaTest, TheFirstPhotographAddedBecomesTheDefaultAndMarksTheMediaCha
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Side view:default")});
     EXPECT_EQ(Stored(QStringLiteral("SELECT Trim(PhotoDescription) || '|' || Trim(Notes) FROM Photographs WHERE PennetID = ?")).toString(),
               QStringLiteral("(none)|(none)"));
-    EXPECT_TRUE(w.cmdPhotoRemove->isEnabled());
-    EXPECT_TRUE(w.txtDescription->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(w, "cmdPhotoRemove")->isEnabled());
+    EXPECT_TRUE(Child<QPlainTextEdit>(w, "txtDescription")->isEnabled());
 
     // A second photograph leaves the first the default and the mark alone.
     Session::Current().MediaChangedMark = false;
     AddThroughDialog(QStringLiteral("Cab"), Picture(QStringLiteral("cab.bmp"), 80, 60), QStringLiteral("Footplate"));
     EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("Cab"), QStringLiteral("Side view:default")}));
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("Cab"), QStringLiteral("Side view:default")}));
-    EXPECT_EQ(w.lstPhotos->topLevelItem(0)->text(2), QStringLiteral("Footplate"));
+    EXPECT_EQ(Child<QTreeWidget>(w, "lstPhotos")->topLevelItem(0)->text(2), QStringLiteral("Footplate"));
     EXPECT_FALSE(Session::Current().MediaChangedMark);
 }
 
@@ -143,8 +146,8 @@ TEST_F(frmMediaTest, TickingMakesTheOnlyDefaultAndATickCannotBeTakenAway)
     // The current photograph follows its row's tick, so its next Apply keeps the database right.
     Choose(QStringLiteral("A"));
     Tick(QStringLiteral("B"), true);
-    window->txtDescription->setPlainText(QStringLiteral("Front"));
-    window->cmdPhotoApply->click();
+    Child<QPlainTextEdit>(*window, "txtDescription")->setPlainText(QStringLiteral("Front"));
+    Child<QPushButton>(*window, "cmdPhotoApply")->click();
     EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("A"), QStringLiteral("B:default"), QStringLiteral("C")}));
 }
 
@@ -180,7 +183,7 @@ TEST_F(frmMediaTest, RemovingTheDefaultHandsItToTheFirstRemainingPhotographByTit
         prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"),
                                Colour(), QStringLiteral("Yes"))
             .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
-        window->cmdPhotoRemove->click();
+        Child<QPushButton>(*window, "cmdPhotoRemove")->click();
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_EQ(StoredPhotographs(), c.after) << c.removed;
         EXPECT_EQ(Listed(), c.after) << c.removed;
@@ -199,19 +202,19 @@ TEST_F(frmMediaTest, NoToRemovingTheDefaultRemovesNothingButMarksAndTheLastRemov
                            Colour(), QStringLiteral("No"));
     prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"),
                            Colour(), QStringLiteral("Yes"));
-    window->cmdPhotoRemove->click();
+    Child<QPushButton>(*window, "cmdPhotoRemove")->click();
     EXPECT_EQ(StoredPhotographs(), QStringList{QStringLiteral("Only:default")});
     EXPECT_TRUE(Session::Current().MediaChangedMark);
-    window->cmdPhotoRemove->click();
+    Child<QPushButton>(*window, "cmdPhotoRemove")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(StoredPhotographs().isEmpty());
-    EXPECT_EQ(window->lstPhotos->topLevelItemCount(), 0);
-    EXPECT_FALSE(window->cmdPhotoRemove->isEnabled());
-    EXPECT_FALSE(window->cmdDisplay->isEnabled());
-    EXPECT_FALSE(window->txtPath->isEnabled());
+    EXPECT_EQ(Child<QTreeWidget>(*window, "lstPhotos")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Child<QPushButton>(*window, "cmdPhotoRemove")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*window, "cmdDisplay")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(*window, "txtPath")->isEnabled());
     EXPECT_FALSE(window->PreviewShown());
     // Nothing is selected any more: a further Remove does nothing.
-    window->cmdPhotoRemove->click();
+    Child<QPushButton>(*window, "cmdPhotoRemove")->click();
 }
 
 TEST_F(frmMediaTest, ThePreviewFitsThePictureIntoItsBoxAndShowsNoMessage)
@@ -258,13 +261,13 @@ TEST_F(frmMediaTest, BrowsingTakesOnlyAPictureWhosePathFitsAndApplyStoresIt)
     {
         ScriptedChooser chooser;
         chooser.ExpectFile(QString());
-        window->cmdBrowsePhoto->click();
+        Child<QPushButton>(*window, "cmdBrowsePhoto")->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Photograph Image"));
         EXPECT_EQ(chooser.FileChoices().value(0).initialPath, QStringLiteral("*.bmp;*.gif;*.jpg"));
         EXPECT_TRUE(chooser.FileChoices().value(0).ignoreCase);
     }
-    EXPECT_EQ(window->txtPath->text(), first);
-    EXPECT_FALSE(window->cmdPhotoApply->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(*window, "txtPath")->text(), first);
+    EXPECT_FALSE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
     EXPECT_FALSE(Session::Current().MediaChangedMark);
 
     // Not a picture, then a path of 256 characters: each refused, the path stays.
@@ -277,30 +280,30 @@ TEST_F(frmMediaTest, BrowsingTakesOnlyAPictureWhosePathFitsAndApplyStoresIt)
             .WithButtons({QStringLiteral("OK")});
         prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
                                Colour());
-        window->cmdBrowsePhoto->click();
-        EXPECT_FALSE(window->cmdPhotoApply->isEnabled());
-        window->cmdBrowsePhoto->click();
+        Child<QPushButton>(*window, "cmdBrowsePhoto")->click();
+        EXPECT_FALSE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
+        Child<QPushButton>(*window, "cmdBrowsePhoto")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
-    EXPECT_EQ(window->txtPath->text(), first);
+    EXPECT_EQ(Child<QLineEdit>(*window, "txtPath")->text(), first);
     EXPECT_EQ(window->CurrentPhotograph()->Path(), first);
-    EXPECT_FALSE(window->cmdPhotoApply->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
 
     // A picture whose path is exactly 255 characters is taken, previewed and stored by Apply.
     const QString longest = LongPicturePath(255);
     {
         ScriptedChooser chooser;
         chooser.ExpectFile(longest);
-        window->cmdBrowsePhoto->click();
+        Child<QPushButton>(*window, "cmdBrowsePhoto")->click();
     }
-    EXPECT_EQ(window->txtPath->text(), longest);
-    EXPECT_TRUE(window->cmdPhotoApply->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(*window, "txtPath")->text(), longest);
+    EXPECT_TRUE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
     EXPECT_TRUE(Session::Current().MediaChangedMark);  // the row is ticked
     EXPECT_EQ(window->PreviewTwips().size(), QSizeF(60, 60));
     EXPECT_EQ(Stored(stored).toString(), first);
-    window->cmdPhotoApply->click();
+    Child<QPushButton>(*window, "cmdPhotoApply")->click();
     EXPECT_EQ(Stored(stored).toString(), longest);
-    EXPECT_FALSE(window->cmdPhotoApply->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
 }
 
 TEST_F(frmMediaTest, AnEditNotAppliedIsDroppedAndApplyUpdatesTheDescriptionColumn)
@@ -308,14 +311,14 @@ TEST_F(frmMediaTest, AnEditNotAppliedIsDroppedAndApplyUpdatesTheDescriptionColum
     AddThree(QStringLiteral("A"));
     Open();
     Choose(QStringLiteral("B"));
-    window->txtDescription->setPlainText(QStringLiteral("Lost edit"));
-    EXPECT_TRUE(window->cmdPhotoApply->isEnabled());
+    Child<QPlainTextEdit>(*window, "txtDescription")->setPlainText(QStringLiteral("Lost edit"));
+    EXPECT_TRUE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
     Choose(QStringLiteral("C"));
-    EXPECT_FALSE(window->cmdPhotoApply->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
     Choose(QStringLiteral("B"));
-    EXPECT_NE(window->txtDescription->toPlainText(), QStringLiteral("Lost edit"));
-    window->txtDescription->setPlainText(QStringLiteral("Smokebox door"));
-    window->cmdPhotoApply->click();
+    EXPECT_NE(Child<QPlainTextEdit>(*window, "txtDescription")->toPlainText(), QStringLiteral("Lost edit"));
+    Child<QPlainTextEdit>(*window, "txtDescription")->setPlainText(QStringLiteral("Smokebox door"));
+    Child<QPushButton>(*window, "cmdPhotoApply")->click();
     EXPECT_EQ(Row(QStringLiteral("B"))->text(2), QStringLiteral("Smokebox door"));
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Trim(PhotoDescription) FROM Photographs WHERE Trim(Title) = 'B'")).toString(),
               QStringLiteral("Smokebox door"));
@@ -332,12 +335,12 @@ TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
         runner.Expect(QStringLiteral("frmShowPennet"), [](QDialog& d) {
             auto& viewer = static_cast<frmShowPennet&>(d);
             EXPECT_TRUE(viewer.PhotoValid());
-            viewer.cmdZoomIn->click();
+            Child<QToolButton>(viewer, "cmdZoomIn")->click();
             QTest::keyClick(&viewer, Qt::Key_Escape);  // no keyboard commands
             EXPECT_TRUE(viewer.isVisible());
-            QTest::mouseClick(viewer.lblClose, Qt::LeftButton);
+            QTest::mouseClick(Child<QLabel>(viewer, "lblClose"), Qt::LeftButton);
         });
-        window->cmdDisplay->click();
+        Child<QPushButton>(*window, "cmdDisplay")->click();
         EXPECT_EQ(runner.Shown(), 1);
     }
     EXPECT_EQ(frmShowPennet::Loaded(), nullptr) << "unloaded after its display";
@@ -348,7 +351,7 @@ TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
                            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
                            Colour());
     ScriptedModalRunner none;  // the viewer is not shown
-    window->cmdDisplay->click();
+    Child<QPushButton>(*window, "cmdDisplay")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(none.Shown(), 0);
     frmShowPennet::Unload();

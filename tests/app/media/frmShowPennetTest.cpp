@@ -6,11 +6,14 @@
 #include "common/uscTitleBar.h"
 #include "media/frmShowPennet.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -39,8 +42,8 @@ protected:
     static void ExpectCentred(frmShowPennet& viewer, const char* when)
     {
         const QRectF picture = viewer.PictureTwips();
-        const double areaW = viewer.pctBackDummy->width() * kTwips;
-        const double areaH = viewer.pctBackDummy->height() * kTwips;
+        const double areaW = Child<frmShowPennetArea>(viewer, "pctBackDummy")->width() * kTwips;
+        const double areaH = Child<frmShowPennetArea>(viewer, "pctBackDummy")->height() * kTwips;
         EXPECT_DOUBLE_EQ(picture.left(), (areaW - picture.width()) / 2) << when;
         EXPECT_DOUBLE_EQ(picture.top(), (areaH - picture.height()) / 2) << when;
         EXPECT_EQ(viewer.FrameTwips(), picture.adjusted(-15, -15, 15, 15)) << when;
@@ -96,20 +99,20 @@ TEST_F(frmShowPennetTest, TheViewerCentresItsPictureAndZoomsBothWays)
     ExpectCentred(viewer, "resized");
     EXPECT_EQ(viewer.PictureTwips().size(), shown);
 
-    viewer.cmdZoomIn->click();
+    Child<QToolButton>(viewer, "cmdZoomIn")->click();
     EXPECT_NEAR(viewer.PictureTwips().width(), shown.width() * 1.1, 1e-6);
     EXPECT_NEAR(viewer.PictureTwips().height(), shown.height() * 1.1, 1e-6);
     ExpectCentred(viewer, "zoomed in");
-    viewer.cmdZoomOut->click();
+    Child<QToolButton>(viewer, "cmdZoomOut")->click();
     EXPECT_NEAR(viewer.PictureTwips().width(), shown.width(), 1e-6);
     EXPECT_NEAR(viewer.PictureTwips().height(), shown.height(), 1e-6);
     ExpectCentred(viewer, "zoomed out");
-    viewer.cmdZoomOut->click();
+    Child<QToolButton>(viewer, "cmdZoomOut")->click();
     EXPECT_NEAR(viewer.PictureTwips().width(), shown.width() / 1.1, 1e-6);
     ExpectCentred(viewer, "zoomed out again");
 
     // The label closes the viewer.
-    QTest::mouseClick(viewer.lblClose, Qt::LeftButton);
+    QTest::mouseClick(Child<QLabel>(viewer, "lblClose"), Qt::LeftButton);
     EXPECT_FALSE(viewer.isVisible());
 }
 
@@ -124,11 +127,11 @@ TEST_F(frmShowPennetTest, AOnePixelPictureNeitherHangsNorZoomsBelowAPixel)
     ASSERT_TRUE(viewer.PhotoValid());
     EXPECT_EQ(viewer.PictureTwips().size(), QSizeF(15, 15));
     viewer.show();
-    viewer.cmdZoomOut->click();  // below one pixel: skipped
+    Child<QToolButton>(viewer, "cmdZoomOut")->click();  // below one pixel: skipped
     EXPECT_EQ(viewer.PictureTwips().size(), QSizeF(15, 15));
     ExpectCentred(viewer, "after a skipped step");
     for (int i = 0; i < 30; ++i)
-        viewer.cmdZoomIn->click();
+        Child<QToolButton>(viewer, "cmdZoomIn")->click();
     EXPECT_NEAR(viewer.PictureTwips().width(), 15 * std::pow(1.1, 30), 1e-6);
     viewer.grab();  // paints without trouble
 
@@ -136,7 +139,7 @@ TEST_F(frmShowPennetTest, AOnePixelPictureNeitherHangsNorZoomsBelowAPixel)
     // drawn; every step before it was taken.
     viewer.DisplaySelectedPhotograph(Photograph(Picture(QStringLiteral("big.bmp"), 600, 400)));
     for (int i = 0; i < 400; ++i)
-        viewer.cmdZoomIn->click();
+        Child<QToolButton>(viewer, "cmdZoomIn")->click();
     EXPECT_LE(viewer.PictureTwips().width() / kTwips, frmShowPennet::kMaxDrawablePixels);
     EXPECT_GT(viewer.PictureTwips().width() * 1.1 / kTwips, frmShowPennet::kMaxDrawablePixels);
     viewer.grab();
@@ -160,7 +163,7 @@ TEST_F(frmShowPennetTest, AMissingOrUnreadablePictureWarnsAndTheShellShowsNoView
         auto& viewer = static_cast<frmShowPennet&>(d);
         EXPECT_TRUE(viewer.isMaximized() || viewer.windowState().testFlag(Qt::WindowMaximized));
         EXPECT_GT(viewer.PictureTwips().width(), 64 * kTwips);
-        viewer.uscTitleBar1->CloseClicked();
+        Child<uscTitleBar>(viewer, "uscTitleBar1")->CloseClicked();
     });
     ASSERT_TRUE(modWindows::ShowPhotograph);
     EXPECT_FALSE(modWindows::ShowPhotograph(id("Gone")));

@@ -13,6 +13,7 @@
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+
+using testsupport::Child;
 
 namespace {
 
@@ -103,8 +106,8 @@ protected:
     {
         ShellFixture::SetUp();
         window = &frmReportDisplay::Instance();
-        window->ARViewer1->ClearReport();
-        window->ARViewer1->SetOwnPages(PagesSaying(QStringLiteral("Flying Scotsman")));
+        Child<platform::report::ReportViewer>(*window, "ARViewer1")->ClearReport();
+        Child<platform::report::ReportViewer>(*window, "ARViewer1")->SetOwnPages(PagesSaying(QStringLiteral("Flying Scotsman")));
     }
     void TearDown() override
     {
@@ -112,7 +115,7 @@ protected:
         ShellFixture::TearDown();
     }
     QString File(const QString& name) const { return out.filePath(name); }
-    QString FormColour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    QString FormColour() { return modGeneral::FormColour(); }
     static void Click(QWidget* link) { QTest::mouseClick(link, Qt::LeftButton); }
 
     frmReportDisplay* window = nullptr;
@@ -125,8 +128,8 @@ TEST_F(frmReportDisplayTest, ExportWritesByTheChosenFilterAndAsksBeforeReplacing
         FilterChooser chooser;
         chooser.Expect(File(QStringLiteral("out")), platform::report::kPdfFilterIndex)
             .Expect(File(QStringLiteral("out")), platform::report::kRtfFilterIndex);
-        Click(window->txtExport);
-        Click(window->picExport);
+        Click(Child<QLineEdit>(*window, "txtExport"));
+        Click(Child<QLabel>(*window, "picExport"));
         // The dialog opens on RTF (entry 2) with an empty name.
         ASSERT_EQ(chooser.FileChoices().size(), 2);
         const platform::ui::FileChoice& asked = chooser.FileChoices()[0];
@@ -177,9 +180,9 @@ TEST_F(frmReportDisplayTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStays
     QString module, procedure, description;
     runner.Expect(QStringLiteral("frmError"), [&](QDialog& d) {
         auto& error = static_cast<frmError&>(d);
-        module = error.txtModule->text();
-        procedure = error.txtProcedure->text();
-        description = error.txtDescription->toPlainText();
+        module = Child<QLineEdit>(error, "txtModule")->text();
+        procedure = Child<QLineEdit>(error, "txtProcedure")->text();
+        description = Child<QPlainTextEdit>(error, "txtDescription")->toPlainText();
         d.hide();
     });
     window->ExportReport();
@@ -195,9 +198,9 @@ TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
     RecordingMailer mailer;
     {
         ScriptedPrompter none;
-        Click(window->txtMail);
-        window->ARViewer1->SetOwnPages(PagesSaying(QStringLiteral("Mallard")));
-        Click(window->picMail);
+        Click(Child<QLineEdit>(*window, "txtMail"));
+        Child<platform::report::ReportViewer>(*window, "ARViewer1")->SetOwnPages(PagesSaying(QStringLiteral("Mallard")));
+        Click(Child<QLabel>(*window, "picMail"));
         EXPECT_TRUE(none.AllShown());
     }
     ASSERT_EQ(mailer.sent.size(), 2);
@@ -228,15 +231,15 @@ TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
 TEST_F(frmReportDisplayTest, OpensMaximisedWithItsLinksAndIsUnloadedWhenClosed)
 {
     // Holding no report, the viewer's own pages are what the export above wrote.
-    EXPECT_EQ(window->ARViewer1->Report(), nullptr);
+    EXPECT_EQ(Child<platform::report::ReportViewer>(*window, "ARViewer1")->Report(), nullptr);
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmReportDisplay"), [](QDialog& d) {
         auto& shown = static_cast<frmReportDisplay&>(d);
         EXPECT_EQ(d.windowState() & Qt::WindowMaximized, Qt::WindowMaximized);
-        EXPECT_EQ(shown.txtExport->text(), QStringLiteral("Export..."));
-        EXPECT_EQ(shown.txtExport->toolTip(), QStringLiteral("Export report"));
-        EXPECT_EQ(shown.txtMail->toolTip(), QStringLiteral("E-mail report"));
-        Click(shown.txtClose);
+        EXPECT_EQ(Child<QLineEdit>(shown, "txtExport")->text(), QStringLiteral("Export..."));
+        EXPECT_EQ(Child<QLineEdit>(shown, "txtExport")->toolTip(), QStringLiteral("Export report"));
+        EXPECT_EQ(Child<QLineEdit>(shown, "txtMail")->toolTip(), QStringLiteral("E-mail report"));
+        Click(Child<QLineEdit>(shown, "txtClose"));
     });
     frmReportDisplay::Show();
     EXPECT_EQ(runner.Shown(), 1);
@@ -252,16 +255,16 @@ TEST_F(frmReportDisplayTest, CloseKeepsToTheRightEdgeWhileExportStaysPut)
         window->resize(ToPixels(widthTwips), ToPixels(4695));
         window->Form_Resize();
         const int top = ToPixels(730);
-        EXPECT_EQ(window->txtExport->geometry(), QRect(ToPixels(7600), top, ToPixels(765), ToPixels(240)));
-        EXPECT_EQ(window->txtClose->x(), ToPixels(widthTwips - 795 - 500));
-        EXPECT_EQ(window->txtClose->y(), top);
-        EXPECT_EQ(window->picExport->geometry().topRight(), QPoint(ToPixels(7600) - 1, top));
-        EXPECT_EQ(window->picMail->x(), ToPixels(7600 + 765 + 200));
-        EXPECT_EQ(window->picMail->y(), ToPixels(720));
-        EXPECT_EQ(window->txtMail->x(), window->picMail->geometry().right() + 1);
+        EXPECT_EQ(Child<QLineEdit>(*window, "txtExport")->geometry(), QRect(ToPixels(7600), top, ToPixels(765), ToPixels(240)));
+        EXPECT_EQ(Child<QLineEdit>(*window, "txtClose")->x(), ToPixels(widthTwips - 795 - 500));
+        EXPECT_EQ(Child<QLineEdit>(*window, "txtClose")->y(), top);
+        EXPECT_EQ(Child<QLabel>(*window, "picExport")->geometry().topRight(), QPoint(ToPixels(7600) - 1, top));
+        EXPECT_EQ(Child<QLabel>(*window, "picMail")->x(), ToPixels(7600 + 765 + 200));
+        EXPECT_EQ(Child<QLabel>(*window, "picMail")->y(), ToPixels(720));
+        EXPECT_EQ(Child<QLineEdit>(*window, "txtMail")->x(), Child<QLabel>(*window, "picMail")->geometry().right() + 1);
         // The viewer fills the window below the title bar.
-        EXPECT_EQ(window->ARViewer1->mapTo(window, QPoint(0, 0)), QPoint(0, ToPixels(585)));
-        EXPECT_EQ(window->ARViewer1->width(), window->width());
+        EXPECT_EQ(Child<platform::report::ReportViewer>(*window, "ARViewer1")->mapTo(window, QPoint(0, 0)), QPoint(0, ToPixels(585)));
+        EXPECT_EQ(Child<platform::report::ReportViewer>(*window, "ARViewer1")->width(), window->width());
     }
 }
 

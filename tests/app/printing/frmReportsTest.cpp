@@ -12,6 +12,7 @@
 #include "search/frmSearch.h"
 #include "shell/frmError.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "valuations/ReportLaunch.h"
 
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -99,7 +102,7 @@ protected:
     {
         auto item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(id), true, true);
-        main->mobjCurrentItem = item;
+        main->SetCurrentItem(item);
     }
     // The titles among the shown report's texts, in print order.
     QStringList ShownTitles() const
@@ -114,8 +117,8 @@ protected:
     static void ExpectErrorWindow(ScriptedModalRunner& runner, const QString& procedure)
     {
         runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
-            EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmReports"));
-            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("frmReports"));
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), procedure);
             d.hide();
         });
     }
@@ -149,13 +152,13 @@ TEST_F(frmReportsTest, EachCollectionTypeListsItsReportsInCatalogueOrder)
     for (const auto& c : cases) {
         MakeCurrent(AddCollection(QStringLiteral("Type %1").arg(c.type), c.type), c.type);
         auto dialog = Open(!c.fromSearch, c.fromSearch);
-        EXPECT_EQ(Column(dialog->lstReport, 0), c.names) << c.type;
-        EXPECT_EQ(dialog->lstReport->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("K") + c.names.first());
-        EXPECT_FALSE(dialog->lstReport->topLevelItem(0)->text(1).isEmpty());
-        EXPECT_EQ(dialog->chkHideValuations->text(), QLatin1String(c.hideBox));
-        EXPECT_TRUE(dialog->cmdOK->isEnabled());
+        EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstReport"), 0), c.names) << c.type;
+        EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstReport")->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("K") + c.names.first());
+        EXPECT_FALSE(Child<QTreeWidget>(*dialog, "lstReport")->topLevelItem(0)->text(1).isEmpty());
+        EXPECT_EQ(Child<QCheckBox>(*dialog, "chkHideValuations")->text(), QLatin1String(c.hideBox));
+        EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdOK")->isEnabled());
         // The order list: the type's fields only, after the order of entry.
-        const QStringList order = Entries(dialog->cmbOrderBy);
+        const QStringList order = Entries(Child<QComboBox>(*dialog, "cmbOrderBy"));
         EXPECT_EQ(order.value(0), modReports::kOrderOfEntry);
         EXPECT_EQ(order.contains(QStringLiteral("Date is approximate")), c.type != 1) << c.type;
         EXPECT_EQ(order.contains(QStringLiteral("Catalogue number")), c.type != 2) << c.type;
@@ -170,30 +173,30 @@ TEST_F(frmReportsTest, OpenedFromTheMainWindowOrTheSearchDialogTheSelectionFrame
     FourModels();
     {
         auto dialog = Open(true);
-        EXPECT_EQ(dialog->fraSearch->title(), QStringLiteral("Report On:"));
-        EXPECT_EQ(dialog->optSelection->text(), QStringLiteral("Current Item"));
-        EXPECT_EQ(dialog->optUseAll->text(), QStringLiteral("All Items"));
+        EXPECT_EQ(Child<QGroupBox>(*dialog, "fraSearch")->title(), QStringLiteral("Report On:"));
+        EXPECT_EQ(Child<QRadioButton>(*dialog, "optSelection")->text(), QStringLiteral("Current Item"));
+        EXPECT_EQ(Child<QRadioButton>(*dialog, "optUseAll")->text(), QStringLiteral("All Items"));
         // Chosen and enabled even with no current item.
-        EXPECT_TRUE(dialog->optSelection->isEnabled());
-        EXPECT_TRUE(dialog->optSelection->isChecked());
-        EXPECT_EQ(dialog->txtReportTitle->text(), QStringLiteral("Railkeep - Summary"));
-        EXPECT_TRUE(dialog->chkHidePics->isChecked());
-        EXPECT_TRUE(dialog->chkNewPage->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(*dialog, "optSelection")->isEnabled());
+        EXPECT_TRUE(Child<QRadioButton>(*dialog, "optSelection")->isChecked());
+        EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->text(), QStringLiteral("Railkeep - Summary"));
+        EXPECT_TRUE(Child<QCheckBox>(*dialog, "chkHidePics")->isChecked());
+        EXPECT_TRUE(Child<QCheckBox>(*dialog, "chkNewPage")->isChecked());
     }
     frmSearch search;
     search.show();
-    search.cmdSearch->click();
+    Child<QPushButton>(search, "cmdSearch")->click();
     {
         auto dialog = Open(false, true);
-        EXPECT_FALSE(dialog->optSelection->isEnabled());
-        EXPECT_TRUE(dialog->optUseAll->isChecked());
+        EXPECT_FALSE(Child<QRadioButton>(*dialog, "optSelection")->isEnabled());
+        EXPECT_TRUE(Child<QRadioButton>(*dialog, "optUseAll")->isChecked());
     }
-    search.lstItems->topLevelItem(1)->setSelected(true);
+    Child<QTreeWidget>(search, "lstItems")->topLevelItem(1)->setSelected(true);
     {
         auto dialog = Open(false, true);
-        EXPECT_EQ(dialog->optSelection->text(), QStringLiteral("Use Selection"));
-        EXPECT_TRUE(dialog->optSelection->isEnabled());
-        EXPECT_TRUE(dialog->optSelection->isChecked());
+        EXPECT_EQ(Child<QRadioButton>(*dialog, "optSelection")->text(), QStringLiteral("Use Selection"));
+        EXPECT_TRUE(Child<QRadioButton>(*dialog, "optSelection")->isEnabled());
+        EXPECT_TRUE(Child<QRadioButton>(*dialog, "optSelection")->isChecked());
     }
     search.reject();
 }
@@ -204,7 +207,7 @@ TEST_F(frmReportsTest, EachPickPresetsTheOptionsAndReturnsTheOrderToTheFilters)
     FourModels();
     Session::Current().ItemFilter->SetOrderBy(4);  // Category
     auto dialog = Open(true);
-    EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Railway company"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), QStringLiteral("Railway company"));
     const struct {
         const char* report;
         const char* title;
@@ -220,35 +223,35 @@ TEST_F(frmReportsTest, EachPickPresetsTheOptionsAndReturnsTheOrderToTheFilters)
         {"Summary", "Railkeep - Summary", true, true, true, true, true, false, true, true, true},
     };
     for (const auto& c : cases) {
-        dialog->cmbOrderBy->setCurrentIndex(1);  // the collector orders by something else
-        dialog->chkNewPage->setChecked(!c.newPage);
+        Child<QComboBox>(*dialog, "cmbOrderBy")->setCurrentIndex(1);  // the collector orders by something else
+        Child<QCheckBox>(*dialog, "chkNewPage")->setChecked(!c.newPage);
         Pick(*dialog, QLatin1String(c.report));
-        EXPECT_EQ(dialog->txtReportTitle->text(), QLatin1String(c.title)) << c.report;
-        EXPECT_EQ(dialog->txtReportTitle->isEnabled(), c.titleOn) << c.report;
-        EXPECT_EQ(dialog->chkNewPage->isChecked(), c.newPage) << c.report;
-        EXPECT_EQ(dialog->chkNewPage->isEnabled(), c.newPageOn) << c.report;
-        EXPECT_TRUE(dialog->chkHidePics->isChecked()) << c.report;
-        EXPECT_EQ(dialog->chkHidePics->isEnabled(), c.hidePicsOn) << c.report;
-        EXPECT_EQ(dialog->cmbOrderBy->isEnabled(), c.orderOn) << c.report;
-        EXPECT_EQ(dialog->lblOrderBy->isEnabled(), c.orderOn) << c.report;
-        EXPECT_EQ(dialog->chkHideValuations->isChecked(), c.hide) << c.report;
-        EXPECT_EQ(dialog->chkHideValuations->isEnabled(), c.hideOn) << c.report;
-        EXPECT_EQ(dialog->fraSearch->isVisible(), c.selection) << c.report;
-        EXPECT_EQ(dialog->optUseAll->isEnabled(), c.useAllOn) << c.report;
-        EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Railway company")) << c.report;
+        EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->text(), QLatin1String(c.title)) << c.report;
+        EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->isEnabled(), c.titleOn) << c.report;
+        EXPECT_EQ(Child<QCheckBox>(*dialog, "chkNewPage")->isChecked(), c.newPage) << c.report;
+        EXPECT_EQ(Child<QCheckBox>(*dialog, "chkNewPage")->isEnabled(), c.newPageOn) << c.report;
+        EXPECT_TRUE(Child<QCheckBox>(*dialog, "chkHidePics")->isChecked()) << c.report;
+        EXPECT_EQ(Child<QCheckBox>(*dialog, "chkHidePics")->isEnabled(), c.hidePicsOn) << c.report;
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->isEnabled(), c.orderOn) << c.report;
+        EXPECT_EQ(Child<QLabel>(*dialog, "lblOrderBy")->isEnabled(), c.orderOn) << c.report;
+        EXPECT_EQ(Child<QCheckBox>(*dialog, "chkHideValuations")->isChecked(), c.hide) << c.report;
+        EXPECT_EQ(Child<QCheckBox>(*dialog, "chkHideValuations")->isEnabled(), c.hideOn) << c.report;
+        EXPECT_EQ(Child<QGroupBox>(*dialog, "fraSearch")->isVisible(), c.selection) << c.report;
+        EXPECT_EQ(Child<QRadioButton>(*dialog, "optUseAll")->isEnabled(), c.useAllOn) << c.report;
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), QStringLiteral("Railway company")) << c.report;
     }
 
     // Unchecking Hide Pictures warns every time; checking it never does.
     ScriptedPrompter prompter;
     prompter.ExpectColoured(QStringLiteral("Warning"), kPicturesWarning, Colour());
     prompter.ExpectColoured(QStringLiteral("Warning"), kPicturesWarning, Colour());
-    dialog->chkHidePics->click();
-    EXPECT_FALSE(dialog->chkHidePics->isChecked());
-    dialog->chkHidePics->click();
-    dialog->chkHidePics->click();
+    Child<QCheckBox>(*dialog, "chkHidePics")->click();
+    EXPECT_FALSE(Child<QCheckBox>(*dialog, "chkHidePics")->isChecked());
+    Child<QCheckBox>(*dialog, "chkHidePics")->click();
+    Child<QCheckBox>(*dialog, "chkHidePics")->click();
     EXPECT_TRUE(prompter.AllShown());
     // The title takes at most forty characters.
-    EXPECT_EQ(dialog->txtReportTitle->maxLength(), 40);
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->maxLength(), 40);
 }
 
 TEST_F(frmReportsTest, TheOrderPreselectionNeverFailsOnAPositionTheListLacks)
@@ -286,20 +289,20 @@ TEST_F(frmReportsTest, TheOrderPreselectionNeverFailsOnAPositionTheListLacks)
     MakeCurrent(AddCollection(QStringLiteral("Sightings"), 2), 2);
     {
         auto dialog = Open(true);
-        EXPECT_EQ(dialog->cmbOrderBy->currentText(), modReports::kOrderOfEntry);
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), modReports::kOrderOfEntry);
         Pick(*dialog, QStringLiteral("Costs"));
-        EXPECT_EQ(dialog->cmbOrderBy->currentText(), modReports::kOrderOfEntry);
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), modReports::kOrderOfEntry);
     }
     const qint64 bare = AddCollection(QStringLiteral("Bare"), 4);
     Db().Execute(QStringLiteral("DELETE FROM Captions WHERE CollectionID = ?"), {bare});
     MakeCurrent(bare, 4);
     {
         auto dialog = Open(true);
-        EXPECT_EQ(dialog->cmbOrderBy->count(), 0);
-        EXPECT_EQ(dialog->cmbOrderBy->currentIndex(), -1);
-        EXPECT_EQ(dialog->lstReport->topLevelItemCount(), 8);
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->count(), 0);
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentIndex(), -1);
+        EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstReport")->topLevelItemCount(), 8);
         Pick(*dialog, QStringLiteral("Summary"));
-        EXPECT_EQ(dialog->cmbOrderBy->currentIndex(), -1);
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentIndex(), -1);
     }
 }
 
@@ -334,7 +337,7 @@ TEST_F(frmReportsTest, CurrentItemPrintsOnlyThatItemWithoutPicturesByDefault)
     MakeItemCurrent(bravo);
     auto dialog = Open(true);
     Pick(*dialog, QStringLiteral("Summary"));
-    dialog->cmdOK->click();
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 1);
     auto catalogue = Reportorium::CreateCatalogue();
     EXPECT_EQ(shown, catalogue->Item(QStringLiteral("Summary without pictures"))->Report());
@@ -346,9 +349,9 @@ TEST_F(frmReportsTest, CurrentItemPrintsOnlyThatItemWithoutPicturesByDefault)
     // With Hide Pictures off, the summary with pictures runs; All Items covers the collection.
     ScriptedPrompter prompter;
     prompter.ExpectColoured(QStringLiteral("Warning"), kPicturesWarning, Colour());
-    dialog->chkHidePics->click();
-    dialog->optUseAll->setChecked(true);
-    dialog->cmdOK->click();
+    Child<QCheckBox>(*dialog, "chkHidePics")->click();
+    Child<QRadioButton>(*dialog, "optUseAll")->setChecked(true);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 2);
     EXPECT_EQ(shown, catalogue->Item(QStringLiteral("Summary"))->Report());
     EXPECT_EQ(ShownTitles(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
@@ -362,14 +365,14 @@ TEST_F(frmReportsTest, ASearchSelectionOfThreePrintsExactlyThoseThree)
     FourModels();
     frmSearch search;
     search.show();
-    search.cmdSearch->click();
-    ASSERT_EQ(search.lstItems->topLevelItemCount(), 4);
+    Child<QPushButton>(search, "cmdSearch")->click();
+    ASSERT_EQ(Child<QTreeWidget>(search, "lstItems")->topLevelItemCount(), 4);
     for (int row : {0, 2, 3})  // Alpha, Charlie, Delta
-        search.lstItems->topLevelItem(row)->setSelected(true);
+        Child<QTreeWidget>(search, "lstItems")->topLevelItem(row)->setSelected(true);
     auto dialog = Open(false, true);
-    ASSERT_TRUE(dialog->optSelection->isChecked());
+    ASSERT_TRUE(Child<QRadioButton>(*dialog, "optSelection")->isChecked());
     Pick(*dialog, QStringLiteral("List"));
-    dialog->cmdOK->click();
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 1);
     EXPECT_EQ(ShownTitles(), (QStringList{"Alpha", "Charlie", "Delta"})) << shownText.join(QLatin1Char('|')).toStdString();
     search.reject();
@@ -384,17 +387,17 @@ TEST_F(frmReportsTest, CategoryDescendingOrdersByCategoryThenTitleDescending)
     Session::Current().SortDirection = QStringLiteral("DESC");
     auto dialog = Open(true);
     Pick(*dialog, QStringLiteral("List"));
-    dialog->optUseAll->setChecked(true);
-    dialog->cmbOrderBy->setCurrentText(QStringLiteral("Company's line"));
-    ASSERT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Company's line"));
-    dialog->cmdOK->click();
+    Child<QRadioButton>(*dialog, "optUseAll")->setChecked(true);
+    Child<QComboBox>(*dialog, "cmbOrderBy")->setCurrentText(QStringLiteral("Company's line"));
+    ASSERT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), QStringLiteral("Company's line"));
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 1);
     // LMS before GWR, each company's models by title descending.
     EXPECT_EQ(ShownTitles(), (QStringList{"Delta", "Bravo", "Charlie", "Alpha"})) << shownText.join(QLatin1Char('|')).toStdString();
 
     // The order of entry: by ID in the sort direction.
-    dialog->cmbOrderBy->setCurrentIndex(0);
-    dialog->cmdOK->click();
+    Child<QComboBox>(*dialog, "cmbOrderBy")->setCurrentIndex(0);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(ShownTitles(), (QStringList{"Delta", "Charlie", "Bravo", "Alpha"}));
 }
 
@@ -407,17 +410,17 @@ TEST_F(frmReportsTest, LibraryIgnoresTheSelectionAndHidingDropsTheValuationColum
     ScriptedModalRunner noErrorWindow;
     auto dialog = Open(true);  // Current Item chosen, but no item is current
     Pick(*dialog, QStringLiteral("Library"));
-    dialog->cmdOK->click();
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 1);
     auto catalogue = Reportorium::CreateCatalogue();
     EXPECT_EQ(shown, catalogue->Item(QStringLiteral("Library without pictures"))->Report());
     const QString text = shownText.join(QLatin1Char('|'));
     EXPECT_GT(text.indexOf(QLatin1String("Hornby")), text.indexOf(QLatin1String("Bassett-Lowke"))) << text.toStdString();
 
-    dialog->optUseAll->setChecked(true);
+    Child<QRadioButton>(*dialog, "optUseAll")->setChecked(true);
     Pick(*dialog, QStringLiteral("Detail"));
-    dialog->chkHideValuations->setChecked(true);
-    dialog->cmdOK->click();
+    Child<QCheckBox>(*dialog, "chkHideValuations")->setChecked(true);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 2);
     auto report = catalogue->Item(QStringLiteral("Detail"))->Report();
     EXPECT_FALSE(report->Get<platform::report::Control>(QStringLiteral("txtValue")).Visible());
@@ -425,8 +428,8 @@ TEST_F(frmReportsTest, LibraryIgnoresTheSelectionAndHidingDropsTheValuationColum
     // The caption labels take the collection's captions.
     EXPECT_EQ(report->Get<platform::report::TextControl>(QStringLiteral("lblCategory")).Text(), QStringLiteral("Railway company:"));
     EXPECT_EQ(ShownTitles().size(), 4);
-    dialog->chkHideValuations->setChecked(false);
-    dialog->cmdOK->click();
+    Child<QCheckBox>(*dialog, "chkHideValuations")->setChecked(false);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_TRUE(report->GetSection(QStringLiteral("GroupFooter1")).Visible());
 }
 
@@ -439,13 +442,13 @@ TEST_F(frmReportsTest, CurrentItemOrCustomInventoryWithoutACurrentItemEndInTheEr
     ExpectErrorWindow(runner, QStringLiteral("cmdOK_Click"));
     ExpectErrorWindow(runner, QStringLiteral("cmdOK_Click"));
     Pick(*dialog, QStringLiteral("Summary"));
-    dialog->cmdOK->click();
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     Pick(*dialog, QStringLiteral("Custom Inventory"));
-    dialog->optUseAll->setChecked(true);
-    dialog->cmdOK->click();
+    Child<QRadioButton>(*dialog, "optUseAll")->setChecked(true);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(runner.Shown(), 2);
     EXPECT_EQ(shownCount, 0);
-    EXPECT_TRUE(dialog->optSelection->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(*dialog, "optSelection")->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -457,15 +460,15 @@ TEST_F(frmReportsTest, AMissingReportStudioWarnsAndLeavesTheListEmpty)
     auto dialog = Open(true);
     EXPECT_TRUE(prompter.AllShown());
     EXPECT_FALSE(dialog->HasCatalogue());
-    EXPECT_EQ(dialog->lstReport->topLevelItemCount(), 0);
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstReport")->topLevelItemCount(), 0);
     // Display Report then reports the missing catalogue; Close still closes.
     ScriptedModalRunner runner;
     ExpectErrorWindow(runner, QStringLiteral("cmdOK_Click"));
-    dialog->optUseAll->setChecked(true);
-    dialog->cmdOK->click();
+    Child<QRadioButton>(*dialog, "optUseAll")->setChecked(true);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_EQ(shownCount, 0);
-    dialog->cmdClose->click();
+    Child<QPushButton>(*dialog, "cmdClose")->click();
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -476,9 +479,9 @@ TEST_F(frmReportsTest, ThePrintCommandOpensTheChooserFromTheMainWindow)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) {
         auto& dialog = static_cast<frmReports&>(d);
-        EXPECT_EQ(dialog.optSelection->text(), QStringLiteral("Current Item"));
-        EXPECT_EQ(dialog.lstReport->topLevelItemCount(), 8);
-        dialog.cmdClose->click();
+        EXPECT_EQ(Child<QRadioButton>(dialog, "optSelection")->text(), QStringLiteral("Current Item"));
+        EXPECT_EQ(Child<QTreeWidget>(dialog, "lstReport")->topLevelItemCount(), 8);
+        Child<QPushButton>(dialog, "cmdClose")->click();
     });
     Session::Current().ReportForCurrentItemMark = false;
     Session::Current().NoCollectionMark = false;

@@ -4,8 +4,11 @@
 
 #include "collections/uscHTMLScroller.h"
 #include "platform/html/PageView.h"
+#include "support/Child.h"
 
 #include <QImage>
+
+using testsupport::Child;
 
 namespace screens {
 namespace {
@@ -55,7 +58,7 @@ TEST_F(ChosenItemIsMarkedTest, ChosenItemIsMarked)
     const qint64 second = AddFullItem(collection);
     main->PressModeButton(frmMain::Inventory);
     ChooseCard(*main, collection);
-    uscHTMLScroller& scroller = *main->uscHTMLScroller1;
+    uscHTMLScroller& scroller = *Child<uscHTMLScroller>(*main, "uscHTMLScroller1");
     platform::html::PageView& view = *scroller.View();
     view.WaitUntilShown(kWait);
     const QString first = QStringLiteral("T%1").arg(scroller.ChosenItemID(), 6, 10, QLatin1Char('0'));

@@ -11,8 +11,11 @@
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
+#include "support/Child.h"
 
 #include <QRegularExpression>
+
+using testsupport::Child;
 
 namespace screens {
 namespace {
@@ -70,15 +73,15 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
         for (int type : {4, 2, 3, 1}) {
             SCOPED_TRACE(type);
             OpenFullCollection(*main, type);
-            uscItemForm& form = *main->uscItemForm1;
+            uscItemForm& form = *Child<uscItemForm>(*main, "uscItemForm1");
             QTRY_VERIFY_WITH_TIMEOUT(form.DetailDocument() && form.DetailDocument()->ElementById(QStringLiteral("f_title")) &&
                                          form.DetailDocument()->ElementById(QStringLiteral("f_title"))->Value() == FullName(QStringLiteral("Title")),
                                      kWait);
             EXPECT_EQ(Overflow(form.ItemView()), "") << "item form";
-            EXPECT_EQ(Overflow(main->uscHTMLScroller1->View()), "") << "item scroller";
+            EXPECT_EQ(Overflow(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->View()), "") << "item scroller";
         }
         main->PressModeButton(frmMain::Inventory);
-        EXPECT_EQ(Overflow(main->uscCollections1->WebBrowser1), "") << "collections browser";
+        EXPECT_EQ(Overflow(Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1")), "") << "collections browser";
         Stop();
     }
 }

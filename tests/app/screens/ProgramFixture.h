@@ -12,12 +12,15 @@
 #include "shell/frmMain.h"
 #include "shell/Session.h"
 #include "shell/modStartup.h"
+#include "support/Child.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 namespace screens {
 
@@ -128,7 +131,7 @@ protected:
     void ChooseCard(frmMain& main, qint64 id)
     {
         const QString href = QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0'));
-        platform::html::Browser* browser = main.uscCollections1->WebBrowser1->Model();
+        platform::html::Browser* browser = Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->Model();
         platform::html::ElementPtr card;
         for (const QString& frame : {QString(), QStringLiteral("2")})
             if (auto doc = browser->DocumentAt(frame))

@@ -12,6 +12,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "printing/frmReportDisplay.h"
 #include "platform/ui/ToolBands.h"
+#include "support/Child.h"
 #include "support/TempProgramFolder.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
@@ -32,6 +33,8 @@
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 namespace screens {
 
@@ -82,9 +85,9 @@ QString Colour() { return QStringLiteral("D8E9E7"); }
 // The diary's mode on show for a step, and the inventory's again after it.
 void InDiary(frmMain& main, const std::function<void()>& step)
 {
-    main.cmdButton[frmMain::Diary]->click();
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Diary))->click();
     step();
-    main.cmdButton[frmMain::Inventory]->click();
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
 }
 
 // The report studio registered in the program folder, as the build
@@ -109,9 +112,9 @@ void RegisterReportStudio()
 // The contacts' mode on show for a step, and the inventory's again after it.
 void InContacts(frmMain& main, const std::function<void()>& step)
 {
-    main.cmdButton[frmMain::Contacts]->click();
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Contacts))->click();
     step();
-    main.cmdButton[frmMain::Inventory]->click();
+    Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
 }
 
 }  // namespace
@@ -143,7 +146,7 @@ const std::vector<ProgramWindow>& ProgramWindows()
                  for (const char* add : {"cmdPhotoNew", "cmdClipNew", "cmdDocNew"})
                      d.findChild<QPushButton*>(QLatin1String(add))->click();
              });
-             modWindows::Media(0, main.mobjCurrentItem);
+             modWindows::Media(0, main.CurrentItem());
          }},
         {"layout items", [](frmMain&, WindowProbe&) { modWindows::LayoutItems(); }},
         {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
@@ -158,11 +161,11 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"free-text results", [](frmMain&, WindowProbe&) { modWindows::FreeTextSearch(QStringLiteral("Swindon")); }},
         {"valuation history and a new valuation", [](frmMain& main, WindowProbe& probe) {
              probe.Inside(QStringLiteral("frmValuationHistory"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdValuationNew"))->click(); });
-             modWindows::ValuationHistory(main.mobjCurrentItem);
+             modWindows::ValuationHistory(main.CurrentItem());
          }},
         {"cost schedule and a new cost entry", [](frmMain& main, WindowProbe& probe) {
              probe.Inside(QStringLiteral("frmPennetCostSchedule"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
-             modWindows::CostSchedule(main.mobjCurrentItem->ID(), main.mobjCurrentItem->Title());
+             modWindows::CostSchedule(main.CurrentItem()->ID(), main.CurrentItem()->Title());
          }},
         {"artist library", [](frmMain&, WindowProbe&) { modWindows::ArtistLibrary(); }},
         {"report chooser", [](frmMain& main, WindowProbe&) { Click(main, "btnPrint"); }},
@@ -178,14 +181,14 @@ const std::vector<ProgramWindow>& ProgramWindows()
          }},
         {"diary panel", [](frmMain& main, WindowProbe& probe) { InDiary(main, [&] { probe.Look(main); }); }},
         {"diary report dialog", [](frmMain& main, WindowProbe&) {
-             InDiary(main, [&] { main.uscDiary1->findChild<QAction*>(QStringLiteral("btnReports"))->trigger(); });
+             InDiary(main, [&] { Child<uscDiary>(main, "uscDiary1")->findChild<QAction*>(QStringLiteral("btnReports"))->trigger(); });
          }},
-        {"contacts panel", [](frmMain& main, WindowProbe& probe) { InContacts(main, [&] { probe.Look(*main.uscContacts1); }); }},
+        {"contacts panel", [](frmMain& main, WindowProbe& probe) { InContacts(main, [&] { probe.Look(*Child<uscContacts>(main, "uscContacts1")); }); }},
         {"report viewer", [](frmMain&, WindowProbe&) {
-             frmReportDisplay::Instance().ARViewer1->ClearReport();
+             Child<platform::report::ReportViewer>(frmReportDisplay::Instance(), "ARViewer1")->ClearReport();
              frmReportDisplay::Show();
          }},
-        {"contact dialog", [](frmMain& main, WindowProbe&) { InContacts(main, [&] { main.uscContacts1->btnNew->trigger(); }); }},
+        {"contact dialog", [](frmMain& main, WindowProbe&) { InContacts(main, [&] { Child<QAction>(*Child<uscContacts>(main, "uscContacts1"), "btnNew")->trigger(); }); }},
     };
     return windows;
 }

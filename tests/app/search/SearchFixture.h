@@ -11,6 +11,7 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
+#include "support/Child.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
+
+using testsupport::Child;
 
 namespace testsupport {
 
@@ -38,8 +41,8 @@ protected:
     void Open(qint64 collection, int modeButton = frmMain::Inventory)
     {
         main->show();
-        main->cmdButton[static_cast<size_t>(modeButton)]->click();
-        main->uscCollections1->ChooseCollection(collection);
+        Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(modeButton)))->click();
+        Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(collection);
     }
     // Makes a collection current without the main window's list.
     void MakeCurrent(qint64 collection, int type)
@@ -76,7 +79,7 @@ protected:
         return texts;
     }
     // The scheme's form colour as the coloured boxes are given it (BBGGRR).
-    static QString Colour() { return modGeneral::SwapColourOrder(modGeneral::SystemColor(false, 6)); }
+    static QString Colour() { return modGeneral::FormColour(); }
     static QStringList Entries(const QComboBox* combo)
     {
         QStringList texts;

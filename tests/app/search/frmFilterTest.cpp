@@ -8,11 +8,14 @@
 #include "platform/ui/ToolBands.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 
@@ -36,7 +39,7 @@ protected:
     std::unique_ptr<frmFilter> LoadAndOK(int type = 4)
     {
         auto dialog = Load(type);
-        dialog->cmdOK->click();
+        Child<QPushButton>(*dialog, "cmdOK")->click();
         EXPECT_FALSE(dialog->Cancelled());
         return dialog;
     }
@@ -56,13 +59,13 @@ TEST_F(frmFilterTest, TheFilterValuesRoundTripThroughTheDialog)
     filter->SetMostRecentFirst(true);
     filter->SetOrderBy(8);
     auto dialog = Load();
-    EXPECT_EQ(Entries(dialog->cmbCategory), (QStringList{"(all)", "(not assigned)", "GWR"}));
-    EXPECT_EQ(dialog->cmbCategory->currentText(), QStringLiteral("(not assigned)"));
-    EXPECT_EQ(dialog->cmbLocation->currentText(), QStringLiteral("Shed"));
-    EXPECT_EQ(dialog->cmbArtist->currentText(), QStringLiteral("(all)"));
-    EXPECT_EQ(dialog->cmbOrderBy->currentText(), QStringLiteral("Inventory number"));
-    EXPECT_EQ(dialog->lblCategory->text(), QStringLiteral("Railway company:"));
-    dialog->cmdOK->click();
+    EXPECT_EQ(Entries(Child<QComboBox>(*dialog, "cmbCategory")), (QStringList{"(all)", "(not assigned)", "GWR"}));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbCategory")->currentText(), QStringLiteral("(not assigned)"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbLocation")->currentText(), QStringLiteral("Shed"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbArtist")->currentText(), QStringLiteral("(all)"));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), QStringLiteral("Inventory number"));
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblCategory")->text(), QStringLiteral("Railway company:"));
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(filter->Category(), -1);
     EXPECT_EQ(filter->Location(), shed);
     EXPECT_EQ(filter->Artist(), 0);
@@ -74,9 +77,9 @@ TEST_F(frmFilterTest, TheFilterValuesRoundTripThroughTheDialog)
 
     // A choice made in the dialog is stored as its code.
     dialog = Load();
-    dialog->cmbCategory->setCurrentText(QStringLiteral("GWR"));
-    dialog->cmbOrderBy->setCurrentIndex(0);
-    dialog->cmdOK->click();
+    Child<QComboBox>(*dialog, "cmbCategory")->setCurrentText(QStringLiteral("GWR"));
+    Child<QComboBox>(*dialog, "cmbOrderBy")->setCurrentIndex(0);
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(filter->Category(), gwr);
     EXPECT_EQ(filter->OrderBy(), 0);
 }
@@ -93,11 +96,11 @@ TEST_F(frmFilterTest, ClearAllResetsTheControlsAndTheOrderByCollectionType)
         filter->SetCategory(-1);
         filter->SetOrderBy(3);
         auto dialog = Load(c.type);
-        EXPECT_EQ(dialog->cmbLocation->isVisible(), c.locationShown) << c.type;
-        dialog->cmdClear->click();
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbLocation")->isVisible(), c.locationShown) << c.type;
+        Child<QPushButton>(*dialog, "cmdClear")->click();
         // Nothing reaches the filter before OK.
         EXPECT_EQ(filter->Title(), QStringLiteral("Tor"));
-        dialog->cmdOK->click();
+        Child<QPushButton>(*dialog, "cmdOK")->click();
         EXPECT_EQ(filter->OrderBy(), c.order) << c.type;
         EXPECT_EQ(filter->Title(), QString());
         EXPECT_EQ(filter->Category(), 0);
@@ -108,7 +111,7 @@ TEST_F(frmFilterTest, TheOrderListLeavesOutTheFieldsATypeDoesNotUse)
 {
     auto captionsOf = [this](int type) {
         auto dialog = Load(type);
-        return Entries(dialog->cmbOrderBy);
+        return Entries(Child<QComboBox>(*dialog, "cmbOrderBy"));
     };
     const QStringList all = captionsOf(4);
     EXPECT_EQ(all.size(), 15);
@@ -133,10 +136,10 @@ TEST_F(frmFilterTest, MissingCaptionsNeverShiftTheOrder)
         filter->SetOrderBy(code);
         auto dialog = Load();
         const QString field = Db().Scalar(QStringLiteral("SELECT FieldName FROM Captions WHERE CollectionID = ? AND Caption = ?"),
-                                          {coll, dialog->cmbOrderBy->currentText()})
+                                          {coll, Child<QComboBox>(*dialog, "cmbOrderBy")->currentText()})
                                   .toString();
         EXPECT_EQ(frmFilter::OrderCodeForField(field), code);
-        dialog->cmdOK->click();
+        Child<QPushButton>(*dialog, "cmdOK")->click();
         EXPECT_EQ(filter->OrderBy(), code);
     }
     // A code the list has no entry for is kept.
@@ -145,8 +148,8 @@ TEST_F(frmFilterTest, MissingCaptionsNeverShiftTheOrder)
     EXPECT_EQ(filter->OrderBy(), 1);
     // Clear All still chooses the title.
     dialog = Load();
-    dialog->cmdClear->click();
-    dialog->cmdOK->click();
+    Child<QPushButton>(*dialog, "cmdClear")->click();
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(filter->OrderBy(), 14);
 }
 
@@ -159,16 +162,16 @@ TEST_F(frmFilterTest, TwoArtistsOfOneNameAndADeletedRowKeepTheirOwnCodes)
     filter->SetMedium(static_cast<qint32>(gone));
     Db().Execute(QStringLiteral("DELETE FROM Medium WHERE ID = ?"), {gone});
     auto dialog = Load();
-    EXPECT_EQ(Entries(dialog->cmbArtist), (QStringList{"(all)", "(not assigned)", "Smith", "Smith"}));
-    EXPECT_EQ(dialog->cmbArtist->currentData().toLongLong(), second);
-    EXPECT_EQ(dialog->cmbMedium->currentText(), frmFilter::MissingEntryText());
-    dialog->cmdOK->click();
+    EXPECT_EQ(Entries(Child<QComboBox>(*dialog, "cmbArtist")), (QStringList{"(all)", "(not assigned)", "Smith", "Smith"}));
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbArtist")->currentData().toLongLong(), second);
+    EXPECT_EQ(Child<QComboBox>(*dialog, "cmbMedium")->currentText(), frmFilter::MissingEntryText());
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(filter->Artist(), second);
     EXPECT_EQ(filter->Medium(), gone);
 
     dialog = Load();
-    dialog->cmbArtist->setCurrentIndex(dialog->cmbArtist->findData(static_cast<int>(first)));
-    dialog->cmdOK->click();
+    Child<QComboBox>(*dialog, "cmbArtist")->setCurrentIndex(Child<QComboBox>(*dialog, "cmbArtist")->findData(static_cast<int>(first)));
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(filter->Artist(), first);
 }
 
@@ -177,9 +180,9 @@ TEST_F(frmFilterTest, CloseChangesNothing)
     filter->SetTitle(QStringLiteral("Tor"));
     filter->SetOrderBy(11);
     auto dialog = Load();
-    dialog->txtTitle->setText(QStringLiteral("Other"));
-    dialog->cmdClear->click();
-    dialog->cmdClose->click();
+    Child<QLineEdit>(*dialog, "txtTitle")->setText(QStringLiteral("Other"));
+    Child<QPushButton>(*dialog, "cmdClear")->click();
+    Child<QPushButton>(*dialog, "cmdClose")->click();
     EXPECT_TRUE(dialog->Cancelled());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(filter->Title(), QStringLiteral("Tor"));
@@ -196,15 +199,15 @@ TEST_F(frmFilterTest, TheShellsFilterCommandRefiltersAndReordersTheItemList)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmFilter"), [](QDialog& d) {
         auto& dialog = static_cast<frmFilter&>(d);
-        dialog.txtTitle->setText(QStringLiteral("van"));
-        dialog.cmbOrderBy->setCurrentIndex(0);
-        dialog.cmdOK->click();
+        Child<QLineEdit>(dialog, "txtTitle")->setText(QStringLiteral("van"));
+        Child<QComboBox>(dialog, "cmbOrderBy")->setCurrentIndex(0);
+        Child<QPushButton>(dialog, "cmdOK")->click();
     });
     main->ActiveBar1_Click(QStringLiteral("btnFilter"));
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_EQ(filter->OrderBy(), 0);
     EXPECT_EQ(modGeneral::ItemCount(), 2);
-    EXPECT_EQ(main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy"))->currentIndex(), 0);
+    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"))->currentIndex(), 0);
 }
 
 }  // namespace

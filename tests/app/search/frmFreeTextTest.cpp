@@ -9,6 +9,7 @@
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QHeaderView>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -78,13 +81,13 @@ TEST_F(frmFreeTextTest, FindsByAnyOfTheTwelveFieldsAndColoursOnlyTheMatchingCell
     EXPECT_EQ(window.SearchText(), QStringLiteral("ZÜBLIN"));
     EXPECT_TRUE(window.MatchesFound());
     EXPECT_TRUE(modWindows::FreeTextMatchesFound);
-    EXPECT_EQ(Column(window.Grid1, 1), (QStringList{"Apple wagon", "Tank engine"}));
+    EXPECT_EQ(Column(Child<QTableWidget>(window, "Grid1"), 1), (QStringList{"Apple wagon", "Tank engine"}));
     // The match only in the artist's name turns only the artist cell red.
-    EXPECT_EQ(RedColumns(window.Grid1, 1), QList<int>{6});
-    EXPECT_EQ(window.Grid1->item(1, 1)->background().color(), frmFreeText::kPlainColour);
-    EXPECT_EQ(window.Grid1->item(1, 8)->text(), QStringLiteral("Old shed"));
-    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{3});
-    EXPECT_TRUE(window.Grid1->isColumnHidden(0));
+    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 1), QList<int>{6});
+    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 1)->background().color(), frmFreeText::kPlainColour);
+    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 8)->text(), QStringLiteral("Old shed"));
+    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 0), QList<int>{3});
+    EXPECT_TRUE(Child<QTableWidget>(window, "Grid1")->isColumnHidden(0));
 
     // Other fields, each found alone.
     const struct {
@@ -96,8 +99,8 @@ TEST_F(frmFreeTextTest, FindsByAnyOfTheTwelveFieldsAndColoursOnlyTheMatchingCell
         const qint64 id = AddItem(coll, QStringLiteral("Item %1").arg(QLatin1String(f.field)),
                                   {{QLatin1String(f.field), QString::fromLatin1(f.text)}});
         Run(QString::fromLatin1(f.text).mid(2, 4));
-        ASSERT_EQ(window.Grid1->rowCount(), 1) << f.field;
-        EXPECT_EQ(window.Grid1->item(0, 0)->text().toLongLong(), id);
+        ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1) << f.field;
+        EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 0)->text().toLongLong(), id);
     }
 }
 
@@ -108,14 +111,14 @@ TEST_F(frmFreeTextTest, NullCellsStayUncolouredAndReusedRowsLoseTheirRed)
     AddItem(coll, QStringLiteral("Beta red"));  // no category: a Null cell
     MakeCurrent(coll, 4);
     frmFreeText& window = Run(QStringLiteral("red"));
-    ASSERT_EQ(window.Grid1->rowCount(), 2);
-    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{4});
-    EXPECT_EQ(window.Grid1->item(1, 4)->text(), QString());
-    EXPECT_EQ(window.Grid1->item(1, 4)->background().style(), Qt::NoBrush);
+    ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 2);
+    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 0), QList<int>{4});
+    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 4)->text(), QString());
+    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 4)->background().style(), Qt::NoBrush);
     // Beta lands in the first row now: its Null category cell keeps no red.
     Run(QStringLiteral("beta"));
-    ASSERT_EQ(window.Grid1->rowCount(), 1);
-    EXPECT_EQ(RedColumns(window.Grid1, 0), QList<int>{1});
+    ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
+    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 0), QList<int>{1});
 }
 
 TEST_F(frmFreeTextTest, HeadersFollowTheCollectionSearched)
@@ -127,11 +130,11 @@ TEST_F(frmFreeTextTest, HeadersFollowTheCollectionSearched)
     AddItem(second, QStringLiteral("One too"));
     MakeCurrent(coll, 4);
     frmFreeText& window = Run(QStringLiteral("one"));
-    EXPECT_EQ(window.Grid1->horizontalHeaderItem(6)->text(), QStringLiteral("Builder"));
-    EXPECT_EQ(window.Grid1->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
+    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->horizontalHeaderItem(6)->text(), QStringLiteral("Builder"));
+    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
     MakeCurrent(second, 4);
     Run(QStringLiteral("one"));
-    EXPECT_EQ(window.Grid1->horizontalHeaderItem(6)->text(), QStringLiteral("Maker"));
+    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->horizontalHeaderItem(6)->text(), QStringLiteral("Maker"));
 }
 
 TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
@@ -148,12 +151,12 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            EXPECT_EQ(window.uscTitleBar1->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(),
+            EXPECT_EQ(Child<uscTitleBar>(window, "uscTitleBar1")->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(),
                       QStringLiteral("Textual Search - (NOTE DOG)"));
             EXPECT_EQ(window.SearchText(), QStringLiteral("NOTE DOG"));
-            EXPECT_EQ(window.Grid1->rowCount(), 1);
-            EXPECT_FALSE(window.cmdSelect->isEnabled());
-            window.cmdClose->click();
+            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
+            EXPECT_FALSE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
+            Child<QPushButton>(window, "cmdClose")->click();
         });
         main->ActiveBar1_Click(QStringLiteral("btnTextualSearch"));
         EXPECT_TRUE(prompter.AllShown());
@@ -164,21 +167,21 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            QTest::mouseClick(window.Grid1->viewport(), Qt::LeftButton, {},
-                              window.Grid1->visualItemRect(window.Grid1->item(0, 1)).center());
-            EXPECT_TRUE(window.cmdSelect->isEnabled());
-            window.cmdSelect->click();
+            QTest::mouseClick(Child<QTableWidget>(window, "Grid1")->viewport(), Qt::LeftButton, {},
+                              Child<QTableWidget>(window, "Grid1")->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1)).center());
+            EXPECT_TRUE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
+            Child<QPushButton>(window, "cmdSelect")->click();
         });
         main->ActiveBar1_Click(QStringLiteral("mnuTextSearch"));
         EXPECT_EQ(runner.Shown(), 1);
     }
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000003000004"));
-    EXPECT_EQ(main->uscHTMLScroller1->ChosenItemID(), ids[3]);
+    EXPECT_EQ(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->ChosenItemID(), ids[3]);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(frmFreeText::Loaded());
 
     // After a mode switch it asks again; cancelled, nothing happens.
-    main->cmdButton[frmMain::Layouts]->click();
+    Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
     EXPECT_FALSE(modWindows::FreeTextMatchesFound);
     {
         ScriptedPrompter prompter;
@@ -224,16 +227,16 @@ TEST_F(frmFreeTextTest, NewSearchFromTheOpenWindowReplacesItsResults)
         .Expect(QStringLiteral("frmFreeText"),
                 [](QDialog& d) {
                     auto& window = static_cast<frmFreeText&>(d);
-                    window.cmdNewSearch->click();  // cancelled: the window stays as it is
+                    Child<QPushButton>(window, "cmdNewSearch")->click();  // cancelled: the window stays as it is
                     EXPECT_TRUE(window.isVisible());
                     EXPECT_EQ(window.SearchText(), QStringLiteral("TORN"));
-                    window.cmdNewSearch->click();
+                    Child<QPushButton>(window, "cmdNewSearch")->click();
                 })
         .Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
             EXPECT_EQ(window.SearchText(), QStringLiteral("MALL"));
-            EXPECT_EQ(window.Grid1->item(0, 1)->text(), QStringLiteral("Mallard"));
-            window.cmdClose->click();
+            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 1)->text(), QStringLiteral("Mallard"));
+            Child<QPushButton>(window, "cmdClose")->click();
         });
     frmFreeText::SearchFor(QStringLiteral("torn"));
     EXPECT_EQ(runner.Shown(), 2);

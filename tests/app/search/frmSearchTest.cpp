@@ -9,6 +9,7 @@
 #include "search/frmSearch.h"
 #include "shell/frmError.h"
 #include "shell/modItemList.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -39,8 +42,8 @@ protected:
     }
     QStringList Search(frmSearch& dialog)
     {
-        dialog.cmdSearch->click();
-        return Column(dialog.lstItems, 1);
+        Child<QPushButton>(dialog, "cmdSearch")->click();
+        return Column(Child<QTreeWidget>(dialog, "lstItems"), 1);
     }
     static QString Shown(int y, int m, int d) { return platform::FormatShortDate(QDate(y, m, d)); }
 
@@ -58,20 +61,20 @@ TEST_F(frmSearchTest, NoCriteriaListsTheWholeCollectionInTitleOrderAndNothingOfA
     auto dialog = Load();
     EXPECT_FALSE(dialog->HasAnimation());  // the program folder ships none: the search runs without it
     EXPECT_EQ(Search(*dialog), (QStringList{"Britannia", "Apple"}));  // "  Britannia " sorts before "Apple"
-    EXPECT_EQ(dialog->lblCount->text(), QStringLiteral("Number of items found - 2"));
-    const QTreeWidgetItem* row = dialog->lstItems->topLevelItem(0);
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblCount")->text(), QStringLiteral("Number of items found - 2"));
+    const QTreeWidgetItem* row = Child<QTreeWidget>(*dialog, "lstItems")->topLevelItem(0);
     EXPECT_EQ(row->text(0), QStringLiteral("%1").arg(b, 6, 10, QLatin1Char('0')));
     EXPECT_EQ(row->data(0, Qt::UserRole).toString(), QStringLiteral("C%1").arg(b));
     EXPECT_EQ(row->text(2), Shown(1951, 1, 30));
     EXPECT_EQ(row->text(3), QStringLiteral("B-7"));
     EXPECT_EQ(row->text(4), QStringLiteral("(not included)"));
-    EXPECT_EQ(dialog->ProgressBar1->maximum(), 2);
-    EXPECT_EQ(dialog->ProgressBar1->value(), 2);
+    EXPECT_EQ(Child<QProgressBar>(*dialog, "ProgressBar1")->maximum(), 2);
+    EXPECT_EQ(Child<QProgressBar>(*dialog, "ProgressBar1")->value(), 2);
 
     // Zero rows: the count reads 0 and no box is shown.
-    dialog->txtTitle->setText(QStringLiteral("nothing like it"));
+    Child<QLineEdit>(*dialog, "txtTitle")->setText(QStringLiteral("nothing like it"));
     EXPECT_TRUE(Search(*dialog).isEmpty());
-    EXPECT_EQ(dialog->lblCount->text(), QStringLiteral("Number of items found - 0"));
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblCount")->text(), QStringLiteral("Number of items found - 0"));
 }
 
 TEST_F(frmSearchTest, TextAndLookupCriteriaFindWhatTheyNameWithoutRegardToCase)
@@ -87,8 +90,8 @@ TEST_F(frmSearchTest, TextAndLookupCriteriaFindWhatTheyNameWithoutRegardToCase)
     AddItem(other, QStringLiteral("Apple of another"));
     MakeCurrent(coll, 4);
     auto dialog = Load();
-    EXPECT_EQ(Entries(dialog->cmbOwnership), (QStringList{"(all)", "GWR", "LMS"}));
-    EXPECT_EQ(Entries(dialog->cmbArtist), (QStringList{"(all)", "Smith", "Smith"}));
+    EXPECT_EQ(Entries(Child<QComboBox>(*dialog, "cmbOwnership")), (QStringList{"(all)", "GWR", "LMS"}));
+    EXPECT_EQ(Entries(Child<QComboBox>(*dialog, "cmbArtist")), (QStringList{"(all)", "Smith", "Smith"}));
 
     const struct {
         const char* title;
@@ -102,14 +105,14 @@ TEST_F(frmSearchTest, TextAndLookupCriteriaFindWhatTheyNameWithoutRegardToCase)
         {"", "-100", 0, 0, {"Apple", "Pear"}},
         {"", "-100", 1, 0, {"Apple"}},
         {"", "", 2, 0, {"ZÜRICH"}},
-        {"", "", 0, dialog->cmbArtist->findData(static_cast<int>(smith1)), {"ZÜRICH"}},
-        {"", "", 0, dialog->cmbArtist->findData(static_cast<int>(smith1)) == 1 ? 2 : 1, {}},
+        {"", "", 0, Child<QComboBox>(*dialog, "cmbArtist")->findData(static_cast<int>(smith1)), {"ZÜRICH"}},
+        {"", "", 0, Child<QComboBox>(*dialog, "cmbArtist")->findData(static_cast<int>(smith1)) == 1 ? 2 : 1, {}},
     };
     for (const auto& c : cases) {
-        dialog->txtTitle->setText(QString::fromUtf8(c.title));
-        dialog->txtInventNo->setText(QString::fromUtf8(c.inventory));
-        dialog->cmbOwnership->setCurrentIndex(c.ownershipIndex);
-        dialog->cmbArtist->setCurrentIndex(c.artistIndex);
+        Child<QLineEdit>(*dialog, "txtTitle")->setText(QString::fromUtf8(c.title));
+        Child<QLineEdit>(*dialog, "txtInventNo")->setText(QString::fromUtf8(c.inventory));
+        Child<QComboBox>(*dialog, "cmbOwnership")->setCurrentIndex(c.ownershipIndex);
+        Child<QComboBox>(*dialog, "cmbArtist")->setCurrentIndex(c.artistIndex);
         EXPECT_EQ(Search(*dialog), c.found) << c.title << " " << c.inventory << " " << c.ownershipIndex;
     }
 }
@@ -121,17 +124,17 @@ TEST_F(frmSearchTest, DatesNeedBothEndsAndInvalidDatesAreRefused)
     AddItem(coll, QStringLiteral("Undated"), {{"OriginalDate", QStringLiteral(" ")}});
     MakeCurrent(coll, 4);
     auto dialog = Load();
-    dialog->dtFrom->setText(Shown(1940, 1, 1));
-    dialog->dtTo->setText(Shown(1960, 12, 31));
+    Child<QLineEdit>(*dialog, "dtFrom")->setText(Shown(1940, 1, 1));
+    Child<QLineEdit>(*dialog, "dtTo")->setText(Shown(1960, 12, 31));
     EXPECT_EQ(Search(*dialog), QStringList{"Middle"});
     // One date alone sets no date test.
-    dialog->dtTo->clear();
+    Child<QLineEdit>(*dialog, "dtTo")->clear();
     EXPECT_EQ(Search(*dialog), (QStringList{"Early", "Middle", "Undated"}));
 
     // The boxes take digits and separators only.
-    dialog->dtTo->setFocus();
-    QTest::keyClicks(dialog->dtTo, QStringLiteral("3a1/0b2-x"));
-    EXPECT_EQ(dialog->dtTo->text(), QStringLiteral("31/02-"));
+    Child<QLineEdit>(*dialog, "dtTo")->setFocus();
+    QTest::keyClicks(Child<QLineEdit>(*dialog, "dtTo"), QStringLiteral("3a1/0b2-x"));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "dtTo")->text(), QStringLiteral("31/02-"));
     const struct {
         QString from;
         QString to;
@@ -139,15 +142,15 @@ TEST_F(frmSearchTest, DatesNeedBothEndsAndInvalidDatesAreRefused)
     } invalid[] = {{QStringLiteral("31/02/1950"), Shown(1960, 1, 1), "Original Date from - Invalid date format."},
                    {Shown(1940, 1, 1), QStringLiteral("31/02/1950"), "Original Date to - Invalid date format."}};
     for (const auto& c : invalid) {
-        dialog->lstItems->clear();
-        dialog->dtFrom->setText(c.from);
-        dialog->dtTo->setText(c.to);
+        Child<QTreeWidget>(*dialog, "lstItems")->clear();
+        Child<QLineEdit>(*dialog, "dtFrom")->setText(c.from);
+        Child<QLineEdit>(*dialog, "dtTo")->setText(c.to);
         ScriptedPrompter prompter;
         prompter.ExpectColoured(QStringLiteral("Input Error"), QString::fromLatin1(c.message), Colour())
             .WithButtons({QStringLiteral("OK")});
-        dialog->cmdSearch->click();
+        Child<QPushButton>(*dialog, "cmdSearch")->click();
         EXPECT_TRUE(prompter.AllShown());
-        EXPECT_EQ(dialog->lstItems->topLevelItemCount(), 0);
+        EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstItems")->topLevelItemCount(), 0);
     }
 }
 
@@ -163,22 +166,22 @@ TEST_F(frmSearchTest, AValuationRangeOfZeroFindsOnlyItemsWhoseCurrentValuationIs
     Valuation(formerlyZero, 25.5, true);
     MakeCurrent(coll, 4);
     auto dialog = Load();
-    EXPECT_FALSE(dialog->txtValFrom->isEnabled());
-    dialog->chkIncludeVal->click();
-    EXPECT_TRUE(dialog->txtValFrom->isEnabled());
-    EXPECT_EQ(dialog->txtValFrom->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(dialog->txtValTo->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(Child<QLineEdit>(*dialog, "txtValFrom")->isEnabled());
+    Child<QCheckBox>(*dialog, "chkIncludeVal")->click();
+    EXPECT_TRUE(Child<QLineEdit>(*dialog, "txtValFrom")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtValFrom")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtValTo")->text(), QStringLiteral("0.00"));
     EXPECT_EQ(Search(*dialog), QStringList{"Zero"});
-    EXPECT_EQ(Column(dialog->lstItems, 4), QStringList{QLocale().toCurrencyString(0.0)});
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstItems"), 4), QStringList{QLocale().toCurrencyString(0.0)});
 
-    dialog->txtValTo->setText(QStringLiteral("30"));
+    Child<QLineEdit>(*dialog, "txtValTo")->setText(QStringLiteral("30"));
     EXPECT_EQ(Search(*dialog), (QStringList{"Formerly zero", "Ten", "Zero"}));
-    EXPECT_EQ(Column(dialog->lstItems, 4).first(), QLocale().toCurrencyString(25.5));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstItems"), 4).first(), QLocale().toCurrencyString(25.5));
     // A box left with no amount reads 0.00.
-    dialog->txtValTo->setFocus();
-    dialog->txtValTo->clear();
-    dialog->txtValFrom->setFocus();
-    EXPECT_EQ(dialog->txtValTo->text(), QStringLiteral("0.00"));
+    Child<QLineEdit>(*dialog, "txtValTo")->setFocus();
+    Child<QLineEdit>(*dialog, "txtValTo")->clear();
+    Child<QLineEdit>(*dialog, "txtValFrom")->setFocus();
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtValTo")->text(), QStringLiteral("0.00"));
 }
 
 TEST_F(frmSearchTest, CollectionTypesDecideTheLocationCriterionAndTheValuationSwitch)
@@ -191,9 +194,9 @@ TEST_F(frmSearchTest, CollectionTypesDecideTheLocationCriterionAndTheValuationSw
     for (const auto& c : cases) {
         MakeCurrent(coll, c.type);
         auto dialog = Load();
-        EXPECT_EQ(dialog->cmbLocation->isVisible(), c.location) << c.type;
-        EXPECT_EQ(dialog->lblLocation->isVisible(), c.location) << c.type;
-        EXPECT_EQ(dialog->chkIncludeVal->isEnabled(), c.valuation) << c.type;
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbLocation")->isVisible(), c.location) << c.type;
+        EXPECT_EQ(Child<QLabel>(*dialog, "lblLocation")->isVisible(), c.location) << c.type;
+        EXPECT_EQ(Child<QCheckBox>(*dialog, "chkIncludeVal")->isEnabled(), c.valuation) << c.type;
     }
 }
 
@@ -203,11 +206,11 @@ TEST_F(frmSearchTest, CaptionsNameTheCriteriaAndColumns)
     SetCaption(coll, QStringLiteral("Category"), QStringLiteral("Railway"));
     MakeCurrent(coll, 4);
     auto dialog = Load();
-    EXPECT_EQ(dialog->lblTitle->text(), QStringLiteral("Engine name"));
-    EXPECT_EQ(dialog->lblOwnership->toolTip(), QStringLiteral("Railway"));
-    EXPECT_EQ(dialog->lstItems->headerItem()->text(0), QStringLiteral("Item ID"));
-    EXPECT_EQ(dialog->lstItems->headerItem()->text(1), QStringLiteral("Engine name"));
-    EXPECT_EQ(dialog->lstItems->headerItem()->text(4), QStringLiteral("Curr. Value"));
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblTitle")->text(), QStringLiteral("Engine name"));
+    EXPECT_EQ(Child<QLabel>(*dialog, "lblOwnership")->toolTip(), QStringLiteral("Railway"));
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstItems")->headerItem()->text(0), QStringLiteral("Item ID"));
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstItems")->headerItem()->text(1), QStringLiteral("Engine name"));
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstItems")->headerItem()->text(4), QStringLiteral("Curr. Value"));
 }
 
 TEST_F(frmSearchTest, ColumnClicksSortAsText)
@@ -217,10 +220,10 @@ TEST_F(frmSearchTest, ColumnClicksSortAsText)
     MakeCurrent(coll, 4);
     auto dialog = Load();
     Search(*dialog);
-    emit dialog->lstItems->header()->sectionClicked(3);
-    EXPECT_EQ(Column(dialog->lstItems, 3), (QStringList{"10", "9"}));
-    emit dialog->lstItems->header()->sectionClicked(1);
-    EXPECT_EQ(Column(dialog->lstItems, 1), (QStringList{"A", "B"}));
+    emit Child<QTreeWidget>(*dialog, "lstItems")->header()->sectionClicked(3);
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstItems"), 3), (QStringList{"10", "9"}));
+    emit Child<QTreeWidget>(*dialog, "lstItems")->header()->sectionClicked(1);
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstItems"), 1), (QStringList{"A", "B"}));
 }
 
 TEST_F(frmSearchTest, DoubleClickOnAFoundItemShowsItsPageAndSelectsIt)
@@ -232,21 +235,21 @@ TEST_F(frmSearchTest, DoubleClickOnAFoundItemShowsItsPageAndSelectsIt)
     Open(small);
     ASSERT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000001000002"));
     auto dialog = Load();
-    dialog->txtTitle->setText(QStringLiteral("e"));
+    Child<QLineEdit>(*dialog, "txtTitle")->setText(QStringLiteral("e"));
     EXPECT_EQ(Search(*dialog), (QStringList{"Bee", "Eel"}));
     // A double-click with nothing selected does nothing.
-    dialog->lstItems->clearSelection();
+    Child<QTreeWidget>(*dialog, "lstItems")->clearSelection();
     dialog->lstItems_DblClick();
     EXPECT_TRUE(dialog->isVisible());
 
-    QTreeWidgetItem* eel = dialog->lstItems->topLevelItem(1);
-    dialog->lstItems->setCurrentItem(eel);
-    emit dialog->lstItems->itemDoubleClicked(eel, 1);
+    QTreeWidgetItem* eel = Child<QTreeWidget>(*dialog, "lstItems")->topLevelItem(1);
+    Child<QTreeWidget>(*dialog, "lstItems")->setCurrentItem(eel);
+    emit Child<QTreeWidget>(*dialog, "lstItems")->itemDoubleClicked(eel, 1);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000005000005"));
-    EXPECT_EQ(main->uscHTMLScroller1->ChosenItemID(), ids[4]);
-    ASSERT_TRUE(main->mobjCurrentItem);
-    EXPECT_EQ(main->mobjCurrentItem->ID(), ids[4]);
+    EXPECT_EQ(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->ChosenItemID(), ids[4]);
+    ASSERT_TRUE(main->CurrentItem());
+    EXPECT_EQ(main->CurrentItem()->ID(), ids[4]);
     EXPECT_TRUE(main->isEnabled());
 }
 
@@ -260,13 +263,13 @@ TEST_F(frmSearchTest, AnItemTheFilterHidesOnlyClosesTheDialog)
     modGeneral::OrganiseItems(true);
     const QString page = modGeneral::CurrentPageKey();
     auto dialog = Load();
-    dialog->txtTitle->setText(QStringLiteral("Hidden"));
+    Child<QLineEdit>(*dialog, "txtTitle")->setText(QStringLiteral("Hidden"));
     Search(*dialog);
-    dialog->lstItems->setCurrentItem(dialog->lstItems->topLevelItem(0));
+    Child<QTreeWidget>(*dialog, "lstItems")->setCurrentItem(Child<QTreeWidget>(*dialog, "lstItems")->topLevelItem(0));
     dialog->lstItems_DblClick();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(modGeneral::CurrentPageKey(), page);
-    EXPECT_EQ(main->mobjCurrentItem->Title(), QStringLiteral("Shown"));
+    EXPECT_EQ(main->CurrentItem()->Title(), QStringLiteral("Shown"));
 }
 
 TEST_F(frmSearchTest, TheCustomInventorySelectionClauseKeepsItsExactText)
@@ -283,8 +286,8 @@ TEST_F(frmSearchTest, TheCustomInventorySelectionClauseKeepsItsExactText)
     MakeCurrent(coll, 4);
     auto dialog = Load();
     Search(*dialog);
-    dialog->lstItems->topLevelItem(2)->setSelected(true);
-    dialog->lstItems->topLevelItem(0)->setSelected(true);
+    Child<QTreeWidget>(*dialog, "lstItems")->topLevelItem(2)->setSelected(true);
+    Child<QTreeWidget>(*dialog, "lstItems")->topLevelItem(0)->setSelected(true);
     EXPECT_EQ(dialog->SelectedItemIDs(), (QList<qint32>{static_cast<qint32>(a), static_cast<qint32>(c)}));
     EXPECT_EQ(frmSearch::LoadedInstance(), dialog.get());
     const QString clause = frmSearch::SelectionClause(static_cast<long>(coll), dialog->SelectedItemIDs());
@@ -297,14 +300,14 @@ TEST_F(frmSearchTest, CustomReportWithoutTheReportStudioIsReported)
     auto dialog = Load();
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
-        EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), QStringLiteral("frmSearch"));
-        EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), QStringLiteral("cmdOK_Click"));
+        EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("frmSearch"));
+        EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), QStringLiteral("cmdOK_Click"));
         d.hide();
     });
-    dialog->cmdCustomReport->click();
+    Child<QPushButton>(*dialog, "cmdCustomReport")->click();
     EXPECT_EQ(runner.Shown(), 1);
     // Close still closes the dialog.
-    dialog->cmdOK->click();
+    Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_FALSE(dialog->isVisible());
 }
 

@@ -17,6 +17,7 @@
 #include "shell/modMenus.h"
 #include "shell/modTypes.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -78,11 +81,11 @@ protected:
         modTypes::SetListEditorFactory(nullptr);
         ShellFixture::TearDown();
     }
-    void Press(int modeButton) { main->cmdButton[static_cast<size_t>(modeButton)]->click(); }
+    void Press(int modeButton) { Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(modeButton)))->click(); }
     void Open(qint64 collection, int modeButton = frmMain::Inventory)
     {
         Press(modeButton);
-        main->uscCollections1->ChooseCollection(collection);
+        Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(collection);
     }
     qlonglong Count(const QString& sql, const QVariantList& params = {})
     {
@@ -100,15 +103,15 @@ protected:
         EXPECT_TRUE(Session::Current().NoCollectionMark);
         EXPECT_EQ(Session::Current().CurrentCollectionID, 0);
         for (const char* tool : kCollectionTools)
-            EXPECT_FALSE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
+            EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
         for (const char* tool : kAlwaysTools)
-            EXPECT_TRUE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
-        EXPECT_EQ(main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);
+            EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
+        EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);
         // Nothing shows, and nothing is stored, through any road to a new item.
         const qlonglong before = Items();
         ScriptedModalRunner noWindows;  // any dialog shown fails the test
         for (const char* tool : {"btnAdd", "mnuFileNewItem", "mnuConfigureCategories", "btnFilter", "btnSearch"}) {
-            main->ActiveBar1->Click(QString::fromLatin1(tool));
+            Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QString::fromLatin1(tool));
             main->ActiveBar1_Click(QString::fromLatin1(tool));
         }
         modGeneral::AddItem();
@@ -132,9 +135,9 @@ TEST_F(CollectionStateTest, NoCollectionAtStartUpEnablesOnlyWhatCanWork)
 {
     ExpectNoCollectionState("start-up");
     // A-Z and Z-A are never both on.
-    EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")) && main->ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnCollections")));
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("mnuConfigureCollections")));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")) && Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnZA")));
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnCollections")));
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuConfigureCollections")));
 
     // Once a collection is open the tools follow the item list again.
     const qint64 coll = AddCollection(QStringLiteral("Locos"), 4);
@@ -144,9 +147,9 @@ TEST_F(CollectionStateTest, NoCollectionAtStartUpEnablesOnlyWhatCanWork)
     for (const char* tool : kCollectionTools) {
         const QString name = QString::fromLatin1(tool);
         if (name == QLatin1String("btnApply") || name == QLatin1String("btnAZ"))
-            EXPECT_FALSE(main->ActiveBar1->IsEnabled(name)) << tool;  // nothing to save; A-Z in force
+            EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(name)) << tool;  // nothing to save; A-Z in force
         else
-            EXPECT_TRUE(main->ActiveBar1->IsEnabled(name)) << tool;
+            EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(name)) << tool;
     }
 }
 
@@ -154,36 +157,36 @@ TEST_F(CollectionStateTest, NoCollectionInSpottingModeAfterLayoutsAndOrderFollow
 {
     Press(frmMain::Layouts);
     EXPECT_EQ(Session::Current().CurrentCollectionID, 14);
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
 
     // The layouts collection is no spotting group: it is closed.
     Press(frmMain::Spotting);
     EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 11);
     ExpectNoCollectionState("Spotting after Layouts");
-    EXPECT_EQ(main->uscItemForm1->BoundItem(), nullptr);
+    EXPECT_EQ(Child<uscItemForm>(*main, "uscItemForm1")->BoundItem(), nullptr);
 
     // A spotting group opened in Spotting mode orders, and shows, by its date.
     const qint64 group = AddCollection(QStringLiteral("Shap 1967"), 2);
     AddItem(group, QStringLiteral(" "), {{"OriginalDate", "19670801"}});
     Press(frmMain::Inventory);
     Press(frmMain::Spotting);
-    main->uscCollections1->ChooseCollection(group);
-    QComboBox* combo = main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(group);
+    QComboBox* combo = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"));
     EXPECT_EQ(combo->currentData().toInt(), 11);
     EXPECT_EQ(combo->currentText(),
               Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'OriginalDate'"), {group})
                   .toString());
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
 
     // Add now makes a sighting of the open group, where its view lists it.
     const qlonglong before = Items();
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& dialog = static_cast<frmNewItem&>(d);
-        dialog.txtTitle->setText(QStringLiteral("1967-08-02"));
-        dialog.cmdOK->click();
+        Child<QLineEdit>(dialog, "txtTitle")->setText(QStringLiteral("1967-08-02"));
+        Child<QPushButton>(dialog, "cmdOK")->click();
     });
-    main->ActiveBar1->Click(QStringLiteral("btnAdd"));
+    Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnAdd"));
     EXPECT_EQ(Items(), before + 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE CollectionID = ? AND OriginalDate = '19670802'"), {group}), 1);
     EXPECT_EQ(StrayItems(), 0);
@@ -194,15 +197,15 @@ TEST_F(CollectionStateTest, NoCollectionAfterRemovingTheOpenCollection)
     const qint64 coll = AddCollection(QStringLiteral("Doomed"), 4);
     AddItem(coll, QStringLiteral("Last of class"));
     Open(coll);
-    ASSERT_NE(main->uscItemForm1->BoundItem(), nullptr);
+    ASSERT_NE(Child<uscItemForm>(*main, "uscItemForm1")->BoundItem(), nullptr);
     {
         ScriptedPrompter prompts;
         prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"), QStringLiteral("Yes"));
         modGeneral::RemoveCollection(coll);
     }
-    EXPECT_EQ(main->mobjCurrentItem, nullptr);
-    EXPECT_EQ(main->uscItemForm1->BoundItem(), nullptr);
-    EXPECT_TRUE(main->ActiveBar1->BandToolNames(QStringLiteral("Pages")).isEmpty());
+    EXPECT_EQ(main->CurrentItem(), nullptr);
+    EXPECT_EQ(Child<uscItemForm>(*main, "uscItemForm1")->BoundItem(), nullptr);
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages")).isEmpty());
     ExpectNoCollectionState("after removing the open collection");
 
     // A new-item dialog still pointing at the removed collection refuses.
@@ -213,9 +216,9 @@ TEST_F(CollectionStateTest, NoCollectionAfterRemovingTheOpenCollection)
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& newItem = static_cast<frmNewItem&>(d);
-        newItem.txtTitle->setText(QStringLiteral("Orphan"));
-        newItem.cmdOK->click();
-        newItem.cmdClose->click();
+        Child<QLineEdit>(newItem, "txtTitle")->setText(QStringLiteral("Orphan"));
+        Child<QPushButton>(newItem, "cmdOK")->click();
+        Child<QPushButton>(newItem, "cmdClose")->click();
     });
     platform::ui::RunModal(dialog);
     EXPECT_EQ(dialog.NewItem(), nullptr);
@@ -238,7 +241,7 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
     Db().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount) VALUES (?, '20260101', 10)"), {item});
     Db().Execute(QStringLiteral("INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?, ?)"), {item, item});
     Open(coll);
-    ASSERT_EQ(main->mobjCurrentItem->ID(), item);
+    ASSERT_EQ(main->CurrentItem()->ID(), item);
     // The cascade fails after the media went (valuations), or in the item's
     // own deletion (layout links).
     for (const char* locked : {"ValuationHistory", "LayoutItems"}) {
@@ -252,7 +255,7 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
             windows.Expect(QStringLiteral("frmError"), [](QDialog& d) { d.hide(); });
             modGeneral::RemoveCurrentItem();
         }
-        CItem& current = *main->mobjCurrentItem;
+        CItem& current = *main->CurrentItem();
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Photographs WHERE PennetID = ?"), {item}), 2);
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}), 1);
         EXPECT_EQ(current.Photographs().Count(), 2);
@@ -266,7 +269,7 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
             EXPECT_FALSE(photograph->IsEditing());
         }
         // Nothing unsaved: moving on asks nothing, and deletes nothing.
-        EXPECT_EQ(main->CheckIfItemNeedsSaved(), QStringLiteral("No"));
+        EXPECT_EQ(main->CheckIfItemNeedsSaved(), modGeneral::Answer::No);
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}), 1);
         Db().Execute(QStringLiteral("DROP TRIGGER Locked"));
     }
@@ -288,7 +291,7 @@ TEST_F(CollectionStateTest, OrderComboSelectsByCodeAfterCaptionsAndFilter)
     const qint64 group = AddCollection(QStringLiteral("Dent Head"), 2);
     AddItem(group, QStringLiteral(" "), {{"OriginalDate", "19680801"}});
     Open(group, frmMain::Spotting);
-    QComboBox* combo = main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    QComboBox* combo = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"));
     const auto caption = [&](const char* field) {
         return Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = ?"),
                            {group, QString::fromLatin1(field)}).toString();

@@ -7,6 +7,7 @@
 #include "platform/core/ComError.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/Mail.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -32,12 +35,12 @@ ScriptedModalRunner::Step ReadAndClose(Shown& shown, bool byTitleBar = false)
 {
     return [&shown, byTitleBar](QDialog& dialog) {
         auto& window = static_cast<frmError&>(dialog);
-        shown = {window.txtModule->text(), window.txtProcedure->text(), window.txtDescription->toPlainText(),
+        shown = {Child<QLineEdit>(window, "txtModule")->text(), Child<QLineEdit>(window, "txtProcedure")->text(), Child<QPlainTextEdit>(window, "txtDescription")->toPlainText(),
                  window.AppliedColour()};
         if (byTitleBar)
-            emit window.uscTitleBar1->CloseClicked();
+            emit Child<uscTitleBar>(window, "uscTitleBar1")->CloseClicked();
         else
-            window.cmdClose->click();
+            Child<QPushButton>(window, "cmdClose")->click();
     };
 }
 
@@ -136,9 +139,9 @@ TEST(frmErrorTest, LayoutAndMoveWindow)
 {
     frmError window;
     EXPECT_EQ(window.size(), QSize(370, 354));
-    EXPECT_EQ(window.cmdClose->text(), QStringLiteral("&Close"));
-    EXPECT_TRUE(window.txtDescription->height() > 3 * window.txtModule->height());
-    emit window.uscTitleBar1->MoveWindow(1500, 3000);
+    EXPECT_EQ(Child<QPushButton>(window, "cmdClose")->text(), QStringLiteral("&Close"));
+    EXPECT_TRUE(Child<QPlainTextEdit>(window, "txtDescription")->height() > 3 * Child<QLineEdit>(window, "txtModule")->height());
+    emit Child<uscTitleBar>(window, "uscTitleBar1")->MoveWindow(1500, 3000);
     EXPECT_EQ(window.pos(), QPoint(100, 200));
 }
 

@@ -12,6 +12,7 @@
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::ScriptedPrompter;
 
@@ -52,11 +55,11 @@ protected:
     const decltype(modWindows::LookupEditor) savedLookupEditor = modWindows::LookupEditor;
     void Open(qint64 collection, int modeButton = frmMain::Inventory)
     {
-        main->cmdButton[static_cast<size_t>(modeButton)]->click();
-        main->uscCollections1->ChooseCollection(collection);
+        Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(modeButton)))->click();
+        Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(collection);
     }
-    QStringList Pages() const { return main->ActiveBar1->BandToolNames(QStringLiteral("Pages")); }
-    qint32 CurrentItemId() const { return main->mobjCurrentItem ? main->mobjCurrentItem->ID() : 0; }
+    QStringList Pages() const { return Child<platform::ui::ToolBands>(*main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages")); }
+    qint32 CurrentItemId() const { return main->CurrentItem() ? main->CurrentItem()->ID() : 0; }
 
     std::unique_ptr<frmMain> main;
 };
@@ -69,7 +72,7 @@ TEST_F(ItemListTest, FiftyOneItemsMakeThreePagesEachShowingItsOwnItems)
         ids << AddItem(coll, QStringLiteral("Wagon %1").arg(i, 3, 10, QLatin1Char('0')));
     Open(coll);
     EXPECT_EQ(Pages(), (QStringList{"P000001000025", "P000026000050", "P000051000051"}));
-    EXPECT_EQ(main->ActiveBar1->Caption(QStringLiteral("P000051000051")), QStringLiteral("Wagon - Wagon"));
+    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("P000051000051")), QStringLiteral("Wagon - Wagon"));
     EXPECT_EQ(modGeneral::ItemCount(), 51);
     EXPECT_EQ(CurrentItemId(), ids[0]);
     const struct {
@@ -77,7 +80,7 @@ TEST_F(ItemListTest, FiftyOneItemsMakeThreePagesEachShowingItsOwnItems)
         int firstIndex;
     } pages[] = {{"P000026000050", 25}, {"P000051000051", 50}, {"P000001000025", 0}};
     for (const auto& p : pages) {
-        main->ActiveBar1->Click(QString::fromLatin1(p.key));
+        Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QString::fromLatin1(p.key));
         EXPECT_EQ(modGeneral::CurrentPageKey(), QString::fromLatin1(p.key));
         EXPECT_EQ(CurrentItemId(), ids[p.firstIndex]) << p.key;
     }
@@ -117,7 +120,7 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
         AddItem(coll, QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')));
     Open(coll);
     auto entries = [&] {
-        QMenu* menu = main->ActiveBar1->Tool(QStringLiteral("mnuPages"))->menu();
+        QMenu* menu = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"))->menu();
         menu->popup(QPoint(0, 0));
         QCoreApplication::processEvents();
         QStringList texts;
@@ -131,16 +134,16 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
     const std::shared_ptr<CItemDesc> held = modGeneral::ItemPositions()[51];
     const qint32 heldId = held->ItemID();
 
-    main->ActiveBar1->Click(QStringLiteral("btnZA"));
+    Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnZA"));
     EXPECT_EQ(held->ItemID(), heldId);
     EXPECT_EQ(held->ItemAbbr(), QStringLiteral("W051"));
     EXPECT_EQ(modGeneral::ItemPositions()[1]->ItemID(), heldId);
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("mnuPages")));
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuPages")));
     const QStringList descending = entries();
     EXPECT_EQ(descending, (QStringList{"P000001000025=W051 - W027", "P000026000050=W026 - W002", "P000051000051=W001 - W001"}));
-    main->ActiveBar1->Tool(QStringLiteral("mnuPages"))->menu()->actions().at(2)->trigger();
+    Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"))->menu()->actions().at(2)->trigger();
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000051000051"));
-    EXPECT_EQ(main->mobjCurrentItem ? main->mobjCurrentItem->Title() : QString(), QStringLiteral("W001"));
+    EXPECT_EQ(main->CurrentItem() ? main->CurrentItem()->Title() : QString(), QStringLiteral("W001"));
 }
 
 TEST_F(ItemListTest, FifteenOrdersInBothDirections)
@@ -242,19 +245,19 @@ TEST_F(ItemListTest, EmptyCollectionDisablesTheItemCommandsAndPageSizeZeroIsOneP
     EXPECT_TRUE(Session::Current().NoItemsMark);
     for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch", "mnuPages",
                              "btnSearch", "btnTextualSearch", "btnPrint"})
-        EXPECT_FALSE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
+        EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
 
     const qint64 zero = AddCollection(QStringLiteral("Zero"), 4, 0);
     for (int i = 0; i < 3; ++i)
         AddItem(zero, QStringLiteral("Item %1").arg(i));
-    main->uscCollections1->PopulateCollections(4);
+    Child<uscCollections>(*main, "uscCollections1")->PopulateCollections(4);
     modGeneral::GetCollections();
     main->OpenCollection(zero);
     EXPECT_EQ(Pages(), (QStringList{"P000001000003"}));
     EXPECT_FALSE(Session::Current().NoItemsMark);
     for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "btnSearch", "btnPrint"})
-        EXPECT_TRUE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
+        EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
 }
 
 TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
@@ -274,7 +277,7 @@ TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
     EXPECT_TRUE(Session::Current().ReportForCurrentItemMark);
 
     // With unsaved changes, Cancel stops the commands that ask first.
-    main->mobjCurrentItem->SetTitle(QStringLiteral("Sir Nigel Gresley"));
+    main->CurrentItem()->SetTitle(QStringLiteral("Sir Nigel Gresley"));
     reached.clear();
     {
         ScriptedPrompter prompts;
@@ -283,7 +286,7 @@ TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
         main->ActiveBar1_Click(QStringLiteral("btnSearch"));
     }
     EXPECT_TRUE(reached.isEmpty());
-    EXPECT_TRUE(main->mobjCurrentItem->IsDirty());
+    EXPECT_TRUE(main->CurrentItem()->IsDirty());
 
     // Clicks while a command runs or a list is built are dropped.
     Session::Current().BusyMark = true;
@@ -295,15 +298,15 @@ TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
     EXPECT_TRUE(reached.isEmpty());
 
     // Ascending and descending each disable their own button.
-    main->mobjCurrentItem->CancelEdit();
-    main->mobjCurrentItem->BeginEdit();
+    main->CurrentItem()->CancelEdit();
+    main->CurrentItem()->BeginEdit();
     main->ActiveBar1_Click(QStringLiteral("btnZA"));
     EXPECT_EQ(Session::Current().SortDirection, QStringLiteral("DESC"));
-    EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnZA")));
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")));
     main->ActiveBar1_Click(QStringLiteral("btnAZ"));
     EXPECT_EQ(Session::Current().SortDirection, QStringLiteral("ASC"));
-    EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")));
 }
 
 TEST_F(ItemListTest, OrderComboChoosesByCaption)
@@ -311,7 +314,7 @@ TEST_F(ItemListTest, OrderComboChoosesByCaption)
     const qint64 coll = AddCollection(QStringLiteral("Trains"), 4, 25);
     AddItem(coll, QStringLiteral("Mallard"));
     Open(coll);
-    QComboBox* combo = main->ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
+    QComboBox* combo = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"));
     ASSERT_EQ(combo->count(), 15);
     EXPECT_EQ(combo->currentIndex(), 14);  // Inventory mode orders by title
     combo->setCurrentIndex(0);
@@ -385,7 +388,7 @@ TEST_F(ItemListTest, RemoveCurrentItemAsksAndRemovesItsRows)
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM CostSchedule WHERE PennetID = ?"), {item}).toInt(), 1);
     EXPECT_EQ(modGeneral::ItemCount(), 1);
 
-    main->mobjCurrentItem.reset();
+    main->SetCurrentItem(nullptr);
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Warning"), QStringLiteral("There are no pennets to remove."));
     modGeneral::RemoveCurrentItem();
@@ -403,7 +406,7 @@ TEST_F(ItemListTest, RemovingTheOpenCollectionDropsTheCurrentItem)
         modGeneral::RemoveCollection(coll);
     }
     EXPECT_TRUE(Session::Current().NoCollectionMark);
-    EXPECT_EQ(main->mobjCurrentItem, nullptr);
+    EXPECT_EQ(main->CurrentItem(), nullptr);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {coll}).toInt(), 0);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM SpottingItems WHERE SpottingID = ?"), {item}).toInt(), 0);
 }
@@ -416,7 +419,7 @@ TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
     AddItem(coll, QStringLiteral("Mallard"), {{"Category", cat}});
     Db().Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Category', ?, 1)"), {coll});
     Open(coll);
-    auto pageText = [&] { return main->uscHTMLScroller1->Document()->Body()->InnerText(); };
+    auto pageText = [&] { return Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->Document()->Body()->InnerText(); };
     EXPECT_TRUE(pageText().contains(QStringLiteral("Railway company"))) << pageText().toStdString();
     modWindows::Captions = [&] {
         Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Operator' WHERE CollectionID = ? AND FieldName = 'Category'"), {coll});
@@ -426,7 +429,7 @@ TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
     modWindows::Captions = nullptr;
     EXPECT_TRUE(pageText().contains(QStringLiteral("Operator"))) << pageText().toStdString();
     EXPECT_FALSE(pageText().contains(QStringLiteral("Railway company")));
-    EXPECT_EQ(main->ActiveBar1->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));
+    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));
 }
 
 // Counts the progress window's appearances and the repaints of its bar.
@@ -499,7 +502,7 @@ TEST_F(ItemListTest, TheProgressWindowRepaintsAtMostOncePerInterval)
     EXPECT_EQ(paced.shown, 1);
     EXPECT_GE(paintsForEveryItem, 20);
     EXPECT_LE(paced.barPaints, 2);
-    EXPECT_EQ(main->uscHTMLScroller1->BlocksAdded(), 20);
+    EXPECT_EQ(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->BlocksAdded(), 20);
 }
 
 TEST_F(ItemListTest, ScrollerPaneWidths)

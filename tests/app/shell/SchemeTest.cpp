@@ -5,6 +5,7 @@
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using testsupport::Child;
+
 using testsupport::ScriptedModalRunner;
 
 namespace {
@@ -26,8 +29,8 @@ protected:
     ScriptedModalRunner::Step CloseError(QString* description)
     {
         return [description](QDialog& dialog) {
-            *description = static_cast<frmError&>(dialog).txtDescription->toPlainText();
-            static_cast<frmError&>(dialog).cmdClose->click();
+            *description = Child<QPlainTextEdit>(dialog, "txtDescription")->toPlainText();
+            Child<QPushButton>(dialog, "cmdClose")->click();
         };
     }
 };

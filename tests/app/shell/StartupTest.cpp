@@ -11,6 +11,7 @@
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/modErrorHandling.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <QSet>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedPrompter;
 using testsupport::TempProgramFolder;
@@ -83,7 +86,7 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     EXPECT_EQ(modErrorHandling::Tracer()->Mode(), 0);
     EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("RailkeepCoreExceptions.LOG"))));
     // No collection is open yet: nothing can be added.
-    EXPECT_FALSE(frmMain::Instance()->ActiveBar1->IsEnabled(QStringLiteral("btnAdd")));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(*frmMain::Instance(), "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
 }
 
 TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)

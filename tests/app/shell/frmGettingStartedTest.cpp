@@ -6,12 +6,15 @@
 #include "shell/modGettingStarted.h"
 #include "shell/modWindows.h"
 #include "platform/core/ComError.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -34,9 +37,9 @@ protected:
                      {field, caption, collection});
     }
     // Steps through one showing of the window with a click on `button`.
-    static ScriptedModalRunner::Step Click(QPushButton* frmGettingStarted::*button)
+    static ScriptedModalRunner::Step Click(const char* button)
     {
-        return [button](QDialog& dialog) { (static_cast<frmGettingStarted&>(dialog).*button)->click(); };
+        return [button](QDialog& dialog) { Child<QPushButton>(dialog, button)->click(); };
     }
 };
 
@@ -54,7 +57,7 @@ TEST_F(frmGettingStartedTest, LookupButtonsCarryTheCollectionsCaptions)
     const qint64 bare = AddCollection(QStringLiteral("No captions"));
 
     struct Expected {
-        QPushButton* frmGettingStarted::*button;
+        const char* button;
         const char* caption;
         const char* toolTip;
     };
@@ -63,26 +66,26 @@ TEST_F(frmGettingStartedTest, LookupButtonsCarryTheCollectionsCaptions)
         std::vector<Expected> buttons;
     } cases[] = {
         {own,
-         {{&frmGettingStarted::cmdCategoroies, "Configure gauges...", "Define gauges for your collection"},
-          {&frmGettingStarted::cmdSubCategories, "Configure scale...", "Define scale for your collection"},
-          {&frmGettingStarted::cmdMedium, "Configure livery...", "Define livery for your collection"},
-          {&frmGettingStarted::cmdLocation, "Configure shelf...", "Define shelf for your collection"},
-          {&frmGettingStarted::cmdArtist, "Configure maker (library)...", "Define maker (library) for your collection"},
-          {&frmGettingStarted::cmdCaptions, "Set collection captions...", "Change the input field captions to match your collection"}}},
+         {{"cmdCategoroies", "Configure gauges...", "Define gauges for your collection"},
+          {"cmdSubCategories", "Configure scale...", "Define scale for your collection"},
+          {"cmdMedium", "Configure livery...", "Define livery for your collection"},
+          {"cmdLocation", "Configure shelf...", "Define shelf for your collection"},
+          {"cmdArtist", "Configure maker (library)...", "Define maker (library) for your collection"},
+          {"cmdCaptions", "Set collection captions...", "Change the input field captions to match your collection"}}},
         {bare,
-         {{&frmGettingStarted::cmdCategoroies, "Configure categories...", "Define catogories for you collection"},
-          {&frmGettingStarted::cmdSubCategories, "Configure sub-categories...", "Define sub category headings for your collection"},
-          {&frmGettingStarted::cmdMedium, "Configure medium...", "Define the different medium types for your collection"},
-          {&frmGettingStarted::cmdLocation, "Configure location...", "Define the item locations for your collection"},
-          {&frmGettingStarted::cmdArtist, "Configure artist library...",
+         {{"cmdCategoroies", "Configure categories...", "Define catogories for you collection"},
+          {"cmdSubCategories", "Configure sub-categories...", "Define sub category headings for your collection"},
+          {"cmdMedium", "Configure medium...", "Define the different medium types for your collection"},
+          {"cmdLocation", "Configure location...", "Define the item locations for your collection"},
+          {"cmdArtist", "Configure artist library...",
            "Define details about the artists for the items in your collection"}}},
     };
     for (const auto& c : cases) {
         Session::Current().CurrentCollectionID = c.collection;
         frmGettingStarted window;
         for (const Expected& e : c.buttons) {
-            EXPECT_EQ((window.*e.button)->text(), QString::fromUtf8(e.caption)) << c.collection;
-            EXPECT_EQ((window.*e.button)->toolTip(), QString::fromUtf8(e.toolTip)) << c.collection;
+            EXPECT_EQ(Child<QPushButton>(window, e.button)->text(), QString::fromUtf8(e.caption)) << c.collection;
+            EXPECT_EQ(Child<QPushButton>(window, e.button)->toolTip(), QString::fromUtf8(e.toolTip)) << c.collection;
         }
     }
 }
@@ -92,19 +95,19 @@ TEST_F(frmGettingStartedTest, EachStepLeavesItsWordAndClosesTheWindow)
     frmGettingStarted probe;
     EXPECT_EQ(probe.size(), QSize(609, 486));
     const struct {
-        QPushButton* frmGettingStarted::*button;
+        const char* button;
         const char* answer;
     } steps[] = {
-        {&frmGettingStarted::cmdAddItem, "AddItem"},     {&frmGettingStarted::cmdCaptions, "Captions"},
-        {&frmGettingStarted::cmdCategoroies, "Categories"}, {&frmGettingStarted::cmdSubCategories, "SubCategories"},
-        {&frmGettingStarted::cmdMedium, "Medium"},       {&frmGettingStarted::cmdLocation, "Location"},
-        {&frmGettingStarted::cmdArtist, "Artist"},       {&frmGettingStarted::cmdAddItem2, "AddItem"},
+        {"cmdAddItem", "AddItem"},     {"cmdCaptions", "Captions"},
+        {"cmdCategoroies", "Categories"}, {"cmdSubCategories", "SubCategories"},
+        {"cmdMedium", "Medium"},       {"cmdLocation", "Location"},
+        {"cmdArtist", "Artist"},       {"cmdAddItem2", "AddItem"},
     };
     for (const auto& step : steps) {
         Session::Current().GettingStartedAnswer.clear();
         frmGettingStarted window;
         window.show();
-        (window.*step.button)->click();
+        Child<QPushButton>(window, step.button)->click();
         EXPECT_EQ(Session::Current().GettingStartedAnswer, QString::fromUtf8(step.answer));
         EXPECT_FALSE(window.isVisible()) << step.answer;
     }
@@ -114,13 +117,13 @@ TEST_F(frmGettingStartedTest, EachStepLeavesItsWordAndClosesTheWindow)
         frmGettingStarted window;
         window.show();
         if (byTitleBar)
-            emit window.uscTitleBar1->CloseClicked();
+            emit Child<uscTitleBar>(window, "uscTitleBar1")->CloseClicked();
         else
-            window.cmdClose->click();
+            Child<QPushButton>(window, "cmdClose")->click();
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(Session::Current().GettingStartedAnswer, QStringLiteral("Medium"));
     }
-    emit probe.uscTitleBar1->MoveWindow(1500, 3000);
+    emit Child<uscTitleBar>(probe, "uscTitleBar1")->MoveWindow(1500, 3000);
     EXPECT_EQ(probe.pos(), QPoint(100, 200));
 }
 
@@ -130,9 +133,9 @@ TEST_F(frmGettingStartedTest, NothingIsShownWhenNotAskedAndClosingEndsTheLoop)
     modGeneral::DisplayGettingStarted(false);
     EXPECT_EQ(windows.Shown(), 0);
 
-    windows.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdClose))
+    windows.Expect(QStringLiteral("frmGettingStarted"), Click("cmdClose"))
         .Expect(QStringLiteral("frmGettingStarted"),
-                [](QDialog& dialog) { emit static_cast<frmGettingStarted&>(dialog).uscTitleBar1->CloseClicked(); });
+                [](QDialog& dialog) { emit Child<uscTitleBar>(dialog, "uscTitleBar1")->CloseClicked(); });
     modGeneral::DisplayGettingStarted(true);
     modGeneral::DisplayGettingStarted(true);
     EXPECT_EQ(windows.Shown(), 2);
@@ -165,17 +168,17 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
         dialog.hide();
     };
     ScriptedModalRunner windows;
-    windows.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCaptions))
-        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCategoroies))
+    windows.Expect(QStringLiteral("frmGettingStarted"), Click("cmdCaptions"))
+        .Expect(QStringLiteral("frmGettingStarted"), Click("cmdCategoroies"))
         .Expect(QString(), listEditor)
-        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdSubCategories))
+        .Expect(QStringLiteral("frmGettingStarted"), Click("cmdSubCategories"))
         .Expect(QString(), listEditor)
-        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdMedium))
+        .Expect(QStringLiteral("frmGettingStarted"), Click("cmdMedium"))
         .Expect(QString(), listEditor)
-        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdLocation))
+        .Expect(QStringLiteral("frmGettingStarted"), Click("cmdLocation"))
         .Expect(QString(), listEditor)
-        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdArtist))
-        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdAddItem2));
+        .Expect(QStringLiteral("frmGettingStarted"), Click("cmdArtist"))
+        .Expect(QStringLiteral("frmGettingStarted"), Click("cmdAddItem2"));
     modGeneral::DisplayGettingStarted(true);
     EXPECT_EQ(windows.Shown(), 11);
     EXPECT_EQ(opened, (QStringList{QStringLiteral("captions"), QStringLiteral("list editor"), QStringLiteral("list editor"),
@@ -201,8 +204,8 @@ TEST_F(frmGettingStartedTest, NoCollectionStepsThatNeedOneAreRefusedWithTheReaso
     prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Please open a collection first"))
         .ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Please open a collection first"));
     ScriptedModalRunner windows;
-    windows.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCategoroies))
-        .Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdAddItem2));
+    windows.Expect(QStringLiteral("frmGettingStarted"), Click("cmdCategoroies"))
+        .Expect(QStringLiteral("frmGettingStarted"), Click("cmdAddItem2"));
     modGeneral::DisplayGettingStarted(true);
     EXPECT_EQ(windows.Shown(), 2);  // no list editor in between
     EXPECT_EQ(newItems, 0);
@@ -220,7 +223,7 @@ TEST_F(frmGettingStartedTest, FailureIsReportedAndTheMainWindowStaysUsable)
     };
     QString description;
     ScriptedModalRunner steps;
-    steps.Expect(QStringLiteral("frmGettingStarted"), Click(&frmGettingStarted::cmdCaptions))
+    steps.Expect(QStringLiteral("frmGettingStarted"), Click("cmdCaptions"))
         .Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
             description = dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->toPlainText();
             dialog.hide();

@@ -9,6 +9,7 @@
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "web/uscOpening.h"
 #include "shell/frmError.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+using testsupport::Child;
 
 using testsupport::RecordingLauncher;
 using testsupport::ScriptedPrompter;
@@ -39,11 +42,11 @@ protected:
         main.reset();
         ShellFixture::TearDown();
     }
-    void Click(int index) { main->cmdButton[static_cast<size_t>(index)]->click(); }
+    void Click(int index) { Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(index)))->click(); }
     int DownButton() const
     {
         for (int i = 0; i < 8; ++i)
-            if (main->cmdButton[static_cast<size_t>(i)]->isChecked())
+            if (Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(i)))->isChecked())
                 return i;
         return -1;
     }
@@ -53,38 +56,38 @@ protected:
 
 TEST_F(frmMainTest, EachModeButtonShowsItsViewAndTitle)
 {
-    EXPECT_EQ(main->VisibleView(), main->picWelcome);
-    EXPECT_EQ(main->uscMainTitleBar1->Caption(), QStringLiteral("Railkeep"));
+    EXPECT_EQ(main->VisibleView(), Child<QWidget>(*main, "picWelcome"));
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep"));
     const struct {
         int index;
         QWidget* view;
         const char* title;
     } cases[] = {
-        {frmMain::Inventory, main->uscCollections1, "Railkeep - Inventories"},
-        {frmMain::Diary, main->uscDiary1, "Railkeep - Diary"},
-        {frmMain::Contacts, main->uscContacts1, "Railkeep - Contacts"},
-        {frmMain::WWW, main->uscOpening1, "Railkeep - WWW"},
-        {frmMain::Spotting, main->uscCollections1, "Railkeep - Spotting"},
-        {frmMain::Layouts, main->picDetails, "Railkeep - Layouts"},
+        {frmMain::Inventory, Child<uscCollections>(*main, "uscCollections1"), "Railkeep - Inventories"},
+        {frmMain::Diary, Child<uscDiary>(*main, "uscDiary1"), "Railkeep - Diary"},
+        {frmMain::Contacts, Child<uscContacts>(*main, "uscContacts1"), "Railkeep - Contacts"},
+        {frmMain::WWW, Child<uscOpening>(*main, "uscOpening1"), "Railkeep - WWW"},
+        {frmMain::Spotting, Child<uscCollections>(*main, "uscCollections1"), "Railkeep - Spotting"},
+        {frmMain::Layouts, Child<QWidget>(*main, "picDetails"), "Railkeep - Layouts"},
     };
     for (const auto& c : cases) {
         Click(c.index);
         EXPECT_EQ(main->CurrentModeIndex(), c.index);
         EXPECT_EQ(main->VisibleView(), c.view) << c.title;
-        EXPECT_EQ(main->uscMainTitleBar1->Caption().toStdString(), c.title);
+        EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption().toStdString(), c.title);
         EXPECT_EQ(DownButton(), c.index);
     }
     // The welcome page never comes back, and Layouts always opens collection 14.
-    EXPECT_FALSE(main->imgSplash->isVisibleTo(main.get()));
+    EXPECT_FALSE(Child<QLabel>(*main, "imgSplash")->isVisibleTo(main.get()));
     EXPECT_EQ(Session::Current().CurrentCollectionID, 14);
 }
 
 TEST_F(frmMainTest, PressingTheCurrentButtonDoesNothing)
 {
     Click(frmMain::Diary);
-    main->uscMainTitleBar1->SetCaption(QStringLiteral("marker"));
+    Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->SetCaption(QStringLiteral("marker"));
     main->PressModeButton(frmMain::Diary);
-    EXPECT_EQ(main->uscMainTitleBar1->Caption(), QStringLiteral("marker"));
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(), QStringLiteral("marker"));
 }
 
 TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
@@ -92,11 +95,11 @@ TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
     const qint64 coll = AddCollection(QStringLiteral("Trains"), 4);
     const qint64 item = AddItem(coll, QStringLiteral("Flying Scotsman"));
     Click(frmMain::Inventory);
-    main->uscCollections1->ChooseCollection(coll);
-    EXPECT_EQ(main->uscMainTitleBar1->Caption(), QStringLiteral("Railkeep - Inventories [Trains]"));
-    ASSERT_TRUE(main->mobjCurrentItem);
-    EXPECT_EQ(main->mobjCurrentItem->ID(), item);
-    main->mobjCurrentItem->SetTitle(QStringLiteral("Mallard"));
+    Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(coll);
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Trains]"));
+    ASSERT_TRUE(main->CurrentItem());
+    EXPECT_EQ(main->CurrentItem()->ID(), item);
+    main->CurrentItem()->SetTitle(QStringLiteral("Mallard"));
 
     {
         ScriptedPrompter prompts;
@@ -105,16 +108,16 @@ TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
         Click(frmMain::Diary);
     }
     EXPECT_EQ(DownButton(), frmMain::Inventory);
-    EXPECT_EQ(main->VisibleView(), main->picDetails);
+    EXPECT_EQ(main->VisibleView(), Child<QWidget>(*main, "picDetails"));
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"),
                        QStringLiteral("Yes"));
         Click(frmMain::Diary);
     }
-    EXPECT_EQ(main->VisibleView(), main->uscDiary1);
+    EXPECT_EQ(main->VisibleView(), Child<uscDiary>(*main, "uscDiary1"));
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {item}).toString(), QStringLiteral("Mallard"));
-    EXPECT_TRUE(main->mobjCurrentItem->IsEditing());
+    EXPECT_TRUE(main->CurrentItem()->IsEditing());
 }
 
 TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
@@ -122,9 +125,9 @@ TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
     const qint64 coll = AddCollection(QStringLiteral("Trains"), 4);
     const qint64 item = AddItem(coll, QStringLiteral("Evening Star"));
     Click(frmMain::Inventory);
-    main->uscCollections1->ChooseCollection(coll);
-    ASSERT_TRUE(main->mobjCurrentItem);
-    main->mobjCurrentItem->SetTitle(QStringLiteral("Morning Star"));
+    Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(coll);
+    ASSERT_TRUE(main->CurrentItem());
+    main->CurrentItem()->SetTitle(QStringLiteral("Morning Star"));
     Db().Execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {item});  // the row went away meanwhile
     QString description;
     ScriptedPrompter prompts;
@@ -132,12 +135,12 @@ TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
                            QStringLiteral("D8E9E7"), QStringLiteral("Yes"));
     testsupport::ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
-        description = static_cast<frmError&>(dialog).txtDescription->toPlainText();
-        static_cast<frmError&>(dialog).cmdClose->click();
+        description = Child<QPlainTextEdit>(dialog, "txtDescription")->toPlainText();
+        Child<QPushButton>(dialog, "cmdClose")->click();
     });
-    EXPECT_EQ(main->CheckIfItemNeedsSaved(), QStringLiteral("Cancel"));
+    EXPECT_EQ(main->CheckIfItemNeedsSaved(), modGeneral::Answer::Cancel);
     EXPECT_TRUE(description.startsWith(QStringLiteral("Row cannot be located for updating")));
-    EXPECT_TRUE(main->mobjCurrentItem->IsDirty());
+    EXPECT_TRUE(main->CurrentItem()->IsDirty());
 }
 
 TEST_F(frmMainTest, HelpAndExitLeaveModeTypeAndFilterAlone)
@@ -149,7 +152,7 @@ TEST_F(frmMainTest, HelpAndExitLeaveModeTypeAndFilterAlone)
     Session::Current().ItemFilter->SetTitle(QStringLiteral("class 47"));
     Click(frmMain::Help);
     EXPECT_EQ(DownButton(), frmMain::Spotting);
-    EXPECT_EQ(main->VisibleView(), main->uscCollections1);
+    EXPECT_EQ(main->VisibleView(), Child<uscCollections>(*main, "uscCollections1"));
     EXPECT_EQ(Session::Current().CurrentCollectionType, frmMain::Spotting);
     EXPECT_EQ(Session::Current().ItemFilter->Title(), QStringLiteral("class 47"));
     ASSERT_EQ(launcher.opened.size(), 2);
@@ -199,7 +202,7 @@ TEST_F(frmMainTest, ClosingIsRefusedWhileLoadingOrBusy)
 TEST_F(frmMainTest, WelcomeTextCountsTheRemindersDue)
 {
     const QString today = platform::ToStoredDate(platform::Today());
-    const QString base = main->lblName->text();
+    const QString base = Child<QLabel>(*main, "lblName")->text();
     EXPECT_TRUE(base.startsWith(QStringLiteral("Welcome to Railkeep.")));
     EXPECT_FALSE(base.contains(QStringLiteral("reminder")));
     auto addReminder = [&](const QString& date, bool actioned) {
@@ -208,14 +211,14 @@ TEST_F(frmMainTest, WelcomeTextCountsTheRemindersDue)
     addReminder(today, false);
     addReminder(QStringLiteral("29991231"), false);  // not due yet
     addReminder(today, true);                        // already actioned
-    main->lblName->setText(base);
+    Child<QLabel>(*main, "lblName")->setText(base);
     main->PopulateName();
-    EXPECT_TRUE(main->lblName->text().endsWith(
+    EXPECT_TRUE(Child<QLabel>(*main, "lblName")->text().endsWith(
         QStringLiteral("\r\n\r\nYou have 1 unactioned reminder. To action this reminder select the Diary button.")));
     addReminder(QStringLiteral("20000101"), false);
-    main->lblName->setText(base);
+    Child<QLabel>(*main, "lblName")->setText(base);
     main->PopulateName();
-    EXPECT_TRUE(main->lblName->text().endsWith(
+    EXPECT_TRUE(Child<QLabel>(*main, "lblName")->text().endsWith(
         QStringLiteral("\r\n\r\nYou have 2 unactioned reminders. To action these reminders select the Diary button.")));
 }
 
@@ -223,12 +226,12 @@ TEST_F(frmMainTest, KeysAreDroppedOnlyInTheEmptyItemBrowser)
 {
     const qint64 coll = AddCollection(QStringLiteral("Empty"), 4);
     Click(frmMain::Inventory);
-    main->uscCollections1->ChooseCollection(coll);
+    Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(coll);
     ASSERT_TRUE(Session::Current().NoItemsMark);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    EXPECT_TRUE(main->eventFilter(main->uscHTMLScroller1, &key));
+    EXPECT_TRUE(main->eventFilter(Child<uscHTMLScroller>(*main, "uscHTMLScroller1"), &key));
     Click(frmMain::WWW);
-    EXPECT_FALSE(main->eventFilter(main->uscOpening1, &key));
+    EXPECT_FALSE(main->eventFilter(Child<uscOpening>(*main, "uscOpening1"), &key));
 }
 
 }  // namespace

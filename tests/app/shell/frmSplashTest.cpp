@@ -4,6 +4,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using testsupport::RecordingLauncher;
 using testsupport::ScriptedModalRunner;
@@ -75,7 +78,7 @@ protected:
         item->Load(itemId, false, false);
         item->BeginEdit();
         item->SetTitle(QStringLiteral("Mallard"));
-        main->mobjCurrentItem = item;
+        main->SetCurrentItem(item);
         return main;
     }
     QString StoredTitle() { return Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {itemId}).toString(); }
@@ -89,18 +92,18 @@ TEST_F(frmSplashTest, ShowsBuildCopyrightSupportAndPicture)
     frmSplash splash;
     EXPECT_EQ(splash.size(), QSize(495, 440));
     EXPECT_FALSE(splash.BackupLaunched());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Build \\d+\\.\\d+\\.\\d+$")).match(splash.lblVersion->text()).hasMatch())
-        << splash.lblVersion->text().toStdString();
-    EXPECT_EQ(splash.lblCopyright->text(), frmSplash::CopyrightNotice());
-    EXPECT_FALSE(splash.lblCopyright->text().isEmpty());
-    EXPECT_TRUE(splash.lblDetails->text().contains(QLatin1Char('@')));
-    EXPECT_TRUE(splash.lblTitle->isHidden());
-    EXPECT_FALSE(splash.cmdBackup->isHidden());
-    EXPECT_EQ(splash.cmdBackup->text(), QStringLiteral("Backup/Restore Data"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Build \\d+\\.\\d+\\.\\d+$")).match(Child<QLabel>(splash, "lblVersion")->text()).hasMatch())
+        << Child<QLabel>(splash, "lblVersion")->text().toStdString();
+    EXPECT_EQ(Child<QLabel>(splash, "lblCopyright")->text(), frmSplash::CopyrightNotice());
+    EXPECT_FALSE(Child<QLabel>(splash, "lblCopyright")->text().isEmpty());
+    EXPECT_TRUE(Child<QLabel>(splash, "lblDetails")->text().contains(QLatin1Char('@')));
+    EXPECT_TRUE(Child<QLabel>(splash, "lblTitle")->isHidden());
+    EXPECT_FALSE(Child<QPushButton>(splash, "cmdBackup")->isHidden());
+    EXPECT_EQ(Child<QPushButton>(splash, "cmdBackup")->text(), QStringLiteral("Backup/Restore Data"));
     // The shipped picture loads.
     ASSERT_TRUE(QFile::exists(folder.File(QStringLiteral("Schemes/Splash.jpg"))));
-    EXPECT_FALSE(splash.Image1->pixmap().isNull());
-    EXPECT_TRUE(splash.lblNoImage->isHidden());
+    EXPECT_FALSE(Child<QLabel>(splash, "Image1")->pixmap().isNull());
+    EXPECT_TRUE(Child<QLabel>(splash, "lblNoImage")->isHidden());
 }
 
 TEST_F(frmSplashTest, MissingOrBrokenPictureShowsTheNoticeAndNothingElse)
@@ -112,20 +115,20 @@ TEST_F(frmSplashTest, MissingOrBrokenPictureShowsTheNoticeAndNothingElse)
             WriteFile(picture, "this is not a picture");
         ScriptedPrompter prompts;  // nothing is reported
         frmSplash splash;
-        EXPECT_FALSE(splash.lblNoImage->isHidden()) << broken;
-        EXPECT_TRUE(splash.lblNoImage->text().startsWith(QStringLiteral("Splash.jpg file in Schemes folder is missing or corrupted.")));
-        EXPECT_TRUE(splash.Image1->pixmap().isNull());
+        EXPECT_FALSE(Child<QLabel>(splash, "lblNoImage")->isHidden()) << broken;
+        EXPECT_TRUE(Child<QLabel>(splash, "lblNoImage")->text().startsWith(QStringLiteral("Splash.jpg file in Schemes folder is missing or corrupted.")));
+        EXPECT_TRUE(Child<QLabel>(splash, "Image1")->pixmap().isNull());
     }
 }
 
 TEST_F(frmSplashTest, NoBackupButtonWithoutTheBackupProgram)
 {
     frmSplash splash;
-    EXPECT_TRUE(splash.cmdBackup->isHidden());
+    EXPECT_TRUE(Child<QPushButton>(splash, "cmdBackup")->isHidden());
     // A folder of that name is not the program either.
     QDir().mkdir(BackupProgram());
     frmSplash again;
-    EXPECT_TRUE(again.cmdBackup->isHidden());
+    EXPECT_TRUE(Child<QPushButton>(again, "cmdBackup")->isHidden());
 }
 
 TEST_F(frmSplashTest, OpenedAsAboutBoxWithContactAndCloseShownAndTimersIdle)
@@ -135,13 +138,13 @@ TEST_F(frmSplashTest, OpenedAsAboutBoxWithContactAndCloseShownAndTimersIdle)
     windows.Expect(QStringLiteral("frmSplash"), [](QDialog& dialog) {
         auto& splash = static_cast<frmSplash&>(dialog);
         EXPECT_TRUE(splash.isModal() || splash.isVisible());
-        EXPECT_FALSE(splash.lblTitle->isHidden());
-        EXPECT_FALSE(splash.lblDetails->isHidden());
-        EXPECT_FALSE(splash.cmdClose->isHidden());
-        EXPECT_TRUE(splash.ProgressBar1->isHidden());
-        EXPECT_FALSE(splash.Timer1->isActive());
-        EXPECT_FALSE(splash.Timer2->isActive());
-        splash.cmdClose->click();
+        EXPECT_FALSE(Child<QLabel>(splash, "lblTitle")->isHidden());
+        EXPECT_FALSE(Child<QLabel>(splash, "lblDetails")->isHidden());
+        EXPECT_FALSE(Child<QPushButton>(splash, "cmdClose")->isHidden());
+        EXPECT_TRUE(Child<QProgressBar>(splash, "ProgressBar1")->isHidden());
+        EXPECT_FALSE(Child<QTimer>(splash, "Timer1")->isActive());
+        EXPECT_FALSE(Child<QTimer>(splash, "Timer2")->isActive());
+        Child<QPushButton>(splash, "cmdClose")->click();
         EXPECT_FALSE(splash.BackupLaunched());
     });
     EXPECT_FALSE(ShowAboutWindow(*main));
@@ -162,16 +165,16 @@ TEST_F(frmSplashTest, RefusedBackupLeavesEverythingAsItWas)
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmSplash"), [&](QDialog& dialog) {
         auto& splash = static_cast<frmSplash&>(dialog);
-        splash.cmdBackup->click();  // Cancel to the save question: no warning
+        Child<QPushButton>(splash, "cmdBackup")->click();  // Cancel to the save question: no warning
         EXPECT_TRUE(splash.isVisible());
         EXPECT_EQ(StoredTitle(), QStringLiteral("Flying Scotsman"));
-        splash.cmdBackup->click();  // item saved, then No to the warning
+        Child<QPushButton>(splash, "cmdBackup")->click();  // item saved, then No to the warning
         EXPECT_TRUE(splash.isVisible());
         EXPECT_FALSE(splash.BackupLaunched());
-        splash.cmdClose->click();
+        Child<QPushButton>(splash, "cmdClose")->click();
         EXPECT_FALSE(splash.BackupLaunched());
     });
-    main->cmdAbout->click();
+    Child<QPushButton>(*main, "cmdAbout")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(windows.Shown(), 1);
     EXPECT_TRUE(launcher.started.isEmpty());
@@ -192,11 +195,11 @@ TEST_F(frmSplashTest, BackupStartsTheProgramWithoutArgumentsAndEndsTheMainProgra
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmSplash"), [&](QDialog& dialog) {
         auto& splash = static_cast<frmSplash&>(dialog);
-        splash.cmdBackup->click();
+        Child<QPushButton>(splash, "cmdBackup")->click();
         EXPECT_TRUE(splash.BackupLaunched());
         EXPECT_FALSE(splash.isVisible());
     });
-    main->cmdAbout->click();
+    Child<QPushButton>(*main, "cmdAbout")->click();
     EXPECT_TRUE(prompts.AllShown());
     ASSERT_EQ(launcher.started, QStringList{BackupProgram()});
     EXPECT_TRUE(launcher.startedArguments.at(0).isEmpty());
@@ -218,7 +221,7 @@ TEST_F(frmSplashTest, BackupProgramRunsOrItsFailureIsReported)
         prompts.ExpectColoured(QStringLiteral("Warning"), kWarning, colour, QStringLiteral("Yes"));
         frmSplash splash;
         splash.show();
-        splash.cmdBackup->click();
+        Child<QPushButton>(splash, "cmdBackup")->click();
         EXPECT_TRUE(splash.BackupLaunched());
         QTRY_VERIFY_WITH_TIMEOUT(ReadFile(marker).trimmed() == "0", 5000);
     }
@@ -236,7 +239,7 @@ TEST_F(frmSplashTest, BackupProgramRunsOrItsFailureIsReported)
     });
     frmSplash splash;
     splash.show();
-    splash.cmdBackup->click();
+    Child<QPushButton>(splash, "cmdBackup")->click();
     EXPECT_EQ(windows.Shown(), 1);
     EXPECT_EQ(reported, QStringLiteral("cmdBackup_Click"));
     EXPECT_FALSE(splash.BackupLaunched());
@@ -258,12 +261,12 @@ TEST_F(frmSplashTest, DoubleClickOnSupportAddressOpensAMessageToIt)
         ScriptedPrompter prompts;
         frmSplash splash;
         splash.show();
-        QTest::mouseDClick(splash.lblDetails, Qt::LeftButton);
+        QTest::mouseDClick(Child<QLabel>(splash, "lblDetails"), Qt::LeftButton);
         QByteArray args;
         QTRY_VERIFY_WITH_TIMEOUT((args = ReadFile(record)).contains("mailto:"), 5000);
         EXPECT_EQ(QString::fromUtf8(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                   (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), QStringLiteral("  "),
-                               QStringLiteral("mailto:") + splash.lblDetails->text()}));
+                               QStringLiteral("mailto:") + Child<QLabel>(splash, "lblDetails")->text()}));
     }
     qputenv("PATH", oldPath);
 }

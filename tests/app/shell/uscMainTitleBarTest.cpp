@@ -2,11 +2,14 @@
 #include "shell/frmLoading.h"
 #include "shell/Session.h"
 #include "shell/uscMainTitleBar.h"
+#include "support/Child.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testsupport::Child;
 
 using platform::ToPixels;
 
@@ -16,30 +19,30 @@ TEST(uscMainTitleBarTest, ButtonsSitFromTheRightAndTheRestoreButtonSlotsBetween)
     bar.resize(800, 10);
     bar.show();
     EXPECT_EQ(bar.height(), ToPixels(510));
-    EXPECT_EQ(bar.imgClose->x(), 800 - (bar.imgClose->width() + ToPixels(100)));
-    EXPECT_EQ(bar.imgMinimise->x(), bar.imgClose->x() - (bar.imgMinimise->width() + ToPixels(80)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgClose")->x(), 800 - (Child<QToolButton>(bar, "imgClose")->width() + ToPixels(100)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgMinimise")->x(), Child<QToolButton>(bar, "imgClose")->x() - (Child<QToolButton>(bar, "imgMinimise")->width() + ToPixels(80)));
     bar.SetNormalVisible(true);
-    EXPECT_EQ(bar.imgNormal->x(), bar.imgClose->x() - (bar.imgNormal->width() + ToPixels(80)));
-    EXPECT_EQ(bar.imgMinimise->x(), bar.imgNormal->x() - (bar.imgMinimise->width() + ToPixels(80)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgNormal")->x(), Child<QToolButton>(bar, "imgClose")->x() - (Child<QToolButton>(bar, "imgNormal")->width() + ToPixels(80)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgMinimise")->x(), Child<QToolButton>(bar, "imgNormal")->x() - (Child<QToolButton>(bar, "imgMinimise")->width() + ToPixels(80)));
 }
 
 TEST(uscMainTitleBarTest, CaptionShowsInBothLabelsAndButtonsRaiseTheirEvents)
 {
     uscMainTitleBar bar;
-    EXPECT_FALSE(bar.lblCaption->isVisibleTo(&bar));
+    EXPECT_FALSE(Child<QLabel>(bar, "lblCaption")->isVisibleTo(&bar));
     bar.SetCaption(QStringLiteral("Railkeep"));
     bar.SetCaption(QStringLiteral("Railkeep - Diary"));
-    EXPECT_EQ(bar.lblCaption->text(), QStringLiteral("Railkeep - Diary"));
-    EXPECT_EQ(bar.lblCaption2->text(), QStringLiteral("Railkeep - Diary"));
-    EXPECT_TRUE(bar.lblCaption->isVisibleTo(&bar));
-    EXPECT_EQ(bar.lblCaption2->x() - bar.lblCaption->x(), ToPixels(40));
+    EXPECT_EQ(Child<QLabel>(bar, "lblCaption")->text(), QStringLiteral("Railkeep - Diary"));
+    EXPECT_EQ(Child<QLabel>(bar, "lblCaption2")->text(), QStringLiteral("Railkeep - Diary"));
+    EXPECT_TRUE(Child<QLabel>(bar, "lblCaption")->isVisibleTo(&bar));
+    EXPECT_EQ(Child<QLabel>(bar, "lblCaption2")->x() - Child<QLabel>(bar, "lblCaption")->x(), ToPixels(40));
 
     QSignalSpy close(&bar, &uscMainTitleBar::CloseClicked);
     QSignalSpy minimise(&bar, &uscMainTitleBar::MinimisedClicked);
     QSignalSpy normal(&bar, &uscMainTitleBar::NormalClicked);
-    bar.imgClose->click();
-    bar.imgMinimise->click();
-    bar.imgNormal->click();
+    Child<QToolButton>(bar, "imgClose")->click();
+    Child<QToolButton>(bar, "imgMinimise")->click();
+    Child<QToolButton>(bar, "imgNormal")->click();
     EXPECT_EQ(close.count(), 1);
     EXPECT_EQ(minimise.count(), 1);
     EXPECT_EQ(normal.count(), 1);

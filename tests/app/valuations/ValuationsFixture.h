@@ -11,6 +11,7 @@
 #include "shell/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "valuations/modValuations.h"
 
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <memory>
+
+using testsupport::Child;
 
 namespace testsupport {
 
@@ -36,7 +39,7 @@ protected:
         item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);
         item->BeginEdit();
-        main->mobjCurrentItem = item;
+        main->SetCurrentItem(item);
     }
     void TearDown() override
     {
@@ -105,8 +108,8 @@ protected:
     static void ExpectError(ScriptedModalRunner& runner, const QString& module, const QString& procedure)
     {
         runner.Expect(QStringLiteral("frmError"), [module, procedure](QDialog& d) {
-            EXPECT_EQ(static_cast<frmError&>(d).txtModule->text(), module);
-            EXPECT_EQ(static_cast<frmError&>(d).txtProcedure->text(), procedure);
+            EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), module);
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), procedure);
             d.hide();
         });
     }

@@ -4,6 +4,7 @@
 
 #include "data/CArtist.h"
 #include "valuations/frmArtistLibrary.h"
+#include "support/Child.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+using testsupport::Child;
 
 namespace {
 
@@ -56,61 +59,61 @@ TEST_F(frmArtistLibraryTest, OpensOnTheCurrentItemsArtistOrElseTheFirstByName)
     Artist(QStringLiteral("Elsewhere"), QStringLiteral("19000101"), QStringLiteral("19500101"), AddCollection(QStringLiteral("Other"), 4));
     {
         frmArtistLibrary window;
-        EXPECT_EQ(Names(window.cmbArtists), (QStringList{QStringLiteral("Cuneo"), QStringLiteral("Hamilton Ellis")}));
-        EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Cuneo"));
-        EXPECT_EQ(window.lblDates->text(), Short(1907, 9, 1) + " - " + Short(1996, 1, 3));
-        EXPECT_FALSE(window.cmdApply->isEnabled());
-        EXPECT_TRUE(window.cmdPrint->isEnabled());
+        EXPECT_EQ(Names(Child<QComboBox>(window, "cmbArtists")), (QStringList{QStringLiteral("Cuneo"), QStringLiteral("Hamilton Ellis")}));
+        EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("Cuneo"));
+        EXPECT_EQ(Child<QLabel>(window, "lblDates")->text(), Short(1907, 9, 1) + " - " + Short(1996, 1, 3));
+        EXPECT_FALSE(Child<QPushButton>(window, "cmdApply")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
     }
     Db().Execute(QStringLiteral("UPDATE Items SET Artist = ? WHERE ID = ?"), {hamilton, itemId});
-    main->mobjCurrentItem->CancelEdit();
-    main->mobjCurrentItem = std::make_shared<CItem>();
-    main->mobjCurrentItem->Load(static_cast<qint32>(itemId), false, false);
+    main->CurrentItem()->CancelEdit();
+    main->SetCurrentItem(std::make_shared<CItem>());
+    main->CurrentItem()->Load(static_cast<qint32>(itemId), false, false);
     frmArtistLibrary window;
-    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Hamilton Ellis"));
+    EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("Hamilton Ellis"));
     // An empty from date is "Not Applicable".
-    EXPECT_TRUE(window.chkDOB->isChecked());
-    EXPECT_FALSE(window.dtDOB->isEnabled());
-    EXPECT_EQ(window.lblDates->text(), "- " + Short(1987, 1, 1));
+    EXPECT_TRUE(Child<QCheckBox>(window, "chkDOB")->isChecked());
+    EXPECT_FALSE(Child<QLineEdit>(window, "dtDOB")->isEnabled());
+    EXPECT_EQ(Child<QLabel>(window, "lblDates")->text(), "- " + Short(1987, 1, 1));
 }
 
 TEST_F(frmArtistLibraryTest, ANewArtistShowsTodayTwiceAndNotApplicableStoresAnEmptyDate)
 {
     frmArtistLibrary window;
-    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("(none)"));
-    EXPECT_FALSE(window.cmdRemove->isEnabled());
-    EXPECT_FALSE(window.cmdPrint->isEnabled());
-    EXPECT_FALSE(window.txtDescription->isEnabled());
+    EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("(none)"));
+    EXPECT_FALSE(Child<QPushButton>(window, "cmdRemove")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
+    EXPECT_FALSE(Child<QPlainTextEdit>(window, "txtDescription")->isEnabled());
     {
         ScriptedPrompter prompts;
         prompts.ExpectInput(QStringLiteral("New Library"), QStringLiteral("Please enter a name -"), QStringLiteral("Cuneo"));
-        window.cmdNew->click();
+        Child<QPushButton>(window, "cmdNew")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
     const QString today = Short(2026, 3, 10);
-    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Cuneo"));
-    EXPECT_EQ(window.dtDOB->text(), today);
-    EXPECT_EQ(window.dtDOD->text(), today);
-    EXPECT_FALSE(window.chkDOB->isChecked());
-    EXPECT_EQ(window.lblDates->text(), today + " - " + today);
-    EXPECT_TRUE(window.txtDescription->isEnabled());
+    EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("Cuneo"));
+    EXPECT_EQ(Child<QLineEdit>(window, "dtDOB")->text(), today);
+    EXPECT_EQ(Child<QLineEdit>(window, "dtDOD")->text(), today);
+    EXPECT_FALSE(Child<QCheckBox>(window, "chkDOB")->isChecked());
+    EXPECT_EQ(Child<QLabel>(window, "lblDates")->text(), today + " - " + today);
+    EXPECT_TRUE(Child<QPlainTextEdit>(window, "txtDescription")->isEnabled());
     const qint64 id = window.SelectedArtist();
     EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("CollectionID"), id).toLongLong(), collection);
 
-    window.chkDOD->click();
-    EXPECT_FALSE(window.dtDOD->isEnabled());
-    EXPECT_TRUE(window.cmdApply->isEnabled());
-    EXPECT_FALSE(window.cmdPrint->isEnabled());
-    window.cmdApply->click();
+    Child<QCheckBox>(window, "chkDOD")->click();
+    EXPECT_FALSE(Child<QLineEdit>(window, "dtDOD")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(window, "cmdApply")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
+    Child<QPushButton>(window, "cmdApply")->click();
     EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("DOD"), id).toString(), QString());
-    EXPECT_EQ(window.lblDates->text(), today + " - ");
-    EXPECT_TRUE(window.cmdPrint->isEnabled());
+    EXPECT_EQ(Child<QLabel>(window, "lblDates")->text(), today + " - ");
+    EXPECT_TRUE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
 
     // A date that is no date is refused at Apply.
-    window.dtDOB->setText(QStringLiteral("31/02/2026"));
+    Child<QLineEdit>(window, "dtDOB")->setText(QStringLiteral("31/02/2026"));
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Input Error"), QStringLiteral("From Date - Invalid date format."));
-    window.cmdApply->click();
+    Child<QPushButton>(window, "cmdApply")->click();
     EXPECT_TRUE(prompts.AllShown());
 }
 
@@ -123,8 +126,8 @@ TEST_F(frmArtistLibraryTest, AWidePictureIsFittedAndCentredAndAMissingOneIsRepor
         frmArtistLibrary window;
         const QRect shown = window.PictureRect();
         EXPECT_EQ(shown.size(), QSize(301, 75));
-        EXPECT_EQ(shown.top(), (window.pctBackDummy->height() - 75) / 2);
-        EXPECT_EQ(window.txtPath->text(), wide);
+        EXPECT_EQ(shown.top(), (Child<QLabel>(window, "pctBackDummy")->height() - 75) / 2);
+        EXPECT_EQ(Child<QLineEdit>(window, "txtPath")->text(), wide);
     }
     Db().Execute(QStringLiteral("UPDATE Artists SET Image = ? WHERE ID = ?"), {pictures.filePath(QStringLiteral("gone.jpg")), id});
     ScriptedPrompter prompts;
@@ -141,14 +144,14 @@ TEST_F(frmArtistLibraryTest, BrowseListsUpperCaseEndingsAndStoresThePathOnApply)
     frmArtistLibrary window;
     ScriptedChooser chooser;
     chooser.ExpectFile(small);
-    window.cmdBrowsePicture->click();
+    Child<QPushButton>(window, "cmdBrowsePicture")->click();
     ASSERT_EQ(chooser.FileChoices().size(), 1);
     EXPECT_TRUE(chooser.FileChoices().at(0).ignoreCase);
     EXPECT_EQ(chooser.FileChoices().at(0).title, QStringLiteral("Open Image File"));
     // A picture smaller than the box keeps its size.
     EXPECT_EQ(window.PictureRect().size(), QSize(120, 80));
-    EXPECT_EQ(window.txtPath->text(), small);
-    window.cmdApply->click();
+    EXPECT_EQ(Child<QLineEdit>(window, "txtPath")->text(), small);
+    Child<QPushButton>(window, "cmdApply")->click();
     EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("Image"), id).toString(), small);
 }
 
@@ -161,12 +164,12 @@ TEST_F(frmArtistLibraryTest, ARowWithNullNameAndDatesListsAsEmpty)
     Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES (NULL, ?, NULL, NULL)"), {collection});
     Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Cuneo', ?, '19070901', NULL)"), {collection});
     frmArtistLibrary window;
-    EXPECT_EQ(Names(window.cmbArtists), (QStringList{QString(), QStringLiteral("Cuneo")}));
-    EXPECT_TRUE(window.chkDOB->isChecked());
-    EXPECT_TRUE(window.chkDOD->isChecked());
-    window.cmbArtists->setCurrentIndex(1);
-    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("Cuneo"));
-    EXPECT_TRUE(window.chkDOD->isChecked());
+    EXPECT_EQ(Names(Child<QComboBox>(window, "cmbArtists")), (QStringList{QString(), QStringLiteral("Cuneo")}));
+    EXPECT_TRUE(Child<QCheckBox>(window, "chkDOB")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(window, "chkDOD")->isChecked());
+    Child<QComboBox>(window, "cmbArtists")->setCurrentIndex(1);
+    EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("Cuneo"));
+    EXPECT_TRUE(Child<QCheckBox>(window, "chkDOD")->isChecked());
 }
 
 TEST_F(frmArtistLibraryTest, UnappliedEditsAreDiscardedAndRemovingTheLastEmptiesTheWindow)
@@ -174,23 +177,23 @@ TEST_F(frmArtistLibraryTest, UnappliedEditsAreDiscardedAndRemovingTheLastEmpties
     const qint64 cuneo = Artist(QStringLiteral("Cuneo"));
     Artist(QStringLiteral("Ellis"));
     frmArtistLibrary window;
-    window.txtDescription->setPlainText(QStringLiteral("not applied"));
-    window.cmbArtists->setCurrentIndex(1);
-    window.cmbArtists->setCurrentIndex(0);
-    EXPECT_EQ(window.txtDescription->toPlainText(), QString());
+    Child<QPlainTextEdit>(window, "txtDescription")->setPlainText(QStringLiteral("not applied"));
+    Child<QComboBox>(window, "cmbArtists")->setCurrentIndex(1);
+    Child<QComboBox>(window, "cmbArtists")->setCurrentIndex(0);
+    EXPECT_EQ(Child<QPlainTextEdit>(window, "txtDescription")->toPlainText(), QString());
     EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("Description"), cuneo).toString(), QString());
 
     for (int i = 0; i < 2; ++i) {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this library record?"),
                        QStringLiteral("Yes"));
-        window.cmdRemove->click();
+        Child<QPushButton>(window, "cmdRemove")->click();
     }
-    EXPECT_EQ(window.cmbArtists->count(), 0);
-    EXPECT_EQ(window.lblArtist->text(), QStringLiteral("(none)"));
-    EXPECT_EQ(window.lblDates->text(), QStringLiteral("(none)"));
-    EXPECT_FALSE(window.cmdRemove->isEnabled());
-    EXPECT_FALSE(window.cmdPrint->isEnabled());
+    EXPECT_EQ(Child<QComboBox>(window, "cmbArtists")->count(), 0);
+    EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("(none)"));
+    EXPECT_EQ(Child<QLabel>(window, "lblDates")->text(), QStringLiteral("(none)"));
+    EXPECT_FALSE(Child<QPushButton>(window, "cmdRemove")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
     EXPECT_EQ(window.SelectedArtist(), 0);
 }
 

@@ -6,11 +6,14 @@
 #include "valuations/frmCostSchedule.h"
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/uscCostSchedule.h"
+#include "support/Child.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+using testsupport::Child;
 
 namespace {
 
@@ -53,11 +56,11 @@ TEST_F(frmCostScheduleTest, TheBalanceIsBlackAboveZeroAndRedOtherwise)
         Db().Execute(QStringLiteral("DELETE FROM CostSchedule"));
         Entry(100, c.actual);
         auto window = Open();
-        uscCostSchedule* list = window->uscCostSchedule1;
-        EXPECT_EQ(list->lblTotBudget->text(), Money(100));
-        EXPECT_EQ(list->lblTotActual->text(), Money(c.actual));
-        EXPECT_EQ(list->lblBalance->text(), Money(c.balance));
-        EXPECT_EQ(list->lblBalance->palette().color(QPalette::WindowText), c.colour);
+        uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
+        EXPECT_EQ(Child<QLabel>(*list, "lblTotBudget")->text(), Money(100));
+        EXPECT_EQ(Child<QLabel>(*list, "lblTotActual")->text(), Money(c.actual));
+        EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->text(), Money(c.balance));
+        EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->palette().color(QPalette::WindowText), c.colour);
     }
 }
 
@@ -65,60 +68,60 @@ TEST_F(frmCostScheduleTest, RowsShowTheEntriesAndAnEmptyScheduleHasNothingToEdit
 {
     {
         auto window = Open();
-        uscCostSchedule* list = window->uscCostSchedule1;
-        EXPECT_EQ(window->lblPennet->text(), QStringLiteral("Mallard"));
-        EXPECT_EQ(list->lstCosts->topLevelItemCount(), 0);
-        EXPECT_EQ(list->lblBalance->text(), Money(0));
-        EXPECT_EQ(list->lblBalance->palette().color(QPalette::WindowText), QColor(Qt::red));
-        EXPECT_FALSE(list->cmdEdit->isEnabled());
-        EXPECT_FALSE(list->cmdRemove->isEnabled());
-        EXPECT_TRUE(list->cmdAdd->isEnabled());
+        uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
+        EXPECT_EQ(Child<QLabel>(*window, "lblPennet")->text(), QStringLiteral("Mallard"));
+        EXPECT_EQ(Child<QTreeWidget>(*list, "lstCosts")->topLevelItemCount(), 0);
+        EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->text(), Money(0));
+        EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_FALSE(Child<QPushButton>(*list, "cmdEdit")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(*list, "cmdRemove")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(*list, "cmdAdd")->isEnabled());
     }
     Entry(100, 40, QStringLiteral("Ask the painter"));
     Entry(20, 0, QString(), QStringLiteral("20260401"));
     auto window = Open();
-    uscCostSchedule* list = window->uscCostSchedule1;
-    EXPECT_EQ(Row(list->lstCosts, 0),
+    uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
+    EXPECT_EQ(Row(Child<QTreeWidget>(*list, "lstCosts"), 0),
               (QStringList{Short(2026, 2, 1), QStringLiteral("Repaint"), Money(100), Money(40), QStringLiteral("Ask the painter")}));
     // Only a follow-up date: the follow-up cell stays empty.
-    EXPECT_EQ(Row(list->lstCosts, 1).value(4), QString());
-    EXPECT_EQ(list->lblTotBudget->text(), Money(120));
-    EXPECT_TRUE(list->cmdEdit->isEnabled());
+    EXPECT_EQ(Row(Child<QTreeWidget>(*list, "lstCosts"), 1).value(4), QString());
+    EXPECT_EQ(Child<QLabel>(*list, "lblTotBudget")->text(), Money(120));
+    EXPECT_TRUE(Child<QPushButton>(*list, "cmdEdit")->isEnabled());
 }
 
 TEST_F(frmCostScheduleTest, AddingSavesOrCancelsAndEditingAlwaysRefills)
 {
     auto window = Open();
-    uscCostSchedule* list = window->uscCostSchedule1;
+    uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmCostSchedule"), [this](QDialog& d) {
             auto& dialog = static_cast<frmCostSchedule&>(d);
-            EXPECT_EQ(dialog.SSTab1->currentIndex(), 0);
-            EXPECT_EQ(dialog.dtCreated->text(), Short(2026, 3, 10));
-            EXPECT_EQ(dialog.txtBudget->text(), Money(0));
-            EXPECT_TRUE(dialog.cmdApply->isEnabled());
-            dialog.cmdCancel->click();
+            EXPECT_EQ(Child<QTabWidget>(dialog, "SSTab1")->currentIndex(), 0);
+            EXPECT_EQ(Child<QLineEdit>(dialog, "dtCreated")->text(), Short(2026, 3, 10));
+            EXPECT_EQ(Child<QLineEdit>(dialog, "txtBudget")->text(), Money(0));
+            EXPECT_TRUE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
+            Child<QPushButton>(dialog, "cmdCancel")->click();
             EXPECT_TRUE(dialog.Cancelled());
         });
-        list->cmdAdd->click();
+        Child<QPushButton>(*list, "cmdAdd")->click();
     }
     EXPECT_EQ(Entries(), 0);
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
             auto& dialog = static_cast<frmCostSchedule&>(d);
-            dialog.txtDetails->setPlainText(QStringLiteral("New tender"));
-            Enter(dialog.txtBudget, QStringLiteral("75"));
-            dialog.cmdApply->click();
+            Child<QPlainTextEdit>(dialog, "txtDetails")->setPlainText(QStringLiteral("New tender"));
+            Enter(Child<QLineEdit>(dialog, "txtBudget"), QStringLiteral("75"));
+            Child<QPushButton>(dialog, "cmdApply")->click();
             EXPECT_FALSE(dialog.Cancelled());
-            EXPECT_EQ(dialog.cmdCancel->text(), QStringLiteral("Close"));
+            EXPECT_EQ(Child<QPushButton>(dialog, "cmdCancel")->text(), QStringLiteral("Close"));
         });
-        list->cmdAdd->click();
+        Child<QPushButton>(*list, "cmdAdd")->click();
     }
     ASSERT_EQ(Entries(), 1);
-    EXPECT_EQ(Column(list->lstCosts, 1), QStringList{QStringLiteral("New tender")});
-    EXPECT_EQ(list->lblTotBudget->text(), Money(75));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*list, "lstCosts"), 1), QStringList{QStringLiteral("New tender")});
+    EXPECT_EQ(Child<QLabel>(*list, "lblTotBudget")->text(), Money(75));
     const qint64 id = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM CostSchedule")).toLongLong();
     EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("CreatedDate"), id).toString(), QStringLiteral("20260310"));
 
@@ -128,23 +131,23 @@ TEST_F(frmCostScheduleTest, AddingSavesOrCancelsAndEditingAlwaysRefills)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
             auto& dialog = static_cast<frmCostSchedule&>(d);
-            EXPECT_EQ(dialog.cmdCancel->text(), QStringLiteral("Close"));
-            dialog.txtFollowUpDetails->setPlainText(QStringLiteral("not kept"));
-            dialog.cmdCancel->click();
+            EXPECT_EQ(Child<QPushButton>(dialog, "cmdCancel")->text(), QStringLiteral("Close"));
+            Child<QPlainTextEdit>(dialog, "txtFollowUpDetails")->setPlainText(QStringLiteral("not kept"));
+            Child<QPushButton>(dialog, "cmdCancel")->click();
             EXPECT_FALSE(dialog.Cancelled());
         });
-        list->cmdEdit->click();
+        Child<QPushButton>(*list, "cmdEdit")->click();
     }
-    EXPECT_EQ(Column(list->lstCosts, 1), QStringList{QStringLiteral("Changed elsewhere")});
+    EXPECT_EQ(Column(Child<QTreeWidget>(*list, "lstCosts"), 1), QStringList{QStringLiteral("Changed elsewhere")});
     EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("FollowUpDetails"), id).toString(), QString());
 
     // Remove asks first.
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to remove this cost entry?"),
                    QStringLiteral("Yes"));
-    list->cmdRemove->click();
+    Child<QPushButton>(*list, "cmdRemove")->click();
     EXPECT_EQ(Entries(), 0);
-    EXPECT_EQ(list->lstCosts->topLevelItemCount(), 0);
+    EXPECT_EQ(Child<QTreeWidget>(*list, "lstCosts")->topLevelItemCount(), 0);
 }
 
 TEST_F(frmCostScheduleTest, TheEntryDialogKeepsAmountsAndRefusesBadDates)
@@ -154,15 +157,15 @@ TEST_F(frmCostScheduleTest, TheEntryDialogKeepsAmountsAndRefusesBadDates)
     entry->Load(static_cast<qint32>(id));
     entry->BeginEdit();
     frmCostSchedule dialog;
-    dialog.cmdCancel->setText(QStringLiteral("Close"));
+    Child<QPushButton>(dialog, "cmdCancel")->setText(QStringLiteral("Close"));
     dialog.SetCostSchedule(entry);
 
     // Not a number: the entry keeps its budget and the box shows it.
-    Enter(dialog.txtBudget, QStringLiteral("abc"));
-    EXPECT_EQ(dialog.txtBudget->text(), Money(100));
+    Enter(Child<QLineEdit>(dialog, "txtBudget"), QStringLiteral("abc"));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtBudget")->text(), Money(100));
     EXPECT_EQ(entry->Budget(), platform::Currency::FromDouble(100));
     // The box's own currency text reads back.
-    Enter(dialog.txtActual, Money(1234.5));
+    Enter(Child<QLineEdit>(dialog, "txtActual"), Money(1234.5));
     EXPECT_EQ(entry->Actual(), platform::Currency::FromDouble(1234.5));
 
     struct Case {
@@ -176,18 +179,18 @@ TEST_F(frmCostScheduleTest, TheEntryDialogKeepsAmountsAndRefusesBadDates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice.toStdString());
-        dialog.dtCreated->setText(c.created);
-        dialog.dtFollowUp->setText(c.followUp);
+        Child<QLineEdit>(dialog, "dtCreated")->setText(c.created);
+        Child<QLineEdit>(dialog, "dtFollowUp")->setText(c.followUp);
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Input Error"), c.notice);
-        dialog.cmdApply->click();
+        Child<QPushButton>(dialog, "cmdApply")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
     // An emptied follow-up date is stored empty.
-    dialog.dtCreated->setText(Short(2026, 2, 1));
-    dialog.dtFollowUp->setText(Short(2026, 5, 1));
-    dialog.dtFollowUp->clear();
-    dialog.cmdApply->click();
+    Child<QLineEdit>(dialog, "dtCreated")->setText(Short(2026, 2, 1));
+    Child<QLineEdit>(dialog, "dtFollowUp")->setText(Short(2026, 5, 1));
+    Child<QLineEdit>(dialog, "dtFollowUp")->clear();
+    Child<QPushButton>(dialog, "cmdApply")->click();
     EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("FollowUpDate"), id).toString(), QString());
     EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Actual"), id), 1234.5);
     EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Budget"), id), 100);
@@ -198,7 +201,7 @@ TEST_F(frmCostScheduleTest, TheReportButtonWithoutTheReportStudioEndsInTheErrorW
     auto window = Open();
     ScriptedModalRunner runner;
     ExpectError(runner, QStringLiteral("frmPennetCostSchedule"), QStringLiteral("cmdPrint_Click"));
-    window->cmdPrint->click();
+    Child<QPushButton>(*window, "cmdPrint")->click();
     EXPECT_EQ(runner.Shown(), 1);
 }
 

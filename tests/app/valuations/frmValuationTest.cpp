@@ -6,12 +6,15 @@
 #include "data/CValuation.h"
 #include "valuations/frmValuation.h"
 #include "valuations/frmValuationHistory.h"
+#include "support/Child.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+using testsupport::Child;
 
 namespace {
 
@@ -46,26 +49,26 @@ TEST_F(frmValuationTest, AnItemsFirstValuationComesTickedAsCurrentAndIsStored)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmValuation"), [this](QDialog& d) {
         auto& dialog = static_cast<frmValuation&>(d);
-        EXPECT_EQ(dialog.dtValuationDate->text(), Short(2026, 3, 10));
-        EXPECT_EQ(dialog.lstTypes->currentItem()->text(0), QStringLiteral("(not specified)"));
-        EXPECT_TRUE(dialog.optFixed->isChecked());
-        EXPECT_EQ(dialog.txtAmount->text(), Money(0));
-        EXPECT_TRUE(dialog.chkPresent->isChecked());
+        EXPECT_EQ(Child<QLineEdit>(dialog, "dtValuationDate")->text(), Short(2026, 3, 10));
+        EXPECT_EQ(Child<QTreeWidget>(dialog, "lstTypes")->currentItem()->text(0), QStringLiteral("(not specified)"));
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "optFixed")->isChecked());
+        EXPECT_EQ(Child<QLineEdit>(dialog, "txtAmount")->text(), Money(0));
+        EXPECT_TRUE(Child<QCheckBox>(dialog, "chkPresent")->isChecked());
         EXPECT_TRUE(dialog.Valuation()->ValuationPresent());
-        EXPECT_TRUE(dialog.cmdApply->isEnabled());
-        Enter(dialog.txtAmount, QStringLiteral("250"));
-        dialog.cmdApply->click();
+        EXPECT_TRUE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
+        Enter(Child<QLineEdit>(dialog, "txtAmount"), QStringLiteral("250"));
+        Child<QPushButton>(dialog, "cmdApply")->click();
         EXPECT_TRUE(dialog.Changed());
     });
-    history.cmdValuationNew->click();
+    Child<QPushButton>(history, "cmdValuationNew")->click();
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_EQ(PresentCount(), 1);
-    EXPECT_EQ(Column(history.lstPresent, 3), QStringList{Money(250)});
+    EXPECT_EQ(Column(Child<QTreeWidget>(history, "lstPresent"), 3), QStringList{Money(250)});
 
     // A new valuation without a tick: Save is off until something changes.
     auto dialog = New();
-    EXPECT_FALSE(dialog->chkPresent->isChecked());
-    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>(*dialog, "chkPresent")->isChecked());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
 }
 
 TEST_F(frmValuationTest, SavingANewCurrentValuationLeavesExactlyOne)
@@ -74,9 +77,9 @@ TEST_F(frmValuationTest, SavingANewCurrentValuationLeavesExactlyOne)
     Valuation(QStringLiteral("20250101"), 100, true);
     Valuation(QStringLiteral("20250601"), 120, true);
     auto dialog = New();
-    dialog->chkPresent->setChecked(true);
-    Enter(dialog->txtAmount, QStringLiteral("150"));
-    dialog->cmdApply->click();
+    Child<QCheckBox>(*dialog, "chkPresent")->setChecked(true);
+    Enter(Child<QLineEdit>(*dialog, "txtAmount"), QStringLiteral("150"));
+    Child<QPushButton>(*dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog->Changed());
     EXPECT_EQ(PresentCount(), 1);
     const qint64 newest = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM ValuationHistory")).toLongLong();
@@ -84,10 +87,10 @@ TEST_F(frmValuationTest, SavingANewCurrentValuationLeavesExactlyOne)
 
     // Saving the current valuation itself keeps it current.
     auto again = Edit(newest);
-    again->txtNotes->setPlainText(QStringLiteral("checked"));
+    Child<QPlainTextEdit>(*again, "txtNotes")->setPlainText(QStringLiteral("checked"));
     QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(again->txtNotes, &out);
-    again->cmdApply->click();
+    QApplication::sendEvent(Child<QPlainTextEdit>(*again, "txtNotes"), &out);
+    Child<QPushButton>(*again, "cmdApply")->click();
     EXPECT_EQ(PresentCount(), 1);
     EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationNotes"), newest).toString(), QStringLiteral("checked"));
 }
@@ -97,11 +100,11 @@ TEST_F(frmValuationTest, AFailedWriteKeepsThePreviousCurrentValuation)
     const qint64 current = Valuation(QStringLiteral("20250101"), 100, true);
     Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ValuationHistory BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto dialog = New();
-    dialog->chkPresent->setChecked(true);
+    Child<QCheckBox>(*dialog, "chkPresent")->setChecked(true);
     {
         ScriptedModalRunner runner;
         ExpectError(runner, QStringLiteral("frmValuation"), QStringLiteral("cmdApply_Click"));
-        dialog->cmdApply->click();
+        Child<QPushButton>(*dialog, "cmdApply")->click();
         EXPECT_EQ(runner.Shown(), 1);
     }
     Db().Execute(QStringLiteral("DROP TRIGGER refuse"));
@@ -126,17 +129,17 @@ TEST_F(frmValuationTest, RangesAreCheckedBeforeSaving)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lower.toStdString() + " / " + c.upper.toStdString());
         auto dialog = New();
-        dialog->optRange->setChecked(true);
-        EXPECT_TRUE(dialog->txtUpper->isEnabled());
-        EXPECT_FALSE(dialog->txtAmount->isEnabled());
+        Child<QRadioButton>(*dialog, "optRange")->setChecked(true);
+        EXPECT_TRUE(Child<QLineEdit>(*dialog, "txtUpper")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(*dialog, "txtAmount")->isEnabled());
         if (!c.lower.isEmpty())
-            Enter(dialog->txtLower, c.lower);
+            Enter(Child<QLineEdit>(*dialog, "txtLower"), c.lower);
         if (!c.upper.isEmpty())
-            Enter(dialog->txtUpper, c.upper);
+            Enter(Child<QLineEdit>(*dialog, "txtUpper"), c.upper);
         ScriptedPrompter prompts;
         if (!c.notice.isEmpty())
             prompts.Expect(QStringLiteral("Warning"), c.notice);
-        dialog->cmdApply->click();
+        Child<QPushButton>(*dialog, "cmdApply")->click();
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_EQ(dialog->Changed(), c.notice.isEmpty());
     }
@@ -149,31 +152,31 @@ TEST_F(frmValuationTest, DatesAfterTodayAndNewerValuationsAskFirst)
 {
     // Tomorrow asks; No disables Save and writes nothing. Today does not ask.
     auto dialog = New();
-    dialog->dtValuationDate->setText(Short(2026, 3, 11));
+    Child<QLineEdit>(*dialog, "dtValuationDate")->setText(Short(2026, 3, 11));
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Warning"), QStringLiteral("The valuation date is in the future. Continue to save?"),
                        QStringLiteral("No"));
-        dialog->cmdApply->click();
+        Child<QPushButton>(*dialog, "cmdApply")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
-    EXPECT_FALSE(dialog->cmdApply->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
     EXPECT_FALSE(dialog->Changed());
-    dialog->dtValuationDate->setText(Short(2026, 3, 10));
-    EXPECT_TRUE(dialog->cmdApply->isEnabled());
-    dialog->cmdApply->click();
+    Child<QLineEdit>(*dialog, "dtValuationDate")->setText(Short(2026, 3, 10));
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
+    Child<QPushButton>(*dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog->Changed());
 
     // Marking a 2001 valuation current when one of 2003 exists asks once.
     Valuation(QStringLiteral("20030101"), 80);
     const qint64 old = Valuation(QStringLiteral("20010101"), 50);
     auto edit = Edit(old);
-    edit->chkPresent->setChecked(true);
+    Child<QCheckBox>(*edit, "chkPresent")->setChecked(true);
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Confirmation"),
                    QStringLiteral("Other valuations have a date more recent than the specified present valuation. Continue to save?"),
                    QStringLiteral("Yes"));
-    edit->cmdApply->click();
+    Child<QPushButton>(*edit, "cmdApply")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(edit->Changed());
 }
@@ -183,20 +186,20 @@ TEST_F(frmValuationTest, AnUnknownStoredTypeNeitherBreaksTheDialogNorDropsEdits)
     const qint64 id = Valuation(QStringLiteral("20250101"), 100, false, 77);
     auto dialog = Edit(id);
     EXPECT_FALSE(dialog->Filling());
-    EXPECT_EQ(dialog->lstTypes->currentItem()->text(0), QStringLiteral("(not specified)"));
-    Enter(dialog->txtAmount, QStringLiteral("125.5"));
-    dialog->cmdApply->click();
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstTypes")->currentItem()->text(0), QStringLiteral("(not specified)"));
+    Enter(Child<QLineEdit>(*dialog, "txtAmount"), QStringLiteral("125.5"));
+    Child<QPushButton>(*dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog->Changed());
     EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("ValuationHistory"), QStringLiteral("Amount"), id), 125.5);
     EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), id).toInt(), 77);
 
     // Picking a listed type stores it; "(not specified)" changes nothing.
     auto again = Edit(id);
-    QTreeWidgetItem* market = again->lstTypes->findItems(QStringLiteral("Market value"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* market = Child<QTreeWidget>(*again, "lstTypes")->findItems(QStringLiteral("Market value"), Qt::MatchExactly).value(0);
     ASSERT_NE(market, nullptr);
-    emit again->lstTypes->itemClicked(market, 0);
-    emit again->lstTypes->itemClicked(again->lstTypes->topLevelItem(0), 0);
-    again->cmdApply->click();
+    emit Child<QTreeWidget>(*again, "lstTypes")->itemClicked(market, 0);
+    emit Child<QTreeWidget>(*again, "lstTypes")->itemClicked(Child<QTreeWidget>(*again, "lstTypes")->topLevelItem(0), 0);
+    Child<QPushButton>(*again, "cmdApply")->click();
     EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), id).toInt(),
               Db().Scalar(QStringLiteral("SELECT ID FROM ValuationTypes WHERE Name = 'Market value'")).toInt());
 }
@@ -205,30 +208,30 @@ TEST_F(frmValuationTest, AmountsAreReadAsTheBoxesShowThem)
 {
     auto dialog = New();
     // The box's own currency text reads back as the same amount.
-    Enter(dialog->txtAmount, Money(1234.5));
+    Enter(Child<QLineEdit>(*dialog, "txtAmount"), Money(1234.5));
     EXPECT_EQ(dialog->Valuation()->Amount(), platform::Currency::FromDouble(1234.5));
-    EXPECT_EQ(dialog->txtAmount->text(), Money(1234.5));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtAmount")->text(), Money(1234.5));
     // Text that is no number is 0.
-    Enter(dialog->txtAmount, QStringLiteral("abc"));
-    EXPECT_EQ(dialog->txtAmount->text(), Money(0));
+    Enter(Child<QLineEdit>(*dialog, "txtAmount"), QStringLiteral("abc"));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtAmount")->text(), Money(0));
     EXPECT_EQ(dialog->Valuation()->Amount(), platform::Currency());
     // A number beyond money is refused and the amount kept.
-    Enter(dialog->txtAmount, QStringLiteral("75"));
+    Enter(Child<QLineEdit>(*dialog, "txtAmount"), QStringLiteral("75"));
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."));
-    Enter(dialog->txtAmount, QStringLiteral("1e20"));
+    Enter(Child<QLineEdit>(*dialog, "txtAmount"), QStringLiteral("1e20"));
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(dialog->Valuation()->Amount(), platform::Currency::FromDouble(75));
-    EXPECT_EQ(dialog->txtAmount->text(), Money(75));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtAmount")->text(), Money(75));
 }
 
 TEST_F(frmValuationTest, TheDateBoxTakesOnlyDateCharacters)
 {
     auto dialog = New();
     dialog->show();
-    dialog->dtValuationDate->clear();
-    QTest::keyClicks(dialog->dtValuationDate, QStringLiteral("1a2/b3"));
-    EXPECT_EQ(dialog->dtValuationDate->text(), QStringLiteral("12/3"));
+    Child<QLineEdit>(*dialog, "dtValuationDate")->clear();
+    QTest::keyClicks(Child<QLineEdit>(*dialog, "dtValuationDate"), QStringLiteral("1a2/b3"));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "dtValuationDate")->text(), QStringLiteral("12/3"));
     // A partly typed date leaves the stored one.
     EXPECT_EQ(dialog->Valuation()->ValuationDate(), QStringLiteral("20260310"));
 }
