@@ -10,6 +10,7 @@
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <stdexcept>
 
+using testsupport::Child;
 using testsupport::RecordingLauncher;
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
@@ -98,9 +100,9 @@ protected:
         collection = AddCollection(QStringLiteral("Trains"), 4, 1);
         mallard = AddItem(collection, QStringLiteral("Mallard"));
         scotsman = AddItem(collection, QStringLiteral("Scotsman"));
-        main->cmdButton[static_cast<size_t>(frmMain::Inventory)]->click();
-        main->uscCollections1->ChooseCollection(collection);
-        ASSERT_TRUE(main->mobjCurrentItem);
+        Child<QToolButton>(*main, "cmdButton0")->click();  // Inventory
+        Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(collection);
+        ASSERT_TRUE(main->CurrentItem());
     }
     void TearDown() override
     {
@@ -133,7 +135,7 @@ protected:
         launcher.opened.clear();
         return all;
     }
-    void MakeChanges() { main->mobjCurrentItem->SetTitle(QStringLiteral("Sir Nigel Gresley")); }
+    void MakeChanges() { main->CurrentItem()->SetTitle(QStringLiteral("Sir Nigel Gresley")); }
     void ExpectSaveQuestion(const QString& answer)
     {
         prompts
@@ -153,7 +155,7 @@ protected:
     }
     QString Menu(const char* menuTool) const
     {
-        return Band(main->ActiveBar1->Tool(QString::fromLatin1(menuTool))->menu()->actions());
+        return Band(main->Tools().Tool(QString::fromLatin1(menuTool))->menu()->actions());
     }
 
     struct {
@@ -181,7 +183,7 @@ protected:
 
 TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
 {
-    EXPECT_EQ(Band(main->ActiveBar1->MenuBar()->actions()),
+    EXPECT_EQ(Band(main->Tools().MenuBar()->actions()),
               QStringLiteral("mnuItems mnuConfigure mnuPages mnuPref mnuMedia mnuSearch mnuHelp"));
     EXPECT_EQ(Menu("mnuItems"), QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuPrint mnuFileExit"));
     EXPECT_EQ(Menu("mnuConfigure"),
@@ -193,7 +195,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
         QStringLiteral("mnuMultiAddPhotograph mnuMultiAddVideoClip mnuMultiAddVoiceRecording mnuMultiAddDocument"));
     EXPECT_EQ(Menu("mnuSearch"), QStringLiteral("mnuSearchandReport mnuTextSearch mnuConfigureFilter"));
     EXPECT_EQ(Menu("mnuHelp"), QStringLiteral("mnuContents mnuGettingStarted - mnuHelpAbout mnuHelpHomepage"));
-    EXPECT_EQ(Band(main->ActiveBar1->ToolBar()->actions()),
+    EXPECT_EQ(Band(main->Tools().ToolBar()->actions()),
               QStringLiteral("~ btnAdd btnApply - btnPrint - btnCollections - btnSearch btnTextualSearch btnFilter - ~ "
                              "cmbOrderBy ~ btnAZ btnZA"));
 
@@ -252,7 +254,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
         {"btnAddPhoto", "Add Photograph", nullptr},
         {"btnAddDocument", "Document", "Add Document"},
     };
-    const platform::ui::ToolBands& bar = *main->ActiveBar1;
+    const platform::ui::ToolBands& bar = main->Tools();
     for (const auto& t : texts) {
         const QString tool = QString::fromLatin1(t.tool);
         ASSERT_TRUE(bar.HasTool(tool)) << t.tool;
@@ -325,15 +327,15 @@ TEST_F(frmMainCommandsTest, EachCommandReachesItsWindowAndAsksFirstWhereItShould
             ExpectSaveQuestion(QStringLiteral("Cancel"));
             main->ActiveBar1_Click(tool);
             EXPECT_TRUE(Take().isEmpty()) << c.tool;
-            EXPECT_TRUE(main->mobjCurrentItem->IsDirty()) << c.tool;
+            EXPECT_TRUE(main->CurrentItem()->IsDirty()) << c.tool;
             ExpectSaveQuestion(QStringLiteral("No"));
         }
         main->ActiveBar1_Click(tool);
         EXPECT_TRUE(prompts.AllShown()) << c.tool;
         EXPECT_EQ(Take(), expected) << c.tool;
         EXPECT_FALSE(Session::Current().BusyMark) << c.tool;
-        main->mobjCurrentItem->CancelEdit();
-        main->mobjCurrentItem->BeginEdit();
+        main->CurrentItem()->CancelEdit();
+        main->CurrentItem()->BeginEdit();
     }
 
     // A click on the bar arrives at the same dispatch; with no earlier
@@ -341,7 +343,7 @@ TEST_F(frmMainCommandsTest, EachCommandReachesItsWindowAndAsksFirstWhereItShould
     modWindows::FreeTextMatchesFound = false;
     prompts.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
                         QStringLiteral("A4 "));
-    main->ActiveBar1->Click(QStringLiteral("btnTextualSearch"));
+    main->Tools().Click(QStringLiteral("btnTextualSearch"));
     EXPECT_EQ(Take(), QStringList{QStringLiteral("textual search A4")});
 }
 
@@ -352,11 +354,11 @@ TEST_F(frmMainCommandsTest, CommandsThatActOnTheMainWindow)
     ExpectSaveQuestion(QStringLiteral("No"));
     main->ActiveBar1_Click(QStringLiteral("P000002000002"));
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000002000002"));
-    ASSERT_TRUE(main->mobjCurrentItem);
-    EXPECT_EQ(main->mobjCurrentItem->ID(), scotsman);
+    ASSERT_TRUE(main->CurrentItem());
+    EXPECT_EQ(main->CurrentItem()->ID(), scotsman);
 
     // Apply saves the item.
-    main->mobjCurrentItem->SetTitle(QStringLiteral("Flying Scotsman"));
+    main->CurrentItem()->SetTitle(QStringLiteral("Flying Scotsman"));
     main->ActiveBar1_Click(QStringLiteral("btnApply"));
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {scotsman}).toString(),
               QStringLiteral("Flying Scotsman"));
@@ -364,18 +366,18 @@ TEST_F(frmMainCommandsTest, CommandsThatActOnTheMainWindow)
     // Ascending and descending: each button is disabled while its direction is in force.
     main->ActiveBar1_Click(QStringLiteral("btnZA"));
     EXPECT_EQ(Session::Current().SortDirection, QStringLiteral("DESC"));
-    EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
+    EXPECT_FALSE(main->Tools().IsEnabled(QStringLiteral("btnZA")));
+    EXPECT_TRUE(main->Tools().IsEnabled(QStringLiteral("btnAZ")));
     main->ActiveBar1_Click(QStringLiteral("btnAZ"));
     EXPECT_EQ(Session::Current().SortDirection, QStringLiteral("ASC"));
-    EXPECT_FALSE(main->ActiveBar1->IsEnabled(QStringLiteral("btnAZ")));
-    EXPECT_TRUE(main->ActiveBar1->IsEnabled(QStringLiteral("btnZA")));
+    EXPECT_FALSE(main->Tools().IsEnabled(QStringLiteral("btnAZ")));
+    EXPECT_TRUE(main->Tools().IsEnabled(QStringLiteral("btnZA")));
 
     // Close (full-window mode) enables the menus again.
     modGeneral::DisableMenus();
     main->ActiveBar1_Click(QStringLiteral("mnuClose"));
     for (const char* tool : {"mnuItems", "btnAdd", "btnSearch", "cmbOrderBy"})
-        EXPECT_TRUE(main->ActiveBar1->IsEnabled(QString::fromLatin1(tool))) << tool;
+        EXPECT_TRUE(main->Tools().IsEnabled(QString::fromLatin1(tool))) << tool;
 
     // Delete asks for its own confirmation.
     prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
@@ -390,11 +392,11 @@ TEST_F(frmMainCommandsTest, CommandsThatActOnTheMainWindow)
     MakeChanges();
     ExpectSaveQuestion(QStringLiteral("Cancel"));
     main->ActiveBar1_Click(QStringLiteral("btnCollections"));
-    EXPECT_EQ(main->VisibleView(), main->picDetails);
+    EXPECT_EQ(main->VisibleView(), Child<QWidget>(*main, "picDetails"));
     EXPECT_EQ(Session::Current().ItemFilter->Title(), QStringLiteral("A4"));
     ExpectSaveQuestion(QStringLiteral("No"));
     main->ActiveBar1_Click(QStringLiteral("mnuConfigureCollections"));
-    EXPECT_EQ(main->VisibleView(), main->uscCollections1);
+    EXPECT_EQ(main->VisibleView(), Child<uscCollections>(*main, "uscCollections1"));
     EXPECT_TRUE(Session::Current().ItemFilter->Title().isEmpty());
     EXPECT_FALSE(modWindows::FreeTextMatchesFound);
 }
@@ -450,8 +452,8 @@ TEST_F(frmMainCommandsTest, AFailingCommandIsReportedAndLeavesTheBarWorking)
         QString description;
         ScriptedModalRunner windows;
         windows.Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
-            description = static_cast<frmError&>(dialog).txtDescription->toPlainText();
-            static_cast<frmError&>(dialog).cmdClose->click();
+            description = Child<QPlainTextEdit>(dialog, "txtDescription")->toPlainText();
+            Child<QPushButton>(dialog, "cmdClose")->click();
         });
         main->setEnabled(false);
         main->ActiveBar1_Click(QStringLiteral("btnSearch"));
