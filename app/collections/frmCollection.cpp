@@ -16,6 +16,7 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
+#include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/TextList.h"
 
@@ -99,6 +100,7 @@ void ClearSilently(QComboBox* box)
 frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmCollection"));
+    modGeneral::RegisterLoadedWindow(this);
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     setFixedSize(ToPixels(kAddWidth), ToPixels(kHeight));
 

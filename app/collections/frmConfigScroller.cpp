@@ -14,6 +14,7 @@
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modGlobals.h"
+#include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
 
@@ -79,6 +80,7 @@ int StoredNumber(const char* column)
 frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmConfigScroller"));
+    modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     if (parent)

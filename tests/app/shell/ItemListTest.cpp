@@ -421,12 +421,13 @@ TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
     Open(coll);
     auto pageText = [&] { return Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->Document()->Body()->InnerText(); };
     EXPECT_TRUE(pageText().contains(QStringLiteral("Railway company"))) << pageText().toStdString();
+    const auto savedCaptions = modWindows::Captions;
     modWindows::Captions = [&] {
         Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Operator' WHERE CollectionID = ? AND FieldName = 'Category'"), {coll});
         return true;
     };
     modGeneral::ConfigureCaptions();
-    modWindows::Captions = nullptr;
+    modWindows::Captions = savedCaptions;
     EXPECT_TRUE(pageText().contains(QStringLiteral("Operator"))) << pageText().toStdString();
     EXPECT_FALSE(pageText().contains(QStringLiteral("Railway company")));
     EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));
