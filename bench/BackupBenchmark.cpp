@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
-    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/objects.tda"), dir.filePath(QStringLiteral("objects.tda")));
+    QFile::copy(QStringLiteral(RAILKEEP_FRESH_CATALOGUE), dir.filePath(QStringLiteral("objects.tda")));
     QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/Railkeep.conf"), dir.filePath(QStringLiteral("Railkeep.conf")));
     QFile(dir.filePath(QStringLiteral("objects.tda"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     platform::sys::SetProgramFolder(dir.path());

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ModalRunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -48,6 +49,14 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
     m_profile = new QWebEngineProfile();   // off the record
     m_page = new webdetail::BrowserPage(m_profile, *this);
     setPage(m_page);
+    // The window may outlive the event loop; the engine wants every page gone
+    // before it lets go of the profiles at exit.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        delete m_page;
+        m_page = nullptr;
+        delete m_profile;
+        m_profile = nullptr;
+    });
 
     // The engine's notifications reach the handlers from the event loop, never
     // from inside the engine: the progress handler lets pending events run,

@@ -13,6 +13,7 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
+#include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
 #include "tools/TextList.h"
@@ -38,6 +39,7 @@ constexpr int kHeight = 6300;
 frmCaptions::frmCaptions(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmCaptions"));
+    modGeneral::RegisterLoadedWindow(this);
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setWindowTitle(QStringLiteral("Captions"));

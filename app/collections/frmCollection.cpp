@@ -17,6 +17,7 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
+#include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/TextList.h"
 
@@ -100,6 +101,7 @@ void ClearSilently(QComboBox* box)
 frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmCollection"));
+    modGeneral::RegisterLoadedWindow(this);
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     setFixedSize(ToPixels(kAddWidth), ToPixels(kHeight));
 

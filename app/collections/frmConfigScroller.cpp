@@ -15,6 +15,7 @@
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
+#include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
 
@@ -80,6 +81,7 @@ int StoredNumber(const char* column)
 frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmConfigScroller"));
+    modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     if (parent)

@@ -15,6 +15,7 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/Session.h"
+#include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
 
@@ -71,6 +72,7 @@ qint32 ChosenId(const QComboBox* list)
 frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmNewItem"));
+    modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     if (QScreen* screen = QGuiApplication::primaryScreen())

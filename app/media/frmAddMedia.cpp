@@ -9,6 +9,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
+#include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
 
@@ -40,6 +41,7 @@ frmAddMedia::frmAddMedia(const Design& design, qint32 pennetId, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_design(design), m_pennetId(pennetId)
 {
     setObjectName(QLatin1String(design.objectName));
+    modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(design.width), ToPixels(design.height));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 

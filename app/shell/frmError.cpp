@@ -4,6 +4,7 @@
 #include "platform/core/Twips.h"
 #include "platform/sys/ProgramFolder.h"
 #include "shell/modGeneral.h"
+#include "shell/modStartup.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -41,6 +42,7 @@ QString SupportAddress()
 frmError::frmError(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmError"));
+    modGeneral::RegisterLoadedWindow(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(ToPixels(5550), ToPixels(5310));
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));

@@ -34,6 +34,8 @@ namespace modGeneral {
 namespace {
 
 QList<std::shared_ptr<CItemDesc>> g_positions{nullptr};
+// The descriptions the positions point into.
+std::shared_ptr<std::vector<CItemDesc>> g_block;
 int g_pageSize = 0;
 int g_first = 0;
 int g_last = 0;
@@ -41,20 +43,56 @@ QString g_pageKey;
 
 frmMain* Main() { return frmMain::Instance(); }
 
+bool Blank(QStringView text)
+{
+    for (QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
 QString FirstFive(const QVariant& v)
 {
     const QString text = v.toString();
-    return text.trimmed().isEmpty() ? QStringLiteral("none") : text.left(5);
+    return Blank(text) ? QStringLiteral("none") : text.left(5);
 }
 
-// Puts one tool per page of the ordered list into the "Pages" band. The band
-// takes the whole list at once; the menu entries are made when the menu is
-// first opened.
-void BuildPageTools(int count, int pageSize)
+// The abbreviations of an ordered list's rows, one after the other. Rows in
+// order of a text column come in runs that begin alike, so a text
+// abbreviation equal to the previous row's shares its string instead of
+// making another.
+class Abbreviations {
+public:
+    explicit Abbreviations(int orderCode) : m_code((orderCode >= 0 && orderCode <= 14) ? orderCode : 14) {}
+    QString operator()(const QVariant& value)
+    {
+        if (!ReadsText() || value.typeId() != QMetaType::QString)
+            return ItemAbbreviation(m_code, value);
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (Blank(text))
+            return QStringLiteral("none");
+        if (m_previous.isNull() || QStringView(text).left(5) != m_previous)
+            m_previous = text.left(5);
+        return m_previous;
+    }
+
+private:
+    // The codes whose abbreviation is the first characters of a text, or
+    // "none" when it is blank.
+    bool ReadsText() const { return m_code != 0 && m_code != 2 && m_code != 5 && m_code != 6 && m_code != 7 && m_code != 11 && m_code != 12; }
+    int m_code;
+    QString m_previous;
+};
+
+// Puts one tool per page of the ordered list into the "Pages" band and
+// returns the name of its first tool (none without a band). The band takes
+// the whole list at once; the menu entries are made when the menu is first
+// opened.
+QString BuildPageTools(int count, int pageSize)
 {
     auto* bar = Main() ? &Main()->Tools() : nullptr;
     if (!bar)
-        return;
+        return QString();
     QList<platform::ui::ToolBands::ListedTool> tools;
     auto addPage = [&](int first, int last) {
         tools.append({PageKey(first, last), g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr()});
@@ -70,7 +108,9 @@ void BuildPageTools(int count, int pageSize)
         if (count % pageSize != 0)
             addPage(fullPages * pageSize + 1, count);
     }
+    const QString first = tools.first().name;
     bar->SetBandTools(QStringLiteral("Pages"), std::move(tools));
+    return first;
 }
 
 // The position of a result column by name, without regard to letter case;
@@ -177,28 +217,39 @@ void OrganiseItems(bool fetch)
         const int count = rs.RecordCount();
         SetItemCount(count);
         g_pageSize = static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("NoItems")), 0));
-        g_positions.clear();
-        g_positions.reserve(count + 1);
-        g_positions.append(nullptr);
         const int column = ColumnIndex(rs, ItemListQueries::AbbreviationColumn(code));
         // The descriptions are made in one block that each position shares:
-        // one allocation for the list instead of one per item.
-        auto block = std::make_shared<std::vector<CItemDesc>>(static_cast<size_t>(count));
-        for (size_t i = 0; !rs.Eof() && i < block->size(); rs.MoveNext(), ++i) {
-            CItemDesc& desc = (*block)[i];
+        // one allocation for the list instead of one per item. A new ordering
+        // of as many items, while nothing outside the list holds one of the
+        // last ordering's positions, is written over the last descriptions
+        // in place: letting go of hundreds of thousands of positions and
+        // making them again took longer than writing them.
+        const bool inPlace = g_block && g_block->size() == static_cast<size_t>(count) &&
+                             g_block.use_count() == static_cast<long>(g_positions.size());
+        if (!inPlace) {
+            g_positions.clear();
+            g_block.reset();
+            g_positions.reserve(count + 1);
+            g_positions.append(nullptr);
+            g_block = std::make_shared<std::vector<CItemDesc>>(static_cast<size_t>(count));
+        }
+        std::vector<CItemDesc>& block = *g_block;
+        Abbreviations abbreviation(code);
+        for (size_t i = 0; !rs.Eof() && i < block.size(); rs.MoveNext(), ++i) {
+            CItemDesc& desc = block[i];
             desc.SetItemID(rs.Field(0).toInt());
-            desc.SetItemAbbr(ItemAbbreviation(code, rs.Field(column)));
-            g_positions.append(std::shared_ptr<CItemDesc>(block, &desc));
+            desc.SetItemAbbr(abbreviation(rs.Field(column)));
+            if (!inPlace)
+                g_positions.append(std::shared_ptr<CItemDesc>(g_block, &desc));
         }
         rs.Close();
-        BuildPageTools(count, g_pageSize);
-        const QStringList pages = main ? main->PageKeys() : QStringList();
-        if (!pages.isEmpty()) {
-            g_first = pages.first().mid(1, 6).toInt();
-            g_last = pages.first().right(6).toInt();
+        const QString firstPage = BuildPageTools(count, g_pageSize);
+        if (!firstPage.isEmpty()) {
+            g_first = firstPage.mid(1, 6).toInt();
+            g_last = firstPage.right(6).toInt();
         }
-        if (fetch && !pages.isEmpty())
-            ChangePage(pages.first(), true);
+        if (fetch && !firstPage.isEmpty())
+            ChangePage(firstPage, true);
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("OrganiseItems"), e.Description());
     }

@@ -26,6 +26,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -214,12 +216,34 @@ void UpdateLastTimeRun()
 
 void CloseDown()
 {
-    for (const Closer& c : Closers()) {
+    // The secondary windows go in this order; any other window that
+    // registered follows in the order it registered.
+    static const char* const order[] = {"frmAddClip",         "frmAddDoc",      "frmAddPhoto",
+                                        "frmArtistLibrary",   "frmCaptions",    "frmPennetCostSchedule",
+                                        "frmCollection",      "frmCollections", "frmConfigScroller",
+                                        "frmCostSchedule",    "frmError",       "frmFilter",
+                                        "frmFreeText",        "frmMedia",       "frmNewItem",
+                                        "frmReportDisplay",   "frmReports",     "frmSearch",
+                                        "frmShowPennet",      "frmSplash",      "frmValuation",
+                                        "frmValuationHistory"};
+    const auto unload = [](const Closer& c) {
         try {
             c.unload();
         } catch (...) {
         }
-    }
+    };
+    const auto listed = [](const std::string& name) {
+        return std::find(std::begin(order), std::end(order), name) != std::end(order);
+    };
+    // A closer may register another (a window made as it unloads): walk a copy.
+    const std::vector<Closer> closers = Closers();
+    for (const char* name : order)
+        for (const Closer& c : closers)
+            if (c.name == name)
+                unload(c);
+    for (const Closer& c : closers)
+        if (!listed(c.name))
+            unload(c);
     try {
         modDatabase::ReleaseSharedConnection();
     } catch (...) {

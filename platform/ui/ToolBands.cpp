@@ -76,11 +76,18 @@ void ToolBands::SetBandTools(const QString& bandName, QList<ListedTool> tools)
         return;
     ClearBand(bandName);
     ToolList list;
-    list.index.reserve(tools.size());
-    for (int i = 0; i < tools.size(); ++i)
-        list.index.insert(Fold(tools[i].name), i);
     list.tools = std::move(tools);
     m_listed.insert(band, std::move(list));
+}
+
+bool ToolBands::ToolList::Holds(const QString& foldedName) const
+{
+    if (index.isEmpty() && !tools.isEmpty()) {
+        index.reserve(tools.size());
+        for (int i = 0; i < tools.size(); ++i)
+            index.insert(Fold(tools[i].name), i);
+    }
+    return index.contains(foldedName);
 }
 
 void ToolBands::MakeListedTools(const QString& foldedBand)
@@ -203,12 +210,28 @@ void ToolBands::ClearBand(const QString& bandName)
     const auto actions = band->actions();
     if (actions.isEmpty())
         return;
+    // The tools a listed band made belong to its menu and leave the tool set
+    // in one pass; the others are looked up by name.
     QList<QAction*> tools;
-    for (QAction* a : actions)
-        if (!a->isSeparator())
+    bool menuOwned = false;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        if (a->parent() == band)
+            menuOwned = true;
+        else
             tools.append(a);
+    }
     for (QAction* a : std::as_const(tools))
         m_tools.remove(Fold(a->objectName()));
+    if (menuOwned) {
+        // A menu's own action (the tool that opens it) is its child too, and stays.
+        auto* menu = qobject_cast<QMenu*>(band);
+        const QAction* opener = menu ? menu->menuAction() : nullptr;
+        m_tools.removeIf([band, opener](QHash<QString, QAction*>::iterator it) {
+            return it.value() != opener && it.value()->parent() == band;
+        });
+    }
     if (m_menus.value(folded) == band) {
         // A new menu takes the band's place; the old one goes with its
         // separators and the actions it owns.
@@ -246,7 +269,7 @@ QAction* ToolBands::Tool(const QString& name) const
     if (QAction* a = m_tools.value(folded, nullptr))
         return a;
     for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
-        if (it->index.contains(folded)) {
+        if (it->Holds(folded)) {
             const QString band = it.key();
             const_cast<ToolBands*>(this)->MakeListedTools(band);
             return m_tools.value(folded, nullptr);

@@ -90,7 +90,10 @@ private:
     // A menu band's tools while they stand as a list only.
     struct ToolList {
         QList<ListedTool> tools;
-        QHash<QString, int> index;  // folded tool name -> position
+        // Folded tool name -> position, made at the first look-up by name:
+        // a band replaced before anyone looks a tool up never needs it.
+        mutable QHash<QString, int> index;
+        bool Holds(const QString& foldedName) const;
     };
 
     QWidget* Band(const QString& name) const;

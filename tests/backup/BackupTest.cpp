@@ -55,7 +55,7 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         QFile::rename(InFolder(QStringLiteral("OBJECTS.TDA")), Catalogue());
         SetSetting(QStringLiteral("Database/Password"), testsupport::TempProgramFolder::Password());
         if (!QFileInfo::exists(Catalogue()))
-            QFile::copy(QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("objects.tda")), Catalogue());
+            QFile::copy(testsupport::FreshCatalogue(), Catalogue());
         EXPECT_TRUE(c.backup ? ReadFile(Catalogue()) == before : true);
     }
 }

@@ -13,6 +13,8 @@ namespace testsupport {
 
 QString BuiltProgramFolder() { return QStringLiteral(RAILKEEP_PROGRAM_DIR); }
 
+QString FreshCatalogue() { return QStringLiteral(RAILKEEP_FRESH_CATALOGUE); }
+
 namespace {
 
 // Copies every file of the built program folder but the programs, the
@@ -42,8 +44,8 @@ TempProgramFolder::TempProgramFolder(bool withDatabase)
     const QString built = BuiltProgramFolder();
     CopyDataFiles(built, m_dir.path());
     if (withDatabase) {
-        if (!QFile::copy(built + QStringLiteral("/objects.tda"), DatabasePath()))
-            throw std::runtime_error("the built program folder has no objects.tda");
+        if (!QFile::copy(FreshCatalogue(), DatabasePath()))
+            throw std::runtime_error("the build made no fresh objects.tda");
         QFile(DatabasePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     m_previous = platform::sys::ProgramFolder();

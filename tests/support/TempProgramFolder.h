@@ -28,5 +28,8 @@ private:
 
 // The laid-out program folder of the build.
 QString BuiltProgramFolder();
+// The empty catalogue the build makes; never the program folder's own, which
+// may hold what someone entered through make run.
+QString FreshCatalogue();
 
 }  // namespace testsupport

@@ -175,7 +175,7 @@ TEST_F(frmAddMediaTest, ADuplicateTitleOfTheSameKindAndItemIsRefusedWhateverItsC
             prompts.ExpectColoured(QStringLiteral("Information"),
                                    QStringLiteral("The title for this %1 already exists for this item.").arg(kind), Colour());
         Show<frmAddMedia>(*dialog, [&](frmAddMedia& d) {
-            Child<QLineEdit>(d, "txtName")->setText(c.name);
+            d.SetName(c.name);
             ScriptedChooser chooser;
             chooser.ExpectFile(kind == QLatin1String("photograph") ? picture : file);
             Child<QPushButton>(d, "cmdBrowse")->click();

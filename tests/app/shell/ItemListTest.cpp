@@ -130,20 +130,29 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
         return texts;
     };
     EXPECT_EQ(entries(), (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
-    // A position held by a caller stays as it was when the list is made anew.
-    const std::shared_ptr<CItemDesc> held = modGeneral::ItemPositions()[51];
-    const qint32 heldId = held->ItemID();
+    {
+        // A position held by a caller stays as it was when the list is made anew.
+        const std::shared_ptr<CItemDesc> held = modGeneral::ItemPositions()[51];
+        const qint32 heldId = held->ItemID();
 
-    Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnZA"));
-    EXPECT_EQ(held->ItemID(), heldId);
-    EXPECT_EQ(held->ItemAbbr(), QStringLiteral("W051"));
-    EXPECT_EQ(modGeneral::ItemPositions()[1]->ItemID(), heldId);
+        Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnZA"));
+        EXPECT_EQ(held->ItemID(), heldId);
+        EXPECT_EQ(held->ItemAbbr(), QStringLiteral("W051"));
+        EXPECT_EQ(modGeneral::ItemPositions()[1]->ItemID(), heldId);
+    }
     EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuPages")));
     const QStringList descending = entries();
     EXPECT_EQ(descending, (QStringList{"P000001000025=W051 - W027", "P000026000050=W026 - W002", "P000051000051=W001 - W001"}));
     Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"))->menu()->actions().at(2)->trigger();
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000051000051"));
     EXPECT_EQ(main->CurrentItem() ? main->CurrentItem()->Title() : QString(), QStringLiteral("W001"));
+
+    // With no position held elsewhere, the next ordering of as many items
+    // rewrites the list it had.
+    Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnAZ"));
+    EXPECT_EQ(entries(), (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
+    EXPECT_EQ(main->CurrentItem() ? main->CurrentItem()->Title() : QString(), QStringLiteral("W001"));
+    EXPECT_EQ(modGeneral::ItemPositions().size(), 52);
 }
 
 TEST_F(ItemListTest, FifteenOrdersInBothDirections)
@@ -421,12 +430,13 @@ TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
     Open(coll);
     auto pageText = [&] { return Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->Document()->Body()->InnerText(); };
     EXPECT_TRUE(pageText().contains(QStringLiteral("Railway company"))) << pageText().toStdString();
+    const auto savedCaptions = modWindows::Captions;
     modWindows::Captions = [&] {
         Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Operator' WHERE CollectionID = ? AND FieldName = 'Category'"), {coll});
         return true;
     };
     modGeneral::ConfigureCaptions();
-    modWindows::Captions = nullptr;
+    modWindows::Captions = savedCaptions;
     EXPECT_TRUE(pageText().contains(QStringLiteral("Operator"))) << pageText().toStdString();
     EXPECT_FALSE(pageText().contains(QStringLiteral("Railway company")));
     EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));

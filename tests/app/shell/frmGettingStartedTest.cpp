@@ -217,6 +217,7 @@ TEST_F(frmGettingStartedTest, FailureIsReportedAndTheMainWindowStaysUsable)
     frmMain main;
     main.show();
     // A step that fails half-way, with the main window disabled.
+    const auto savedCaptions = modWindows::Captions;
     modWindows::Captions = [&]() -> bool {
         main.setEnabled(false);
         throw platform::ComError(5, QStringLiteral("frmCaptions"), QStringLiteral("Invalid procedure call"));
@@ -229,7 +230,7 @@ TEST_F(frmGettingStartedTest, FailureIsReportedAndTheMainWindowStaysUsable)
             dialog.hide();
         });
     modGeneral::DisplayGettingStarted(true);
-    modWindows::Captions = nullptr;
+    modWindows::Captions = savedCaptions;
     EXPECT_EQ(steps.Shown(), 2);
     EXPECT_EQ(description, QStringLiteral("Invalid procedure call"));
     EXPECT_TRUE(main.isEnabled());

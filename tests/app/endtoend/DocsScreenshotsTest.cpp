@@ -1,0 +1,304 @@
+// Pictures of the real windows along a new collector's first road, as the
+// README shows it: the welcome page, a first collection, a first item, a
+// report in the viewer window, the about window and the backup program's
+// window. Each window is grabbed as it is drawn on a 1024 x 768 screen.
+//
+// With RAILKEEP_DOCS_SHOTS naming a folder (absolute, or relative to the
+// source tree: RAILKEEP_DOCS_SHOTS=docs) the pictures are written there;
+// without it they go to a temporary folder. Either way each one must show
+// its window drawn: a picture of one colour, or with its web pages blank,
+// fails.
+#include "ProgramRoad.h"
+
+#include "backup/frmMain.h"
+#include "backup/modBackup.h"
+#include "collections/uscCollections.h"
+#include "itemform/uscItemForm.h"
+#include "platform/html/Browser.h"
+#include "platform/html/PageView.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/sys/Launcher.h"
+#include "shell/frmMain.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedChooser;
+using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+using endtoend::kWait;
+
+// The biggest picture the repository is given.
+constexpr qint64 kMostBytes = 300 * 1024;
+
+// Records the program the about window starts instead of starting it: the
+// backup program's window is then opened in this process.
+class RecordingLauncher : public platform::sys::Launcher {
+public:
+    RecordingLauncher() { platform::sys::SetLauncher(this); }
+    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
+    bool OpenDocument(const QString&) override { return false; }
+    bool StartProgram(const QString& program, const QStringList&) override
+    {
+        started << program;
+        return true;
+    }
+    QStringList started;
+};
+
+template <typename T>
+T* Child(const QObject& parent, const char* name)
+{
+    T* child = parent.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// How many colours a part of a picture shows, counted on a grid.
+int Colours(const QImage& picture, const QRect& part)
+{
+    QSet<QRgb> seen;
+    const QRect area = part & picture.rect();
+    for (int y = area.top(); y <= area.bottom(); y += 3)
+        for (int x = area.left(); x <= area.right(); x += 3)
+            seen.insert(picture.pixel(x, y));
+    return static_cast<int>(seen.size());
+}
+
+class DocsScreenshots : public endtoend::ProgramRoad {
+protected:
+    DocsScreenshots() : ProgramRoad(1024) {}
+
+    void SetUp() override
+    {
+        ProgramRoad::SetUp();
+        RegisterReportStudio();
+        // The backup program beside the main program, so that the about window offers it.
+        ASSERT_TRUE(QFile::link(QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("RailkeepBackup")),
+                                folder.File(QStringLiteral("RailkeepBackup"))));
+        const QString wanted = qEnvironmentVariable("RAILKEEP_DOCS_SHOTS");
+        shots = wanted.isEmpty() ? scratch.path() : QDir(QStringLiteral(RAILKEEP_SOURCE_DIR)).absoluteFilePath(wanted);
+        ASSERT_TRUE(QDir().mkpath(shots)) << shots.toStdString();
+    }
+    void TearDown() override
+    {
+        delete RailkeepBackup::frmMain::Instance();
+        ProgramRoad::TearDown();
+    }
+
+    // Grabs the window as it is drawn now and writes it as <name>.png. The
+    // web views named must show their page, and the picture must show more
+    // than one colour there and as a whole.
+    void Shot(QWidget& window, const QString& name, const QList<platform::html::PageView*>& views = {})
+    {
+        for (platform::html::PageView* view : views)
+            view->WaitUntilShown(kWait);
+        // The views paint what the web engine sent last; give it a moment to send.
+        QTest::qWait(500);
+        QApplication::processEvents();
+        const QImage picture = window.grab().toImage();
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_GT(Colours(picture, picture.rect()), 8) << name.toStdString() << ": the window did not draw";
+        for (platform::html::PageView* view : views) {
+            const QRect at(view->mapTo(&window, QPoint(0, 0)), view->size());
+            EXPECT_GT(Colours(picture, at), 2) << name.toStdString() << ": the page of " << view->objectName().toStdString()
+                                               << " is blank";
+        }
+        const QString file = QDir(shots).filePath(name + QStringLiteral(".png"));
+        ASSERT_TRUE(picture.save(file, "PNG")) << file.toStdString();
+        const qint64 bytes = QFileInfo(file).size();
+        EXPECT_GT(bytes, 0) << file.toStdString();
+        EXPECT_LT(bytes, kMostBytes) << file.toStdString();
+        EXPECT_EQ(QImage(file).size(), picture.size()) << file.toStdString();
+    }
+
+    // A click on a tool of the main window's tool bar.
+    static void ClickTool(frmMain& main, const char* tool)
+    {
+        auto* bar = Child<QToolBar>(main, "Toolbar");
+        auto* action = Child<QAction>(main, tool);
+        ASSERT_TRUE(bar && action);
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << tool;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    QTemporaryDir scratch;
+    QString shots;
+};
+
+TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesThem)
+{
+    frmMain& main = StartProgram();
+    EXPECT_EQ(main.width(), 1024) << "the main window takes the 1024 x 768 screen";
+    Shot(main, QStringLiteral("welcome"));
+
+    // A first collection: Inventory, the browser's Add link, the new collection's card.
+    uscCollections& browser = ChooseInventory(main);
+    auto* browserView = Child<platform::html::PageView>(browser, "WebBrowser1");
+    ASSERT_TRUE(browserView);
+    const QString name = QStringLiteral("Steam locomotives");
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& dialog) {
+            auto* type = Child<QComboBox>(dialog, "cmbInventoryType");
+            auto* title = Child<QLineEdit>(dialog, "txtCollectionName");
+            ASSERT_TRUE(type && title);
+            type->setCurrentIndex(type->findText(QStringLiteral("model inventory")));
+            ASSERT_GT(type->currentIndex(), 0);
+            QTest::keyClicks(title, name);
+            auto* description = Child<QPlainTextEdit>(dialog, "txtDescription");
+            ASSERT_TRUE(description);
+            QTest::keyClicks(description, QStringLiteral("OO gauge steam, boxed and unboxed"));
+            Shot(dialog, QStringLiteral("new-collection"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+        });
+        ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+    }
+    const QStringList ids = ToolRows(QStringLiteral("SELECT 'v:' || ID FROM Collections WHERE CollectionName = 'Steam locomotives'"), true);
+    ASSERT_EQ(ids.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(name), kWait);
+    Shot(main, QStringLiteral("collections"), {browserView});
+    ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(ids.first().toInt(), 6, 10, QLatin1Char('0')));
+    auto* titleBar = Child<QWidget>(main, "uscMainTitleBar1");
+    ASSERT_TRUE(titleBar);
+    auto* caption = Child<QLabel>(*titleBar, "lblCaption");
+    ASSERT_TRUE(caption);
+    QTRY_COMPARE_WITH_TIMEOUT(caption->text(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
+
+    // A first item: the tool bar's Add, its title, then its details typed into
+    // the item form and kept with Apply.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmNewItem"), [&](QDialog& dialog) {
+            auto* title = Child<QLineEdit>(dialog, "txtTitle");
+            ASSERT_TRUE(title);
+            QTest::keyClicks(title, QStringLiteral("Mallard"));
+            Shot(dialog, QStringLiteral("new-item"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        ClickTool(main, "btnAdd");
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+    }
+    for (const char* title : {"Flying Scotsman", "City of Truro"})
+        AddItem(main, QLatin1String(title));
+    auto* form = Child<uscItemForm>(main, "uscItemForm1");
+    ASSERT_TRUE(form && form->DetailDocument());
+    auto detail = form->DetailDocument();
+    const std::pair<const char*, const char*> fields[] = {
+        {"f_inventorynumber", "GWR 3440"},
+        {"f_notes", "Boxed, runs well. Bought at the Swindon swapmeet."}};
+    for (const auto& [id, text] : fields) {
+        auto element = detail->ElementById(QLatin1String(id));
+        ASSERT_TRUE(element) << id;
+        platform::html::user::Retype(element, QLatin1String(text));
+    }
+    platform::html::user::Blur(detail);
+    ClickTool(main, "btnApply");
+    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || InventoryNumber FROM Items WHERE Title = 'City of Truro'"), true), QStringLiteral("GWR 3440"));
+    auto* scroller = Child<platform::html::PageView>(main, "HTMLWB");
+    ASSERT_TRUE(scroller && form->ItemView());
+    QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
+    Shot(main, QStringLiteral("item"), {scroller, form->ItemView()});
+
+    // A report: the tool bar's Print, the Summary of every item, in the viewer window.
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmReports"), [&](QDialog& dialog) {
+            auto* list = Child<QTreeWidget>(dialog, "lstReport");
+            ASSERT_TRUE(list);
+            const QList<QTreeWidgetItem*> rows = list->findItems(QStringLiteral("Summary"), Qt::MatchExactly, 0);
+            ASSERT_EQ(rows.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.first()).center());
+            auto* every = Child<QRadioButton>(dialog, "optUseAll");
+            if (every && every->isVisible())
+                QTest::mouseClick(every, Qt::LeftButton);
+            Shot(dialog, QStringLiteral("report-chooser"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+        });
+        runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& dialog) {
+            auto* viewer = Child<platform::report::ReportViewer>(dialog, "ARViewer1");
+            ASSERT_TRUE(viewer);
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->PageCount() > 0, kWait);
+            Shot(dialog, QStringLiteral("report"));
+            auto* close = Child<QWidget>(dialog, "txtClose");
+            ASSERT_TRUE(close);
+            QTest::mouseClick(close, Qt::LeftButton);
+        });
+        ClickTool(main, "btnPrint");
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+    }
+
+    // A backup: About, its backup button (the program shuts down first), and
+    // the backup program's window with an archive chosen.
+    RecordingLauncher launcher;
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmSplash"), [&](QDialog& about) {
+            auto* backup = Child<QPushButton>(about, "cmdBackup");
+            ASSERT_TRUE(backup && backup->isVisible());
+            Shot(about, QStringLiteral("about"));
+            QTest::mouseClick(backup, Qt::LeftButton);
+        });
+        ScriptedPrompter prompts;
+        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
+                             QStringLiteral("Yes"));
+        QTest::mouseClick(Child<QPushButton>(main, "cmdAbout"), Qt::LeftButton);
+        EXPECT_EQ(runner.Shown(), 1);
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    ASSERT_EQ(launcher.started, QStringList{folder.File(QStringLiteral("RailkeepBackup"))});
+    delete &main;
+
+    ASSERT_TRUE(RailkeepBackup::modBackup::Start(0));
+    RailkeepBackup::frmMain* window = RailkeepBackup::frmMain::Instance();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* browse = Child<QPushButton>(*window, "cmdBrowse");
+    auto* start = Child<QPushButton>(*window, "cmdCompact");
+    ASSERT_TRUE(browse && start);
+    ASSERT_TRUE(QTest::qWaitFor([browse] { return browse->isEnabled(); }, 5000));
+    const QString archive = folder.File(QStringLiteral("backups/sunday.rkb"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(archive).path()));
+    {
+        ScriptedChooser chooser;
+        chooser.ExpectFile(archive);
+        QTest::mouseClick(browse, Qt::LeftButton);
+    }
+    ASSERT_TRUE(start->isEnabled());
+    Shot(*window, QStringLiteral("backup"));
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."));
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    EXPECT_TRUE(QFileInfo(archive).size() > 0);
+    // The archive holds the catalogue as the stock unzip lists it.
+    EXPECT_TRUE(endtoend::RunTool(QStringLiteral("unzip"), {QStringLiteral("-l"), archive}).contains(QStringLiteral("rkqbackup.tda")));
+}
+
+}  // namespace
