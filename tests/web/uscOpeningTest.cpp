@@ -15,6 +15,7 @@
 #include "platform/ui/ToolBands.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedInternet.h"
+#include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempRegistry.h"
 
@@ -45,23 +46,11 @@ namespace inet = platform::sys::inet;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+using testsupport::RecordingLauncher;
+
 namespace {
 
 constexpr int kWait = 20000;
-
-// Records what would have been opened instead of starting the desktop's opener.
-class RecordingLauncher : public platform::sys::Launcher {
-public:
-    RecordingLauncher() { platform::sys::SetLauncher(this); }
-    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
-    bool OpenDocument(const QString& pathOrUrl) override
-    {
-        opened << pathOrUrl;
-        return true;
-    }
-    bool StartProgram(const QString&, const QStringList&) override { return false; }
-    QStringList opened;
-};
 
 class uscOpeningTest : public ::testing::Test {
 protected:
@@ -403,6 +392,7 @@ TEST_F(uscOpeningTest, AddingAFavouriteWritesItOnOkAndNothingOnCancel)
 TEST_F(uscOpeningTest, OrganiseOpensTheFavouritesFolderAndReloadsTheList)
 {
     RecordingLauncher launcher;
+    launcher.startResult = false;
     uscOpening& c = Make();
     c.ActiveBar1->Click("btnFavourites");
     WriteShortcut("later.url", server.Url("/later"));

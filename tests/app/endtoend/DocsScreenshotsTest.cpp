@@ -19,6 +19,8 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/sys/Launcher.h"
 #include "shell/frmMain.h"
+#include "support/Child.h"
+#include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -45,35 +47,15 @@ using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
 
+using testsupport::Child;
+using testsupport::RecordingLauncher;
+
 namespace {
 
 using endtoend::kWait;
 
 // The biggest picture the repository is given.
 constexpr qint64 kMostBytes = 300 * 1024;
-
-// Records the program the about window starts instead of starting it: the
-// backup program's window is then opened in this process.
-class RecordingLauncher : public platform::sys::Launcher {
-public:
-    RecordingLauncher() { platform::sys::SetLauncher(this); }
-    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
-    bool OpenDocument(const QString&) override { return false; }
-    bool StartProgram(const QString& program, const QStringList&) override
-    {
-        started << program;
-        return true;
-    }
-    QStringList started;
-};
-
-template <typename T>
-T* Child(const QObject& parent, const char* name)
-{
-    T* child = parent.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
 
 // How many colours a part of a picture shows, counted on a grid.
 int Colours(const QImage& picture, const QRect& part)
@@ -255,6 +237,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     // A backup: About, its backup button (the program shuts down first), and
     // the backup program's window with an archive chosen.
     RecordingLauncher launcher;
+    launcher.openResult = false;
     {
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmSplash"), [&](QDialog& about) {

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
+#include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -31,25 +32,11 @@ using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
 
+using testsupport::RecordingLauncher;
+
 namespace {
 
 const QString kColour = QStringLiteral("D8E9E7");
-
-// Records the program the about window starts, as the launcher seam allows.
-class RecordingLauncher : public platform::sys::Launcher {
-public:
-    RecordingLauncher() { platform::sys::SetLauncher(this); }
-    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
-    bool OpenDocument(const QString&) override { return false; }
-    bool StartProgram(const QString& program, const QStringList& arguments) override
-    {
-        started << program;
-        startedArguments << arguments;
-        return true;
-    }
-    QStringList started;
-    QList<QStringList> startedArguments;
-};
 
 class EndToEndBackup : public ::testing::Test {
 protected:
@@ -100,6 +87,7 @@ protected:
 TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
 {
     RecordingLauncher launcher;
+    launcher.openResult = false;
     int exitCode = 0;
     ASSERT_TRUE(modGeneral::Start(&exitCode));
     frmMain* main = frmMain::Instance();

@@ -29,6 +29,7 @@
 #include "shell/uscMainTitleBar.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedInternet.h"
+#include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "valuations/modValuations.h"
 #include "web/WebBrowser.h"
@@ -63,6 +64,8 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
+
+using testsupport::RecordingLauncher;
 
 namespace {
 
@@ -118,22 +121,6 @@ void SelectRow(QTreeWidget& list, const QString& text)
     const QRect r = list.visualItemRect(found.first());
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
 }
-
-// Records the program the about window starts, as the launcher seam allows.
-class RecordingLauncher : public platform::sys::Launcher {
-public:
-    RecordingLauncher() { platform::sys::SetLauncher(this); }
-    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
-    bool OpenDocument(const QString&) override { return false; }
-    bool StartProgram(const QString& program, const QStringList& arguments) override
-    {
-        started << program;
-        startedArguments << arguments;
-        return true;
-    }
-    QStringList started;
-    QList<QStringList> startedArguments;
-};
 
 class EndToEndWholeProgram : public endtoend::ProgramRoad {
 protected:
@@ -610,6 +597,7 @@ public:
         // The about window's backup button shuts the program down and starts the backup program.
         {
             RecordingLauncher launcher;
+            launcher.openResult = false;
             ScriptedModalRunner runner;
             runner.Expect(QStringLiteral("frmSplash"), [](QDialog& about) {
                 auto& button = Part<QPushButton>(about, QStringLiteral("cmdBackup"));

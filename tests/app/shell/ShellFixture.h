@@ -6,34 +6,13 @@
 #include "data/modDatabase.h"
 #include "platform/sys/Launcher.h"
 #include "shell/Session.h"
+#include "support/RecordingLauncher.h"
 #include "support/TempProgramFolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace testsupport {
-
-class RecordingLauncher : public platform::sys::Launcher {
-public:
-    RecordingLauncher() { platform::sys::SetLauncher(this); }
-    ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
-    bool OpenDocument(const QString& pathOrUrl) override
-    {
-        opened << pathOrUrl;
-        return openResult;
-    }
-    bool StartProgram(const QString& program, const QStringList& arguments) override
-    {
-        started << program;
-        startedArguments << arguments;
-        return startResult;
-    }
-    QStringList opened;
-    QStringList started;
-    QList<QStringList> startedArguments;
-    bool startResult = true;
-    bool openResult = true;
-};
 
 class ShellFixture : public ::testing::Test {
 protected:
