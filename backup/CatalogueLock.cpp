@@ -12,7 +12,7 @@ namespace {
 const QString kMainProgram = QStringLiteral("RailkeepApp");
 }
 
-CatalogueLock::CatalogueLock() : m_lock(std::make_unique<platform::sys::SingleInstance>(kMainProgram)) {}
+CatalogueLock::CatalogueLock() : m_lock(std::make_unique<platform::sys::SingleInstance>(kMainProgram)) { }
 
 CatalogueLock::~CatalogueLock() = default;
 
@@ -32,7 +32,8 @@ bool CatalogueLock::WaitForMainProgram(int ms)
 
 QString CatalogueLock::InUseText()
 {
-    return QStringLiteral("Could not use '%1'; file already in use.").arg(platform::sys::ProgramFile(QStringLiteral("objects.tda")));
+    return QStringLiteral("Could not use '%1'; file already in use.")
+        .arg(platform::sys::ProgramFile(QStringLiteral("objects.tda")));
 }
 
 }  // namespace RailkeepBackup

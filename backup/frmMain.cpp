@@ -48,7 +48,10 @@ constexpr qint32 kEFail = static_cast<qint32>(0x80004005u);
 
 int Px(int twips) { return static_cast<int>(std::lround(double(twips) / platform::TwipsPerPixel)); }
 
-void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(Px(left), Px(top), Px(width), Px(height)); }
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
 
 QFont TrebuchetFont()
 {
@@ -115,7 +118,10 @@ void SyncFolder(const QString& folder)
     }
 }
 
-[[noreturn]] void FailFile(const QString& text) { throw platform::ComError(kEFail, QStringLiteral("RailkeepBackup"), text); }
+[[noreturn]] void FailFile(const QString& text)
+{
+    throw platform::ComError(kEFail, QStringLiteral("RailkeepBackup"), text);
+}
 
 QString SystemError() { return QString::fromLocal8Bit(strerror(errno)); }
 
@@ -224,10 +230,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     Form_Load();
 }
 
-frmMain::~frmMain()
-{
-    SetPointerBusy(false);
-}
+frmMain::~frmMain() { SetPointerBusy(false); }
 
 frmMain* frmMain::Instance() { return g_window.data(); }
 
@@ -238,17 +241,20 @@ void frmMain::Form_Load()
     mblnCanClose = true;
     panProgress->hide();
     lblMessage->setText(
-        QStringLiteral("This backup and restore utility is designed to backup your Railkeep database on to floppy disk(s) or "
-                       "other drives accessibible from your PC.") +
+        QStringLiteral(
+            "This backup and restore utility is designed to backup your Railkeep database on to floppy disk(s) or "
+            "other drives accessibible from your PC.") +
         kNewLine + kNewLine + QStringLiteral("To use this utility - ") + kNewLine + kNewLine +
         QStringLiteral("1) Select if you wish to backup or restore your database.") + kNewLine +
         QStringLiteral("2) Use the browse button to select the database backup files name and location.") + kNewLine +
-        QStringLiteral("3) Click on the Start button to start the backup or restore and follow any on screen instructions."));
+        QStringLiteral(
+            "3) Click on the Start button to start the backup or restore and follow any on screen instructions."));
     lblCopyRight->setText(QStringLiteral("Build : %1.%2.%3  Copyright \u00A9 Railkeep. All rights reserved.")
                               .arg(RAILKEEP_VERSION_MAJOR)
                               .arg(RAILKEEP_VERSION_MINOR)
                               .arg(RAILKEEP_VERSION_REVISION) +
-                          kNewLine + QStringLiteral("Zip archives written with zlib %1").arg(QLatin1String(zlibVersion())));
+                          kNewLine +
+                          QStringLiteral("Zip archives written with zlib %1").arg(QLatin1String(zlibVersion())));
     lblText->setText(QStringLiteral("Initialising. Please wait..."));
     QPalette p = lblText->palette();
     p.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
@@ -272,7 +278,8 @@ void frmMain::Form_Load()
 void frmMain::ArrangeBorder()
 {
     const QRect inner = contentsRect();
-    Shape1->setGeometry(inner.left(), Px(uscTitleBar::kHeight), inner.width(), inner.height() - Px(uscTitleBar::kHeight));
+    Shape1->setGeometry(inner.left(), Px(uscTitleBar::kHeight), inner.width(),
+                        inner.height() - Px(uscTitleBar::kHeight));
     Shape1->lower();
 }
 
@@ -404,11 +411,15 @@ void frmMain::BackupDatabase()
     Yield();
 
     // The name tested is the chosen one with "001" before the extension.
-    auto numberedName = [this] { const QString p = txtPath->text(); return p.left(p.size() - 4) + QStringLiteral("001.rkb"); };
+    auto numberedName = [this] {
+        const QString p = txtPath->text();
+        return p.left(p.size() - 4) + QStringLiteral("001.rkb");
+    };
     if (modBackup::FileExists(numberedName())) {
         SetPointerBusy(false);
-        const QString answer = Box(QStringLiteral("Backup Utility"), QStringLiteral("File already exists. Do you want to overwrite it?"),
-                                   true, true, false, false);
+        const QString answer =
+            Box(QStringLiteral("Backup Utility"), QStringLiteral("File already exists. Do you want to overwrite it?"),
+                true, true, false, false);
         if (answer != QLatin1String("Yes")) {
             BackToIdle();
             return;
@@ -432,7 +443,8 @@ void frmMain::BackupDatabase()
     QString engineType = QStringLiteral("4");
     for (;;) {
         try {
-            engine.CompactDatabase(modBackup::ProgramFile(kCatalogue), workingCopy, modBackup::DatabasePassword(), engineType);
+            engine.CompactDatabase(modBackup::ProgramFile(kCatalogue), workingCopy, modBackup::DatabasePassword(),
+                                   engineType);
             break;
         } catch (const platform::ComError& e) {
             SetPointerBusy(false);
@@ -441,8 +453,8 @@ void frmMain::BackupDatabase()
                 SetPointerBusy(true);
                 continue;
             }
-            Box(QStringLiteral("Backup Utility"), QStringLiteral("Failed to backup database.") + kNewLine + e.Description(), false,
-                false, true, false);
+            Box(QStringLiteral("Backup Utility"),
+                QStringLiteral("Failed to backup database.") + kNewLine + e.Description(), false, false, true, false);
             BackToIdle();
             return;
         }
@@ -459,8 +471,9 @@ void frmMain::BackupDatabase()
     } catch (const platform::ComError& e) {
         SetPointerBusy(false);
         if (!mblnCancelled)
-            Box(QStringLiteral("Backup Utility"), QStringLiteral("Failed to backup database.") + kNewLine + kNewLine + e.Description(),
-                false, false, true, false);
+            Box(QStringLiteral("Backup Utility"),
+                QStringLiteral("Failed to backup database.") + kNewLine + kNewLine + e.Description(), false, false,
+                true, false);
         BackToIdle();
         return;
     }
@@ -490,10 +503,11 @@ void frmMain::RestoreDatabase()
 
     mblnCanClose = false;
     fraOptions->setEnabled(false);
-    const QString answer = Box(QStringLiteral("Question"),
-                               QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. Are you sure you "
-                                              "want to continue?"),
-                               true, true, false, false);
+    const QString answer =
+        Box(QStringLiteral("Question"),
+            QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. Are you sure you "
+                           "want to continue?"),
+            true, true, false, false);
     if (answer != QLatin1String("Yes")) {
         mblnCanClose = true;
         fraOptions->setEnabled(true);
@@ -511,8 +525,8 @@ void frmMain::RestoreDatabase()
 
     auto failed = [this](const QString& description) {
         SetPointerBusy(false);
-        Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.") + kNewLine + kNewLine + description, false, false,
-            true, false);
+        Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.") + kNewLine + kNewLine + description,
+            false, false, true, false);
     };
 
     try {
@@ -539,8 +553,9 @@ void frmMain::RestoreDatabase()
     Yield();
     if (!modBackup::OpenBackupConnection()) {
         SetPointerBusy(false);
-        Box(QStringLiteral("Restore Utility"), QStringLiteral("Invalid Backup file.") + kNewLine + kNewLine + modBackup::LastError(),
-            false, false, true, false);
+        Box(QStringLiteral("Restore Utility"),
+            QStringLiteral("Invalid Backup file.") + kNewLine + kNewLine + modBackup::LastError(), false, false, true,
+            false);
         BackToIdle();
         return;
     }
@@ -566,8 +581,10 @@ void frmMain::RestoreDatabase()
                 check.Open(catalogue);
                 check.Close();
             }
-            if (QFileInfo::exists(catalogue + QStringLiteral("-journal")) || QFileInfo::exists(catalogue + QStringLiteral("-wal")))
-                FailFile(QStringLiteral("'%1' has an unfinished transaction that could not be rolled back.").arg(catalogue));
+            if (QFileInfo::exists(catalogue + QStringLiteral("-journal")) ||
+                QFileInfo::exists(catalogue + QStringLiteral("-wal")))
+                FailFile(
+                    QStringLiteral("'%1' has an unfinished transaction that could not be rolled back.").arg(catalogue));
             if (!safetyCopyWasThere) {
                 QFile source(catalogue);
                 if (!source.copy(safetyCopy))
@@ -589,8 +606,9 @@ void frmMain::RestoreDatabase()
     SetBar(99);
     Yield();
     // One step: objects.tda is the old file or the restored one, never neither.
-    const bool renamed = g_rename ? g_rename(workingCopy, catalogue)
-                                  : ::rename(QFile::encodeName(workingCopy).constData(), QFile::encodeName(catalogue).constData()) == 0;
+    const bool renamed =
+        g_rename ? g_rename(workingCopy, catalogue)
+                 : ::rename(QFile::encodeName(workingCopy).constData(), QFile::encodeName(catalogue).constData()) == 0;
     if (!renamed) {
         const QString description = g_rename ? QStringLiteral("The file could not be renamed.") : SystemError();
         // objects.tda is unchanged: there is nothing to put back.
@@ -608,7 +626,8 @@ void frmMain::RestoreDatabase()
     SetBar(100);
     Yield();
     SetPointerBusy(false);
-    Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), false, false, true, false);
+    Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), false, false, true,
+        false);
     mblnCanClose = true;
     fraOptions->setEnabled(true);
     close();
@@ -654,36 +673,43 @@ void frmMain::zip_DiskRequest(int request, int volume, int count, const QString&
     };
     switch (request) {
     case 1:
-        pressed = Box(QStringLiteral("Question"), QStringLiteral("Overwrite previous disk No ") + v + QStringLiteral("."), false, false,
-                      true, true);
+        pressed =
+            Box(QStringLiteral("Question"), QStringLiteral("Overwrite previous disk No ") + v + QStringLiteral("."),
+                false, false, true, true);
         break;
     case 2:
-        pressed = Box(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile ") + zip->FileName() + QStringLiteral("."),
-                      true, true, false, false);
+        pressed = Box(QStringLiteral("Question"),
+                      QStringLiteral("Overwrite previousfile ") + zip->FileName() + QStringLiteral("."), true, true,
+                      false, false);
         break;
     case 3:
         Box(QStringLiteral("Information"),
-            QStringLiteral("This disk (") + drive + QStringLiteral(") has not enough free space available."), false, false, true, false);
+            QStringLiteral("This disk (") + drive + QStringLiteral(") has not enough free space available."), false,
+            false, true, false);
         pressed = QStringLiteral("CANCEL");
         forcedCancel = true;
         break;
     case 4:
-        pressed = Box(QStringLiteral("Action"), QStringLiteral("Please insert disk volume ") + v + QStringLiteral(" of ") + c + QStringLiteral("."),
-                      false, false, true, true);
+        pressed =
+            Box(QStringLiteral("Action"),
+                QStringLiteral("Please insert disk volume ") + v + QStringLiteral(" of ") + c + QStringLiteral("."),
+                false, false, true, true);
         barFromVolume();
         break;
     case 5:
-        pressed = Box(QStringLiteral("Action"), QStringLiteral("Please insert disk volume ") + v + QStringLiteral("."), false, false, true, true);
+        pressed = Box(QStringLiteral("Action"), QStringLiteral("Please insert disk volume ") + v + QStringLiteral("."),
+                      false, false, true, true);
         break;
     case 7:
         pressed = Box(QStringLiteral("Action"),
-                      QStringLiteral("Please insert disk volume ") + v + QStringLiteral(" of ") + c + QStringLiteral(" in drive ") + drive +
-                          QStringLiteral("."),
+                      QStringLiteral("Please insert disk volume ") + v + QStringLiteral(" of ") + c +
+                          QStringLiteral(" in drive ") + drive + QStringLiteral("."),
                       false, false, true, true);
         barFromVolume();
         break;
     case 8:
-        pressed = Box(QStringLiteral("Action"), QStringLiteral("Please insert last disk in set."), false, false, true, true);
+        pressed =
+            Box(QStringLiteral("Action"), QStringLiteral("Please insert last disk in set."), false, false, true, true);
         barFromVolume();
         break;
     default:

@@ -44,7 +44,11 @@ void ProveCatalogue(const QString& path, const QString& password)
     const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     struct Closer {
         sqlite3*& db;
-        ~Closer() { if (db) platform::db::Api().close_v2(db); }
+        ~Closer()
+        {
+            if (db)
+                platform::db::Api().close_v2(db);
+        }
     } closer{db};
     if (api.open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         Fail(db ? QString::fromUtf8(api.errmsg(db)) : QStringLiteral("The database file cannot be opened."));
@@ -67,7 +71,8 @@ void ProveCatalogue(const QString& path, const QString& password)
         Fail(QStringLiteral("The database '%1' is damaged: %2").arg(path, check.value(0)));
     for (const char* table : kCoreTables) {
         QStringList found;
-        const QByteArray sql = QByteArray("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '") + table + "'";
+        const QByteArray sql =
+            QByteArray("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '") + table + "'";
         if (api.exec(db, sql.constData(), collect, &found, nullptr) != SQLITE_OK)
             Fail(QString::fromUtf8(api.errmsg(db)));
         if (found.isEmpty())
@@ -138,8 +143,7 @@ void CloseTestConnection()
     try {
         if (gcnnTest && gcnnTest->IsOpen())
             gcnnTest->Close();
-    } catch (...) {
-    }
+    } catch (...) { }
     gcnnTest.reset();
 }
 
@@ -167,8 +171,8 @@ bool Start(int mainProgramWaitMs)
         return false;
 
     // The look-up finds the file whatever its letter case; only the exact name counts.
-    const QStringList found = QDir(platform::sys::ProgramFolder())
-                                  .entryList({QStringLiteral("objects.tda")}, QDir::Files, QDir::Name);
+    const QStringList found =
+        QDir(platform::sys::ProgramFolder()).entryList({QStringLiteral("objects.tda")}, QDir::Files, QDir::Name);
     if (found.value(0) != QLatin1String("objects.tda"))
         gblnDatabaseOK = false;
     if (gblnDatabaseOK) {

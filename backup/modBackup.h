@@ -51,7 +51,6 @@ QString DatabasePassword();
 // A file of the program folder.
 QString ProgramFile(const QString& name);
 
-
 }  // namespace modBackup
 
 }  // namespace RailkeepBackup

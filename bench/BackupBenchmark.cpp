@@ -78,8 +78,11 @@ int main(int argc, char** argv)
         auto cn = platform::db::OpenDatabaseFile(catalogue, password);
         platform::db::Transaction t(*cn);
         for (int i = 0; i < count; ++i)
-            cn->Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes) VALUES (2, ?, ?, ?)"),
-                        {QStringLiteral("Item %1").arg(i), QString::number(i), QStringLiteral("Bought at the autumn fair, boxed.")});
+            cn->Execute(
+                QStringLiteral(
+                    "INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes) VALUES (2, ?, ?, ?)"),
+                {QStringLiteral("Item %1").arg(i), QString::number(i),
+                 QStringLiteral("Bought at the autumn fair, boxed.")});
         t.Commit();
     }
     std::printf("catalogue: %d items, %.1f MB\n", count, QFileInfo(catalogue).size() / 1e6);
@@ -116,7 +119,8 @@ int main(int argc, char** argv)
             cn.reset();
             QProcess zip;
             zip.setWorkingDirectory(dir.path());
-            zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-1"), zipped, QFileInfo(exported).fileName()});
+            zip.start(QStringLiteral("zip"),
+                      {QStringLiteral("-q"), QStringLiteral("-1"), zipped, QFileInfo(exported).fileName()});
             zip.waitForFinished(-1);
             if (zip.exitCode() != 0)
                 std::exit(4);
@@ -126,7 +130,7 @@ int main(int argc, char** argv)
     }
     platform::ui::SetChooser(nullptr);
     platform::ui::SetPrompter(nullptr);
-    std::printf("backup of %d items: Railkeep %.2f s, export + zip -1 %.2f s, ratio %.2f\n", count, Median(ours), Median(bare),
-                Median(ours) / Median(bare));
+    std::printf("backup of %d items: Railkeep %.2f s, export + zip -1 %.2f s, ratio %.2f\n", count, Median(ours),
+                Median(bare), Median(ours) / Median(bare));
     return 0;
 }

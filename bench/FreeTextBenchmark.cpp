@@ -58,28 +58,39 @@ int main(int argc, char** argv)
     // Items with notes and the five look-ups; one item in a hundred mentions
     // a "Zürich" depot somewhere in its texts, names or look-ups.
     const double generate = Seconds([&] {
-        cn.Execute(QStringLiteral("INSERT INTO Collections (ID, CollectionName, DateAdded, CollectionType) VALUES (100, 'Big', '20260101', 4)"));
-        cn.Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
-                                  "SectionApplyColor, ScrollerColor) SELECT 100, 25, 0, FormColor, Scheme, PageColor, SectionColor, "
-                                  "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"));
-        cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, 100 FROM Captions WHERE CollectionID = 4"));
+        cn.Execute(QStringLiteral("INSERT INTO Collections (ID, CollectionName, DateAdded, CollectionType) VALUES "
+                                  "(100, 'Big', '20260101', 4)"));
+        cn.Execute(QStringLiteral(
+            "INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
+            "SectionApplyColor, ScrollerColor) SELECT 100, 25, 0, FormColor, Scheme, PageColor, SectionColor, "
+            "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"));
+        cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, "
+                                  "100 FROM Captions WHERE CollectionID = 4"));
         platform::db::Transaction t(cn);
         for (const char* table : {"Category", "SubCategory", "Medium", "Location"})
             for (int i = 0; i < 20; ++i)
-                cn.Execute(QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES (?, 100)").arg(QLatin1String(table)),
-                           {QStringLiteral("%1 %2%3").arg(QLatin1String(table)).arg(i).arg(i == 7 ? QStringLiteral(" Zürich") : QString())});
+                cn.Execute(
+                    QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES (?, 100)").arg(QLatin1String(table)),
+                    {QStringLiteral("%1 %2%3")
+                         .arg(QLatin1String(table))
+                         .arg(i)
+                         .arg(i == 7 ? QStringLiteral(" Zürich") : QString())});
         for (int i = 0; i < 50; ++i)
             cn.Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID) VALUES (?, 100)"),
                        {QStringLiteral("Works %1").arg(i)});
-        const qint64 firstLookup = cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Category WHERE CollectionID = 100")).toLongLong();
+        const qint64 firstLookup =
+            cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Category WHERE CollectionID = 100")).toLongLong();
         for (int i = 0; i < count; ++i) {
             const bool mentioned = i % 100 == 0;
-            cn.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes, HistoryNotes, "
-                                      "SaleDetails, DimensionsDetails, Category, Artist) VALUES (100, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {QStringLiteral("Engine %1").arg((i * 7919) % count, 6, 10, QLatin1Char('0')), QString::number(i),
-                        mentioned ? QStringLiteral("Shedded at the ZÜRICH depot for years") : QStringLiteral("A long note on item %1 and its livery").arg(i),
-                        QStringLiteral("Built in %1 at the works").arg(1900 + i % 100), QStringLiteral("Bought at auction"),
-                        QStringLiteral("OO gauge, %1 mm").arg(100 + i % 200), firstLookup + i % 20, i % 50 + 1});
+            cn.Execute(
+                QStringLiteral(
+                    "INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes, HistoryNotes, "
+                    "SaleDetails, DimensionsDetails, Category, Artist) VALUES (100, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("Engine %1").arg((i * 7919) % count, 6, 10, QLatin1Char('0')), QString::number(i),
+                 mentioned ? QStringLiteral("Shedded at the ZÜRICH depot for years")
+                           : QStringLiteral("A long note on item %1 and its livery").arg(i),
+                 QStringLiteral("Built in %1 at the works").arg(1900 + i % 100), QStringLiteral("Bought at auction"),
+                 QStringLiteral("OO gauge, %1 mm").arg(100 + i % 200), firstLookup + i % 20, i % 50 + 1});
         }
         t.Commit();
     });
@@ -114,7 +125,8 @@ int main(int argc, char** argv)
     const double search = Median(searches);
     const double bare = Median(bares);
     std::printf("items: %d (generated in %.2f s), found: %d (bare scan %d)\n", count, generate, found, bareFound);
-    std::printf("textual search: %.3f s, bare LIKE scan %.3f s, ratio %.2f (medians of 5)\n", search, bare, search / bare);
+    std::printf("textual search: %.3f s, bare LIKE scan %.3f s, ratio %.2f (medians of 5)\n", search, bare,
+                search / bare);
     frmFreeText::Unload();
     modDatabase::ReleaseSharedConnection();
     return found == bareFound && found > 0 ? 0 : 2;

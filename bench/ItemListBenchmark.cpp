@@ -14,8 +14,8 @@
 #include "platform/db/SqlCipherApi.h"
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modStartup.h"
@@ -45,21 +45,25 @@ constexpr int kPageSize = 25;
 // captions with pages of 25 items.
 qint64 AddCollection(Connection& cn, int count)
 {
-    static const char* const kNames[] = {"Mallard", "Flying Scotsman", "Evening Star", "Duchess of Hamilton",
-                                         "Class 66", "Castle", "Britannia", "Royal Scot", "Jubilee", "Black Five",
-                                         "Société 231", "Crocodile", "Prairie tank", "Brake van", "Pullman car"};
+    static const char* const kNames[] = {"Mallard",      "Flying Scotsman", "Evening Star", "Duchess of Hamilton",
+                                         "Class 66",     "Castle",          "Britannia",    "Royal Scot",
+                                         "Jubilee",      "Black Five",      "Société 231",  "Crocodile",
+                                         "Prairie tank", "Brake van",       "Pullman car"};
     auto collection = cn.NewRow(QStringLiteral("Collections"));
     collection.Set(QStringLiteral("CollectionName"), QStringLiteral("Bench %1").arg(count));
     collection.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
     collection.Set(QStringLiteral("CollectionType"), 4);
     const qint64 id = collection.Update();
     platform::db::Transaction t(cn);
-    cn.Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
-                              "SectionApplyColor, ScrollerColor) SELECT ?, ?, 0, FormColor, Scheme, PageColor, SectionColor, "
-                              "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"),
-               {id, kPageSize});
-    cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? FROM Captions "
-                              "WHERE CollectionID = 4"),
+    cn.Execute(
+        QStringLiteral(
+            "INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
+            "SectionApplyColor, ScrollerColor) SELECT ?, ?, 0, FormColor, Scheme, PageColor, SectionColor, "
+            "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"),
+        {id, kPageSize});
+    cn.Execute(QStringLiteral(
+                   "INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? FROM Captions "
+                   "WHERE CollectionID = 4"),
                {id});
     QList<qint64> categories;
     for (const char* name : {"Steam", "Diesel", "Electric", "Coaches", "Wagons", "Buildings", "Track", "Scenery",
@@ -73,17 +77,18 @@ qint64 AddCollection(Connection& cn, int count)
     // for the larger sizes.
     QStringList names;
     for (const char* name : kNames)
-        names << QStringLiteral("WHEN ") + QString::number(names.size()) + QStringLiteral(" THEN '") + QString::fromUtf8(name) +
-                     QLatin1Char('\'');
+        names << QStringLiteral("WHEN ") + QString::number(names.size()) + QStringLiteral(" THEN '") +
+                     QString::fromUtf8(name) + QLatin1Char('\'');
     // Categories were given consecutive IDs just now.
     const QString n = QString::number(count);
     const QString shuffled = QStringLiteral("((i * 7919) % ") + n + QStringLiteral(")");
     const QString sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
                         QString::number(count - 1) +
                         QStringLiteral(") INSERT INTO Items (CollectionID, Title, InventoryNumber, Category) SELECT ") +
-                        QString::number(id) + QStringLiteral(", printf('%s %06d', CASE ") + shuffled + QStringLiteral(" % ") +
-                        QString::number(names.size()) + QLatin1Char(' ') + names.join(QLatin1Char(' ')) + QStringLiteral(" END, ") +
-                        shuffled + QStringLiteral("), CAST(i AS TEXT), ") + QString::number(categories.first()) +
+                        QString::number(id) + QStringLiteral(", printf('%s %06d', CASE ") + shuffled +
+                        QStringLiteral(" % ") + QString::number(names.size()) + QLatin1Char(' ') +
+                        names.join(QLatin1Char(' ')) + QStringLiteral(" END, ") + shuffled +
+                        QStringLiteral("), CAST(i AS TEXT), ") + QString::number(categories.first()) +
                         QStringLiteral(" + i % ") + QString::number(categories.size()) + QStringLiteral(" FROM n");
     char* error = nullptr;
     if (platform::db::Api().exec(cn.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
@@ -92,11 +97,14 @@ qint64 AddCollection(Connection& cn, int count)
     return id;
 }
 
-QString LibraryStatement(int itemId) { return QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(itemId); }
+QString LibraryStatement(int itemId)
+{
+    return QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(itemId);
+}
 
 class ItemListRun {
 public:
-    ItemListRun(frmMain& main, Connection& cn) : m_main(main), m_cn(cn) {}
+    ItemListRun(frmMain& main, Connection& cn) : m_main(main), m_cn(cn) { }
 
     // The first opening in the process, which starts the web engine.
     double FirstOpen(qint64 collection)
@@ -114,8 +122,8 @@ public:
             ShowBrowser();
             open.program << Seconds([&] { Open(collection); });
             Check(count);
-            const QString orderStatement = modGeneral::ItemListQuery(Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection,
-                                                                     QString(), collection);
+            const QString orderStatement = modGeneral::ItemListQuery(
+                Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection, QString(), collection);
             open.bare << Seconds([&] {
                 Recordset rs = m_cn.Query(orderStatement);
                 const int rows = rs.RecordCount();
@@ -128,14 +136,17 @@ public:
             });
 
             const QStringList pages = m_main.PageKeys();
-            menu.step = QStringLiteral("open the Pages menu (%1 entries)").arg(QLocale(QLocale::English).toString(pages.size()));
+            menu.step = QStringLiteral("open the Pages menu (%1 entries)")
+                            .arg(QLocale(QLocale::English).toString(pages.size()));
             QMenu* pagesMenu = m_main.Tools().Tool(QStringLiteral("mnuPages"))->menu();
             menu.program << Seconds([&] {
                 pagesMenu->popup(QPoint(0, 0));
                 QCoreApplication::processEvents();
             });
             if (pagesMenu->actions().size() != pages.size())
-                Fail(QStringLiteral("the Pages menu holds %1 entries for %2 pages").arg(pagesMenu->actions().size()).arg(pages.size()));
+                Fail(QStringLiteral("the Pages menu holds %1 entries for %2 pages")
+                         .arg(pagesMenu->actions().size())
+                         .arg(pages.size()));
             pagesMenu->hide();
 
             // A full page away from the current one, somewhere else each run.
@@ -171,7 +182,10 @@ private:
         Collections().ChooseCollection(collection);
         WaitShown();
     }
-    uscCollections& Collections() const { return *m_main.findChild<uscCollections*>(QStringLiteral("uscCollections1")); }
+    uscCollections& Collections() const
+    {
+        return *m_main.findChild<uscCollections*>(QStringLiteral("uscCollections1"));
+    }
     // Until the user sees the page: the scroller's and the item form's views.
     void WaitShown()
     {
@@ -221,7 +235,8 @@ int main(int argc, char** argv)
             Fail(QStringLiteral("the main window was never shown"));
         ItemListRun run(main, *modDatabase::SharedConnection());
 
-        std::printf("first opening in the process, with the web engine's start: %.1f ms\n", run.FirstOpen(collections.first()) * 1000);
+        std::printf("first opening in the process, with the web engine's start: %.1f ms\n",
+                    run.FirstOpen(collections.first()) * 1000);
         for (int i = 0; i < args.sizes.size(); ++i) {
             const QList<Row> rows = run.Measure(collections[i], args.sizes[i], args.runs);
             benchsupport::PrintTable(QStringLiteral("Item list, %1 items (%2 cores; %3 alternating runs of each side)")

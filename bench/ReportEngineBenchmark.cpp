@@ -8,8 +8,8 @@
 #include "platform/report/Report.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -36,7 +36,8 @@ double Seconds(const std::function<void()>& work)
 QString Notes(int i)
 {
     return QStringLiteral("Notes of row %1: a locomotive in green livery, boxed, with the original paperwork and a "
-                          "short history of its previous owners.").arg(i);
+                          "short history of its previous owners.")
+        .arg(i);
 }
 
 }  // namespace
@@ -131,7 +132,8 @@ int main(int argc, char** argv)
                              rs.Field(QStringLiteral("Notes")).toString().toHtmlEscaped());
             const QString path = rs.Field(QStringLiteral("Path")).toString();
             if (!path.isEmpty())
-                html += QStringLiteral("<img src=\"%1\" width=200 height=150>").arg(QUrl::fromLocalFile(path).toString());
+                html +=
+                    QStringLiteral("<img src=\"%1\" width=200 height=150>").arg(QUrl::fromLocalFile(path).toString());
             html += QStringLiteral("</td></tr>");
         }
         html += QStringLiteral("</table>");

@@ -26,10 +26,7 @@ bool IsPosition(const QVariant& v) { return v.typeId() == QMetaType::Short; }
 
 }  // namespace
 
-CRegistry::CRegistry(QObject* parent) : QObject(parent), m_root(RAILKEEP_REGISTRY_DEFAULT_ROOT)
-{
-    ResetTables();
-}
+CRegistry::CRegistry(QObject* parent) : QObject(parent), m_root(RAILKEEP_REGISTRY_DEFAULT_ROOT) { ResetTables(); }
 
 CRegistry::~CRegistry() { CloseKey(); }
 
@@ -57,7 +54,8 @@ quint32 CRegistry::CreateEx()
     if (rc == reg::BadKey)
         throw ComError(Err(REG_ERROR_OPEN_FAIL), QStringLiteral("CreateEx"), QStringLiteral("Cannot Open Parent Key"));
     if (rc != reg::Success)
-        throw ComError(Err(REG_ERROR_UNKNOWN), QStringLiteral("CreateEx"), QStringLiteral("Unknown Error: ") + QString::number(rc));
+        throw ComError(Err(REG_ERROR_UNKNOWN), QStringLiteral("CreateEx"),
+                       QStringLiteral("Unknown Error: ") + QString::number(rc));
     m_handle = h;
     return disposition;
 }
@@ -83,7 +81,8 @@ void CRegistry::GetKeyInfo()
     ResetTables();
     m_valueCount = 0;
     m_subKeyCount = 0;
-    const ComError failure(Err(REG_ERROR_OPEN_FAIL), QStringLiteral("GetKeyInfo"), QStringLiteral("Unable to open Key"));
+    const ComError failure(Err(REG_ERROR_OPEN_FAIL), QStringLiteral("GetKeyInfo"),
+                           QStringLiteral("Unable to open Key"));
     try {
         if (!OpenKey(m_access))
             throw failure;
@@ -271,8 +270,7 @@ void CRegistry::SetRoot(quint32 root)
     m_root = root;
     try {
         OpenKey(m_access);
-    } catch (const ComError&) {
-    }
+    } catch (const ComError&) { }
 }
 
 #ifdef RAILKEEP_REGISTRY_CUSTOM_DATE

@@ -70,7 +70,7 @@ public:
     void Refresh();
     bool SetValue(const QVariant& sKeyName, const QString& sValue);
 
-    void SetDefault(const QString&) {}
+    void SetDefault(const QString&) { }
     QString Default() const { return QString(); }
     // Writing the value count always fails with 0x80040207.
     void SetValueCount(qint16 value);
@@ -106,7 +106,7 @@ private:
     quint32 m_access = 31;
     platform::sys::RegHandle m_handle = 0;
     QList<QPair<QString, QString>> m_values;  // ends with one empty entry
-    QStringList m_subKeys;                    // starts with one empty entry
+    QStringList m_subKeys;  // starts with one empty entry
     qint16 m_valueCount = 0;
     qint16 m_subKeyCount = 0;
 };

@@ -19,8 +19,8 @@ constexpr bool kUtilities = false;
 #endif
 
 const QColor kTeal(0, 64, 64);
-constexpr int kIconSize = 480;    // twips
-constexpr int kCloseSize = 315;   // twips
+constexpr int kIconSize = 480;  // twips
+constexpr int kCloseSize = 315;  // twips
 const char* const kPlaceProperty = "rkTwipsPlace";
 
 QPixmap ProgramIcon()
@@ -31,12 +31,12 @@ QPixmap ProgramIcon()
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 1));
     p.setBrush(QColor(160, 32, 32));
-    p.drawRoundedRect(QRectF(2.5, 6.5, 27, 17), 3, 3);   // the engine's body
+    p.drawRoundedRect(QRectF(2.5, 6.5, 27, 17), 3, 3);  // the engine's body
     p.setBrush(QColor(40, 40, 40));
-    p.drawEllipse(QRectF(5.5, 21.5, 7, 7));               // wheels
+    p.drawEllipse(QRectF(5.5, 21.5, 7, 7));  // wheels
     p.drawEllipse(QRectF(19.5, 21.5, 7, 7));
     p.setBrush(QColor(230, 230, 200));
-    p.drawRect(QRectF(18.5, 9.5, 7, 6));                  // cab window
+    p.drawRect(QRectF(18.5, 9.5, 7, 6));  // cab window
     return pm;
 }
 
@@ -106,7 +106,8 @@ uscTitleBar::uscTitleBar(QWidget* parent) : QWidget(parent)
         l->setText(QStringLiteral("Railkeep"));
         l->adjustSize();
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{m_caption, m_captionShadow, m_product, m_productShadow, m_icon, m_close})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_caption, m_captionShadow, m_product, m_productShadow, m_icon, m_close})
         w->installEventFilter(this);
     if (m_logo)
         m_logo->installEventFilter(this);
@@ -256,7 +257,8 @@ bool uscTitleBar::eventFilter(QObject* watched, QEvent* event)
         if (press && me->button() == Qt::LeftButton) {
             m_closePressed = true;
         } else if (!press) {
-            const bool click = m_closePressed && me->button() == Qt::LeftButton && m_close->rect().contains(me->position().toPoint());
+            const bool click =
+                m_closePressed && me->button() == Qt::LeftButton && m_close->rect().contains(me->position().toPoint());
             m_closePressed = false;
             if (click)
                 emit CloseClicked();

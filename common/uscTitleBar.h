@@ -56,13 +56,13 @@ private:
     void Press(Qt::MouseButtons buttons, Qt::MouseButton button, QPointF twips);
     void Release(Qt::MouseButtons buttons, Qt::MouseButton button, QPointF globalPixels);
 
-    QLabel* m_caption = nullptr;       // lblCaption: the white title
-    QLabel* m_captionShadow = nullptr; // lblCaption2
-    QLabel* m_product = nullptr;       // lblCaption3: the white product name
-    QLabel* m_productShadow = nullptr; // lblCaption4
-    QLabel* m_icon = nullptr;          // imgIcon
-    QLabel* m_close = nullptr;         // imgClose
-    QWidget* m_logo = nullptr;         // imgLogo (dialog variant only)
+    QLabel* m_caption = nullptr;  // lblCaption: the white title
+    QLabel* m_captionShadow = nullptr;  // lblCaption2
+    QLabel* m_product = nullptr;  // lblCaption3: the white product name
+    QLabel* m_productShadow = nullptr;  // lblCaption4
+    QLabel* m_icon = nullptr;  // imgIcon
+    QLabel* m_close = nullptr;  // imgClose
+    QWidget* m_logo = nullptr;  // imgLogo (dialog variant only)
 
     // Element places in twips (left, top); the widgets follow them.
     QPoint m_iconAt{30, 50};

@@ -63,7 +63,7 @@ CList::~CList()
         frmMain::Instance().SetCaller(nullptr);
 }
 
-void CList::AddItem(const QString&, const QString&) {}
+void CList::AddItem(const QString&, const QString&) { }
 
 void CList::SetApplicationObject(QObject* objApplicationObject) { m_applicationObject = objApplicationObject; }
 
@@ -199,14 +199,13 @@ void CList::DeleteListItem(qint32 id)
     // Each step goes on when the one before failed; the list is refilled in any case.
     QString value;
     try {
-        auto rs = Db().Query(QStringLiteral("SELECT ") + Name(m_valueField, "DeleteListItem") + QStringLiteral(" FROM ") +
-                             Name(m_table, "DeleteListItem") + QStringLiteral(" WHERE ") +
-                             Name(m_idField, "DeleteListItem") + QStringLiteral(" = ?"),
+        auto rs = Db().Query(QStringLiteral("SELECT ") + Name(m_valueField, "DeleteListItem") +
+                                 QStringLiteral(" FROM ") + Name(m_table, "DeleteListItem") +
+                                 QStringLiteral(" WHERE ") + Name(m_idField, "DeleteListItem") + QStringLiteral(" = ?"),
                              {id});
         if (!rs.Eof())
             value = rs.Field(0).toString();
-    } catch (...) {
-    }
+    } catch (...) { }
 
     if (!m_mainTable.isEmpty() && !m_mainTableField.isEmpty()) {
         qint64 count = 0;
@@ -216,17 +215,16 @@ void CList::DeleteListItem(qint32 id)
                                     QStringLiteral(" = ?"),
                                 {id})
                         .toLongLong();
-        } catch (...) {
-        }
+        } catch (...) { }
         QString answer;
         try {
             answer = platform::ui::ShowSystemBox(
                 platform::ui::PromptIcon::Information, QStringLiteral("Quillborne Pennets Professional"),
                 QStringLiteral("Currently, ") + QString::number(count) +
-                    QStringLiteral(" pennets will be affected by deleting this item.\r\n\r\nAre you sure you wish to proceed?"),
+                    QStringLiteral(
+                        " pennets will be affected by deleting this item.\r\n\r\nAre you sure you wish to proceed?"),
                 {QStringLiteral("Yes"), QStringLiteral("No")});
-        } catch (...) {
-        }
+        } catch (...) { }
         if (answer == QLatin1String("No"))
             return;
     }
@@ -235,22 +233,20 @@ void CList::DeleteListItem(qint32 id)
         Db().Execute(QStringLiteral("DELETE FROM ") + Name(m_table, "DeleteListItem") + QStringLiteral(" WHERE ") +
                          Name(m_idField, "DeleteListItem") + QStringLiteral(" = ?"),
                      {id});
-    } catch (...) {
-    }
+    } catch (...) { }
 
     try {
         if (m_applicationObject)
             QMetaObject::invokeMethod(m_applicationObject.data(), "LogEvent", Qt::DirectConnection, Q_ARG(short, 1),
-                                      Q_ARG(QString, QStringLiteral("Item [") + value + QStringLiteral("] removed from the ") +
-                                                         m_table + QStringLiteral(" table.")));
-    } catch (...) {
-    }
+                                      Q_ARG(QString, QStringLiteral("Item [") + value +
+                                                         QStringLiteral("] removed from the ") + m_table +
+                                                         QStringLiteral(" table.")));
+    } catch (...) { }
 
     try {
         frmMain::Instance().ClearEntries();
         PopulateExistingItems();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 }  // namespace RailkeepLister

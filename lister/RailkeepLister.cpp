@@ -16,7 +16,6 @@ QUuid CListInterfaceId() { return QUuid(QStringLiteral("{EA6417AC-41A7-4600-96F3
 
 namespace {
 
-
 // Made once and kept to the end of the process: objects handed out may be
 // released after the library's statics are gone.
 LibraryExports& Exports()

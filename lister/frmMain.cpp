@@ -28,7 +28,7 @@ namespace RailkeepLister {
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;         // "K" + ID
+constexpr int kKeyRole = Qt::UserRole;  // "K" + ID
 constexpr int kStoredRole = Qt::UserRole + 1;  // the text as stored
 
 qint32 IdOf(const QTreeWidgetItem* item) { return item->data(0, kKeyRole).toString().mid(1).toInt(); }
@@ -53,9 +53,10 @@ frmMain::frmMain(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmMain::CloseWindow);
     FollowTitleBar(this, uscTitleBar1);
 
-    Label2 = new QLabel(QStringLiteral("Use the Add and Remove buttons to add items to your reference list. These items "
-                                       "will then become available on the information entry page."),
-                        this);
+    Label2 =
+        new QLabel(QStringLiteral("Use the Add and Remove buttons to add items to your reference list. These items "
+                                  "will then become available on the information entry page."),
+                   this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -113,7 +114,8 @@ QTreeWidgetItem* frmMain::AddEntry(qint32 id, const QString& text)
     const QString key = QStringLiteral("K") + QString::number(id);
     for (int i = 0; i < lstView1->topLevelItemCount(); ++i)
         if (lstView1->topLevelItem(i)->data(0, kKeyRole).toString() == key)
-            throw platform::ComError(35602, QStringLiteral("lstView1"), QStringLiteral("Key is not unique in collection"));
+            throw platform::ComError(35602, QStringLiteral("lstView1"),
+                                     QStringLiteral("Key is not unique in collection"));
     const QSignalBlocker quiet(lstView1);
     auto* item = new QTreeWidgetItem(lstView1, {text});
     item->setFlags(item->flags() | Qt::ItemIsEditable);

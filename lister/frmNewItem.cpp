@@ -38,7 +38,8 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     connect(txtNewItem, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!text.contains(QLatin1Char('\'')))
             return;
-        const int cursor = txtNewItem->cursorPosition() - int(text.left(txtNewItem->cursorPosition()).count(QLatin1Char('\'')));
+        const int cursor =
+            txtNewItem->cursorPosition() - int(text.left(txtNewItem->cursorPosition()).count(QLatin1Char('\'')));
         txtNewItem->setText(QString(text).remove(QLatin1Char('\'')));
         txtNewItem->setCursorPosition(cursor);
     });

@@ -23,7 +23,8 @@ const std::array<CatalogueRow, 18>& CatalogueTable()
         {"Valuation History", "Item valuation history details", "rptValuationHistory"},
         {"Costs", "Item cost schedule details", "rptCosts"},
         {"Library", "All library details for the current collection", "rptLibrary"},
-        {"Library without pictures", "All library details for the current collection without pictures", "rptLibraryNoPics"},
+        {"Library without pictures", "All library details for the current collection without pictures",
+         "rptLibraryNoPics"},
         {"Contacts", "Contact List", "rptContacts"},
         {"Diary", "Diary List", "rptDiary"},
     }};
@@ -76,8 +77,7 @@ void CReports::UnloadCustomInventoryForm()
     try {
         if (InventoryDesigner().unload)
             InventoryDesigner().unload();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 }  // namespace RailkeepReportorium

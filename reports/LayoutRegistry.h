@@ -28,8 +28,8 @@ std::shared_ptr<platform::report::Report> SharedLayout(const QString& name);
 
 }  // namespace RailkeepReportorium
 
-#define RAILKEEP_REPORT_LAYOUT(Layout)                                                                 \
-    namespace {                                                                                        \
-    const bool Layout##Registered = ::RailkeepReportorium::RegisterLayout(                             \
-        QStringLiteral(#Layout), [] { return std::shared_ptr<platform::report::Report>(new Layout()); }); \
+#define RAILKEEP_REPORT_LAYOUT(Layout)                                                                                 \
+    namespace {                                                                                                        \
+    const bool Layout##Registered = ::RailkeepReportorium::RegisterLayout(                                             \
+        QStringLiteral(#Layout), [] { return std::shared_ptr<platform::report::Report>(new Layout()); });              \
     }

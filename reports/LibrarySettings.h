@@ -15,16 +15,16 @@ namespace RailkeepReportorium {
 // catalogue and entry, empty or zero until first written and kept until the
 // library is unloaded. Creating a catalogue resets none of them.
 struct LibrarySettings {
-    QString mainAppPath;       // the program folder, without a trailing separator
-    qint32 functionType = 0;   // the caller's collection type
-    QString customDate;        // the named date format of the layouts' dates
+    QString mainAppPath;  // the program folder, without a trailing separator
+    qint32 functionType = 0;  // the caller's collection type
+    QString customDate;  // the named date format of the layouts' dates
     platform::db::Connection* connection = nullptr;  // the caller's, not owned
-    QString connectionText;    // that connection's connection string
-    QString sqlText;           // SetSQL and SetInventorySQL share it
+    QString connectionText;  // that connection's connection string
+    QString sqlText;  // SetSQL and SetInventorySQL share it
     QString inventoryWhereClause;
     qint32 collectionID = 0;
     QString ascDesc;
-    QString formColor;         // BBGGRR
+    QString formColor;  // BBGGRR
     bool itemsSelected = false;
     bool useSearchForm = false;
 

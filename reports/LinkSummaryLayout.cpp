@@ -92,25 +92,85 @@ Geometry GeometryOf(LinkSummaryKind kind, bool withPicture)
     switch (kind) {
     case LinkSummaryKind::Layout:
         if (withPicture)
-            return {9915, 540, 17145, 142, 1984, 2126, 4110, 142, 4535, 4819, 9496,
-                    7228, 7512, 7654, 10346, 10630, 10772, 142, 9354, 13606, 13890, 14031, 2977};
-        return {10200, 570, 12795, 142, 1984, 2126, 4110, 142, 4535, 4819, 9496,
-                7228 - kPictureRows, 7512 - kPictureRows, 7654 - kPictureRows, 10346 - kPictureRows,
-                10630 - kPictureRows, 10772 - kPictureRows, 142, 9354, 13606 - kPictureRows, 13890 - kPictureRows, 9638, 2976};
+            return {9915, 540,  17145, 142,   1984,  2126, 4110, 142,   4535,  4819,  9496, 7228,
+                    7512, 7654, 10346, 10630, 10772, 142,  9354, 13606, 13890, 14031, 2977};
+        return {10200,
+                570,
+                12795,
+                142,
+                1984,
+                2126,
+                4110,
+                142,
+                4535,
+                4819,
+                9496,
+                7228 - kPictureRows,
+                7512 - kPictureRows,
+                7654 - kPictureRows,
+                10346 - kPictureRows,
+                10630 - kPictureRows,
+                10772 - kPictureRows,
+                142,
+                9354,
+                13606 - kPictureRows,
+                13890 - kPictureRows,
+                9638,
+                2976};
     case LinkSummaryKind::Spotting:
         if (withPicture)
-            return {9915, 540, 16590, 142, 1984, 2126, 7370, 142, 4535, 4819, 9496,
-                    6661, 6945, 7087, 9780, 10063, 10205, 142, 9354, 13039, 13323, 13465, 2976};
-        return {9780, 555, 12195, 283, 1985, 2268, 7370, 283, 4536, 4961, 9638,
-                6661 - kPictureRows, 6945 - kPictureRows, 7087 - kPictureRows, 9780 - kPictureRows,
-                10063 - kPictureRows, 10205 - kPictureRows, 283, 9355, 8646, 8929, 9071, 2976};
+            return {9915, 540,  16590, 142,   1984,  2126, 7370, 142,   4535,  4819,  9496, 6661,
+                    6945, 7087, 9780,  10063, 10205, 142,  9354, 13039, 13323, 13465, 2976};
+        return {9780,
+                555,
+                12195,
+                283,
+                1985,
+                2268,
+                7370,
+                283,
+                4536,
+                4961,
+                9638,
+                6661 - kPictureRows,
+                6945 - kPictureRows,
+                7087 - kPictureRows,
+                9780 - kPictureRows,
+                10063 - kPictureRows,
+                10205 - kPictureRows,
+                283,
+                9355,
+                8646,
+                8929,
+                9071,
+                2976};
     case LinkSummaryKind::Spotted:
         if (withPicture)
-            return {9635, 570, 16905, 142, 1984, 2126, 4110, 142, 4535, 4819, 9496,
-                    7228, 7512, 7654, 10346, 10630, 10772, 142, 9354, 13465, 13748, 13890, 2834};
-        return {9635, 570, 12450, 142, 1984, 2126, 4110, 142, 4535, 4819, 9496,
-                7228 - kPictureRows, 7512 - kPictureRows, 7654 - kPictureRows, 10346 - kPictureRows,
-                10630 - kPictureRows, 10772 - kPictureRows, 142, 9354, 9071, 9354, 9496, 2835};
+            return {9635, 570,  16905, 142,   1984,  2126, 4110, 142,   4535,  4819,  9496, 7228,
+                    7512, 7654, 10346, 10630, 10772, 142,  9354, 13465, 13748, 13890, 2834};
+        return {9635,
+                570,
+                12450,
+                142,
+                1984,
+                2126,
+                4110,
+                142,
+                4535,
+                4819,
+                9496,
+                7228 - kPictureRows,
+                7512 - kPictureRows,
+                7654 - kPictureRows,
+                10346 - kPictureRows,
+                10630 - kPictureRows,
+                10772 - kPictureRows,
+                142,
+                9354,
+                9071,
+                9354,
+                9496,
+                2835};
     }
     return {};
 }
@@ -138,16 +198,19 @@ QString LinkSummaryLayout::ItemListSource(LinkSummaryKind kind, qint64 id)
     const QString n = QString::number(id);
     switch (kind) {
     case LinkSummaryKind::Layout:
-        return QStringLiteral("SELECT Items.Title FROM Items INNER JOIN LayoutItems On LayoutItems.ItemID = Items.ID Where "
-                              "LayoutItems.LayoutID = ") +
+        return QStringLiteral(
+                   "SELECT Items.Title FROM Items INNER JOIN LayoutItems On LayoutItems.ItemID = Items.ID Where "
+                   "LayoutItems.LayoutID = ") +
                n + QStringLiteral(" Order By Items.Title DESC");
     case LinkSummaryKind::Spotting:
-        return QStringLiteral("SELECT Items.Title, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left JOIN SpottingItems "
-                              "On SpottingItems.ItemID = Items.ID Where SpottingItems.SpottingID = ") +
+        return QStringLiteral(
+                   "SELECT Items.Title, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left JOIN SpottingItems "
+                   "On SpottingItems.ItemID = Items.ID Where SpottingItems.SpottingID = ") +
                n + QStringLiteral(" Order By SpottingItems.SpotTime, Items.Title DESC");
     case LinkSummaryKind::Spotted:
-        return QStringLiteral("SELECT Items.OriginalDate, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left JOIN "
-                              "SpottingItems On SpottingItems.SpottingID = Items.ID Where SpottingItems.ItemID = ") +
+        return QStringLiteral(
+                   "SELECT Items.OriginalDate, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left JOIN "
+                   "SpottingItems On SpottingItems.SpottingID = Items.ID Where SpottingItems.ItemID = ") +
                n + QStringLiteral(" Order By Items.Originaldate, SpottingItems.SpotTime, Items.Title DESC");
     }
     return QString();
@@ -168,7 +231,8 @@ void LinkSummaryLayout::Build()
 
     // Page header: the grey band with the report title on it, or (the layout
     // summary with pictures) with the title of the record the page begins with.
-    ControlCollection& header = AddSection(SectionType::PageHeader, QStringLiteral("PageHeader"), g.headerHeight).Controls();
+    ControlCollection& header =
+        AddSection(SectionType::PageHeader, QStringLiteral("PageHeader"), g.headerHeight).Controls();
     const int bandLeft = m_kind == LinkSummaryKind::Spotting ? 283 : 142;
     const int bandWidth = m_kind == LinkSummaryKind::Spotting ? 9355 : 9354;
     Band(header, bandLeft, 0, bandWidth, 425);
@@ -199,7 +263,8 @@ void LinkSummaryLayout::Build()
         break;
     }
     if (m_kind == LinkSummaryKind::Spotting) {
-        Value(c, "txtOriginalDate", "OriginalDate", 283, 142, 3119, 425, Font(QStringLiteral("Trebuchet MS"), 14, true));
+        Value(c, "txtOriginalDate", "OriginalDate", 283, 142, 3119, 425,
+              Font(QStringLiteral("Trebuchet MS"), 14, true));
         Value(c, "txtInventoryNumber", "InventoryNumber", 5244, 142, 4394, 283, kCaption, Alignment::Right);
         Value(c, "txtTitle", "Title", 283, 567, 9355, 283, kCaption);
     } else {

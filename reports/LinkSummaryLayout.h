@@ -6,9 +6,9 @@ namespace RailkeepReportorium {
 
 // What a link summary prints a block for, and the list at the foot of it.
 enum class LinkSummaryKind {
-    Layout,    // a layout, with the items placed on it (rptLayoutItems)
+    Layout,  // a layout, with the items placed on it (rptLayoutItems)
     Spotting,  // a sighting, with the items seen there (rptSpottingItems)
-    Spotted,   // an item of a spotting inventory, with its sightings (rptSpottedItems)
+    Spotted,  // an item of a spotting inventory, with its sightings (rptSpottedItems)
 };
 
 // The common ground of the six summaries of layouts, sightings and spotted

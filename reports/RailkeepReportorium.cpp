@@ -19,22 +19,22 @@ QUuid CCustomReportClassId() { return QUuid(QStringLiteral("{4B9E2A17-6C3D-4E85-
 
 namespace {
 
-
 // Made once and kept to the end of the process: objects handed out may be
 // released after the library's statics are gone.
 LibraryExports& Exports()
 {
     static LibraryExports& exports = *new LibraryExports({{
-        RailkeepReportorium::CReportsProgId(),
-        RailkeepReportorium::CReportsClassId(),
-        QStringLiteral("CReports"),
-        [] { return new RailkeepReportorium::CReports(); },
-    }, {
-        RailkeepReportorium::CCustomReportProgId(),
-        RailkeepReportorium::CCustomReportClassId(),
-        QStringLiteral("CCustomReport"),
-        [] { return new RailkeepReportorium::CCustomReport(); },
-    }});
+                                                              RailkeepReportorium::CReportsProgId(),
+                                                              RailkeepReportorium::CReportsClassId(),
+                                                              QStringLiteral("CReports"),
+                                                              [] { return new RailkeepReportorium::CReports(); },
+                                                          },
+                                                          {
+                                                              RailkeepReportorium::CCustomReportProgId(),
+                                                              RailkeepReportorium::CCustomReportClassId(),
+                                                              QStringLiteral("CCustomReport"),
+                                                              [] { return new RailkeepReportorium::CCustomReport(); },
+                                                          }});
     return exports;
 }
 

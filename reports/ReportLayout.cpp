@@ -29,8 +29,9 @@ QString ReportLayout::OwnConnectionString()
 {
     const QString folder = Library().mainAppPath.trimmed();
     if (folder.isEmpty())
-        throw platform::ComError(5, QStringLiteral("RailkeepReportorium"),
-                                 QStringLiteral("The program folder was not given to the report library (MainAppPath is empty)."));
+        throw platform::ComError(
+            5, QStringLiteral("RailkeepReportorium"),
+            QStringLiteral("The program folder was not given to the report library (MainAppPath is empty)."));
     const QString file = QDir(folder).filePath(QStringLiteral("objects.tda"));
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file +
            QStringLiteral(";Jet OLEDB:Database Password=") +
@@ -78,8 +79,7 @@ void ReportLayout::Guarded(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 Section& ReportLayout::AddTitleHeader(int height, int titleTop)
@@ -130,13 +130,11 @@ Section& ReportLayout::AddEmptyPageFooter()
 
 void ReportLayout::HoldSubReport(const QString& control, const QString& layout, SubReportLife life)
 {
-    connect(this, &Report::ReportStart, this, [this, control, layout] {
-        Get<SubReport>(control).SetReport(CreateLayout(layout));
-    });
+    connect(this, &Report::ReportStart, this,
+            [this, control, layout] { Get<SubReport>(control).SetReport(CreateLayout(layout)); });
     if (life == SubReportLife::ReleasedAtEnd) {
-        connect(this, &Report::ReportEnd, this, [this, control] {
-            Guarded([&] { Get<SubReport>(control).SetReport(nullptr); });
-        });
+        connect(this, &Report::ReportEnd, this,
+                [this, control] { Guarded([&] { Get<SubReport>(control).SetReport(nullptr); }); });
     }
 }
 

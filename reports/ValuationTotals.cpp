@@ -31,10 +31,7 @@ std::optional<Currency> MoneyValue(const QVariant& value)
     return Currency::FromString(value.toString().trimmed());
 }
 
-bool IsRangeUpper(const std::optional<Currency>& upper)
-{
-    return upper && std::nearbyint(upper->ToDouble()) != 0.0;
-}
+bool IsRangeUpper(const std::optional<Currency>& upper) { return upper && std::nearbyint(upper->ToDouble()) != 0.0; }
 
 void ValuationTotals::AddValuation(const std::optional<Currency>& lower, const std::optional<Currency>& upper)
 {
@@ -63,8 +60,8 @@ void ValuationTotals::AddValuation(const std::optional<Currency>& lower, const s
 QString ValuationTotals::ValueText(const QVariant& lowerColumn, const QVariant& upperColumn)
 {
     const std::optional<Currency> lower = MoneyValue(lowerColumn);
-    const QString lowerText = lower ? ReportLayout::MoneyText(*lower)
-                                    : (platform::IsNull(lowerColumn) ? QString() : lowerColumn.toString());
+    const QString lowerText =
+        lower ? ReportLayout::MoneyText(*lower) : (platform::IsNull(lowerColumn) ? QString() : lowerColumn.toString());
     const std::optional<Currency> upper = MoneyValue(upperColumn);
     if (IsRangeUpper(upper))
         return lowerText + QStringLiteral(" to ") + ReportLayout::MoneyText(*upper);
@@ -126,7 +123,7 @@ void ValuationTotals::ShowIn(Report& report) const
     const struct {
         const char* field;
         Currency amount;
-    } values[] = {{"txtLowestValue", LowestTotal()},  {"txtAverageValue", AverageTotal()},
+    } values[] = {{"txtLowestValue", LowestTotal()},   {"txtAverageValue", AverageTotal()},
                   {"txtHighestValue", HighestTotal()}, {"txtLowestItem", LowestItem()},
                   {"txtAverageItem", ItemAverage()},   {"txtHighestItem", HighestItem()}};
     for (const auto& v : values)

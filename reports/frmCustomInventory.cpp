@@ -25,10 +25,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QSet>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -68,7 +68,9 @@ QString Key(const QTreeWidgetItem* row) { return row->data(0, Qt::UserRole).toSt
 // The designer as the catalogue drives it.
 [[maybe_unused]] const bool kHooksInstalled = [] {
     InventoryDesignerHooks& hooks = InventoryDesigner();
-    hooks.setWhereClause = [](const QString& clause) { frmCustomInventory::Instance().SetSQLInventoryWhereClause(clause); };
+    hooks.setWhereClause = [](const QString& clause) {
+        frmCustomInventory::Instance().SetSQLInventoryWhereClause(clause);
+    };
     hooks.showModal = [](bool itemsSelected) { frmCustomInventory::ShowDesigner(itemsSelected); };
     hooks.unload = [] { frmCustomInventory::Unload(); };
     return true;
@@ -94,11 +96,16 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* help = new QVBoxLayout(Frame1);
-    Label3 = new QLabel(QStringLiteral("Use the Add and Remove buttons to select the fields you wish to display on your report. "), Frame1);
-    Label4 = new QLabel(QStringLiteral(" Use the Up and Down arrows to determine which fields appear on the report before others."), Frame1);
-    Label5 = new QLabel(QStringLiteral("Use the Add All and Remove All buttons to select all or remove all the fields in the Selected "
-                                       "Fields list. Fields added to the Selected Fields list will appear on the report."),
-                        Frame1);
+    Label3 = new QLabel(
+        QStringLiteral("Use the Add and Remove buttons to select the fields you wish to display on your report. "),
+        Frame1);
+    Label4 = new QLabel(
+        QStringLiteral(" Use the Up and Down arrows to determine which fields appear on the report before others."),
+        Frame1);
+    Label5 = new QLabel(
+        QStringLiteral("Use the Add All and Remove All buttons to select all or remove all the fields in the Selected "
+                       "Fields list. Fields added to the Selected Fields list will appear on the report."),
+        Frame1);
     for (auto [label, name, lines] : {std::tuple{Label3, "Label3", 1}, {Label4, "Label4", 1}, {Label5, "Label5", 2}}) {
         label->setObjectName(QLatin1String(name));
         label->setWordWrap(true);
@@ -216,7 +223,8 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(x / 15, y / 15); });
     connect(comGroupBy, &QComboBox::activated, this, [this] { BuildOrderByText(); });
 
-    connect(chkShowCaptions, &QCheckBox::clicked, this, [this] { Library().showCaptions = chkShowCaptions->isChecked(); });
+    connect(chkShowCaptions, &QCheckBox::clicked, this,
+            [this] { Library().showCaptions = chkShowCaptions->isChecked(); });
     connect(chkShowCostSchedule, &QCheckBox::clicked, this,
             [this] { Library().showCostSchedule = chkShowCostSchedule->isChecked(); });
     connect(chkShowValuationHistory, &QCheckBox::clicked, this,
@@ -229,9 +237,10 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
             platform::ui::PromptRequest box;
             box.kind = platform::ui::PromptKind::Generic;
             box.title = QStringLiteral("Warning");
-            box.text = QStringLiteral("Displaying images on reports requires a lot of system resources and will slow down the "
-                                      "generation of the report. Using images to report on a large amount of items is not "
-                                      "advised.");
+            box.text =
+                QStringLiteral("Displaying images on reports requires a lot of system resources and will slow down the "
+                               "generation of the report. Using images to report on a large amount of items is not "
+                               "advised.");
             box.colour = Library().formColor;
             box.buttons = {QStringLiteral("OK")};
             platform::ui::CurrentPrompter().Ask(box);
@@ -306,10 +315,17 @@ void frmCustomInventory::Form_Load()
     library.showImage = false;
     library.showCostSchedule = false;
     switch (library.functionType) {
-    case 1: chkShowValuationHistory->setText(QStringLiteral("Show Layout Items")); break;
-    case 2: chkShowValuationHistory->setText(QStringLiteral("Show Spotted Items")); break;
-    case 3: chkShowValuationHistory->setText(QStringLiteral("Show Spotted Details")); break;
-    default: break;
+    case 1:
+        chkShowValuationHistory->setText(QStringLiteral("Show Layout Items"));
+        break;
+    case 2:
+        chkShowValuationHistory->setText(QStringLiteral("Show Spotted Items"));
+        break;
+    case 3:
+        chkShowValuationHistory->setText(QStringLiteral("Show Spotted Details"));
+        break;
+    default:
+        break;
     }
     chkShowCurrentValue->setVisible(library.functionType < 1 || library.functionType > 3);
     if (!library.useSearchForm)
@@ -332,20 +348,24 @@ void frmCustomInventory::Form_Load()
 bool frmCustomInventory::FieldAccepted(const QString& fieldName, int mode)
 {
     const QString name = fieldName.toUpper();
-    static const QStringList always = {QStringLiteral("VALUATION DATE"), QStringLiteral("VALUATIONNAME"),
+    static const QStringList always = {QStringLiteral("VALUATION DATE"),  QStringLiteral("VALUATIONNAME"),
                                        QStringLiteral("VALUATIONAMOUNT"), QStringLiteral("VALUATIONUPPER"),
                                        QStringLiteral("VALUATIONRANGE"),  QStringLiteral("PENNETID"),
                                        QStringLiteral("VALUATIONTYPE")};
     if (always.contains(name))
         return false;
     switch (mode) {
-    case 1: return name != QLatin1String("ORIGINALDATEAPPROX");
+    case 1:
+        return name != QLatin1String("ORIGINALDATEAPPROX");
     case 2:
-        return !QStringList{QStringLiteral("LOCATION"), QStringLiteral("ALARMCODE"), QStringLiteral("DIMENSIONSHEIGHT"),
-                            QStringLiteral("DIMENSIONSWIDTH"), QStringLiteral("DIMENSIONSDEPTH"), QStringLiteral("DIMENSIONSUNITS")}
+        return !QStringList{QStringLiteral("LOCATION"),         QStringLiteral("ALARMCODE"),
+                            QStringLiteral("DIMENSIONSHEIGHT"), QStringLiteral("DIMENSIONSWIDTH"),
+                            QStringLiteral("DIMENSIONSDEPTH"),  QStringLiteral("DIMENSIONSUNITS")}
                     .contains(name);
-    case 3: return name != QLatin1String("DIMENSIONSUNITS");
-    default: return true;
+    case 3:
+        return name != QLatin1String("DIMENSIONSUNITS");
+    default:
+        return true;
     }
 }
 
@@ -390,11 +410,12 @@ void frmCustomInventory::BuildOrderByText()
     if (text.isEmpty() || text == QLatin1String("NO ORDER"))
         return;
     const QString field = modGeneral::FieldNameFromCaption(text);
-    static const QHash<QString, QString> qualified = {{QStringLiteral("Location"), QStringLiteral("Location.Location")},
-                                                      {QStringLiteral("Medium"), QStringLiteral("Medium.Medium")},
-                                                      {QStringLiteral("SubCategory"), QStringLiteral("SubCategory.SubCategory")},
-                                                      {QStringLiteral("Title"), QStringLiteral("Items.Title")},
-                                                      {QStringLiteral("Category"), QStringLiteral("Category.Category")}};
+    static const QHash<QString, QString> qualified = {
+        {QStringLiteral("Location"), QStringLiteral("Location.Location")},
+        {QStringLiteral("Medium"), QStringLiteral("Medium.Medium")},
+        {QStringLiteral("SubCategory"), QStringLiteral("SubCategory.SubCategory")},
+        {QStringLiteral("Title"), QStringLiteral("Items.Title")},
+        {QStringLiteral("Category"), QStringLiteral("Category.Category")}};
     m_orderBy[0] = qualified.value(field, field);
 }
 
@@ -544,8 +565,7 @@ void frmCustomInventory::cmdSave_Click()
     }
     try {
         report->Cancel();
-    } catch (...) {
-    }
+    } catch (...) { }
     if (m_unloadPending) {
         deleteLater();
         return;

@@ -84,7 +84,8 @@ void Reported(const QString& title, const std::function<void()>& step)
 
 void frmReportDisplay::ExportReport()
 {
-    Reported(QStringLiteral("Export"), [this] { platform::report::ExportByChoice(ARViewer1->Pages(), Library().formColor); });
+    Reported(QStringLiteral("Export"),
+             [this] { platform::report::ExportByChoice(ARViewer1->Pages(), Library().formColor); });
 }
 
 void frmReportDisplay::EmailReport()

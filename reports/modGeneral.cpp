@@ -57,8 +57,7 @@ void SignOff()
 {
     try {
         platform::sys::CurrentMailer().Logoff();
-    } catch (...) {
-    }
+    } catch (...) { }
     g_mailSessionOpen = false;
 }
 
@@ -73,9 +72,11 @@ QString FormatStoredDate(const QString& text)
         if (trimmed.size() == 8 && ReadPart(trimmed.mid(0, 4), &year) && ReadPart(trimmed.mid(4, 2), &month) &&
             ReadPart(trimmed.mid(6, 2), &day)) {
             if (month >= 13 && day >= 2 && day <= 11)
-                result = trimmed.mid(4, 2) + QLatin1Char('-') + MonthAbbreviation(day) + QLatin1Char('-') + trimmed.mid(0, 4);
+                result = trimmed.mid(4, 2) + QLatin1Char('-') + MonthAbbreviation(day) + QLatin1Char('-') +
+                         trimmed.mid(0, 4);
             else if (month >= 1 && month <= 12)
-                result = trimmed.mid(6, 2) + QLatin1Char('-') + MonthAbbreviation(month) + QLatin1Char('-') + trimmed.mid(0, 4);
+                result = trimmed.mid(6, 2) + QLatin1Char('-') + MonthAbbreviation(month) + QLatin1Char('-') +
+                         trimmed.mid(0, 4);
         }
         return platform::report::FormatValue(result, QStringLiteral("Short Date"));
     } catch (...) {
@@ -96,9 +97,9 @@ QString FieldNameFromCaption(const QString& caption)
         return QStringLiteral("Title");
     const QString field = rows.Field(QStringLiteral("FieldName")).toString();
     static const QStringList kItemColumns = {
-        "AlarmCode",    "Archived",    "Artist",       "Category",          "DimensionsDepth", "DimensionsHeight",
-        "DimensionsWidth", "InventoryNumber", "Location", "Medium",          "OriginalDate",    "SubCategory",
-        "Title",        "DimensionsDetails", "GeneralNotes", "HistoryNotes", "SaleDetails",     "DimensionsUnits"};
+        "AlarmCode",       "Archived",          "Artist",       "Category",     "DimensionsDepth", "DimensionsHeight",
+        "DimensionsWidth", "InventoryNumber",   "Location",     "Medium",       "OriginalDate",    "SubCategory",
+        "Title",           "DimensionsDetails", "GeneralNotes", "HistoryNotes", "SaleDetails",     "DimensionsUnits"};
     if (kItemColumns.contains(field))
         return field;
     if (field == QLatin1String("OriginalDateApprox"))
@@ -125,7 +126,8 @@ void ApplyFormColour(QWidget* form)
     paint(form);
     for (QWidget* child : form->findChildren<QWidget*>()) {
         if (qobject_cast<QLabel*>(child) || qobject_cast<QGroupBox*>(child) || qobject_cast<QCheckBox*>(child) ||
-            qobject_cast<QRadioButton*>(child) || (qobject_cast<QFrame*>(child) && child->metaObject() == &QFrame::staticMetaObject))
+            qobject_cast<QRadioButton*>(child) ||
+            (qobject_cast<QFrame*>(child) && child->metaObject() == &QFrame::staticMetaObject))
             paint(child);
     }
     const int widthTwips = static_cast<int>(std::lround(form->width() * 15.0));
@@ -154,8 +156,8 @@ bool LogonToEmail()
     }
 }
 
-bool ComposeEmail(const QString& recipient, const QString& /*unused*/, const QString& subject, const QString& messageText,
-                  const QString& attachmentName, const QString& attachmentPath)
+bool ComposeEmail(const QString& recipient, const QString& /*unused*/, const QString& subject,
+                  const QString& messageText, const QString& attachmentName, const QString& attachmentPath)
 {
     try {
         platform::sys::MailMessage message;
@@ -175,8 +177,8 @@ bool ComposeEmail(const QString& recipient, const QString& /*unused*/, const QSt
         return true;
     } catch (const platform::ComError& e) {
         if (e.Number() == platform::sys::mailerrors::AttachmentNotFound)
-            ShowMailBox(QStringLiteral("Compose Mail Error"),
-                        QStringLiteral("Cannot find attachment file - ") + attachmentPath + QLatin1Char('\n') + kCheckSettings);
+            ShowMailBox(QStringLiteral("Compose Mail Error"), QStringLiteral("Cannot find attachment file - ") +
+                                                                  attachmentPath + QLatin1Char('\n') + kCheckSettings);
         else if (e.Number() != platform::sys::mailerrors::UserAbort)
             ShowMailBox(QStringLiteral("Compose Mail Error"),
                         QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."));

@@ -99,7 +99,8 @@ rptCustomInventory::rptCustomInventory() : ReportLayout(QStringLiteral("rptCusto
     AddLabel(detail, "lblDetails", "Details", 1701, 142, 1559, 283, tahomaBold, Alignment::Left, false);
     AddLabel(detail, "lblBudgetCost", "Budget Cost", 3402, 142, 1559, 283, tahomaBold, Alignment::Right, false);
     AddLabel(detail, "lblFollowUpDate", "Follow Up Date", 5102, 0, 1134, 425, tahomaBold, Alignment::Center, false);
-    AddLabel(detail, "lblFollowUpDetails", "Follow Up Details", 6236, 142, 1559, 283, tahomaBold, Alignment::Left, false);
+    AddLabel(detail, "lblFollowUpDetails", "Follow Up Details", 6236, 142, 1559, 283, tahomaBold, Alignment::Left,
+             false);
     AddLabel(detail, "lblActualCost", "Actual Cost", 8079, 142, 1559, 283, tahomaBold, Alignment::Right, false);
     AddLabel(detail, "lblCostSchedule", "Cost Schedule", 425, 142, 3118, 283, kHeading);
     detail.Controls().AddPicture(QStringLiteral("Image1"), 3402, 0, 3968, 2409);
@@ -140,13 +141,13 @@ const QStringList& rptCustomInventory::OrderColumns()
 {
     static const QStringList columns = {
         QStringLiteral("Location.Location"), QStringLiteral("Medium.Medium"), QStringLiteral("SubCategory.SubCategory"),
-        QStringLiteral("Items.Title"),       QStringLiteral("Category.Category"),
+        QStringLiteral("Items.Title"), QStringLiteral("Category.Category"),
         // The item columns that keep their own names.
-        QStringLiteral("AlarmCode"), QStringLiteral("Archived"), QStringLiteral("Artist"), QStringLiteral("DimensionsDepth"),
-        QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),
-        QStringLiteral("OriginalDate"), QStringLiteral("DimensionsDetails"), QStringLiteral("GeneralNotes"),
-        QStringLiteral("HistoryNotes"), QStringLiteral("SaleDetails"), QStringLiteral("DimensionsUnits"),
-        QStringLiteral("OriginalDateAnnual")};
+        QStringLiteral("AlarmCode"), QStringLiteral("Archived"), QStringLiteral("Artist"),
+        QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"),
+        QStringLiteral("InventoryNumber"), QStringLiteral("OriginalDate"), QStringLiteral("DimensionsDetails"),
+        QStringLiteral("GeneralNotes"), QStringLiteral("HistoryNotes"), QStringLiteral("SaleDetails"),
+        QStringLiteral("DimensionsUnits"), QStringLiteral("OriginalDateAnnual")};
     return columns;
 }
 
@@ -191,7 +192,8 @@ void rptCustomInventory::Start()
     // The caller's connection keeps its password out of its connection
     // string; without one there, the report opens the program's database
     // with the password setting, as the other layouts do.
-    const bool keyed = library.connectionText.contains(QLatin1String("Jet OLEDB:Database Password="), Qt::CaseInsensitive);
+    const bool keyed =
+        library.connectionText.contains(QLatin1String("Jet OLEDB:Database Password="), Qt::CaseInsensitive);
     Get<DataControl>(QStringLiteral("DataControl1"))
         .SetConnectionString(keyed ? library.connectionText : OwnConnectionString());
     ItemValuationTotals().Reset();
@@ -205,7 +207,9 @@ void rptCustomInventory::Start()
     const struct {
         const char* layout;
         const char* caption;
-    } kinds[] = {{"rptLayoutItems", "Layout Items"}, {"rptSpottingItems", "Spotting Items"}, {"rptSpottedItems", "Spotted Dates"}};
+    } kinds[] = {{"rptLayoutItems", "Layout Items"},
+                 {"rptSpottingItems", "Spotting Items"},
+                 {"rptSpottedItems", "Spotted Dates"}};
     const int type = library.functionType;
     if (type >= 1 && type <= 3) {
         GetSection(QStringLiteral("GroupFooter1")).SetVisible(false);
@@ -364,7 +368,8 @@ void rptCustomInventory::BuildCustomLayout()
         costs.SetTop(top);
     }
 
-    auto& spacer = static_cast<Label&>(detail.Controls().Add(QStringLiteral("DDActiveReports.Label"), QStringLiteral("lblSpacer")));
+    auto& spacer = static_cast<Label&>(
+        detail.Controls().Add(QStringLiteral("DDActiveReports.Label"), QStringLiteral("lblSpacer")));
     spacer.SetCaption(QString());
     spacer.SetLeft(3000);
     spacer.SetTop(top + 400);
@@ -389,17 +394,21 @@ void rptCustomInventory::FormatDetail()
             QString sql;
             switch (library.functionType) {
             case 1:
-                sql = QStringLiteral("SELECT Items.Title FROM Items INNER JOIN LayoutItems On LayoutItems.ItemID = Items.ID "
-                                     "Where LayoutItems.LayoutID = ") + id() + QStringLiteral(" Order By Items.Title DESC");
+                sql = QStringLiteral(
+                          "SELECT Items.Title FROM Items INNER JOIN LayoutItems On LayoutItems.ItemID = Items.ID "
+                          "Where LayoutItems.LayoutID = ") +
+                      id() + QStringLiteral(" Order By Items.Title DESC");
                 break;
             case 2:
-                sql = QStringLiteral("SELECT Items.Title, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left JOIN "
-                                     "SpottingItems On SpottingItems.ItemID = Items.ID Where SpottingItems.SpottingID = ") +
+                sql = QStringLiteral(
+                          "SELECT Items.Title, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left JOIN "
+                          "SpottingItems On SpottingItems.ItemID = Items.ID Where SpottingItems.SpottingID = ") +
                       id() + QStringLiteral(" Order By SpottingItems.SpotTime, Items.Title DESC");
                 break;
             case 3:
-                sql = QStringLiteral("SELECT Items.OriginalDate, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left "
-                                     "JOIN SpottingItems On SpottingItems.SpottingID = Items.ID Where SpottingItems.ItemID = ") +
+                sql = QStringLiteral(
+                          "SELECT Items.OriginalDate, SpottingItems.SpotTime, SpottingItems.Notes FROM Items Left "
+                          "JOIN SpottingItems On SpottingItems.SpottingID = Items.ID Where SpottingItems.ItemID = ") +
                       id() + QStringLiteral(" Order By Items.Originaldate, SpottingItems.SpotTime, Items.Title DESC");
                 break;
             default:
@@ -407,15 +416,19 @@ void rptCustomInventory::FormatDetail()
                       QStringLiteral(" Order By ValuationDate DESC");
                 break;
             }
-            Get<SubReport>(QStringLiteral("SubReport1")).Report()->Get<DataControl>(QStringLiteral("DataControl1")).SetSource(sql);
+            Get<SubReport>(QStringLiteral("SubReport1"))
+                .Report()
+                ->Get<DataControl>(QStringLiteral("DataControl1"))
+                .SetSource(sql);
         });
     if (library.showCostSchedule)
         Guarded([&] {
             Get<SubReport>(QStringLiteral("SubReport2"))
                 .Report()
                 ->Get<DataControl>(QStringLiteral("DataControl1"))
-                .SetSource(QStringLiteral("SELECT *, 'No costschedule' As NoCosts FROM  CostSchedule WHERE PennetID = ") + id() +
-                           QStringLiteral(" Order By CreatedDate DESC"));
+                .SetSource(
+                    QStringLiteral("SELECT *, 'No costschedule' As NoCosts FROM  CostSchedule WHERE PennetID = ") +
+                    id() + QStringLiteral(" Order By CreatedDate DESC"));
         });
     Guarded([this] { GetSection(QStringLiteral("Detail")).SetVisible(true); });
     Guarded([this] {

@@ -11,7 +11,7 @@ using namespace platform::report;
 namespace {
 
 constexpr int kWidth = 9638;
-constexpr int kRight = 4900;        // where the right half of a row starts
+constexpr int kRight = 4900;  // where the right half of a row starts
 constexpr int kValueOffset = 1950;  // a value after its caption
 
 const Font kText(QStringLiteral("Tahoma"), 8.5);
@@ -62,16 +62,16 @@ rptInventory::rptInventory() : ReportLayout(QStringLiteral("rptInventory"), kWid
         const char* rightValue;
         const char* rightColumn;
     } rows[] = {
-        {"lblOriginalDate", "OriginalDate:", "txtOriginalDate", "OriginalDate", "lblInventoryNumber", "Inventory Number:",
-         "txtInventoryNumber", "InventoryNumber"},
-        {"lblDimensionsHeight", "Dimensions Height:", "txtDimensionsHeight", "DimensionsHeight", "lblCategory", "Category:",
-         "txtWorkType", "Category"},
+        {"lblOriginalDate", "OriginalDate:", "txtOriginalDate", "OriginalDate", "lblInventoryNumber",
+         "Inventory Number:", "txtInventoryNumber", "InventoryNumber"},
+        {"lblDimensionsHeight", "Dimensions Height:", "txtDimensionsHeight", "DimensionsHeight", "lblCategory",
+         "Category:", "txtWorkType", "Category"},
         {"lblDimensionsWidth", "Dimensions Width:", "txtDimensionsWidth", "DimensionsWidth", "lblSubCategory",
          "Sub Category:", "txtSubCategory", "SubCategory"},
-        {"lblDimensionsDepth", "Dimensions Depth:", "txtDimensionsDepth", "DimensionsDepth", "lblLocation", "Location:",
-         "txtLocation", "Location"},
-        {"lblDimensions", "DimensionsUnits:", "txtUnits", "DimensionsUnits", "lblAlarmCode", "AlarmCode:", "txtAlarmCode",
-         "AlarmCode"},
+        {"lblDimensionsDepth", "Dimensions Depth:", "txtDimensionsDepth", "DimensionsDepth", "lblLocation",
+         "Location:", "txtLocation", "Location"},
+        {"lblDimensions", "DimensionsUnits:", "txtUnits", "DimensionsUnits", "lblAlarmCode",
+         "AlarmCode:", "txtAlarmCode", "AlarmCode"},
     };
     int top = 500;
     for (const auto& r : rows) {

@@ -4,7 +4,9 @@
 
 namespace RailkeepReportorium {
 
-rptLayoutSummary::rptLayoutSummary() : LinkSummaryLayout(QStringLiteral("rptLayoutSummary"), LinkSummaryKind::Layout, true) {}
+rptLayoutSummary::rptLayoutSummary()
+    : LinkSummaryLayout(QStringLiteral("rptLayoutSummary"), LinkSummaryKind::Layout, true)
+{ }
 
 RAILKEEP_REPORT_LAYOUT(rptLayoutSummary)
 

@@ -4,7 +4,9 @@
 
 namespace RailkeepReportorium {
 
-rptLayoutSummaryNoPics::rptLayoutSummaryNoPics() : LinkSummaryLayout(QStringLiteral("rptLayoutSummaryNoPics"), LinkSummaryKind::Layout, false) {}
+rptLayoutSummaryNoPics::rptLayoutSummaryNoPics()
+    : LinkSummaryLayout(QStringLiteral("rptLayoutSummaryNoPics"), LinkSummaryKind::Layout, false)
+{ }
 
 RAILKEEP_REPORT_LAYOUT(rptLayoutSummaryNoPics)
 

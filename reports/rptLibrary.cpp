@@ -51,7 +51,8 @@ void NotApplicable(ControlCollection& c, const char* name, int top, int height)
 rptLibrary::rptLibrary() : ReportLayout(QStringLiteral("rptLibrary"), 9750)
 {
     ControlCollection& header = AddSection(SectionType::PageHeader, QStringLiteral("PageHeader"), 495).Controls();
-    Text(header, "lblReportTitle", 0, 0, 9496, 425, Font(QStringLiteral("Verdana"), 14.5, true), Alignment::Center, false)
+    Text(header, "lblReportTitle", 0, 0, 9496, 425, Font(QStringLiteral("Verdana"), 14.5, true), Alignment::Center,
+         false)
         .SetText(QStringLiteral("Title"));
 
     Section& detail = AddDetail(9210);
@@ -59,7 +60,8 @@ rptLibrary::rptLibrary() : ReportLayout(QStringLiteral("rptLibrary"), 9750)
     Shape& band = c.AddShape(QStringLiteral("Shape1"), 142, 142, 9354, 425);
     band.SetBackColor(QColor(0xE0, 0xE0, 0xE0));
     band.SetLineColor(Qt::black);
-    Value(c, "txtTitle", "Name", 283, 142, 9071, 425, Font(QStringLiteral("Trebuchet MS"), 14.5, true)).SetCanGrow(false);
+    Value(c, "txtTitle", "Name", 283, 142, 9071, 425, Font(QStringLiteral("Trebuchet MS"), 14.5, true))
+        .SetCanGrow(false);
     c.AddPicture(QStringLiteral("Image1"), 1843, 709, 5527, 3685);
 
     Caption(c, "lblDOB", "Date of Birth:", 142, 4677, 1984, 284);
@@ -109,8 +111,12 @@ void rptLibrary::FormatDetail()
     });
     Guarded([this] { ShowDate("txtDOD"); });
     Guarded([this] { ShowDate("txtDOB"); });
-    Guarded([this] { Get<CheckBox>(QStringLiteral("chkDOBApp")).SetValue(Get<Field>(QStringLiteral("txtDOB")).Text().isEmpty()); });
-    Guarded([this] { Get<CheckBox>(QStringLiteral("chkDODApp")).SetValue(Get<Field>(QStringLiteral("txtDOD")).Text().isEmpty()); });
+    Guarded([this] {
+        Get<CheckBox>(QStringLiteral("chkDOBApp")).SetValue(Get<Field>(QStringLiteral("txtDOB")).Text().isEmpty());
+    });
+    Guarded([this] {
+        Get<CheckBox>(QStringLiteral("chkDODApp")).SetValue(Get<Field>(QStringLiteral("txtDOD")).Text().isEmpty());
+    });
 }
 
 RAILKEEP_REPORT_LAYOUT(rptLibrary)

@@ -83,8 +83,12 @@ void rptLibraryNoPics::FormatDetail()
             date.SetText(StoredDateText(date.Text()));
         });
     }
-    Guarded([this] { Get<CheckBox>(QStringLiteral("chkDOBApp")).SetValue(Get<Field>(QStringLiteral("txtDOB")).Text().isEmpty()); });
-    Guarded([this] { Get<CheckBox>(QStringLiteral("chkDODApp")).SetValue(Get<Field>(QStringLiteral("txtDOD")).Text().isEmpty()); });
+    Guarded([this] {
+        Get<CheckBox>(QStringLiteral("chkDOBApp")).SetValue(Get<Field>(QStringLiteral("txtDOB")).Text().isEmpty());
+    });
+    Guarded([this] {
+        Get<CheckBox>(QStringLiteral("chkDODApp")).SetValue(Get<Field>(QStringLiteral("txtDOD")).Text().isEmpty());
+    });
 }
 
 RAILKEEP_REPORT_LAYOUT(rptLibraryNoPics)

@@ -46,7 +46,7 @@ Field& TextArea(ControlCollection& c, const char* name, const char* column, int 
 
 }  // namespace
 
-rptPennetSummary::rptPennetSummary() : rptPennetSummary(QStringLiteral("rptPennetSummary"), true) {}
+rptPennetSummary::rptPennetSummary() : rptPennetSummary(QStringLiteral("rptPennetSummary"), true) { }
 
 rptPennetSummary::rptPennetSummary(const QString& name, bool withPicture) : ReportLayout(name, kWidth)
 {
@@ -70,11 +70,13 @@ void rptPennetSummary::Build(bool withPicture)
     Shape& band = c.AddShape(QStringLiteral("Shape1"), 0, 0, kWidth, 420);
     band.SetBackColor(QColor(0xE0, 0xE0, 0xE0));
     band.SetLineColor(QColor());
-    Field& title = Value(c, "txtTitle", "Title", 85, 30, kWidth - 170, Font(QStringLiteral("Trebuchet MS"), 14.5, true));
+    Field& title =
+        Value(c, "txtTitle", "Title", 85, 30, kWidth - 170, Font(QStringLiteral("Trebuchet MS"), 14.5, true));
     title.SetHeight(380);
 
     Value(c, "txtOriginalDate", "OriginalDate", 0, 460, 4500, kCaption);
-    Value(c, "txtInventoryNumber", "InventoryNumber", kWidth - 4500, 460, 4500, kCaption).SetAlignment(Alignment::Right);
+    Value(c, "txtInventoryNumber", "InventoryNumber", kWidth - 4500, 460, 4500, kCaption)
+        .SetAlignment(Alignment::Right);
 
     if (withPicture) {
         c.AddPicture(QStringLiteral("Image1"), 2126, 992, 5528, 3685);

@@ -158,7 +158,8 @@ void rptPennetValuations::FormatDetail()
 void rptPennetValuations::FormatFooter()
 {
     const bool any = m_count >= 1;
-    for (const char* name : {"lbl1", "lbl2", "lbl3", "lbl4", "txtLowestItem", "txtAverageItem", "txtHighestItem", "Line1"})
+    for (const char* name :
+         {"lbl1", "lbl2", "lbl3", "lbl4", "txtLowestItem", "txtAverageItem", "txtHighestItem", "Line1"})
         Get(QLatin1String(name)).SetVisible(any);
     Get(QStringLiteral("txtNoItems")).SetVisible(!any);
     Get<Field>(QStringLiteral("txtLowestItem")).SetText(MoneyText(m_hasLowest ? m_lowest : Currency()));

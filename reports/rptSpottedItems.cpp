@@ -15,7 +15,9 @@ rptSpottedItems::rptSpottedItems() : ReportLayout(QStringLiteral("rptSpottedItem
         const char* column;
         int left;
         int width;
-    } columns[] = {{"txtOriginalDate", "OriginalDate", 142, 2267}, {"Field1", "SpotTime", 2551, 1134}, {"Field2", "Notes", 3685, 5669}};
+    } columns[] = {{"txtOriginalDate", "OriginalDate", 142, 2267},
+                   {"Field1", "SpotTime", 2551, 1134},
+                   {"Field2", "Notes", 3685, 5669}};
     for (const auto& col : columns) {
         Field& f = detail.Controls().AddField(QLatin1String(col.name), col.left, 0, col.width, 283);
         f.SetDataField(QLatin1String(col.column));

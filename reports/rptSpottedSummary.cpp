@@ -4,7 +4,9 @@
 
 namespace RailkeepReportorium {
 
-rptSpottedSummary::rptSpottedSummary() : LinkSummaryLayout(QStringLiteral("rptSpottedSummary"), LinkSummaryKind::Spotted, true) {}
+rptSpottedSummary::rptSpottedSummary()
+    : LinkSummaryLayout(QStringLiteral("rptSpottedSummary"), LinkSummaryKind::Spotted, true)
+{ }
 
 RAILKEEP_REPORT_LAYOUT(rptSpottedSummary)
 

@@ -4,7 +4,9 @@
 
 namespace RailkeepReportorium {
 
-rptSpottedSummaryNoPics::rptSpottedSummaryNoPics() : LinkSummaryLayout(QStringLiteral("rptSpottedSummaryNoPics"), LinkSummaryKind::Spotted, false) {}
+rptSpottedSummaryNoPics::rptSpottedSummaryNoPics()
+    : LinkSummaryLayout(QStringLiteral("rptSpottedSummaryNoPics"), LinkSummaryKind::Spotted, false)
+{ }
 
 RAILKEEP_REPORT_LAYOUT(rptSpottedSummaryNoPics)
 

@@ -15,7 +15,8 @@ rptSpottingItems::rptSpottingItems() : ReportLayout(QStringLiteral("rptSpottingI
         const char* column;
         int left;
         int width;
-    } columns[] = {{"txtTitle", "Title", 142, 3827}, {"Field1", "SpotTime", 4110, 1134}, {"Field2", "Notes", 5386, 3827}};
+    } columns[] = {
+        {"txtTitle", "Title", 142, 3827}, {"Field1", "SpotTime", 4110, 1134}, {"Field2", "Notes", 5386, 3827}};
     for (const auto& col : columns) {
         Field& f = detail.Controls().AddField(QLatin1String(col.name), col.left, 0, col.width, 283);
         f.SetDataField(QLatin1String(col.column));

@@ -4,7 +4,9 @@
 
 namespace RailkeepReportorium {
 
-rptSpottingSummary::rptSpottingSummary() : LinkSummaryLayout(QStringLiteral("rptSpottingSummary"), LinkSummaryKind::Spotting, true) {}
+rptSpottingSummary::rptSpottingSummary()
+    : LinkSummaryLayout(QStringLiteral("rptSpottingSummary"), LinkSummaryKind::Spotting, true)
+{ }
 
 RAILKEEP_REPORT_LAYOUT(rptSpottingSummary)
 

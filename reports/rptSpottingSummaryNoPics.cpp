@@ -4,7 +4,9 @@
 
 namespace RailkeepReportorium {
 
-rptSpottingSummaryNoPics::rptSpottingSummaryNoPics() : LinkSummaryLayout(QStringLiteral("rptSpottingSummaryNoPics"), LinkSummaryKind::Spotting, false) {}
+rptSpottingSummaryNoPics::rptSpottingSummaryNoPics()
+    : LinkSummaryLayout(QStringLiteral("rptSpottingSummaryNoPics"), LinkSummaryKind::Spotting, false)
+{ }
 
 RAILKEEP_REPORT_LAYOUT(rptSpottingSummaryNoPics)
 

@@ -4,7 +4,7 @@
 
 namespace RailkeepReportorium {
 
-rptSummaryNoPics::rptSummaryNoPics() : rptPennetSummary(QStringLiteral("rptSummaryNoPics"), false) {}
+rptSummaryNoPics::rptSummaryNoPics() : rptPennetSummary(QStringLiteral("rptSummaryNoPics"), false) { }
 
 RAILKEEP_REPORT_LAYOUT(rptSummaryNoPics)
 

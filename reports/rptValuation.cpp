@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kWidth = 9638;
 constexpr int kRight = 5000;  // where the right half starts
-constexpr int kHalf = 4500;   // width of the left half's texts
+constexpr int kHalf = 4500;  // width of the left half's texts
 
 const Font kCaption(QStringLiteral("Tahoma"), 8.5, true);
 const Font kValue(QStringLiteral("Arial"), 8);
@@ -118,8 +118,8 @@ void rptValuation::FormatDetail()
     Guarded([this] {
         const bool none = Get<Field>(QStringLiteral("txtValuationDate")).Text().trimmed().isEmpty();
         Get(QStringLiteral("txtNoCurrentValue")).SetVisible(none);
-        for (const char* name : {"txtValue", "txtValuationDate", "txtValuationNotes", "txtValuationType", "Line1", "lblType",
-                                 "lblValuation", "lblValuationDate", "lblValuationNotes"})
+        for (const char* name : {"txtValue", "txtValuationDate", "txtValuationNotes", "txtValuationType", "Line1",
+                                 "lblType", "lblValuation", "lblValuationDate", "lblValuationNotes"})
             Get(QLatin1String(name)).SetVisible(!none);
     });
     // The amounts come from the column values, never from their printed text.

@@ -94,7 +94,7 @@ void RowField::AppendChunk(const QVariant& piece)
         m_row.Set(m_column, value.toString() + piece.toString());
 }
 
-CBlobHandling::CBlobHandling(QObject* parent) : QObject(parent) {}
+CBlobHandling::CBlobHandling(QObject* parent) : QObject(parent) { }
 
 CBlobHandling& CBlobHandling::Instance()
 {

@@ -15,9 +15,9 @@ class RowWriter;
 // value, and reading and writing in pieces.
 class RAILKEEPTOOLS_EXPORT LongField {
 public:
-    static constexpr int kLongText = 201;      // long text
+    static constexpr int kLongText = 201;  // long text
     static constexpr int kLongWideText = 203;  // long wide text
-    static constexpr int kLongBinary = 205;    // long binary
+    static constexpr int kLongBinary = 205;  // long binary
 
     virtual ~LongField();
     virtual int Type() const = 0;
@@ -65,7 +65,8 @@ public:
 
     // Writes the field's content into the file (made when missing, emptied
     // first). FieldSize is the content's size when known, -1 when not.
-    void BlobToFile(LongField& fld, const QString& strFilename, qint32 FieldSize = -1, qint32 Threshold = kDefaultThreshold);
+    void BlobToFile(LongField& fld, const QString& strFilename, qint32 FieldSize = -1,
+                    qint32 Threshold = kDefaultThreshold);
     // Puts the file's whole content into the field. A missing file raises
     // error 53 and leaves the field as it was.
     void FileToBlob(const QString& strFilename, LongField& fld, qint32 Threshold = kDefaultThreshold);

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Prompt.h"
 
-CVZGenericBox::CVZGenericBox(QObject* parent) : QObject(parent) {}
+CVZGenericBox::CVZGenericBox(QObject* parent) : QObject(parent) { }
 
 CVZGenericBox& CVZGenericBox::Instance()
 {
@@ -12,15 +12,18 @@ CVZGenericBox& CVZGenericBox::Instance()
     return instance;
 }
 
-QString CVZGenericBox::GenericBox(const QString& strFrameTitle, const QString& strMessage, const QString& strHexBackColor,
-                                  bool blnYes, bool blnNo, bool blnOK, bool blnCancel)
+QString CVZGenericBox::GenericBox(const QString& strFrameTitle, const QString& strMessage,
+                                  const QString& strHexBackColor, bool blnYes, bool blnNo, bool blnOK, bool blnCancel)
 {
     platform::ui::PromptRequest r =
         frmGenericBox::NewRequest(platform::ui::PromptKind::Generic, strFrameTitle, strMessage, strHexBackColor);
-    if (blnYes) r.buttons << QStringLiteral("Yes");
-    if (blnNo) r.buttons << QStringLiteral("No");
-    if (blnOK) r.buttons << QStringLiteral("OK");
-    if (blnCancel) r.buttons << QStringLiteral("Cancel");
+    if (blnYes)
+        r.buttons << QStringLiteral("Yes");
+    if (blnNo)
+        r.buttons << QStringLiteral("No");
+    if (blnOK)
+        r.buttons << QStringLiteral("OK");
+    if (blnCancel)
+        r.buttons << QStringLiteral("Cancel");
     return platform::ui::CurrentPrompter().Ask(r);
 }
-

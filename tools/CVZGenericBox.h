@@ -18,6 +18,6 @@ public:
     // are true, and returns the word of the button pressed: "Yes", "No", "OK"
     // or "Cancel". A colour text that is not hexadecimal raises error 13
     // before any window is touched.
-    Q_INVOKABLE QString GenericBox(const QString& strFrameTitle, const QString& strMessage, const QString& strHexBackColor,
-                                   bool blnYes, bool blnNo, bool blnOK, bool blnCancel);
+    Q_INVOKABLE QString GenericBox(const QString& strFrameTitle, const QString& strMessage,
+                                   const QString& strHexBackColor, bool blnYes, bool blnNo, bool blnOK, bool blnCancel);
 };

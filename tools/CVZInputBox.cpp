@@ -4,7 +4,7 @@
 
 #include "platform/ui/Prompt.h"
 
-CVZInputBox::CVZInputBox(QObject* parent) : QObject(parent) {}
+CVZInputBox::CVZInputBox(QObject* parent) : QObject(parent) { }
 
 CVZInputBox& CVZInputBox::Instance()
 {
@@ -12,8 +12,8 @@ CVZInputBox& CVZInputBox::Instance()
     return instance;
 }
 
-QString CVZInputBox::Ask(const QString& title, const QString& message, const QString& defaultValue, const QString& colour,
-                         bool password, qint16 maxLength, bool okIsDefault)
+QString CVZInputBox::Ask(const QString& title, const QString& message, const QString& defaultValue,
+                         const QString& colour, bool password, qint16 maxLength, bool okIsDefault)
 {
     platform::ui::PromptRequest r = frmGenericBox::NewRequest(platform::ui::PromptKind::Input, title, message, colour);
     r.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
@@ -30,8 +30,9 @@ QString CVZInputBox::VZInputBox(const QString& strFrameTitle, const QString& str
     return Ask(strFrameTitle, strMessage, strDefaultValue, strHexBackColor, blnUsePasswordChar, intMaxLength, false);
 }
 
-QString CVZInputBox::VZInputBox2(const QString& strFrameTitle, const QString& strMessage, const QString& strDefaultValue,
-                                 const QString& strHexBackColor, bool blnUsePasswordChar, qint16 intMaxLength)
+QString CVZInputBox::VZInputBox2(const QString& strFrameTitle, const QString& strMessage,
+                                 const QString& strDefaultValue, const QString& strHexBackColor,
+                                 bool blnUsePasswordChar, qint16 intMaxLength)
 {
     return Ask(strFrameTitle, strMessage, strDefaultValue, strHexBackColor, blnUsePasswordChar, intMaxLength, true);
 }

@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-CVZProgressBar::CVZProgressBar(QObject* parent) : QObject(parent) {}
+CVZProgressBar::CVZProgressBar(QObject* parent) : QObject(parent) { }
 
 void CVZProgressBar::SetFrameCaption(const QString& caption) { frmProgress::Loaded().SetCaption(caption); }
 void CVZProgressBar::SetCaption(const QString& caption) { frmProgress::Loaded().Label1->setText(caption); }

@@ -17,12 +17,12 @@ class RAILKEEPTOOLS_EXPORT CVZProgressBar : public QObject {
 public:
     explicit CVZProgressBar(QObject* parent = nullptr);
 
-    void SetFrameCaption(const QString& caption);   // the heading
-    void SetCaption(const QString& caption);        // the text line
+    void SetFrameCaption(const QString& caption);  // the heading
+    void SetCaption(const QString& caption);  // the text line
     QString FrameCaption();
     QString Caption();
     void Hide();
-    QVariant Left();                                 // twips
+    QVariant Left();  // twips
     qint32 Max() const { return m_max; }
     // Stores the bound, then hands it to the window (error 380 when the bar refuses it).
     void SetMax(qint32 value);
@@ -33,7 +33,7 @@ public:
     // The window itself, for callers that paint it with their scheme.
     QWidget* ProgressForm();
     void Show();
-    QVariant Top();                                  // twips
+    QVariant Top();  // twips
     void UnloadProgressBar();
     void SetValue(qint32 value);
 

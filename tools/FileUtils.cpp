@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-FileUtils::FileUtils(QObject* parent) : QObject(parent) {}
+FileUtils::FileUtils(QObject* parent) : QObject(parent) { }
 
 FileUtils& FileUtils::Instance()
 {

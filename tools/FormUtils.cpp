@@ -4,8 +4,8 @@
 
 #include <QLocale>
 #include <cerrno>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -22,11 +22,13 @@ bool SetEnabled(const QVariant& element, bool enabled, QString* failure = nullpt
 {
     QObject* control = ControlOf(element);
     if (!control) {
-        if (failure) *failure = QStringLiteral("Object required");
+        if (failure)
+            *failure = QStringLiteral("Object required");
         return false;
     }
     if (control->metaObject()->indexOfProperty("enabled") < 0) {
-        if (failure) *failure = QStringLiteral("Object doesn't support this property or method");
+        if (failure)
+            *failure = QStringLiteral("Object doesn't support this property or method");
         return false;
     }
     return control->setProperty("enabled", enabled);
@@ -56,7 +58,8 @@ bool ReadNumber(const QString& text, double* number)
         char* end = nullptr;
         errno = 0;
         const double value = std::strtod(bytes.constData(), &end);
-        if (end && *end == '\0' && errno == ERANGE && std::isinf(value) && !plain.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {
+        if (end && *end == '\0' && errno == ERANGE && std::isinf(value) &&
+            !plain.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {
             *number = value;
             return true;
         }
@@ -66,7 +69,7 @@ bool ReadNumber(const QString& text, double* number)
 
 }  // namespace
 
-FormUtils::FormUtils(QObject* parent) : QObject(parent) {}
+FormUtils::FormUtils(QObject* parent) : QObject(parent) { }
 
 FormUtils& FormUtils::Instance()
 {

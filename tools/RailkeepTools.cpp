@@ -42,7 +42,6 @@ QString Description(const ClassInfo& c) { return QLatin1String(c.description ? c
 
 namespace {
 
-
 template <typename T>
 std::function<QObject*()> MakeNew()
 {

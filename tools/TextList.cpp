@@ -36,7 +36,7 @@ QString TrimSpaces(const QString& text)
 
 }  // namespace
 
-TextList::TextList(QObject* parent) : QObject(parent) {}
+TextList::TextList(QObject* parent) : QObject(parent) { }
 
 void TextList::AddItem(const QString& strKey, const QString& strValue)
 {
@@ -99,18 +99,21 @@ void TextList::RetrieveLookupTable(qint32 lngCollectionID, const QString& strTab
     Clear();
     // The names go into the statement, so they must name a table and one of its columns.
     if (!objConn.HasTable(strTableName))
-        throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource,
-                                 QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
-                                     .arg(strTableName));
+        throw platform::ComError(
+            platform::db::errors::kEngine, platform::db::kEngineSource,
+            QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
+                .arg(strTableName));
     QString field;
     for (const auto& c : objConn.TableColumns(strTableName))
         if (c.name.compare(strFieldName, Qt::CaseInsensitive) == 0)
             field = c.name;
     if (field.isEmpty())
-        throw platform::ComError(platform::db::errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
-                                 QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    platform::db::Recordset rs = objConn.Query(
-        QStringLiteral("SELECT * FROM [%1] WHERE CollectionID=? ORDER BY [%2]").arg(strTableName, field), {lngCollectionID});
+        throw platform::ComError(
+            platform::db::errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    platform::db::Recordset rs =
+        objConn.Query(QStringLiteral("SELECT * FROM [%1] WHERE CollectionID=? ORDER BY [%2]").arg(strTableName, field),
+                      {lngCollectionID});
     while (!rs.Eof()) {
         const QString text = TrimSpaces(rs.Field(field).toString());
         const QString id = QString::number(rs.Field(QStringLiteral("ID")).toLongLong());

@@ -46,5 +46,5 @@ private:
     static QString Lookup(const platform::KeyedList<QString>& list, const QVariant& request);
 
     platform::KeyedList<QString> m_byValue;  // keyed by value, holds the key
-    platform::KeyedList<QString> m_byKey;    // keyed by key, holds the value
+    platform::KeyedList<QString> m_byKey;  // keyed by key, holds the value
 };

@@ -71,11 +71,12 @@ QColor frmGenericBox::ColourFromText(const QString& text)
     const qulonglong value = digits.toULongLong(&ok, 16);
     if (!ok || value > 0xFFFFFFFFull)
         throw platform::ComError(6, QStringLiteral("RailkeepTools"), QStringLiteral("Overflow"));
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>((value >> 16) & 0xFF));
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
 }
 
 platform::ui::PromptRequest frmGenericBox::NewRequest(platform::ui::PromptKind kind, const QString& title,
-                                                     const QString& text, const QString& colour)
+                                                      const QString& text, const QString& colour)
 {
     ColourFromText(colour);
     InstallPresenter();
@@ -273,10 +274,14 @@ QString frmGenericBox::Present(const platform::ui::PromptRequest& request)
         box.cmdOK->setVisible(wants("OK"));
         const bool yes = !box.cmdYes->isHidden(), no = !box.cmdNo->isHidden();
         const bool ok = !box.cmdOK->isHidden(), cancel = !box.cmdCancel->isHidden();
-        if (yes) box.SetDefaultButton(box.cmdYes);
-        if (ok) box.SetDefaultButton(box.cmdOK);
-        if (yes && no) box.SetDefaultButton(box.cmdNo);
-        if (yes && no && cancel) box.SetDefaultButton(box.cmdYes);
+        if (yes)
+            box.SetDefaultButton(box.cmdYes);
+        if (ok)
+            box.SetDefaultButton(box.cmdOK);
+        if (yes && no)
+            box.SetDefaultButton(box.cmdNo);
+        if (yes && no && cancel)
+            box.SetDefaultButton(box.cmdYes);
     }
     platform::ui::RunModal(box);
     QCoreApplication::processEvents();

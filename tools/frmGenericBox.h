@@ -29,8 +29,8 @@ public:
     static QString Present(const platform::ui::PromptRequest& request);
     // A request for this window: checks the colour text first (error 13
     // before any window is touched) and makes sure the window will show it.
-    static platform::ui::PromptRequest NewRequest(platform::ui::PromptKind kind, const QString& title, const QString& text,
-                                                  const QString& colour);
+    static platform::ui::PromptRequest NewRequest(platform::ui::PromptKind kind, const QString& title,
+                                                  const QString& text, const QString& colour);
     // Makes the real prompter show coloured and input boxes in this window
     // (done when the library is loaded; repeating it changes nothing).
     static void InstallPresenter();
@@ -65,7 +65,7 @@ protected:
 
 public slots:
     // The box has no cancel button: Escape and close requests do nothing.
-    void reject() override {}
+    void reject() override { }
 
 private:
     void SetDefaultButton(QPushButton* button);

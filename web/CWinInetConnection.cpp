@@ -80,7 +80,8 @@ bool CWinInetConnection::Dial(quintptr hwndParentWindow, const QString& strConne
     const quint32 options = bShowOfflineButton ? (lOption | inet::DialShowOffline) : lOption;
     bool ok = false;
     try {
-        ok = CurrentInternetFunctions().Dial(hwndParentWindow, strConnectionName.toLocal8Bit(), options, &m_dialHandle) == 0;
+        ok = CurrentInternetFunctions().Dial(hwndParentWindow, strConnectionName.toLocal8Bit(), options,
+                                             &m_dialHandle) == 0;
     } catch (const ComError& e) {
         Raise(e, QStringLiteral("Dial"), kMemberErrorBase);
     }
@@ -106,8 +107,7 @@ bool CWinInetConnection::Autodial(quintptr hwndParentWindow, quint32 lOption, bo
         if (CurrentInternetFunctions().Autodial(options, hwndParentWindow) != 0)
             return true;
         ProcessError(QStringLiteral("Autodial"));
-    } catch (...) {
-    }
+    } catch (...) { }
     return false;
 }
 

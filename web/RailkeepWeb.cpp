@@ -15,7 +15,6 @@ QUuid uscOpeningClassId() { return QUuid(QStringLiteral("{9DC2F563-0020-45B0-B5A
 
 namespace {
 
-
 // Made once and kept to the end of the process: objects handed out may be
 // released after the library's statics are gone.
 LibraryExports& Exports()

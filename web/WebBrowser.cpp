@@ -33,8 +33,7 @@ void HideOpenDialog()
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, WebBrowser& browser)
     : QWebEnginePage(profile, &browser), m_browser(browser)
-{
-}
+{ }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
@@ -46,7 +45,7 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
 {
     setObjectName(QStringLiteral("WebBrowser1"));
-    m_profile = new QWebEngineProfile();   // off the record
+    m_profile = new QWebEngineProfile();  // off the record
     m_page = new webdetail::BrowserPage(m_profile, *this);
     setPage(m_page);
     // The window may outlive the event loop; the engine wants every page gone
@@ -62,34 +61,44 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
     // from inside the engine: the progress handler lets pending events run,
     // which the engine does not allow within its own calls.
     const auto queued = Qt::QueuedConnection;
-    connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { emit StatusTextChange(url); },
-            queued);
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
-        emit ProgressChange(0, 100);
-        ReportCommandState();
-    }, queued);
-    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); },
-            queued);
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
-        // A page reached again at the same address changes no address: it
-        // has arrived when its load ends.
-        if (m_awaitingArrival) {
+    connect(
+        m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { emit StatusTextChange(url); }, queued);
+    connect(
+        m_page, &QWebEnginePage::loadStarted, this,
+        [this] {
+            emit ProgressChange(0, 100);
+            ReportCommandState();
+        },
+        queued);
+    connect(
+        m_page, &QWebEnginePage::loadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); },
+        queued);
+    connect(
+        m_page, &QWebEnginePage::loadFinished, this,
+        [this](bool) {
+            // A page reached again at the same address changes no address: it
+            // has arrived when its load ends.
+            if (m_awaitingArrival) {
+                m_awaitingArrival = false;
+                m_pending.clear();
+                emit NavigateComplete2(url().toString());
+            }
+            // Loading has ended: the engine's way of saying so is a progress of -1.
+            emit ProgressChange(-1, 100);
+            ReportCommandState();
+        },
+        queued);
+    connect(
+        m_page, &QWebEnginePage::urlChanged, this,
+        [this](const QUrl& url) {
+            if (url.isEmpty())
+                return;
             m_awaitingArrival = false;
             m_pending.clear();
-            emit NavigateComplete2(url().toString());
-        }
-        // Loading has ended: the engine's way of saying so is a progress of -1.
-        emit ProgressChange(-1, 100);
-        ReportCommandState();
-    }, queued);
-    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
-        if (url.isEmpty())
-            return;
-        m_awaitingArrival = false;
-        m_pending.clear();
-        emit NavigateComplete2(url.toString());
-        ReportCommandState();
-    }, queued);
+            emit NavigateComplete2(url.toString());
+            ReportCommandState();
+        },
+        queued);
 }
 
 WebBrowser::~WebBrowser()
@@ -99,10 +108,7 @@ WebBrowser::~WebBrowser()
     delete m_profile;
 }
 
-QUrl WebBrowser::AddressUrl(const QString& text)
-{
-    return QUrl::fromUserInput(text.trimmed(), QDir::currentPath());
-}
+QUrl WebBrowser::AddressUrl(const QString& text) { return QUrl::fromUserInput(text.trimmed(), QDir::currentPath()); }
 
 void WebBrowser::Load(const QString& address)
 {
@@ -130,10 +136,7 @@ void WebBrowser::Stop() { stop(); }
 
 void WebBrowser::Refresh() { reload(); }
 
-QString WebBrowser::LocationURL() const
-{
-    return (m_pending.isEmpty() ? url() : m_pending).toString();
-}
+QString WebBrowser::LocationURL() const { return (m_pending.isEmpty() ? url() : m_pending).toString(); }
 
 bool WebBrowser::NavigationRequested(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
 {
@@ -159,14 +162,14 @@ void WebBrowser::ReportCommandState()
 void WebBrowser::PrintPage()
 {
     if (m_printer)
-        return;   // the page is still being printed
+        return;  // the page is still being printed
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (webdetail::RunDialog(dialog) != QDialog::Accepted)
         return;
     m_printer = std::move(printer);
-    connect(this, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); },
-            Qt::SingleShotConnection);
+    connect(
+        this, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); }, Qt::SingleShotConnection);
     print(m_printer.get());
 }

@@ -23,9 +23,8 @@ void Search(const QString& folder, QSet<QString>& visited, QList<Shortcut>& foun
     QDir dir(folder);
     if (!dir.isReadable())
         return;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
         if (!entry.isFile())
             continue;
@@ -35,8 +34,8 @@ void Search(const QString& folder, QSet<QString>& visited, QList<Shortcut>& foun
         const qsizetype p = name.indexOf(QLatin1String(".url"), 0, Qt::CaseSensitive);
         if (p < 0)
             continue;
-        found.append({name.left(p), ProfileGetItem(QStringLiteral("InternetShortcut"), QStringLiteral("URL"),
-                                                   QString(), entry.filePath())});
+        found.append({name.left(p), ProfileGetItem(QStringLiteral("InternetShortcut"), QStringLiteral("URL"), QString(),
+                                                   entry.filePath())});
     }
     for (const QFileInfo& entry : entries)
         if (entry.isDir())

@@ -9,7 +9,7 @@
 namespace modFavourites {
 
 struct Shortcut {
-    QString title;     // the file name before its first ".url"
+    QString title;  // the file name before its first ".url"
     QString address;
 };
 

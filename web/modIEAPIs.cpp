@@ -72,8 +72,9 @@ bool SetBrowserPages(const QString& homePage, const QString& searchPage)
     quint32 disposition = 0;
     if (store.CreateKey(reg::HKEY_CURRENT_USER, kSettingsKey, reg::KeySetValue, &key, &disposition) != reg::Success)
         return false;
-    const bool ok = store.SetValue(key, kHomeValue, reg::RegSz, RegistryStore::StringData(homePage)) == reg::Success
-                    && store.SetValue(key, kSearchValue, reg::RegSz, RegistryStore::StringData(searchPage)) == reg::Success;
+    const bool ok =
+        store.SetValue(key, kHomeValue, reg::RegSz, RegistryStore::StringData(homePage)) == reg::Success &&
+        store.SetValue(key, kSearchValue, reg::RegSz, RegistryStore::StringData(searchPage)) == reg::Success;
     store.CloseKey(key);
     return ok;
 }

@@ -121,8 +121,8 @@ QPixmap StatePicture(bool online)
 
 bool IsWaitPage(const QString& address)
 {
-    return address.contains(QLatin1String("Schemes\\Wait.htm"), Qt::CaseInsensitive)
-           || address.contains(QLatin1String("Schemes/Wait.htm"), Qt::CaseInsensitive);
+    return address.contains(QLatin1String("Schemes\\Wait.htm"), Qt::CaseInsensitive) ||
+           address.contains(QLatin1String("Schemes/Wait.htm"), Qt::CaseInsensitive);
 }
 
 // Favourites rows sort by their text without regard to letter case.
@@ -253,8 +253,8 @@ void uscOpening::BuildToolbar()
         {"mnuOptions", "Internet Options", "", QStyle::SP_FileDialogDetailedView},
     };
     for (const Tool& t : tools) {
-        QAction* action = ActiveBar1->AddToBand(QStringLiteral("Band1"), QString::fromLatin1(t.key),
-                                                QString::fromLatin1(t.caption));
+        QAction* action =
+            ActiveBar1->AddToBand(QStringLiteral("Band1"), QString::fromLatin1(t.key), QString::fromLatin1(t.caption));
         action->setToolTip(QString::fromLatin1(t.toolTip));
         action->setIcon(style()->standardIcon(t.picture));
         action->setProperty("category", QStringLiteral("toolbar"));
@@ -263,7 +263,8 @@ void uscOpening::BuildToolbar()
     ActiveBar1->AddTool(QStringLiteral("btnClose"), QStringLiteral("Close"));
     ActiveBar1->AddTool(QStringLiteral("Space"), QStringLiteral("New Tool1"));
     ActiveBar1->AddTool(QStringLiteral("mnuAddress"), QStringLiteral("Address :"));
-    ActiveBar1->AddTool(QStringLiteral("btnFavAdd"), QStringLiteral("Favourites Add"), QStringLiteral("Add to Favourites"));
+    ActiveBar1->AddTool(QStringLiteral("btnFavAdd"), QStringLiteral("Favourites Add"),
+                        QStringLiteral("Add to Favourites"));
 }
 
 void uscOpening::BuildStatusStrip()
@@ -346,8 +347,7 @@ void uscOpening::LoadPage(const QString& sSite)
     if (IsWaitPage(sSite)) {
         try {
             WebBrowser1->Navigate(sSite);
-        } catch (...) {
-        }
+        } catch (...) { }
         m_lastURL = sSite;
         cmbAddress->setEditText(QString());
         return;
@@ -355,15 +355,13 @@ void uscOpening::LoadPage(const QString& sSite)
     if (sSite == QLatin1String("HOME")) {
         try {
             WebBrowser1->GoHome();
-        } catch (...) {
-        }
+        } catch (...) { }
         m_lastURL = WebBrowser1->LocationURL();
         return;
     }
     try {
         WebBrowser1->Navigate(sSite);
-    } catch (...) {
-    }
+    } catch (...) { }
     m_lastURL = sSite;
 }
 
@@ -526,8 +524,7 @@ void uscOpening::UpdateOnlineIndicator()
     bool connected = false;
     try {
         m_connection->Refresh();
-    } catch (...) {
-    }
+    } catch (...) { }
     connected = m_connection->IsConnected();
     if (connected) {
         imgOffline->hide();
@@ -536,8 +533,7 @@ void uscOpening::UpdateOnlineIndicator()
     } else {
         try {
             m_connection->SetGlobalOffline();
-        } catch (...) {
-        }
+        } catch (...) { }
         imgOffline->show();
         imgOnline->hide();
         lblOffline->setText(kOffline);
@@ -572,8 +568,7 @@ void uscOpening::ActiveBar1_ToolClick(const QString& key)
         } else if (key == QLatin1String("mnuOptions")) {
             ShowOptions();
         }
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void uscOpening::ShowOptions()
@@ -640,8 +635,7 @@ void uscOpening::cmdAdd_Click()
             webdetail::RunDialog(dialog);
         }
         LoadFavourites();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void uscOpening::cmdOrganize_Click()
@@ -650,8 +644,7 @@ void uscOpening::cmdOrganize_Click()
         const QString folder = modFavourites::FavouritesFolder();
         if (!folder.isEmpty() && QDir().mkpath(folder))
             platform::sys::CurrentLauncher().OpenDocument(QUrl::fromLocalFile(folder).toString());
-    } catch (...) {
-    }
+    } catch (...) { }
     LoadFavourites();
 }
 

@@ -9,10 +9,10 @@
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
@@ -132,7 +132,8 @@ void frmCaptions::PopulateCollections()
             cmbCollections->setCurrentIndex(position);
     } catch (const platform::ComError& e) {
         cmbCollections->blockSignals(false);
-        modErrorHandling::ReportError(QStringLiteral("frmCaptions"), QStringLiteral("PopulateCollections"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCaptions"), QStringLiteral("PopulateCollections"),
+                                      e.Description());
     }
 }
 
@@ -140,10 +141,11 @@ void frmCaptions::cmbCollections_Click()
 {
     try {
         m_chosen = m_collections ? m_collections->GetKey(cmbCollections->currentText()).toInt() : 0;
-        modCaptionSource::FillCaptionList(lstCaptions,
-                                          modCaptionSource::ReadCaptions(m_chosen, Session::Current().CurrentCollectionType));
+        modCaptionSource::FillCaptionList(
+            lstCaptions, modCaptionSource::ReadCaptions(m_chosen, Session::Current().CurrentCollectionType));
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("frmCaptions"), QStringLiteral("cmbCollections_Click"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCaptions"), QStringLiteral("cmbCollections_Click"),
+                                      e.Description());
     }
 }
 
@@ -156,7 +158,8 @@ void frmCaptions::Rename()
         const QString colour = modGeneral::FormColour();
         const QString caption = row->text(3);
         const QString answer = CVZInputBox::Instance().VZInputBox(
-            QStringLiteral("New Caption"), QStringLiteral("Please enter a new caption (max 50 characters)"), caption, colour, false, 50);
+            QStringLiteral("New Caption"), QStringLiteral("Please enter a new caption (max 50 characters)"), caption,
+            colour, false, 50);
         const QString trimmed = answer.trimmed();
         if (answer == CVZInputBox::kCancelled || trimmed.isEmpty())
             return;
@@ -166,9 +169,9 @@ void frmCaptions::Rename()
             // Another field of the collection with that caption, in any letter case.
             const QVariant taken = CaptionQueries::CaptionTakenCount(db, m_chosen, trimmed, rowId);
             if (taken.toInt() > 0) {
-                CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
-                                                     QStringLiteral("Caption name already exists. Caption not updated."), colour,
-                                                     false, false, true, false);
+                CVZGenericBox::Instance().GenericBox(
+                    QStringLiteral("Warning"), QStringLiteral("Caption name already exists. Caption not updated."),
+                    colour, false, false, true, false);
                 return;
             }
         }

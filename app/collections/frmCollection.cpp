@@ -13,10 +13,10 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/TextList.h"
@@ -73,10 +73,14 @@ QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width
 // The collection type a type box text stands for; 0 when it names none.
 int TypeOfText(const QString& text)
 {
-    if (text == QLatin1String("spotting group")) return 2;
-    if (text == QLatin1String("spotting inventory")) return 3;
-    if (text == QLatin1String("model inventory")) return 4;
-    if (text == QLatin1String("general inventory")) return 5;
+    if (text == QLatin1String("spotting group"))
+        return 2;
+    if (text == QLatin1String("spotting inventory"))
+        return 3;
+    if (text == QLatin1String("model inventory"))
+        return 4;
+    if (text == QLatin1String("general inventory"))
+        return 5;
     return 0;
 }
 
@@ -122,7 +126,8 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     txtCollectionName->setMaxLength(50);
     txtCollectionName->setToolTip(QStringLiteral("Name of collection"));
     // The apostrophe cannot be typed or pasted into a name.
-    txtCollectionName->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), txtCollectionName));
+    txtCollectionName->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), txtCollectionName));
     Place(txtCollectionName, kBoxLeft, 720, kBoxWidth, 330);
     Label(fraTitle, QStringLiteral("Description:"), 120, 1140);
     txtDescription = new QPlainTextEdit(fraTitle);
@@ -153,11 +158,12 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     fraConfig = new QGroupBox(QStringLiteral("Caption Selection"), this);
     fraConfig->setObjectName(QStringLiteral("fraConfig"));
     Place(fraConfig, kConfigLeft, kPanelTop, kConfigWidth, kPanelHeight);
-    auto* intro = Label(fraConfig,
-                        QStringLiteral("Field captions are the names given to the different boxes you enter information in to.  "
-                                       "Each inventory can have different field captions to allow you to define the information "
-                                       "you wish to record."),
-                        120, 240, 4830, 840);
+    auto* intro =
+        Label(fraConfig,
+              QStringLiteral("Field captions are the names given to the different boxes you enter information in to.  "
+                             "Each inventory can have different field captions to allow you to define the information "
+                             "you wish to record."),
+              120, 240, 4830, 840);
     intro->setWordWrap(true);
     fraOptions = new QWidget(fraConfig);
     fraOptions->setObjectName(QStringLiteral("fraOptions"));
@@ -174,10 +180,11 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     chkReference = new QCheckBox(QStringLiteral("Copy reference list details as well"), fraOptions);
     chkReference->setObjectName(QStringLiteral("chkReference"));
     Place(chkReference, 280, 1060, 4500, 300);
-    auto* advice = Label(fraConfig,
-                         QStringLiteral("Select the field captions you want to use. Don't worry if they are not exactly what you "
-                                        "require at this point in time as you can change them later on."),
-                         120, 2520, 4830, 650);
+    auto* advice =
+        Label(fraConfig,
+              QStringLiteral("Select the field captions you want to use. Don't worry if they are not exactly what you "
+                             "require at this point in time as you can change them later on."),
+              120, 2520, 4830, 650);
     advice->setWordWrap(true);
     Label(fraConfig, QStringLiteral("Field Captions"), 120, 3180, 2000);
     lstCaptions = new QTreeWidget(fraConfig);
@@ -348,7 +355,8 @@ void frmCollection::OpenForEdit()
         break;
     default:
         SetTitle(QStringLiteral("Edit Inventory"), QStringLiteral("Inventory Details"));
-        entries << QStringLiteral("spotting inventory") << QStringLiteral("model inventory") << QStringLiteral("general inventory");
+        entries << QStringLiteral("spotting inventory") << QStringLiteral("model inventory")
+                << QStringLiteral("general inventory");
         // A collection of no type shows none of them and keeps its type.
         selected = mobjCollection->CollectionType() - static_cast<int>(CollectionType::SpottingInventory);
         break;
@@ -372,7 +380,8 @@ void frmCollection::PopulateCollection()
         DisplaySelectedPhotograph(mobjCollection->ThumbPath());
         txtPath->setText(mobjCollection->ThumbPath());
     } catch (const ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("PopulateCollection"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("PopulateCollection"),
+                                      e.Description());
     }
 }
 
@@ -411,10 +420,13 @@ void frmCollection::DisplaySelectedPhotograph(const QString& path)
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        ShowMessage(QStringLiteral("Warning"), QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+        ShowMessage(
+            QStringLiteral("Warning"),
+            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
         return;
     }
-    const QSize size = CollectionCards::SetCorrectPictureRatio(picture.size(), QSize(ToPixels(kBoxWidth), ToPixels(kBoxHeight)));
+    const QSize size =
+        CollectionCards::SetCorrectPictureRatio(picture.size(), QSize(ToPixels(kBoxWidth), ToPixels(kBoxHeight)));
     pctImage->setPixmap(QPixmap::fromImage(picture));
     pctImage->setGeometry(ToPixels(kBoxLeft), ToPixels(kBoxTop), size.width(), size.height());
     shpFrame->setGeometry(pctImage->x() - 1, pctImage->y() - 1, size.width() + 2, size.height() + 2);
@@ -437,15 +449,17 @@ void frmCollection::cmdBrowse_Click()
             ShowMessage(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
         }
         if (name.size() > 255) {
-            CVZGenericBox::Instance().GenericBox(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
-                                                 FormColour(), false, false, true, false);
+            CVZGenericBox::Instance().GenericBox(
+                QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
+                FormColour(), false, false, true, false);
             return;
         }
         txtPath->setText(chosen);
         cmdApply->setEnabled(!txtCollectionName->text().trimmed().isEmpty());
         DisplaySelectedPhotograph(chosen);
     } catch (const ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmdBrowse_Click"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmdBrowse_Click"),
+                                      e.Description());
     }
 }
 
@@ -460,10 +474,11 @@ void frmCollection::cmdApply_Click()
         const QString name = txtCollectionName->text().trimmed();
         if (mobjCollection->IsNew() || name != m_loadedName.trimmed()) {
             // Another collection of that name, in any letter case; the collection itself does not count.
-            const QVariant taken = CollectionQueries::NameTakenCount(*modDatabase::SharedConnection(), name,
-                                                                     mobjCollection->IsNew() ? 0 : mobjCollection->ID());
+            const QVariant taken = CollectionQueries::NameTakenCount(
+                *modDatabase::SharedConnection(), name, mobjCollection->IsNew() ? 0 : mobjCollection->ID());
             if (taken.toInt() > 0) {
-                ShowMessage(QStringLiteral("Input Error"), QStringLiteral("Collection name already exists. Save cancelled."));
+                ShowMessage(QStringLiteral("Input Error"),
+                            QStringLiteral("Collection name already exists. Save cancelled."));
                 cmdApply->setEnabled(false);
                 return;
             }
@@ -481,7 +496,8 @@ void frmCollection::cmdApply_Click()
         m_changesMade = true;
         accept();
     } catch (const ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmdApply_Click"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmdApply_Click"),
+                                      e.Description());
     }
 }
 
@@ -555,7 +571,8 @@ void frmCollection::PopulateCollections(int collectionType)
             CopySourceSelection();
         }
     } catch (const ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("PopulateCollections"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("PopulateCollections"),
+                                      e.Description());
     }
 }
 
@@ -616,7 +633,8 @@ void frmCollection::PopulateCaptions(qint32 number)
         modCaptionSource::FillCaptionList(lstCaptions, modCaptionSource::ReadCaptions(number, sourceType));
         lstCaptions->setEnabled(lstCaptions->topLevelItemCount() > 0);
     } catch (const ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmbCollections_Click"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCollection"), QStringLiteral("cmbCollections_Click"),
+                                      e.Description());
     }
 }
 

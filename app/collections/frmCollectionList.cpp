@@ -6,9 +6,9 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Launcher.h"
 #include "platform/ui/Hourglass.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 
 #include <QCoreApplication>
@@ -63,7 +63,8 @@ void frmCollections::WriteCards()
     style.listDialog = true;
     style.showClose = m_showClose;
     style.currentCollectionId = Session::Current().CurrentCollectionID;
-    CollectionCards::WritePage(*m_browser, Session::Current().CurrentCollectionType, style, QStringLiteral("frmCollections"));
+    CollectionCards::WritePage(*m_browser, Session::Current().CurrentCollectionType, style,
+                               QStringLiteral("frmCollections"));
 }
 
 void frmCollections::BeforeNavigate(html::NavigateRequest& request)
@@ -95,6 +96,7 @@ void frmCollections::BeforeNavigate(html::NavigateRequest& request)
         }
     } catch (const platform::ComError& e) {
         request.cancel = true;
-        modErrorHandling::ReportError(QStringLiteral("frmCollections"), QStringLiteral("WebBrowser1_BeforeNavigate2"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmCollections"), QStringLiteral("WebBrowser1_BeforeNavigate2"),
+                                      e.Description());
     }
 }

@@ -1,20 +1,20 @@
 #include "collections/frmConfigScroller.h"
 
 #include "common/uscTitleBar.h"
+#include "data/CaptionQueries.h"
 #include "data/CollectionType.h"
 #include "data/ItemFields.h"
-#include "data/CaptionQueries.h"
 #include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
@@ -93,8 +93,9 @@ frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dial
     lblNoItems = Label(fraOptions, "lblNoItems", QStringLiteral("No. Items:"), 120, 330, 1500);
     txtNoItems = TextBox(fraOptions, "txtNoItems", 1740, 330, 700);
     fraSizes = Make<QGroupBox>(fraOptions, "fraSizes", 120, 750, 3660, 1830);
-    lblNote = Make<QLabel>(fraSizes, "lblNote", 120, 150, 3420, 600,
-                           QStringLiteral("Setting these values to zero allows your computer to determine the best sizes"));
+    lblNote =
+        Make<QLabel>(fraSizes, "lblNote", 120, 150, 3420, 600,
+                     QStringLiteral("Setting these values to zero allows your computer to determine the best sizes"));
     lblNote->setWordWrap(true);
     lblThumbnail = Label(fraSizes, "lblThumbnail", QStringLiteral("Thumbnail Size:"), 0, 840, 1500);
     txtThumbnailX = TextBox(fraSizes, "txtThumbnailX", 1620, 840, 500, 3);
@@ -111,7 +112,8 @@ frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dial
     cmbSubTitle->setEditable(false);
 
     fraFields = Make<QGroupBox>(this, "fraFields", 4140, 700, 4140, 4000, QStringLiteral("Scroller Fields"));
-    lblFields = Label(fraFields, "lblFields", QStringLiteral("Fields:"), 1260, 300, 1500, Qt::AlignLeft | Qt::AlignVCenter);
+    lblFields =
+        Label(fraFields, "lblFields", QStringLiteral("Fields:"), 1260, 300, 1500, Qt::AlignLeft | Qt::AlignVCenter);
     cmdUp = Make<QPushButton>(fraFields, "cmdUp", 120, 660, 1020, 400, QStringLiteral("Move &Up"));
     cmdDown = Make<QPushButton>(fraFields, "cmdDown", 120, 1140, 1020, 400, QStringLiteral("Move &Down"));
     lstFields = Make<QListWidget>(fraFields, "lstFields", 1260, 660, 2760, 2820);
@@ -149,8 +151,7 @@ frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dial
     connect(cmdApply, &QPushButton::clicked, this, &frmConfigScroller::cmdApply_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmConfigScroller::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmConfigScroller::cmdClose_Click);
-    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this,
-            [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
 
     Form_Load();
 }
@@ -370,7 +371,8 @@ void frmConfigScroller::SaveSubTitle()
         QVariant field = QString();
         if (chkSubTitle->isChecked()) {
             auto* cn = modDatabase::SharedConnection();
-            platform::db::Recordset rs = CaptionQueries::FieldOfCaption(*cn, cmbSubTitle->currentText(), CollectionId());
+            platform::db::Recordset rs =
+                CaptionQueries::FieldOfCaption(*cn, cmbSubTitle->currentText(), CollectionId());
             if (rs.Eof())
                 throw platform::ComError(3021, QStringLiteral("ADODB.Field"),
                                          QStringLiteral("Either BOF or EOF is True, or the current record has been "

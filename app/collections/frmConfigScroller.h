@@ -44,7 +44,7 @@ private:
     QPushButton* cmdDown = nullptr;
     QListWidget* lstFields = nullptr;
     QCheckBox* chkShowImages = nullptr;
-    QCheckBox* chkBoldTitle = nullptr;   // never shown
+    QCheckBox* chkBoldTitle = nullptr;  // never shown
     QPushButton* cmdDefaults = nullptr;
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdClose = nullptr;

@@ -70,8 +70,8 @@ bool IsHiddenFor(int collectionType, const QString& fieldName)
     if (collectionType == CollectionType::Layouts)
         return fieldName == QLatin1String("OriginalDateApprox");
     if (collectionType == CollectionType::SpottingGroup)
-        for (const char* hidden : {"AlarmCode", "Location", "DimensionsHeight", "DimensionsDepth", "DimensionsWidth",
-                                   "DimensionsUnits"})
+        for (const char* hidden :
+             {"AlarmCode", "Location", "DimensionsHeight", "DimensionsDepth", "DimensionsWidth", "DimensionsUnits"})
             if (fieldName == QLatin1String(hidden))
                 return true;
     return false;
@@ -95,8 +95,8 @@ QList<CaptionRow> ReadCaptions(qint32 collectionId, int hideForType)
 void PrepareCaptionList(QTreeWidget* list)
 {
     list->setColumnCount(4);
-    list->setHeaderLabels({QStringLiteral("Original"), QStringLiteral("Default"), QStringLiteral("Type"),
-                           QStringLiteral("Caption")});
+    list->setHeaderLabels(
+        {QStringLiteral("Original"), QStringLiteral("Default"), QStringLiteral("Type"), QStringLiteral("Caption")});
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
@@ -109,8 +109,8 @@ void FillCaptionList(QTreeWidget* list, const QList<CaptionRow>& rows)
 {
     list->clear();
     for (const CaptionRow& row : rows) {
-        auto* item = new QTreeWidgetItem(list, {row.FieldName, DefaultCaption(row.FieldName), FieldKind(row.FieldName),
-                                                row.Caption});
+        auto* item = new QTreeWidgetItem(
+            list, {row.FieldName, DefaultCaption(row.FieldName), FieldKind(row.FieldName), row.Caption});
         item->setData(0, Qt::UserRole, QStringLiteral("C%1").arg(row.ID));
     }
 }
@@ -132,13 +132,15 @@ void CopySettingsRow(qint32 newCollectionId)
 
 void CopyCaptions(qint32 sourceId, qint32 newCollectionId)
 {
-    CaptionQueries::CopyRows(Db(), QStringLiteral("Captions"), QStringLiteral("[CollectionID] = ?"), {sourceId}, newCollectionId);
+    CaptionQueries::CopyRows(Db(), QStringLiteral("Captions"), QStringLiteral("[CollectionID] = ?"), {sourceId},
+                             newCollectionId);
 }
 
 void CopyReferenceLists(qint32 sourceCollectionId, qint32 newCollectionId)
 {
     for (const char* table : {"Artists", "Category", "Location", "Medium", "SubCategory"})
-        CaptionQueries::CopyRows(Db(), QString::fromLatin1(table), QStringLiteral("[CollectionID] = ?"), {sourceCollectionId}, newCollectionId);
+        CaptionQueries::CopyRows(Db(), QString::fromLatin1(table), QStringLiteral("[CollectionID] = ?"),
+                                 {sourceCollectionId}, newCollectionId);
 }
 
 }  // namespace modCaptionSource

@@ -14,13 +14,13 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ToolBands.h"
+#include "shell/Session.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/uscMainTitleBar.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,8 @@ QString IdText(long id) { return QStringLiteral("%1").arg(id, 6, 10, QLatin1Char
 long TrailingNumber(const QString& address, int width)
 {
     const auto match = QRegularExpression(QStringLiteral("(\\d+)$")).match(address);
-    const QString digits = match.hasMatch() && match.captured(1).size() > width ? match.captured(1) : address.right(width);
+    const QString digits =
+        match.hasMatch() && match.captured(1).size() > width ? match.captured(1) : address.right(width);
     bool ok = false;
     const long id = digits.toLong(&ok);
     if (!ok || digits.size() < width)
@@ -61,10 +62,14 @@ long TrailingNumber(const QString& address, int width)
 QString TypeLabel(int collectionType)
 {
     switch (static_cast<CollectionType>(collectionType)) {
-    case CollectionType::SpottingInventory: return QStringLiteral("(spotting inventory)");
-    case CollectionType::ModelInventory: return QStringLiteral("(model inventory)");
-    case CollectionType::GeneralInventory: return QStringLiteral("(general inventory)");
-    default: return QString();
+    case CollectionType::SpottingInventory:
+        return QStringLiteral("(spotting inventory)");
+    case CollectionType::ModelInventory:
+        return QStringLiteral("(model inventory)");
+    case CollectionType::GeneralInventory:
+        return QStringLiteral("(general inventory)");
+    default:
+        return QString();
     }
 }
 
@@ -72,25 +77,30 @@ QString Card(const CCollection& c, const QString& colour, const Style& style, QS
 {
     const QString label = style.listDialog ? QString() : TypeLabel(c.CollectionType());
     marker = QStringLiteral("7");
-    QString html = QStringLiteral("<br><table width=85% bgcolor=") + colour +
-                   QStringLiteral(" align=center style='border:2px solid black' border=0><tr><td width=100 valign=top>");
-    html += BuildImageTag(c.ThumbPath()) + QStringLiteral("</td><td valign=top>") +
-            QStringLiteral("<table cellpadding=0 cellspacing=0 width=100% border=0><tr><td colspan=2><div class=heading>");
+    QString html =
+        QStringLiteral("<br><table width=85% bgcolor=") + colour +
+        QStringLiteral(" align=center style='border:2px solid black' border=0><tr><td width=100 valign=top>");
+    html +=
+        BuildImageTag(c.ThumbPath()) + QStringLiteral("</td><td valign=top>") +
+        QStringLiteral("<table cellpadding=0 cellspacing=0 width=100% border=0><tr><td colspan=2><div class=heading>");
     marker = QStringLiteral("8");
     const QString id = IdText(c.ID());
     const QString name = html::HtmlEscape(c.CollectionName());
     if (style.listDialog && c.ID() == style.currentCollectionId)
         html += name + QStringLiteral("</div></td></tr>");
     else
-        html += QStringLiteral("<a href='C") + id + QStringLiteral("'>") + name + QStringLiteral("</a></div></td></tr>");
+        html +=
+            QStringLiteral("<a href='C") + id + QStringLiteral("'>") + name + QStringLiteral("</a></div></td></tr>");
     marker = QStringLiteral("9");
-    html += QStringLiteral("<tr><td width=%1><div class=bodytext>").arg(style.listDialog ? QStringLiteral("70%") : QStringLiteral("50%")) +
+    html += QStringLiteral("<tr><td width=%1><div class=bodytext>")
+                .arg(style.listDialog ? QStringLiteral("70%") : QStringLiteral("50%")) +
             label + QStringLiteral(" ") + QString::number(c.CountItems()) + QStringLiteral(" items</div></td></tr>");
-    html += QStringLiteral("<td align=right><a class=heading href='#rem") + id + QStringLiteral("'>remove</a> <a class=heading href='#edt") +
-            id + QStringLiteral("'>edit</a></td></tr>");
+    html += QStringLiteral("<td align=right><a class=heading href='#rem") + id +
+            QStringLiteral("'>remove</a> <a class=heading href='#edt") + id + QStringLiteral("'>edit</a></td></tr>");
     html += QStringLiteral("<tr><td colspan=2><hr size=1></td></tr></table><table width=100% border=0 valign=top>"
                            "<tr><td width=100 valign=top><div class=bodytextbold>Description:</div></td>");
-    html += QStringLiteral("<td><div class=bodytext>") + html::HtmlEscape(c.Description()) + QStringLiteral("</div></td><tr>");
+    html += QStringLiteral("<td><div class=bodytext>") + html::HtmlEscape(c.Description()) +
+            QStringLiteral("</div></td><tr>");
     html += QStringLiteral("<tr><td width=100 valign=top><div class=bodytextbold>Created On:</div></td>");
     html += QStringLiteral("<td><div class=bodytext>") + html::HtmlEscape(CreationDate(c.DateAdded())) +
             QStringLiteral("</div></td></tr></table></td></tr></table>");
@@ -146,7 +156,8 @@ QString CreationDate(const QString& storedDate)
     return date.isValid() ? QLocale().toString(date, QStringLiteral("dddd, dd MMMM yyyy")) : shortDate;
 }
 
-QString PageHtml(const CCollections* list, int collectionType, const QString& colour, const Style& style, QString& marker)
+QString PageHtml(const CCollections* list, int collectionType, const QString& colour, const Style& style,
+                 QString& marker)
 {
     if (!list)
         throw ComError(html::errors::ObjectNotSet, QStringLiteral("RailkeepApp"),
@@ -170,14 +181,16 @@ QString PageHtml(const CCollections* list, int collectionType, const QString& co
     const int count = list->Count();
     const QString counted = QStringLiteral("You have ") + QString::number(count) + (count == 1 ? singular : plural);
     if (style.listDialog) {
-        page += QStringLiteral("<td colspan=3><div align=left class=bodytextbold>") + counted + QStringLiteral("</div></td></tr><tr>");
+        page += QStringLiteral("<td colspan=3><div align=left class=bodytextbold>") + counted +
+                QStringLiteral("</div></td></tr><tr>");
         marker = QStringLiteral("3");
         page += QStringLiteral("<td colspan=3><div align=left class=bodytext>");
         if (style.showClose)
             page += QStringLiteral("<a href='close'>close</a> ");
         page += QStringLiteral("<a href='#add'>add new collection</a> <a href='help'>help</a></div></td>");
     } else {
-        page += QStringLiteral("<td colspan=3><div align=left class=heading>") + counted + QStringLiteral("</div></td></tr><tr>");
+        page += QStringLiteral("<td colspan=3><div align=left class=heading>") + counted +
+                QStringLiteral("</div></td></tr><tr>");
         marker = QStringLiteral("3");
     }
     marker = QStringLiteral("6");
@@ -274,13 +287,15 @@ void WritePage(html::Browser& browser, int collectionType, const Style& style, c
     };
     try {
         const QString colour = modGeneral::SystemColor(false, 4);
-        const QString page = retrying([&] {
-            return PageHtml(Session::Current().CollectionList.get(), collectionType, colour, style, marker);
-        });
+        const QString page = retrying(
+            [&] { return PageHtml(Session::Current().CollectionList.get(), collectionType, colour, style, marker); });
         marker = QStringLiteral("11");
-        retrying([&] { browser.DocumentAt(QStringLiteral("2"))->ElementById(QStringLiteral("mainbody"))->SetInnerHtml(page); });
+        retrying([&] {
+            browser.DocumentAt(QStringLiteral("2"))->ElementById(QStringLiteral("mainbody"))->SetInnerHtml(page);
+        });
     } catch (const ComError& e) {
-        modErrorHandling::ReportError(objectName, QStringLiteral("PopulateCollections(") + marker + QLatin1Char(')'), e.Description());
+        modErrorHandling::ReportError(objectName, QStringLiteral("PopulateCollections(") + marker + QLatin1Char(')'),
+                                      e.Description());
     }
 }
 
@@ -305,7 +320,8 @@ uscCollections::uscCollections(QWidget* parent) : QWidget(parent), m_browser(std
 
     ActiveBar1 = new platform::ui::ToolBands(this);
     ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
-    QAction* add = ActiveBar1->AddToBand(QStringLiteral("Toolbar"), QStringLiteral("mnuAddNew"), QStringLiteral("Add New Inventory"));
+    QAction* add = ActiveBar1->AddToBand(QStringLiteral("Toolbar"), QStringLiteral("mnuAddNew"),
+                                         QStringLiteral("Add New Inventory"));
     add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     ActiveBar1->ToolBar()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* spacer = new QWidget(ActiveBar1->ToolBar());
@@ -322,7 +338,8 @@ uscCollections::uscCollections(QWidget* parent) : QWidget(parent), m_browser(std
                 PopulateCollections(Session::Current().CurrentCollectionType);
             }
         } catch (const ComError& e) {
-            modErrorHandling::ReportError(QStringLiteral("uscCollections"), QStringLiteral("ActiveBar1_Click"), e.Description());
+            modErrorHandling::ReportError(QStringLiteral("uscCollections"), QStringLiteral("ActiveBar1_Click"),
+                                          e.Description());
         }
     });
 
@@ -374,7 +391,8 @@ void uscCollections::BeforeNavigate(html::NavigateRequest& request)
         if (command.kind == Command::None)
             return;
         request.cancel = true;
-        if (CollectionCards::RunListCommand(command, [this] { PopulateCollections(Session::Current().CurrentCollectionType); }))
+        if (CollectionCards::RunListCommand(command,
+                                            [this] { PopulateCollections(Session::Current().CurrentCollectionType); }))
             return;
         if (command.kind == Command::Open) {
             OpenCard(command.collectionId);
@@ -387,7 +405,8 @@ void uscCollections::BeforeNavigate(html::NavigateRequest& request)
     } catch (const ComError& e) {
         // A malformed command goes nowhere.
         request.cancel = true;
-        modErrorHandling::ReportError(QStringLiteral("uscCollections"), QStringLiteral("WebBrowser1_BeforeNavigate2"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("uscCollections"), QStringLiteral("WebBrowser1_BeforeNavigate2"),
+                                      e.Description());
     }
 }
 

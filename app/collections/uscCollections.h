@@ -25,9 +25,9 @@ namespace CollectionCards {
 
 // How a page of cards is written.
 struct Style {
-    bool listDialog = false;      // the collection list dialog's variant
-    bool showClose = false;       // its heading offers "close"
-    long currentCollectionId = 0; // its card for this collection carries no link
+    bool listDialog = false;  // the collection list dialog's variant
+    bool showClose = false;  // its heading offers "close"
+    long currentCollectionId = 0;  // its card for this collection carries no link
 };
 
 // The page of the screen class: openweb800 below 1024 pixels, else openweb1024.

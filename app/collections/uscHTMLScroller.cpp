@@ -11,13 +11,13 @@
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
+#include "shell/Session.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modMenus.h"
 #include "shell/uscMainTitleBar.h"
 #include "tools/TextList.h"
@@ -44,8 +44,9 @@ QString ShownValue(const QVariant& value, const QString& column)
 {
     if (platform::IsNull(value))
         return QString();
-    QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                                                     : value.toString().trimmed();
+    QString text = value.typeId() == QMetaType::Bool
+                       ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                       : value.toString().trimmed();
     if (column == QLatin1String("OriginalDate") && !text.isEmpty())
         text = modGeneral::FormatStoredDate(text);
     return text;
@@ -89,8 +90,9 @@ long uscHTMLScroller::ChosenItemID() const { return m_chosenItem.isEmpty() ? 0 :
 
 QString uscHTMLScroller::PageFile() const
 {
-    return platform::sys::ProgramFile(Session::Current().ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/htmlscroller.htm")
-                                                                      : QStringLiteral("openweb800/form/htmlscroller.htm"));
+    return platform::sys::ProgramFile(Session::Current().ScreenClass >= 1024
+                                          ? QStringLiteral("openweb1024/form/htmlscroller.htm")
+                                          : QStringLiteral("openweb800/form/htmlscroller.htm"));
 }
 
 platform::html::ElementPtr uscHTMLScroller::MainBody()
@@ -115,10 +117,12 @@ void uscHTMLScroller::Initialise()
     modErrorHandling::TraceEnter(kObject, QStringLiteral("Initialise"));
     try {
         m_pageLoaded = false;
-        modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"), QStringLiteral("About to load scroller page"));
+        modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"),
+                                       QStringLiteral("About to load scroller page"));
         m_browser->NavigateToFile(PageFile());
         platform::html::WaitFor([this] { return m_pageLoaded; }, 30000, QStringLiteral("the scroller page"));
-        modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"), QStringLiteral("About to set the backcolor"));
+        modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"),
+                                       QStringLiteral("About to set the backcolor"));
         FetchColors();
         Document()->ElementById(QStringLiteral("mainbody"))->SetAttribute(QStringLiteral("bgcolor"), m_backColour);
     } catch (const platform::ComError& e) {
@@ -165,8 +169,10 @@ void uscHTMLScroller::FetchHTMLLinks()
 
 void uscHTMLScroller::ClearHTML()
 {
-    const int thumbnailX = static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX"))));
-    const int thumbnailY = static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailY"))));
+    const int thumbnailX =
+        static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX"))));
+    const int thumbnailY =
+        static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailY"))));
     m_buffer.clear();
     FetchHTMLLinks();
     FetchColors();
@@ -174,7 +180,9 @@ void uscHTMLScroller::ClearHTML()
     m_boldTitle = platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("BoldTitle")));
     // ThumbnailX decides: set, both bounds are as stored (a height of 0
     // included); 0, both take the screen class's default.
-    const int fallback = Session::Current().ScreenClass >= 1280 ? 100 : Session::Current().ScreenClass >= 1024 ? 75 : 50;
+    const int fallback = Session::Current().ScreenClass >= 1280   ? 100
+                         : Session::Current().ScreenClass >= 1024 ? 75
+                                                                  : 50;
     m_thumbWidth = thumbnailX != 0 ? thumbnailX : fallback;
     m_thumbHeight = thumbnailX != 0 ? thumbnailY : fallback;
     m_blocksAdded = 0;
@@ -188,7 +196,8 @@ QString uscHTMLScroller::BuildHeaderHTML()
     const bool layouts = suffix == QLatin1String(" - Layouts");
     QString name;
     if (Session::Current().CollectionList)
-        if (auto collection = Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID)))
+        if (auto collection = Session::Current().CollectionList->Item(
+                QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID)))
             name = collection->CollectionName();
     const bool filtered = Session::Current().ItemFilter && Session::Current().ItemFilter->FilterActive();
 
@@ -196,17 +205,18 @@ QString uscHTMLScroller::BuildHeaderHTML()
     if (layouts)
         caption += filtered ? QStringLiteral(" - Layouts - Filtered") : QStringLiteral(" - Layouts");
     else
-        caption += suffix + QStringLiteral(" [") + name + (filtered ? QStringLiteral(" - Filtered]") : QStringLiteral("]"));
+        caption +=
+            suffix + QStringLiteral(" [") + name + (filtered ? QStringLiteral(" - Filtered]") : QStringLiteral("]"));
     if (frmMain* main = frmMain::Instance())
         main->SetCaption(caption);
 
     const int count = modGeneral::ItemCount();
-    const QString header = QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +
-                           QStringLiteral(" style='border:1px solid black'><TR><TD align=center><div class=heading style='color:") +
-                           m_textColour + QStringLiteral("'>") + HtmlEscape(name) + QStringLiteral(" (") +
-                           QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
-                           (filtered ? QStringLiteral(" - filtered)") : QStringLiteral(")")) +
-                           QStringLiteral("</div></td></tr></table>");
+    const QString header =
+        QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +
+        QStringLiteral(" style='border:1px solid black'><TR><TD align=center><div class=heading style='color:") +
+        m_textColour + QStringLiteral("'>") + HtmlEscape(name) + QStringLiteral(" (") + QString::number(count) +
+        (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+        (filtered ? QStringLiteral(" - filtered)") : QStringLiteral(")")) + QStringLiteral("</div></td></tr></table>");
 
     if (!Session::Current().LoadingMark) {
         if (count >= 1) {
@@ -234,8 +244,9 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
                  QStringLiteral("' border=0>");
         title += QStringLiteral("<TR><td><table width=100% cellpadding=0 cellspacing=0 border=0><tr>");
         title += QStringLiteral("<TD colspan=2><div onmousedown=\"document.location='choose") + id6 +
-                 QStringLiteral("'\" class=") + (m_boldTitle ? QStringLiteral("bodytextlarger") : QStringLiteral("bodytext")) +
-                 QStringLiteral(">") + HtmlEscape(strTitle) + QStringLiteral("</div></td></tr>");
+                 QStringLiteral("'\" class=") +
+                 (m_boldTitle ? QStringLiteral("bodytextlarger") : QStringLiteral("bodytext")) + QStringLiteral(">") +
+                 HtmlEscape(strTitle) + QStringLiteral("</div></td></tr>");
         title += QStringLiteral("<TR><TD width=50%>");
 
         const int fieldCount = m_fields->Count();
@@ -248,12 +259,13 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
                 columns << QStringLiteral("[") + m_fields->GetKey(i) + QStringLiteral("]");
             if (!subTitleField.isEmpty())
                 columns << QStringLiteral("[") + subTitleField + QStringLiteral("] AS CollectSystemSubTitleField");
-            platform::db::Recordset rs =
-                ScrollerQueries::ItemValues(*modDatabase::SharedConnection(), columns, static_cast<qlonglong>(lngItemID));
+            platform::db::Recordset rs = ScrollerQueries::ItemValues(*modDatabase::SharedConnection(), columns,
+                                                                     static_cast<qlonglong>(lngItemID));
             if (rs.Eof())
-                throw platform::ComError(3021, QStringLiteral("ADODB.Field"),
-                                         QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                                        "Requested operation requires a current record."));
+                throw platform::ComError(
+                    3021, QStringLiteral("ADODB.Field"),
+                    QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                   "Requested operation requires a current record."));
             for (int i = 1; i <= fieldCount; ++i) {
                 const QString field = m_fields->GetKey(i);
                 values << HtmlEscape(ShownValue(rs.Field(field), field));
@@ -264,8 +276,9 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
                            QStringLiteral("</div>");
         }
 
-        QString rest = QStringLiteral("</TD><TD width=50% align=right><a class=bodytext align=right href='choose") + id6 +
-                       QStringLiteral(" '>choose</a></TD></TR><TR><TD colspan=2><hr size=1 width=98%></td></tr></table>");
+        QString rest =
+            QStringLiteral("</TD><TD width=50% align=right><a class=bodytext align=right href='choose") + id6 +
+            QStringLiteral(" '>choose</a></TD></TR><TR><TD colspan=2><hr size=1 width=98%></td></tr></table>");
         rest += QStringLiteral("</td></tr><TR><td><table width=100% border=0><tr><TD align=left valign=top>");
         rest += m_showThumbnails ? BuildImage(lngItemID) : QStringLiteral("<A/>");
         rest += QStringLiteral("</TD><TD align=left valign=top>");
@@ -291,8 +304,8 @@ QString uscHTMLScroller::BuildImage(long lngItemID)
 {
     const QString id6 = ID6(lngItemID);
     const QString placeholder = QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") +
-                                QString::number(m_thumbWidth) + QStringLiteral(" height=") + QString::number(m_thumbHeight) +
-                                QStringLiteral(" border=1 src='noimage.gif'></a>");
+                                QString::number(m_thumbWidth) + QStringLiteral(" height=") +
+                                QString::number(m_thumbHeight) + QStringLiteral(" border=1 src='noimage.gif'></a>");
     CPhotographs photographs;
     photographs.Load(static_cast<qint32>(lngItemID));
     QString path;
@@ -306,9 +319,9 @@ QString uscHTMLScroller::BuildImage(long lngItemID)
     const QSize size = SetCorrectPictureRatio(path);
     if (!size.isValid())
         return placeholder;
-    return QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") + QString::number(size.width()) +
-           QStringLiteral(" height=") + QString::number(size.height()) + QStringLiteral(" border=1 src='") +
-           HtmlEscape(path, true) + QStringLiteral("'></a>");
+    return QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") +
+           QString::number(size.width()) + QStringLiteral(" height=") + QString::number(size.height()) +
+           QStringLiteral(" border=1 src='") + HtmlEscape(path, true) + QStringLiteral("'></a>");
 }
 
 // The thumbnail size of the picture file within the bounds; an invalid size
@@ -354,8 +367,9 @@ void uscHTMLScroller::ForceChooseItem(long lngItemID, bool blnIgnoreBookmark)
     Session::Current().LoadingMark = true;
     try {
         platform::html::NavigateRequest request;
-        request.href = platform::sys::ProgramFile(Session::Current().ScreenClass >= 1024 ? QStringLiteral("openweb1024/form/choose")
-                                                                                  : QStringLiteral("openweb800/form/choose")) +
+        request.href = platform::sys::ProgramFile(Session::Current().ScreenClass >= 1024
+                                                      ? QStringLiteral("openweb1024/form/choose")
+                                                      : QStringLiteral("openweb800/form/choose")) +
                        ID6(lngItemID);
         request.url = QUrl::fromLocalFile(request.href);
         HTMLWB_BeforeNavigate(request);

@@ -40,7 +40,7 @@ public:
     void ForceResize();
     // Loads the scroller page of the screen class and sets its back colour.
     void Initialise();
-    void SetDefault() {}
+    void SetDefault() { }
     // Writes the page built so far, nothing else.
     void ShowHTML();
     // The field whose value each following block shows as its sub-title.

@@ -33,8 +33,7 @@ void BrokenRules::RuleBroken(const QString& Rule, bool IsBroken, QString& ErrHan
     }
     try {
         m_rules.Remove(Rule);
-    } catch (...) {
-    }
+    } catch (...) { }
     if (m_rules.IsEmpty())
         emit NoBrokenRules();
 }

@@ -11,7 +11,7 @@
 class BrokenRules : public QObject {
     Q_OBJECT
 public:
-    explicit BrokenRules(QObject* parent = nullptr) : QObject(parent) {}
+    explicit BrokenRules(QObject* parent = nullptr) : QObject(parent) { }
 
     // Each rule's description in order; with bullets each entry starts with a
     // bullet and two spaces. Every entry ends with two line breaks.

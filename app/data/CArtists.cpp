@@ -2,6 +2,6 @@
 
 void CArtists::Load(qint32 collectionID)
 {
-    LoadIds(QStringLiteral("SELECT ID FROM Artists WHERE CollectionID = ? ORDER BY Name"),
-            {collectionID}, [](CArtist& artist, qint32 id) { artist.Load(id); });
+    LoadIds(QStringLiteral("SELECT ID FROM Artists WHERE CollectionID = ? ORDER BY Name"), {collectionID},
+            [](CArtist& artist, qint32 id) { artist.Load(id); });
 }

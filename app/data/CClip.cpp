@@ -10,7 +10,7 @@ void CClip::SetClipType(const QString& strType)
 QString CClip::TypeForPath(const QString& path)
 {
     return path.trimmed().endsWith(QLatin1String("wav"), Qt::CaseInsensitive) ? QStringLiteral("A")
-                                                                               : QStringLiteral("V");
+                                                                              : QStringLiteral("V");
 }
 
 QString CClip::TypeFromRow(const platform::db::Recordset& rs) const

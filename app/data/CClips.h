@@ -3,4 +3,4 @@
 #include "data/CClip.h"
 
 // The clips of one item.
-class CClips : public MediaFileList<CClip> {};
+class CClips : public MediaFileList<CClip> { };

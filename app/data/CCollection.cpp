@@ -28,8 +28,8 @@ const ColumnTable<CollectionState>& Columns()
 
 qint32 CCollection::CountItems() const
 {
-    const QVariant count = Db().Scalar(QStringLiteral("SELECT Count(ID) as CountOfID FROM Items WHERE CollectionID=?"),
-                                       {m_state.ID});
+    const QVariant count =
+        Db().Scalar(QStringLiteral("SELECT Count(ID) as CountOfID FROM Items WHERE CollectionID=?"), {m_state.ID});
     return platform::IsNull(count) ? 0 : count.toInt();
 }
 
@@ -47,7 +47,8 @@ void CCollection::Load(qint32 id)
 
 void CCollection::SaveRecord()
 {
-    auto row = IsNew() ? Db().NewRow(QStringLiteral("Collections")) : Db().OpenRow(QStringLiteral("Collections"), m_state.ID);
+    auto row =
+        IsNew() ? Db().NewRow(QStringLiteral("Collections")) : Db().OpenRow(QStringLiteral("Collections"), m_state.ID);
     SaveColumns(Columns(), m_state, row);
     // The new row's own AutoNumber.
     m_state.ID = static_cast<qint32>(row.Update());

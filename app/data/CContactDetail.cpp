@@ -33,10 +33,11 @@ const ColumnTable<ContactDetailState>& Columns()
 void CContactDetail::Load(qint32 ID)
 {
     LoadRecord([&] {
-        auto rs = Db().Query(QStringLiteral("SELECT ContactDetails.*, ContactGroups.Name As GroupName FROM CONTACTDETAILS "
-                                            "LEFT JOIN ContactGroups ON ContactDetails.GroupID = ContactGroups.ID "
-                                            "WHERE ContactDetails.ID = ?"),
-                             {ID});
+        auto rs =
+            Db().Query(QStringLiteral("SELECT ContactDetails.*, ContactGroups.Name As GroupName FROM CONTACTDETAILS "
+                                      "LEFT JOIN ContactGroups ON ContactDetails.GroupID = ContactGroups.ID "
+                                      "WHERE ContactDetails.ID = ?"),
+                       {ID});
         ContactDetailState read = m_state;
         LoadColumns(Columns(), rs, read);
         m_state = read;

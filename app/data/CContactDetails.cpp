@@ -21,7 +21,4 @@ void CContactDetails::LoadSearch(const QString& SearchString)
          {QStringLiteral("%") + SearchString + QStringLiteral("%")});
 }
 
-void CContactDetails::Fill(const QString& sql, const QVariantList& params)
-{
-    FillFromIds(sql, params);
-}
+void CContactDetails::Fill(const QString& sql, const QVariantList& params) { FillFromIds(sql, params); }

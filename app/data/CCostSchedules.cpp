@@ -22,8 +22,9 @@ qint32 CCostSchedules::Count2(qint32 PennetID) const { return ChildRecords::Coun
 
 void CCostSchedules::Load(qint32 PennetID)
 {
-    LoadIds(ChildRecords::IdsForPennet(kTable), {PennetID}, [](CCostSchedule& entry, qint32 id) { entry.Load(id); },
-            MemberKey);
+    LoadIds(
+        ChildRecords::IdsForPennet(kTable), {PennetID}, [](CCostSchedule& entry, qint32 id) { entry.Load(id); },
+        MemberKey);
 }
 
 void CCostSchedules::Load2(qint32 PennetID)

@@ -3,4 +3,4 @@
 #include "data/CDocument.h"
 
 // The documents of one item.
-class CDocuments : public MediaFileList<CDocument> {};
+class CDocuments : public MediaFileList<CDocument> { };

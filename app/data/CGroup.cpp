@@ -39,7 +39,4 @@ void CGroup::SaveRecord()
         m_state.ID = static_cast<qint32>(id);
 }
 
-void CGroup::DeleteObject()
-{
-    Db().Execute(QStringLiteral("DELETE FROM ContactGroups WHERE ID = ?"), {m_state.ID});
-}
+void CGroup::DeleteObject() { Db().Execute(QStringLiteral("DELETE FROM ContactGroups WHERE ID = ?"), {m_state.ID}); }

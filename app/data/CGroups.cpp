@@ -35,7 +35,4 @@ bool CGroups::GroupAllocated(const QString& sName)
     return found;
 }
 
-void CGroups::Fill(const QString& sql, const QVariantList& params)
-{
-    FillFromIds(sql, params);
-}
+void CGroups::Fill(const QString& sql, const QVariantList& params) { FillFromIds(sql, params); }

@@ -16,8 +16,8 @@ struct ItemState {
     QString GeneralNotes;
     QString Title;
     qint32 SubCategory = 0;
-    bool Signed = false;    // held in the object only
-    QString Signage;        // held in the object only
+    bool Signed = false;  // held in the object only
+    QString Signage;  // held in the object only
     QString HistoryNotes;
     qint32 Medium = 0;
     QString OriginalDate;
@@ -80,7 +80,10 @@ public:
     void SetDimensionsHeight(double v) { Write(m_state.DimensionsHeight, v); }
     void SetAlarmCode(const QString& v) { WriteText(m_state.AlarmCode, v, LengthLimit::AsSource(kCodeMax)); }
     void SetLocation(qint32 v) { Write(m_state.Location, v); }
-    void SetInventoryNumber(const QString& v) { WriteText(m_state.InventoryNumber, v, LengthLimit::AsSource(kCodeMax)); }
+    void SetInventoryNumber(const QString& v)
+    {
+        WriteText(m_state.InventoryNumber, v, LengthLimit::AsSource(kCodeMax));
+    }
     void SetSigned(bool v) { Write(m_state.Signed, v); }
     void SetSubCategory(qint32 v) { Write(m_state.SubCategory, v); }
     void SetArtist(qint32 v) { Write(m_state.Artist, v); }

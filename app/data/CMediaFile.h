@@ -40,7 +40,7 @@ public:
     void Load(qint32 id);
 
 protected:
-    explicit CMediaFile(QString table) : m_table(std::move(table)) {}
+    explicit CMediaFile(QString table) : m_table(std::move(table)) { }
 
     // The type as read from the row (Type column), and as written by a save.
     virtual QString TypeFromRow(const platform::db::Recordset& rs) const = 0;
@@ -66,9 +66,9 @@ public:
     // Adds the item's rows in the order the database gives them.
     void Load(qint32 PennetID)
     {
-        this->LoadIds(ChildRecords::IdsForPennet(Record::kTable), {PennetID},
-                      [](Record& record, qint32 id) { record.Load(id); },
-                      [](const Record& record) { return QStringLiteral("K%1").arg(record.ID()); });
+        this->LoadIds(
+            ChildRecords::IdsForPennet(Record::kTable), {PennetID}, [](Record& record, qint32 id) { record.Load(id); },
+            [](const Record& record) { return QStringLiteral("K%1").arg(record.ID()); });
     }
 
 protected:

@@ -79,7 +79,4 @@ void CPhotograph::SaveRecord()
     m_state.ID = static_cast<qint32>(row.Update());
 }
 
-void CPhotograph::DeleteObject()
-{
-    Db().Execute(QStringLiteral("DELETE FROM Photographs WHERE ID = ?"), {m_state.ID});
-}
+void CPhotograph::DeleteObject() { Db().Execute(QStringLiteral("DELETE FROM Photographs WHERE ID = ?"), {m_state.ID}); }

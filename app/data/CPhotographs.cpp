@@ -12,11 +12,12 @@ qint32 CPhotographs::Count2(qint32 PennetID) const { return ChildRecords::CountF
 
 void CPhotographs::Load(qint32 PennetID)
 {
-    LoadIds(ChildRecords::IdsForPennet(kTable, QStringLiteral(" ORDER BY Title")), {PennetID},
-            [](CPhotograph& photo, qint32 id) { photo.Load(id); },
-            [this](const CPhotograph& photo) {
-                const QString key = KeyFor(photo);
-                const auto holder = Item(key);
-                return holder && holder->ID() != photo.ID() ? QString() : key;
-            });
+    LoadIds(
+        ChildRecords::IdsForPennet(kTable, QStringLiteral(" ORDER BY Title")), {PennetID},
+        [](CPhotograph& photo, qint32 id) { photo.Load(id); },
+        [this](const CPhotograph& photo) {
+            const QString key = KeyFor(photo);
+            const auto holder = Item(key);
+            return holder && holder->ID() != photo.ID() ? QString() : key;
+        });
 }

@@ -41,7 +41,4 @@ void CReminder::SaveRecord()
         m_state.ID = static_cast<qint32>(id);
 }
 
-void CReminder::DeleteObject()
-{
-    Db().Execute(QStringLiteral("DELETE FROM Reminders WHERE ID = ?"), {m_state.ID});
-}
+void CReminder::DeleteObject() { Db().Execute(QStringLiteral("DELETE FROM Reminders WHERE ID = ?"), {m_state.ID}); }

@@ -5,10 +5,7 @@
 
 #include <exception>
 
-void CReminders::Load()
-{
-    Fill(QStringLiteral("SELECT ID FROM Reminders ORDER BY ReminderDate"));
-}
+void CReminders::Load() { Fill(QStringLiteral("SELECT ID FROM Reminders ORDER BY ReminderDate")); }
 
 void CReminders::LoadForDate(const QString& sDate)
 {
@@ -34,7 +31,4 @@ void CReminders::LoadActioned()
     Fill(QStringLiteral("SELECT ID FROM Reminders WHERE ACTIONED = TRUE ORDER BY ReminderDate"));
 }
 
-void CReminders::Fill(const QString& sql, const QVariantList& params)
-{
-    FillFromIds(sql, params);
-}
+void CReminders::Fill(const QString& sql, const QVariantList& params) { FillFromIds(sql, params); }

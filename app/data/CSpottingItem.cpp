@@ -12,10 +12,8 @@ const ColumnTable<SpottingItemState>& Columns()
     using namespace ColumnRead;
     using S = SpottingItemState;
     static const ColumnTable<SpottingItemState> table{
-        ReadOnlyColumn("ID", &S::ID, RequiredNumber),
-        Column("SpottingID", &S::SpottingID, RequiredNumber),
-        Column("ItemID", &S::ItemID, RequiredNumber),
-        Column("SpotTime", &S::SpotTime, Text),
+        ReadOnlyColumn("ID", &S::ID, RequiredNumber),           Column("SpottingID", &S::SpottingID, RequiredNumber),
+        Column("ItemID", &S::ItemID, RequiredNumber),           Column("SpotTime", &S::SpotTime, Text),
         Column("Notes", &S::Notes, Text, ColumnWrite::Trimmed),
     };
     return table;
@@ -68,6 +66,6 @@ qint32 CSpottingItem::ItemSpottedCount(qint32 lItemID) const
 
 qint32 CSpottingItem::SpottedItemsCount(qint32 lItemID) const
 {
-    return ChildRecords::CountOf(
-        QStringLiteral("SELECT COUNT(ID) As Counted FROM SpottingItems WHERE SpottingID = ?"), {lItemID});
+    return ChildRecords::CountOf(QStringLiteral("SELECT COUNT(ID) As Counted FROM SpottingItems WHERE SpottingID = ?"),
+                                 {lItemID});
 }

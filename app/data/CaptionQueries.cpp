@@ -20,8 +20,9 @@ QStringList ColumnsButFirst(platform::db::Connection& cn, const QString& table)
 
 platform::db::Recordset RowsByField(platform::db::Connection& cn, qint32 collectionId)
 {
-    return cn.Query(QStringLiteral("SELECT ID, FieldName, Caption FROM Captions WHERE CollectionID = ? ORDER BY FieldName"),
-                    {collectionId});
+    return cn.Query(
+        QStringLiteral("SELECT ID, FieldName, Caption FROM Captions WHERE CollectionID = ? ORDER BY FieldName"),
+        {collectionId});
 }
 
 platform::db::Recordset FieldsByCaption(platform::db::Connection& cn, qint32 collectionId)
@@ -39,7 +40,8 @@ platform::db::Recordset FieldOfCaption(platform::db::Connection& cn, const QStri
 QVariant CaptionTakenCount(platform::db::Connection& cn, qint32 collectionId, const QString& caption, qint32 rowId)
 {
     return cn.Scalar(
-        QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ? AND Trim(Caption) = ? COLLATE JETTEXT AND ID <> ?"),
+        QStringLiteral(
+            "SELECT Count(*) FROM Captions WHERE CollectionID = ? AND Trim(Caption) = ? COLLATE JETTEXT AND ID <> ?"),
         {collectionId, caption, rowId});
 }
 

@@ -7,10 +7,7 @@
 
 namespace ChildRecords {
 
-QString FixedWidth(const QString& text, int width)
-{
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
-}
+QString FixedWidth(const QString& text, int width) { return text.left(width).leftJustified(width, QLatin1Char(' ')); }
 
 QVariant Required(const platform::db::Recordset& rs, const QString& column)
 {

@@ -18,4 +18,7 @@ enum class CollectionType : int {
 // button's index) hold numbers. These compare such a number with a named
 // type; the reversed forms and != follow from them.
 constexpr bool operator==(int stored, CollectionType type) { return stored == static_cast<int>(type); }
-constexpr std::strong_ordering operator<=>(int stored, CollectionType type) { return stored <=> static_cast<int>(type); }
+constexpr std::strong_ordering operator<=>(int stored, CollectionType type)
+{
+    return stored <=> static_cast<int>(type);
+}

@@ -20,8 +20,8 @@
 //                      then empties the list; the first error stops it
 
 #include "data/EntityRecord.h"
-#include "platform/db/Connection.h"
 #include "platform/core/KeyedList.h"
+#include "platform/db/Connection.h"
 
 #include <QList>
 #include <QString>

@@ -51,8 +51,7 @@ RecordTransaction::~RecordTransaction()
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
         try {
             (*it)();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }
 

@@ -146,7 +146,7 @@ protected:
 
     virtual void SaveRecord() = 0;
     virtual void DeleteObject() = 0;
-    virtual void SaveState() = 0;     // state record -> saved copy
+    virtual void SaveState() = 0;  // state record -> saved copy
     virtual void RestoreState() = 0;  // saved copy -> state record
 
     void RequireEdit() const;
@@ -161,7 +161,6 @@ public:
     void Undelete();
 
 protected:
-
     template <typename T, typename V>
     void Write(T& field, V&& value)
     {

@@ -5,12 +5,24 @@ namespace ItemFields {
 const QStringList& Names()
 {
     static const QStringList names = {
-        QStringLiteral("Title"),           QStringLiteral("Category"),          QStringLiteral("SubCategory"),
-        QStringLiteral("Artist"),          QStringLiteral("GeneralNotes"),      QStringLiteral("HistoryNotes"),
-        QStringLiteral("Medium"),          QStringLiteral("OriginalDate"),      QStringLiteral("OriginalDateApprox"),
-        QStringLiteral("InventoryNumber"), QStringLiteral("Location"),          QStringLiteral("AlarmCode"),
-        QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"),  QStringLiteral("DimensionsDepth"),
-        QStringLiteral("DimensionsUnits"), QStringLiteral("DimensionsDetails"), QStringLiteral("SaleDetails"),
+        QStringLiteral("Title"),
+        QStringLiteral("Category"),
+        QStringLiteral("SubCategory"),
+        QStringLiteral("Artist"),
+        QStringLiteral("GeneralNotes"),
+        QStringLiteral("HistoryNotes"),
+        QStringLiteral("Medium"),
+        QStringLiteral("OriginalDate"),
+        QStringLiteral("OriginalDateApprox"),
+        QStringLiteral("InventoryNumber"),
+        QStringLiteral("Location"),
+        QStringLiteral("AlarmCode"),
+        QStringLiteral("DimensionsHeight"),
+        QStringLiteral("DimensionsWidth"),
+        QStringLiteral("DimensionsDepth"),
+        QStringLiteral("DimensionsUnits"),
+        QStringLiteral("DimensionsDetails"),
+        QStringLiteral("SaleDetails"),
         QStringLiteral("Archived"),
     };
     return names;

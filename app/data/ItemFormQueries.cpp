@@ -12,8 +12,9 @@ platform::db::Recordset LookupRows(platform::db::Connection& cn, const QString& 
 platform::db::Recordset LookupValue(platform::db::Connection& cn, const QString& table, const QString& idColumn,
                                     const QString& valueColumn, qint32 id, qint32 collectionId)
 {
-    return cn.Query(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = ? AND CollectionID = ?").arg(valueColumn, table, idColumn),
-                    {id, collectionId});
+    return cn.Query(
+        QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = ? AND CollectionID = ?").arg(valueColumn, table, idColumn),
+        {id, collectionId});
 }
 
 }  // namespace ItemFormQueries

@@ -23,10 +23,14 @@ const Order kOrders[] = {
     {"SELECT Items.ID,Items.Title, Category.Category FROM Items LEFT JOIN Category ON Items.Category = Category.ID And "
      "Items.CollectionID = Category.CollectionID ",
      " ORDER BY Category.Category ", ", Items.Title ", true, "Category"},
-    {"SELECT ID,Title, DimensionsDepth FROM Items ", " ORDER BY CCur(DimensionsDepth) ", ", Title ", false, "DimensionsDepth"},
-    {"SELECT ID,Title, DimensionsHeight FROM Items ", " ORDER BY CCur(DimensionsHeight) ", ", Title ", false, "DimensionsHeight"},
-    {"SELECT ID,Title, DimensionsWidth FROM Items ", " ORDER BY CCur(DimensionsWidth) ", ", Title ", false, "DimensionsWidth"},
-    {"SELECT ID,Title, InventoryNumber FROM Items ", " ORDER BY InventoryNumber ", ", Title ", false, "InventoryNumber"},
+    {"SELECT ID,Title, DimensionsDepth FROM Items ", " ORDER BY CCur(DimensionsDepth) ", ", Title ", false,
+     "DimensionsDepth"},
+    {"SELECT ID,Title, DimensionsHeight FROM Items ", " ORDER BY CCur(DimensionsHeight) ", ", Title ", false,
+     "DimensionsHeight"},
+    {"SELECT ID,Title, DimensionsWidth FROM Items ", " ORDER BY CCur(DimensionsWidth) ", ", Title ", false,
+     "DimensionsWidth"},
+    {"SELECT ID,Title, InventoryNumber FROM Items ", " ORDER BY InventoryNumber ", ", Title ", false,
+     "InventoryNumber"},
     {"SELECT Items.ID,Items.Title, Location.Location FROM Items LEFT JOIN Location On Items.Location = Location.ID And "
      "Items.CollectionID = Location.CollectionID ",
      " ORDER BY Location.Location ", ", Items.Title ", true, "Location"},
@@ -34,7 +38,8 @@ const Order kOrders[] = {
      "Items.CollectionID = Medium.CollectionID ",
      " ORDER BY Medium.Medium ", ", Items.Title ", true, "Medium"},
     {"SELECT ID,Title, OriginalDate FROM Items ", " ORDER BY OriginalDate ", ", Title ", false, "OriginalDate"},
-    {"SELECT ID,Title, OriginalDateAnnual FROM Items ", " ORDER BY OriginalDateAnnual ", ", Title ", false, "OriginalDateAnnual"},
+    {"SELECT ID,Title, OriginalDateAnnual FROM Items ", " ORDER BY OriginalDateAnnual ", ", Title ", false,
+     "OriginalDateAnnual"},
     {"SELECT Items.ID,Items.Title, SubCategory.SubCategory FROM Items LEFT JOIN SubCategory On Items.SubCategory = "
      "Subcategory.ID And Items.CollectionID = SubCategory.CollectionID ",
      " ORDER BY SubCategory.SubCategory ", ", Items.Title ", true, "SubCategory"},

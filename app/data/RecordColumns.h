@@ -143,7 +143,8 @@ RecordColumn<State> KeptWhenNull(RecordColumn<State> column)
 // The column is written only when `when` holds for the state; otherwise the
 // row keeps the value it has.
 template <typename State>
-RecordColumn<State> WrittenWhen(RecordColumn<State> column, std::type_identity_t<std::function<bool(const State&)>> when)
+RecordColumn<State> WrittenWhen(RecordColumn<State> column,
+                                std::type_identity_t<std::function<bool(const State&)>> when)
 {
     column.write = [inner = std::move(column.write), when = std::move(when)](const State& state) {
         return when(state) ? inner(state) : std::optional<QVariant>();

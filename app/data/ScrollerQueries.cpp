@@ -17,9 +17,10 @@ platform::db::Recordset ChosenFields(platform::db::Connection& cn, qint32 collec
 
 platform::db::Recordset OtherFields(platform::db::Connection& cn, qint32 collectionId)
 {
-    return cn.Query(QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ? AND FieldName NOT IN "
-                                   "(SELECT FieldName FROM HTMLFields WHERE CollectionID = ?) ORDER BY Caption"),
-                    {collectionId, collectionId});
+    return cn.Query(
+        QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ? AND FieldName NOT IN "
+                       "(SELECT FieldName FROM HTMLFields WHERE CollectionID = ?) ORDER BY Caption"),
+        {collectionId, collectionId});
 }
 
 void ClearFields(platform::db::Connection& cn, qint32 collectionId)
@@ -36,13 +37,15 @@ void AddField(platform::db::Connection& cn, const QString& fieldName, qint32 col
 platform::db::Recordset Links(platform::db::Connection& cn, qlonglong collectionId)
 {
     return cn.Query(
-        QStringLiteral("SELECT CurrentCollection, CollectionID, FieldName, Caption FROM HTMLLinks WHERE CurrentCollection = ?"),
+        QStringLiteral(
+            "SELECT CurrentCollection, CollectionID, FieldName, Caption FROM HTMLLinks WHERE CurrentCollection = ?"),
         {collectionId});
 }
 
 platform::db::Recordset ItemValues(platform::db::Connection& cn, const QStringList& columns, qlonglong itemId)
 {
-    return cn.Query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ItemsMain WHERE ID = ?"),
+    return cn.Query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ItemsMain WHERE ID = ?"),
                     {itemId});
 }
 

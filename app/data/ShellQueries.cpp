@@ -26,12 +26,14 @@ void StoreSchemeColour(platform::db::Connection& cn, const QString& column, cons
 
 platform::db::Recordset BoldTitleOf(platform::db::Connection& cn, qint64 collectionId)
 {
-    return cn.Query(QStringLiteral("SELECT BoldTitle FROM [System] WHERE CollectionID = ?"), {static_cast<qlonglong>(collectionId)});
+    return cn.Query(QStringLiteral("SELECT BoldTitle FROM [System] WHERE CollectionID = ?"),
+                    {static_cast<qlonglong>(collectionId)});
 }
 
 void StoreBoldTitle(platform::db::Connection& cn, bool bold, qint64 collectionId)
 {
-    cn.Execute(QStringLiteral("UPDATE [System] SET BoldTitle = ? WHERE CollectionID = ?"), {bold, static_cast<qlonglong>(collectionId)});
+    cn.Execute(QStringLiteral("UPDATE [System] SET BoldTitle = ? WHERE CollectionID = ?"),
+               {bold, static_cast<qlonglong>(collectionId)});
 }
 
 platform::db::Recordset ScrollerSwitches(platform::db::Connection& cn)
@@ -46,7 +48,8 @@ void StampLastTimeRun(platform::db::Connection& cn, const QString& now)
 
 platform::db::Recordset DueReminders(platform::db::Connection& cn, const QString& storedDate)
 {
-    return cn.Query(QStringLiteral("SELECT * from Reminders WHERE Actioned = False And ReminderDate <= ?"), {storedDate});
+    return cn.Query(QStringLiteral("SELECT * from Reminders WHERE Actioned = False And ReminderDate <= ?"),
+                    {storedDate});
 }
 
 platform::db::Recordset CaptionNames(platform::db::Connection& cn, qint64 collectionId)
@@ -56,9 +59,11 @@ platform::db::Recordset CaptionNames(platform::db::Connection& cn, qint64 collec
 
 void RemoveCollectionRows(platform::db::Connection& cn, qint64 collectionId)
 {
-    for (const char* table : {"Collections", "Artists", "HTMLFields", "Category", "Location", "Items", "Medium", "ValuationTypes"}) {
-        const QString column = QString::fromLatin1(table) == QLatin1String("Collections") ? QStringLiteral("ID")
-                                                                                            : QStringLiteral("CollectionID");
+    for (const char* table :
+         {"Collections", "Artists", "HTMLFields", "Category", "Location", "Items", "Medium", "ValuationTypes"}) {
+        const QString column = QString::fromLatin1(table) == QLatin1String("Collections")
+                                   ? QStringLiteral("ID")
+                                   : QStringLiteral("CollectionID");
         cn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QString::fromLatin1(table), column),
                    {static_cast<qlonglong>(collectionId)});
     }

@@ -44,13 +44,13 @@ QString ProviderName() { return g_provider; }
 const QStringList& CatalogueTables()
 {
     static const QStringList tables = {
-        QStringLiteral("Items"),          QStringLiteral("Collections"),    QStringLiteral("Captions"),
-        QStringLiteral("System"),         QStringLiteral("HTMLFields"),     QStringLiteral("Category"),
-        QStringLiteral("SubCategory"),    QStringLiteral("Medium"),         QStringLiteral("Location"),
-        QStringLiteral("Artists"),        QStringLiteral("Photographs"),    QStringLiteral("Clips"),
-        QStringLiteral("Documents"),      QStringLiteral("ValuationHistory"), QStringLiteral("ValuationTypes"),
-        QStringLiteral("CostSchedule"),   QStringLiteral("LayoutItems"),    QStringLiteral("SpottingItems"),
-        QStringLiteral("Reminders"),      QStringLiteral("ContactGroups"),  QStringLiteral("ContactDetails"),
+        QStringLiteral("Items"),        QStringLiteral("Collections"),      QStringLiteral("Captions"),
+        QStringLiteral("System"),       QStringLiteral("HTMLFields"),       QStringLiteral("Category"),
+        QStringLiteral("SubCategory"),  QStringLiteral("Medium"),           QStringLiteral("Location"),
+        QStringLiteral("Artists"),      QStringLiteral("Photographs"),      QStringLiteral("Clips"),
+        QStringLiteral("Documents"),    QStringLiteral("ValuationHistory"), QStringLiteral("ValuationTypes"),
+        QStringLiteral("CostSchedule"), QStringLiteral("LayoutItems"),      QStringLiteral("SpottingItems"),
+        QStringLiteral("Reminders"),    QStringLiteral("ContactGroups"),    QStringLiteral("ContactDetails"),
     };
     return tables;
 }
@@ -70,15 +70,18 @@ QString CheckedPassword(const QString& database)
     const QString conf = QDir::toNativeSeparators(platform::sys::ProgramSettingsFile());
     if (!QFileInfo::exists(platform::sys::ProgramSettingsFile()))
         Refuse(QStringLiteral("The configuration file '%1' is missing, so the database password is not known. "
-                              "Restore the file that came with Railkeep.").arg(conf));
+                              "Restore the file that came with Railkeep.")
+                   .arg(conf));
     const QString password = platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString();
     if (password.isEmpty())
         Refuse(QStringLiteral("The configuration file '%1' gives no database password (the setting Password of "
-                              "the section [Database]).").arg(conf));
+                              "the section [Database]).")
+                   .arg(conf));
     const QFileInfo file(database);
     if (file.exists() && file.isFile() && file.size() == 0)
         Refuse(QStringLiteral("The database file '%1' is empty: it holds no catalogue. "
-                              "Restore it from a backup.").arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+                              "Restore it from a backup.")
+                   .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
     if (file.exists()) {
         const QString problem = platform::db::WriteProblem(database);
         if (!problem.isEmpty())
@@ -124,7 +127,8 @@ bool OpenPennetsConnection()
     } catch (const platform::ComError& e) {
         if (g_connection && g_connection->IsOpen())
             g_connection->Close();
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"), e.Description());
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
+                                    e.Description());
         return false;
     }
 }

@@ -14,9 +14,9 @@ constexpr int kHeadingHeight = 270;
 constexpr int kMaxMonths = 12;
 
 struct Input {
-    int width = 0;        // W, the panel's outer width
-    int height = 0;       // H, the panel's outer height
-    int innerTop = 0;     // T
+    int width = 0;  // W, the panel's outer width
+    int height = 0;  // H, the panel's outer height
+    int innerTop = 0;  // T
     int innerHeight = 0;  // IH
     bool dayView = false;
     // What stands now; kept where the panel is too small for a layout.

@@ -256,8 +256,8 @@ void frmContactDetails::GroupsChanged()
 
 void frmContactDetails::UpdateSaveButton()
 {
-    cmdSave->setEnabled(m_contact && !txtName->text().trimmed().isEmpty() && cmbGroups->currentText() != kNotSpecified &&
-                        cmbGroups->count() > 0);
+    cmdSave->setEnabled(m_contact && !txtName->text().trimmed().isEmpty() &&
+                        cmbGroups->currentText() != kNotSpecified && cmbGroups->count() > 0);
 }
 
 void frmContactDetails::LimitLength(QPlainTextEdit* box)
@@ -284,8 +284,8 @@ void frmContactDetails::RefreshPanelGroups()
 
 void frmContactDetails::cmdAdd_Click()
 {
-    const QString answer = CVZInputBox::Instance().VZInputBox(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."),
-                                                              QString(), FormColour(), false, 0);
+    const QString answer = CVZInputBox::Instance().VZInputBox(
+        QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QString(), FormColour(), false, 0);
     if (answer == kNotSpecified || answer == CVZInputBox::kCancelled)
         return;
     const QString name = answer.trimmed();
@@ -295,8 +295,9 @@ void frmContactDetails::cmdAdd_Click()
         return;
     Reported(QStringLiteral("cmdAdd_Click"), [&] {
         if (CGroups().GroupExists(name)) {
-            CVZGenericBox::Instance().GenericBox(QStringLiteral("Group Add Failed"), QStringLiteral("Group name already exists."),
-                                                 FormColour(), false, false, true, false);
+            CVZGenericBox::Instance().GenericBox(QStringLiteral("Group Add Failed"),
+                                                 QStringLiteral("Group name already exists."), FormColour(), false,
+                                                 false, true, false);
             return;
         }
         CGroup group;
@@ -318,8 +319,8 @@ void frmContactDetails::cmdDelete_Click()
     if (text.isEmpty())
         return;
     const QString answer = CVZGenericBox::Instance().GenericBox(
-        QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), FormColour(), true, true,
-        false, false);
+        QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), FormColour(),
+        true, true, false, false);
     if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
         return;
     Reported(QStringLiteral("cmdDelete_Click"), [&] {
@@ -327,8 +328,8 @@ void frmContactDetails::cmdDelete_Click()
         if (groups.GroupAllocated(text.trimmed())) {
             CVZGenericBox::Instance().GenericBox(
                 QStringLiteral("Group Delete Failed"),
-                QStringLiteral("Cannot delete group. Group has been allocated to exisitng contact details."), FormColour(), false,
-                false, true, false);
+                QStringLiteral("Cannot delete group. Group has been allocated to exisitng contact details."),
+                FormColour(), false, false, true, false);
             return;
         }
         groups.Delete(groups.GetGroupID(text));

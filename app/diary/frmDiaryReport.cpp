@@ -4,8 +4,8 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
-#include "platform/ui/Placement.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Placement.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/modStartup.h"
@@ -130,8 +130,8 @@ QString frmDiaryReport::ReportStatement() const
     const QString to = platform::ToStoredDate(platform::ParseShortDate(txtDateTo->text()));
     if (from.size() != 8 || to.size() != 8)
         throw platform::ComError(13, QStringLiteral("frmDiaryReport"), QStringLiteral("Type mismatch"));
-    return QStringLiteral("SELECT * FROM Reminders Where ReminderDate BETWEEN '") + from + QStringLiteral("' And '") + to +
-           QStringLiteral("' Order By ReminderDate");
+    return QStringLiteral("SELECT * FROM Reminders Where ReminderDate BETWEEN '") + from + QStringLiteral("' And '") +
+           to + QStringLiteral("' Order By ReminderDate");
 }
 
 void frmDiaryReport::ShowDiaryReport()

@@ -12,12 +12,12 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/Session.h"
 #include "shell/frmLoading.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "tools/CVZGenericBox.h"
 #include "valuations/ReportLaunch.h"
 
@@ -62,8 +62,7 @@ void Skipped(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // Sets the program-wide loading mark for its life: cleared again however the
@@ -89,7 +88,8 @@ bool GenericLess(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
-const char* const kHeaders[uscContacts::ColumnCount] = {"ID", "Group", "Name", "Telephone", "Mobile", "E-mail", "Website"};
+const char* const kHeaders[uscContacts::ColumnCount] = {"ID",     "Group",  "Name",   "Telephone",
+                                                        "Mobile", "E-mail", "Website"};
 
 }  // namespace
 
@@ -157,7 +157,8 @@ uscContacts::uscContacts(QWidget* parent) : QWidget(parent)
     grdAddress->horizontalHeader()->setHighlightSections(false);
     grdAddress->horizontalHeader()->setMinimumSectionSize(0);
     grdAddress->horizontalHeader()->setStretchLastSection(false);
-    connect(grdAddress, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { RowPicked(row + 1); });
+    connect(grdAddress, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { RowPicked(row + 1); });
     connect(grdAddress->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
         if (QApplication::mouseButtons() & Qt::RightButton)
             return;
@@ -239,8 +240,13 @@ void uscContacts::LoadNames(qint32 GroupID)
                 ++n;
                 if (n > 1)
                     grdAddress->setRowCount(n);
-                const QString texts[ColumnCount] = {QString::number(contact->ID()), contact->GroupName(), contact->Name(),
-                                                    contact->TelHome(), contact->Mobile(), contact->Email(), contact->WebSite()};
+                const QString texts[ColumnCount] = {QString::number(contact->ID()),
+                                                    contact->GroupName(),
+                                                    contact->Name(),
+                                                    contact->TelHome(),
+                                                    contact->Mobile(),
+                                                    contact->Email(),
+                                                    contact->WebSite()};
                 for (int c = 0; c < ColumnCount; ++c)
                     grdAddress->setItem(n - 1, c, new QTableWidgetItem(texts[c]));
                 PaintRow(n, false);
@@ -493,8 +499,8 @@ void uscContacts::ShowContactsReport()
         const QString shown = cmbGroups->currentText();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Contacts");
-        const QString title =
-            QStringLiteral("Railkeep - Contacts (") + (shown == kAll ? QStringLiteral("all") : shown) + QStringLiteral(")");
+        const QString title = QStringLiteral("Railkeep - Contacts (") +
+                              (shown == kAll ? QStringLiteral("all") : shown) + QStringLiteral(")");
         request.configure = [title](platform::report::Report& report) {
             report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(title);
         };

@@ -1,6 +1,5 @@
 #include "diary/uscDiary.h"
 
-#include "shell/modErrorHandling.h"
 #include "data/CReminders.h"
 #include "diary/DiaryCalendar.h"
 #include "diary/ReminderLayout.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
 #include "shell/frmLoading.h"
+#include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 
 #include <QAction>
@@ -42,10 +42,7 @@ void ShowFailure(const QString& title, const std::exception_ptr& failure)
     platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, title, Describe(failure));
 }
 
-qint32 IdOfRow(const QTreeWidgetItem* item)
-{
-    return item->data(0, Qt::UserRole).toString().mid(1).toInt();
-}
+qint32 IdOfRow(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString().mid(1).toInt(); }
 
 }  // namespace
 
@@ -275,10 +272,7 @@ void uscDiary::SelectDay(int slot)
         SetCurrentDate(wanted);
 }
 
-void uscDiary::MarkBold(const QDate& date, bool bold)
-{
-    cal1->SetDayBold(date, bold);
-}
+void uscDiary::MarkBold(const QDate& date, bool bold) { cal1->SetDayBold(date, bold); }
 
 void uscDiary::HighlightDates()
 {
@@ -432,7 +426,8 @@ void uscDiary::ItemChanged(int slot, QTreeWidgetItem* item)
         ToggleActioned(slot);
     });
     // The week may be reloaded: not from inside the list's own notification.
-    QMetaObject::invokeMethod(this, [this, slot] { Guarded([&] { SelectDay(slot); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, slot] { Guarded([&] { SelectDay(slot); }); }, Qt::QueuedConnection);
 }
 
 void uscDiary::ToggleActioned(int slot)
@@ -529,7 +524,8 @@ bool uscDiary::eventFilter(QObject* watched, QEvent* event)
             }
             if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
                 // After the row's own click: the list's click.
-                QMetaObject::invokeMethod(this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
                 break;
             }
         }
@@ -560,10 +556,10 @@ void uscDiary::LayoutPanel(int widthTwips, int heightTwips)
     for (int i = 0; i < 7; ++i) {
         const QRect h = lblDay[static_cast<size_t>(i)]->geometry();
         const QRect l = lstDay[static_cast<size_t>(i)]->geometry();
-        in.headings[static_cast<size_t>(i)] = QRect(ToTwips(h.x()), ToTwips(h.y()) - barHeight, ToTwips(h.width()),
-                                                    ToTwips(h.height()));
-        in.lists[static_cast<size_t>(i)] = QRect(ToTwips(l.x()), ToTwips(l.y()) - barHeight, ToTwips(l.width()),
-                                                 ToTwips(l.height()));
+        in.headings[static_cast<size_t>(i)] =
+            QRect(ToTwips(h.x()), ToTwips(h.y()) - barHeight, ToTwips(h.width()), ToTwips(h.height()));
+        in.lists[static_cast<size_t>(i)] =
+            QRect(ToTwips(l.x()), ToTwips(l.y()) - barHeight, ToTwips(l.width()), ToTwips(l.height()));
     }
     const auto r = ReminderLayout::Compute(in);
     m_calendarRows = r.calendarRows;

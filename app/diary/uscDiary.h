@@ -84,8 +84,8 @@ private:
     bool mblnDayView = false;
     int mlngSelectedIndex = 0;
     std::unique_ptr<CReminder> mobjReminder;
-    bool m_filling = false;   // rows being filled by code, not by the user
-    bool m_closing = false;   // the editor being closed and saved
+    bool m_filling = false;  // rows being filled by code, not by the user
+    bool m_closing = false;  // the editor being closed and saved
     int m_calendarRows = 1;
     int m_calendarColumns = 1;
 };

@@ -1,8 +1,8 @@
 #include "diary/uscLinkMessage.h"
 
 #include "platform/core/Twips.h"
-#include "platform/ui/Placement.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Placement.h"
 
 #include <QFrame>
 #include <QResizeEvent>
@@ -47,22 +47,26 @@ uscLinkMessage::uscLinkMessage(QWidget* parent) : QWidget(parent)
 
 QString uscLinkMessage::ProductWebSite()
 {
-    return platform::sys::ProgramSetting(QStringLiteral("Support/WebSite"), QStringLiteral("www.railkeep.example")).toString();
+    return platform::sys::ProgramSetting(QStringLiteral("Support/WebSite"), QStringLiteral("www.railkeep.example"))
+        .toString();
 }
 
 QString uscLinkMessage::SupportEmail()
 {
-    return platform::sys::ProgramSetting(QStringLiteral("Support/Email"), QStringLiteral("support@railkeep.example")).toString();
+    return platform::sys::ProgramSetting(QStringLiteral("Support/Email"), QStringLiteral("support@railkeep.example"))
+        .toString();
 }
 
 void uscLinkMessage::SetMessage()
 {
-    const QString first = QStringLiteral("To get your contact details in the default contacts list, place a link on your web site to ") +
-                          ProductWebSite() + QStringLiteral(" and e-mail us at ") + SupportEmail() +
-                          QStringLiteral(" with your web site address and details. If your site is a suitable train related "
-                                         "site we will add your details to the contacts list.");
-    const QString second = QStringLiteral("(we maintain the right to remove contact details and to refuse to add contact "
-                                          "details where we feel a site is not appropriate.)");
+    const QString first =
+        QStringLiteral("To get your contact details in the default contacts list, place a link on your web site to ") +
+        ProductWebSite() + QStringLiteral(" and e-mail us at ") + SupportEmail() +
+        QStringLiteral(" with your web site address and details. If your site is a suitable train related "
+                       "site we will add your details to the contacts list.");
+    const QString second =
+        QStringLiteral("(we maintain the right to remove contact details and to refuse to add contact "
+                       "details where we feel a site is not appropriate.)");
     // As a text box holds it: line breaks shown as such.
     lblMessage->setPlainText(QStringLiteral("\n") + first + QStringLiteral("\n\n") + second);
     QTextCursor cursor(lblMessage->document());

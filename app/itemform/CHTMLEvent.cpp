@@ -28,8 +28,8 @@ void CHTMLEvent::DefaultMethod(const platform::html::ElementPtr& source)
     }
 }
 
-void CHTMLEvent::Hook(const platform::html::ElementPtr& element, platform::html::EventType type,
-                      uscItemForm* client, const QString& method)
+void CHTMLEvent::Hook(const platform::html::ElementPtr& element, platform::html::EventType type, uscItemForm* client,
+                      const QString& method)
 {
     auto forwarder = std::make_shared<CHTMLEvent>();
     forwarder->SetCallbackMethod(client, method);

@@ -21,8 +21,8 @@ public:
     bool Armed() const { return m_armed; }
 
     // Hooks a new forwarder for `method` of `client` to the element's event.
-    static void Hook(const platform::html::ElementPtr& element, platform::html::EventType type,
-                     uscItemForm* client, const QString& method);
+    static void Hook(const platform::html::ElementPtr& element, platform::html::EventType type, uscItemForm* client,
+                     const QString& method);
 
 private:
     QPointer<uscItemForm> m_client;

@@ -11,10 +11,10 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Hourglass.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
@@ -148,15 +148,18 @@ void frmNewItem::Form_Load()
 
     platform::ui::Hourglass hourglass;
     modGeneral::ApplyFormScheme(this);
-    lblTitle->setText(m_captionSet->Caption(m_inventoryFunction == 2 ? QStringLiteral("OriginalDate")
-                                                                     : QStringLiteral("Title")));
+    lblTitle->setText(
+        m_captionSet->Caption(m_inventoryFunction == 2 ? QStringLiteral("OriginalDate") : QStringLiteral("Title")));
     lblCategory->setText(m_captionSet->Caption(QStringLiteral("Category")));
     lblSubCategory->setText(m_captionSet->Caption(QStringLiteral("SubCategory")));
     PopulateCategory();
     PopulateSubCategory();
 }
 
-void frmNewItem::PopulateCategory() { PopulateList(cmbCategory, QStringLiteral("Category"), QStringLiteral("PopulateCategory")); }
+void frmNewItem::PopulateCategory()
+{
+    PopulateList(cmbCategory, QStringLiteral("Category"), QStringLiteral("PopulateCategory"));
+}
 
 void frmNewItem::PopulateSubCategory()
 {
@@ -192,9 +195,8 @@ void frmNewItem::PopulateList(QComboBox* list, const QString& table, const QStri
 
 void frmNewItem::Warn(const QString& text)
 {
-    CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), text,
-                                         modGeneral::FormColour(), false, false,
-                                         true, false);
+    CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), text, modGeneral::FormColour(), false, false, true,
+                                         false);
 }
 
 void frmNewItem::cmdOK_Click()

@@ -1,5 +1,6 @@
 #include "itemform/uscItemForm.h"
 
+#include "collections/uscHTMLScroller.h"
 #include "data/CCaptionSet.h"
 #include "data/CItem.h"
 #include "data/CLayoutItem.h"
@@ -18,18 +19,17 @@
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
+#include "shell/Session.h"
 #include "shell/frmLoading.h"
+#include "shell/frmMain.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
-#include "shell/frmMain.h"
-#include "collections/uscHTMLScroller.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCoreApplication>
@@ -52,7 +52,7 @@ const QString kObject = QStringLiteral("usCItemForm");
 const QString kDetailTitle = QStringLiteral("QUILLBORNEPENNETSPRO");
 const QString kNonSelected = QStringLiteral("(non selected)");
 const QString kDetailFrame = QStringLiteral("1.1");
-constexpr int kTitleWidth = 50;   // Items.Title
+constexpr int kTitleWidth = 50;  // Items.Title
 
 void Trace(const QString& procedure) { modErrorHandling::TraceEnter(kObject, procedure); }
 void Report(const QString& procedure, const QString& description)
@@ -118,11 +118,13 @@ int UnitsIndex(const QString& units)
 // What the form can write into an item, to tell whether a write changed it.
 QVariantList Snapshot(const CItem& item)
 {
-    return {item.Title(), item.GeneralNotes(), item.HistoryNotes(), item.OriginalDate(), item.OriginalDateAnnual(),
-            item.InventoryNumber(), item.AlarmCode(), item.DimensionsHeight(), item.DimensionsWidth(),
-            item.DimensionsDepth(), item.DimensionsDetails(), item.Signed(), item.Signage(), item.SaleDetails(),
-            item.Archived(), item.SubCategory(), item.Category(), item.Artist(), item.Medium(), item.Location(),
-            item.DimensionsUnits()};
+    return {item.Title(),           item.GeneralNotes(),       item.HistoryNotes(),
+            item.OriginalDate(),    item.OriginalDateAnnual(), item.InventoryNumber(),
+            item.AlarmCode(),       item.DimensionsHeight(),   item.DimensionsWidth(),
+            item.DimensionsDepth(), item.DimensionsDetails(),  item.Signed(),
+            item.Signage(),         item.SaleDetails(),        item.Archived(),
+            item.SubCategory(),     item.Category(),           item.Artist(),
+            item.Medium(),          item.Location(),           item.DimensionsUnits()};
 }
 
 // Writes a value into the item only when it differs from what the item holds
@@ -155,7 +157,7 @@ struct uscItemForm::Lookup {
     QString column;
     QString select;
     QString container;
-    QString field;   // the refresh rule's field name
+    QString field;  // the refresh rule's field name
     qint32 (CItem::*get)() const;
     void (CItem::*set)(qint32);
     QString OptionId(qint32 id) const { return select + QLatin1Char('_') + QString::number(id); }
@@ -236,10 +238,11 @@ void uscItemForm::Initialise()
                       : type == CollectionType::SpottingGroup   ? QStringLiteral("spotsfrtop")
                       : type == CollectionType::Layouts         ? QStringLiteral("layoutsfrtop")
                                                                 : QStringLiteral("frtop");
-        m_browser->DocumentAt(QStringLiteral("0"))->SetLocation(top + QString::number(PageClass()) + QStringLiteral(".htm"));
+        m_browser->DocumentAt(QStringLiteral("0"))
+            ->SetLocation(top + QString::number(PageClass()) + QStringLiteral(".htm"));
         WaitFor([this] { return m_documentComplete; }, 60000, QStringLiteral("the item form's top page"));
         const int screenClass = PageClass();
-        SetFrameSetSize(screenClass >= 1280 ? QStringLiteral("120,*")
+        SetFrameSetSize(screenClass >= 1280  ? QStringLiteral("120,*")
                         : screenClass < 1024 ? QStringLiteral("75,*")
                                              : QStringLiteral("100,*"));
         UpdateColors();
@@ -251,9 +254,10 @@ void uscItemForm::Initialise()
 void uscItemForm::SetFrameSetSize(const QString& strFrameSetSize)
 {
     try {
-        m_browser->DocumentAt(QString())->ElementById(QStringLiteral("mainframeset"))->SetAttribute(QStringLiteral("rows"), strFrameSetSize);
-    } catch (const ComError&) {
-    }
+        m_browser->DocumentAt(QString())
+            ->ElementById(QStringLiteral("mainframeset"))
+            ->SetAttribute(QStringLiteral("rows"), strFrameSetSize);
+    } catch (const ComError&) { }
 }
 
 void uscItemForm::OnDocumentComplete(Frame* frame)
@@ -475,11 +479,15 @@ void uscItemForm::BuildSectionHeaders(bool withLinks)
         for (int s = 0; s < 4; ++s) {
             const int width = s == 3 ? 197 : (PageClass() >= 1024 ? 616 : 450);
             const QString name = QString::fromLatin1(names[s]);
-            QString bar = QStringLiteral("<TABLE width=%1 height=28 bgcolor=#%2 style='border: 1px solid black'>").arg(width).arg(colour);
+            QString bar = QStringLiteral("<TABLE width=%1 height=28 bgcolor=#%2 style='border: 1px solid black'>")
+                              .arg(width)
+                              .arg(colour);
             if (withLinks && s != 3)
-                bar += QStringLiteral("<TR><TD width=90%><div class=bodytextbold>%1</div></TD>"
-                                      "<TD width=10%><div class=bodytextbold><a id=mainapply%2 href='apply'>APPLY</a></div></TD>")
-                           .arg(name).arg(s);
+                bar += QStringLiteral(
+                           "<TR><TD width=90%><div class=bodytextbold>%1</div></TD>"
+                           "<TD width=10%><div class=bodytextbold><a id=mainapply%2 href='apply'>APPLY</a></div></TD>")
+                           .arg(name)
+                           .arg(s);
             else
                 bar += QStringLiteral("<TR><TD width=100%><div class=bodytextbold>%1</div></TD>").arg(name);
             bar += QStringLiteral("</TR></TABLE>");
@@ -512,9 +520,11 @@ void uscItemForm::PopulateCaptionSet()
             detail->ElementById(QStringLiteral("i_currentworth"))->SetInnerHtml(QStringLiteral(" "));
             detail->ElementById(QStringLiteral("i_valuation"))->SetInnerHtml(QStringLiteral(" "));
         }
-        static const std::pair<const char*, const char*> seconds[] = {
-            {"l_scategory", "category"}, {"l_ssubcategory", "subcategory"}, {"l_smedium", "medium"},
-            {"l_sgeneralnotes", "generalnotes"}, {"l_shistorynotes", "historynotes"}};
+        static const std::pair<const char*, const char*> seconds[] = {{"l_scategory", "category"},
+                                                                      {"l_ssubcategory", "subcategory"},
+                                                                      {"l_smedium", "medium"},
+                                                                      {"l_sgeneralnotes", "generalnotes"},
+                                                                      {"l_shistorynotes", "historynotes"}};
         for (const ElementPtr& el : detail->All()) {
             const QString id = el->Id();
             if (!id.startsWith(QLatin1String("l_")))
@@ -643,8 +653,8 @@ void uscItemForm::PopulateForm()
             hidden = {QStringLiteral("f_originaldateannual"), QStringLiteral("l_originaldateapprox")};
             break;
         case CollectionType::SpottingGroup:
-            for (const char* field : {"dimensionsunits", "dimensionsheight", "dimensionswidth", "dimensionsdepth",
-                                      "alarmcode", "location"})
+            for (const char* field :
+                 {"dimensionsunits", "dimensionsheight", "dimensionswidth", "dimensionsdepth", "alarmcode", "location"})
                 hidden << QStringLiteral("f_") + QLatin1String(field) << QStringLiteral("l_") + QLatin1String(field);
             break;
         case CollectionType::SpottingInventory:
@@ -690,9 +700,15 @@ void uscItemForm::PopulateInformation()
         present.LoadPresent(item.ID());
         CValuations history;
         history.LoadForPennet(item.ID());
-        SetInnerHTML(QStringLiteral("i_genre"), HtmlEscape(FetchValue(item.SubCategory(), QStringLiteral("SubCategory"), QStringLiteral("ID"), QStringLiteral("SubCategory"))));
-        SetInnerHTML(QStringLiteral("i_worktype"), HtmlEscape(FetchValue(item.Medium(), QStringLiteral("Medium"), QStringLiteral("ID"), QStringLiteral("Medium"))));
-        SetInnerHTML(QStringLiteral("i_owner"), HtmlEscape(FetchValue(item.Category(), QStringLiteral("Category"), QStringLiteral("ID"), QStringLiteral("Category"))));
+        SetInnerHTML(QStringLiteral("i_genre"),
+                     HtmlEscape(FetchValue(item.SubCategory(), QStringLiteral("SubCategory"), QStringLiteral("ID"),
+                                           QStringLiteral("SubCategory"))));
+        SetInnerHTML(QStringLiteral("i_worktype"),
+                     HtmlEscape(FetchValue(item.Medium(), QStringLiteral("Medium"), QStringLiteral("ID"),
+                                           QStringLiteral("Medium"))));
+        SetInnerHTML(QStringLiteral("i_owner"),
+                     HtmlEscape(FetchValue(item.Category(), QStringLiteral("Category"), QStringLiteral("ID"),
+                                           QStringLiteral("Category"))));
         SetInnerHTML(QStringLiteral("i_images"), QString::number(CPhotographs().Count2(item.ID())));
         SetInnerHTML(QStringLiteral("i_clips"), QString::number(CClips().Count2(item.ID())));
         SetInnerHTML(QStringLiteral("i_documents"), QString::number(CDocuments().Count2(item.ID())));
@@ -701,8 +717,10 @@ void uscItemForm::PopulateInformation()
         const int type = Session::Current().CurrentCollectionType;
         if (type >= CollectionType::Layouts && type <= CollectionType::SpottingInventory) {
             const bool layouts = type == CollectionType::Layouts;
-            SetInnerHTML(QStringLiteral("i_valuationcaption"), layouts ? QStringLiteral("Items:") : QStringLiteral("Spots:"));
-            SetInnerHTML(QStringLiteral("i_valuationtitle"), layouts ? QStringLiteral("Items") : QStringLiteral("Spots"));
+            SetInnerHTML(QStringLiteral("i_valuationcaption"),
+                         layouts ? QStringLiteral("Items:") : QStringLiteral("Spots:"));
+            SetInnerHTML(QStringLiteral("i_valuationtitle"),
+                         layouts ? QStringLiteral("Items") : QStringLiteral("Spots"));
             SetInnerHTML(QStringLiteral("i_currentworth"), QStringLiteral(" "));
             SetInnerHTML(QStringLiteral("i_valuation"), QStringLiteral(" "));
             const qint32 count = type == CollectionType::Layouts         ? CLayoutItem().LayoutItemsCount(item.ID())
@@ -712,8 +730,9 @@ void uscItemForm::PopulateInformation()
         } else {
             QString valuation = QStringLiteral("(no present valuation)");
             if (auto first = present.Item(1))
-                valuation = first->IsRange() ? Money(first->Amount()) + QStringLiteral("-") + Money(first->AmountUpper())
-                                             : Money(first->Amount());
+                valuation = first->IsRange()
+                                ? Money(first->Amount()) + QStringLiteral("-") + Money(first->AmountUpper())
+                                : Money(first->Amount());
             SetInnerHTML(QStringLiteral("i_valuation"), HtmlEscape(valuation));
             SetInnerHTML(QStringLiteral("i_valuations"), QString::number(history.Count()));
         }
@@ -742,20 +761,23 @@ void uscItemForm::PopulateImages()
         if (picture.isNull()) {
             CVZGenericBox::Instance().GenericBox(
                 QStringLiteral("Warning"),
-                QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+                QStringLiteral(
+                    "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
                 FormColour(), false, false, true, false);
             continue;
         }
         int w = 0;
         int h = 0;
         SetCorrectPictureRatio(picture.size(), w, h);
-        markup += QStringLiteral("<a id=fsc%1 border=0 href='fullscreen.htm'><img id=image%2 width=%3 height=%4 border=1 src='%5'></a>"
-                                 "<div id=image1caption class=bodytext>#%2: %6</div><br>")
-                      .arg(photograph->ID())
-                      .arg(i)
-                      .arg(w)
-                      .arg(h)
-                      .arg(HtmlEscape(path, true), HtmlEscape(photograph->Title(), true));
+        markup +=
+            QStringLiteral(
+                "<a id=fsc%1 border=0 href='fullscreen.htm'><img id=image%2 width=%3 height=%4 border=1 src='%5'></a>"
+                "<div id=image1caption class=bodytext>#%2: %6</div><br>")
+                .arg(photograph->ID())
+                .arg(i)
+                .arg(w)
+                .arg(h)
+                .arg(HtmlEscape(path, true), HtmlEscape(photograph->Title(), true));
     }
     markup += QStringLiteral("</td></tr></table>");
     SetInnerHTML(QStringLiteral("imagessection"), markup);
@@ -774,11 +796,13 @@ void uscItemForm::SetCorrectPictureRatio(const QSize& picture, int& width, int& 
 void uscItemForm::PopulateData()
 {
     Trace(QStringLiteral("PopulateData"));
-    modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"), QStringLiteral("Initiating mobjHTML access"));
+    modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"),
+                                   QStringLiteral("Initiating mobjHTML access"));
     if (!HasPages())
         return;
     mobjHTML = m_browser->DocumentAt(kDetailFrame);
-    modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"), QStringLiteral("mobjHTML access successful"));
+    modErrorHandling::TraceMessage(kObject, QStringLiteral("PopulateData"),
+                                   QStringLiteral("mobjHTML access successful"));
     PopulateCategory();
     PopulateLocation();
     PopulateSubCategory();
@@ -800,7 +824,8 @@ void uscItemForm::PopulateLookup(const Lookup& lookup)
     Trace(procedure);
     if (!HasPages())
         return;
-    QString html = QStringLiteral("<select id=%1 class=bodytext><option class=bodytext value=0>(non selected)</option>").arg(lookup.select);
+    QString html = QStringLiteral("<select id=%1 class=bodytext><option class=bodytext value=0>(non selected)</option>")
+                       .arg(lookup.select);
     try {
         auto rs = ItemFormQueries::LookupRows(*modDatabase::SharedConnection(), lookup.table, lookup.column,
                                               static_cast<qint32>(Session::Current().CurrentCollectionID));
@@ -990,7 +1015,8 @@ void uscItemForm::WriteBackText(const ElementPtr& element, bool raiseWhenStored)
     if (!element || !element->Id().contains(QLatin1String("f_")))
         return;
     // Check boxes and radio buttons are written by their clicks.
-    if (element->Is("input") && (element->Type() == QLatin1String("checkbox") || element->Type() == QLatin1String("radio")))
+    if (element->Is("input") &&
+        (element->Type() == QLatin1String("checkbox") || element->Type() == QLatin1String("radio")))
         return;
     // Apply is raised only while it is off: raising it again would rebuild
     // the section bars under an APPLY link being clicked.
@@ -1060,35 +1086,74 @@ const std::vector<uscItemForm::FieldBinding>& uscItemForm::FieldBindings()
                      form.m_refreshScroller = true;
                  return true;
              },
-             kTitleWidth, {}, QStringLiteral("Title"), Refresh::Never},
-            {QStringLiteral("f_notes"), text(&CItem::GeneralNotes, &CItem::SetGeneralNotes), 0, {},
+             kTitleWidth,
+             {},
+             QStringLiteral("Title"),
+             Refresh::Never},
+            {QStringLiteral("f_notes"),
+             text(&CItem::GeneralNotes, &CItem::SetGeneralNotes),
+             0,
+             {},
              QStringLiteral("GeneralNotes")},
-            {QStringLiteral("f_history"), text(&CItem::HistoryNotes, &CItem::SetHistoryNotes), 0, {},
+            {QStringLiteral("f_history"),
+             text(&CItem::HistoryNotes, &CItem::SetHistoryNotes),
+             0,
+             {},
              QStringLiteral("HistoryNotes")},
-            {QStringLiteral("f_originaldate"), {}, 0,
+            {QStringLiteral("f_originaldate"),
+             {},
+             0,
              [](uscItemForm& form, const QString& value) {
                  const bool ok = form.CheckOriginalDate(value);
                  if (ok && Session::Current().CurrentCollectionType == CollectionType::SpottingGroup)
                      form.m_refreshScroller = true;
                  return ok;
              },
-             QStringLiteral("OriginalDate"), Refresh::WhenAccepted},
-            {QStringLiteral("f_originaldateannual"), flag(&CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual), 0,
-             {}, QStringLiteral("OriginalDateApprox")},
-            {QStringLiteral("f_inventorynumber"), text(&CItem::InventoryNumber, &CItem::SetInventoryNumber), 0, {},
-             QStringLiteral("InventoryNumber"), Refresh::Always, &CItem::InventoryNumber},
-            {QStringLiteral("f_alarmcode"), text(&CItem::AlarmCode, &CItem::SetAlarmCode), 0, {},
-             QStringLiteral("AlarmCode"), Refresh::Always, &CItem::AlarmCode},
+             QStringLiteral("OriginalDate"),
+             Refresh::WhenAccepted},
+            {QStringLiteral("f_originaldateannual"),
+             flag(&CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual),
+             0,
+             {},
+             QStringLiteral("OriginalDateApprox")},
+            {QStringLiteral("f_inventorynumber"),
+             text(&CItem::InventoryNumber, &CItem::SetInventoryNumber),
+             0,
+             {},
+             QStringLiteral("InventoryNumber"),
+             Refresh::Always,
+             &CItem::InventoryNumber},
+            {QStringLiteral("f_alarmcode"),
+             text(&CItem::AlarmCode, &CItem::SetAlarmCode),
+             0,
+             {},
+             QStringLiteral("AlarmCode"),
+             Refresh::Always,
+             &CItem::AlarmCode},
             {QStringLiteral("f_dimensionsheight"), {}, 0, dimension(2), QStringLiteral("DimensionsHeight")},
             {QStringLiteral("f_dimensionswidth"), {}, 0, dimension(1), QStringLiteral("DimensionsWidth")},
             {QStringLiteral("f_dimensionsdepth"), {}, 0, dimension(3), QStringLiteral("DimensionsDepth")},
-            {QStringLiteral("f_dimensionsdetails"), text(&CItem::DimensionsDetails, &CItem::SetDimensionsDetails), 0,
-             {}, QStringLiteral("DimensionsDetails")},
-            {QStringLiteral("f_signed"), flag(&CItem::Signed, &CItem::SetSigned), 0, {}, QStringLiteral("Signed"),
+            {QStringLiteral("f_dimensionsdetails"),
+             text(&CItem::DimensionsDetails, &CItem::SetDimensionsDetails),
+             0,
+             {},
+             QStringLiteral("DimensionsDetails")},
+            {QStringLiteral("f_signed"),
+             flag(&CItem::Signed, &CItem::SetSigned),
+             0,
+             {},
+             QStringLiteral("Signed"),
              Refresh::Never},
-            {QStringLiteral("f_signage"), text(&CItem::Signage, &CItem::SetSignage), 0, {}, QStringLiteral("Signage"),
+            {QStringLiteral("f_signage"),
+             text(&CItem::Signage, &CItem::SetSignage),
+             0,
+             {},
+             QStringLiteral("Signage"),
              Refresh::Never},
-            {QStringLiteral("f_pennetsaledetails"), text(&CItem::SaleDetails, &CItem::SetSaleDetails), 0, {},
+            {QStringLiteral("f_pennetsaledetails"),
+             text(&CItem::SaleDetails, &CItem::SetSaleDetails),
+             0,
+             {},
              QStringLiteral("SaleDetails")},
             {QStringLiteral("f_statuslive"), status(true), 0, {}, QStringLiteral("Archived")},
             {QStringLiteral("f_statusarchive"), status(false), 0, {}, QStringLiteral("Archived")},
@@ -1099,7 +1164,9 @@ const std::vector<uscItemForm::FieldBinding>& uscItemForm::FieldBindings()
                      Store(item, &CItem::DimensionsUnits, &CItem::SetDimensionsUnits, letter);
                  return true;
              },
-             0, {}, QStringLiteral("DimensionsUnits")},
+             0,
+             {},
+             QStringLiteral("DimensionsUnits")},
         };
         // The look-up drop-downs give the chosen row's ID.
         for (const Lookup& lookup : Lookups())
@@ -1114,7 +1181,9 @@ const std::vector<uscItemForm::FieldBinding>& uscItemForm::FieldBindings()
                                    (item.*set)(number);
                                return true;
                            },
-                           0, {}, lookup.field});
+                           0,
+                           {},
+                           lookup.field});
         return all;
     }();
     return bindings;
@@ -1130,7 +1199,8 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
     if (!element)
         return WriteBack::Failed;
     const auto& bindings = FieldBindings();
-    const auto binding = std::find_if(bindings.begin(), bindings.end(), [&](const FieldBinding& b) { return b.id == id; });
+    const auto binding =
+        std::find_if(bindings.begin(), bindings.end(), [&](const FieldBinding& b) { return b.id == id; });
     if (binding == bindings.end())
         return WriteBack::Unchanged;
     const QString value = element->Value();
@@ -1174,8 +1244,7 @@ void uscItemForm::ApplyRefreshRule(const QString& fieldName)
             return;
         if (subTitle == fieldName || fields.contains(fieldName))
             m_refreshScroller = true;
-    } catch (const ComError&) {
-    }
+    } catch (const ComError&) { }
 }
 
 bool uscItemForm::CheckOriginalDate(const QString& text)
@@ -1243,17 +1312,18 @@ bool uscItemForm::PageValuesValid()
         if (!text.isEmpty() && !ReadNumber(text, value)) {
             CVZGenericBox::Instance().GenericBox(
                 QStringLiteral("Input Error"),
-                QStringLiteral("The ") + Caption(QString::fromLatin1(field)) + QStringLiteral(" must be a numeric value. Save has been cancelled."),
+                QStringLiteral("The ") + Caption(QString::fromLatin1(field)) +
+                    QStringLiteral(" must be a numeric value. Save has been cancelled."),
                 FormColour(), false, false, true, false);
             return false;
         }
     }
     const QString date = GetElementValue(QStringLiteral("f_originaldate")).trimmed();
     if (!date.isEmpty() && !ReadDate(date).isValid()) {
-        CVZGenericBox::Instance().GenericBox(
-            QStringLiteral("Input Error"),
-            QStringLiteral("The ") + Caption(QStringLiteral("OriginalDate")) + QStringLiteral(" is not a valid date. Save has been cancelled."),
-            FormColour(), false, false, true, false);
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Input Error"),
+                                             QStringLiteral("The ") + Caption(QStringLiteral("OriginalDate")) +
+                                                 QStringLiteral(" is not a valid date. Save has been cancelled."),
+                                             FormColour(), false, false, true, false);
         return false;
     }
     return true;
@@ -1268,7 +1338,8 @@ bool uscItemForm::CheckConstraints()
         return true;
     return modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
                QStringLiteral("Warning"),
-               QStringLiteral("The ") + Caption(QStringLiteral("InventoryNumber")) + QStringLiteral(" is not unique. Continue to save this item?"),
+               QStringLiteral("The ") + Caption(QStringLiteral("InventoryNumber")) +
+                   QStringLiteral(" is not unique. Continue to save this item?"),
                FormColour(), true, true, false, false)) == modGeneral::Answer::Yes;
 }
 

@@ -36,8 +36,8 @@ public:
     void SetFrameSetSize(const QString& strFrameSetSize);
     void UpdateColors();
     void PopulateCaptionSet();
-    void DisableEverything() {}
-    void EnableEverything() {}
+    void DisableEverything() { }
+    void EnableEverything() { }
 
     // The bound item
     void Use(std::shared_ptr<CItem>& objItem);

@@ -126,10 +126,7 @@ bool LinkDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void LinkDialog::reject()
-{
-    Close();
-}
+void LinkDialog::reject() { Close(); }
 
 void LinkDialog::Close()
 {

@@ -5,9 +5,9 @@
 #include "data/modDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
-#include "shell/Session.h"
 #include "tools/TextList.h"
 
 #include <QComboBox>
@@ -23,10 +23,10 @@ namespace {
 const QStringList& ColumnFields()
 {
     static const QStringList fields = {
-        QStringLiteral("Title"),        QStringLiteral("GeneralNotes"), QStringLiteral("InventoryNumber"),
-        QStringLiteral("OriginalDate"), QStringLiteral("HistoryNotes"), QStringLiteral("AlarmCode"),
+        QStringLiteral("Title"),        QStringLiteral("GeneralNotes"),      QStringLiteral("InventoryNumber"),
+        QStringLiteral("OriginalDate"), QStringLiteral("HistoryNotes"),      QStringLiteral("AlarmCode"),
         QStringLiteral("SaleDetails"),  QStringLiteral("DimensionsDetails"), QStringLiteral("Signage"),
-        QStringLiteral("Category"),     QStringLiteral("SubCategory"),  QStringLiteral("Artist"),
+        QStringLiteral("Category"),     QStringLiteral("SubCategory"),       QStringLiteral("Artist"),
         QStringLiteral("Medium"),       QStringLiteral("Location")};
     return fields;
 }
@@ -38,7 +38,8 @@ const QString kKeyPrefix = QStringLiteral("C");
 QString ItemColumns()
 {
     return QStringLiteral(
-        "Items.Title, Items.GeneralNotes, Items.InventoryNumber, Items.OriginalDate, Items.HistoryNotes, Items.AlarmCode, "
+        "Items.Title, Items.GeneralNotes, Items.InventoryNumber, Items.OriginalDate, Items.HistoryNotes, "
+        "Items.AlarmCode, "
         "Items.SaleDetails, Items.DimensionsDetails, Items.Signage, Category.Category, SubCategory.SubCategory, "
         "Artists.Name, Medium.Medium, Location.Location");
 }
@@ -51,7 +52,8 @@ QString WithLookups(const QString& base)
     };
     return QStringLiteral("(((((") + base + join(QStringLiteral("Category"), QStringLiteral("Category")) +
            join(QStringLiteral("SubCategory"), QStringLiteral("SubCategory")) +
-           join(QStringLiteral("Artists"), QStringLiteral("Artist")) + join(QStringLiteral("Medium"), QStringLiteral("Medium")) +
+           join(QStringLiteral("Artists"), QStringLiteral("Artist")) +
+           join(QStringLiteral("Medium"), QStringLiteral("Medium")) +
            join(QStringLiteral("Location"), QStringLiteral("Location"));
 }
 
@@ -126,7 +128,8 @@ int FillCollectionBox(QComboBox* box, TextList& names, int collectionType)
     int remembered = 0;
     try {
         auto rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT * FROM Collections Where CollectionType = ? ORDER BY CollectionName"), {collectionType});
+            QStringLiteral("SELECT * FROM Collections Where CollectionType = ? ORDER BY CollectionName"),
+            {collectionType});
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString name = modGeneral::NullToEmpty(rs.Field(QStringLiteral("CollectionName"))).toString();
             const qint64 id = rs.Field(QStringLiteral("ID")).toLongLong();

@@ -14,12 +14,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QToolButton>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
-SpotsDialog::SpotsDialog(const Texts& texts, const Kind& kind, QWidget* parent) : LinkDialog(texts, parent), m_kind(kind)
+SpotsDialog::SpotsDialog(const Texts& texts, const Kind& kind, QWidget* parent)
+    : LinkDialog(texts, parent), m_kind(kind)
 {
     cmdRemove = new QPushButton(QStringLiteral("Remove"), Frame1);
     cmdRemove->setObjectName(QStringLiteral("cmdRemove"));

@@ -18,11 +18,11 @@ protected:
 public:
     // What the twin dialogs differ in.
     struct Kind {
-        int collectionType;           // listed in the box
-        long newItemFunction;         // the new-item dialog's InventoryFunction
-        int newCollectionFunction;    // the collection dialog's InventoryFunction
+        int collectionType;  // listed in the box
+        long newItemFunction;  // the new-item dialog's InventoryFunction
+        int newCollectionFunction;  // the collection dialog's InventoryFunction
         const char* newCollectionCaption;
-        bool titleAsStored;           // the title shown untrimmed
+        bool titleAsStored;  // the title shown untrimmed
     };
 
 protected:

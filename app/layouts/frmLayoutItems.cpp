@@ -11,31 +11,34 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QToolButton>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
 
-const LinkDialog::Texts kTexts = {"frmLayoutItems",
-                                  "Layout Items",
-                                  "Select the models to add to your layout",
-                                  "Model Inventories",
-                                  "Inventory Items",
-                                  "Items In Layout",
-                                  "Add New Inventory",
-                                  "Add Item to Inventory"};
+const LinkDialog::Texts kTexts = {
+    "frmLayoutItems",    "Layout Items",         "Select the models to add to your layout",
+    "Model Inventories", "Inventory Items",      "Items In Layout",
+    "Add New Inventory", "Add Item to Inventory"};
 
 }  // namespace
 
 const QStringList& frmLayoutItems::ColumnFields()
 {
-    static const QStringList fields = {
-        QStringLiteral("Title"),       QStringLiteral("GeneralNotes"), QStringLiteral("InventoryNumber"),
-        QStringLiteral("OriginalDate"), QStringLiteral("Category"),    QStringLiteral("SubCategory"),
-        QStringLiteral("Artist"),      QStringLiteral("Medium"),       QStringLiteral("Location"),
-        QStringLiteral("HistoryNotes"), QStringLiteral("AlarmCode"),   QStringLiteral("SaleDetails"),
-        QStringLiteral("DimensionsDetails")};
+    static const QStringList fields = {QStringLiteral("Title"),
+                                       QStringLiteral("GeneralNotes"),
+                                       QStringLiteral("InventoryNumber"),
+                                       QStringLiteral("OriginalDate"),
+                                       QStringLiteral("Category"),
+                                       QStringLiteral("SubCategory"),
+                                       QStringLiteral("Artist"),
+                                       QStringLiteral("Medium"),
+                                       QStringLiteral("Location"),
+                                       QStringLiteral("HistoryNotes"),
+                                       QStringLiteral("AlarmCode"),
+                                       QStringLiteral("SaleDetails"),
+                                       QStringLiteral("DimensionsDetails")};
     return fields;
 }
 
@@ -115,7 +118,8 @@ void frmLayoutItems::PopulateAddedList()
     Trapped(QStringLiteral("PopulateAddedList"), [this] {
         FillRows(lstAdded,
                  QStringLiteral("SELECT Items.ID, ") + LinkLists::ItemColumns() + QStringLiteral(" FROM ") +
-                     LinkLists::WithLookups(QStringLiteral("(Items INNER JOIN LayoutItems ON LayoutItems.ItemID = Items.ID)")) +
+                     LinkLists::WithLookups(
+                         QStringLiteral("(Items INNER JOIN LayoutItems ON LayoutItems.ItemID = Items.ID)")) +
                      QStringLiteral(" WHERE LayoutItems.LayoutID = ? ORDER BY Items.Title"),
                  {LinkLists::CurrentItemID()});
         const bool rows = lstAdded->topLevelItemCount() > 0;

@@ -143,10 +143,7 @@ void frmSpot::SetID(qint32 id)
     m_itemId = spot.ItemID();
 }
 
-QString frmSpot::TimeText() const
-{
-    return txtTime->displayText().left(5);
-}
+QString frmSpot::TimeText() const { return txtTime->displayText().left(5); }
 
 bool frmSpot::IsValidTime(const QString& time)
 {
@@ -186,10 +183,7 @@ void frmSpot::ShowSpotDetails()
     }
 }
 
-void frmSpot::ValidateTime()
-{
-    cmdApply->setEnabled(IsValidTime(TimeText()));
-}
+void frmSpot::ValidateTime() { cmdApply->setEnabled(IsValidTime(TimeText())); }
 
 void frmSpot::LimitNotes()
 {
@@ -234,9 +228,6 @@ void frmSpot::cmdClose_Click()
     QCoreApplication::processEvents();
 }
 
-void frmSpot::reject()
-{
-    cmdClose_Click();
-}
+void frmSpot::reject() { cmdClose_Click(); }
 
 void frmSpot::SetCaption(const QString& caption) { uscTitleBar1->SetCaption(caption); }

@@ -16,15 +16,15 @@ const SpotsDialog::Kind kKind = {2, 2, 2, "Add Group", false};
 
 }  // namespace
 
-frmSpottedItems::frmSpottedItems(QWidget* parent) : SpotsDialog(kTexts, kKind, parent) {}
+frmSpottedItems::frmSpottedItems(QWidget* parent) : SpotsDialog(kTexts, kKind, parent) { }
 
 const QStringList& frmSpottedItems::ColumnFields() const
 {
     static const QStringList fields = {
-        QStringLiteral("OriginalDate"), QStringLiteral("Location"),    QStringLiteral("Title"),
-        QStringLiteral("GeneralNotes"), QStringLiteral("InventoryNumber"), QStringLiteral("Category"),
-        QStringLiteral("SubCategory"),  QStringLiteral("Artist"),      QStringLiteral("Medium"),
-        QStringLiteral("HistoryNotes"), QStringLiteral("AlarmCode"),   QStringLiteral("SaleDetails"),
+        QStringLiteral("OriginalDate"),     QStringLiteral("Location"),        QStringLiteral("Title"),
+        QStringLiteral("GeneralNotes"),     QStringLiteral("InventoryNumber"), QStringLiteral("Category"),
+        QStringLiteral("SubCategory"),      QStringLiteral("Artist"),          QStringLiteral("Medium"),
+        QStringLiteral("HistoryNotes"),     QStringLiteral("AlarmCode"),       QStringLiteral("SaleDetails"),
         QStringLiteral("DimensionsDetails")};
     return fields;
 }
@@ -40,7 +40,8 @@ QString frmSpottedItems::RightQuery() const
 {
     return QStringLiteral("SELECT SpottingItems.ID, SpottingItems.SpotTime, ") + LinkLists::ItemColumns() +
            QStringLiteral(" FROM ") +
-           LinkLists::WithLookups(QStringLiteral("(Items INNER JOIN SpottingItems ON SpottingItems.SpottingID = Items.ID)")) +
+           LinkLists::WithLookups(
+               QStringLiteral("(Items INNER JOIN SpottingItems ON SpottingItems.SpottingID = Items.ID)")) +
            QStringLiteral(" WHERE SpottingItems.ItemID = ? ORDER BY Items.OriginalDate, SpottingItems.SpotTime");
 }
 

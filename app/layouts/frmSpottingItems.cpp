@@ -4,28 +4,30 @@
 
 namespace {
 
-const LinkDialog::Texts kTexts = {"frmSpottingItems",
-                                  "Spotting Items",
-                                  "Select the items you spotted.",
-                                  "Spotting Inventories",
-                                  "Inventory Items",
-                                  "Items Spotted",
-                                  "Add New Inventory",
-                                  "Add Item to Inventory"};
+const LinkDialog::Texts kTexts = {"frmSpottingItems",     "Spotting Items",       "Select the items you spotted.",
+                                  "Spotting Inventories", "Inventory Items",      "Items Spotted",
+                                  "Add New Inventory",    "Add Item to Inventory"};
 const SpotsDialog::Kind kKind = {3, 3, -1, "Add Spotting Inventory", true};
 
 }  // namespace
 
-frmSpottingItems::frmSpottingItems(QWidget* parent) : SpotsDialog(kTexts, kKind, parent) {}
+frmSpottingItems::frmSpottingItems(QWidget* parent) : SpotsDialog(kTexts, kKind, parent) { }
 
 const QStringList& frmSpottingItems::ColumnFields() const
 {
-    static const QStringList fields = {
-        QStringLiteral("Title"),       QStringLiteral("GeneralNotes"), QStringLiteral("InventoryNumber"),
-        QStringLiteral("OriginalDate"), QStringLiteral("Category"),    QStringLiteral("SubCategory"),
-        QStringLiteral("Artist"),      QStringLiteral("Medium"),       QStringLiteral("Location"),
-        QStringLiteral("HistoryNotes"), QStringLiteral("AlarmCode"),   QStringLiteral("SaleDetails"),
-        QStringLiteral("DimensionsDetails")};
+    static const QStringList fields = {QStringLiteral("Title"),
+                                       QStringLiteral("GeneralNotes"),
+                                       QStringLiteral("InventoryNumber"),
+                                       QStringLiteral("OriginalDate"),
+                                       QStringLiteral("Category"),
+                                       QStringLiteral("SubCategory"),
+                                       QStringLiteral("Artist"),
+                                       QStringLiteral("Medium"),
+                                       QStringLiteral("Location"),
+                                       QStringLiteral("HistoryNotes"),
+                                       QStringLiteral("AlarmCode"),
+                                       QStringLiteral("SaleDetails"),
+                                       QStringLiteral("DimensionsDetails")};
     return fields;
 }
 
@@ -40,7 +42,8 @@ QString frmSpottingItems::RightQuery() const
 {
     return QStringLiteral("SELECT SpottingItems.ID, SpottingItems.SpotTime, ") + LinkLists::ItemColumns() +
            QStringLiteral(" FROM ") +
-           LinkLists::WithLookups(QStringLiteral("(Items INNER JOIN SpottingItems ON SpottingItems.ItemID = Items.ID)")) +
+           LinkLists::WithLookups(
+               QStringLiteral("(Items INNER JOIN SpottingItems ON SpottingItems.ItemID = Items.ID)")) +
            QStringLiteral(" WHERE SpottingItems.SpottingID = ? ORDER BY SpottingItems.SpotTime, Items.Title");
 }
 

@@ -62,7 +62,8 @@ bool MatchesPattern(const QString& name, const QString& pattern)
 
 QString ChooserFilter(const QString& entry, const QString& pattern)
 {
-    return QStringLiteral("%1 (%2)").arg(entry, pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(entry,
+                                         pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')));
 }
 
 }  // namespace PictureFit

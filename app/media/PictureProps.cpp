@@ -96,9 +96,10 @@ PictureProps::PictureProps(QWidget* parent) : QWidget(parent)
     imgCrossNo->hide();
     imgTickYes = MarkLabel(this, "imgTickYes", true);
 
-    for (QWidget* w : {static_cast<QWidget*>(pctBackDummy), static_cast<QWidget*>(Picture1), static_cast<QWidget*>(lblTitle),
-                       static_cast<QWidget*>(lblGenre), static_cast<QWidget*>(imgTickYes), static_cast<QWidget*>(imgCrossNo),
-                       static_cast<QWidget*>(shpMain)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(pctBackDummy), static_cast<QWidget*>(Picture1), static_cast<QWidget*>(lblTitle),
+          static_cast<QWidget*>(lblGenre), static_cast<QWidget*>(imgTickYes), static_cast<QWidget*>(imgCrossNo),
+          static_cast<QWidget*>(shpMain)})
         w->installEventFilter(this);
     SetBackColour(kInactiveBorder);
 }
@@ -144,7 +145,8 @@ void PictureProps::SetPhotograph(const QString& strPath)
     if (picture.isNull()) {
         // The card keeps the picture, size and frame it had.
         modErrorHandling::ReportError(QStringLiteral("PictureProps"), QStringLiteral("Photograph (Let)"),
-                                      QFileInfo::exists(path) ? QStringLiteral("Invalid picture") : QStringLiteral("File not found"));
+                                      QFileInfo::exists(path) ? QStringLiteral("Invalid picture")
+                                                              : QStringLiteral("File not found"));
         return;
     }
     const QSize size = PictureFit::FitInto(picture.size(), kBoxWidth, kBoxHeight);

@@ -148,8 +148,7 @@ void frmAddMedia::CheckApplyEnabled()
 
 void frmAddMedia::ShowBox(const QString& title, const QString& text)
 {
-    CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(), false,
-                                         false, true, false);
+    CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(), false, false, true, false);
 }
 
 bool frmAddMedia::AcceptFile(const QString&) { return true; }
@@ -160,7 +159,8 @@ void frmAddMedia::cmdBrowse_Click()
         platform::ui::FileChoice choice;
         choice.title = QLatin1String(m_design.browseTitle);
         choice.initialPath = QLatin1String(m_design.browsePattern);
-        choice.filter = PictureFit::ChooserFilter(QLatin1String(m_design.browseEntry), QLatin1String(m_design.browsePattern));
+        choice.filter =
+            PictureFit::ChooserFilter(QLatin1String(m_design.browseEntry), QLatin1String(m_design.browsePattern));
         choice.ignoreCase = true;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);
         if (chosen.trimmed().isEmpty())
@@ -170,13 +170,15 @@ void frmAddMedia::cmdBrowse_Click()
         if (!AcceptFile(chosen))
             return;
         if (chosen.trimmed().size() > kMaxPath) {
-            ShowBox(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."));
+            ShowBox(QStringLiteral("Path Error"),
+                    QStringLiteral("File name path cannot be greater than 255 characters."));
             return;
         }
         txtPath->setText(chosen);
         FileTaken(chosen);
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QLatin1String(m_design.objectName), QStringLiteral("cmdBrowse_Click"), e.Description());
+        modErrorHandling::ReportError(QLatin1String(m_design.objectName), QStringLiteral("cmdBrowse_Click"),
+                                      e.Description());
     }
 }
 
@@ -186,19 +188,22 @@ void frmAddMedia::cmdApply_Click()
         // Titles are held filled with blanks; the comparison ignores letter case.
         const qlonglong count =
             modDatabase::SharedConnection()
-                ->Scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE PennetID = ? AND Trim(Title) COLLATE JETTEXT = ?").arg(QLatin1String(m_design.table)),
-                         {m_pennetId, txtName->text().trimmed()})
+                ->Scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE PennetID = ? AND Trim(Title) COLLATE JETTEXT = ?")
+                        .arg(QLatin1String(m_design.table)),
+                    {m_pennetId, txtName->text().trimmed()})
                 .toLongLong();
         if (count > 0) {
-            ShowBox(QStringLiteral("Information"),
-                    QStringLiteral("The title for this %1 already exists for this item.").arg(QLatin1String(m_design.kind)));
+            ShowBox(QStringLiteral("Information"), QStringLiteral("The title for this %1 already exists for this item.")
+                                                       .arg(QLatin1String(m_design.kind)));
             return;
         }
         m_changesMade = true;
         hide();
         QCoreApplication::processEvents();
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QLatin1String(m_design.objectName), QStringLiteral("cmdApply_Click"), e.Description());
+        modErrorHandling::ReportError(QLatin1String(m_design.objectName), QStringLiteral("cmdApply_Click"),
+                                      e.Description());
     }
 }
 

@@ -50,8 +50,8 @@ public:
     // What differs between the three dialogs.
     struct Design {
         const char* objectName;
-        const char* table;         // Photographs, Clips or Documents
-        const char* kind;          // "photograph", "clip", "document": the duplicate message
+        const char* table;  // Photographs, Clips or Documents
+        const char* kind;  // "photograph", "clip", "document": the duplicate message
         const char* pathLabel;
         const char* browseTitle;
         const char* browsePattern;
@@ -78,7 +78,7 @@ protected:
     // True when the file chosen may be taken; the photograph dialog tests it.
     virtual bool AcceptFile(const QString& path);
     // After the path box took the chosen file.
-    virtual void FileTaken(const QString&) {}
+    virtual void FileTaken(const QString&) { }
 
     const Design m_design;
     const qint32 m_pennetId;

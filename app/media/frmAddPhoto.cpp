@@ -13,8 +13,8 @@
 using LibraryWindow::Place;
 
 namespace {
-const frmAddMedia::Design kDesign{"frmAddPhoto", "Photographs", "photograph", "Image Path:", "Open Item Image",
-                                  "*.bmp;*.gif;*.jpg", "Image Files", 6495, 7920};
+const frmAddMedia::Design kDesign{"frmAddPhoto",       "Photographs", "photograph", "Image Path:", "Open Item Image",
+                                  "*.bmp;*.gif;*.jpg", "Image Files", 6495,         7920};
 constexpr int kAreaLeft = 1440;
 constexpr int kAreaTop = 1620;
 }  // namespace
@@ -76,8 +76,9 @@ void frmAddPhoto::DisplaySelectedPhotograph(const QString& path)
         return;
     const QImage picture = PictureFit::ReadPicture(path);
     if (picture.isNull()) {
-        ShowBox(QStringLiteral("Warning"),
-                QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+        ShowBox(
+            QStringLiteral("Warning"),
+            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
         return;
     }
     pctImage->hide();

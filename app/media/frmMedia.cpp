@@ -18,11 +18,11 @@
 #include "platform/sys/Launcher.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
@@ -194,8 +194,9 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
     // Audio and video clips.
     QWidget* clips = Page(SSTab1, QStringLiteral("Audio / Video"), QStyle::SP_MediaVolume);
-    lstClips = List(clips, "lstClips",
-                    {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
+    lstClips =
+        List(clips, "lstClips",
+             {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
     Place(lstClips, 120, 120, kWidth - 600, 2700);
     cmdClipNew = Button(clips, "cmdClipNew", QStringLiteral("Add"));
     Place(cmdClipNew, 120, 2940, 1200, 375);
@@ -221,8 +222,9 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
     // Documents.
     QWidget* documents = Page(SSTab1, QStringLiteral("Documents"), QStyle::SP_FileIcon);
-    lstDocuments = List(documents, "lstDocuments",
-                        {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
+    lstDocuments =
+        List(documents, "lstDocuments",
+             {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Path")});
     Place(lstDocuments, 120, 120, kWidth - 600, 2700);
     cmdDocNew = Button(documents, "cmdDocNew", QStringLiteral("Add"));
     Place(cmdDocNew, 120, 2940, 1200, 375);
@@ -384,8 +386,7 @@ void frmMedia::Trap(const char* procedure, Body body)
 
 QString frmMedia::Ask(const QString& title, const QString& text, bool yesNo)
 {
-    return CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(),
-                                                yesNo, yesNo, !yesNo, false);
+    return CVZGenericBox::Instance().GenericBox(title, text, modGeneral::FormColour(), yesNo, yesNo, !yesNo, false);
 }
 
 bool frmMedia::PathFits(const QString& chosen)
@@ -430,7 +431,8 @@ void frmMedia::EnableFrame(const QString& frameName, bool on)
     const QString name = frameName.toUpper();
     QList<QWidget*> controls;
     if (name == kPhotos)
-        controls = {lblPhotoDescription, lblPhotoNotes, lblPhotoPath, txtDescription, txtPath, txtPhotoNotes, cmdBrowsePhoto};
+        controls = {lblPhotoDescription, lblPhotoNotes, lblPhotoPath, txtDescription, txtPath,
+                    txtPhotoNotes,       cmdBrowsePhoto};
     else if (name == kClips)
         controls = {lblClipDescription, lblClipPath, txtClipDesc, txtClipPath, cmdBrowseClip};
     else if (name == kDocuments)
@@ -531,8 +533,8 @@ void frmMedia::DisplaySelectedPhotograph(const CPhotograph& photograph)
         const double h = static_cast<double>(size.height()) * platform::TwipsPerPixel;
         m_preview = QRectF((kAreaWidth - w) / 2, (kAreaHeight - h) / 2, w, h);
         imgPhoto->setPixmap(QPixmap::fromImage(picture));
-        imgPhoto->setGeometry(qRound(m_preview.left() / platform::TwipsPerPixel), qRound(m_preview.top() / platform::TwipsPerPixel),
-                              size.width(), size.height());
+        imgPhoto->setGeometry(qRound(m_preview.left() / platform::TwipsPerPixel),
+                              qRound(m_preview.top() / platform::TwipsPerPixel), size.width(), size.height());
         imgPhoto->show();
         shpFrame->setGeometry(imgPhoto->x() - 1, imgPhoto->y() - 1, size.width() + 2, size.height() + 2);
         shpFrame->show();
@@ -632,7 +634,8 @@ void frmMedia::cmdPhotoRemove_Click()
         QTreeWidgetItem* selected = lstPhotos->currentItem();
         if (!selected || !m_photo)
             return;
-        const QString answer = Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"), true);
+        const QString answer = Ask(QStringLiteral("Confirmation"),
+                                   QStringLiteral("Are you sure you wish to remove this photograph?"), true);
         if (selected->checkState(0) == Qt::Checked)
             Session::Current().MediaChangedMark = true;
         if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
@@ -677,7 +680,9 @@ void frmMedia::AddPhoto()
             photo.SetDefaultPhoto(true);
             Session::Current().MediaChangedMark = true;
         }
-        const auto orNone = [](const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("(none)") : text; };
+        const auto orNone = [](const QString& text) {
+            return text.trimmed().isEmpty() ? QStringLiteral("(none)") : text;
+        };
         photo.SetPennetID(m_pennet->ID());
         photo.SetTitle(dialog.Name().trimmed());
         photo.SetNotes(orNone(dialog.Notes()));
@@ -786,7 +791,8 @@ void frmMedia::cmdBrowseClip_Click()
         const QString ending = QFileInfo(chosen).fileName().right(3).toUpper();
         if (ending != QLatin1String("AVI") && ending != QLatin1String("MOV") && ending != QLatin1String("WAV"))
             Ask(QStringLiteral("Information"),
-                QStringLiteral("The file type you have selected is not recognised\r\n\r\nPlease choose the correct type (audio or video)"),
+                QStringLiteral("The file type you have selected is not recognised\r\n\r\nPlease choose the correct "
+                               "type (audio or video)"),
                 false);
         if (!PathFits(chosen))
             return;
@@ -800,7 +806,8 @@ void frmMedia::cmdClipRemove_Click()
     Trap("cmdClipRemove_Click", [&] {
         if (!lstClips->currentItem() || !m_clip)
             return;
-        if (modGeneral::AnswerOf(Ask(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this clip?"), true)) !=
+        if (modGeneral::AnswerOf(Ask(QStringLiteral("Confirmation"),
+                                     QStringLiteral("Are you sure you wish to remove this clip?"), true)) !=
             modGeneral::Answer::Yes)
             return;
         m_clip->Delete();
@@ -934,7 +941,8 @@ void frmMedia::cmdDocRemove_Click()
         if (!lstDocuments->currentItem() || !m_document)
             return;
         if (modGeneral::AnswerOf(Ask(QStringLiteral("Confirmation"),
-                                     QStringLiteral("Are you sure you wish to remove this document?"), true)) != modGeneral::Answer::Yes)
+                                     QStringLiteral("Are you sure you wish to remove this document?"), true)) !=
+            modGeneral::Answer::Yes)
             return;
         m_document->Delete();
         m_document->ApplyEdit();
@@ -954,7 +962,9 @@ void frmMedia::AddDocument()
         platform::ui::RunModal(dialog);
         if (!dialog.ChangesMade())
             return;
-        const auto orNone = [](const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("(none)") : text; };
+        const auto orNone = [](const QString& text) {
+            return text.trimmed().isEmpty() ? QStringLiteral("(none)") : text;
+        };
         CDocument document;
         document.BeginEdit();
         document.SetPennetID(m_pennet->ID());
@@ -991,8 +1001,9 @@ void frmMedia::Launch(QTreeWidget* list, bool isDocument)
         return;
     if (isDocument)
         Ask(QStringLiteral("Warning"),
-            QStringLiteral("Error loading document.\r\n\r\nCheck the file name, path and the document has an associated "
-                           "application installed on your machine."),
+            QStringLiteral(
+                "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated "
+                "application installed on your machine."),
             false);
     else
         modErrorHandling::ReportError(QStringLiteral("frmMedia"), QStringLiteral("cmdClipLaunch"),

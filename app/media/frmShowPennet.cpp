@@ -2,10 +2,10 @@
 
 #include "common/uscTitleBar.h"
 #include "data/CPhotograph.h"
+#include "media/PictureFit.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
-#include "media/PictureFit.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -14,8 +14,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -73,7 +73,8 @@ void frmShowPennetArea::paintEvent(QPaintEvent*)
         }
     }
     if (frameVisible) {
-        const QRectF frame(Px(frameTwips.left()), Px(frameTwips.top()), Px(frameTwips.width()), Px(frameTwips.height()));
+        const QRectF frame(Px(frameTwips.left()), Px(frameTwips.top()), Px(frameTwips.width()),
+                           Px(frameTwips.height()));
         const QRectF shown = frame.intersected(QRectF(rect()).adjusted(-1, -1, 1, 1));
         if (!shown.isEmpty()) {
             painter.setPen(QPen(Qt::black, 1));
@@ -244,10 +245,10 @@ void frmShowPennet::DisplayPicture(const QString& path)
 
 void frmShowPennet::Warn()
 {
-    CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
-                                         QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-                                         modGeneral::FormColour(), false, false, true,
-                                         false);
+    CVZGenericBox::Instance().GenericBox(
+        QStringLiteral("Warning"),
+        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+        modGeneral::FormColour(), false, false, true, false);
 }
 
 void frmShowPennet::resizeEvent(QResizeEvent* event)

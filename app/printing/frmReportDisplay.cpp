@@ -108,7 +108,8 @@ QString frmReportDisplay::MailFile()
     // Never the program's folder: the user may not be allowed to write there.
     static QTemporaryDir folder;
     if (!folder.isValid())
-        throw platform::ComError(75, kModule, QStringLiteral("No temporary folder could be made for the mailed report."));
+        throw platform::ComError(75, kModule,
+                                 QStringLiteral("No temporary folder could be made for the mailed report."));
     return folder.filePath(QStringLiteral("Report.rtf"));
 }
 
@@ -134,9 +135,11 @@ frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog
 
     // The links sit over the right of the viewer's own toolbar.
     picExport = NewIcon(QStyle::SP_DialogSaveButton, this, QStringLiteral("picExport"));
-    txtExport = NewLink(QStringLiteral("Export..."), QStringLiteral("Export report"), this, QStringLiteral("txtExport"), 765);
+    txtExport =
+        NewLink(QStringLiteral("Export..."), QStringLiteral("Export report"), this, QStringLiteral("txtExport"), 765);
     picMail = NewIcon(QStyle::SP_FileDialogContentsView, this, QStringLiteral("picMail"));
-    txtMail = NewLink(QStringLiteral("E-mail..."), QStringLiteral("E-mail report"), this, QStringLiteral("txtMail"), 765);
+    txtMail =
+        NewLink(QStringLiteral("E-mail..."), QStringLiteral("E-mail report"), this, QStringLiteral("txtMail"), 765);
     txtClose = NewLink(QStringLiteral("Close"), QString(), this, QStringLiteral("txtClose"), 795);
     for (QWidget* link : std::initializer_list<QWidget*>{picExport, txtExport, picMail, txtMail, txtClose}) {
         link->installEventFilter(this);
@@ -188,8 +191,7 @@ void frmReportDisplay::Form_Resize()
 
 bool frmReportDisplay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == txtExport || watched == picExport) {
             ExportReport();
             return true;
@@ -209,8 +211,7 @@ bool frmReportDisplay::eventFilter(QObject* watched, QEvent* event)
 void frmReportDisplay::ExportReport()
 {
     try {
-        platform::report::ExportByChoice(ARViewer1->Pages(),
-                                         modGeneral::FormColour());
+        platform::report::ExportByChoice(ARViewer1->Pages(), modGeneral::FormColour());
     } catch (const std::exception& e) {
         modErrorHandling::ReportError(kModule, QStringLiteral("ExportReport"), Describe(e));
     }

@@ -11,7 +11,7 @@ class uscTitleBar;
 namespace platform::report {
 class Report;
 class ReportViewer;
-}
+}  // namespace platform::report
 
 // The program's "Report Display" window: shows one report in the viewer,
 // maximised, with the links Export (PDF or RTF), E-mail (the report as RTF

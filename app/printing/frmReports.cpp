@@ -16,11 +16,11 @@
 #include "platform/ui/Prompt.h"
 #include "reports/Reportorium.h"
 #include "search/frmSearch.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "valuations/ReportLaunch.h"
@@ -52,10 +52,7 @@ QString Describe(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
-platform::ComError NotSet(const QString& what)
-{
-    return platform::ComError(91, kModule, what);
-}
+platform::ComError NotSet(const QString& what) { return platform::ComError(91, kModule, what); }
 
 QFont Trebuchet()
 {
@@ -194,8 +191,7 @@ frmReports::~frmReports()
 {
     try {
         m_reports.reset();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void frmReports::showEvent(QShowEvent* event)
@@ -351,8 +347,9 @@ void frmReports::chkHidePics_Click()
     try {
         CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),
-            QStringLiteral("Displaying images on reports requires a lot of system resources and will slow down the "
-                           "generation of the report. Using images to report on a large amount of items is not advised."),
+            QStringLiteral(
+                "Displaying images on reports requires a lot of system resources and will slow down the "
+                "generation of the report. Using images to report on a large amount of items is not advised."),
             modGeneral::FormColour(), false, false, true, false);
     } catch (const std::exception& e) {
         modErrorHandling::ReportError(kModule, QStringLiteral("chkHidePics_Click"), Describe(e));
@@ -381,8 +378,8 @@ QString frmReports::OrderByText() const
         m_orderEntries[static_cast<size_t>(index)].fieldName.isEmpty())
         return modReports::OrderByOfEntry(Session::Current().SortDirection);
     CCaptionSet captions;
-    const QString field =
-        captions.FieldNameForCaption(static_cast<qint32>(Session::Current().CurrentCollectionID), cmbOrderBy->currentText());
+    const QString field = captions.FieldNameForCaption(static_cast<qint32>(Session::Current().CurrentCollectionID),
+                                                       cmbOrderBy->currentText());
     return modReports::OrderByField(field, Session::Current().SortDirection);
 }
 
@@ -436,14 +433,21 @@ void frmReports::cmdOK_Click()
             entry->InitialiseInventoryForm();
         } else {
             if (family == Family::Unknown)
-                throw platform::ComError(5, kModule, QStringLiteral("The report \"%1\" cannot be run here.").arg(entry->Name()));
+                throw platform::ComError(5, kModule,
+                                         QStringLiteral("The report \"%1\" cannot be run here.").arg(entry->Name()));
             report = entry->Report();
             if (!report)
                 throw NotSet(QStringLiteral("The report \"%1\" has no layout.").arg(entry->Name()));
             const bool shown = !chkHideValuations->isChecked();
-            auto newPage = [&] { report->GetSection(QStringLiteral("Detail")).SetNewPage(chkNewPage->isChecked() ? 2 : 0); };
-            auto title = [&] { report->Get<TextControl>(QStringLiteral("lblReportTitle")).SetText(txtReportTitle->text()); };
-            auto visible = [&](const char* name, bool value) { report->Get<Control>(QLatin1String(name)).SetVisible(value); };
+            auto newPage = [&] {
+                report->GetSection(QStringLiteral("Detail")).SetNewPage(chkNewPage->isChecked() ? 2 : 0);
+            };
+            auto title = [&] {
+                report->Get<TextControl>(QStringLiteral("lblReportTitle")).SetText(txtReportTitle->text());
+            };
+            auto visible = [&](const char* name, bool value) {
+                report->Get<Control>(QLatin1String(name)).SetVisible(value);
+            };
             auto captionLabels = [&](bool skipMissing) {
                 for (const auto& [fieldName, caption] : captions) {
                     const auto label = modReports::CaptionLabelFor(family, fieldName, caption);
@@ -466,7 +470,8 @@ void frmReports::cmdOK_Click()
                 if (type >= CollectionType::Layouts && type <= CollectionType::SpottingInventory) {
                     visible("lblItems", shown);
                 } else {
-                    for (const char* name : {"lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent", "lineVH", "lblValuationHistory"})
+                    for (const char* name :
+                         {"lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent", "lineVH", "lblValuationHistory"})
                         visible(name, shown);
                 }
                 captionLabels(true);
@@ -520,8 +525,7 @@ void frmReports::cmdOK_Click()
     }
     try {
         entry->Cancel();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void frmReports::cmdClose_Click()
@@ -529,8 +533,7 @@ void frmReports::cmdClose_Click()
     try {
         if (m_reports)
             m_reports->UnloadCustomInventoryForm();
-    } catch (...) {
-    }
+    } catch (...) { }
     hide();
 }
 

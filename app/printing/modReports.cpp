@@ -12,8 +12,9 @@ namespace {
 
 // The fields the order list may offer, in field-name order.
 const std::array<const char*, 14> kOrderFields = {
-    "AlarmCode", "Archived", "Artist", "Category", "DimensionsDepth", "DimensionsHeight", "DimensionsWidth",
-    "InventoryNumber", "Location", "Medium", "OriginalDate", "OriginalDateApprox", "SubCategory", "Title"};
+    "AlarmCode",        "Archived",           "Artist",          "Category", "DimensionsDepth",
+    "DimensionsHeight", "DimensionsWidth",    "InventoryNumber", "Location", "Medium",
+    "OriginalDate",     "OriginalDateApprox", "SubCategory",     "Title"};
 
 bool Is(const QString& text, std::initializer_list<const char*> names)
 {
@@ -36,12 +37,16 @@ QStringList ReportsOffered(int collectionType, bool fromSearch)
         names = {QStringLiteral("Spotting Summary"), QStringLiteral("Costs"), QStringLiteral("Library")};
         break;
     case CollectionType::SpottingInventory:
-        names = {QStringLiteral("Spotted Summary"), QStringLiteral("Detail"), QStringLiteral("List"), QStringLiteral("Costs"),
-                 QStringLiteral("Library")};
+        names = {QStringLiteral("Spotted Summary"), QStringLiteral("Detail"), QStringLiteral("List"),
+                 QStringLiteral("Costs"), QStringLiteral("Library")};
         break;
     default:
-        names = {QStringLiteral("Summary"),           QStringLiteral("Detail"),            QStringLiteral("List"),
-                 QStringLiteral("Current Valuation"), QStringLiteral("Valuation History"), QStringLiteral("Costs"),
+        names = {QStringLiteral("Summary"),
+                 QStringLiteral("Detail"),
+                 QStringLiteral("List"),
+                 QStringLiteral("Current Valuation"),
+                 QStringLiteral("Valuation History"),
+                 QStringLiteral("Costs"),
                  QStringLiteral("Library")};
         break;
     }
@@ -114,7 +119,8 @@ std::optional<Preset> PresetFor(const QString& row)
         return p;
     }
     if (Is(row, {"Current Valuation", "Valuation History", "Costs"})) {
-        p.title = row == QLatin1String("Costs") ? QStringLiteral("Railkeep - Cost Schedule") : QStringLiteral("Railkeep - ") + row;
+        p.title = row == QLatin1String("Costs") ? QStringLiteral("Railkeep - Cost Schedule")
+                                                : QStringLiteral("Railkeep - ") + row;
         p.hideEnabled = false;
         return p;
     }
@@ -231,10 +237,7 @@ QString WhereClause(long collectionId)
     return QStringLiteral(" WHERE ITEMS.COLLECTIONID = ") + QString::number(collectionId);
 }
 
-QString CurrentItemSelection(qint32 itemId)
-{
-    return QStringLiteral(" AND Items.ID = ") + QString::number(itemId);
-}
+QString CurrentItemSelection(qint32 itemId) { return QStringLiteral(" AND Items.ID = ") + QString::number(itemId); }
 
 QString SearchSelection(const QList<qint32>& itemIds)
 {
@@ -254,7 +257,8 @@ QString ValuationDetailQuery()
         "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name, "
         "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.HistoryNotes, Category.Category,"
         "SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, Items.DimensionsWidth, "
-        "Items.DimensionsDepth, Items.DimensionsUnits, Items.DimensionsDetails, Items.DimensionsUnits, Items.SaleDetails, "
+        "Items.DimensionsDepth, Items.DimensionsUnits, Items.DimensionsDetails, Items.DimensionsUnits, "
+        "Items.SaleDetails, "
         "Items.OriginalDate, DefaultPhotos.Path, DefaultPhotos.Title AS PhotographTitle, "
         "IIf(IsNull([amount]),'',[amount]) AS TrueAmount, Report_ValuationDetail.AmountUpper,"
         "Report_ValuationDetail.ValuationDate, Report_ValuationDetail.ValuationNotes, "

@@ -90,7 +90,17 @@ QString CustomInventoryQuery();
 QString LibraryQuery(long collectionId);
 
 // The families of settings a run applies.
-enum class Family { Summary, Detail, List, CurrentValuation, ValuationHistory, Library, Costs, CustomInventory, Unknown };
+enum class Family {
+    Summary,
+    Detail,
+    List,
+    CurrentValuation,
+    ValuationHistory,
+    Library,
+    Costs,
+    CustomInventory,
+    Unknown
+};
 Family FamilyOf(const QString& entryName);
 
 // The caption label a caption row fills in a family's report: the control's

@@ -9,10 +9,10 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Placement.h"
 #include "search/modSearchSupport.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 
 #include <QComboBox>
@@ -33,12 +33,13 @@ constexpr int kHeight = 5400;
 // The fourteen order fields in code order (code = position + 1).
 const QStringList& OrderFields()
 {
-    static const QStringList fields = {
-        QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),        QStringLiteral("Artist"),
-        QStringLiteral("Category"),        QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"),
-        QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"), QStringLiteral("Location"),
-        QStringLiteral("Medium"),          QStringLiteral("OriginalDate"),    QStringLiteral("OriginalDateApprox"),
-        QStringLiteral("SubCategory"),     QStringLiteral("Title")};
+    static const QStringList fields = {QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),
+                                       QStringLiteral("Artist"),          QStringLiteral("Category"),
+                                       QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"),
+                                       QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),
+                                       QStringLiteral("Location"),        QStringLiteral("Medium"),
+                                       QStringLiteral("OriginalDate"),    QStringLiteral("OriginalDateApprox"),
+                                       QStringLiteral("SubCategory"),     QStringLiteral("Title")};
     return fields;
 }
 
@@ -174,13 +175,13 @@ void frmFilter::Form_Load()
 void frmFilter::ApplyFilterCaptions()
 {
     try {
-        const std::pair<const char*, QLabel*> labels[] = {{"Title", lblTitle},         {"InventoryNumber", lblInventory},
-                                                          {"Category", lblCategory},   {"SubCategory", lblSubCategory},
-                                                          {"Artist", lblArtist},       {"Medium", lblMedium},
+        const std::pair<const char*, QLabel*> labels[] = {{"Title", lblTitle},       {"InventoryNumber", lblInventory},
+                                                          {"Category", lblCategory}, {"SubCategory", lblSubCategory},
+                                                          {"Artist", lblArtist},     {"Medium", lblMedium},
                                                           {"Location", lblLocation}};
-        platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-            QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
-            {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
+        platform::db::Recordset rs =
+            modDatabase::SharedConnection()->Query(QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
+                                                   {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString field = rs.Field(QStringLiteral("FieldName")).toString();
             for (const auto& [name, label] : labels)
@@ -258,8 +259,10 @@ void frmFilter::LoadFilterValues()
     const CFilter& f = *Session::Current().ItemFilter;
     txtTitle->setText(f.Title());
     txtInventNo->setText(f.InventoryNumber());
-    const std::pair<QComboBox*, qint32> criteria[] = {{cmbCategory, f.Category()}, {cmbMedium, f.Medium()},
-                                                      {cmbSubCategory, f.SubCategory()}, {cmbArtist, f.Artist()},
+    const std::pair<QComboBox*, qint32> criteria[] = {{cmbCategory, f.Category()},
+                                                      {cmbMedium, f.Medium()},
+                                                      {cmbSubCategory, f.SubCategory()},
+                                                      {cmbArtist, f.Artist()},
                                                       {cmbLocation, f.Location()}};
     for (const auto& [combo, code] : criteria) {
         int index = combo->findData(code);

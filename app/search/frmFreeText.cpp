@@ -10,10 +10,10 @@
 #include "platform/ui/Placement.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modStartup.h"
 #include "shell/modWindows.h"
@@ -39,8 +39,8 @@ using platform::ui::Place;
 
 // Field name of the Captions row heading each column 1 to 12.
 const char* const kCaptionFields[frmFreeText::kColumns] = {
-    nullptr,    "Title",  "InventoryNumber", "GeneralNotes", "Category",          "SubCategory", "Artist",
-    "Medium",   "Location", "HistoryNotes",  "AlarmCode",    "DimensionsDetails", "SaleDetails"};
+    nullptr,  "Title",    "InventoryNumber", "GeneralNotes", "Category",          "SubCategory", "Artist",
+    "Medium", "Location", "HistoryNotes",    "AlarmCode",    "DimensionsDetails", "SaleDetails"};
 // The statement's column that fills each column 1 to 12.
 const char* const kValueFields[frmFreeText::kColumns] = {
     "ID",     "Title",    "InventoryNumber", "GeneralNotes", "Category",          "SubCategory", "Name",
@@ -154,8 +154,9 @@ void frmFreeText::SetupResultsGrid()
     for (int c = 0; c < kColumns; ++c)
         headers << QString();
     headers[0] = QStringLiteral("ID");
-    platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
-        QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"), {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
+    platform::db::Recordset rs =
+        modDatabase::SharedConnection()->Query(QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
+                                               {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString field = rs.Field(QStringLiteral("FieldName")).toString();
         for (int c = 1; c < kColumns; ++c)
@@ -178,19 +179,22 @@ void frmFreeText::CutBackGrid()
 
 QString frmFreeText::SearchStatement(long collectionId)
 {
-    static const char* const tested[] = {"Items.GeneralNotes",      "Items.Title",       "Items.HistoryNotes",
-                                         "Items.AlarmCode",         "Items.DimensionsDetails", "Items.SaleDetails",
-                                         "Items.InventoryNumber",   "Category.Category", "SubCategory.SubCategory",
-                                         "Medium.Medium",           "Location.Location", "Artists.Name"};
+    static const char* const tested[] = {
+        "Items.GeneralNotes",      "Items.Title",       "Items.HistoryNotes",    "Items.AlarmCode",
+        "Items.DimensionsDetails", "Items.SaleDetails", "Items.InventoryNumber", "Category.Category",
+        "SubCategory.SubCategory", "Medium.Medium",     "Location.Location",     "Artists.Name"};
     QStringList tests;
     for (const char* field : tested)
         tests << QStringLiteral("%1 LIKE ?").arg(QLatin1String(field));
     return QStringLiteral(
-               "SELECT Items.ID, Items.GeneralNotes, Items.Title, Items.InventoryNumber, Items.Signage, Items.HistoryNotes, "
-               "Items.AlarmCode, Items.DimensionsDetails, Items.SaleDetails, Category.Category, SubCategory.SubCategory, "
+               "SELECT Items.ID, Items.GeneralNotes, Items.Title, Items.InventoryNumber, Items.Signage, "
+               "Items.HistoryNotes, "
+               "Items.AlarmCode, Items.DimensionsDetails, Items.SaleDetails, Category.Category, "
+               "SubCategory.SubCategory, "
                "Artists.Name, Medium.Medium, Location.Location FROM ((((Items "
                "LEFT JOIN Category ON Items.CollectionID = Category.CollectionID AND Items.Category = Category.ID) "
-               "LEFT JOIN SubCategory ON Items.CollectionID = SubCategory.CollectionID AND Items.SubCategory = SubCategory.ID) "
+               "LEFT JOIN SubCategory ON Items.CollectionID = SubCategory.CollectionID AND Items.SubCategory = "
+               "SubCategory.ID) "
                "LEFT JOIN Artists ON Items.CollectionID = Artists.CollectionID AND Items.Artist = Artists.ID) "
                "LEFT JOIN Medium ON Items.CollectionID = Medium.CollectionID AND Items.Medium = Medium.ID) "
                "LEFT JOIN Location ON Items.CollectionID = Location.CollectionID AND Items.Location = Location.ID "
@@ -244,7 +248,8 @@ void frmFreeText::Search()
     }
     busy.Restore();
     if (!MatchesFound())
-        CVZGenericBox::Instance().GenericBox(QStringLiteral("Textual Search"), QStringLiteral("No matching items were found."),
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Textual Search"),
+                                             QStringLiteral("No matching items were found."),
                                              modSearchSupport::FormColour(), false, false, true, false);
 }
 

@@ -17,10 +17,10 @@
 #include "reports/Reportorium.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/modWindows.h"
 #include "tools/CVZGenericBox.h"
@@ -81,10 +81,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, int left, int top, int 
 }
 
 // Leaves the shown text as it is when it is an amount, otherwise "0.00".
-bool IsAmount(const QString& text)
-{
-    return platform::Currency::FromString(text.trimmed()).has_value();
-}
+bool IsAmount(const QString& text) { return platform::Currency::FromString(text.trimmed()).has_value(); }
 
 double AmountOf(const QString& text)
 {
@@ -118,9 +115,11 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     const int boxLeft = 1680;
     lblTitle = MakeLabel(QStringLiteral("Title:"), fraMain, QStringLiteral("lblTitle"), 120, 300, labelWidth);
     txtTitle = MakeBox(fraMain, QStringLiteral("txtTitle"), boxLeft, 300, 3000);
-    lblInventNo = MakeLabel(QStringLiteral("Inventory No.:"), fraMain, QStringLiteral("lblInventNo"), 120, 690, labelWidth);
+    lblInventNo =
+        MakeLabel(QStringLiteral("Inventory No.:"), fraMain, QStringLiteral("lblInventNo"), 120, 690, labelWidth);
     txtInventNo = MakeBox(fraMain, QStringLiteral("txtInventNo"), boxLeft, 690, 3000);
-    lblOriginalDate = MakeLabel(QStringLiteral("Original Date:"), fraMain, QStringLiteral("lblOriginalDate"), 120, 1080, labelWidth);
+    lblOriginalDate =
+        MakeLabel(QStringLiteral("Original Date:"), fraMain, QStringLiteral("lblOriginalDate"), 120, 1080, labelWidth);
     Label8 = MakeLabel(QStringLiteral("between"), fraMain, QStringLiteral("Label8"), 120, 1470, labelWidth);
     dtFrom = MakeBox(fraMain, QStringLiteral("dtFrom"), boxLeft, 1470, 1500);
     Label9 = MakeLabel(QStringLiteral("and"), fraMain, QStringLiteral("Label9"), 120, 1860, labelWidth);
@@ -129,15 +128,19 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     const int rightLabel = 4800;
     const int rightBox = 6360;
     const int comboWidth = 2760;
-    lblOwnership = MakeLabel(QStringLiteral("Ownership:"), fraMain, QStringLiteral("lblOwnership"), rightLabel, 300, labelWidth);
+    lblOwnership =
+        MakeLabel(QStringLiteral("Ownership:"), fraMain, QStringLiteral("lblOwnership"), rightLabel, 300, labelWidth);
     cmbOwnership = MakeCombo(fraMain, QStringLiteral("cmbOwnership"), rightBox, 300, comboWidth);
     lblGenre = MakeLabel(QStringLiteral("Genre:"), fraMain, QStringLiteral("lblGenre"), rightLabel, 690, labelWidth);
     cmbGenre = MakeCombo(fraMain, QStringLiteral("cmbGenre"), rightBox, 690, comboWidth);
-    lblArtist = MakeLabel(QStringLiteral("Artist:"), fraMain, QStringLiteral("lblArtist"), rightLabel, 1080, labelWidth);
+    lblArtist =
+        MakeLabel(QStringLiteral("Artist:"), fraMain, QStringLiteral("lblArtist"), rightLabel, 1080, labelWidth);
     cmbArtist = MakeCombo(fraMain, QStringLiteral("cmbArtist"), rightBox, 1080, comboWidth);
-    lblWorkType = MakeLabel(QStringLiteral("Work Type:"), fraMain, QStringLiteral("lblWorkType"), rightLabel, 1470, labelWidth);
+    lblWorkType =
+        MakeLabel(QStringLiteral("Work Type:"), fraMain, QStringLiteral("lblWorkType"), rightLabel, 1470, labelWidth);
     cmbWorkType = MakeCombo(fraMain, QStringLiteral("cmbWorkType"), rightBox, 1470, comboWidth);
-    lblLocation = MakeLabel(QStringLiteral("Location:"), fraMain, QStringLiteral("lblLocation"), rightLabel, 1860, labelWidth);
+    lblLocation =
+        MakeLabel(QStringLiteral("Location:"), fraMain, QStringLiteral("lblLocation"), rightLabel, 1860, labelWidth);
     cmbLocation = MakeCombo(fraMain, QStringLiteral("cmbLocation"), rightBox, 1860, comboWidth);
 
     chkIncludeVal = new QCheckBox(QStringLiteral("Include Current Valuation"), fraMain);
@@ -151,7 +154,8 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     lblValTo = MakeLabel(QStringLiteral("and"), fraValuation, QStringLiteral("lblValTo"), 2640, 90, 900);
     txtValTo = MakeBox(fraValuation, QStringLiteral("txtValTo"), 3600, 90, 1560);
     // A decimal amount: digits with at most four places after the point.
-    auto* amount = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,15}(\\.\\d{0,4})?$")), this);
+    auto* amount =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,15}(\\.\\d{0,4})?$")), this);
     txtValFrom->setValidator(amount);
     txtValTo->setValidator(amount);
 
@@ -168,8 +172,9 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstItems->setHeaderLabels({QStringLiteral("Item Id"), QStringLiteral("Title"), QStringLiteral("Original Date"),
                                QStringLiteral("Invent. No"), QStringLiteral("Curr. Value")});
-    lstItems->setToolTip(QStringLiteral("To select specific items you wish to report on, hold down the shift key and use the "
-                                        "up and down arrows on your keyboard to highlight the required items."));
+    lstItems->setToolTip(
+        QStringLiteral("To select specific items you wish to report on, hold down the shift key and use the "
+                       "up and down arrows on your keyboard to highlight the required items."));
     lstItems->header()->setSectionsClickable(true);
     lstItems->setSortingEnabled(false);
     Place(lstItems, 120, 3360, kWidth - 480, 3720);
@@ -264,10 +269,10 @@ void frmSearch::Form_Load()
 void frmSearch::ApplySearchCaptions()
 {
     const std::shared_ptr<CCaptionSet> captions = modSearchSupport::CurrentCaptions();
-    const std::pair<QLabel*, const char*> labels[] = {
-        {lblTitle, "Title"},       {lblInventNo, "InventoryNumber"}, {lblGenre, "SubCategory"},
-        {lblOwnership, "Category"}, {lblArtist, "Artist"},            {lblWorkType, "Medium"},
-        {lblLocation, "Location"}, {lblOriginalDate, "OriginalDate"}};
+    const std::pair<QLabel*, const char*> labels[] = {{lblTitle, "Title"},       {lblInventNo, "InventoryNumber"},
+                                                      {lblGenre, "SubCategory"}, {lblOwnership, "Category"},
+                                                      {lblArtist, "Artist"},     {lblWorkType, "Medium"},
+                                                      {lblLocation, "Location"}, {lblOriginalDate, "OriginalDate"}};
     for (const auto& [label, field] : labels) {
         const QString caption = captions->Caption(QLatin1String(field));
         label->setText(caption);
@@ -441,12 +446,14 @@ frmSearch::Statement frmSearch::SearchStatement(const Criteria& criteria, long c
 void frmSearch::cmdSearch_Click()
 {
     if (!dtFrom->text().trimmed().isEmpty() && !DateOf(dtFrom).isValid()) {
-        CVZGenericBox::Instance().GenericBox(QStringLiteral("Input Error"), QStringLiteral("Original Date from - Invalid date format."),
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Input Error"),
+                                             QStringLiteral("Original Date from - Invalid date format."),
                                              modSearchSupport::FormColour(), false, false, true, false);
         return;
     }
     if (!dtTo->text().trimmed().isEmpty() && !DateOf(dtTo).isValid()) {
-        CVZGenericBox::Instance().GenericBox(QStringLiteral("Input Error"), QStringLiteral("Original Date to - Invalid date format."),
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Input Error"),
+                                             QStringLiteral("Original Date to - Invalid date format."),
                                              modSearchSupport::FormColour(), false, false, true, false);
         return;
     }
@@ -484,8 +491,9 @@ void frmSearch::SearchPennets()
             row->setText(3, rs.Field(QStringLiteral("InventoryNumber")).toString().trimmed());
             if (withValuation) {
                 const QVariant amount = rs.Field(QStringLiteral("Amount"));
-                const double value = amount.canConvert<platform::Currency>() ? amount.value<platform::Currency>().ToDouble()
-                                                                             : amount.toDouble();
+                const double value = amount.canConvert<platform::Currency>()
+                                         ? amount.value<platform::Currency>().ToDouble()
+                                         : amount.toDouble();
                 row->setText(4, QLocale().toCurrencyString(value));
             } else {
                 row->setText(4, QStringLiteral("(not included)"));
@@ -517,7 +525,8 @@ void frmSearch::lstItems_DblClick()
         modFindItem::JumpToItem(id, this);
     } catch (const platform::ComError& e) {
         hide();
-        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("lstItems_DblClick"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("lstItems_DblClick"),
+                                      e.Description());
         return;
     }
     CloseDialog();
@@ -532,7 +541,8 @@ void frmSearch::cmdReport_Click()
 
 QString frmSearch::SelectionClause(long collectionId, const QList<qint32>& selectedIds)
 {
-    QString clause = QStringLiteral(" WHERE ITEMS.COLLECTIONID = ") + QString::number(collectionId) + QStringLiteral(" AND ");
+    QString clause =
+        QStringLiteral(" WHERE ITEMS.COLLECTIONID = ") + QString::number(collectionId) + QStringLiteral(" AND ");
     for (const qint32 id : selectedIds)
         clause += QStringLiteral(" Items.ID = ") + QString::number(id) + QStringLiteral(" OR ");
     clause.chop(4);
@@ -542,8 +552,10 @@ QString frmSearch::SelectionClause(long collectionId, const QList<qint32>& selec
 QString frmSearch::CustomInventoryQuery()
 {
     return QStringLiteral(
-        "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name As Artist, "
-        "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.Archived, Items.HistoryNotes, Category.Category,"
+        "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name As "
+        "Artist, "
+        "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.Archived, Items.HistoryNotes, "
+        "Category.Category,"
         "SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, Items.DimensionsWidth, "
         "Items.DimensionsDepth, IIf ([DimensionsUnits] ='C','(cm)',IIf(DimensionsUnits='E','(m)', "
         "IIf(DimensionsUnits='I','(in)', IIf(DimensionsUnits='M','(mm)','(cm)' )))) As DimensionsUnits , "
@@ -552,7 +564,8 @@ QString frmSearch::CustomInventoryQuery()
         "Report_Present_Valuations.AmountUpper, Medium.Medium "
         "FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location = "
         "Location.ID) LEFT JOIN CATEGORY ON (Items.CollectionID = Category.CollectionID) AND (Items.Category = "
-        "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND (Items.Subcategory = "
+        "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND (Items.Subcategory "
+        "= "
         "SubCategory.ID)) LEFT JOIN Medium ON (Items.CollectionID = Medium.CollectionID) And (Items.Medium = "
         "Medium.ID)) LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID) LEFT JOIN "
         "DefaultPhotos ON Items.ID = DefaultPhotos.PennetID ");
@@ -572,7 +585,8 @@ void frmSearch::cmdCustomReport_Click()
         m_reports->SetFunctionType(Session::Current().CurrentCollectionType);
         const std::shared_ptr<Reportorium::ICReport> entry = m_reports->Item(QStringLiteral("Custom Inventory"));
         if (!entry)
-            throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid procedure call or argument"));
+            throw platform::ComError(5, QStringLiteral("RailkeepApp"),
+                                     QStringLiteral("Invalid procedure call or argument"));
         entry->SetSQLConnectionObject(modDatabase::SharedConnection());
         entry->SetCustomDate(QStringLiteral("Short Date"));
         entry->SetUseSearchForm(true);

@@ -4,9 +4,9 @@
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
+#include "shell/Session.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -18,8 +18,9 @@ namespace {
 
 platform::ComError NoMember(const char* name)
 {
-    return platform::ComError(438, QStringLiteral("RailkeepApp"),
-                              QStringLiteral("Object doesn't support this property or method (%1)").arg(QLatin1String(name)));
+    return platform::ComError(
+        438, QStringLiteral("RailkeepApp"),
+        QStringLiteral("Object doesn't support this property or method (%1)").arg(QLatin1String(name)));
 }
 
 int FindMethod(const QMetaObject* meta, const char* name, int arguments)
@@ -47,10 +48,11 @@ std::shared_ptr<CCaptionSet> CurrentCaptions()
 
 QList<QPair<qint32, QString>> LookupRows(const QString& table, const QString& nameField, long collectionId)
 {
-    static const QStringList tables = {QStringLiteral("Category"), QStringLiteral("SubCategory"), QStringLiteral("Medium"),
-                                       QStringLiteral("Location"), QStringLiteral("Artists")};
+    static const QStringList tables = {QStringLiteral("Category"), QStringLiteral("SubCategory"),
+                                       QStringLiteral("Medium"), QStringLiteral("Location"), QStringLiteral("Artists")};
     if (!tables.contains(table) || (nameField != table && nameField != QLatin1String("Name")))
-        throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid procedure call or argument"));
+        throw platform::ComError(5, QStringLiteral("RailkeepApp"),
+                                 QStringLiteral("Invalid procedure call or argument"));
     QList<QPair<qint32, QString>> rows;
     platform::db::Recordset rs = modDatabase::SharedConnection()->Query(
         QStringLiteral("SELECT ID, [%1] FROM [%2] WHERE CollectionID = ? ORDER BY [%1]").arg(nameField, table),
@@ -109,11 +111,13 @@ QObject* CatalogueEntry(QObject& catalogue, const QString& name)
         throw NoMember("Item");
     QObject* entry = nullptr;
     const QMetaMethod method = catalogue.metaObject()->method(index);
-    const bool ok = method.parameterMetaType(0).id() == QMetaType::QVariant
-                        ? method.invoke(&catalogue, Qt::DirectConnection, Q_RETURN_ARG(QObject*, entry), Q_ARG(QVariant, name))
-                        : method.invoke(&catalogue, Qt::DirectConnection, Q_RETURN_ARG(QObject*, entry), Q_ARG(QString, name));
+    const bool ok =
+        method.parameterMetaType(0).id() == QMetaType::QVariant
+            ? method.invoke(&catalogue, Qt::DirectConnection, Q_RETURN_ARG(QObject*, entry), Q_ARG(QVariant, name))
+            : method.invoke(&catalogue, Qt::DirectConnection, Q_RETURN_ARG(QObject*, entry), Q_ARG(QString, name));
     if (!ok || !entry)
-        throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid procedure call or argument"));
+        throw platform::ComError(5, QStringLiteral("RailkeepApp"),
+                                 QStringLiteral("Invalid procedure call or argument"));
     return entry;
 }
 

@@ -106,10 +106,10 @@ void frmError::ApplyColour()
         colour = kFallbackColour;
     m_colour = colour;
     const QColor back(QLatin1Char('#') + colour);
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2),
-                       static_cast<QWidget*>(lblModule), static_cast<QWidget*>(lblProcedure),
-                       static_cast<QWidget*>(lblDescription), static_cast<QWidget*>(lblNote),
-                       static_cast<QWidget*>(cmdClose)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2),
+          static_cast<QWidget*>(lblModule), static_cast<QWidget*>(lblProcedure), static_cast<QWidget*>(lblDescription),
+          static_cast<QWidget*>(lblNote), static_cast<QWidget*>(cmdClose)}) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Window, back);
         palette.setColor(QPalette::Button, back);

@@ -1,16 +1,16 @@
 #include "shell/frmGettingStarted.h"
 
 #include "common/uscTitleBar.h"
-#include "data/modDatabase.h"
 #include "data/ShellQueries.h"
+#include "data/modDatabase.h"
 #include "platform/core/Twips.h"
-#include "tools/LibraryWindow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
+#include "tools/LibraryWindow.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -66,19 +66,22 @@ frmGettingStarted::frmGettingStarted(QWidget* owner) : QDialog(owner, Qt::Dialog
     Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
 
     fraSteps = Frame(this, "fraSteps", QStringLiteral("Steps to getting started"), 120, 700, 8895, 5880);
-    lblCaptions = Note(fraSteps, "lblCaptions",
-                       QStringLiteral("Railkeep allows you to define field names (captions) specific to your collection and "
-                                      "also to define allowed values for details input against those captions."),
-                       400, 1200);
-    lblQuickStart = Note(fraSteps, "lblQuickStart",
-                         QStringLiteral("If you are a new user of Railkeep you can start building your collection simply by "
-                                        "clicking on the 'Add items to your collection' button on this screen or from the main "
-                                        "menu by selecting 'Items' and then 'New Item'. "),
-                         1750, 1500);
-    lblPlannedStart = Note(fraSteps, "lblPlannedStart",
-                           QStringLiteral("Once you are familiar with Kithaven you will see the benefits of planning the way you "
-                                          "configure Kithaven to define your collection requirements. "),
-                           3400, 1200);
+    lblCaptions =
+        Note(fraSteps, "lblCaptions",
+             QStringLiteral("Railkeep allows you to define field names (captions) specific to your collection and "
+                            "also to define allowed values for details input against those captions."),
+             400, 1200);
+    lblQuickStart =
+        Note(fraSteps, "lblQuickStart",
+             QStringLiteral("If you are a new user of Railkeep you can start building your collection simply by "
+                            "clicking on the 'Add items to your collection' button on this screen or from the main "
+                            "menu by selecting 'Items' and then 'New Item'. "),
+             1750, 1500);
+    lblPlannedStart =
+        Note(fraSteps, "lblPlannedStart",
+             QStringLiteral("Once you are familiar with Kithaven you will see the benefits of planning the way you "
+                            "configure Kithaven to define your collection requirements. "),
+             3400, 1200);
 
     fraQuickStart = Frame(fraSteps, "fraQuickStart", QStringLiteral("Quick Start"), 4080, 300, 4600, 900);
     cmdAddItem = Button(fraQuickStart, "cmdAddItem", QStringLiteral("Add items to your collection"),
@@ -92,21 +95,25 @@ frmGettingStarted::frmGettingStarted(QWidget* owner) : QDialog(owner, Qt::Dialog
         const char* toolTip;
         const char* answer;
     } steps[] = {
-        {&cmdCaptions, "cmdCaptions", "Set collection captions...", "Change the input field captions to match your collection",
-         "Captions"},
-        {&cmdCategoroies, "cmdCategoroies", "Configure categories...", "Define catogories for you collection", "Categories"},
+        {&cmdCaptions, "cmdCaptions", "Set collection captions...",
+         "Change the input field captions to match your collection", "Captions"},
+        {&cmdCategoroies, "cmdCategoroies", "Configure categories...", "Define catogories for you collection",
+         "Categories"},
         {&cmdSubCategories, "cmdSubCategories", "Configure sub-categories...",
          "Define sub category headings for your collection", "SubCategories"},
-        {&cmdMedium, "cmdMedium", "Configure medium...", "Define the different medium types for your collection", "Medium"},
-        {&cmdLocation, "cmdLocation", "Configure location...", "Define the item locations for your collection", "Location"},
+        {&cmdMedium, "cmdMedium", "Configure medium...", "Define the different medium types for your collection",
+         "Medium"},
+        {&cmdLocation, "cmdLocation", "Configure location...", "Define the item locations for your collection",
+         "Location"},
         {&cmdArtist, "cmdArtist", "Configure artist library...",
          "Define details about the artists for the items in your collection", "Artist"},
-        {&cmdAddItem2, "cmdAddItem2", "Add items to your collection...", "Add an item title and add details for the item",
-         "AddItem"},
+        {&cmdAddItem2, "cmdAddItem2", "Add items to your collection...",
+         "Add an item title and add details for the item", "AddItem"},
     };
     int top = 330;
     for (const auto& step : steps) {
-        *step.button = Button(fraPlannedStart, step.name, QString::fromLatin1(step.caption), QString::fromLatin1(step.toolTip), top);
+        *step.button = Button(fraPlannedStart, step.name, QString::fromLatin1(step.caption),
+                              QString::fromLatin1(step.toolTip), top);
         const QString answer = QString::fromLatin1(step.answer);
         connect(*step.button, &QPushButton::clicked, this, [this, answer] { Choose(answer); });
         top += 570;
@@ -143,17 +150,22 @@ void frmGettingStarted::Form_Load()
 
 void frmGettingStarted::ApplyCaptions()
 {
-    platform::db::Recordset rs = ShellQueries::CaptionNames(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
+    platform::db::Recordset rs =
+        ShellQueries::CaptionNames(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
     const struct {
         const char* fieldName;
         QPushButton* button;
-    } lookups[] = {{"Category", cmdCategoroies}, {"SubCategory", cmdSubCategories}, {"Medium", cmdMedium}, {"Location", cmdLocation}};
+    } lookups[] = {{"Category", cmdCategoroies},
+                   {"SubCategory", cmdSubCategories},
+                   {"Medium", cmdMedium},
+                   {"Location", cmdLocation}};
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString field = modGeneral::NullToEmpty(rs.Field(QStringLiteral("FieldName"))).toString();
         const QString caption = modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString().toLower();
         if (field == QLatin1String("Artist")) {
             cmdArtist->setText(QStringLiteral("Configure ") + caption + QStringLiteral(" (library)..."));
-            cmdArtist->setToolTip(QStringLiteral("Define ") + caption + QStringLiteral(" (library) for your collection"));
+            cmdArtist->setToolTip(QStringLiteral("Define ") + caption +
+                                  QStringLiteral(" (library) for your collection"));
             continue;
         }
         for (const auto& lookup : lookups) {

@@ -15,7 +15,7 @@ using platform::ToPixels;
 namespace {
 frmLoading* g_current = nullptr;
 std::function<void(int)> g_observer;
-}
+}  // namespace
 
 frmLoading::frmLoading(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool)
 {
@@ -51,9 +51,9 @@ frmLoading::frmLoading(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHin
     panProgress->setRange(0, 100);
     panProgress->setValue(0);
     panProgress->setTextVisible(true);
-    panProgress->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #004040; background: #f4f5ec; text-align: center; }"
-        "QProgressBar::chunk { background: #3c7a70; }"));
+    panProgress->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid #004040; background: #f4f5ec; text-align: center; }"
+                       "QProgressBar::chunk { background: #3c7a70; }"));
 
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());

@@ -2,13 +2,14 @@
 
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
+#include "data/CCaptionSet.h"
 #include "data/CCollections.h"
 #include "data/CFilter.h"
 #include "data/CItem.h"
 #include "data/CollectionType.h"
-#include "data/modDatabase.h"
 #include "data/ItemListQueries.h"
 #include "data/ShellQueries.h"
+#include "data/modDatabase.h"
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
 #include "itemform/uscItemForm.h"
@@ -20,17 +21,16 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/AppIcon.h"
+#include "shell/Session.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
-#include "shell/modWindows.h"
-#include "data/CCaptionSet.h"
 #include "shell/modMenus.h"
 #include "shell/modStartup.h"
+#include "shell/modWindows.h"
 #include "shell/uscMainTitleBar.h"
 #include "tools/CVZGenericBox.h"
 #include "web/uscOpening.h"
@@ -172,7 +172,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     imgSplash = new QLabel(picWelcome);
     imgSplash->setObjectName(QStringLiteral("imgSplash"));
     QPixmap splash(platform::sys::ProgramFile(QStringLiteral("Schemes/Splash.jpg")));
-    imgSplash->setPixmap(splash.isNull() ? ProgramIcon(160) : splash.scaledToWidth(std::min(splash.width(), 480), Qt::SmoothTransformation));
+    imgSplash->setPixmap(splash.isNull()
+                             ? ProgramIcon(160)
+                             : splash.scaledToWidth(std::min(splash.width(), 480), Qt::SmoothTransformation));
     imgSplash->adjustSize();
     lblName = new QLabel(picWelcome);
     lblName->setObjectName(QStringLiteral("lblName"));
@@ -255,7 +257,10 @@ void frmMain::SetAboutHandler(bool (*handler)(frmMain&)) { g_aboutHandler = hand
 
 QStringList frmMain::PageKeys() const { return ActiveBar1->BandToolNames(QStringLiteral("Pages")); }
 
-void frmMain::ChooseItem(long itemId, bool ignoreBookmark) { uscHTMLScroller1->ForceChooseItem(itemId, ignoreBookmark); }
+void frmMain::ChooseItem(long itemId, bool ignoreBookmark)
+{
+    uscHTMLScroller1->ForceChooseItem(itemId, ignoreBookmark);
+}
 
 void frmMain::SetItemListWidth(int pixels)
 {
@@ -312,11 +317,13 @@ void frmMain::BuildMenuAndToolBar()
                             {"mnuConfigureLocations", "&Locations...", "Configure Locations", false},
                             {"mnuConfigureArtistLibrary", "&Artist Library...", "Show Artist Library", true},
                             {"mnuConfigureCollections", "C&ollections...", "Manage your collections", true}});
-    bar->AddMenu(QStringLiteral("mnuPages"), QStringLiteral("&Pages"), QStringLiteral("Pages"), QStringLiteral("Item Pages"));
+    bar->AddMenu(QStringLiteral("mnuPages"), QStringLiteral("&Pages"), QStringLiteral("Pages"),
+                 QStringLiteral("Item Pages"));
     bar->AddMenu(QStringLiteral("mnuPref"), QStringLiteral("P&references"), QStringLiteral("Preferences"));
     fill("Preferences", {{"mnuPrefItemScroller", "&Item Scroller...", "Configure Item Scroller", false},
                          {"mnuPrefSchemes", "Display &Schemes...", "Configure Kithaven Schemes", false}});
-    bar->AddMenu(QStringLiteral("mnuMedia"), QStringLiteral("&Media"), QStringLiteral("Media"), QStringLiteral("Media"));
+    bar->AddMenu(QStringLiteral("mnuMedia"), QStringLiteral("&Media"), QStringLiteral("Media"),
+                 QStringLiteral("Media"));
     fill("Media", {{"mnuMultiAddPhotograph", "Add &Photograph...", "Add Photograph", false},
                    {"mnuMultiAddVideoClip", "Add &Video Clip...", "Add Video Clip", false},
                    {"mnuMultiAddVoiceRecording", "Add Voice &Recording...", "Add Voice Recording", false},
@@ -438,7 +445,8 @@ void frmMain::BuildModeButtons()
         m_modeGroup->addButton(b, i);
         cmdButton[static_cast<size_t>(i)] = b;
     }
-    connect(m_modeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) { ModeButtonToggled(id, checked); });
+    connect(m_modeGroup, &QButtonGroup::idToggled, this,
+            [this](int id, bool checked) { ModeButtonToggled(id, checked); });
     cmdAbout = new QPushButton(QStringLiteral("About"), picMenu);
     cmdAbout->setObjectName(QStringLiteral("cmdAbout"));
     cmdAbout->setToolTip(QStringLiteral("About/Utilities"));
@@ -482,9 +490,12 @@ void frmMain::PopulateName()
         const int count = rs.RecordCount();
         QString text = lblName->text();
         if (count == 1)
-            text += QStringLiteral("\r\n\r\nYou have 1 unactioned reminder. To action this reminder select the Diary button.");
+            text += QStringLiteral(
+                "\r\n\r\nYou have 1 unactioned reminder. To action this reminder select the Diary button.");
         else if (count > 1)
-            text += QStringLiteral("\r\n\r\nYou have %1 unactioned reminders. To action these reminders select the Diary button.").arg(count);
+            text += QStringLiteral(
+                        "\r\n\r\nYou have %1 unactioned reminders. To action these reminders select the Diary button.")
+                        .arg(count);
         lblName->setText(text);
     } catch (...) {
         // The welcome text simply lacks the reminder line.
@@ -569,7 +580,8 @@ void frmMain::PressModeButton(int index)
             // closed, so that nothing is added to a collection no view shows.
             if (!Session::Current().NoCollectionMark &&
                 (!Session::Current().CollectionList ||
-                 !Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID))))
+                 !Session::Current().CollectionList->Item(
+                     QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID))))
                 modGeneral::CloseCurrentCollection();
             else if (!Session::Current().NoCollectionMark)
                 SelectOrderEntry();  // the combo shows the order the mode set
@@ -647,7 +659,8 @@ void frmMain::OpenCollection(long collectionId)
                                   ? Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(collectionId))
                                   : nullptr;
             if (!collection)
-                throw platform::ComError(5, QStringLiteral("RailkeepApp"), QStringLiteral("The collection is not in the collection list."));
+                throw platform::ComError(5, QStringLiteral("RailkeepApp"),
+                                         QStringLiteral("The collection is not in the collection list."));
             title += QStringLiteral(" [") + collection->CollectionName() + QStringLiteral("]");
         }
         uscMainTitleBar1->SetCaption(title);
@@ -658,7 +671,8 @@ void frmMain::OpenCollection(long collectionId)
         Session::Current().BusyMark = false;
     } catch (const platform::ComError& e) {
         Session::Current().BusyMark = false;
-        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscCollections1_CollectionSelected"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscCollections1_CollectionSelected"),
+                                      e.Description());
     }
 }
 
@@ -674,7 +688,8 @@ void frmMain::ShowItem(long itemId)
         uscItemForm1->Use(mobjCurrentItem);
     } catch (const platform::ComError& e) {
         setEnabled(true);
-        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"),
+                                      e.Description());
         return;
     }
     setEnabled(true);
@@ -686,7 +701,8 @@ modGeneral::Answer frmMain::CheckIfItemNeedsSaved()
     if (!mobjCurrentItem || !mobjCurrentItem->IsDirty())
         return Answer::No;
     Answer answer = modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
-        QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item '") + mobjCurrentItem->Title() + QStringLiteral("'?"),
+        QStringLiteral("Warning"),
+        QStringLiteral("Do you want to save changes to item '") + mobjCurrentItem->Title() + QStringLiteral("'?"),
         modGeneral::FormColour(), true, true, false, true));
     if (answer == Answer::Yes) {
         if (uscItemForm1->CheckConstraints()) {
@@ -694,7 +710,8 @@ modGeneral::Answer frmMain::CheckIfItemNeedsSaved()
                 mobjCurrentItem->ApplyEdit();
             } catch (const platform::ComError& e) {
                 // The collector stays on the item: nothing is lost.
-                modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("CheckIfItemNeedsSaved"), e.Description());
+                modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("CheckIfItemNeedsSaved"),
+                                              e.Description());
                 answer = Answer::Cancel;
             }
         } else {
@@ -747,9 +764,10 @@ void frmMain::ShowAboutBox()
 
 int frmMain::OrderCodeForField(const QString& fieldName)
 {
-    static const char* const fields[] = {"ALARMCODE", "ARCHIVED", "ARTIST", "CATEGORY", "DIMENSIONSDEPTH", "DIMENSIONSHEIGHT",
-                                         "DIMENSIONSWIDTH", "INVENTORYNUMBER", "LOCATION", "MEDIUM", "ORIGINALDATE",
-                                         "ORIGINALDATEAPPROX", "SUBCATEGORY"};
+    static const char* const fields[] = {"ALARMCODE",       "ARCHIVED",         "ARTIST",          "CATEGORY",
+                                         "DIMENSIONSDEPTH", "DIMENSIONSHEIGHT", "DIMENSIONSWIDTH", "INVENTORYNUMBER",
+                                         "LOCATION",        "MEDIUM",           "ORIGINALDATE",    "ORIGINALDATEAPPROX",
+                                         "SUBCATEGORY"};
     const QString upper = fieldName.toUpper();
     for (int i = 0; i < 13; ++i)
         if (upper == QLatin1String(fields[i]))
@@ -775,7 +793,8 @@ int frmMain::OrderPositionForType(int collectionType, int orderCode)
 void frmMain::FillOrderByList()
 {
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
-    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
+    platform::db::Recordset rs =
+        ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
     const bool listReady = Session::Current().OrderListReadyMark;
     Session::Current().OrderListReadyMark = false;
     combo->clear();
@@ -787,8 +806,8 @@ void frmMain::FillOrderByList()
         if (OrderCodeForField(field) == 14 && field.compare(QLatin1String("Title"), Qt::CaseInsensitive) != 0)
             continue;
         static const QStringList hiddenInSpotting = {QStringLiteral("AlarmCode"), QStringLiteral("DimensionsDepth"),
-                                                     QStringLiteral("DimensionsHeight"), QStringLiteral("DimensionsWidth"),
-                                                     QStringLiteral("Location")};
+                                                     QStringLiteral("DimensionsHeight"),
+                                                     QStringLiteral("DimensionsWidth"), QStringLiteral("Location")};
         if (type == CollectionType::SpottingGroup && hiddenInSpotting.contains(field))
             continue;
         if (type == CollectionType::Layouts && field == QLatin1String("OriginalDateApprox"))
@@ -828,7 +847,8 @@ void frmMain::cmbOrderBy_Change()
     int code = 0;
     if (combo->currentIndex() != 0) {
         CCaptionSet captions;
-        code = OrderCodeForField(captions.FieldNameForCaption(static_cast<qint32>(Session::Current().CurrentCollectionID), combo->currentText()));
+        code = OrderCodeForField(captions.FieldNameForCaption(
+            static_cast<qint32>(Session::Current().CurrentCollectionID), combo->currentText()));
     }
     Session::Current().ItemFilter->SetOrderBy(code);
     modGeneral::OrganiseItems(true);
@@ -980,7 +1000,8 @@ void frmMain::resizeEvent(QResizeEvent* event)
 void frmMain::LayoutViews()
 {
     const int top = ToPixels(200);
-    const QRect area(0, top, std::max(0, picBorder->width() - ToPixels(200)), std::max(0, picBorder->height() - ToPixels(400)));
+    const QRect area(0, top, std::max(0, picBorder->width() - ToPixels(200)),
+                     std::max(0, picBorder->height() - ToPixels(400)));
     for (QWidget* v : {picDetails, static_cast<QWidget*>(uscCollections1), static_cast<QWidget*>(uscOpening1),
                        static_cast<QWidget*>(uscDiary1), static_cast<QWidget*>(uscContacts1), picWelcome})
         v->setGeometry(area);
@@ -999,7 +1020,8 @@ void frmMain::LayoutMenuStrip()
     for (int i = 1; i < 8; ++i)
         cmdButton[static_cast<size_t>(i)]->move(cmdButton[0]->x(), cmdButton[static_cast<size_t>(i - 1)]->y() + step);
     cmdAbout->adjustSize();
-    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, picMenu->height() - (cmdAbout->height() + ToPixels(100)));
+    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2,
+                   picMenu->height() - (cmdAbout->height() + ToPixels(100)));
     // Shown on tall enough windows, and never crowding the Exit button.
     const QToolButton* exit = cmdButton[Exit];
     cmdAbout->setVisible(height() >= ToPixels(9000) && cmdAbout->y() >= exit->y() + exit->height() + ToPixels(100));

@@ -2,7 +2,6 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
-#include "tools/LibraryWindow.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
@@ -12,6 +11,7 @@
 #include "shell/modGeneralSettings.h"
 #include "shell/modStartup.h"
 #include "tools/CVZGenericBox.h"
+#include "tools/LibraryWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -62,8 +62,7 @@ QLabel* WhiteLabel(QWidget* parent, const char* name, const QString& family, dou
 
 }  // namespace
 
-frmSplash::frmSplash(frmMain* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_owner(owner)
+frmSplash::frmSplash(frmMain* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_owner(owner)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(ToPixels(7425), ToPixels(6600));
@@ -87,7 +86,8 @@ frmSplash::frmSplash(frmMain* owner)
         QPalette lp = line->palette();
         lp.setColor(QPalette::Window, QColor(160, 200, 200));
         line->setPalette(lp);
-        line->setGeometry(ToPixels(l.left), ToPixels(l.top), std::max(1, ToPixels(l.width)), std::max(1, ToPixels(l.height)));
+        line->setGeometry(ToPixels(l.left), ToPixels(l.top), std::max(1, ToPixels(l.width)),
+                          std::max(1, ToPixels(l.height)));
     }
 
     lblNoImage = WhiteLabel(this, "lblNoImage", QStringLiteral("Verdana"), 20.25, Qt::AlignCenter);
@@ -96,8 +96,9 @@ frmSplash::frmSplash(frmMain* owner)
     lblNoImage->setFont(bold);
     lblNoImage->setWordWrap(true);
     lblNoImage->setAutoFillBackground(true);
-    lblNoImage->setText(QStringLiteral("Splash.jpg file in Schemes folder is missing or corrupted. Railkeep will continue to run. "
-                                       "Either replace this file or run the repair utility of the Railkeep install set."));
+    lblNoImage->setText(
+        QStringLiteral("Splash.jpg file in Schemes folder is missing or corrupted. Railkeep will continue to run. "
+                       "Either replace this file or run the repair utility of the Railkeep install set."));
     Place(lblNoImage, 375, 780, 6465, 4065);
     lblNoImage->hide();
 
@@ -167,7 +168,10 @@ frmSplash::~frmSplash()
 
 QString frmSplash::BuildText()
 {
-    return QStringLiteral("Build %1.%2.%3").arg(RAILKEEP_VERSION_MAJOR).arg(RAILKEEP_VERSION_MINOR).arg(RAILKEEP_VERSION_REVISION);
+    return QStringLiteral("Build %1.%2.%3")
+        .arg(RAILKEEP_VERSION_MAJOR)
+        .arg(RAILKEEP_VERSION_MINOR)
+        .arg(RAILKEEP_VERSION_REVISION);
 }
 
 QString frmSplash::CopyrightNotice() { return QStringLiteral("Copyright \u00A9 Railkeep. All rights reserved."); }
@@ -207,8 +211,9 @@ void frmSplash::cmdBackup_Click()
             return;
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),
-            QStringLiteral("The backup/restore utility requires Railkeep to be shut down. If you continue, Railkeep will be "
-                           "shut down.\r\nDo you wish to continue?"),
+            QStringLiteral(
+                "The backup/restore utility requires Railkeep to be shut down. If you continue, Railkeep will be "
+                "shut down.\r\nDo you wish to continue?"),
             modGeneral::FormColour(), true, true, false, false);
         if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
             return;
@@ -217,8 +222,8 @@ void frmSplash::cmdBackup_Click()
         if (!platform::sys::CurrentLauncher().StartProgram(program, {})) {
             // The main program keeps running: the collector can carry on or try again.
             modErrorHandling::ReportError(QStringLiteral("frmSplash"), QStringLiteral("cmdBackup_Click"),
-                                          QStringLiteral("The backup/restore utility could not be started (") + program +
-                                              QStringLiteral("). Railkeep will continue to run."));
+                                          QStringLiteral("The backup/restore utility could not be started (") +
+                                              program + QStringLiteral("). Railkeep will continue to run."));
             return;
         }
         m_backupLaunched = true;

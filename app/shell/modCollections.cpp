@@ -4,11 +4,11 @@
 #include "data/CCollections.h"
 #include "data/CollectionType.h"
 #include "data/ShellQueries.h"
-#include "platform/core/ComError.h"
 #include "itemform/uscItemForm.h"
+#include "platform/core/ComError.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
-#include "shell/Session.h"
 
 namespace modGeneral {
 
@@ -39,14 +39,19 @@ void LoadCaptionSet()
 QString TitleSuffix(int collectionType)
 {
     switch (static_cast<CollectionType>(collectionType)) {
-    case CollectionType::Layouts: return QStringLiteral(" - Layouts");
-    case CollectionType::SpottingGroup: return QStringLiteral(" - Spotting");
-    default: return QStringLiteral(" - Inventories");
+    case CollectionType::Layouts:
+        return QStringLiteral(" - Layouts");
+    case CollectionType::SpottingGroup:
+        return QStringLiteral(" - Spotting");
+    default:
+        return QStringLiteral(" - Inventories");
     }
 }
 
 }  // namespace modGeneral
 
+#include "collections/uscHTMLScroller.h"
+#include "data/CItem.h"
 #include "data/modDatabase.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/modGeneral.h"
@@ -54,8 +59,6 @@ QString TitleSuffix(int collectionType)
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
-#include "collections/uscHTMLScroller.h"
-#include "data/CItem.h"
 #include "shell/uscMainTitleBar.h"
 #include "tools/CVZGenericBox.h"
 
@@ -74,7 +77,8 @@ void ChooseCollection()
         QString title = QStringLiteral("Railkeep") + TitleSuffix(Session::Current().CurrentCollectionType);
         if (Session::Current().CurrentCollectionType != CollectionType::Layouts) {
             auto collection = Session::Current().CollectionList
-                                  ? Session::Current().CollectionList->Item(QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID))
+                                  ? Session::Current().CollectionList->Item(
+                                        QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID))
                                   : nullptr;
             if (!collection)
                 throw platform::ComError(91, QStringLiteral("RailkeepApp"),
@@ -86,7 +90,8 @@ void ChooseCollection()
         Session::Current().BusyMark = false;
     } catch (const platform::ComError& e) {
         Session::Current().BusyMark = false;
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ChooseCollection"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ChooseCollection"),
+                                      e.Description());
     }
 }
 
@@ -96,7 +101,8 @@ void RemoveCollection(long collectionId)
     try {
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),
-            QStringLiteral("The remove function will also remove all associated items and references. Are you sure you wish to continue?"),
+            QStringLiteral("The remove function will also remove all associated items and references. Are you sure you "
+                           "wish to continue?"),
             FormColour(), true, true, false, false);
         if (AnswerOf(answer) == Answer::No)
             return;
@@ -114,7 +120,8 @@ void RemoveCollection(long collectionId)
         }
         GetCollections();
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("RemoveCollection"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("RemoveCollection"),
+                                      e.Description());
     }
 }
 

@@ -32,17 +32,14 @@ void ReportError(const QString& moduleName, const QString& procedureName, const 
     try {
         window = std::make_unique<frmError>();
         window->SetError(moduleName, procedureName, description);
-    } catch (...) {
-    }
+    } catch (...) { }
     try {
         if (window)
             platform::ui::RunModal(*window);
-    } catch (...) {
-    }
+    } catch (...) { }
     try {
         QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    } catch (...) { }
     window.reset();
 }
 

@@ -42,8 +42,7 @@ void SignOff()
 {
     try {
         platform::sys::CurrentMailer().Logoff();
-    } catch (const platform::ComError&) {
-    }
+    } catch (const platform::ComError&) { }
     g_signedOn = false;
 }
 
@@ -93,8 +92,9 @@ bool LogonToMail()
     } catch (const platform::ComError& e) {
         hourglass.Restore();
         if (e.Number() == platform::sys::mailerrors::LoginFailure)
-            ShowMailBox(QStringLiteral("Mail Logon Error"),
-                        QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."));
+            ShowMailBox(
+                QStringLiteral("Mail Logon Error"),
+                QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."));
         else
             modErrorHandling::ReportError(kModule, QStringLiteral("Logon to E-mail"),
                                           QStringLiteral("%1 : %2").arg(e.Number()).arg(e.Description()));
@@ -155,9 +155,9 @@ QString SwapColourOrder(const QString& colour)
 // The scheme colour columns by index.
 QString SchemeColumn(int index)
 {
-    static const char* columns[] = {"Scheme",      "PageColor",       "SectionColor", "SectionApplyColor",
-                                    "ScrollerColor", "FormColor",     "S_BackColor",  "S_ItemBackColor",
-                                    "S_TextColor", "S_BorderColor"};
+    static const char* columns[] = {"Scheme",        "PageColor",    "SectionColor", "SectionApplyColor",
+                                    "ScrollerColor", "FormColor",    "S_BackColor",  "S_ItemBackColor",
+                                    "S_TextColor",   "S_BorderColor"};
     if (index < 1 || index > 10)
         throw platform::ComError(platform::db::errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
                                  QStringLiteral("No colour column has the index %1.").arg(index));
@@ -176,6 +176,5 @@ QString ReadSchemeColour(int index)
         throw platform::ComError(94, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid use of Null"));
     return value.toString();
 }
-
 
 }  // namespace modGeneral

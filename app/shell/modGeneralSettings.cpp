@@ -1,12 +1,12 @@
 #include "shell/modGeneralSettings.h"
 
-#include "data/modDatabase.h"
 #include "data/ShellQueries.h"
+#include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
+#include "shell/Session.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
-#include "shell/Session.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -38,8 +38,9 @@ QString SystemColumn(const QString& column)
     for (const auto& c : Connection().TableColumns(QStringLiteral("System")))
         if (c.name.compare(column, Qt::CaseInsensitive) == 0)
             return c.name;
-    throw platform::ComError(3265, QStringLiteral("ADODB.Fields"),
-                             QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    throw platform::ComError(
+        3265, QStringLiteral("ADODB.Fields"),
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
 void Paint(QWidget* w, const QColor& colour)
@@ -85,11 +86,13 @@ QVariant SystemValue(bool write, const QString& column, const QVariant& value)
     try {
         const QString name = SystemColumn(column);
         if (write) {
-            ShellQueries::StoreSetting(Connection(), name, platform::IsNull(value) ? QVariant() : QVariant(value.toString()),
+            ShellQueries::StoreSetting(Connection(), name,
+                                       platform::IsNull(value) ? QVariant() : QVariant(value.toString()),
                                        Session::Current().CurrentCollectionID);
             return result;
         }
-        platform::db::Recordset rs = ShellQueries::SettingOf(Connection(), name, Session::Current().CurrentCollectionID);
+        platform::db::Recordset rs =
+            ShellQueries::SettingOf(Connection(), name, Session::Current().CurrentCollectionID);
         result = rs.Field(0);
         if (platform::IsNull(result) && column == QLatin1String("SubTitleField"))
             result = QString();
@@ -136,7 +139,8 @@ bool GetUseHTMLScroller()
             return false;
         return platform::ToBool(rs.Field(0));
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("GetUseHTMLScroller"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("GetUseHTMLScroller"),
+                                      e.Description());
     }
     return false;
 }

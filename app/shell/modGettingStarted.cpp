@@ -3,17 +3,17 @@
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/ui/ModalRunner.h"
-#include "tools/CVZGenericBox.h"
+#include "shell/Session.h"
 #include "shell/frmGettingStarted.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modItemCommands.h"
 #include "shell/modTypes.h"
 #include "shell/modWindows.h"
+#include "tools/CVZGenericBox.h"
 
 #include <QStringList>
 #include <exception>
@@ -34,9 +34,9 @@ void ShowGettingStartedWindow()
 // while none is open.
 bool RefusedWithoutCollection(const QString& answer)
 {
-    static const QStringList needsCollection = {QStringLiteral("AddItem"),    QStringLiteral("Categories"),
+    static const QStringList needsCollection = {QStringLiteral("AddItem"),       QStringLiteral("Categories"),
                                                 QStringLiteral("SubCategories"), QStringLiteral("Medium"),
-                                                QStringLiteral("Location"),   QStringLiteral("Artist")};
+                                                QStringLiteral("Location"),      QStringLiteral("Artist")};
     if (!Session::Current().NoCollectionMark || !needsCollection.contains(answer))
         return false;
     CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),

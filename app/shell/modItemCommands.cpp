@@ -11,12 +11,12 @@
 #include "platform/core/Values.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ToolBands.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
@@ -42,10 +42,14 @@ int ScrollerPaneWidth(int defaultWidth, int screenClass)
     if (defaultWidth != 0)
         return defaultWidth * platform::TwipsPerPixel;
     switch (screenClass) {
-    case 800: return 2865;
-    case 1024: return 3850;
-    case 1280: return 4550;
-    default: return -1;
+    case 800:
+        return 2865;
+    case 1024:
+        return 3850;
+    case 1280:
+        return 4550;
+    default:
+        return -1;
     }
 }
 
@@ -103,8 +107,8 @@ void RemoveCurrentItem()
             Box(QStringLiteral("Warning"), QStringLiteral("There are no pennets to remove."), false, false, true);
             return;
         }
-        const QString answer =
-            Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), true, true, false);
+        const QString answer = Box(QStringLiteral("Confirmation"),
+                                   QStringLiteral("Are you sure you wish to delete this item?"), true, true, false);
         QCoreApplication::processEvents();
         if (AnswerOf(answer) != Answer::Yes)
             return;
@@ -136,7 +140,8 @@ void RemoveCurrentItem()
         main->SetCurrentItem(nullptr);
         OrganiseItems(true);
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("RemoveCurrentItem"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("RemoveCurrentItem"),
+                                      e.Description());
     }
 }
 
@@ -152,7 +157,8 @@ void ShowFullScreenImage(qint32 photographId)
         }
     } catch (const platform::ComError& e) {
         busy.Restore();
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ShowFullScreenImage"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ShowFullScreenImage"),
+                                      e.Description());
     }
 }
 
@@ -160,13 +166,14 @@ void FreeTextSearch()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("FreeTextSearch"));
     try {
-        const QString answer = CVZInputBox::Instance().VZInputBox2(QStringLiteral("Textual Search"),
-                                                                   QStringLiteral("Enter a text expression to search for"),
-                                                                   QString(), FormColour(), false, 0);
+        const QString answer = CVZInputBox::Instance().VZInputBox2(
+            QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"), QString(),
+            FormColour(), false, 0);
         if (answer == QLatin1String("<<CANCELLED>>"))
             return;
         if (answer.trimmed().isEmpty()) {
-            Box(QStringLiteral("Warning"), QStringLiteral("There was no text expression supplied."), false, false, true);
+            Box(QStringLiteral("Warning"), QStringLiteral("There was no text expression supplied."), false, false,
+                true);
             return;
         }
         if (modWindows::FreeTextSearch)
@@ -183,7 +190,8 @@ void ChangeToMainMode()
         EnableMenus();
         SetMainMode();
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ChangeToMainMode"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("ChangeToMainMode"),
+                                      e.Description());
     }
 }
 
@@ -195,8 +203,9 @@ void SetMainMode()
         return;
     try {
         Session::Current().WebDisplaySwitch = true;
-        const int width = ScrollerPaneWidth(static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("DefaultWidth")))),
-                                            Session::Current().ScreenClass);
+        const int width =
+            ScrollerPaneWidth(static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("DefaultWidth")))),
+                              Session::Current().ScreenClass);
         if (width >= 0)
             main->SetItemListWidth(platform::ToPixels(width));
         main->ItemList().setVisible(true);
@@ -213,6 +222,6 @@ void SetMainMode()
     }
 }
 
-void SwitchToHomepage() {}
+void SwitchToHomepage() { }
 
 }  // namespace modGeneral

@@ -10,11 +10,11 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/ui/ToolBands.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
 #include "tools/CVZProgressBar.h"
@@ -63,7 +63,7 @@ QString FirstFive(const QVariant& v)
 // making another.
 class Abbreviations {
 public:
-    explicit Abbreviations(int orderCode) : m_code((orderCode >= 0 && orderCode <= 14) ? orderCode : 14) {}
+    explicit Abbreviations(int orderCode) : m_code((orderCode >= 0 && orderCode <= 14) ? orderCode : 14) { }
     QString operator()(const QVariant& value)
     {
         if (!ReadsText() || value.typeId() != QMetaType::QString)
@@ -79,7 +79,10 @@ public:
 private:
     // The codes whose abbreviation is the first characters of a text, or
     // "none" when it is blank.
-    bool ReadsText() const { return m_code != 0 && m_code != 2 && m_code != 5 && m_code != 6 && m_code != 7 && m_code != 11 && m_code != 12; }
+    bool ReadsText() const
+    {
+        return m_code != 0 && m_code != 2 && m_code != 5 && m_code != 6 && m_code != 7 && m_code != 11 && m_code != 12;
+    }
     int m_code;
     QString m_previous;
 };
@@ -95,7 +98,8 @@ QString BuildPageTools(int count, int pageSize)
         return QString();
     QList<platform::ui::ToolBands::ListedTool> tools;
     auto addPage = [&](int first, int last) {
-        tools.append({PageKey(first, last), g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr()});
+        tools.append({PageKey(first, last),
+                      g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr()});
     };
     // A page size below 1 puts every item on one page.
     const int fullPages = pageSize < 1 ? 0 : count / pageSize;
@@ -191,8 +195,8 @@ void OrganiseItems(bool fetch)
         const QString clause = filter.GetFilterClause();
         const QVariantList params = filter.GetFilterParameters();
         auto& cn = *modDatabase::SharedConnection();
-        platform::db::Recordset rs =
-            ItemListQueries::OrderedItems(cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID);
+        platform::db::Recordset rs = ItemListQueries::OrderedItems(cn, code, Session::Current().SortDirection, clause,
+                                                                   params, Session::Current().CurrentCollectionID);
         frmMain* main = Main();
         if (rs.Eof()) {
             if (Session::Current().WebDisplaySwitch && main) {
@@ -326,7 +330,8 @@ void FetchPennets(int first, int last, bool selectFirst)
             platform::db::Recordset rs = ItemListQueries::LibraryRow(cn, g_positions[position]->ItemID());
             if (!rs.Eof()) {
                 const QVariant path = rs.Field(QStringLiteral("Path"));
-                const QString picture = platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
+                const QString picture =
+                    platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
                 const QString genre = NullToEmpty(rs.Field(QStringLiteral("Category"))).toString();
                 const QString title = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup
                                           ? FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString())
@@ -370,7 +375,8 @@ void FetchPennets(int first, int last, bool selectFirst)
         // The menus come back as they were before the fetch.
         EnableMenus();
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"),
-                                      e.Description() + QStringLiteral("(") + QString::number(position) + QStringLiteral(")"));
+                                      e.Description() + QStringLiteral("(") + QString::number(position) +
+                                          QStringLiteral(")"));
         Session::Current().LoadingMark = false;
     }
 }
@@ -381,16 +387,18 @@ void FillOrderByList()
     QComboBox* combo = main ? main->Tools().Combo(QStringLiteral("cmbOrderBy")) : nullptr;
     if (!combo)
         return;
-    static const QStringList fields = {
-        QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),         QStringLiteral("Artist"),
-        QStringLiteral("Category"),        QStringLiteral("DimensionsDepth"),  QStringLiteral("DimensionsHeight"),
-        QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),  QStringLiteral("Location"),
-        QStringLiteral("Medium"),          QStringLiteral("OriginalDate"),     QStringLiteral("OriginalDateApprox"),
-        QStringLiteral("SubCategory"),     QStringLiteral("Title")};
+    static const QStringList fields = {QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),
+                                       QStringLiteral("Artist"),          QStringLiteral("Category"),
+                                       QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"),
+                                       QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),
+                                       QStringLiteral("Location"),        QStringLiteral("Medium"),
+                                       QStringLiteral("OriginalDate"),    QStringLiteral("OriginalDateApprox"),
+                                       QStringLiteral("SubCategory"),     QStringLiteral("Title")};
     const bool listReady = Session::Current().OrderListReadyMark;
     Session::Current().OrderListReadyMark = false;
     combo->clear();
-    platform::db::Recordset rs = ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
+    platform::db::Recordset rs =
+        ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
     // Each entry keeps its order code, so that selecting an order selects its
     // entry whatever captions the collection has.
     combo->addItem(QStringLiteral("(order of entry)"), 0);
@@ -401,7 +409,8 @@ void FillOrderByList()
             combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), frmMain::OrderCodeForField(field));
     }
     if (any)
-        combo->setCurrentIndex(combo->findData(Session::Current().ItemFilter ? Session::Current().ItemFilter->OrderBy() : 0));
+        combo->setCurrentIndex(
+            combo->findData(Session::Current().ItemFilter ? Session::Current().ItemFilter->OrderBy() : 0));
     Session::Current().OrderListReadyMark = any ? true : listReady;
 }
 

@@ -2,12 +2,12 @@
 
 #include "data/CCaptionSet.h"
 #include "data/CFilter.h"
-#include "platform/ui/ToolBands.h"
 #include "data/CItem.h"
 #include "data/CollectionType.h"
 #include "itemform/uscItemForm.h"
-#include "shell/frmMain.h"
+#include "platform/ui/ToolBands.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 
 namespace modGeneral {
 
@@ -29,24 +29,61 @@ void SetAll(const char* const* names, bool enabled)
 }
 
 // Enabled at load and while a collection is open, in no list of their own.
-const char* const kCollectionOnlyTools[] = {"mnuFileNewItem",         "mnuPrefItemScroller",
-                                            "mnuConfigureCategories", "mnuConfigureSubCategories", "mnuConfigureMedium",
-                                            "mnuConfigureLocations",  "mnuConfigureArtistLibrary", "mnuConfigureFilter",
-                                            "mnuMultiAddPhotograph",  "mnuMultiAddVideoClip",      "mnuMultiAddVoiceRecording",
-                                            "mnuMultiAddDocument",    "btnAddPhoto",               "btnAddDocument",
-                                            "mnuToolsSearch",         "btnRemove",                 "mnuClose",
+const char* const kCollectionOnlyTools[] = {"mnuFileNewItem",
+                                            "mnuPrefItemScroller",
+                                            "mnuConfigureCategories",
+                                            "mnuConfigureSubCategories",
+                                            "mnuConfigureMedium",
+                                            "mnuConfigureLocations",
+                                            "mnuConfigureArtistLibrary",
+                                            "mnuConfigureFilter",
+                                            "mnuMultiAddPhotograph",
+                                            "mnuMultiAddVideoClip",
+                                            "mnuMultiAddVoiceRecording",
+                                            "mnuMultiAddDocument",
+                                            "btnAddPhoto",
+                                            "btnAddDocument",
+                                            "mnuToolsSearch",
+                                            "btnRemove",
+                                            "mnuClose",
                                             nullptr};
-const char* const kCollectionTools[] = {
-    "mnuFileNewItem",     "btnAdd",           "mnuFileDeleteItem",      "mnuPrefItemScroller",
-    "mnuConfigureCategories", "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations",
-    "mnuConfigureArtistLibrary", "mnuConfigureFilter", "btnFilter", "mnuPages", "mnuMedia", "mnuMultiAddPhotograph",
-    "mnuMultiAddVideoClip", "mnuMultiAddVoiceRecording", "mnuMultiAddDocument", "btnAddPhoto", "btnAddDocument",
-    "mnuPrint",           "btnPrint",         "mnuSearchandReport",     "mnuToolsSearch",         "btnSearch",
-    "mnuTextSearch",      "btnTextualSearch", "cmbOrderBy",             "btnAZ",                  "btnZA",
-    "btnApply",           "btnRemove",        "mnuClose",               nullptr};
+const char* const kCollectionTools[] = {"mnuFileNewItem",
+                                        "btnAdd",
+                                        "mnuFileDeleteItem",
+                                        "mnuPrefItemScroller",
+                                        "mnuConfigureCategories",
+                                        "mnuConfigureSubCategories",
+                                        "mnuConfigureMedium",
+                                        "mnuConfigureLocations",
+                                        "mnuConfigureArtistLibrary",
+                                        "mnuConfigureFilter",
+                                        "btnFilter",
+                                        "mnuPages",
+                                        "mnuMedia",
+                                        "mnuMultiAddPhotograph",
+                                        "mnuMultiAddVideoClip",
+                                        "mnuMultiAddVoiceRecording",
+                                        "mnuMultiAddDocument",
+                                        "btnAddPhoto",
+                                        "btnAddDocument",
+                                        "mnuPrint",
+                                        "btnPrint",
+                                        "mnuSearchandReport",
+                                        "mnuToolsSearch",
+                                        "btnSearch",
+                                        "mnuTextSearch",
+                                        "btnTextualSearch",
+                                        "cmbOrderBy",
+                                        "btnAZ",
+                                        "btnZA",
+                                        "btnApply",
+                                        "btnRemove",
+                                        "mnuClose",
+                                        nullptr};
 
-const char* const kNoItemsTools[] = {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch",
-                                     "mnuPages", "btnSearch", "btnTextualSearch", "btnPrint", nullptr};
+const char* const kNoItemsTools[] = {
+    "mnuMedia", "mnuFileDeleteItem", "mnuPrint",         "mnuSearchandReport", "mnuTextSearch",
+    "mnuPages", "btnSearch",         "btnTextualSearch", "btnPrint",           nullptr};
 
 }  // namespace
 
@@ -55,9 +92,10 @@ void SetItemCount(int count) { g_itemCount = count; }
 
 void DisableMenus()
 {
-    static const char* const tools[] = {"mnuItems", "mnuConfigure", "mnuMedia", "mnuPages", "mnuPref", "mnuSearch",
-                                        "mnuHelp", "btnSearch", "btnTextualSearch", "btnAdd", "btnFilter",
-                                        "btnCollections", "cmbOrderBy", "btnAZ", "btnZA", "btnHelp", "btnPrint", nullptr};
+    static const char* const tools[] = {
+        "mnuItems",  "mnuConfigure",     "mnuMedia", "mnuPages",  "mnuPref",        "mnuSearch",  "mnuHelp",
+        "btnSearch", "btnTextualSearch", "btnAdd",   "btnFilter", "btnCollections", "cmbOrderBy", "btnAZ",
+        "btnZA",     "btnHelp",          "btnPrint", nullptr};
     SetAll(tools, false);
 }
 
@@ -66,8 +104,9 @@ void EnableMenus()
     auto* bar = Bar();
     if (!bar)
         return;
-    static const char* const tools[] = {"mnuItems", "mnuConfigure", "mnuMedia", "mnuPages", "mnuPref", "mnuSearch",
-                                        "mnuHelp", "btnSearch", "btnTextualSearch", "btnAdd", "btnFilter", nullptr};
+    static const char* const tools[] = {"mnuItems",         "mnuConfigure", "mnuMedia",  "mnuPages",
+                                        "mnuPref",          "mnuSearch",    "mnuHelp",   "btnSearch",
+                                        "btnTextualSearch", "btnAdd",       "btnFilter", nullptr};
     SetAll(tools, true);
     if (Session::Current().NoCollectionMark) {
         // Nothing to add to, order or search: only the collection choice,
@@ -166,11 +205,16 @@ void SetLookupCaptions()
     if (!bar || !Session::Current().CaptionSet)
         return;
     const CCaptionSet& captions = *Session::Current().CaptionSet;
-    bar->SetCaption(QStringLiteral("mnuConfigureCategories"), captions.Caption(QStringLiteral("Category")) + QStringLiteral("..."));
-    bar->SetCaption(QStringLiteral("mnuConfigureSubCategories"), captions.Caption(QStringLiteral("SubCategory")) + QStringLiteral("..."));
-    bar->SetCaption(QStringLiteral("mnuConfigureMedium"), captions.Caption(QStringLiteral("Medium")) + QStringLiteral("..."));
-    bar->SetCaption(QStringLiteral("mnuConfigureLocations"), captions.Caption(QStringLiteral("Location")) + QStringLiteral("..."));
-    bar->SetCaption(QStringLiteral("mnuConfigureArtistLibrary"), captions.Caption(QStringLiteral("Artist")) + QStringLiteral(" (Library)..."));
+    bar->SetCaption(QStringLiteral("mnuConfigureCategories"),
+                    captions.Caption(QStringLiteral("Category")) + QStringLiteral("..."));
+    bar->SetCaption(QStringLiteral("mnuConfigureSubCategories"),
+                    captions.Caption(QStringLiteral("SubCategory")) + QStringLiteral("..."));
+    bar->SetCaption(QStringLiteral("mnuConfigureMedium"),
+                    captions.Caption(QStringLiteral("Medium")) + QStringLiteral("..."));
+    bar->SetCaption(QStringLiteral("mnuConfigureLocations"),
+                    captions.Caption(QStringLiteral("Location")) + QStringLiteral("..."));
+    bar->SetCaption(QStringLiteral("mnuConfigureArtistLibrary"),
+                    captions.Caption(QStringLiteral("Artist")) + QStringLiteral(" (Library)..."));
 }
 
 }  // namespace modGeneral

@@ -19,8 +19,7 @@ bool HasSubKey(const QString& keyPath, const QString& name)
         for (qint16 i = 0; i < reg.SubKeyCount(); ++i)
             if (reg.GetSubKey(i).trimmed().toUpper() == name)
                 return true;
-    } catch (...) {
-    }
+    } catch (...) { }
     return false;
 }
 
@@ -41,15 +40,13 @@ bool CreateRegistryKeys()
         CRegistry reg;
         reg.SetKey(QStringLiteral("SOFTWARE"));
         reg.Create(QStringLiteral("QBRN"));
-    } catch (...) {
-    }
+    } catch (...) { }
     try {
         CRegistry reg;
         reg.SetKey(QStringLiteral("SOFTWARE\\QBRN"));
         reg.Create(QStringLiteral("R_K_Q"));
         reg.SetValue(QStringLiteral("AppPath"), QDir::toNativeSeparators(platform::sys::ProgramFolder()));
-    } catch (...) {
-    }
+    } catch (...) { }
     return true;
 }
 

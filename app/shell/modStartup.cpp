@@ -1,25 +1,25 @@
 #include "shell/modStartup.h"
 
+#include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
-#include "data/modDatabase.h"
 #include "data/ShellQueries.h"
+#include "data/modDatabase.h"
+#include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/Prompt.h"
-#include "collections/uscHTMLScroller.h"
-#include "itemform/uscItemForm.h"
+#include "shell/Session.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
-#include "shell/modGettingStarted.h"
-#include "shell/modWindows.h"
 #include "shell/modCollections.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
+#include "shell/modGettingStarted.h"
 #include "shell/modRegistry.h"
+#include "shell/modWindows.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -123,8 +123,9 @@ bool Start(int* exitCode)
         }
 
         if (width < 800) {
-            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Warning"),
-                                        QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
+            platform::ui::ShowSystemBox(
+                platform::ui::PromptIcon::Exclamation, QStringLiteral("Warning"),
+                QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
             Session::Current().ScreenClass = 0;
         } else {
             Session::Current().ScreenClass = ScreenClassForWidth(width);
@@ -140,9 +141,10 @@ bool Start(int* exitCode)
         modRegistry::CheckRegistryKeys();
 
         if (!modDatabase::OpenPennetsConnection()) {
-            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
-                                        QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
-                                                       "Railkeep will now shut down."));
+            platform::ui::ShowSystemBox(
+                platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
+                QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
+                               "Railkeep will now shut down."));
             Session::Current().StartupMark = false;
             Session::Current().LoadingMark = false;
             *exitCode = 1;
@@ -210,7 +212,8 @@ void UpdateLastTimeRun()
         const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         ShellQueries::StampLastTimeRun(*modDatabase::SharedConnection(), now);
     } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"), e.Description());
+        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"),
+                                      e.Description());
     }
 }
 
@@ -229,8 +232,7 @@ void CloseDown()
     const auto unload = [](const Closer& c) {
         try {
             c.unload();
-        } catch (...) {
-        }
+        } catch (...) { }
     };
     const auto listed = [](const std::string& name) {
         return std::find(std::begin(order), std::end(order), name) != std::end(order);
@@ -246,8 +248,7 @@ void CloseDown()
             unload(c);
     try {
         modDatabase::ReleaseSharedConnection();
-    } catch (...) {
-    }
+    } catch (...) { }
     // The program has let go of the catalogue: the backup program may take it.
     InstanceLock().reset();
 }

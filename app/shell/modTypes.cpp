@@ -3,11 +3,11 @@
 #include "data/CCaptionSet.h"
 #include "data/modDatabase.h"
 #include "lister/CList.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 
 #include "platform/core/ComError.h"
 
@@ -54,7 +54,8 @@ qint32 EditTable(const LookUpTable& t)
     QString failure;
     try {
         const QString table = QLatin1String(t.table);
-        const QString caption = Session::Current().CaptionSet ? Session::Current().CaptionSet->Caption(QLatin1String(t.field)) : QString();
+        const QString caption =
+            Session::Current().CaptionSet ? Session::Current().CaptionSet->Caption(QLatin1String(t.field)) : QString();
         list = NewListEditor();
         list->SetFormColor(modGeneral::FormColour());
         list->SetupWindow(caption, caption);
@@ -83,22 +84,13 @@ qint32 EditTable(const LookUpTable& t)
 
 }  // namespace
 
-qint32 SetupCategories()
-{
-    return EditTable({"SetupCategories", "Category", "Category"});
-}
+qint32 SetupCategories() { return EditTable({"SetupCategories", "Category", "Category"}); }
 
 qint32 SetupMedium() { return EditTable({"SetupMedium", "Medium", "Medium"}); }
 
-qint32 SetupSubCategories()
-{
-    return EditTable({"SetupSubCategories", "SubCategory", "SubCategory"});
-}
+qint32 SetupSubCategories() { return EditTable({"SetupSubCategories", "SubCategory", "SubCategory"}); }
 
-qint32 SetupLocations()
-{
-    return EditTable({"SetupLocations", "Location", "Location"});
-}
+qint32 SetupLocations() { return EditTable({"SetupLocations", "Location", "Location"}); }
 
 void SetListEditorFactory(ListEditorFactory factory) { Factory() = std::move(factory); }
 

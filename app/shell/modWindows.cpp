@@ -5,11 +5,11 @@
 #include "data/CItem.h"
 #include "data/CPhotograph.h"
 #include "itemform/frmNewItem.h"
-#include "media/frmMedia.h"
-#include "media/frmShowPennet.h"
 #include "layouts/frmLayoutItems.h"
 #include "layouts/frmSpottedItems.h"
 #include "layouts/frmSpottingItems.h"
+#include "media/frmMedia.h"
+#include "media/frmShowPennet.h"
 #include "platform/ui/ModalRunner.h"
 #include "printing/frmReports.h"
 #include "shell/frmMain.h"
@@ -41,7 +41,8 @@ std::function<bool()> ConfigScroller = [] {
     return dialog.ChangesMade();
 };
 
-std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media = [](qint16 startTab, std::shared_ptr<CItem> item) {
+std::function<void(qint16 startTab, std::shared_ptr<CItem> item)> Media = [](qint16 startTab,
+                                                                             std::shared_ptr<CItem> item) {
     frmMedia window;
     window.SetStartTab(startTab);
     window.SetPennet(std::move(item));
@@ -81,7 +82,7 @@ std::function<void(std::shared_ptr<CItem> item)> ValuationHistory = [](std::shar
 };
 
 std::function<void(qint32 pennetId, const QString& pennetTitle)> CostSchedule = [](qint32 pennetId,
-                                                                                    const QString& pennetTitle) {
+                                                                                   const QString& pennetTitle) {
     frmPennetCostSchedule window;
     window.SetPennetID(pennetId);
     window.SetPennetTitle(pennetTitle);

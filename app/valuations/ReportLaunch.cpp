@@ -41,7 +41,18 @@ std::function<void(std::shared_ptr<platform::report::Report> report)> ShowReport
 QString SummaryQuery()
 {
     return QStringLiteral(
-        "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name, Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.HistoryNotes, Category.Category,SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, Items.DimensionsWidth, Items.DimensionsDepth, Items.DimensionsUnits, Items.DimensionsDetails, Items.DimensionsUnits, Items.SaleDetails, Items.OriginalDate, DefaultPhotos.Path, DefaultPhotos.Title AS PhotographTitle, IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, Report_Present_Valuations.AmountUpper, Medium.Medium FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location = Location.ID) LEFT JOIN CATEGORY ON (Items.CollectionID = Category.CollectionID) AND (Items.Category = Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND (Items.Subcategory = SubCategory.ID)) LEFT JOIN Medium ON (Items.CollectionID = Medium.CollectionID) And (Items.Medium = Medium.ID)) LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID) LEFT JOIN DefaultPhotos ON Items.ID = DefaultPhotos.PennetID ");
+        "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name, "
+        "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.HistoryNotes, "
+        "Category.Category,SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, "
+        "Items.DimensionsWidth, Items.DimensionsDepth, Items.DimensionsUnits, Items.DimensionsDetails, "
+        "Items.DimensionsUnits, Items.SaleDetails, Items.OriginalDate, DefaultPhotos.Path, DefaultPhotos.Title AS "
+        "PhotographTitle, IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, "
+        "Report_Present_Valuations.AmountUpper, Medium.Medium FROM ((((((Items LEFT JOIN Artists ON Items.Artist = "
+        "Artists.ID) LEFT JOIN Location ON Items.Location = Location.ID) LEFT JOIN CATEGORY ON (Items.CollectionID = "
+        "Category.CollectionID) AND (Items.Category = Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = "
+        "SubCategory.CollectionID) AND (Items.Subcategory = SubCategory.ID)) LEFT JOIN Medium ON (Items.CollectionID = "
+        "Medium.CollectionID) And (Items.Medium = Medium.ID)) LEFT JOIN Report_Present_Valuations ON Items.ID = "
+        "Report_Present_Valuations.PennetID) LEFT JOIN DefaultPhotos ON Items.ID = DefaultPhotos.PennetID ");
 }
 
 QString LastShownTitle() { return LastTitle(); }

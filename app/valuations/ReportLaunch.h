@@ -20,11 +20,11 @@ namespace ReportLaunch {
 inline const QString kCatalogueProgId = QStringLiteral("RailkeepReportorium.CReports");
 
 struct Request {
-    QString entry;                        // the catalogue entry asked for
-    std::optional<qint32> functionType;   // set on the catalogue when given
+    QString entry;  // the catalogue entry asked for
+    std::optional<qint32> functionType;  // set on the catalogue when given
     // Sets texts and visibility inside the entry's report.
     std::function<void(platform::report::Report&)> configure;
-    QString sql;                          // the report's statement (SetSQL)
+    QString sql;  // the report's statement (SetSQL)
 };
 
 // The summary query the item reports are built on; the caller adds the

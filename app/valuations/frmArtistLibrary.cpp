@@ -12,12 +12,12 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZInputBox.h"
 #include "valuations/ReportLaunch.h"
@@ -247,7 +247,10 @@ bool frmArtistLibrary::eventFilter(QObject* watched, QEvent* event)
 
 qint32 frmArtistLibrary::SelectedArtist() const { return cmbArtists->count() == 0 ? 0 : m_selectedArtist; }
 
-QRect frmArtistLibrary::PictureRect() const { return imgPhoto->isVisible() || !imgPhoto->isHidden() ? m_picture : QRect(); }
+QRect frmArtistLibrary::PictureRect() const
+{
+    return imgPhoto->isVisible() || !imgPhoto->isHidden() ? m_picture : QRect();
+}
 
 void frmArtistLibrary::PopulateArtists()
 {
@@ -301,7 +304,7 @@ void frmArtistLibrary::PopulateArtists()
 
 void frmArtistLibrary::EnableFrame(bool on)
 {
-    const QList<QWidget*> details{lblDescription, lblOtherWorks, lblDOB,  lblDOD, txtDescription,
+    const QList<QWidget*> details{lblDescription, lblOtherWorks,     lblDOB, lblDOD, txtDescription,
                                   txtOtherWorks,  txtRelatedWebSite, chkDOB, chkDOD};
     for (QWidget* w : details)
         w->setEnabled(on);
@@ -340,7 +343,8 @@ void frmArtistLibrary::ShowArtist(int position)
         m_toNotApplicable = artist->DOD().trimmed().isEmpty();
         chkDOB->setChecked(m_fromNotApplicable);
         dtDOB->setEnabled(!m_fromNotApplicable);
-        dates = m_fromNotApplicable ? QStringLiteral("- ") : modGeneral::FormatStoredDate(artist->DOB()) + QStringLiteral(" - ");
+        dates = m_fromNotApplicable ? QStringLiteral("- ")
+                                    : modGeneral::FormatStoredDate(artist->DOB()) + QStringLiteral(" - ");
         chkDOD->setChecked(m_toNotApplicable);
         dtDOD->setEnabled(!m_toNotApplicable);
         if (!m_toNotApplicable)
@@ -375,11 +379,13 @@ bool frmArtistLibrary::DisplaySelectedPhotograph(const QString& path)
         }
         const QImage picture = PictureFit::ReadPicture(path);
         if (picture.isNull())
-            throw platform::ComError(481, QStringLiteral("DisplaySelectedPhotograph"), QStringLiteral("Invalid picture"));
+            throw platform::ComError(481, QStringLiteral("DisplaySelectedPhotograph"),
+                                     QStringLiteral("Invalid picture"));
         const QSize shown = PictureFit::FitInto(picture.size(), kFitWidth, kFitHeight);
         const int areaWidth = pctBackDummy->width();
         const int areaHeight = pctBackDummy->height();
-        m_picture = QRect((areaWidth - shown.width()) / 2, (areaHeight - shown.height()) / 2, shown.width(), shown.height());
+        m_picture =
+            QRect((areaWidth - shown.width()) / 2, (areaHeight - shown.height()) / 2, shown.width(), shown.height());
         imgPhoto->setPixmap(QPixmap::fromImage(picture));
         imgPhoto->setGeometry(m_picture);
         imgPhoto->show();
@@ -533,8 +539,8 @@ void frmArtistLibrary::cmdRemove_Click()
         return;
     try {
         if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"),
-                                     QStringLiteral("Are you sure you wish to delete this library record?"), true, true, false)) !=
-            modGeneral::Answer::Yes)
+                                     QStringLiteral("Are you sure you wish to delete this library record?"), true, true,
+                                     false)) != modGeneral::Answer::Yes)
             return;
         m_artist->Delete();
         m_artist->ApplyEdit();
@@ -554,7 +560,8 @@ void frmArtistLibrary::cmdPrint_Click()
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Library");
         request.configure = [](platform::report::Report& report) {
-            report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("Library"));
+            report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle"))
+                .SetText(QStringLiteral("Library"));
         };
         request.sql = QStringLiteral("SELECT * FROM Artists Where ID = %1 And Artists.COLLECTIONID = %2")
                           .arg(m_artist->ID())

@@ -29,8 +29,8 @@ constexpr int kWidth = 6840;
 constexpr int kHeight = 6840;
 constexpr int kAmountLength = 14;
 
-using platform::ui::Place;
 using platform::ui::NewLabel;
+using platform::ui::Place;
 
 QLineEdit* Box(QWidget* parent, const QString& name, bool amount)
 {
@@ -212,7 +212,8 @@ void frmCostSchedule::AmountLeft(QLineEdit* box, bool actual)
     if (!number || !FitsMoney(*number)) {
         // Not an amount: the entry keeps its amount, and the box shows it.
         if (number)
-            modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."), false, false, true);
+            modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."), false, false,
+                               true);
         box->setText(Money(kept));
         return;
     }
@@ -234,12 +235,13 @@ void frmCostSchedule::cmdApply_Click()
     else if (focused == txtActual)
         AmountLeft(txtActual, true);
     if (!ReadDate(dtCreated->text()).isValid()) {
-        modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("Created Date - Invalid date format."), false, false, true);
+        modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("Created Date - Invalid date format."), false,
+                           false, true);
         return;
     }
     if (!dtFollowUp->text().trimmed().isEmpty() && !ReadDate(dtFollowUp->text()).isValid()) {
-        modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("Follow Up Date - Invalid date format."), false, false,
-                           true);
+        modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("Follow Up Date - Invalid date format."),
+                           false, false, true);
         return;
     }
     try {

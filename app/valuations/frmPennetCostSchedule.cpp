@@ -5,10 +5,10 @@
 #include "platform/core/Twips.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Placement.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "valuations/ReportLaunch.h"
 #include "valuations/modValuations.h"
@@ -82,15 +82,15 @@ void frmPennetCostSchedule::cmdPrint_Click()
 {
     try {
         frmMain* main = frmMain::Instance();
-        const qint32 itemId =
-            main && main->CurrentItem() ? main->CurrentItem()->ID() : uscCostSchedule1->PennetID();
+        const qint32 itemId = main && main->CurrentItem() ? main->CurrentItem()->ID() : uscCostSchedule1->PennetID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Costs");
         // The report's headings follow the collection type: it is set on
         // every launch, never left from an earlier one.
         request.functionType = Session::Current().CurrentCollectionType;
         request.configure = [](platform::report::Report& report) {
-            report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("Railkeep - Cost Schedule"));
+            report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle"))
+                .SetText(QStringLiteral("Railkeep - Cost Schedule"));
             report.GetSection(QStringLiteral("GroupFooter1")).SetVisible(false);
         };
         request.sql = ReportLaunch::SummaryQuery() + QStringLiteral("WHERE Items.ID = %1 And Items.CollectionID = %2")

@@ -37,8 +37,8 @@ constexpr int kWidth = 6300;
 constexpr int kHeight = 7170;
 constexpr int kAmountLength = 14;
 
-using platform::ui::Place;
 using platform::ui::NewLabel;
+using platform::ui::Place;
 
 QLineEdit* AmountBox(QWidget* parent, const QString& name)
 {
@@ -318,7 +318,8 @@ void frmValuation::cmdApply_Click()
             m_valuation->SetValuationNotes(txtNotes->toPlainText());
 
         if (!ReadDate(dtValuationDate->text()).isValid()) {
-            Box(QStringLiteral("Input Error"), QStringLiteral("Valuation Date - Invalid date format."), false, false, true);
+            Box(QStringLiteral("Input Error"), QStringLiteral("Valuation Date - Invalid date format."), false, false,
+                true);
             return;
         }
         const bool range = txtUpper->isEnabled();
@@ -327,20 +328,24 @@ void frmValuation::cmdApply_Click()
         if (range && !lower.isEmpty() && !upper.isEmpty()) {
             const auto low = ReadNumber(lower);
             const auto high = ReadNumber(upper);
-            if (platform::Currency::FromDouble(high.value_or(0.0)) < platform::Currency::FromDouble(low.value_or(0.0))) {
-                Box(QStringLiteral("Warning"), QStringLiteral("The upper valuation value cannot be less than the lower valuation value."),
-                    false, false, true);
+            if (platform::Currency::FromDouble(high.value_or(0.0)) <
+                platform::Currency::FromDouble(low.value_or(0.0))) {
+                Box(QStringLiteral("Warning"),
+                    QStringLiteral("The upper valuation value cannot be less than the lower valuation value."), false,
+                    false, true);
                 return;
             }
         }
         if (range && (lower.isEmpty() || upper.isEmpty())) {
-            Box(QStringLiteral("Warning"), QStringLiteral("Upper and lower valuations must be supplied."), false, false, true);
+            Box(QStringLiteral("Warning"), QStringLiteral("Upper and lower valuations must be supplied."), false, false,
+                true);
             return;
         }
         const QDate date = platform::FromStoredDate(m_valuation->ValuationDate());
         if (date.isValid() && date > platform::Today()) {
-            if (modGeneral::AnswerOf(Box(QStringLiteral("Warning"), QStringLiteral("The valuation date is in the future. Continue to save?"),
-                                         true, true, false)) != modGeneral::Answer::Yes) {
+            if (modGeneral::AnswerOf(Box(QStringLiteral("Warning"),
+                                         QStringLiteral("The valuation date is in the future. Continue to save?"), true,
+                                         true, false)) != modGeneral::Answer::Yes) {
                 cmdApply->setEnabled(false);
                 return;
             }
@@ -352,10 +357,11 @@ void frmValuation::cmdApply_Click()
             for (qint32 i = 1; i <= stored.Count(); ++i) {
                 const QDate other = platform::FromStoredDate(stored.Item(i)->ValuationDate());
                 if (other.isValid() && date.isValid() && other > date) {
-                    if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"),
-                                                 QStringLiteral("Other valuations have a date more recent than the specified "
-                                                                "present valuation. Continue to save?"),
-                                                 true, true, false)) != modGeneral::Answer::Yes) {
+                    if (modGeneral::AnswerOf(
+                            Box(QStringLiteral("Confirmation"),
+                                QStringLiteral("Other valuations have a date more recent than the specified "
+                                               "present valuation. Continue to save?"),
+                                true, true, false)) != modGeneral::Answer::Yes) {
                         cmdApply->setEnabled(false);
                         return;
                     }

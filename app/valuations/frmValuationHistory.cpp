@@ -12,12 +12,12 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralAnswer.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "tools/CVZInputBox.h"
 #include "valuations/ReportLaunch.h"
@@ -39,8 +39,8 @@ namespace {
 constexpr int kWidth = 8640;
 constexpr int kHeight = 7560;
 
-using platform::ui::Place;
 using platform::ui::NewButton;
+using platform::ui::Place;
 
 void ReportFailure(const QString& procedure, const std::exception& e)
 {
@@ -56,7 +56,8 @@ frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::
     setObjectName(QStringLiteral("frmValuationHistory"));
     setWindowTitle(QStringLiteral("Valuation History"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
-    const QStringList columns = {QStringLiteral("Ref."), QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Amount")};
+    const QStringList columns = {QStringLiteral("Ref."), QStringLiteral("Date"), QStringLiteral("Type"),
+                                 QStringLiteral("Amount")};
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
@@ -164,8 +165,8 @@ void frmValuationHistory::PopulateValuationHistory()
         valuations.LoadForPennet(m_pennet->ID());
         for (qint32 i = 1; i <= valuations.Count(); ++i) {
             const auto v = valuations.Item(i);
-            const QString amount =
-                v->IsRange() ? Money(v->Amount()) + QStringLiteral(" - ") + Money(v->AmountUpper()) : Money(v->Amount());
+            const QString amount = v->IsRange() ? Money(v->Amount()) + QStringLiteral(" - ") + Money(v->AmountUpper())
+                                                : Money(v->Amount());
             QTreeWidgetItem* row = AddRow(lstHistory, QStringLiteral("V%1").arg(v->ID()),
                                           {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()),
                                            TypeName(v->ValuationType()), amount});
@@ -251,7 +252,8 @@ void frmValuationHistory::cmdValuationRemove_Click()
         const bool variance = valuation.ValuationType() == 9999;
         const QString question = variance ? QStringLiteral("Are you sure you wish to remove this variance entry?")
                                           : QStringLiteral("Are you sure you wish to remove this valuation?");
-        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) != modGeneral::Answer::Yes)
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) !=
+            modGeneral::Answer::Yes)
             return;
         const qint32 id = valuation.ID();
         {
@@ -260,8 +262,8 @@ void frmValuationHistory::cmdValuationRemove_Click()
             valuation.Delete();
             valuation.ApplyEdit();
             if (!variance)
-                modDatabase::SharedConnection()->Execute(QStringLiteral("DELETE FROM ValuationHistory WHERE VarianceReference = ?"),
-                                                         {id});
+                modDatabase::SharedConnection()->Execute(
+                    QStringLiteral("DELETE FROM ValuationHistory WHERE VarianceReference = ?"), {id});
             transaction.Commit();
         }
         PopulateValuationHistory();
@@ -274,19 +276,21 @@ void frmValuationHistory::cmdTypeAdd_Click()
 {
     try {
         const QString answer = CVZInputBox::Instance().VZInputBox(QStringLiteral("New Valuation Type"),
-                                                                  QStringLiteral("Enter a new valuation type:"), QString(),
-                                                                  FormColour(), false, 0);
+                                                                  QStringLiteral("Enter a new valuation type:"),
+                                                                  QString(), FormColour(), false, 0);
         if (answer == CVZInputBox::kCancelled || answer.isEmpty())
             return;
         // The name is stored to its first 50 characters: that is what must be new.
         const QString name = answer.left(kTypeNameLength);
         for (int i = 0; i < lstTypes->topLevelItemCount(); ++i) {
             if (lstTypes->topLevelItem(i)->text(0).toUpper() == name.toUpper()) {
-                Box(QStringLiteral("Information"), QStringLiteral("This valuation type already exists"), false, false, true);
+                Box(QStringLiteral("Information"), QStringLiteral("This valuation type already exists"), false, false,
+                    true);
                 return;
             }
         }
-        modDatabase::SharedConnection()->Execute(QStringLiteral("INSERT INTO ValuationTypes (Name) VALUES (?)"), {name});
+        modDatabase::SharedConnection()->Execute(QStringLiteral("INSERT INTO ValuationTypes (Name) VALUES (?)"),
+                                                 {name});
         PopulateValuationTypes();
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("cmdTypeAdd_Click"), e);
@@ -299,10 +303,12 @@ void frmValuationHistory::cmdTypeRemove_Click()
     if (key.isEmpty())
         return;
     try {
-        const QString question =
-            QStringLiteral("If you remove this valuation type all valuations with this type will be amended to a type of (none).") +
-            QStringLiteral("\r\n") + QStringLiteral("Are you sure you want to remove this valuation type?");
-        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) != modGeneral::Answer::Yes)
+        const QString question = QStringLiteral("If you remove this valuation type all valuations with this type will "
+                                                "be amended to a type of (none).") +
+                                 QStringLiteral("\r\n") +
+                                 QStringLiteral("Are you sure you want to remove this valuation type?");
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), question, true, true, false)) !=
+            modGeneral::Answer::Yes)
             return;
         const qint32 id = IdOfKey(key);
         {
@@ -325,8 +331,9 @@ void frmValuationHistory::cmdPrint_Click()
     try {
         platform::ui::Hourglass hourglass;
         QMap<QString, QString> captions;
-        auto rs = modDatabase::SharedConnection()->Query(QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
-                                                         {static_cast<qint64>(Session::Current().CurrentCollectionID)});
+        auto rs =
+            modDatabase::SharedConnection()->Query(QStringLiteral("SELECT * FROM Captions Where CollectionID = ?"),
+                                                   {static_cast<qint64>(Session::Current().CurrentCollectionID)});
         for (; !rs.Eof(); rs.MoveNext())
             captions.insert(rs.Field(QStringLiteral("FieldName")).toString(),
                             modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString());
@@ -339,7 +346,8 @@ void frmValuationHistory::cmdPrint_Click()
             report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle"))
                 .SetText(QStringLiteral("Railkeep - Valuation History"));
             if (captions.contains(QStringLiteral("GeneralNotes")))
-                report.Get<platform::report::TextControl>(QStringLiteral("lblNotes")).SetText(captions.value(QStringLiteral("GeneralNotes")));
+                report.Get<platform::report::TextControl>(QStringLiteral("lblNotes"))
+                    .SetText(captions.value(QStringLiteral("GeneralNotes")));
             if (captions.contains(QStringLiteral("InventoryNumber")))
                 report.Get<platform::report::TextControl>(QStringLiteral("lblInventoryNumber"))
                     .SetText(captions.value(QStringLiteral("InventoryNumber")));

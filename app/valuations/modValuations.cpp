@@ -37,8 +37,9 @@ std::optional<double> ReadNumber(const QString& text)
         negative = true;
         t = t.mid(1, t.size() - 2).trimmed();
     }
-    for (const QString& symbol : {locale.currencySymbol(QLocale::CurrencySymbol), locale.currencySymbol(QLocale::CurrencyIsoCode),
-                                  locale.currencySymbol(QLocale::CurrencyDisplayName)})
+    for (const QString& symbol :
+         {locale.currencySymbol(QLocale::CurrencySymbol), locale.currencySymbol(QLocale::CurrencyIsoCode),
+          locale.currencySymbol(QLocale::CurrencyDisplayName)})
         if (!symbol.isEmpty())
             t.remove(symbol);
     t.remove(locale.groupSeparator());
@@ -94,7 +95,8 @@ bool DateKeyFilter::eventFilter(QObject* watched, QEvent* event)
 
 void FilterDateKeys(QWidget* box) { box->installEventFilter(new DateKeyFilter(box)); }
 
-FocusOutWatcher::FocusOutWatcher(QWidget* watched, std::function<void()> left) : QObject(watched), m_left(std::move(left))
+FocusOutWatcher::FocusOutWatcher(QWidget* watched, std::function<void()> left)
+    : QObject(watched), m_left(std::move(left))
 {
     watched->installEventFilter(this);
 }

@@ -61,8 +61,8 @@ uscCostSchedule::uscCostSchedule(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("uscCostSchedule"));
     resize(ToPixels(8160), ToPixels(5040));
     lstCosts = ReportList(this, QStringLiteral("lstCosts"),
-                          {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Budget"), QStringLiteral("Actual"),
-                           QStringLiteral("Follow-Up")});
+                          {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Budget"),
+                           QStringLiteral("Actual"), QStringLiteral("Follow-Up")});
     Place(lstCosts, 0, 0, 8160, 3300);
     cmdAdd = new QPushButton(QStringLiteral("&Add"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
@@ -208,8 +208,9 @@ void uscCostSchedule::cmdRemove_Click()
     if (key.isEmpty())
         return;
     try {
-        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you want to remove this cost entry?"),
-                                     true, true, false)) != modGeneral::Answer::Yes)
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"),
+                                     QStringLiteral("Are you sure you want to remove this cost entry?"), true, true,
+                                     false)) != modGeneral::Answer::Yes)
             return;
         CCostSchedule entry;
         entry.Load(IdOfKey(key));

@@ -151,7 +151,8 @@ Figures Summarise(QList<double> samples)
 void PrintTable(const QString& heading, const QList<Row>& rows)
 {
     std::printf("\n%s\n\n", qPrintable(heading));
-    std::printf("| step | Railkeep min (ms) | Railkeep median (ms) | bare min (ms) | bare median (ms) | ratio of minimums | ratio of medians |\n");
+    std::printf("| step | Railkeep min (ms) | Railkeep median (ms) | bare min (ms) | bare median (ms) | ratio of "
+                "minimums | ratio of medians |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
     for (const Row& row : rows) {
         const Figures p = Summarise(row.program);
@@ -163,8 +164,9 @@ void PrintTable(const QString& heading, const QList<Row>& rows)
         const Figures b = Summarise(row.bare);
         auto ratio = [](double a, double b) { return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-"); };
         std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(row.step), qPrintable(Milliseconds(p.min)),
-                    qPrintable(Milliseconds(p.median)), qPrintable(Milliseconds(b.min)), qPrintable(Milliseconds(b.median)),
-                    qPrintable(ratio(p.min, b.min)), qPrintable(ratio(p.median, b.median)));
+                    qPrintable(Milliseconds(p.median)), qPrintable(Milliseconds(b.min)),
+                    qPrintable(Milliseconds(b.median)), qPrintable(ratio(p.min, b.min)),
+                    qPrintable(ratio(p.median, b.median)));
     }
     std::fflush(stdout);
 }

@@ -11,7 +11,12 @@ namespace platform {
 class Currency {
 public:
     constexpr Currency() = default;
-    static constexpr Currency FromRaw(qint64 tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
+    static constexpr Currency FromRaw(qint64 tenThousandths)
+    {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
     // Rounds to four decimals, halves to even, as the money conversion does.
     static Currency FromDouble(double value);
     // Reads "1234.5678", "-0.5", "12" exactly; nothing for text that is not a number.

@@ -8,8 +8,8 @@
 #include "platform/db/SqlCipherApi.h"
 
 #include <QFileInfo>
-#include <atomic>
 #include <QRegularExpression>
+#include <atomic>
 
 namespace platform::db {
 
@@ -176,7 +176,10 @@ void Connection::SetProvider(const QString& provider)
     m_provider = provider;
 }
 
-void Connection::SetProperty(const QString& name, const QVariant& value) { m_properties.insert(name.toCaseFolded(), value); }
+void Connection::SetProperty(const QString& name, const QVariant& value)
+{
+    m_properties.insert(name.toCaseFolded(), value);
+}
 
 void Connection::Open(const QString& connectionString, const QString&, const QString&, int)
 {
@@ -206,7 +209,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
     if (api.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(api.errmsg(db)) : QStringLiteral("The database file cannot be opened.");
+        const QString msg =
+            db ? QString::fromUtf8(api.errmsg(db)) : QStringLiteral("The database file cannot be opened.");
         if (db)
             api.close_v2(db);
         throw ComError(errors::kEngine, kEngineSource, msg);
@@ -346,7 +350,8 @@ RowWriter Connection::NewRow(const QString& table) { return RowWriter(*this, tab
 void Connection::BeginTrans()
 {
     RequireOpen();
-    const QByteArray sql = m_transactionLevel == 0 ? QByteArray("BEGIN") : "SAVEPOINT rk" + QByteArray::number(m_transactionLevel);
+    const QByteArray sql =
+        m_transactionLevel == 0 ? QByteArray("BEGIN") : "SAVEPOINT rk" + QByteArray::number(m_transactionLevel);
     if (Api().exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         ThrowEngine(m_db);
     ++m_transactionLevel;
@@ -356,7 +361,9 @@ void Connection::CommitTrans()
 {
     RequireOpen();
     if (m_transactionLevel == 0)
-        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+        throw ComError(
+            errors::kEngine, kEngineSource,
+            QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
     const int level = m_transactionLevel - 1;
     const QByteArray sql = level == 0 ? QByteArray("COMMIT") : "RELEASE rk" + QByteArray::number(level);
     if (Api().exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -368,10 +375,13 @@ void Connection::RollbackTrans()
 {
     RequireOpen();
     if (m_transactionLevel == 0)
-        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+        throw ComError(
+            errors::kEngine, kEngineSource,
+            QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
     const int level = m_transactionLevel - 1;
-    const QByteArray sql = level == 0 ? QByteArray("ROLLBACK")
-                                      : "ROLLBACK TO rk" + QByteArray::number(level) + "; RELEASE rk" + QByteArray::number(level);
+    const QByteArray sql =
+        level == 0 ? QByteArray("ROLLBACK")
+                   : "ROLLBACK TO rk" + QByteArray::number(level) + "; RELEASE rk" + QByteArray::number(level);
     m_transactionLevel = level;
     if (Api().exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         ThrowEngine(m_db);
@@ -393,8 +403,8 @@ QList<Connection::Column> Connection::TableColumns(const QString& table)
     if (it != m_columns.constEnd())
         return *it;
     QList<Column> columns;
-    const QVariant name = Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
-                                 {table});
+    const QVariant name = Scalar(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"), {table});
     if (name.isValid()) {
         QString quoted = name.toString();
         quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -413,8 +423,7 @@ Transaction::~Transaction()
     if (!m_done && m_connection.IsOpen()) {
         try {
             m_connection.RollbackTrans();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }
 

@@ -15,12 +15,12 @@ namespace platform::db {
 
 namespace errors {
 // Error numbers as the data access layer reports them.
-constexpr qint32 kEngine = static_cast<qint32>(0x80004005u);         // the engine's own failures
-constexpr qint32 kRowNotFound = static_cast<qint32>(0x80040E38u);    // update of a row that is gone
-constexpr qint32 kItemNotFound = static_cast<qint32>(0x800A0CC1u);   // 3265: no such field or name
+constexpr qint32 kEngine = static_cast<qint32>(0x80004005u);  // the engine's own failures
+constexpr qint32 kRowNotFound = static_cast<qint32>(0x80040E38u);  // update of a row that is gone
+constexpr qint32 kItemNotFound = static_cast<qint32>(0x800A0CC1u);  // 3265: no such field or name
 constexpr qint32 kNoCurrentRecord = static_cast<qint32>(0x800A0BCDu);  // 3021: BOF or EOF
-constexpr qint32 kObjectClosed = static_cast<qint32>(0x800A0E78u);   // 3704
-constexpr qint32 kObjectOpen = static_cast<qint32>(0x800A0E79u);     // 3705
+constexpr qint32 kObjectClosed = static_cast<qint32>(0x800A0E78u);  // 3704
+constexpr qint32 kObjectOpen = static_cast<qint32>(0x800A0E79u);  // 3705
 constexpr qint32 kProviderNotFound = static_cast<qint32>(0x800A0E7Au);  // 3706
 }  // namespace errors
 
@@ -50,8 +50,8 @@ public:
 
     // Opens the database file named by the connection string (a path, or
     // "Data Source=path"). Raises platform::ComError on any failure.
-    void Open(const QString& connectionString, const QString& userId = QString(),
-              const QString& password = QString(), int options = -1);
+    void Open(const QString& connectionString, const QString& userId = QString(), const QString& password = QString(),
+              int options = -1);
     void Close();
     ObjectState State() const { return m_db ? ObjectState::Open : ObjectState::Closed; }
     bool IsOpen() const { return m_db != nullptr; }

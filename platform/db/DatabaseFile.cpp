@@ -21,15 +21,17 @@ QString BooleanTriggers(const QString& table, const QString& column)
 {
     // Normalises after the row is written; compares with the stored form only,
     // so a value already -1 or 0 costs nothing.
-    const QString value = QStringLiteral(
-        "CASE WHEN typeof(NEW.[%1]) = 'text' THEN "
-        "(CASE WHEN lower(trim(NEW.[%1])) IN ('true','yes','on') THEN -1 "
-        "WHEN lower(trim(NEW.[%1])) IN ('false','no','off','') THEN 0 "
-        "WHEN CAST(NEW.[%1] AS REAL) <> 0 THEN -1 ELSE 0 END) "
-        "WHEN NEW.[%1] <> 0 THEN -1 ELSE 0 END").arg(column);
-    const QString when = QStringLiteral("NEW.[%1] IS NOT -1 AND NEW.[%1] IS NOT 0 AND NEW.[%1] IS NOT NULL").arg(column);
-    const QString body = QStringLiteral("FOR EACH ROW WHEN %1 BEGIN UPDATE [%2] SET [%3] = %4 WHERE rowid = NEW.rowid; END;\n")
-                             .arg(when, table, column, value);
+    const QString value = QStringLiteral("CASE WHEN typeof(NEW.[%1]) = 'text' THEN "
+                                         "(CASE WHEN lower(trim(NEW.[%1])) IN ('true','yes','on') THEN -1 "
+                                         "WHEN lower(trim(NEW.[%1])) IN ('false','no','off','') THEN 0 "
+                                         "WHEN CAST(NEW.[%1] AS REAL) <> 0 THEN -1 ELSE 0 END) "
+                                         "WHEN NEW.[%1] <> 0 THEN -1 ELSE 0 END")
+                              .arg(column);
+    const QString when =
+        QStringLiteral("NEW.[%1] IS NOT -1 AND NEW.[%1] IS NOT 0 AND NEW.[%1] IS NOT NULL").arg(column);
+    const QString body =
+        QStringLiteral("FOR EACH ROW WHEN %1 BEGIN UPDATE [%2] SET [%3] = %4 WHERE rowid = NEW.rowid; END;\n")
+            .arg(when, table, column, value);
     QString sql;
     sql += QStringLiteral("CREATE TRIGGER [bool_%1_%2_ins] AFTER INSERT ON [%1] ").arg(table, column) + body;
     sql += QStringLiteral("CREATE TRIGGER [bool_%1_%2_upd] AFTER UPDATE OF [%2] ON [%1] ").arg(table, column) + body;
@@ -40,7 +42,7 @@ QString BooleanTriggers(const QString& table, const QString& column)
 bool Writable(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st { };
     if (::stat(native.constData(), &st) != 0)
         return false;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
@@ -102,7 +104,8 @@ void CreateDatabaseFile(const QString& path, const QString& password, const QStr
     QStringList triggers;
     {
         sqlite3_stmt* tables = nullptr;
-        api.prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1, &tables, nullptr);
+        api.prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
+                       &tables, nullptr);
         QStringList names;
         while (tables && api.step(tables) == SQLITE_ROW)
             names.append(QString::fromUtf8(reinterpret_cast<const char*>(api.column_text(tables, 0))));
@@ -114,7 +117,8 @@ void CreateDatabaseFile(const QString& path, const QString& password, const QStr
             api.prepare_v2(db, q.constData(), -1, &info, nullptr);
             while (info && api.step(info) == SQLITE_ROW) {
                 const QString column = QString::fromUtf8(reinterpret_cast<const char*>(api.column_text(info, 1)));
-                const QString type = QString::fromUtf8(reinterpret_cast<const char*>(api.column_text(info, 2))).toUpper();
+                const QString type =
+                    QString::fromUtf8(reinterpret_cast<const char*>(api.column_text(info, 2))).toUpper();
                 if (type.contains(QLatin1String("BOOL")))
                     triggers.append(BooleanTriggers(table, column));
             }

@@ -23,7 +23,8 @@ QList<Token> Tokenize(const QString& s)
         const QChar c = s.at(i);
         qsizetype j = i + 1;
         if (c.isSpace()) {
-            while (j < n && s.at(j).isSpace()) ++j;
+            while (j < n && s.at(j).isSpace())
+                ++j;
             out.append({Kind::Space, s.mid(i, j - i)});
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             QString body;
@@ -43,14 +44,18 @@ QList<Token> Tokenize(const QString& s)
             quoted.replace(QLatin1String("'"), QLatin1String("''"));
             out.append({Kind::String, QLatin1Char('\'') + quoted + QLatin1Char('\'')});
         } else if (c == QLatin1Char('[')) {
-            while (j < n && s.at(j) != QLatin1Char(']')) ++j;
-            if (j < n) ++j;
+            while (j < n && s.at(j) != QLatin1Char(']'))
+                ++j;
+            if (j < n)
+                ++j;
             out.append({Kind::Bracket, s.mid(i, j - i)});
         } else if (c.isLetter() || c == QLatin1Char('_')) {
-            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_') || s.at(j) == QLatin1Char('$'))) ++j;
+            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_') || s.at(j) == QLatin1Char('$')))
+                ++j;
             out.append({Kind::Word, s.mid(i, j - i)});
         } else if (c.isDigit()) {
-            while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.'))) ++j;
+            while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.')))
+                ++j;
             out.append({Kind::Number, s.mid(i, j - i)});
         } else if (c == QLatin1Char('?')) {
             out.append({Kind::Param, QStringLiteral("?")});
@@ -101,9 +106,14 @@ void AliasSingleView(QList<Token>& t, const std::function<bool(const QString&)>&
     int depth = 0;
     qsizetype from = -1;
     for (qsizetype k = 0; k < t.size(); ++k) {
-        if (IsPunct(t[k], '(')) ++depth;
-        else if (IsPunct(t[k], ')')) --depth;
-        else if (depth == 0 && IsWord(t[k], "FROM")) { from = k; break; }
+        if (IsPunct(t[k], '('))
+            ++depth;
+        else if (IsPunct(t[k], ')'))
+            --depth;
+        else if (depth == 0 && IsWord(t[k], "FROM")) {
+            from = k;
+            break;
+        }
     }
     if (from < 0)
         return;
@@ -144,14 +154,19 @@ QString TranslateJet(const QString& sql, const std::function<bool(const QString&
     int depth = 0;
     for (qsizetype k = 0; k < t.size(); ++k) {
         Token& tok = t[k];
-        if (IsPunct(tok, '(')) { ++depth; continue; }
-        if (IsPunct(tok, ')')) { --depth; continue; }
+        if (IsPunct(tok, '(')) {
+            ++depth;
+            continue;
+        }
+        if (IsPunct(tok, ')')) {
+            --depth;
+            continue;
+        }
         if (tok.kind == Kind::Word) {
             const qsizetype prev = PrevSolid(t, k - 1);
             const bool qualified = prev >= 0 && IsPunct(t[prev], '.');
             const qsizetype next = NextSolid(t, k + 1);
-            if (!qualified && (IsWord(tok, "TRUE") || IsWord(tok, "FALSE")) &&
-                !(next >= 0 && IsPunct(t[next], '.'))) {
+            if (!qualified && (IsWord(tok, "TRUE") || IsWord(tok, "FALSE")) && !(next >= 0 && IsPunct(t[next], '.'))) {
                 tok = Token{Kind::Number, IsWord(tok, "TRUE") ? QStringLiteral("-1") : QStringLiteral("0")};
             } else if (!qualified && IsWord(tok, "ISNULL") && next >= 0 && IsPunct(t[next], '(')) {
                 tok.text = QStringLiteral("jet_isnull");

@@ -46,8 +46,10 @@ int AsciiCompare(const void* pa, int na, const void* pb, int nb)
     const int n = std::min(na, nb);
     for (int i = 0; i < n; ++i) {
         unsigned char ca = a[i], cb = b[i];
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 32;
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 32;
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -95,12 +97,16 @@ bool Truthy(sqlite3_value* v)
 {
     const auto& api = Engine();
     switch (api.value_type(v)) {
-    case SQLITE_NULL: return false;
-    case SQLITE_INTEGER: return api.value_int64(v) != 0;
-    case SQLITE_FLOAT: return api.value_double(v) != 0.0;
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        return api.value_int64(v) != 0;
+    case SQLITE_FLOAT:
+        return api.value_double(v) != 0.0;
     default: {
         const QString t = ValueText(v).trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
         bool ok = false;
         const double d = t.toDouble(&ok);
         return ok && d != 0.0;
@@ -193,11 +199,16 @@ bool RegisterJetFunctions(sqlite3* db, const SqlCipherApi& api, QString* error)
     g_api = &api;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = api.create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollationCallback, nullptr);
-    if (rc == SQLITE_OK) rc = api.create_function_v2(db, "like", 2, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = api.create_function_v2(db, "like", 3, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = api.create_function_v2(db, "iif", 3, det, nullptr, IIfFunction, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = api.create_function_v2(db, "jet_isnull", 1, det, nullptr, IsNullFunction, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = api.create_function_v2(db, "ccur", 1, det, nullptr, CCurFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = api.create_function_v2(db, "like", 2, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = api.create_function_v2(db, "like", 3, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = api.create_function_v2(db, "iif", 3, det, nullptr, IIfFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = api.create_function_v2(db, "jet_isnull", 1, det, nullptr, IsNullFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = api.create_function_v2(db, "ccur", 1, det, nullptr, CCurFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && error)
         *error = QString::fromUtf8(api.errmsg(db));
     return rc == SQLITE_OK;

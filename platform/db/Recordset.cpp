@@ -15,7 +15,8 @@ namespace {
 
 bool Recordset::Eof() const
 {
-    if (!m_data) ThrowClosed();
+    if (!m_data)
+        ThrowClosed();
     return m_row >= m_data->rows.size();
 }
 
@@ -30,26 +31,26 @@ void Recordset::MoveNext()
 
 int Recordset::RecordCount() const
 {
-    if (!m_data) ThrowClosed();
+    if (!m_data)
+        ThrowClosed();
     return static_cast<int>(m_data->rows.size());
 }
 
 int Recordset::FieldCount() const
 {
-    if (!m_data) ThrowClosed();
+    if (!m_data)
+        ThrowClosed();
     return static_cast<int>(m_data->names.size());
 }
 
 QString Recordset::FieldName(int index) const
 {
-    if (!m_data) ThrowClosed();
+    if (!m_data)
+        ThrowClosed();
     return m_data->names.value(index);
 }
 
-bool Recordset::HasField(const QString& name) const
-{
-    return m_data && m_data->index.contains(name.toCaseFolded());
-}
+bool Recordset::HasField(const QString& name) const { return m_data && m_data->index.contains(name.toCaseFolded()); }
 
 const QList<QVariant>& Recordset::CurrentRow() const
 {
@@ -62,20 +63,24 @@ const QList<QVariant>& Recordset::CurrentRow() const
 
 QVariant Recordset::Field(const QString& name) const
 {
-    if (!m_data) ThrowClosed();
+    if (!m_data)
+        ThrowClosed();
     auto it = m_data->index.constFind(name.toCaseFolded());
     if (it == m_data->index.constEnd())
-        throw ComError(errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
-                       QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw ComError(
+            errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     return CurrentRow()[*it];
 }
 
 QVariant Recordset::Field(int index) const
 {
-    if (!m_data) ThrowClosed();
+    if (!m_data)
+        ThrowClosed();
     if (index < 0 || index >= m_data->names.size())
-        throw ComError(errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
-                       QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw ComError(
+            errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     return CurrentRow()[index];
 }
 

@@ -18,7 +18,11 @@ public:
     Recordset() = default;
 
     bool IsOpen() const { return m_data != nullptr; }
-    void Close() { m_data.reset(); m_row = 0; }
+    void Close()
+    {
+        m_data.reset();
+        m_row = 0;
+    }
 
     bool Eof() const;
     void MoveNext();
@@ -38,7 +42,7 @@ public:
         QHash<QString, int> index;  // folded name -> first column with that name
         QList<QList<QVariant>> rows;
     };
-    explicit Recordset(std::shared_ptr<Data> data) : m_data(std::move(data)) {}
+    explicit Recordset(std::shared_ptr<Data> data) : m_data(std::move(data)) { }
 
 private:
     const QList<QVariant>& CurrentRow() const;

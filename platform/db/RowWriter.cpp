@@ -15,11 +15,15 @@ RowWriter::RowWriter(Connection& connection, QString table, qint64 id, bool isNe
 {
     const auto columns = connection.TableColumns(table);
     if (columns.isEmpty())
-        throw ComError(errors::kEngine, kEngineSource,
-                       QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(table));
+        throw ComError(
+            errors::kEngine, kEngineSource,
+            QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.").arg(table));
     // The table's own spelling, as the schema declares it.
-    m_table = connection.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
-                                {table}).toString();
+    m_table =
+        connection
+            .Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                    {table})
+            .toString();
     for (const auto& c : columns)
         m_declared.insert(c.name.toCaseFolded(), c.name);
     if (isNew) {
@@ -38,8 +42,9 @@ QString RowWriter::CheckedColumn(const QString& column) const
 {
     auto it = m_declared.constFind(column.toCaseFolded());
     if (it == m_declared.constEnd())
-        throw ComError(errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
-                       QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw ComError(
+            errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     return *it;
 }
 
@@ -61,8 +66,10 @@ void RowWriter::Set(const QString& column, const QVariant& value)
 qint64 RowWriter::Update()
 {
     if (!m_isNew && !m_exists)
-        throw ComError(errors::kRowNotFound, kEngineSource,
-                       QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+        throw ComError(
+            errors::kRowNotFound, kEngineSource,
+            QStringLiteral(
+                "Row cannot be located for updating. Some values may have been changed since it was last read."));
     QVariantList params;
     if (m_isNew) {
         QStringList names, marks;
@@ -71,10 +78,10 @@ qint64 RowWriter::Update()
             marks.append(QStringLiteral("?"));
             params.append(m_setValues.value(c));
         }
-        const QString sql = names.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Bracketed(m_table))
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(Bracketed(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Bracketed(m_table))
+                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(Bracketed(m_table), names.join(QStringLiteral(", ")),
+                                                       marks.join(QStringLiteral(", ")));
         m_connection->Execute(sql, params);
         m_id = Api().last_insert_rowid(m_connection->Handle());
         m_isNew = false;
@@ -87,17 +94,23 @@ qint64 RowWriter::Update()
                 params.append(m_setValues.value(c));
             }
             params.append(m_id);
-            const qint64 changed = m_connection->Execute(
-                QStringLiteral("UPDATE %1 SET %2 WHERE [ID] = ?").arg(Bracketed(m_table), sets.join(QStringLiteral(", "))), params);
+            const qint64 changed = m_connection->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE [ID] = ?")
+                                                             .arg(Bracketed(m_table), sets.join(QStringLiteral(", "))),
+                                                         params);
             if (changed == 0) {
                 m_exists = false;
                 throw ComError(errors::kRowNotFound, kEngineSource,
-                               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+                               QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                              "since it was last read."));
             }
-        } else if (!m_connection->Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE [ID] = ?").arg(Bracketed(m_table)), {m_id}).isValid()) {
+        } else if (!m_connection
+                        ->Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE [ID] = ?").arg(Bracketed(m_table)), {m_id})
+                        .isValid()) {
             m_exists = false;
-            throw ComError(errors::kRowNotFound, kEngineSource,
-                           QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+            throw ComError(
+                errors::kRowNotFound, kEngineSource,
+                QStringLiteral(
+                    "Row cannot be located for updating. Some values may have been changed since it was last read."));
         }
     }
     m_setOrder.clear();

@@ -38,10 +38,10 @@ private:
     qint64 m_id = 0;
     bool m_isNew = false;
     bool m_exists = false;
-    QHash<QString, QVariant> m_values;     // folded column -> value
-    QStringList m_setOrder;                // declared names of the columns set
+    QHash<QString, QVariant> m_values;  // folded column -> value
+    QStringList m_setOrder;  // declared names of the columns set
     QHash<QString, QVariant> m_setValues;  // declared name -> value
-    QHash<QString, QString> m_declared;    // folded -> declared column name
+    QHash<QString, QString> m_declared;  // folded -> declared column name
 };
 
 }  // namespace platform::db

@@ -40,31 +40,31 @@ Loaded Load()
         return l;
     }
     SqlCipherApi& a = l.api;
-    bool ok = Resolve(h, "sqlite3_open_v2", a.open_v2) && Resolve(h, "sqlite3_close_v2", a.close_v2) &&
-              Resolve(h, "sqlite3_key", a.key) && Resolve(h, "sqlite3_exec", a.exec) &&
-              Resolve(h, "sqlite3_free", a.free) && Resolve(h, "sqlite3_errmsg", a.errmsg) &&
-              Resolve(h, "sqlite3_extended_errcode", a.extended_errcode) &&
-              Resolve(h, "sqlite3_busy_timeout", a.busy_timeout) && Resolve(h, "sqlite3_changes", a.changes) &&
-              Resolve(h, "sqlite3_last_insert_rowid", a.last_insert_rowid) &&
-              Resolve(h, "sqlite3_get_autocommit", a.get_autocommit) &&
-              Resolve(h, "sqlite3_prepare_v2", a.prepare_v2) && Resolve(h, "sqlite3_step", a.step) &&
-              Resolve(h, "sqlite3_finalize", a.finalize) && Resolve(h, "sqlite3_bind_null", a.bind_null) &&
-              Resolve(h, "sqlite3_bind_int64", a.bind_int64) && Resolve(h, "sqlite3_bind_double", a.bind_double) &&
-              Resolve(h, "sqlite3_bind_text", a.bind_text) && Resolve(h, "sqlite3_bind_blob", a.bind_blob) &&
-              Resolve(h, "sqlite3_bind_parameter_count", a.bind_parameter_count) &&
-              Resolve(h, "sqlite3_column_count", a.column_count) && Resolve(h, "sqlite3_column_name", a.column_name) &&
-              Resolve(h, "sqlite3_column_decltype", a.column_decltype) &&
-              Resolve(h, "sqlite3_column_type", a.column_type) && Resolve(h, "sqlite3_column_int64", a.column_int64) &&
-              Resolve(h, "sqlite3_column_double", a.column_double) && Resolve(h, "sqlite3_column_text", a.column_text) &&
-              Resolve(h, "sqlite3_column_blob", a.column_blob) && Resolve(h, "sqlite3_column_bytes", a.column_bytes) &&
-              Resolve(h, "sqlite3_create_function_v2", a.create_function_v2) &&
-              Resolve(h, "sqlite3_create_collation_v2", a.create_collation_v2) &&
-              Resolve(h, "sqlite3_value_type", a.value_type) && Resolve(h, "sqlite3_value_int64", a.value_int64) &&
-              Resolve(h, "sqlite3_value_double", a.value_double) && Resolve(h, "sqlite3_value_text", a.value_text) &&
-              Resolve(h, "sqlite3_value_bytes", a.value_bytes) && Resolve(h, "sqlite3_result_null", a.result_null) &&
-              Resolve(h, "sqlite3_result_int64", a.result_int64) &&
-              Resolve(h, "sqlite3_result_double", a.result_double) && Resolve(h, "sqlite3_result_text", a.result_text) &&
-              Resolve(h, "sqlite3_result_value", a.result_value) && Resolve(h, "sqlite3_result_error", a.result_error);
+    bool ok =
+        Resolve(h, "sqlite3_open_v2", a.open_v2) && Resolve(h, "sqlite3_close_v2", a.close_v2) &&
+        Resolve(h, "sqlite3_key", a.key) && Resolve(h, "sqlite3_exec", a.exec) && Resolve(h, "sqlite3_free", a.free) &&
+        Resolve(h, "sqlite3_errmsg", a.errmsg) && Resolve(h, "sqlite3_extended_errcode", a.extended_errcode) &&
+        Resolve(h, "sqlite3_busy_timeout", a.busy_timeout) && Resolve(h, "sqlite3_changes", a.changes) &&
+        Resolve(h, "sqlite3_last_insert_rowid", a.last_insert_rowid) &&
+        Resolve(h, "sqlite3_get_autocommit", a.get_autocommit) && Resolve(h, "sqlite3_prepare_v2", a.prepare_v2) &&
+        Resolve(h, "sqlite3_step", a.step) && Resolve(h, "sqlite3_finalize", a.finalize) &&
+        Resolve(h, "sqlite3_bind_null", a.bind_null) && Resolve(h, "sqlite3_bind_int64", a.bind_int64) &&
+        Resolve(h, "sqlite3_bind_double", a.bind_double) && Resolve(h, "sqlite3_bind_text", a.bind_text) &&
+        Resolve(h, "sqlite3_bind_blob", a.bind_blob) &&
+        Resolve(h, "sqlite3_bind_parameter_count", a.bind_parameter_count) &&
+        Resolve(h, "sqlite3_column_count", a.column_count) && Resolve(h, "sqlite3_column_name", a.column_name) &&
+        Resolve(h, "sqlite3_column_decltype", a.column_decltype) && Resolve(h, "sqlite3_column_type", a.column_type) &&
+        Resolve(h, "sqlite3_column_int64", a.column_int64) && Resolve(h, "sqlite3_column_double", a.column_double) &&
+        Resolve(h, "sqlite3_column_text", a.column_text) && Resolve(h, "sqlite3_column_blob", a.column_blob) &&
+        Resolve(h, "sqlite3_column_bytes", a.column_bytes) &&
+        Resolve(h, "sqlite3_create_function_v2", a.create_function_v2) &&
+        Resolve(h, "sqlite3_create_collation_v2", a.create_collation_v2) &&
+        Resolve(h, "sqlite3_value_type", a.value_type) && Resolve(h, "sqlite3_value_int64", a.value_int64) &&
+        Resolve(h, "sqlite3_value_double", a.value_double) && Resolve(h, "sqlite3_value_text", a.value_text) &&
+        Resolve(h, "sqlite3_value_bytes", a.value_bytes) && Resolve(h, "sqlite3_result_null", a.result_null) &&
+        Resolve(h, "sqlite3_result_int64", a.result_int64) && Resolve(h, "sqlite3_result_double", a.result_double) &&
+        Resolve(h, "sqlite3_result_text", a.result_text) && Resolve(h, "sqlite3_result_value", a.result_value) &&
+        Resolve(h, "sqlite3_result_error", a.result_error);
     if (!ok) {
         l.error = QStringLiteral("The encrypted database library lacks a required entry point.");
         dlclose(h);
@@ -80,8 +80,9 @@ const SqlCipherApi& Api()
 {
     static const Loaded loaded = Load();
     if (!loaded.error.isEmpty())
-        throw ComError(3706, QStringLiteral("ADODB.Connection"),
-                       QStringLiteral("Provider cannot be found. It may not be properly installed. (%1)").arg(loaded.error));
+        throw ComError(
+            3706, QStringLiteral("ADODB.Connection"),
+            QStringLiteral("Provider cannot be found. It may not be properly installed. (%1)").arg(loaded.error));
     return loaded.api;
 }
 

@@ -39,12 +39,11 @@ struct SqlCipherApi {
     const void* (*column_blob)(sqlite3_stmt*, int);
     int (*column_bytes)(sqlite3_stmt*, int);
 
-    int (*create_function_v2)(sqlite3*, const char*, int, int, void*,
-                              void (*)(sqlite3_context*, int, sqlite3_value**),
-                              void (*)(sqlite3_context*, int, sqlite3_value**),
-                              void (*)(sqlite3_context*), void (*)(void*));
-    int (*create_collation_v2)(sqlite3*, const char*, int, void*,
-                               int (*)(void*, int, const void*, int, const void*), void (*)(void*));
+    int (*create_function_v2)(sqlite3*, const char*, int, int, void*, void (*)(sqlite3_context*, int, sqlite3_value**),
+                              void (*)(sqlite3_context*, int, sqlite3_value**), void (*)(sqlite3_context*),
+                              void (*)(void*));
+    int (*create_collation_v2)(sqlite3*, const char*, int, void*, int (*)(void*, int, const void*, int, const void*),
+                               void (*)(void*));
     int (*value_type)(sqlite3_value*);
     sqlite3_int64 (*value_int64)(sqlite3_value*);
     double (*value_double)(sqlite3_value*);

@@ -14,10 +14,7 @@ namespace {
 
 const QString kSource = QStringLiteral("Railkeep.HTMLBrowser");
 
-QUrl WithoutFragment(const QUrl& url)
-{
-    return url.adjusted(QUrl::RemoveFragment);
-}
+QUrl WithoutFragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); }
 
 }  // namespace
 
@@ -43,8 +40,7 @@ QString Frame::Path() const
     if (!m_parent)
         return {};
     const QString above = m_parent->Path();
-    return above.isEmpty() ? QString::number(m_index)
-                           : above + QLatin1Char('.') + QString::number(m_index);
+    return above.isEmpty() ? QString::number(m_index) : above + QLatin1Char('.') + QString::number(m_index);
 }
 
 Frame* Frame::Child(int index) const
@@ -89,12 +85,10 @@ void Frame::Load(const QUrl& url)
     if (url.isLocalFile()) {
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::ReadOnly))
-            throw ComError(errors::PathNotFound, kSource,
-                           QStringLiteral("Path not found: %1").arg(url.toLocalFile()));
+            throw ComError(errors::PathNotFound, kSource, QStringLiteral("Path not found: %1").arg(url.toLocalFile()));
         html = QString::fromUtf8(file.readAll());
     } else if (url.scheme() != QLatin1String("about")) {
-        throw ComError(errors::PathNotFound, kSource,
-                       QStringLiteral("Path not found: %1").arg(url.toString()));
+        throw ComError(errors::PathNotFound, kSource, QStringLiteral("Path not found: %1").arg(url.toString()));
     }
 
     m_complete = false;
@@ -121,8 +115,7 @@ void Frame::Load(const QUrl& url)
         if (el->Is("frame") || el->Is("iframe"))
             frameElements.push_back(el);
     for (size_t i = 0; i < frameElements.size(); ++i)
-        m_frames.push_back(std::make_unique<Frame>(m_browser, this, static_cast<int>(i),
-                                                   frameElements[i]->Name()));
+        m_frames.push_back(std::make_unique<Frame>(m_browser, this, static_cast<int>(i), frameElements[i]->Name()));
     for (size_t i = 0; i < frameElements.size(); ++i) {
         const QString src = frameElements[i]->Attribute(QStringLiteral("src")).trimmed();
         if (!src.isEmpty())
@@ -158,10 +151,7 @@ bool Frame::FollowLink(const ElementPtr& link)
 
 // ---- Browser -----------------------------------------------------------------
 
-Browser::Browser(QObject* parent)
-    : QObject(parent), m_top(std::make_unique<Frame>(*this, nullptr, 0, QString()))
-{
-}
+Browser::Browser(QObject* parent) : QObject(parent), m_top(std::make_unique<Frame>(*this, nullptr, 0, QString())) { }
 
 Browser::~Browser() = default;
 
@@ -185,15 +175,11 @@ DocumentPtr Browser::DocumentAt(const QString& path) const
     Frame* frame = FrameAt(path);
     if (!frame)
         throw ComError(errors::ObjectNotSet, kSource,
-                       QStringLiteral("Object variable or With block variable not set (no frame %1)")
-                           .arg(path));
+                       QStringLiteral("Object variable or With block variable not set (no frame %1)").arg(path));
     return frame->Doc();
 }
 
-bool Browser::NavigateToFile(const QString& path)
-{
-    return m_top->Navigate(QUrl::fromLocalFile(path), path);
-}
+bool Browser::NavigateToFile(const QString& path) { return m_top->Navigate(QUrl::fromLocalFile(path), path); }
 
 bool Browser::ApplyViewEvent(const ViewEvent& event)
 {
@@ -274,9 +260,8 @@ bool Typable(const Element& el)
     if (!el.Is("input"))
         return false;
     const QString type = el.Type();
-    return type != QLatin1String("checkbox") && type != QLatin1String("radio") &&
-           type != QLatin1String("button") && type != QLatin1String("submit") &&
-           type != QLatin1String("image") && type != QLatin1String("hidden");
+    return type != QLatin1String("checkbox") && type != QLatin1String("radio") && type != QLatin1String("button") &&
+           type != QLatin1String("submit") && type != QLatin1String("image") && type != QLatin1String("hidden");
 }
 
 void MoveFocus(Document& doc, const ElementPtr& to)
@@ -293,10 +278,7 @@ void MoveFocus(Document& doc, const ElementPtr& to)
 
 }  // namespace
 
-void Focus(const ElementPtr& element)
-{
-    MoveFocus(*DocOf(element), element);
-}
+void Focus(const ElementPtr& element) { MoveFocus(*DocOf(element), element); }
 
 void Type(const ElementPtr& element, const QString& text)
 {

@@ -55,8 +55,8 @@ public:
     Browser& OwnerBrowser() const { return m_browser; }
     Frame* Parent() const { return m_parent; }
     int Index() const { return m_index; }
-    QString Path() const;                  // "" for the top, "1.1" ...
-    const QString& Name() const { return m_name; }   // the FRAME element's name
+    QString Path() const;  // "" for the top, "1.1" ...
+    const QString& Name() const { return m_name; }  // the FRAME element's name
     const QUrl& Url() const { return m_url; }
     // The frame's document: an empty one until a page has loaded.
     const DocumentPtr& Doc() const { return m_document; }
@@ -74,8 +74,7 @@ public:
     // document-complete; any other loads the file, then the frames it
     // declares, each raising document-complete, then this frame's. Returns
     // false when cancelled. A page file that is missing raises error 76.
-    bool Navigate(const QUrl& url, const QString& href = QString(),
-                  const ElementPtr& source = nullptr);
+    bool Navigate(const QUrl& url, const QString& href = QString(), const ElementPtr& source = nullptr);
     // Follows a link of this frame's document in the frame its target names.
     bool FollowLink(const ElementPtr& link);
 
@@ -99,15 +98,15 @@ private:
 // given by their place among all elements of the frame's document; the id
 // travels along as a check.
 struct ViewEvent {
-    QString frame;            // frame path
-    int generation = 0;       // the frame's document the view showed
-    QString type;             // mousedown click keyup input change focusin focusout
+    QString frame;  // frame path
+    int generation = 0;  // the frame's document the view showed
+    QString type;  // mousedown click keyup input change focusin focusout
     int target = -1;
     QString targetId;
     std::optional<QString> value;
     std::optional<bool> checked;
     std::optional<int> selectedIndex;
-    int active = -1;          // the focused element afterwards, -1 for none
+    int active = -1;  // the focused element afterwards, -1 for none
 };
 
 class Browser : public QObject {

@@ -87,21 +87,19 @@ GumboTag ContextTag(const QString& name)
 
 bool IsVoid(const QString& name)
 {
-    static const QStringList kVoid = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("basefont"),
-        QStringLiteral("bgsound"), QStringLiteral("br"), QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("frame"), QStringLiteral("hr"),
-        QStringLiteral("img"), QStringLiteral("input"), QStringLiteral("keygen"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("param"),
-        QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("wbr")};
+    static const QStringList kVoid = {QStringLiteral("area"),    QStringLiteral("base"),  QStringLiteral("basefont"),
+                                      QStringLiteral("bgsound"), QStringLiteral("br"),    QStringLiteral("col"),
+                                      QStringLiteral("embed"),   QStringLiteral("frame"), QStringLiteral("hr"),
+                                      QStringLiteral("img"),     QStringLiteral("input"), QStringLiteral("keygen"),
+                                      QStringLiteral("link"),    QStringLiteral("meta"),  QStringLiteral("param"),
+                                      QStringLiteral("source"),  QStringLiteral("track"), QStringLiteral("wbr")};
     return kVoid.contains(name);
 }
 
 bool IsRawText(const QString& name)
 {
-    return name == QLatin1String("script") || name == QLatin1String("style") ||
-           name == QLatin1String("xmp") || name == QLatin1String("iframe") ||
-           name == QLatin1String("noembed") || name == QLatin1String("noframes") ||
+    return name == QLatin1String("script") || name == QLatin1String("style") || name == QLatin1String("xmp") ||
+           name == QLatin1String("iframe") || name == QLatin1String("noembed") || name == QLatin1String("noframes") ||
            name == QLatin1String("plaintext");
 }
 
@@ -110,12 +108,18 @@ QString EscapeText(const QString& text, bool attribute)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (c == QLatin1Char('&')) out += QLatin1String("&amp;");
-        else if (c == QChar(0xA0)) out += QLatin1String("&nbsp;");
-        else if (attribute && c == QLatin1Char('"')) out += QLatin1String("&quot;");
-        else if (!attribute && c == QLatin1Char('<')) out += QLatin1String("&lt;");
-        else if (!attribute && c == QLatin1Char('>')) out += QLatin1String("&gt;");
-        else out += c;
+        if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QChar(0xA0))
+            out += QLatin1String("&nbsp;");
+        else if (attribute && c == QLatin1Char('"'))
+            out += QLatin1String("&quot;");
+        else if (!attribute && c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (!attribute && c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else
+            out += c;
     }
     return out;
 }
@@ -155,8 +159,7 @@ void SerializeNode(const Node& node, const Node::AttributeRewriter& rewrite, QSt
     out += QLatin1Char('<') + el.LocalName();
     for (const auto& [name, value] : el.Attributes()) {
         const QString written = rewrite ? rewrite(el, name, value) : value;
-        out += QLatin1Char(' ') + name + QLatin1String("=\"") + EscapeText(written, true) +
-               QLatin1Char('"');
+        out += QLatin1Char(' ') + name + QLatin1String("=\"") + EscapeText(written, true) + QLatin1Char('"');
     }
     out += QLatin1Char('>');
     if (IsVoid(el.LocalName()))
@@ -249,8 +252,7 @@ std::vector<std::pair<QString, QString>> ParseStyle(const QString& style)
         const int colon = declaration.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
-        out.emplace_back(declaration.left(colon).trimmed().toLower(),
-                         declaration.mid(colon + 1).trimmed());
+        out.emplace_back(declaration.left(colon).trimmed().toLower(), declaration.mid(colon + 1).trimmed());
     }
     return out;
 }
@@ -260,20 +262,26 @@ std::vector<std::pair<QString, QString>> ParseStyle(const QString& style)
 QString EventName(EventType type)
 {
     switch (type) {
-    case EventType::Click: return QStringLiteral("click");
-    case EventType::KeyUp: return QStringLiteral("keyup");
-    case EventType::Blur: return QStringLiteral("blur");
-    case EventType::Change: return QStringLiteral("change");
-    case EventType::MouseDown: return QStringLiteral("mousedown");
-    case EventType::Input: return QStringLiteral("input");
+    case EventType::Click:
+        return QStringLiteral("click");
+    case EventType::KeyUp:
+        return QStringLiteral("keyup");
+    case EventType::Blur:
+        return QStringLiteral("blur");
+    case EventType::Change:
+        return QStringLiteral("change");
+    case EventType::MouseDown:
+        return QStringLiteral("mousedown");
+    case EventType::Input:
+        return QStringLiteral("input");
     }
     return {};
 }
 
 std::optional<EventType> EventFromName(const QString& name)
 {
-    for (EventType t : {EventType::Click, EventType::KeyUp, EventType::Blur, EventType::Change,
-                        EventType::MouseDown, EventType::Input})
+    for (EventType t : {EventType::Click, EventType::KeyUp, EventType::Blur, EventType::Change, EventType::MouseDown,
+                        EventType::Input})
         if (EventName(t) == name)
             return t;
     return std::nullopt;
@@ -285,15 +293,26 @@ QString HtmlEscape(const QString& text, bool apostrophe)
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'':
-            if (apostrophe) out += QLatin1String("&#39;");
-            else out += c;
+        case '&':
+            out += QLatin1String("&amp;");
             break;
-        default: out += c;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            if (apostrophe)
+                out += QLatin1String("&#39;");
+            else
+                out += c;
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -313,8 +332,7 @@ Document* Node::OwnerDocument() const
     const Node* node = this;
     while (node->m_parent)
         node = node->m_parent;
-    return node->m_kind == Kind::Document ? const_cast<Document*>(static_cast<const Document*>(node))
-                                          : nullptr;
+    return node->m_kind == Kind::Document ? const_cast<Document*>(static_cast<const Document*>(node)) : nullptr;
 }
 
 void Node::AppendChild(NodePtr child)
@@ -327,8 +345,8 @@ void Node::AppendChild(NodePtr child)
 
 void Node::RemoveChild(const Node* child)
 {
-    auto it = std::find_if(m_children.begin(), m_children.end(),
-                           [child](const NodePtr& c) { return c.get() == child; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(), [child](const NodePtr& c) { return c.get() == child; });
     if (it == m_children.end())
         return;
     (*it)->m_parent = nullptr;
@@ -369,7 +387,7 @@ QString Node::TextContent() const
 
 // ---- Element -----------------------------------------------------------------
 
-Element::Element(QString localName) : Node(Kind::Element), m_localName(std::move(localName)) {}
+Element::Element(QString localName) : Node(Kind::Element), m_localName(std::move(localName)) { }
 
 QString Element::Type() const
 {
@@ -379,9 +397,8 @@ QString Element::Type() const
 
 bool Element::HasAttribute(const QString& name) const
 {
-    return std::any_of(m_attributes.begin(), m_attributes.end(), [&](const auto& a) {
-        return a.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(m_attributes.begin(), m_attributes.end(),
+                       [&](const auto& a) { return a.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QString Element::Attribute(const QString& name) const
@@ -395,8 +412,7 @@ QString Element::Attribute(const QString& name) const
 void Element::SetAttribute(const QString& name, const QString& value)
 {
     const QString lower = name.toLower();
-    auto it = std::find_if(m_attributes.begin(), m_attributes.end(),
-                           [&](const auto& a) { return a.first == lower; });
+    auto it = std::find_if(m_attributes.begin(), m_attributes.end(), [&](const auto& a) { return a.first == lower; });
     if (it != m_attributes.end()) {
         // Nothing to show for a value the attribute already has.
         if (it->second == value)
@@ -414,8 +430,7 @@ void Element::SetAttribute(const QString& name, const QString& value)
 void Element::RemoveAttribute(const QString& name)
 {
     const QString lower = name.toLower();
-    auto it = std::find_if(m_attributes.begin(), m_attributes.end(),
-                           [&](const auto& a) { return a.first == lower; });
+    auto it = std::find_if(m_attributes.begin(), m_attributes.end(), [&](const auto& a) { return a.first == lower; });
     if (it == m_attributes.end())
         return;
     m_attributes.erase(it);
@@ -439,9 +454,9 @@ void Element::SetStyle(const QString& property, const QString& value)
     const QString name = CssName(property);
     auto declarations = ParseStyle(Attribute(QStringLiteral("style")));
     // The new declaration goes last so that it wins over a shorthand before it.
-    declarations.erase(std::remove_if(declarations.begin(), declarations.end(),
-                                      [&](const auto& d) { return d.first == name; }),
-                       declarations.end());
+    declarations.erase(
+        std::remove_if(declarations.begin(), declarations.end(), [&](const auto& d) { return d.first == name; }),
+        declarations.end());
     if (!value.trimmed().isEmpty())
         declarations.emplace_back(name, value.trimmed());
     QStringList parts;
@@ -463,12 +478,10 @@ void Element::SetOuterHtml(const QString& markup)
         RaiseNotSet(QStringLiteral("outerHTML of a detached element"));
     Document* doc = OwnerDocument();
     const int index = doc ? doc->IndexOf(this) : -1;
-    const QString context = parent->IsElement() ? static_cast<Element*>(parent)->LocalName()
-                                                : QStringLiteral("body");
+    const QString context = parent->IsElement() ? static_cast<Element*>(parent)->LocalName() : QStringLiteral("body");
     std::vector<NodePtr> nodes = Document::ParseFragment(markup, context);
     auto& siblings = parent->MutableChildren();
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [this](const NodePtr& c) { return c.get() == this; });
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const NodePtr& c) { return c.get() == this; });
     const NodePtr keepAlive = *it;
     it = siblings.erase(it);
     SetParent(nullptr);
@@ -494,8 +507,8 @@ QString Element::InnerText() const
 void Element::SetInnerText(const QString& text)
 {
     std::vector<NodePtr> children;
-    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                                  .split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
             children.push_back(std::make_shared<Element>(QStringLiteral("br")));
@@ -517,8 +530,7 @@ QString Element::Value() const
         return index >= 0 ? options[static_cast<size_t>(index)]->Value() : QString();
     }
     if (Is("option"))
-        return HasAttribute(QStringLiteral("value")) ? Attribute(QStringLiteral("value"))
-                                                     : InnerText().simplified();
+        return HasAttribute(QStringLiteral("value")) ? Attribute(QStringLiteral("value")) : InnerText().simplified();
     if (m_value)
         return *m_value;
     if (Is("textarea"))
@@ -557,10 +569,7 @@ void Element::SetValue(const QString& value)
     Emit(std::move(p));
 }
 
-bool Element::Checked() const
-{
-    return m_checked ? *m_checked : HasAttribute(QStringLiteral("checked"));
-}
+bool Element::Checked() const { return m_checked ? *m_checked : HasAttribute(QStringLiteral("checked")); }
 
 void Element::SetCheckedSilently(bool checked)
 {
@@ -571,8 +580,8 @@ void Element::SetCheckedSilently(bool checked)
     if (!doc)
         return;
     for (const ElementPtr& other : doc->ElementsByTagName(QStringLiteral("input"))) {
-        if (other.get() != this && other->Type() == QLatin1String("radio") &&
-            other->Name() == Name() && other->Checked()) {
+        if (other.get() != this && other->Type() == QLatin1String("radio") && other->Name() == Name() &&
+            other->Checked()) {
             other->m_checked = false;
             Patch p{Patch::Kind::Checked};
             p.flag = false;
@@ -598,10 +607,7 @@ std::vector<ElementPtr> Element::Options() const
     return out;
 }
 
-bool Element::Selected() const
-{
-    return m_selected ? *m_selected : HasAttribute(QStringLiteral("selected"));
-}
+bool Element::Selected() const { return m_selected ? *m_selected : HasAttribute(QStringLiteral("selected")); }
 
 int Element::SelectedIndex() const
 {
@@ -610,8 +616,7 @@ int Element::SelectedIndex() const
         if (options[i]->Selected())
             return static_cast<int>(i);
     // A drop-down list always shows one of its options.
-    const bool list = HasAttribute(QStringLiteral("multiple")) ||
-                      Attribute(QStringLiteral("size")).toInt() > 1;
+    const bool list = HasAttribute(QStringLiteral("multiple")) || Attribute(QStringLiteral("size")).toInt() > 1;
     return options.empty() || list ? -1 : 0;
 }
 
@@ -625,8 +630,7 @@ void Element::SetSelectedIndexSilently(int index)
 void Element::SetSelectedIndex(int index)
 {
     if (index < -1 || index >= static_cast<int>(Options().size()))
-        throw ComError(380, kSource,
-                       QStringLiteral("Invalid property value (selectedIndex %1)").arg(index));
+        throw ComError(380, kSource, QStringLiteral("Invalid property value (selectedIndex %1)").arg(index));
     SetSelectedIndexSilently(index);
     Patch p{Patch::Kind::SelectedIndex};
     p.number = index;
@@ -678,8 +682,8 @@ DocumentPtr Document::Parse(const QString& html, const QUrl& url)
     auto doc = std::make_shared<Document>();
     doc->m_url = url;
     const QByteArray utf8 = html.toUtf8();
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(),
-                                                   static_cast<size_t>(utf8.size()));
+    GumboOutput* output =
+        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), static_cast<size_t>(utf8.size()));
     std::vector<NodePtr> children;
     const GumboDocument& gdoc = output->document->v.document;
     if (gdoc.has_doctype) {
@@ -698,8 +702,7 @@ std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QStrin
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = ContextTag(contextName);
     const QByteArray utf8 = markup.toUtf8();
-    GumboOutput* output =
-        gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
     std::vector<NodePtr> nodes;
     if (output->root && output->root->type == GUMBO_NODE_ELEMENT)
         ConvertChildren(output->root->v.element.children, nodes);
@@ -707,10 +710,7 @@ std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QStrin
     return nodes;
 }
 
-QUrl Document::Resolve(const QString& reference) const
-{
-    return m_url.resolved(QUrl(reference));
-}
+QUrl Document::Resolve(const QString& reference) const { return m_url.resolved(QUrl(reference)); }
 
 QUrl Document::ResolveResource(const QString& reference) const
 {
@@ -833,8 +833,8 @@ namespace {
 // document.location='address' (window.location and location.href alike).
 std::optional<QString> InlineNavigation(const QString& script)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(?:(?:window|document)\.)?location(?:\.href)?\s*=\s*(['"])(.*)\1\s*;?\s*$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(?:(?:window|document)\.)?location(?:\.href)?\s*=\s*(['"])(.*)\1\s*;?\s*$)"));
     const auto match = pattern.match(script);
     if (!match.hasMatch())
         return std::nullopt;
@@ -864,7 +864,7 @@ Event Document::Dispatch(EventType type, const ElementPtr& target)
             inlineNavigation = InlineNavigation(el->Attribute(QStringLiteral("on") + EventName(type)));
         auto it = el->m_handlers.find(type);
         if (it != el->m_handlers.end() && el->OwnerDocument() == this) {
-            Handler handler = it->second;   // a copy: the handler may replace its own slot
+            Handler handler = it->second;  // a copy: the handler may replace its own slot
             event.currentTarget = el;
             handler(event);
             if (event.propagationStopped)

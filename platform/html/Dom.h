@@ -37,8 +37,8 @@ using DocumentPtr = std::shared_ptr<Document>;
 
 // Error numbers raised by the model (platform::ComError).
 namespace errors {
-constexpr qint32 ObjectNotSet = 91;       // no such element or document
-constexpr qint32 FileNotFound = 53;       // a page file that is not there
+constexpr qint32 ObjectNotSet = 91;  // no such element or document
+constexpr qint32 FileNotFound = 53;  // a page file that is not there
 constexpr qint32 PathNotFound = 76;
 constexpr qint32 PageWaitTimedOut = static_cast<qint32>(0x80040000u + 0x2101);
 }  // namespace errors
@@ -46,7 +46,7 @@ constexpr qint32 PageWaitTimedOut = static_cast<qint32>(0x80040000u + 0x2101);
 // Input: the text of a field changed by any means (typing, a paste, an input
 // method, autofill); the web view reports it.
 enum class EventType { Click, KeyUp, Blur, Change, MouseDown, Input };
-QString EventName(EventType type);                        // "click", "keyup", ...
+QString EventName(EventType type);  // "click", "keyup", ...
 std::optional<EventType> EventFromName(const QString& name);
 
 // What a handler is told. PreventDefault stops a link from being followed
@@ -69,21 +69,21 @@ using Handler = std::function<void(Event&)>;
 // change.
 struct Patch {
     enum class Kind { Html, Outer, Attribute, Value, Checked, SelectedIndex, Scroll };
-    explicit Patch(Kind k) : kind(k) {}
+    explicit Patch(Kind k) : kind(k) { }
     Kind kind;
     int index = -1;
     ElementPtr element;
-    QString name;          // attribute name (Attribute), fragment (Scroll)
-    std::optional<QString> text;   // attribute value (nullopt: removed), value
-    bool flag = false;     // Checked
-    int number = -1;       // SelectedIndex
-    std::vector<NodePtr> nodes;    // Outer: the nodes that replaced the element
+    QString name;  // attribute name (Attribute), fragment (Scroll)
+    std::optional<QString> text;  // attribute value (nullopt: removed), value
+    bool flag = false;  // Checked
+    int number = -1;  // SelectedIndex
+    std::vector<NodePtr> nodes;  // Outer: the nodes that replaced the element
 };
 
 class Node : public std::enable_shared_from_this<Node> {
 public:
     enum class Kind { Document, Element, Text, Comment, Doctype };
-    explicit Node(Kind kind) : m_kind(kind) {}
+    explicit Node(Kind kind) : m_kind(kind) { }
     virtual ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -107,8 +107,7 @@ public:
     // Markup of the children / of the node itself. The rewriter, when given,
     // may change attribute values as they are written (the web view uses it to
     // turn file references into its own addresses).
-    using AttributeRewriter =
-        std::function<QString(const Element&, const QString& name, const QString& value)>;
+    using AttributeRewriter = std::function<QString(const Element&, const QString& name, const QString& value)>;
     QString SerializeChildren(const AttributeRewriter& rewrite = {}) const;
     QString Serialize(const AttributeRewriter& rewrite = {}) const;
 
@@ -144,7 +143,7 @@ public:
 
     // Attributes; names are compared without regard to case.
     bool HasAttribute(const QString& name) const;
-    QString Attribute(const QString& name) const;   // empty when absent
+    QString Attribute(const QString& name) const;  // empty when absent
     void SetAttribute(const QString& name, const QString& value);
     void RemoveAttribute(const QString& name);
     const std::vector<std::pair<QString, QString>>& Attributes() const { return m_attributes; }
@@ -179,7 +178,7 @@ public:
     std::vector<ElementPtr> Options() const;
     int SelectedIndex() const;
     void SetSelectedIndex(int index);
-    bool Selected() const;   // OPTION
+    bool Selected() const;  // OPTION
 
     // One handler slot per event; setting a slot replaces what it held.
     void SetHandler(EventType type, Handler handler);
@@ -216,7 +215,7 @@ public:
     // Parses markup as the content of an element named `contextName`.
     static std::vector<NodePtr> ParseFragment(const QString& markup, const QString& contextName);
 
-    Document() : Node(Kind::Document) {}
+    Document() : Node(Kind::Document) { }
 
     const QUrl& Url() const { return m_url; }
     // Resolves a link address against the page's address.
@@ -227,12 +226,12 @@ public:
 
     QString Title() const;
     ElementPtr DocumentElement() const;
-    ElementPtr Body() const;     // BODY, or the FRAMESET of a frameset page; nullptr when neither
-    ElementPtr GetElementById(const QString& id) const;   // first match; nullptr when none
-    ElementPtr ElementById(const QString& id) const;      // first match; raises 91 when none
-    std::vector<ElementPtr> All() const;                  // every element in document order
+    ElementPtr Body() const;  // BODY, or the FRAMESET of a frameset page; nullptr when neither
+    ElementPtr GetElementById(const QString& id) const;  // first match; nullptr when none
+    ElementPtr ElementById(const QString& id) const;  // first match; raises 91 when none
+    std::vector<ElementPtr> All() const;  // every element in document order
     std::vector<ElementPtr> ElementsByTagName(const QString& tagName) const;
-    int IndexOf(const Element* element) const;            // place in All(), -1 when not here
+    int IndexOf(const Element* element) const;  // place in All(), -1 when not here
     ElementPtr ElementAt(int index) const;
 
     // The focused element, the body when none.
@@ -260,7 +259,11 @@ private:
     friend class Frame;
     void SetUrl(const QUrl& url) { m_url = url; }
     void SetFrame(Frame* frame) { m_frame = frame; }
-    void EmitPatch(Patch& patch) { if (m_sink) m_sink(patch); }
+    void EmitPatch(Patch& patch)
+    {
+        if (m_sink)
+            m_sink(patch);
+    }
 
     QUrl m_url;
     Frame* m_frame = nullptr;

@@ -255,12 +255,11 @@ void ViewBridge::report(const QString& json) { m_view.OnReport(json); }
 bool ViewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
 {
     // Only the loads the view starts itself; links go through the model.
-    return url.scheme() == QLatin1String(kScheme) &&
-           QUrlQuery(url).hasQueryItem(QStringLiteral("rkf"));
+    return url.scheme() == QLatin1String(kScheme) && QUrlQuery(url).hasQueryItem(QStringLiteral("rkf"));
 }
 
-void ViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                        int line, const QString& source)
+void ViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                        const QString& source)
 {
     if (level == ErrorMessageLevel)
         qWarning("page script error: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
@@ -278,11 +277,10 @@ void AllowEngineWithoutSandboxForRoot()
 
 // ---- PageView ------------------------------------------------------------------
 
-PageView::PageView(Browser* browser, QWidget* parent)
-    : QWebEngineView(parent), d(std::make_unique<Private>())
+PageView::PageView(Browser* browser, QWidget* parent) : QWebEngineView(parent), d(std::make_unique<Private>())
 {
     d->m_browser = browser;
-    d->m_profile = new QWebEngineProfile();   // off the record: nothing written to disk
+    d->m_profile = new QWebEngineProfile();  // off the record: nothing written to disk
     d->m_handler = new detail::PageSchemeHandler(*this);
     d->m_handler->setParent(this);
     d->m_profile->installUrlSchemeHandler(kScheme, d->m_handler);
@@ -610,7 +608,7 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
 {
     auto it = d->m_frames.find(frame->Path());
     if (it == d->m_frames.end() || !it->second.served || it->second.generation != frame->Generation())
-        return;   // the document the view is about to be served holds the change already
+        return;  // the document the view is about to be served holds the change already
     QJsonObject json;
     json[QStringLiteral("index")] = patch.index;
     switch (patch.kind) {
@@ -851,8 +849,7 @@ bool PageView::IsShown() const
 void PageView::WaitUntilShown(int timeoutMs)
 {
     SendQueued();
-    WaitFor([this] { return IsShown() && d->m_applied >= d->m_sent; }, timeoutMs,
-            QStringLiteral("the page to show"));
+    WaitFor([this] { return IsShown() && d->m_applied >= d->m_sent; }, timeoutMs, QStringLiteral("the page to show"));
 }
 
 QVariant PageView::Evaluate(const QString& framePath, const QString& expression, int timeoutMs)

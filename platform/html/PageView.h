@@ -37,7 +37,6 @@ namespace platform::html {
 // without. Call before the first view is made.
 void AllowEngineWithoutSandboxForRoot();
 
-
 // The page scheme ("railkeep"); registered when this library loads, before
 // any application object exists, as the web engine requires.
 void RegisterPageScheme();

@@ -26,9 +26,10 @@ namespace detail {
 class ViewBridge : public QObject {
     Q_OBJECT
 public:
-    explicit ViewBridge(PageView& view) : m_view(view) {}
+    explicit ViewBridge(PageView& view) : m_view(view) { }
 public slots:
     void report(const QString& json);
+
 private:
     PageView& m_view;
 };
@@ -36,18 +37,20 @@ private:
 class ViewPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    ViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    ViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) { }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int line, const QString& source) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
 };
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
-    explicit PageSchemeHandler(PageView& view) : QWebEngineUrlSchemeHandler(nullptr), m_view(view) {}
+    explicit PageSchemeHandler(PageView& view) : QWebEngineUrlSchemeHandler(nullptr), m_view(view) { }
     void requestStarted(QWebEngineUrlRequestJob* job) override;
+
 private:
     PageView& m_view;
 };
@@ -57,12 +60,12 @@ private:
 class PageView::Private {
 public:
     struct FrameState {
-        int generation = 0;      // the model's
-        int mark = 0;            // the view's, unique to each document it is given
+        int generation = 0;  // the model's
+        int mark = 0;  // the view's, unique to each document it is given
         bool served = false;
         bool ready = false;
-        QStringList pending;     // patches in JSON, waiting for the frame to be ready
-        DocumentPtr shown;       // the model's document the frame shows
+        QStringList pending;  // patches in JSON, waiting for the frame to be ready
+        DocumentPtr shown;  // the model's document the frame shows
     };
     // Patches waiting to go to one frame in one script.
     struct Batch {

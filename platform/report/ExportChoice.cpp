@@ -8,10 +8,7 @@
 
 namespace platform::report {
 
-QString ExportFilter()
-{
-    return QStringLiteral("Portable Document Format (*.pdf);;Rich Text Format (*.rtf)");
-}
+QString ExportFilter() { return QStringLiteral("Portable Document Format (*.pdf);;Rich Text Format (*.rtf)"); }
 
 QString ExportFileName(const QString& chosen, int filterIndex)
 {

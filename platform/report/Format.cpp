@@ -195,7 +195,10 @@ QString FormatNumber(double value, const QString& format)
             continue;
         }
         const bool digitChar = c == QLatin1Char('0') || c == QLatin1Char('#');
-        if (!blockDone && (digitChar || ((c == QLatin1Char(',') || c == QLatin1Char('.')) && (seenDigits || (i + 1 < section.size() && (section.at(i + 1) == QLatin1Char('0') || section.at(i + 1) == QLatin1Char('#'))))))) {
+        if (!blockDone &&
+            (digitChar || ((c == QLatin1Char(',') || c == QLatin1Char('.')) &&
+                           (seenDigits || (i + 1 < section.size() && (section.at(i + 1) == QLatin1Char('0') ||
+                                                                      section.at(i + 1) == QLatin1Char('#'))))))) {
             seenDigits = true;
             if (c == QLatin1Char('.')) {
                 seenPoint = true;
@@ -272,30 +275,45 @@ QString FormatDatePattern(const QDateTime& when, const QString& format)
         while (i + run < format.size() && format.at(i + run).toLower() == lower)
             ++run;
         if (lower == QLatin1Char('d')) {
-            if (run == 1) out += QString::number(date.day());
-            else if (run == 2) out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
-            else if (run == 3) out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else if (run == 4) out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
-            else out += FormatShortDate(date);
+            if (run == 1)
+                out += QString::number(date.day());
+            else if (run == 2)
+                out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+            else if (run == 3)
+                out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else if (run == 4)
+                out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            else
+                out += FormatShortDate(date);
             lastWasHour = false;
         } else if (lower == QLatin1Char('m') && !(lastWasHour && run <= 2)) {
-            if (run == 1) out += QString::number(date.month());
-            else if (run == 2) out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
-            else if (run == 3) out += locale.monthName(date.month(), QLocale::ShortFormat);
-            else out += locale.monthName(date.month(), QLocale::LongFormat);
+            if (run == 1)
+                out += QString::number(date.month());
+            else if (run == 2)
+                out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+            else if (run == 3)
+                out += locale.monthName(date.month(), QLocale::ShortFormat);
+            else
+                out += locale.monthName(date.month(), QLocale::LongFormat);
         } else if (lower == QLatin1Char('m') || lower == QLatin1Char('n')) {
-            out += run >= 2 ? QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) : QString::number(time.minute());
+            out += run >= 2 ? QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'))
+                            : QString::number(time.minute());
             lastWasHour = false;
         } else if (lower == QLatin1Char('y')) {
-            if (run >= 3) out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
-            else if (run == 2) out += QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
-            else out += QString::number(date.dayOfYear());
+            if (run >= 3)
+                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            else if (run == 2)
+                out += QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+            else
+                out += QString::number(date.dayOfYear());
             lastWasHour = false;
         } else if (lower == QLatin1Char('h')) {
-            out += run >= 2 ? QStringLiteral("%1").arg(time.hour(), 2, 10, QLatin1Char('0')) : QString::number(time.hour());
+            out += run >= 2 ? QStringLiteral("%1").arg(time.hour(), 2, 10, QLatin1Char('0'))
+                            : QString::number(time.hour());
             lastWasHour = true;
         } else if (lower == QLatin1Char('s')) {
-            out += run >= 2 ? QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0')) : QString::number(time.second());
+            out += run >= 2 ? QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'))
+                            : QString::number(time.second());
             lastWasHour = false;
         } else {
             out += QString(run, c);

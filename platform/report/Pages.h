@@ -24,7 +24,8 @@ class Font {
 public:
     Font() = default;
     Font(const QString& name, double size, bool bold = false, bool italic = false)
-        : m_name(name), m_size(size), m_bold(bold), m_italic(italic) {}
+        : m_name(name), m_size(size), m_bold(bold), m_italic(italic)
+    { }
     QString Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
     double Size() const { return m_size; }
@@ -59,7 +60,7 @@ struct TextLine {
 struct PageItem {
     enum class Kind { Text, Line, Rectangle, Ellipse, RoundRectangle, Image, CheckBox };
     Kind kind = Kind::Text;
-    QRect rect;                  // twips from the paper's top-left corner
+    QRect rect;  // twips from the paper's top-left corner
     // Text and check box
     QList<TextLine> lines;
     platform::report::Font font;
@@ -84,7 +85,7 @@ struct PageItem {
 class Page {
 public:
     Page() = default;
-    explicit Page(const QSize& paperTwips) : m_paper(paperTwips) {}
+    explicit Page(const QSize& paperTwips) : m_paper(paperTwips) { }
     QSize PaperTwips() const { return m_paper; }
     const QList<PageItem>& Items() const { return m_items; }
     QList<PageItem>& Items() { return m_items; }

@@ -43,7 +43,7 @@ void ThrowWrongKind(const QString& owner, const QString& name)
 
 // ---- controls
 
-Control::Control(ControlKind kind, Section* section) : m_kind(kind), m_section(section) {}
+Control::Control(ControlKind kind, Section* section) : m_kind(kind), m_section(section) { }
 Control::~Control() = default;
 
 void Control::SetGeometry(int left, int top, int width, int height)
@@ -54,7 +54,7 @@ void Control::SetGeometry(int left, int top, int width, int height)
     SetHeight(height);
 }
 
-Line::Line(Section* section) : Control(ControlKind::Line, section) {}
+Line::Line(Section* section) : Control(ControlKind::Line, section) { }
 
 void Line::SetPoints(int x1, int y1, int x2, int y2)
 {
@@ -136,7 +136,8 @@ void Picture::LoadPicture(const QString& path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
-    if (limit.isValid() && natural.isValid() && (natural.width() > limit.width() || natural.height() > limit.height()) &&
+    if (limit.isValid() && natural.isValid() &&
+        (natural.width() > limit.width() || natural.height() > limit.height()) &&
         !reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
         reader.setScaledSize(natural.scaled(limit, Qt::KeepAspectRatio));
     QImage image = reader.read();
@@ -218,14 +219,30 @@ Control& ControlCollection::Add(ControlKind kind, const QString& name)
 {
     std::unique_ptr<Control> c;
     switch (kind) {
-    case ControlKind::Field: c = std::make_unique<Field>(m_section); break;
-    case ControlKind::Label: c = std::make_unique<Label>(m_section); break;
-    case ControlKind::Line: c = std::make_unique<Line>(m_section); break;
-    case ControlKind::Shape: c = std::make_unique<Shape>(m_section); break;
-    case ControlKind::Picture: c = std::make_unique<Picture>(m_section); break;
-    case ControlKind::CheckBox: c = std::make_unique<CheckBox>(m_section); break;
-    case ControlKind::SubReport: c = std::make_unique<SubReport>(m_section); break;
-    case ControlKind::DataControl: c = std::make_unique<DataControl>(m_section); break;
+    case ControlKind::Field:
+        c = std::make_unique<Field>(m_section);
+        break;
+    case ControlKind::Label:
+        c = std::make_unique<Label>(m_section);
+        break;
+    case ControlKind::Line:
+        c = std::make_unique<Line>(m_section);
+        break;
+    case ControlKind::Shape:
+        c = std::make_unique<Shape>(m_section);
+        break;
+    case ControlKind::Picture:
+        c = std::make_unique<Picture>(m_section);
+        break;
+    case ControlKind::CheckBox:
+        c = std::make_unique<CheckBox>(m_section);
+        break;
+    case ControlKind::SubReport:
+        c = std::make_unique<SubReport>(m_section);
+        break;
+    case ControlKind::DataControl:
+        c = std::make_unique<DataControl>(m_section);
+        break;
     }
     QString n = name;
     if (n.isEmpty()) {
@@ -339,7 +356,8 @@ Section& SectionCollection::Item(const QString& name) const
 QSize PageSettings::PaperTwips() const
 {
     const QSizeF points = paper.size(QPageSize::Point);
-    QSize twips(static_cast<int>(std::lround(points.width() * 20)), static_cast<int>(std::lround(points.height() * 20)));
+    QSize twips(static_cast<int>(std::lround(points.width() * 20)),
+                static_cast<int>(std::lround(points.height() * 20)));
     if (orientation == QPageLayout::Landscape)
         twips.transpose();
     return twips;
@@ -347,7 +365,7 @@ QSize PageSettings::PaperTwips() const
 
 // ---- report
 
-Report::Report(QObject* parent) : QObject(parent) {}
+Report::Report(QObject* parent) : QObject(parent) { }
 Report::~Report() = default;
 
 Section& Report::AddSection(SectionType type, const QString& name, int height)
@@ -399,18 +417,16 @@ QVariant Report::FieldValue(const QString& column) const
     if (index < 0) {
         if (m_columns.isEmpty())
             return QVariant();
-        throw ComError(static_cast<qint32>(0x800A0CC1u), QStringLiteral("Fields"),
-                       QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw ComError(
+            static_cast<qint32>(0x800A0CC1u), QStringLiteral("Fields"),
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     }
     if (!HasCurrentRecord())
         return QVariant();
     return m_rows.at(m_currentRow).value(index);
 }
 
-void Report::Run()
-{
-    detail::ReportRunner::RunTopLevel(*this);
-}
+void Report::Run() { detail::ReportRunner::RunTopLevel(*this); }
 
 void Report::Cancel()
 {

@@ -97,11 +97,11 @@ class Report;
 class Section;
 
 namespace errors {
-constexpr qint32 kNoSuchMember = 438;   // a name the report or section lacks
-constexpr qint32 kTypeMismatch = 13;    // a name of another kind of control
-constexpr qint32 kFileNotFound = 53;    // picture or output file
+constexpr qint32 kNoSuchMember = 438;  // a name the report or section lacks
+constexpr qint32 kTypeMismatch = 13;  // a name of another kind of control
+constexpr qint32 kFileNotFound = 53;  // picture or output file
 constexpr qint32 kInvalidPicture = 481;
-constexpr qint32 kInvalidCall = 5;      // a call the report's state does not allow
+constexpr qint32 kInvalidCall = 5;  // a call the report's state does not allow
 }  // namespace errors
 
 // The font names of the layouts go through this resolver before use; the
@@ -213,7 +213,7 @@ private:
 class Field : public TextControl {
     Q_OBJECT
 public:
-    explicit Field(Section* section) : TextControl(ControlKind::Field, section) {}
+    explicit Field(Section* section) : TextControl(ControlKind::Field, section) { }
     QString Text() const override { return m_text; }
     void SetText(const QString& text) override { m_text = text; }
     // "#,##0.00", "Currency", "Short Date", "dd-mmm-yyyy"... applied to the
@@ -239,7 +239,7 @@ private:
 class Label : public TextControl {
     Q_OBJECT
 public:
-    explicit Label(Section* section) : TextControl(ControlKind::Label, section) {}
+    explicit Label(Section* section) : TextControl(ControlKind::Label, section) { }
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }
     // The same as the caption.
@@ -254,7 +254,7 @@ private:
 class CheckBox : public TextControl {
     Q_OBJECT
 public:
-    explicit CheckBox(Section* section) : TextControl(ControlKind::CheckBox, section) {}
+    explicit CheckBox(Section* section) : TextControl(ControlKind::CheckBox, section) { }
     bool Value() const { return m_value; }
     void SetValue(bool ticked) { m_value = ticked; }
     QString Caption() const { return m_caption; }
@@ -302,7 +302,7 @@ private:
 class Shape : public Control {
     Q_OBJECT
 public:
-    explicit Shape(Section* section) : Control(ControlKind::Shape, section) {}
+    explicit Shape(Section* section) : Control(ControlKind::Shape, section) { }
     ShapeStyle Style() const { return m_style; }
     void SetStyle(ShapeStyle style) { m_style = style; }
     QColor BackColor() const { return m_backColor; }
@@ -324,7 +324,7 @@ private:
 class Picture : public Control {
     Q_OBJECT
 public:
-    explicit Picture(Section* section) : Control(ControlKind::Picture, section) {}
+    explicit Picture(Section* section) : Control(ControlKind::Picture, section) { }
     bool HasPicture() const { return !m_image.isNull(); }
     QImage Image() const { return m_image; }
     void SetPicture(const QImage& image);
@@ -355,7 +355,7 @@ private:
 class SubReport : public Control {
     Q_OBJECT
 public:
-    explicit SubReport(Section* section) : Control(ControlKind::SubReport, section) {}
+    explicit SubReport(Section* section) : Control(ControlKind::SubReport, section) { }
     ~SubReport() override;
     std::shared_ptr<platform::report::Report> Report() const { return m_report; }
     void SetReport(std::shared_ptr<platform::report::Report> report) { m_report = std::move(report); }
@@ -388,7 +388,7 @@ private:
 // The controls of one section, in z-order (later ones print over earlier ones).
 class ControlCollection {
 public:
-    explicit ControlCollection(Section* section) : m_section(section) {}
+    explicit ControlCollection(Section* section) : m_section(section) { }
     ControlCollection(const ControlCollection&) = delete;
     ControlCollection& operator=(const ControlCollection&) = delete;
 

@@ -121,7 +121,7 @@ namespace {
 // Which run is in progress: subreports join it.
 RunContext* g_context = nullptr;
 
-struct CancelledRun {};
+struct CancelledRun { };
 
 void Translate(PageItem& item, int dx, int dy)
 {
@@ -262,7 +262,8 @@ int FindCut(const Band& band, int limit)
 class ReportRunner::Runner {
 public:
     Runner(Report& report, RunContext& context, bool paginate)
-        : m_report(report), m_context(context), m_paginate(paginate) {}
+        : m_report(report), m_context(context), m_paginate(paginate)
+    { }
 
     void Execute();
     PageCollection TakePages() { return std::move(m_pages); }
@@ -359,13 +360,32 @@ void ReportRunner::Runner::Execute()
     QList<Section*> headers, footers;
     for (const auto& s : m_report.Sections()) {
         switch (s->Type()) {
-        case SectionType::PageHeader: if (!m_pageHeader) m_pageHeader = s.get(); break;
-        case SectionType::PageFooter: if (!m_pageFooter) m_pageFooter = s.get(); break;
-        case SectionType::ReportHeader: if (!reportHeader) reportHeader = s.get(); break;
-        case SectionType::ReportFooter: if (!reportFooter) reportFooter = s.get(); break;
-        case SectionType::Detail: if (!detail) detail = s.get(); break;
-        case SectionType::GroupHeader: headers << s.get(); break;
-        case SectionType::GroupFooter: footers << s.get(); break;
+        case SectionType::PageHeader:
+            if (!m_pageHeader)
+                m_pageHeader = s.get();
+            break;
+        case SectionType::PageFooter:
+            if (!m_pageFooter)
+                m_pageFooter = s.get();
+            break;
+        case SectionType::ReportHeader:
+            if (!reportHeader)
+                reportHeader = s.get();
+            break;
+        case SectionType::ReportFooter:
+            if (!reportFooter)
+                reportFooter = s.get();
+            break;
+        case SectionType::Detail:
+            if (!detail)
+                detail = s.get();
+            break;
+        case SectionType::GroupHeader:
+            headers << s.get();
+            break;
+        case SectionType::GroupFooter:
+            footers << s.get();
+            break;
         }
     }
     // Footers pair with headers counted outward from the detail.
@@ -409,8 +429,10 @@ void ReportRunner::Runner::Execute()
             keyColumns << (h->DataField().trimmed().isEmpty() ? -1 : ColumnIndex(m_report.m_columns, h->DataField()));
         for (int g = 0; g < groups; ++g)
             if (keyColumns[g] < 0 && !headers[g]->DataField().trimmed().isEmpty())
-                throw ComError(static_cast<qint32>(0x800A0CC1u), headers[g]->Name(),
-                               QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+                throw ComError(
+                    static_cast<qint32>(0x800A0CC1u), headers[g]->Name(),
+                    QStringLiteral(
+                        "Item cannot be found in the collection corresponding to the requested name or ordinal."));
 
         for (int i = 0; i < rows.size(); ++i) {
             CheckCancel();
@@ -418,7 +440,8 @@ void ReportRunner::Runner::Execute()
             if (i > 0) {
                 level = groups;
                 for (int g = 0; g < groups; ++g)
-                    if (keyColumns[g] >= 0 && !SameKey(rows[i - 1].value(keyColumns[g]), rows[i].value(keyColumns[g]))) {
+                    if (keyColumns[g] >= 0 &&
+                        !SameKey(rows[i - 1].value(keyColumns[g]), rows[i].value(keyColumns[g]))) {
                         level = g;
                         break;
                     }
@@ -534,7 +557,8 @@ Band ReportRunner::Runner::Layout(Section& section)
     std::vector<size_t> order(placed.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return placed[a].origTop < placed[b].origTop; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return placed[a].origTop < placed[b].origTop; });
     for (size_t oi = 0; oi < order.size(); ++oi) {
         Placed& p = placed[order[oi]];
         bool any = false;
@@ -623,7 +647,8 @@ void ReportRunner::Runner::LayoutControl(Control& control, QList<PageItem>& item
             if (line.top + line.height <= h || item.lines.isEmpty())
                 item.lines.append(line);
         height = h;
-        item.rect = QRect(left, 0, width, std::max(h, item.lines.isEmpty() ? 0 : item.lines.last().top + item.lines.last().height));
+        item.rect = QRect(left, 0, width,
+                          std::max(h, item.lines.isEmpty() ? 0 : item.lines.last().top + item.lines.last().height));
         if (!item.lines.isEmpty() || item.fillColor.isValid())
             items.append(item);
         break;
@@ -690,7 +715,8 @@ void ReportRunner::Runner::LayoutControl(Control& control, QList<PageItem>& item
                                   fitted.width(), fitted.height());
             } else if (picture.SizeMode() == PictureSizeMode::Clip) {
                 // At the screen's 15 twips to the pixel, cut to the box.
-                const QSize shown(std::min(natural.width(), width / 15), std::min(natural.height(), control.Height() / 15));
+                const QSize shown(std::min(natural.width(), width / 15),
+                                  std::min(natural.height(), control.Height() / 15));
                 image = picture.Image().copy(0, 0, shown.width(), shown.height());
                 item.rect = QRect(left, 0, shown.width() * 15, shown.height() * 15);
             }

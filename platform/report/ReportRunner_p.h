@@ -27,7 +27,7 @@ int ColumnIndex(const QStringList& columns, const QString& name);
 // connection string, keyed once, and laid-out texts.
 class RunContext {
 public:
-    explicit RunContext(Report& top) : m_top(top) {}
+    explicit RunContext(Report& top) : m_top(top) { }
     ~RunContext();
     db::Connection& ConnectionFor(const QString& connectionString);
     Report& Top() const { return m_top; }

@@ -95,9 +95,12 @@ QByteArray Frame(const QRect& r)
 QByteArray AlignmentCode(platform::report::Alignment a)
 {
     switch (a) {
-    case Alignment::Right: return "\\qr";
-    case Alignment::Center: return "\\qc";
-    default: return "\\ql";
+    case Alignment::Right:
+        return "\\qr";
+    case Alignment::Center:
+        return "\\qc";
+    default:
+        return "\\ql";
     }
 }
 
@@ -152,7 +155,8 @@ QByteArray DrawingObject(RtfBuilder& rtf, const PageItem& item)
         if (item.kind == PageItem::Kind::RoundRectangle)
             out += "\\dproundr";
         out += "\\dpx" + QByteArray::number(item.rect.left()) + "\\dpy" + QByteArray::number(item.rect.top()) +
-               "\\dpxsize" + QByteArray::number(item.rect.width()) + "\\dpysize" + QByteArray::number(item.rect.height());
+               "\\dpxsize" + QByteArray::number(item.rect.width()) + "\\dpysize" +
+               QByteArray::number(item.rect.height());
         if (item.fillColor.isValid()) {
             const QColor c = item.fillColor;
             out += "\\dpfillfgcr" + QByteArray::number(c.red()) + "\\dpfillfgcg" + QByteArray::number(c.green()) +
@@ -198,8 +202,9 @@ QByteArray RtfExport::Write(const PageCollection& pages)
                 // A tick or an empty box, then the caption.
                 PageItem text = item;
                 QString mark = item.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
-                text.lines = {{mark + (item.lines.isEmpty() ? QString() : QStringLiteral(" ") + item.lines.first().text), 0,
-                               item.rect.height()}};
+                text.lines = {
+                    {mark + (item.lines.isEmpty() ? QString() : QStringLiteral(" ") + item.lines.first().text), 0,
+                     item.rect.height()}};
                 body += "{\\pard\\plain" + Frame(item.rect) + "\\ql " + Run(rtf, text) + "\\par}\n";
                 break;
             }

@@ -36,7 +36,8 @@ bool SetDefault(const QString& path, const QString& text)
 {
     RegistryStore& store = CurrentRegistryStore();
     RegHandle key = 0;
-    if (store.CreateKey(reg::HKEY_CLASSES_ROOT, path, reg::KeySetValue | reg::KeyCreateSubKey, &key, nullptr) != reg::Success)
+    if (store.CreateKey(reg::HKEY_CLASSES_ROOT, path, reg::KeySetValue | reg::KeyCreateSubKey, &key, nullptr) !=
+        reg::Success)
         return false;
     const long rc = store.SetValue(key, QString(), reg::RegSz, RegistryStore::StringData(text));
     store.CloseKey(key);

@@ -57,8 +57,7 @@ void Hand(Call call)
         return;
     try {
         call(*g_tracer);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 }  // namespace
 

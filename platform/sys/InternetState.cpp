@@ -44,8 +44,8 @@ public:
         } else {
             word |= inet::ConnectionConfigured;
         }
-        if (!qEnvironmentVariableIsEmpty("http_proxy") || !qEnvironmentVariableIsEmpty("https_proxy")
-            || !qEnvironmentVariableIsEmpty("HTTP_PROXY") || !qEnvironmentVariableIsEmpty("HTTPS_PROXY"))
+        if (!qEnvironmentVariableIsEmpty("http_proxy") || !qEnvironmentVariableIsEmpty("https_proxy") ||
+            !qEnvironmentVariableIsEmpty("HTTP_PROXY") || !qEnvironmentVariableIsEmpty("HTTPS_PROXY"))
             word |= inet::ConnectionProxy;
         if (m_offline)
             word |= inet::ConnectionOffline;
@@ -102,11 +102,16 @@ private:
     static QByteArray MediumName(QNetworkInformation::TransportMedium medium)
     {
         switch (medium) {
-        case QNetworkInformation::TransportMedium::Ethernet: return QByteArrayLiteral("Ethernet");
-        case QNetworkInformation::TransportMedium::Cellular: return QByteArrayLiteral("Cellular");
-        case QNetworkInformation::TransportMedium::WiFi: return QByteArrayLiteral("WiFi");
-        case QNetworkInformation::TransportMedium::Bluetooth: return QByteArrayLiteral("Bluetooth");
-        case QNetworkInformation::TransportMedium::Unknown: break;
+        case QNetworkInformation::TransportMedium::Ethernet:
+            return QByteArrayLiteral("Ethernet");
+        case QNetworkInformation::TransportMedium::Cellular:
+            return QByteArrayLiteral("Cellular");
+        case QNetworkInformation::TransportMedium::WiFi:
+            return QByteArrayLiteral("WiFi");
+        case QNetworkInformation::TransportMedium::Bluetooth:
+            return QByteArrayLiteral("Bluetooth");
+        case QNetworkInformation::TransportMedium::Unknown:
+            break;
         }
         return QByteArray();
     }

@@ -52,7 +52,8 @@ public:
     // Asks for permission to connect to an address; nonzero on success.
     virtual int GoOnline(const QByteArray& url, quintptr parentWindow) = 0;
     // Dials a connection and stores its number; 0 on success.
-    virtual quint32 Dial(quintptr parentWindow, const QByteArray& connectionName, quint32 options, quint32* connection) = 0;
+    virtual quint32 Dial(quintptr parentWindow, const QByteArray& connectionName, quint32 options,
+                         quint32* connection) = 0;
     // Hangs a dialled connection up; 0 on success.
     virtual quint32 HangUp(quint32 connection) = 0;
     // Dials the default connection; nonzero on success.

@@ -50,7 +50,7 @@ public:
 private:
     class Factory : public ClassFactory {
     public:
-        Factory(const Class& c, std::atomic<long>& inUse) : m_class(c), m_inUse(inUse) {}
+        Factory(const Class& c, std::atomic<long>& inUse) : m_class(c), m_inUse(inUse) { }
         std::shared_ptr<QObject> CreateInstance() override;
 
     private:
@@ -70,16 +70,16 @@ private:
 // `platform::sys::LibraryExports& Exports()` in an unnamed namespace. The
 // marker is an address inside that library, whatever other libraries of the
 // process export under the same names.
-#define RAILKEEP_LIBRARY_EXPORTS                                                                              \
-    namespace {                                                                                               \
-    void LibraryMarker() {}                                                                                   \
-    }                                                                                                         \
-    extern "C" {                                                                                              \
-    long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }   \
-    long DllUnregisterServer() { return Exports().Unregister(); }                                             \
-    long DllGetClassObject(const char* clsid, const char* iid, void** object)                                 \
-    {                                                                                                         \
-        return Exports().GetClassObject(clsid, iid, object);                                                  \
-    }                                                                                                         \
-    long DllCanUnloadNow() { return Exports().CanUnloadNow(); }                                               \
+#define RAILKEEP_LIBRARY_EXPORTS                                                                                       \
+    namespace {                                                                                                        \
+    void LibraryMarker() { }                                                                                           \
+    }                                                                                                                  \
+    extern "C" {                                                                                                       \
+    long DllRegisterServer() { return Exports().Register(reinterpret_cast<const void*>(&LibraryMarker)); }             \
+    long DllUnregisterServer() { return Exports().Unregister(); }                                                      \
+    long DllGetClassObject(const char* clsid, const char* iid, void** object)                                          \
+    {                                                                                                                  \
+        return Exports().GetClassObject(clsid, iid, object);                                                           \
+    }                                                                                                                  \
+    long DllCanUnloadNow() { return Exports().CanUnloadNow(); }                                                        \
     }

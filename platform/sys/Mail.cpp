@@ -33,7 +33,7 @@ public:
             throw ComError(mailerrors::Failure, kSource, QStringLiteral("Unspecified failure has occurred"));
     }
 
-    void Logoff() override {}
+    void Logoff() override { }
 };
 
 XdgMailer g_real;

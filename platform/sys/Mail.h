@@ -6,10 +6,10 @@ namespace platform::sys {
 
 // Error numbers of the mail hand-off.
 namespace mailerrors {
-constexpr qint32 UserAbort = 32001;           // the user cancelled the message
-constexpr qint32 LoginFailure = 32003;        // no mail system to sign on to
+constexpr qint32 UserAbort = 32001;  // the user cancelled the message
+constexpr qint32 LoginFailure = 32003;  // no mail system to sign on to
 constexpr qint32 AttachmentNotFound = 32011;  // the attachment file is missing
-constexpr qint32 Failure = 32002;             // the mail program could not be started
+constexpr qint32 Failure = 32002;  // the mail program could not be started
 }  // namespace mailerrors
 
 // A message handed to the user's mail program, which shows it for the user

@@ -70,13 +70,20 @@ bool IsRoot(RegHandle h)
 QString RootName(quint32 root)
 {
     switch (root) {
-    case reg::HKEY_CLASSES_ROOT: return QStringLiteral("HKEY_CLASSES_ROOT");
-    case reg::HKEY_CURRENT_USER: return QStringLiteral("HKEY_CURRENT_USER");
-    case reg::HKEY_LOCAL_MACHINE: return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case reg::HKEY_USERS: return QStringLiteral("HKEY_USERS");
-    case reg::HKEY_CURRENT_CONFIG: return QStringLiteral("HKEY_CURRENT_CONFIG");
-    case reg::HKEY_DYN_DATA: return QStringLiteral("HKEY_DYN_DATA");
-    default: return QString();
+    case reg::HKEY_CLASSES_ROOT:
+        return QStringLiteral("HKEY_CLASSES_ROOT");
+    case reg::HKEY_CURRENT_USER:
+        return QStringLiteral("HKEY_CURRENT_USER");
+    case reg::HKEY_LOCAL_MACHINE:
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case reg::HKEY_USERS:
+        return QStringLiteral("HKEY_USERS");
+    case reg::HKEY_CURRENT_CONFIG:
+        return QStringLiteral("HKEY_CURRENT_CONFIG");
+    case reg::HKEY_DYN_DATA:
+        return QStringLiteral("HKEY_DYN_DATA");
+    default:
+        return QString();
     }
 }
 
@@ -119,10 +126,7 @@ Value* FindValue(Node& node, const QString& name)
     return nullptr;
 }
 
-bool IsStringType(quint32 type)
-{
-    return type == reg::RegSz || type == reg::RegExpandSz || type == reg::RegMultiSz;
-}
+bool IsStringType(quint32 type) { return type == reg::RegSz || type == reg::RegExpandSz || type == reg::RegMultiSz; }
 
 QJsonObject ToJson(const Node& node)
 {
@@ -304,7 +308,8 @@ long RegistryStore::OpenKey(RegHandle parent, const QString& path, quint32 acces
     long rc = Resolve(parent, path, &rec);
     if (rc != reg::Success)
         return rc;
-    rc = WithRoot(rec.root, [&](Node& tree, bool&) -> long { return Find(tree, rec.path) ? reg::Success : reg::FileNotFound; });
+    rc = WithRoot(rec.root,
+                  [&](Node& tree, bool&) -> long { return Find(tree, rec.path) ? reg::Success : reg::FileNotFound; });
     if (rc != reg::Success)
         return rc;
     rec.access = access;
@@ -313,7 +318,8 @@ long RegistryStore::OpenKey(RegHandle parent, const QString& path, quint32 acces
     return reg::Success;
 }
 
-long RegistryStore::CreateKey(RegHandle parent, const QString& path, quint32 access, RegHandle* key, quint32* disposition)
+long RegistryStore::CreateKey(RegHandle parent, const QString& path, quint32 access, RegHandle* key,
+                              quint32* disposition)
 {
     OpenKeyRecord rec;
     long rc = Resolve(parent, path, &rec);
@@ -374,9 +380,12 @@ long RegistryStore::EnumValue(RegHandle key, int index, QString* name, quint32* 
         if (index < 0 || index >= n.values.size())
             return reg::NoMoreItems;
         const Value& v = n.values.at(index);
-        if (name) *name = v.name;
-        if (type) *type = v.type;
-        if (data) *data = v.data;
+        if (name)
+            *name = v.name;
+        if (type)
+            *type = v.type;
+        if (data)
+            *data = v.data;
         return reg::Success;
     });
 }
@@ -397,8 +406,10 @@ long RegistryStore::QueryValue(RegHandle key, const QString& name, quint32* type
         const Value* v = FindValue(n, name);
         if (!v)
             return reg::FileNotFound;
-        if (type) *type = v->type;
-        if (data) *data = v->data;
+        if (type)
+            *type = v->type;
+        if (data)
+            *data = v->data;
         return reg::Success;
     });
 }

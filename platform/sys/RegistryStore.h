@@ -25,15 +25,15 @@ constexpr quint32 HKEY_DYN_DATA = 0x80000006u;
 
 // Result codes.
 constexpr long Success = 0;
-constexpr long FileNotFound = 2;        // no such key or value
-constexpr long AccessDenied = 5;        // the handle lacks the right, or the key has sub-keys
+constexpr long FileNotFound = 2;  // no such key or value
+constexpr long AccessDenied = 5;  // the handle lacks the right, or the key has sub-keys
 constexpr long InvalidHandle = 6;
-constexpr long InvalidParameter = 87;   // e.g. an empty part in a key path
+constexpr long InvalidParameter = 87;  // e.g. an empty part in a key path
 constexpr long NoMoreItems = 259;
-constexpr long BadKey = 1010;           // the parent key is invalid
-constexpr long CorruptStore = 1009;     // the root's file cannot be read
-constexpr long CannotWrite = 1013;      // the root's file cannot be written
-constexpr long KeyDeleted = 1018;       // the open key has been deleted
+constexpr long BadKey = 1010;  // the parent key is invalid
+constexpr long CorruptStore = 1009;  // the root's file cannot be read
+constexpr long CannotWrite = 1013;  // the root's file cannot be written
+constexpr long KeyDeleted = 1018;  // the open key has been deleted
 
 // Value types.
 constexpr quint32 RegNone = 0;
@@ -61,10 +61,10 @@ using RegHandle = quintptr;
 
 struct RegKeyInfo {
     int subKeys = 0;
-    int maxSubKeyLength = 0;     // characters
+    int maxSubKeyLength = 0;  // characters
     int values = 0;
     int maxValueNameLength = 0;  // characters
-    int maxValueLength = 0;      // bytes
+    int maxValueLength = 0;  // bytes
 };
 
 // The store. Key names and value names compare without regard to letter case;

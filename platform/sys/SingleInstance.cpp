@@ -17,7 +17,8 @@ QString SingleInstance::LockPath(const QString& name, const QString& lockFolder)
     if (folder.isEmpty())
         folder = QDir::tempPath();
     QDir().mkpath(folder);
-    const QByteArray key = QCryptographicHash::hash(ProgramFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QByteArray key =
+        QCryptographicHash::hash(ProgramFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return QDir(folder).filePath(QStringLiteral("%1-%2.lock").arg(name, QString::fromLatin1(key)));
 }
 

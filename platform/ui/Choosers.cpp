@@ -38,8 +38,7 @@ public:
         const QStringList entries = FilterEntries(choice.filter);
         QString selected = entries.value(choice.filterIndex - 1);
         ChosenFile chosen;
-        chosen.path =
-            QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, &selected);
+        chosen.path = QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, &selected);
         if (chosen.path.isEmpty())
             return chosen;
         chosen.filterIndex = FilterIndexMatching(choice.filter, chosen.path);
@@ -65,10 +64,7 @@ Chooser*& Override()
 
 }  // namespace
 
-QStringList FilterEntries(const QString& filter)
-{
-    return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-}
+QStringList FilterEntries(const QString& filter) { return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts); }
 
 QStringList FilterPatterns(const QString& entry)
 {

@@ -12,7 +12,7 @@ struct FileChoice {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
-    QString filter;       // e.g. "Pictures (*.jpg *.gif *.bmp);;All files (*)"
+    QString filter;  // e.g. "Pictures (*.jpg *.gif *.bmp);;All files (*)"
     QString initialPath;  // a folder or a file name to start from
     // True: the filter's patterns match names without regard to letter case
     // ("*.jpg" lists "Cab.JPG" too).
@@ -23,7 +23,7 @@ struct FileChoice {
 
 // A chosen file with the filter in force when it was chosen.
 struct ChosenFile {
-    QString path;         // empty: the user cancelled
+    QString path;  // empty: the user cancelled
     int filterIndex = 0;  // 1 for the first entry of the filter; 0 when cancelled
 };
 

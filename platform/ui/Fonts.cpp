@@ -151,8 +151,8 @@ std::vector<PageFontFace> PageFontFaces()
         const QString face = Resolve(s);
         const auto range = g_loadedFiles.equal_range(face);
         for (auto it = range.first; it != range.second; ++it)
-            faces.push_back({QLatin1String(s.family), QLatin1String(it->second->path), it->second->bold,
-                             it->second->italic});
+            faces.push_back(
+                {QLatin1String(s.family), QLatin1String(it->second->path), it->second->bold, it->second->italic});
     }
     return faces;
 }

@@ -38,8 +38,8 @@ QStringList SubstitutedFontFamilies();
 
 // One face file shown to the pages under a font name of the table.
 struct PageFontFace {
-    QString family;   // the name the page asks for ("Tahoma")
-    QString file;     // the face file that stands for it
+    QString family;  // the name the page asks for ("Tahoma")
+    QString file;  // the face file that stands for it
     bool bold = false;
     bool italic = false;
 };

@@ -29,18 +29,30 @@ public:
         box.setWindowTitle(request.title);
         box.setText(request.text);
         switch (request.icon) {
-        case PromptIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case PromptIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case PromptIcon::None: break;
+        case PromptIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case PromptIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case PromptIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case PromptIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case PromptIcon::None:
+            break;
         }
         QList<QPair<QAbstractButton*, QString>> buttons;
         for (const QString& caption : request.buttons) {
             QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
-            if (caption == QLatin1String("No")) role = QMessageBox::NoRole;
-            else if (caption == QLatin1String("Yes")) role = QMessageBox::YesRole;
-            else if (caption == QLatin1String("Cancel")) role = QMessageBox::RejectRole;
+            if (caption == QLatin1String("No"))
+                role = QMessageBox::NoRole;
+            else if (caption == QLatin1String("Yes"))
+                role = QMessageBox::YesRole;
+            else if (caption == QLatin1String("Cancel"))
+                role = QMessageBox::RejectRole;
             buttons.append({box.addButton(caption, role), caption});
         }
         if (buttons.isEmpty())

@@ -11,9 +11,9 @@ namespace platform::ui {
 enum class PromptIcon { None, Critical, Question, Exclamation, Information };
 
 enum class PromptKind {
-    System,   // a plain system message box
+    System,  // a plain system message box
     Generic,  // the coloured message box of the utilities library
-    Input,    // the coloured one-line input box of the utilities library
+    Input,  // the coloured one-line input box of the utilities library
 };
 
 struct PromptRequest {
@@ -21,12 +21,12 @@ struct PromptRequest {
     QString title;
     QString text;
     PromptIcon icon = PromptIcon::None;
-    QStringList buttons;   // captions in order: "OK", "Yes", "No", "Cancel"
-    QString colour;        // colour text of a coloured box (six hex digits, BBGGRR)
+    QStringList buttons;  // captions in order: "OK", "Yes", "No", "Cancel"
+    QString colour;  // colour text of a coloured box (six hex digits, BBGGRR)
     // Input boxes only; the answer is the text entered, or "<<CANCELLED>>".
     QString defaultValue;
     bool passwordChar = false;
-    int maxLength = 0;         // 0: no limit
+    int maxLength = 0;  // 0: no limit
     bool okIsDefault = false;  // Enter in the text box presses OK
 };
 

@@ -110,10 +110,10 @@ private:
     QToolBar* m_toolBar;
     QString m_menuBarName = QStringLiteral("mnuMain");
     QString m_toolBarName = QStringLiteral("Toolbar");
-    QHash<QString, QAction*> m_tools;            // folded name -> action
-    QHash<QString, QPointer<QMenu>> m_menus;     // folded band name -> menu
-    QHash<QString, QComboBox*> m_combos;         // folded name -> combo
-    QHash<QString, ToolList> m_listed;           // folded band name -> its tools, not yet made
+    QHash<QString, QAction*> m_tools;  // folded name -> action
+    QHash<QString, QPointer<QMenu>> m_menus;  // folded band name -> menu
+    QHash<QString, QComboBox*> m_combos;  // folded name -> combo
+    QHash<QString, ToolList> m_listed;  // folded band name -> its tools, not yet made
 };
 
 }  // namespace platform::ui

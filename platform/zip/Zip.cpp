@@ -44,10 +44,7 @@ void Put32(QByteArray& b, quint32 v)
     Put16(b, v >> 16);
 }
 
-quint32 Get16(const QByteArray& b, qsizetype at)
-{
-    return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8);
-}
+quint32 Get16(const QByteArray& b, qsizetype at) { return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8); }
 
 quint32 Get32(const QByteArray& b, qsizetype at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
 
@@ -110,7 +107,7 @@ Medium ProbeMedium(const QString& folder)
     return medium;
 }
 
-Zip::Zip(QObject* parent) : QObject(parent) {}
+Zip::Zip(QObject* parent) : QObject(parent) { }
 
 QString Zip::VolumeName(const QString& archive, int index, int count)
 {
@@ -171,7 +168,7 @@ public:
         Put32(local, kLocalSig);
         Put16(local, 10);  // version needed: stored
         Put16(local, flags);
-        Put16(local, 0);   // stored
+        Put16(local, 0);  // stored
         Put16(local, dosTime);
         Put16(local, dosDate);
         Put32(local, crc);
@@ -199,7 +196,8 @@ public:
         while (done < size) {
             buffer = in.read(std::min(kChunk, size - done));
             if (buffer.isEmpty())
-                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not read %1: %2").arg(in.fileName(), in.errorString()));
+                m_zip.Fail(errors::kArchiveFailed,
+                           QStringLiteral("Could not read %1: %2").arg(in.fileName(), in.errorString()));
             Put(buffer, false);
             done += buffer.size();
             emit m_zip.Progress(100.0 * double(done) / double(size));
@@ -266,13 +264,15 @@ private:
         QFile::remove(m_temp);
         m_out = std::make_unique<QFile>(m_temp);
         if (!m_out->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not create %1: %2").arg(m_temp, m_out->errorString()));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not create %1: %2").arg(m_temp, m_out->errorString()));
     }
 
     void CloseVolume()
     {
         if (!Sync(*m_out))
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
         m_out->close();
         m_out.reset();
     }
@@ -285,7 +285,8 @@ private:
         if (QFileInfo::exists(part))
             m_zip.Ask(requests::kOverwriteDisk, m_disk + 1, 0, m_folder, part);
         if (!Rename(m_temp, part))
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(part, QString::fromLocal8Bit(strerror(errno))));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not write %1: %2").arg(part, QString::fromLocal8Bit(strerror(errno))));
         m_parts.append(part);
         ++m_disk;
         if (m_disk > 0xfffe)
@@ -309,7 +310,8 @@ private:
             }
             const qint64 n = std::min(room, data.size() - at);
             if (m_out->write(data.constData() + at, n) != n)
-                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
+                m_zip.Fail(errors::kArchiveFailed,
+                           QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
             at += n;
             m_position += n;
         }
@@ -319,8 +321,9 @@ private:
     {
         CloseVolume();
         if (!Rename(m_temp, m_archive))
-            m_zip.Fail(errors::kArchiveFailed,
-                       QStringLiteral("Could not write %1: %2").arg(m_archive, QString::fromLocal8Bit(strerror(errno))));
+            m_zip.Fail(
+                errors::kArchiveFailed,
+                QStringLiteral("Could not write %1: %2").arg(m_archive, QString::fromLocal8Bit(strerror(errno))));
         SyncFolder(m_folder);
         m_done = true;
     }
@@ -388,7 +391,8 @@ public:
         for (;;) {
             QFile f(m_archive);
             if (!f.open(QIODevice::ReadOnly))
-                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(m_archive, f.errorString()));
+                m_zip.Fail(errors::kArchiveFailed,
+                           QStringLiteral("Could not open %1: %2").arg(m_archive, f.errorString()));
             const qint64 size = f.size();
             const qint64 span = std::min<qint64>(size, 0xffff + kEndSize);
             f.seek(size - span);
@@ -402,7 +406,8 @@ public:
                 m_centralSize = Get32(tail, at + 12);
                 m_centralOffset = Get32(tail, at + 16);
                 if (m_count == 0x10000 || m_centralOffset == 0xffffffffu || m_entries == 0xffff)
-                    m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is a kind of archive that is not supported.").arg(m_archive));
+                    m_zip.Fail(errors::kArchiveFailed,
+                               QStringLiteral("%1 is a kind of archive that is not supported.").arg(m_archive));
                 if (m_centralDisk >= m_count)
                     break;
                 return;
@@ -464,7 +469,8 @@ public:
         if (e.flags & 0x0001)
             m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is encrypted.").arg(e.name));
         if (e.method != 0 && e.method != 8)
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is compressed by an unsupported method.").arg(e.name));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("%1 is compressed by an unsupported method.").arg(e.name));
         if (e.disk >= m_count)
             Damaged();
         Seek(e.disk, e.offset);
@@ -481,7 +487,11 @@ public:
         struct End {
             z_stream* z;
             bool on;
-            ~End() { if (on) inflateEnd(z); }
+            ~End()
+            {
+                if (on)
+                    inflateEnd(z);
+            }
         } end{&z, deflated};
 
         uLong crc = crc32(0L, Z_NULL, 0);
@@ -638,7 +648,8 @@ void Zip::Extract()
         Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(temp, out.errorString()));
     out.close();
     if (!Rename(temp, target))
-        Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+        Fail(errors::kArchiveFailed,
+             QStringLiteral("Could not write %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
     cleanup.keep = true;
     SyncFolder(m_destination);
 }

@@ -17,13 +17,13 @@ constexpr int kBadEntry = 11002;
 
 // Disk requests raised while a set of volumes is written or read.
 namespace requests {
-constexpr int kOverwriteDisk = 1;     // a volume of the set already exists: "Overwrite previous disk No N"
-constexpr int kOverwriteFile = 2;     // the archive itself already exists (FileName names it)
-constexpr int kNoSpace = 3;           // the medium has no room for a volume
+constexpr int kOverwriteDisk = 1;  // a volume of the set already exists: "Overwrite previous disk No N"
+constexpr int kOverwriteFile = 2;  // the archive itself already exists (FileName names it)
+constexpr int kNoSpace = 3;  // the medium has no room for a volume
 constexpr int kInsertVolumeOfCount = 4;
-constexpr int kInsertVolume = 5;      // the next medium for writing: the count is not known yet
+constexpr int kInsertVolume = 5;  // the next medium for writing: the count is not known yet
 constexpr int kInsertVolumeInDrive = 7;  // a volume is missing while reading
-constexpr int kInsertLastDisk = 8;    // the file chosen is not the last volume of a set
+constexpr int kInsertLastDisk = 8;  // the file chosen is not the last volume of a set
 }  // namespace requests
 
 // Answers to a disk request, as a message box reports the button pressed.

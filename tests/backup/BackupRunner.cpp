@@ -27,7 +27,7 @@ public:
 
 class Picks : public platform::ui::Chooser {
 public:
-    explicit Picks(QString path) : m_path(std::move(path)) {}
+    explicit Picks(QString path) : m_path(std::move(path)) { }
     QString ChooseFile(const platform::ui::FileChoice&) override { return m_path; }
     std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
 

@@ -19,7 +19,7 @@ using testsupport::ScriptedPrompter;
 namespace backuptest {
 namespace {
 
-class BackupTest : public BackupFixture {};
+class BackupTest : public BackupFixture { };
 
 TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
 {
@@ -32,8 +32,10 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
     const Case cases[] = {
         {"the catalogue", [] {}, true},
         {"no catalogue", [this] { QFile::remove(Catalogue()); }, false},
-        {"the name in capitals", [this] { QFile::rename(Catalogue(), InFolder(QStringLiteral("OBJECTS.TDA"))); }, false},
-        {"a wrong password", [this] { SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); }, false},
+        {"the name in capitals", [this] { QFile::rename(Catalogue(), InFolder(QStringLiteral("OBJECTS.TDA"))); },
+         false},
+        {"a wrong password", [this] { SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); },
+         false},
         {"the main program running", [&] { mainProgram = HoldMainProgramLock(); }, false},
     };
     for (const Case& c : cases) {
@@ -64,7 +66,7 @@ TEST_F(BackupTest, TheCommandLineChoosesTheProvider)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"35", "Microsoft.Jet.OLEDB.3.5"},  {"351", "Microsoft.Jet.OLEDB.3.51"}, {"36", "Microsoft.Jet.OLEDB.4.0"},
-        {"abc", "Microsoft.Jet.OLEDB.4.0"}, {"", "Microsoft.Jet.OLEDB.4.0"},      {" 35 ", "Microsoft.Jet.OLEDB.3.5"},
+        {"abc", "Microsoft.Jet.OLEDB.4.0"}, {"", "Microsoft.Jet.OLEDB.4.0"},     {" 35 ", "Microsoft.Jet.OLEDB.3.5"},
     };
     for (const auto& [line, provider] : cases) {
         platform::sys::SetCommandLineForTesting(QString::fromLatin1(line));
@@ -121,7 +123,8 @@ TEST_F(BackupTest, EveryTextFitsItsControl)
         EXPECT_LE(b->fontMetrics().horizontalAdvance(text), room) << b->objectName().toStdString();
     }
     w.optRestore->click();
-    EXPECT_LE(w.cmdCompact->fontMetrics().horizontalAdvance(QStringLiteral("Start Restore")), w.cmdCompact->width() - 4);
+    EXPECT_LE(w.cmdCompact->fontMetrics().horizontalAdvance(QStringLiteral("Start Restore")),
+              w.cmdCompact->width() - 4);
     for (QLabel* l : {w.Label1, w.lblText})
         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
     EXPECT_LE(w.lblMessage->heightForWidth(w.lblMessage->width()), w.lblMessage->height());
@@ -191,7 +194,8 @@ TEST_F(BackupTest, ABackupHoldsTheCompactedCatalogueAsItsOneEntry)
     const auto [code, names] = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive()});
     EXPECT_EQ(code, 0) << names.toStdString();
     EXPECT_EQ(names.trimmed(), QStringLiteral("rkqbackup.tda"));
-    const auto [xcode, xout] = Tool(QStringLiteral("unzip"), {QStringLiteral("-q"), Archive(), QStringLiteral("-d"), archives.filePath(QStringLiteral("x"))});
+    const auto [xcode, xout] = Tool(QStringLiteral("unzip"), {QStringLiteral("-q"), Archive(), QStringLiteral("-d"),
+                                                              archives.filePath(QStringLiteral("x"))});
     ASSERT_EQ(xcode, 0) << xout.toStdString();
     const QString extracted = archives.filePath(QStringLiteral("x/rkqbackup.tda"));
     EXPECT_EQ(Count(extracted), items);
@@ -202,7 +206,8 @@ TEST_F(BackupTest, ABackupHoldsTheCompactedCatalogueAsItsOneEntry)
               Open(Catalogue())->Scalar(QStringLiteral("PRAGMA cipher_page_size")));
     EXPECT_EQ(Open(extracted)->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     // Views and triggers come along; the next ID is not reused.
-    const QString schema = QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE type IN ('view', 'trigger', 'index')");
+    const QString schema =
+        QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE type IN ('view', 'trigger', 'index')");
     EXPECT_EQ(Open(extracted)->Scalar(schema), Open(Catalogue())->Scalar(schema));
     const QString seq = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Items'");
     EXPECT_EQ(Open(extracted)->Scalar(seq), Open(Catalogue())->Scalar(seq));
@@ -217,8 +222,10 @@ TEST_F(BackupTest, TheMainProgramStartedAfterStartUpFailsTheCompaction)
     Browse(w, Archive());
     auto mainProgram = HoldMainProgramLock();
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Backup Utility"),
-                           QStringLiteral("Failed to backup database.\r\nCould not use '%1'; file already in use.").arg(Catalogue()), kColour);
+    prompts.ExpectColoured(
+        QStringLiteral("Backup Utility"),
+        QStringLiteral("Failed to backup database.\r\nCould not use '%1'; file already in use.").arg(Catalogue()),
+        kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
@@ -241,8 +248,10 @@ TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
     Browse(w, Archive());
     {
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("File already exists. Do you want to overwrite it?"), kColour,
-                               QStringLiteral("No"))
+        prompts
+            .ExpectColoured(QStringLiteral("Backup Utility"),
+                            QStringLiteral("File already exists. Do you want to overwrite it?"), kColour,
+                            QStringLiteral("No"))
             .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
         w.cmdCompact->click();
         EXPECT_TRUE(prompts.AllShown());
@@ -256,9 +265,11 @@ TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
 
     // Yes: the numbered file goes; the chosen one is asked about by the archive itself.
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("File already exists. Do you want to overwrite it?"), kColour,
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"),
+                           QStringLiteral("File already exists. Do you want to overwrite it?"), kColour,
                            QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()), kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()),
+                           kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
@@ -310,7 +321,8 @@ TEST_F(BackupTest, ASmallVolumeSizeWritesASplitSetThatSevenZipPasses)
     EXPECT_TRUE(ReadFile(Archive(QStringLiteral("weekly.z01"))).startsWith(QByteArray("\x50\x4B\x07\x08", 4)));
     // 7-Zip finds the other volumes of a set when the last one's name ends in .zip.
     ASSERT_TRUE(QFile::link(QStringLiteral("weekly.rkb"), Archive(QStringLiteral("weekly.zip"))));
-    const auto [code, out] = Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.zip")}, archives.path());
+    const auto [code, out] =
+        Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.zip")}, archives.path());
     EXPECT_EQ(code, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Everything is Ok"))) << out.toStdString();
 }
@@ -330,10 +342,12 @@ TEST_F(BackupTest, DiskRequestsShowTheirBoxesAndSetTheBar)
     const Case cases[] = {
         {1, 2, 0, "Question", QStringLiteral("Overwrite previous disk No 2."), "OK", 1, -1},
         {2, 1, 0, "Question", QStringLiteral("Overwrite previousfile ."), "Yes", 6, -1},
-        {3, 1, 0, "Information", QStringLiteral("This disk (/media/floppy) has not enough free space available."), "OK", 2, -1},
+        {3, 1, 0, "Information", QStringLiteral("This disk (/media/floppy) has not enough free space available."), "OK",
+         2, -1},
         {4, 3, 4, "Action", QStringLiteral("Please insert disk volume 3 of 4."), "OK", 1, 50},
         {5, 2, 0, "Action", QStringLiteral("Please insert disk volume 2."), "Cancel", 2, -1},
-        {7, 2, 3, "Action", QStringLiteral("Please insert disk volume 2 of 3 in drive /media/floppy."), "OK", 1, 100.0 / 3},
+        {7, 2, 3, "Action", QStringLiteral("Please insert disk volume 2 of 3 in drive /media/floppy."), "OK", 1,
+         100.0 / 3},
         {8, 1, 0, "Action", QStringLiteral("Please insert last disk in set."), "OK", 1, -1},
     };
     for (const Case& c : cases) {

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace backuptest {
@@ -142,7 +142,8 @@ protected:
         Tick(w);
         Browse(w, archive);
         testsupport::ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
+                               kColour);
         w.cmdCompact->click();
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_TRUE(Unloaded());

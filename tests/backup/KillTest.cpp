@@ -14,7 +14,11 @@ namespace backuptest {
 namespace {
 
 // RAILKEEP_KILL_LOOPS sets the number of kills of each kind (20 by default).
-int Loops() { return qEnvironmentVariableIntValue("RAILKEEP_KILL_LOOPS") > 0 ? qEnvironmentVariableIntValue("RAILKEEP_KILL_LOOPS") : 20; }
+int Loops()
+{
+    return qEnvironmentVariableIntValue("RAILKEEP_KILL_LOOPS") > 0 ? qEnvironmentVariableIntValue("RAILKEEP_KILL_LOOPS")
+                                                                   : 20;
+}
 
 QString Runner() { return QStringLiteral(RAILKEEP_BINARY_DIR "/tests/BackupRunner"); }
 
@@ -66,7 +70,9 @@ protected:
         zip.SetEntryName(QStringLiteral("rkqbackup.tda"));
         zip.SetDestinationFolder(out.path());
         EXPECT_NO_THROW(zip.Extract());
-        EXPECT_EQ(Open(out.filePath(QStringLiteral("rkqbackup.tda")))->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+        EXPECT_EQ(Open(out.filePath(QStringLiteral("rkqbackup.tda")))
+                      ->Scalar(QStringLiteral("PRAGMA integrity_check"))
+                      .toString(),
                   QStringLiteral("ok"));
     }
 };

@@ -18,7 +18,8 @@ using testsupport::ScriptedPrompter;
 namespace backuptest {
 namespace {
 
-const QString kQuestion = QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
+const QString kQuestion = QStringLiteral(
+    "Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
 
 class RestoreTest : public BackupFixture {
 protected:
@@ -76,7 +77,8 @@ TEST_F(RestoreTest, ACatalogueChangedAfterTheBackupComesBackAsItWas)
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), kColour);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                           kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Unloaded());
@@ -116,8 +118,9 @@ TEST_F(RestoreTest, AFileThatIsNoArchiveFailsAndTheCatalogueStaysByteForByte)
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"),
-                           QStringLiteral("Restore failed.\r\n\r\n%1 is not a zip archive or is damaged.").arg(Archive()), kColour);
+    prompts.ExpectColoured(
+        QStringLiteral("Restore Utility"),
+        QStringLiteral("Restore failed.\r\n\r\n%1 is not a zip archive or is damaged.").arg(Archive()), kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
@@ -129,9 +132,11 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
 {
     // A keyed database without the catalogue's tables, and one with another key.
     const QString foreign = archives.filePath(QStringLiteral("foreign.db"));
-    platform::db::CreateDatabaseFile(foreign, testsupport::TempProgramFolder::Password(), QStringLiteral("CREATE TABLE Notes (ID INTEGER);"));
+    platform::db::CreateDatabaseFile(foreign, testsupport::TempProgramFolder::Password(),
+                                     QStringLiteral("CREATE TABLE Notes (ID INTEGER);"));
     const QString otherKey = archives.filePath(QStringLiteral("otherkey.db"));
-    platform::db::CreateDatabaseFile(otherKey, QStringLiteral("another password"), QStringLiteral("CREATE TABLE Items (ID INTEGER);"));
+    platform::db::CreateDatabaseFile(otherKey, QStringLiteral("another password"),
+                                     QStringLiteral("CREATE TABLE Items (ID INTEGER);"));
     QByteArray damaged = ReadFile(Catalogue());
     for (qsizetype i = 8192; i < 12288 && i < damaged.size(); ++i)
         damaged[i] = char(i);
@@ -180,7 +185,8 @@ TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
     QTemporaryDir src;
     ASSERT_TRUE(QDir(src.path()).mkpath(QStringLiteral("a")));
     WriteFile(src.filePath(QStringLiteral("x")), "escaped");
-    const auto [code, out] = Tool(QStringLiteral("zip"), {QStringLiteral("-q"), Archive(), QStringLiteral("../x")}, src.filePath(QStringLiteral("a")));
+    const auto [code, out] = Tool(QStringLiteral("zip"), {QStringLiteral("-q"), Archive(), QStringLiteral("../x")},
+                                  src.filePath(QStringLiteral("a")));
     ASSERT_EQ(code, 0) << out.toStdString();
     ASSERT_TRUE(QFile::remove(src.filePath(QStringLiteral("x"))));
     const QByteArray before = ReadFile(Catalogue());
@@ -210,7 +216,8 @@ TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)
     frmMain::SetRenameForTesting([](const QString&, const QString&) { return false; });
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.\r\n\r\nThe file could not be renamed."), kColour);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"),
+                           QStringLiteral("Restore failed.\r\n\r\nThe file could not be renamed."), kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
@@ -227,8 +234,9 @@ TEST_F(RestoreTest, TheMainProgramStartedAfterStartUpStopsTheSwap)
     auto mainProgram = HoldMainProgramLock();
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"),
-                           QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue()), kColour);
+    prompts.ExpectColoured(
+        QStringLiteral("Restore Utility"),
+        QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue()), kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
@@ -246,10 +254,11 @@ TEST_F(RestoreTest, AJournalTheEngineCannotRollBackStopsTheSwap)
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"),
-                           QStringLiteral("Restore failed.\r\n\r\n'%1' has an unfinished transaction that could not be rolled back.")
-                               .arg(Catalogue()),
-                           kColour);
+    prompts.ExpectColoured(
+        QStringLiteral("Restore Utility"),
+        QStringLiteral("Restore failed.\r\n\r\n'%1' has an unfinished transaction that could not be rolled back.")
+            .arg(Catalogue()),
+        kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
@@ -270,7 +279,8 @@ TEST_F(RestoreTest, AMissingCatalogueIsRestoredWithoutASafetyCopy)
     Browse(w, Archive());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), kColour);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                           kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Unloaded());
@@ -285,7 +295,8 @@ TEST_F(RestoreTest, ASafetyCopyLeftFromBeforeIsKept)
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), kColour);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                           kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(InFolder(QStringLiteral("objectstemp.tda"))), QByteArray("an earlier safety copy"));
@@ -308,9 +319,11 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
         frmMain& w = RestoreWindow(Archive());
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-        prompts.ExpectColoured(QStringLiteral("Action"),
-                               QStringLiteral("Please insert disk volume 2 of %1 in drive %2.").arg(count).arg(archives.path()), kColour,
-                               QStringLiteral("Cancel"))
+        prompts
+            .ExpectColoured(
+                QStringLiteral("Action"),
+                QStringLiteral("Please insert disk volume 2 of %1 in drive %2.").arg(count).arg(archives.path()),
+                kColour, QStringLiteral("Cancel"))
             .WithButtons({QStringLiteral("OK"), QStringLiteral("Cancel")});
         w.cmdCompact->click();
         EXPECT_TRUE(prompts.AllShown());
@@ -325,7 +338,8 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), kColour);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                           kColour);
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(Count(Catalogue()), items);

@@ -51,7 +51,7 @@ TEST_F(CRegistryTest, CreatesReadsListsWritesAndDeletes)
     EXPECT_EQ(reg.GetValue(0), QString());  // a 32-bit number is a name, not a position
 
     EXPECT_TRUE(reg.SetValue(Position(0), QStringLiteral("/srv/railkeep")));  // the name at position 0
-    EXPECT_TRUE(reg.SetValue(Position(9), QStringLiteral("default")));        // outside: the unnamed value
+    EXPECT_TRUE(reg.SetValue(Position(9), QStringLiteral("default")));  // outside: the unnamed value
     reg.Refresh();
     EXPECT_EQ(reg.GetValue(QStringLiteral("AppPath")), QStringLiteral("/srv/railkeep"));
     EXPECT_EQ(reg.GetValue(QString()), QStringLiteral("default"));
@@ -92,9 +92,12 @@ TEST_F(CRegistryTest, WithoutAutoCreateAMissingKeyRaisesAndRefreshForgetsWhatIsG
     }
     EXPECT_EQ(reg.Key(), QStringLiteral("SOFTWARE\\Missing"));
 
-    Put(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\K"), QStringLiteral("a"), reg::RegSz, RegistryStore::StringData(QStringLiteral("1")));
-    Put(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\K"), QStringLiteral("n"), reg::RegDword, QByteArray(4, '\0'));
-    Put(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\K"), QStringLiteral("b"), reg::RegSz, RegistryStore::StringData(QStringLiteral("2")));
+    Put(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\K"), QStringLiteral("a"), reg::RegSz,
+        RegistryStore::StringData(QStringLiteral("1")));
+    Put(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\K"), QStringLiteral("n"), reg::RegDword,
+        QByteArray(4, '\0'));
+    Put(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\K"), QStringLiteral("b"), reg::RegSz,
+        RegistryStore::StringData(QStringLiteral("2")));
     reg.SetKey(QStringLiteral("SOFTWARE\\K"));
     EXPECT_EQ(reg.ValueCount(), 1);  // the reading stops at the number
     EXPECT_EQ(reg.GetValue(QStringLiteral("b")), QString());
@@ -178,11 +181,14 @@ TEST_F(CRegistryTest, CustomDateFormatWidensTheYear)
     const struct {
         const char* stored;
         const char* widened;
-    } cases[] = {{"dd/MM/yy", "DD/MM/YYYY"}, {"yyyy-MM-dd", "YYYY-MM-DD"}, {"d/M/yyy", "D/M/YYYY"},
-                 {"d.M.y", "D.M.YYYY"},      {"d/M", "D/M"}};
+    } cases[] = {{"dd/MM/yy", "DD/MM/YYYY"},
+                 {"yyyy-MM-dd", "YYYY-MM-DD"},
+                 {"d/M/yyy", "D/M/YYYY"},
+                 {"d.M.y", "D.M.YYYY"},
+                 {"d/M", "D/M"}};
     for (const auto& c : cases) {
-        Put(reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\International"), QStringLiteral("sShortDate"), reg::RegSz,
-            RegistryStore::StringData(QLatin1String(c.stored)));
+        Put(reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\International"), QStringLiteral("sShortDate"),
+            reg::RegSz, RegistryStore::StringData(QLatin1String(c.stored)));
         CRegistry reg;
         EXPECT_EQ(reg.CustomDateFormat().toStdString(), c.widened) << c.stored;
     }

@@ -12,8 +12,8 @@ constexpr double kTpp = 15.0;  // twips per pixel
 
 // Sends a press or release at a position given in twips of `target`, which
 // need not fall on a whole pixel.
-void Send(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
-          QPointF twips, QPointF globalPixels = QPointF())
+void Send(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPointF twips,
+          QPointF globalPixels = QPointF())
 {
     QMouseEvent ev(type, twips / kTpp, globalPixels, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &ev);
@@ -53,8 +53,14 @@ TEST_F(TitleBarTest, DragStartsOnlyInsideTheStrictZone)
         bool drags;
     };
     const Case cases[] = {
-        {600, 250, false}, {601, 1, true}, {601, 499, true}, {700, 0, false}, {700, 500, false},
-        {double(W() - 300), 250, false}, {double(W() - 301), 250, true}, {300, 250, false},
+        {600, 250, false},
+        {601, 1, true},
+        {601, 499, true},
+        {700, 0, false},
+        {700, 500, false},
+        {double(W() - 300), 250, false},
+        {double(W() - 301), 250, true},
+        {300, 250, false},
     };
     for (const Case& c : cases) {
         Press(&bar, {c.x, c.y});
@@ -95,9 +101,9 @@ TEST_F(TitleBarTest, PressOnTitleIsJudgedAtTheLabelsPlace)
     bar.SetCaption(QStringLiteral("Message"));
     QLabel* title = Child("lblCaption");  // placed at 550, 140
     ASSERT_NE(title, nullptr);
-    Press(title, {30, 30});   // 580: still left of the zone
+    Press(title, {30, 30});  // 580: still left of the zone
     EXPECT_FALSE(bar.IsDragging());
-    Press(title, {60, 30});   // 610: inside
+    Press(title, {60, 30});  // 610: inside
     EXPECT_TRUE(bar.IsDragging());
     QSignalSpy moved(&bar, &uscTitleBar::MoveWindow);
     Release(title, {100, 100});
@@ -130,7 +136,7 @@ TEST_F(TitleBarTest, ProductNameSitsLeftUntilACaptionIsSet)
 {
     QLabel* name = Child("lblCaption3");
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->x(), 37);   // 550 twips, 36.67 px
+    EXPECT_EQ(name->x(), 37);  // 550 twips, 36.67 px
     const int left = name->x();
     bar.SetCaption(QStringLiteral("Warning"));
     EXPECT_GT(name->x(), bar.width() / 2);

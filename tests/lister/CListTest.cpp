@@ -17,14 +17,15 @@ using testsupport::ScriptedPrompter;
 
 namespace {
 
-class CListTest : public listertest::ListerTest {};
+class CListTest : public listertest::ListerTest { };
 
 TEST_F(CListTest, ListsTheCollectionsRowsInValueOrderKeyedById)
 {
     RailkeepLister::CList& l = MakeList();
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
-        EXPECT_EQ(Texts(w), (QStringList{QStringLiteral("Diesel"), QStringLiteral("Electric"), QStringLiteral("Steam ")}));
+        EXPECT_EQ(Texts(w),
+                  (QStringList{QStringLiteral("Diesel"), QStringLiteral("Electric"), QStringLiteral("Steam ")}));
         EXPECT_EQ(Entry(w, QStringLiteral("Diesel"))->data(0, Qt::UserRole).toString(),
                   QStringLiteral("K%1").arg(IdOf(QStringLiteral("Diesel"))));
         EXPECT_EQ(List(w)->headerItem()->text(0), QStringLiteral("Category"));
@@ -204,7 +205,8 @@ TEST_F(CListTest, WithMainTableInformationTheDeleteAsksWithTheCount)
     l.SetMainTableInfo(QStringLiteral("Items"), QStringLiteral("Category"));
     const qint32 dieselId = IdOf(QStringLiteral("Diesel"));
     for (int i = 0; i < 3; ++i)
-        Db().Execute(QStringLiteral("INSERT INTO Items (Title, Category) VALUES (?, ?)"), {QStringLiteral("Loco %1").arg(i), dieselId});
+        Db().Execute(QStringLiteral("INSERT INTO Items (Title, Category) VALUES (?, ?)"),
+                     {QStringLiteral("Loco %1").arg(i), dieselId});
     const QString question = QStringLiteral(
         "Currently, 3 pennets will be affected by deleting this item.\r\n\r\nAre you sure you wish to proceed?");
     ScriptedPrompter boxes;
@@ -234,8 +236,10 @@ TEST_F(CListTest, WithMainTableInformationTheDeleteAsksWithTheCount)
 TEST_F(CListTest, FailedInsertOrRenameLeavesTheListAsStored)
 {
     RailkeepLister::CList& l = MakeList();
-    Db().Execute(QStringLiteral("CREATE TEMP TRIGGER no_insert BEFORE INSERT ON Category BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
-    Db().Execute(QStringLiteral("CREATE TEMP TRIGGER no_update BEFORE UPDATE ON Category BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    Db().Execute(QStringLiteral("CREATE TEMP TRIGGER no_insert BEFORE INSERT ON Category BEGIN SELECT RAISE(ABORT, "
+                                "'database is locked'); END"));
+    Db().Execute(QStringLiteral("CREATE TEMP TRIGGER no_update BEFORE UPDATE ON Category BEGIN SELECT RAISE(ABORT, "
+                                "'database is locked'); END"));
     ScriptedPrompter boxes;
     boxes.ExpectPrefix(QStringLiteral("RailkeepLister"), QStringLiteral("The item could not be saved."));
     boxes.ExpectPrefix(QStringLiteral("RailkeepLister"), QStringLiteral("The item could not be saved."));
@@ -245,7 +249,8 @@ TEST_F(CListTest, FailedInsertOrRenameLeavesTheListAsStored)
         EXPECT_EQ(Texts(w).size(), 3);
         Select(w, QStringLiteral("Electric"));
         Entry(w, QStringLiteral("Electric"))->setText(0, QStringLiteral("Electric multiple unit"));
-        EXPECT_EQ(Texts(w), (QStringList{QStringLiteral("Diesel"), QStringLiteral("Electric"), QStringLiteral("Steam ")}));
+        EXPECT_EQ(Texts(w),
+                  (QStringList{QStringLiteral("Diesel"), QStringLiteral("Electric"), QStringLiteral("Steam ")}));
         // The window goes on working.
         Click(w, "cmdRemove");
         EXPECT_EQ(Texts(w).size(), 2);

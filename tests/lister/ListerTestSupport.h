@@ -22,7 +22,10 @@ namespace listertest {
 class RecordingHost : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void LogEvent(short kind, const QString& text) { calls << QString::number(kind) + QLatin1Char('|') + text; }
+    Q_INVOKABLE void LogEvent(short kind, const QString& text)
+    {
+        calls << QString::number(kind) + QLatin1Char('|') + text;
+    }
     QStringList calls;
 };
 
@@ -113,7 +116,6 @@ protected:
         m_folder.reset();
     }
 
-
     qint32 Insert(const QString& value, qint32 collection = kCollection)
     {
         auto row = m_db->NewRow(QStringLiteral("Category"));
@@ -123,8 +125,9 @@ protected:
     }
     qint32 IdOf(const QString& value)
     {
-        return m_db->Scalar(QStringLiteral("SELECT ID FROM Category WHERE Category = ? AND CollectionID = ?"),
-                            {value, kCollection})
+        return m_db
+            ->Scalar(QStringLiteral("SELECT ID FROM Category WHERE Category = ? AND CollectionID = ?"),
+                     {value, kCollection})
             .toInt();
     }
     // The stored values of the collection, in value order.

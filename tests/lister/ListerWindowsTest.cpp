@@ -1,5 +1,5 @@
-#include "support/TempRegistry.h"
 #include "ListerTestSupport.h"
+#include "support/TempRegistry.h"
 
 #include "lister/RailkeepLister.h"
 
@@ -55,7 +55,8 @@ TEST(ListerWindowsTest, WindowsTakeTheFormColourInBlueGreenRedOrder)
 
 TEST(ListerWindowsTest, ColourTextThatIsNoNumberFailsTheMemberThatLoadsTheWindow)
 {
-    for (const auto& [text, number] : QList<QPair<QString, qint32>>{{QStringLiteral("GGHHII"), 13}, {QStringLiteral("1FFFFFFFF"), 6}}) {
+    for (const auto& [text, number] :
+         QList<QPair<QString, qint32>>{{QStringLiteral("GGHHII"), 13}, {QStringLiteral("1FFFFFFFF"), 6}}) {
         RailkeepLister::CList l;
         l.SetFormColor(text);
         try {

@@ -1,5 +1,5 @@
-#include "reports/CCustomReport.h"
 #include "reports/CReports.h"
+#include "reports/CCustomReport.h"
 #include "reports/LibrarySettings.h"
 #include "reports/RailkeepReportorium.h"
 #include "reports/Reportorium.h"
@@ -66,10 +66,12 @@ TEST_F(CReportsTest, ItemFindsByNameWithoutRegardToCaseOrByPositionAndGivesNothi
     CReports reports;
     ASSERT_NE(reports.Item(QStringLiteral("summary")), nullptr);
     EXPECT_EQ(reports.Item(QStringLiteral("summary"))->Name(), QStringLiteral("Summary"));
-    EXPECT_EQ(reports.Item(QStringLiteral("SUMMARY WITHOUT PICTURES"))->Name(), QStringLiteral("Summary without pictures"));
+    EXPECT_EQ(reports.Item(QStringLiteral("SUMMARY WITHOUT PICTURES"))->Name(),
+              QStringLiteral("Summary without pictures"));
     EXPECT_EQ(reports.Item(1)->Name(), QStringLiteral("Summary"));
     EXPECT_EQ(reports.Item(18)->Name(), QStringLiteral("Diary"));
-    for (const QVariant& unknown : {QVariant(0), QVariant(19), QVariant(-1), QVariant(QStringLiteral("Nothing")), QVariant()})
+    for (const QVariant& unknown :
+         {QVariant(0), QVariant(19), QVariant(-1), QVariant(QStringLiteral("Nothing")), QVariant()})
         EXPECT_EQ(reports.Item(unknown), nullptr) << unknown.toString().toStdString();
 
     // A renamed entry keeps its key.
@@ -89,7 +91,8 @@ TEST_F(CReportsTest, EveryCatalogueSharesTheReportObjectsAndTheLibrarySettings)
     }
     CReports later;
     EXPECT_EQ(later.Item(QStringLiteral("Detail"))->Report(), first);
-    EXPECT_NE(later.Item(QStringLiteral("Summary"))->Report(), later.Item(QStringLiteral("Summary without pictures"))->Report());
+    EXPECT_NE(later.Item(QStringLiteral("Summary"))->Report(),
+              later.Item(QStringLiteral("Summary without pictures"))->Report());
     // A launch that sets no FunctionType finds the last one written.
     EXPECT_EQ(Library().functionType, 2);
     EXPECT_EQ(Library().customDate, QStringLiteral("Short Date"));
@@ -99,7 +102,8 @@ TEST_F(CReportsTest, EveryCatalogueSharesTheReportObjectsAndTheLibrarySettings)
     custom->SetInventorySQL(QStringLiteral("SELECT 1"));
     EXPECT_EQ(Library().sqlText, QStringLiteral("SELECT 1"));
     custom->SetSQLInventoryWhereClause(QStringLiteral(" WHERE ITEMS.COLLECTIONID = 7 AND Items.ID = 3"));
-    EXPECT_EQ(later.Item(1)->SQLInventoryWhereClause(), QStringLiteral(" WHERE ITEMS.COLLECTIONID = 7 AND Items.ID = 3"));
+    EXPECT_EQ(later.Item(1)->SQLInventoryWhereClause(),
+              QStringLiteral(" WHERE ITEMS.COLLECTIONID = 7 AND Items.ID = 3"));
 }
 
 TEST_F(CReportsTest, IsCreatedByItsProgrammaticIdentifierOnlyWhenRegistered)
@@ -120,7 +124,8 @@ TEST_F(CReportsTest, IsCreatedByItsProgrammaticIdentifierOnlyWhenRegistered)
         EXPECT_EQ(reports->Item(QStringLiteral("diary"))->Description(), QStringLiteral("Diary List"));
         EXPECT_NE(DllCanUnloadNow(), 0);
         // The custom report definition is creatable beside the catalogue.
-        std::shared_ptr<QObject> definition = platform::sys::CreateObject(QStringLiteral("RailkeepReportorium.CCustomReport"));
+        std::shared_ptr<QObject> definition =
+            platform::sys::CreateObject(QStringLiteral("RailkeepReportorium.CCustomReport"));
         ASSERT_NE(qobject_cast<CCustomReport*>(definition.get()), nullptr);
     }
     EXPECT_EQ(DllCanUnloadNow(), 0);
@@ -156,7 +161,8 @@ TEST_F(CReportsTest, CustomInventoryStatementLeavesTheDirectionOutWithoutAnOrder
     entry->SetSQLInventoryWhereClause(QStringLiteral(" WHERE ITEMS.COLLECTIONID = 7 AND (Items.ID = 3)"));
     EXPECT_EQ(CustomInventoryStatement(QStringLiteral("ORDER BY Items.Title")),
               QStringLiteral("SELECT Items.ID FROM Items WHERE ITEMS.COLLECTIONID = 7 ORDER BY Items.Title DESC"));
-    EXPECT_EQ(CustomInventoryStatement(QString()), QStringLiteral("SELECT Items.ID FROM Items WHERE ITEMS.COLLECTIONID = 7 "));
+    EXPECT_EQ(CustomInventoryStatement(QString()),
+              QStringLiteral("SELECT Items.ID FROM Items WHERE ITEMS.COLLECTIONID = 7 "));
     Library().useSelection = true;
     EXPECT_EQ(CustomInventoryStatement(QString()),
               QStringLiteral("SELECT Items.ID FROM Items  WHERE ITEMS.COLLECTIONID = 7 AND (Items.ID = 3) "));

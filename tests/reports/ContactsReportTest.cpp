@@ -17,12 +17,14 @@ protected:
         friends = fx.Db().Scalar(QStringLiteral("SELECT ID FROM ContactGroups WHERE Name = 'Friends'")).toLongLong();
         dealers = fx.Db().Scalar(QStringLiteral("SELECT ID FROM ContactGroups WHERE Name = 'Dealers'")).toLongLong();
     }
-    void AddContact(qint64 group, const QString& name, const QString& tel = QString(), const QString& address = QString(),
-                    const QString& email = QString(), const QString& web = QString(), const QString& notes = QString())
+    void AddContact(qint64 group, const QString& name, const QString& tel = QString(),
+                    const QString& address = QString(), const QString& email = QString(),
+                    const QString& web = QString(), const QString& notes = QString())
     {
-        fx.Db().Execute(QStringLiteral("INSERT INTO ContactDetails (GroupID, Name, TelHome, Address, Email, WebSite, Notes) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {group, name, tel, address, email, web, notes});
+        fx.Db().Execute(
+            QStringLiteral("INSERT INTO ContactDetails (GroupID, Name, TelHome, Address, Email, WebSite, Notes) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {group, name, tel, address, email, web, notes});
     }
     QString Print(const QString& title, const QString& sql)
     {
@@ -49,8 +51,9 @@ TEST_F(ContactsReportTest, AGroupsContactsInNameOrderWithEveryCaption)
                QStringLiteral("bob@example.org"), QStringLiteral("www.bob.example"), QStringLiteral("Collects GWR"));
     AddContact(friends, QStringLiteral("Alice Adams"));
     AddContact(dealers, QStringLiteral("Dealer Dan"));
-    const QString text = Print(QStringLiteral("Railkeep - Contacts (Friends)"),
-                               QStringLiteral("SELECT * FROM ContactDetails Where GroupID = %1 Order By Name").arg(friends));
+    const QString text =
+        Print(QStringLiteral("Railkeep - Contacts (Friends)"),
+              QStringLiteral("SELECT * FROM ContactDetails Where GroupID = %1 Order By Name").arg(friends));
     EXPECT_TRUE(InOrder(text, {QStringLiteral("Railkeep - Contacts (Friends)"), QStringLiteral("Alice Adams"),
                                QStringLiteral("bob Brown")}))
         << text.toStdString();
@@ -68,8 +71,10 @@ TEST_F(ContactsReportTest, AllListsEveryoneAndAnEmptyGroupPrintsNoBlock)
     AddContact(friends, QStringLiteral("Bob"));
     AddContact(dealers, QStringLiteral("alice"));
     AddContact(0, QStringLiteral("Unfiled Ursula"));
-    const QString all = Print(QStringLiteral("Railkeep - Contacts (All)"), QStringLiteral("SELECT * FROM ContactDetails Order By Name"));
-    EXPECT_TRUE(InOrder(all, {QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("Unfiled Ursula")})) << all.toStdString();
+    const QString all = Print(QStringLiteral("Railkeep - Contacts (All)"),
+                              QStringLiteral("SELECT * FROM ContactDetails Order By Name"));
+    EXPECT_TRUE(InOrder(all, {QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("Unfiled Ursula")}))
+        << all.toStdString();
 
     const QString none = Print(QStringLiteral("Railkeep - Contacts (Auction houses)"),
                                QStringLiteral("SELECT * FROM ContactDetails Where GroupID = 4 Order By Name"));

@@ -20,23 +20,25 @@ protected:
         AddCost(alpha, QStringLiteral("20240301"), QStringLiteral("Wheels"), 40, 50);
         AddCost(beta, QStringLiteral("20230505"), QStringLiteral("Boiler"), 50, 90);
     }
-    void AddCost(qint64 item, const QString& created, const QString& details, const QVariant& budget, const QVariant& actual,
-                 const QString& followUp = QString())
+    void AddCost(qint64 item, const QString& created, const QString& details, const QVariant& budget,
+                 const QVariant& actual, const QString& followUp = QString())
     {
-        fx.Db().Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate, Details, FollowUpDetails, "
-                                       "Budget, Actual) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {item, created, followUp, details, QStringLiteral("Ask about ") + details, budget, actual});
+        fx.Db().Execute(
+            QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate, Details, FollowUpDetails, "
+                           "Budget, Actual) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {item, created, followUp, details, QStringLiteral("Ask about ") + details, budget, actual});
     }
-    std::shared_ptr<Reportorium::ICReport> Run(RailkeepReportorium::CReports& reports, const QString& title, bool footer,
-                                               const QString& clause, qint32 mode = 4)
+    std::shared_ptr<Reportorium::ICReport> Run(RailkeepReportorium::CReports& reports, const QString& title,
+                                               bool footer, const QString& clause, qint32 mode = 4)
     {
         reports.Item(QStringLiteral("Costs"))->Report()->GetSection(QStringLiteral("GroupFooter1")).SetVisible(footer);
         return LaunchAs(reports, QStringLiteral("Costs"), mode, title, SummaryQueryWith(clause));
     }
     static QStringList GrandTotals(double budget, double actual)
     {
-        return {QStringLiteral("Total Budget Costs:"), Money(budget), QStringLiteral("Total Actual Costs:"), Money(actual),
-                QStringLiteral("Total Balance:"), Money(budget - actual)};
+        return {QStringLiteral("Total Budget Costs:"), Money(budget),
+                QStringLiteral("Total Actual Costs:"), Money(actual),
+                QStringLiteral("Total Balance:"),      Money(budget - actual)};
     }
 };
 
@@ -49,16 +51,35 @@ TEST_F(CostsReportTest, EntriesNewestFirstWithItemAndGrandTotalsEvenInAGermanLoc
         auto entry = Run(reports, QStringLiteral("All costs"), true, Clause());
         const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("costs.pdf")));
 
-        EXPECT_TRUE(InOrder(text, QStringList{QStringLiteral("All costs"), QStringLiteral("\nAlpha\n"), QStringLiteral("Created"),
-                                   QStringLiteral("Details"), QStringLiteral("Budget Cost"), QStringLiteral("Actual Cost"),
-                                   platform::FormatShortDate(QDate(2024, 3, 1)), QStringLiteral("Wheels"), Money(40),
-                                   Money(50), platform::FormatShortDate(QDate(2024, 1, 1)), QStringLiteral("Paint"),
-                                   Money(60), platform::FormatShortDate(QDate(2024, 2, 1)), QStringLiteral("Ask about Paint"),
-                                   Money(30), Money(100), Money(80), QStringLiteral("Balance:"), Money(20),
-                                   QStringLiteral("\nBeta\n"), QStringLiteral("Boiler"), Money(50), Money(90),
-                                   QStringLiteral("Balance:"), Money(-40), QStringLiteral("\nGamma\n"),
-                                   QStringLiteral("(No cost schedule details for this item)")} +
-                                GrandTotals(150, 170)))
+        EXPECT_TRUE(InOrder(text, QStringList{QStringLiteral("All costs"),
+                                              QStringLiteral("\nAlpha\n"),
+                                              QStringLiteral("Created"),
+                                              QStringLiteral("Details"),
+                                              QStringLiteral("Budget Cost"),
+                                              QStringLiteral("Actual Cost"),
+                                              platform::FormatShortDate(QDate(2024, 3, 1)),
+                                              QStringLiteral("Wheels"),
+                                              Money(40),
+                                              Money(50),
+                                              platform::FormatShortDate(QDate(2024, 1, 1)),
+                                              QStringLiteral("Paint"),
+                                              Money(60),
+                                              platform::FormatShortDate(QDate(2024, 2, 1)),
+                                              QStringLiteral("Ask about Paint"),
+                                              Money(30),
+                                              Money(100),
+                                              Money(80),
+                                              QStringLiteral("Balance:"),
+                                              Money(20),
+                                              QStringLiteral("\nBeta\n"),
+                                              QStringLiteral("Boiler"),
+                                              Money(50),
+                                              Money(90),
+                                              QStringLiteral("Balance:"),
+                                              Money(-40),
+                                              QStringLiteral("\nGamma\n"),
+                                              QStringLiteral("(No cost schedule details for this item)")} +
+                                      GrandTotals(150, 170)))
             << text.toStdString();
         EXPECT_EQ(Occurrences(text, QStringLiteral("(No cost schedule details for this item)")), 1);
         EXPECT_EQ(Occurrences(text, QStringLiteral("Balance:")), 3);  // two items and the grand balance
@@ -88,11 +109,12 @@ TEST_F(CostsReportTest, TheFooterFollowsTheCallerAndSpottingGroupsHeadEachItemWi
 {
     RailkeepReportorium::CReports reports;
     // The schedule of costs window: one item, no totals footer.
-    auto entry = Run(reports, QStringLiteral("Railkeep - Cost Schedule"), false,
-                     QStringLiteral(" WHERE Items.ID = %1 And Items.CollectionID = %2").arg(alpha).arg(fx.CollectionID()));
+    auto entry =
+        Run(reports, QStringLiteral("Railkeep - Cost Schedule"), false,
+            QStringLiteral(" WHERE Items.ID = %1 And Items.CollectionID = %2").arg(alpha).arg(fx.CollectionID()));
     QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("window.pdf")));
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("Railkeep - Cost Schedule"), QStringLiteral("\nAlpha\n"), QStringLiteral("Wheels"),
-                               QStringLiteral("Balance:"), Money(20)}))
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("Railkeep - Cost Schedule"), QStringLiteral("\nAlpha\n"),
+                               QStringLiteral("Wheels"), QStringLiteral("Balance:"), Money(20)}))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Total Budget Costs:")));
 
@@ -106,9 +128,10 @@ TEST_F(CostsReportTest, TheFooterFollowsTheCallerAndSpottingGroupsHeadEachItemWi
     // Spotting groups: the item's date stands in the band in place of its title.
     entry = Run(reports, QStringLiteral("Sightings"), true, Clause(), 2);
     text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("spotting.pdf")));
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("\n") + platform::FormatShortDate(QDate(2001, 3, 15)) + QStringLiteral("\n"),
-                               QStringLiteral("Wheels"), QStringLiteral("Boiler"),
-                               QStringLiteral("\n") + platform::FormatShortDate(QDate(1999, 12, 31)) + QStringLiteral("\n")}))
+    EXPECT_TRUE(
+        InOrder(text, {QStringLiteral("\n") + platform::FormatShortDate(QDate(2001, 3, 15)) + QStringLiteral("\n"),
+                       QStringLiteral("Wheels"), QStringLiteral("Boiler"),
+                       QStringLiteral("\n") + platform::FormatShortDate(QDate(1999, 12, 31)) + QStringLiteral("\n")}))
         << text.toStdString();
     for (const char* title : {"\nAlpha\n", "\nBeta\n", "\nGamma\n"})
         EXPECT_FALSE(text.contains(QLatin1String(title))) << title;

@@ -39,7 +39,8 @@ namespace {
 // The main program's base statement of the custom inventory report.
 const QString kBase = QStringLiteral(
     "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name As Artist, "
-    "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.Archived, Items.HistoryNotes, Category.Category,"
+    "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.Archived, Items.HistoryNotes, "
+    "Category.Category,"
     "SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, Items.DimensionsWidth, "
     "Items.DimensionsDepth, IIf ([DimensionsUnits] ='C','(cm)',IIf(DimensionsUnits='E','(m)', "
     "IIf(DimensionsUnits='I','(in)', IIf(DimensionsUnits='M','(mm)','(cm)' )))) As DimensionsUnits , "
@@ -106,7 +107,10 @@ protected:
         entry->SetFormColor(QStringLiteral("D8E9E7"));
         entry->SetInventorySQL(kBase);
     }
-    QString Where() const { return QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 AND Items.ID = 1").arg(fx.CollectionID()); }
+    QString Where() const
+    {
+        return QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 AND Items.ID = 1").arg(fx.CollectionID());
+    }
 
     // A fresh report run through the stub.
     std::shared_ptr<Report> Build()
@@ -129,8 +133,10 @@ protected:
     }
     void SetLocation(qint64 item, const QString& location)
     {
-        fx.Db().Execute(QStringLiteral("INSERT INTO Location (Location, CollectionID) VALUES (?, ?)"), {location, fx.CollectionID()});
-        fx.Db().Execute(QStringLiteral("UPDATE Items SET Location = (SELECT MAX(ID) FROM Location) WHERE ID = ?"), {item});
+        fx.Db().Execute(QStringLiteral("INSERT INTO Location (Location, CollectionID) VALUES (?, ?)"),
+                        {location, fx.CollectionID()});
+        fx.Db().Execute(QStringLiteral("UPDATE Items SET Location = (SELECT MAX(ID) FROM Location) WHERE ID = ?"),
+                        {item});
     }
 
     void TearDown() override
@@ -156,14 +162,20 @@ TEST_F(CustomReportTest, RecordSourceAndGroupSectionsFollowTheOrderTerms)
         QStringList groupColumns;
     } cases[] = {
         {{}, false, base, {"PageHeader", "GroupHeader1", "Detail", "GroupFooter1", "PageFooter"}, {}},
-        {{"Items.Title"}, false, base + QStringLiteral("ORDER BY Items.Title DESC"),
-         {"PageHeader", "GroupHeader1", "Items.TitleHeader", "Detail", "Items.TitleFooter", "GroupFooter1", "PageFooter"},
+        {{"Items.Title"},
+         false,
+         base + QStringLiteral("ORDER BY Items.Title DESC"),
+         {"PageHeader", "GroupHeader1", "Items.TitleHeader", "Detail", "Items.TitleFooter", "GroupFooter1",
+          "PageFooter"},
          {"Title"}},
-        {{"Location.Location", "Items.Title"}, false, base + QStringLiteral("ORDER BY Location.Location, Items.Title DESC"),
+        {{"Location.Location", "Items.Title"},
+         false,
+         base + QStringLiteral("ORDER BY Location.Location, Items.Title DESC"),
          {"PageHeader", "GroupHeader1", "Location.LocationHeader", "Items.TitleHeader", "Detail", "Items.TitleFooter",
           "Location.LocationFooter", "GroupFooter1", "PageFooter"},
          {"Location", "Title"}},
-        {{"Category.Category", "OriginalDate"}, true,
+        {{"Category.Category", "OriginalDate"},
+         true,
          kBase + QLatin1Char(' ') + Where() + QStringLiteral(" ORDER BY Category.Category, OriginalDate DESC"),
          {"PageHeader", "GroupHeader1", "Category.CategoryHeader", "OriginalDateHeader", "Detail", "OriginalDateFooter",
           "Category.CategoryFooter", "GroupFooter1", "PageFooter"},
@@ -267,8 +279,8 @@ TEST_F(CustomReportTest, RowsTakeTheirPlacesAndYesNoFieldsPrintAsCheckBoxes)
         }
         EXPECT_EQ(report->Get(QStringLiteral("lblSpacer")).Top(), c.firstTop + 1600 + 400);
         EXPECT_EQ(report->Get(QStringLiteral("Image1")).Visible(), c.image);
-        for (const char* hidden : {"lblCUrrentValuation", "txtValue", "SubReport1", "SubReport2", "lblVHDate", "lblCostSchedule",
-                                   "lblValuationHistory"})
+        for (const char* hidden : {"lblCUrrentValuation", "txtValue", "SubReport1", "SubReport2", "lblVHDate",
+                                   "lblCostSchedule", "lblValuationHistory"})
             EXPECT_FALSE(report->Get(QLatin1String(hidden)).Visible()) << hidden;
         EXPECT_FALSE(report->GetSection(QStringLiteral("GroupFooter1")).Visible());
         const QString text = PdfTextOf(*report, fx.TempFile(QStringLiteral("rows.pdf")));
@@ -296,12 +308,13 @@ TEST_F(CustomReportTest, TheTotalsBoxSumsAmountsRangesAndUnvaluedItemsInEveryLoc
         const QString text = PdfTextOf(*report, fx.TempFile(QStringLiteral("totals.pdf")));
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(InOrder(text, {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
-        EXPECT_TRUE(InOrder(text, {Money(100) + QStringLiteral(" to ") + Money(300), QStringLiteral("(none)"), Money(0.10)}));
+        EXPECT_TRUE(
+            InOrder(text, {Money(100) + QStringLiteral(" to ") + Money(300), QStringLiteral("(none)"), Money(0.10)}));
         EXPECT_FALSE(text.contains(Money(0.40)));
         // Lowest 100.10, average 200 + 0.10, highest 300 + 0.10; items: lowest
         // 0.10, average 200.10 over all three items, highest 300.
-        EXPECT_TRUE(InOrder(text, {QStringLiteral("Current Valuation Summary"), Money(100.10), Money(200.10), Money(300.10),
-                                   Money(0.10), Money(66.70), Money(300)}));
+        EXPECT_TRUE(InOrder(text, {QStringLiteral("Current Valuation Summary"), Money(100.10), Money(200.10),
+                                   Money(300.10), Money(0.10), Money(66.70), Money(300)}));
     }
 
     // Nothing valued: the lowest item is 0, not -1.
@@ -364,11 +377,18 @@ class CustomReportDesignerTest : public CustomReportTest {
 protected:
     void SetUp() override
     {
-        for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"Title", "Name"},          {"Location", "Shelf"},          {"Archived", "Retired"},
-                 {"OriginalDate", "Built"},  {"GeneralNotes", "Notes"},      {"Signage", "Markings"},
-                 {"DimensionsUnits", "Units"}, {"OriginalDateApprox", "Built Roughly"}, {"ValuationAmount", "Value"},
-                 {"AlarmCode", "Alarm"},     {"Title", "Name"}})
+        for (const auto& [field, caption] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"Title", "Name"},
+                                                                        {"Location", "Shelf"},
+                                                                        {"Archived", "Retired"},
+                                                                        {"OriginalDate", "Built"},
+                                                                        {"GeneralNotes", "Notes"},
+                                                                        {"Signage", "Markings"},
+                                                                        {"DimensionsUnits", "Units"},
+                                                                        {"OriginalDateApprox", "Built Roughly"},
+                                                                        {"ValuationAmount", "Value"},
+                                                                        {"AlarmCode", "Alarm"},
+                                                                        {"Title", "Name"}})
             AddCaption(QLatin1String(field), QLatin1String(caption));
     }
     // Opens the designer through the catalogue and acts inside it.
@@ -415,14 +435,30 @@ TEST_F(CustomReportDesignerTest, TheFieldsOnOfferAndTheOrderFollowTheReportMode)
         QString historyBox;
         bool currentValueShown;
     } cases[] = {
-        {4, {"Alarm", "Built", "Built Roughly", "Markings", "Name", "Notes", "Retired", "Shelf", "Units"},
-         {"Alarm", "Built", "Name", "Shelf", "Units"}, "Items.Title", "Show Valuation History", true},
-        {1, {"Alarm", "Built", "Markings", "Name", "Notes", "Retired", "Shelf", "Units"},
-         {"Alarm", "Built", "Name", "Shelf", "Units"}, "Items.Title", "Show Layout Items", false},
-        {2, {"Built", "Built Roughly", "Markings", "Name", "Notes", "Retired"}, {"Built", "Name"}, "OriginalDate",
-         "Show Spotted Items", false},
-        {3, {"Alarm", "Built", "Built Roughly", "Markings", "Name", "Notes", "Retired", "Shelf"},
-         {"Alarm", "Built", "Name", "Shelf"}, "Items.Title", "Show Spotted Details", false},
+        {4,
+         {"Alarm", "Built", "Built Roughly", "Markings", "Name", "Notes", "Retired", "Shelf", "Units"},
+         {"Alarm", "Built", "Name", "Shelf", "Units"},
+         "Items.Title",
+         "Show Valuation History",
+         true},
+        {1,
+         {"Alarm", "Built", "Markings", "Name", "Notes", "Retired", "Shelf", "Units"},
+         {"Alarm", "Built", "Name", "Shelf", "Units"},
+         "Items.Title",
+         "Show Layout Items",
+         false},
+        {2,
+         {"Built", "Built Roughly", "Markings", "Name", "Notes", "Retired"},
+         {"Built", "Name"},
+         "OriginalDate",
+         "Show Spotted Items",
+         false},
+        {3,
+         {"Alarm", "Built", "Built Roughly", "Markings", "Name", "Notes", "Retired", "Shelf"},
+         {"Alarm", "Built", "Name", "Shelf"},
+         "Items.Title",
+         "Show Spotted Details",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -472,11 +508,12 @@ TEST_F(CustomReportDesignerTest, SelectedFieldsAreKeptAcrossClosingUntilTheDesig
         d.chkShowCaptions->click();
         EXPECT_FALSE(Library().showCaptions);
         ScriptedPrompter prompter;
-        prompter.ExpectColoured(QStringLiteral("Warning"),
-                                QStringLiteral("Displaying images on reports requires a lot of system resources and will slow "
-                                               "down the generation of the report. Using images to report on a large amount "
-                                               "of items is not advised."),
-                                QStringLiteral("D8E9E7"));
+        prompter.ExpectColoured(
+            QStringLiteral("Warning"),
+            QStringLiteral("Displaying images on reports requires a lot of system resources and will slow "
+                           "down the generation of the report. Using images to report on a large amount "
+                           "of items is not advised."),
+            QStringLiteral("D8E9E7"));
         d.chkShowImage->click();  // ticked: the warning
         d.chkShowImage->click();  // cleared: nothing
         EXPECT_FALSE(Library().showImage);
@@ -488,7 +525,8 @@ TEST_F(CustomReportDesignerTest, SelectedFieldsAreKeptAcrossClosingUntilTheDesig
         d.cmdRemoveAll->click();
         EXPECT_FALSE(d.cmdRemove->isEnabled());
         ScriptedPrompter prompter;
-        prompter.Expect(QStringLiteral("Cant preview report"), QStringLiteral("Nothing selected to add to the report!"));
+        prompter.Expect(QStringLiteral("Cant preview report"),
+                        QStringLiteral("Nothing selected to add to the report!"));
         EXPECT_FALSE(d.cmdSave->isEnabled());
         d.cmdSave_Click();
     });
@@ -529,8 +567,9 @@ TEST_F(CustomReportDesignerTest, DisplayReportShowsThreeFieldsAndASignageFieldGi
         // The choice is set again from the caller once the viewer closes.
         EXPECT_TRUE(d.optSelection->isChecked());
     });
-    EXPECT_TRUE(InOrder(printed, {QStringLiteral("Railkeep - Custom Inventory"), QStringLiteral("Name:"), QStringLiteral("Mallard"),
-                                  QStringLiteral("Built:"), QStringLiteral("1938"), QStringLiteral("Retired:")}))
+    EXPECT_TRUE(InOrder(printed, {QStringLiteral("Railkeep - Custom Inventory"), QStringLiteral("Name:"),
+                                  QStringLiteral("Mallard"), QStringLiteral("Built:"), QStringLiteral("1938"),
+                                  QStringLiteral("Retired:")}))
         << printed.toStdString();
     // The field without a column makes no row.
     EXPECT_FALSE(printed.contains(QStringLiteral("Markings"))) << printed.toStdString();
@@ -584,8 +623,8 @@ TEST(CustomReportDefinitionTest, ValuesStartEmptyAndTheConnectionOutlivesTheObje
     }
     std::weak_ptr<platform::db::Connection> watched;
     {
-        std::shared_ptr<platform::db::Connection> connection =
-            platform::db::OpenDatabaseFile(fx.TempFile(QStringLiteral("objects.tda")), testsupport::TempProgramFolder::Password());
+        std::shared_ptr<platform::db::Connection> connection = platform::db::OpenDatabaseFile(
+            fx.TempFile(QStringLiteral("objects.tda")), testsupport::TempProgramFolder::Password());
         watched = connection;
         CCustomReport definition;
         definition.SetSQLConnectionObject(connection);

@@ -12,7 +12,8 @@ namespace {
 
 class DetailReportTest : public ValuedItems {
 protected:
-    std::shared_ptr<Reportorium::ICReport> Run(RailkeepReportorium::CReports& reports, qint32 mode, const QString& clause)
+    std::shared_ptr<Reportorium::ICReport> Run(RailkeepReportorium::CReports& reports, qint32 mode,
+                                               const QString& clause)
     {
         ShowValuations(reports, QStringLiteral("Detail"), true);
         return LaunchAs(reports, QStringLiteral("Detail"), mode, QStringLiteral("Engines"), SummaryQueryWith(clause));
@@ -30,16 +31,16 @@ TEST_F(DetailReportTest, ItemsShowTheirValuationAndTheFooterSumsThemEvenInAGerma
 
         // Each item once, in order, with its date, units and valuation text;
         // the one without a valuation shows "(none)".
-        EXPECT_TRUE(InOrder(text, {QStringLiteral("Engines"), QStringLiteral("Alpha"),
-                                   platform::FormatShortDate(QDate(2001, 3, 15)), QStringLiteral("INV-1"),
-                                   QStringLiteral("(mm)"), QStringLiteral("Current Valuation"), Money(250),
-                                   QStringLiteral("Beta"), QStringLiteral("INV-2"), QStringLiteral("(cm)"),
-                                   Money(100) + QStringLiteral(" to ") + Money(150), QStringLiteral("Gamma"),
-                                   platform::FormatShortDate(QDate(1999, 12, 31)), QStringLiteral("(in)"),
-                                   QStringLiteral("(none)")}))
+        EXPECT_TRUE(InOrder(
+            text, {QStringLiteral("Engines"), QStringLiteral("Alpha"), platform::FormatShortDate(QDate(2001, 3, 15)),
+                   QStringLiteral("INV-1"), QStringLiteral("(mm)"), QStringLiteral("Current Valuation"), Money(250),
+                   QStringLiteral("Beta"), QStringLiteral("INV-2"), QStringLiteral("(cm)"),
+                   Money(100) + QStringLiteral(" to ") + Money(150), QStringLiteral("Gamma"),
+                   platform::FormatShortDate(QDate(1999, 12, 31)), QStringLiteral("(in)"), QStringLiteral("(none)")}))
             << text.toStdString();
         for (const char* title : {"Alpha", "Beta", "Gamma"})
-            EXPECT_EQ(Occurrences(text, QStringLiteral("\n") + QLatin1String(title) + QStringLiteral("\n")), 1) << title;
+            EXPECT_EQ(Occurrences(text, QStringLiteral("\n") + QLatin1String(title) + QStringLiteral("\n")), 1)
+                << title;
         EXPECT_EQ(Occurrences(text, Money(999)), 0);
         // 250 + 100 + nothing; midpoints 250 + 125; upper ends 250 + 150; the
         // item without a valuation counts in the average: 375 / 3.
@@ -68,7 +69,8 @@ TEST_F(DetailReportTest, AnUpperAmountBelowOneHalfIsNoRangeInDetailAndList)
         entry = LaunchAs(reports, QLatin1String(name), 4, QStringLiteral("None"),
                          SummaryQueryWith(QStringLiteral(" WHERE Items.ID = %1").arg(gamma)));
         const QString none = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("none.pdf")));
-        EXPECT_TRUE(InOrder(none, QStringList{QStringLiteral("(none)")} + Totals(0, 0, 0, 0, 0, 0))) << none.toStdString();
+        EXPECT_TRUE(InOrder(none, QStringList{QStringLiteral("(none)")} + Totals(0, 0, 0, 0, 0, 0)))
+            << none.toStdString();
     }
 }
 

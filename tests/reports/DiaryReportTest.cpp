@@ -35,7 +35,8 @@ protected:
     }
     static QString Between(const QString& from, const QString& to)
     {
-        return QStringLiteral("SELECT * FROM Reminders Where ReminderDate BETWEEN '%1' And '%2' Order By ReminderDate").arg(from, to);
+        return QStringLiteral("SELECT * FROM Reminders Where ReminderDate BETWEEN '%1' And '%2' Order By ReminderDate")
+            .arg(from, to);
     }
 
     CollectionFixture fx;
@@ -82,11 +83,13 @@ TEST_F(DiaryReportTest, DatesFollowTheShortFormWithFourDigitYearsInEveryLocale)
     for (const char* name : {"en_US", "de_DE", "en_GB"}) {
         const QLocale saved;
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        auto entry = Run(QStringLiteral("Railkeep - Diary"), Between(QStringLiteral("19990101"), QStringLiteral("20231231")));
+        auto entry =
+            Run(QStringLiteral("Railkeep - Diary"), Between(QStringLiteral("19990101"), QStringLiteral("20231231")));
         QStringList dates;
         for (const auto& page : entry->Report()->Pages())
             for (const PageItem& item : page.Items())
-                if (item.kind == PageItem::Kind::Text && item.font.Bold() && item.Text() != QLatin1String("Railkeep - Diary"))
+                if (item.kind == PageItem::Kind::Text && item.font.Bold() &&
+                    item.Text() != QLatin1String("Railkeep - Diary"))
                     dates << item.Text();
         QLocale::setDefault(saved);
         ASSERT_EQ(dates.size(), 2) << name;
@@ -102,7 +105,8 @@ TEST_F(DiaryReportTest, DatesFollowTheShortFormWithFourDigitYearsInEveryLocale)
 TEST_F(DiaryReportTest, AnEmptyRangeStillPrintsAPageWithTheTitle)
 {
     AddReminder(QStringLiteral("20230315"), QStringLiteral("Wednesday's note"), false);
-    auto entry = Run(QStringLiteral("Railkeep - Diary (1/1/24 - 31/1/24)"), Between(QStringLiteral("20240101"), QStringLiteral("20240131")));
+    auto entry = Run(QStringLiteral("Railkeep - Diary (1/1/24 - 31/1/24)"),
+                     Between(QStringLiteral("20240101"), QStringLiteral("20240131")));
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("empty.pdf")));
     EXPECT_TRUE(text.contains(QLatin1String("Railkeep - Diary (1/1/24 - 31/1/24)"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("1 of 1")));

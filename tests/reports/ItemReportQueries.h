@@ -15,9 +15,11 @@ namespace reportoriumtest {
 inline QString ItemsFrom(const QString& presentJoin)
 {
     return QStringLiteral(
-               "FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location = "
+               "FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location "
+               "= "
                "Location.ID) LEFT JOIN CATEGORY ON (Items.CollectionID = Category.CollectionID) AND (Items.Category = "
-               "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND (Items.Subcategory "
+               "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND "
+               "(Items.Subcategory "
                "= SubCategory.ID)) LEFT JOIN Medium ON (Items.CollectionID = Medium.CollectionID) And (Items.Medium = "
                "Medium.ID)) %1) LEFT JOIN DefaultPhotos ON Items.ID = DefaultPhotos.PennetID ")
         .arg(presentJoin);
@@ -34,9 +36,11 @@ inline const char* kItemColumns =
 inline QString SummaryQueryWith(const QString& clause)
 {
     return QLatin1String(kItemColumns) +
-           QStringLiteral("IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, Report_Present_Valuations.AmountUpper, "
-                          "Medium.Medium ") +
-           ItemsFrom(QStringLiteral("LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID")) +
+           QStringLiteral(
+               "IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, Report_Present_Valuations.AmountUpper, "
+               "Medium.Medium ") +
+           ItemsFrom(
+               QStringLiteral("LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID")) +
            clause;
 }
 
@@ -47,7 +51,8 @@ inline QString ValuationDetailQueryWith(const QString& clause)
            QStringLiteral("IIf(IsNull([amount]),'',[amount]) AS TrueAmount, Report_ValuationDetail.AmountUpper,"
                           "Report_ValuationDetail.ValuationDate, Report_ValuationDetail.ValuationNotes, "
                           "(Report_ValuationDetail.Name) As ValuationType, Medium.Medium ") +
-           ItemsFrom(QStringLiteral("LEFT JOIN Report_ValuationDetail ON Items.ID = Report_ValuationDetail.ID")) + clause;
+           ItemsFrom(QStringLiteral("LEFT JOIN Report_ValuationDetail ON Items.ID = Report_ValuationDetail.ID")) +
+           clause;
 }
 
 // Money in the "Currency" format, as pdftotext gives it back (NFKC: a

@@ -27,17 +27,21 @@ protected:
     void SetUp() override
     {
         const qint64 mallard = fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("19380703"), QStringLiteral("C"));
-        const qint64 scotsman = fx.AddItem(QStringLiteral("Flying Scotsman"), QStringLiteral("19230224"), QStringLiteral("C"));
-        const qint64 truro = fx.AddItem(QStringLiteral("City of Truro"), QStringLiteral("19030101"), QStringLiteral("C"));
+        const qint64 scotsman =
+            fx.AddItem(QStringLiteral("Flying Scotsman"), QStringLiteral("19230224"), QStringLiteral("C"));
+        const qint64 truro =
+            fx.AddItem(QStringLiteral("City of Truro"), QStringLiteral("19030101"), QStringLiteral("C"));
         const qint64 star = fx.AddItem(QStringLiteral("Evening Star"), QStringLiteral("19600318"), QStringLiteral("C"));
 
         layouts = AddCollection(fx, QStringLiteral("Layouts"), 1);
-        const qint64 branch = AddItemTo(fx, layouts, QStringLiteral("Branch line"), QStringLiteral("20010315"), QStringLiteral("m"));
+        const qint64 branch =
+            AddItemTo(fx, layouts, QStringLiteral("Branch line"), QStringLiteral("20010315"), QStringLiteral("m"));
         fx.AddPhotograph(branch, fx.MakePicture(QStringLiteral("branch.png")), QStringLiteral("Branch line at dusk"));
         for (qint64 model : {truro, mallard, scotsman})
             PlaceOnLayout(fx, branch, model);
         AddItemTo(fx, layouts, QStringLiteral("Harbour"), QStringLiteral(" "), QStringLiteral("x"));
-        const qint64 main = AddItemTo(fx, layouts, QStringLiteral("Main line"), QStringLiteral("20050101"), QStringLiteral("e"));
+        const qint64 main =
+            AddItemTo(fx, layouts, QStringLiteral("Main line"), QStringLiteral("20050101"), QStringLiteral("e"));
         fx.AddPhotograph(main, fx.TempFile(QStringLiteral("gone.png")), QStringLiteral("Main line photo"));
         PlaceOnLayout(fx, main, star);
         const qint64 yard = AddItemTo(fx, layouts, QStringLiteral("Yard"), QStringLiteral("20050101"), QString());
@@ -66,7 +70,10 @@ TEST_F(LayoutSummaryReportTest, EachLayoutPrintsItsBlockThenItsItemsByTitleDesce
         const char* units;
         QStringList items;
     } expected[] = {
-        {"Branch line", platform::FormatShortDate(QDate(2001, 3, 15)), "(mm)", {"Mallard", "Flying Scotsman", "City of Truro"}},
+        {"Branch line",
+         platform::FormatShortDate(QDate(2001, 3, 15)),
+         "(mm)",
+         {"Mallard", "Flying Scotsman", "City of Truro"}},
         {"Harbour", QString(), "(cm)", {}},
         {"Main line", platform::FormatShortDate(QDate(2005, 1, 1)), "(m)", {"Evening Star"}},
         {"Yard", platform::FormatShortDate(QDate(2005, 1, 1)), "(cm)", {"Mallard"}},
@@ -90,18 +97,22 @@ TEST_F(LayoutSummaryReportTest, EachLayoutPrintsItsBlockThenItsItemsByTitleDesce
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(expected[i].title);
             const QString title = QLatin1String(expected[i].title);
-            QStringList order{QStringLiteral("Category: Steam"), QStringLiteral("Dimensions:"), QLatin1String(expected[i].units),
-                              QStringLiteral("Notes of ") + title, QStringLiteral("Sale of ") + title, QStringLiteral("Layout Items")};
+            QStringList order{QStringLiteral("Category: Steam"),  QStringLiteral("Dimensions:"),
+                              QLatin1String(expected[i].units),   QStringLiteral("Notes of ") + title,
+                              QStringLiteral("Sale of ") + title, QStringLiteral("Layout Items")};
             order << expected[i].items;
             EXPECT_TRUE(InOrder(blocks[i], order)) << blocks[i].toStdString();
             // Nothing of the other layouts' lists, and each of its own once.
             for (const char* model : {"Mallard", "Flying Scotsman", "City of Truro", "Evening Star"})
-                EXPECT_EQ(Occurrences(blocks[i], QLatin1String(model)), expected[i].items.contains(QLatin1String(model)) ? 1 : 0)
-                    << model << "\n" << blocks[i].toStdString();
+                EXPECT_EQ(Occurrences(blocks[i], QLatin1String(model)),
+                          expected[i].items.contains(QLatin1String(model)) ? 1 : 0)
+                    << model << "\n"
+                    << blocks[i].toStdString();
         }
         // The title typed in the chooser heads every block (with pictures, under
         // the band that carries the layout's title) or every page (without).
-        EXPECT_EQ(Occurrences(text, QStringLiteral("My Layouts")), QLatin1String(name).endsWith(QLatin1String("pictures")) ? pages.size() : 4);
+        EXPECT_EQ(Occurrences(text, QStringLiteral("My Layouts")),
+                  QLatin1String(name).endsWith(QLatin1String("pictures")) ? pages.size() : 4);
         EXPECT_TRUE(pages.last().contains(QStringLiteral("%1 of %1").arg(pages.size()))) << pages.last().toStdString();
     }
 }
@@ -116,7 +127,9 @@ TEST_F(LayoutSummaryReportTest, OnlyTheLayoutWithAReadablePictureShowsOne)
     EXPECT_EQ(images.value(0), 1);
 
     Run(QStringLiteral("Layout Summary without pictures"));
-    EXPECT_EQ(Total(CountPerPage(*reports.Item(QStringLiteral("Layout Summary without pictures"))->Report(), PageItem::Kind::Image)), 0);
+    EXPECT_EQ(Total(CountPerPage(*reports.Item(QStringLiteral("Layout Summary without pictures"))->Report(),
+                                 PageItem::Kind::Image)),
+              0);
 }
 
 TEST_F(LayoutSummaryReportTest, TheChoosersSettingsReachTheNamedControlsAndTheDefaultsShowOtherwise)
@@ -124,7 +137,8 @@ TEST_F(LayoutSummaryReportTest, TheChoosersSettingsReachTheNamedControlsAndTheDe
     // Never given a title, a fresh layout prints "Title".
     RailkeepReportorium::Library().mainAppPath = fx.Folder();
     RailkeepReportorium::Library().customDate = QStringLiteral("Short Date");
-    std::shared_ptr<platform::report::Report> fresh = RailkeepReportorium::CreateLayout(QStringLiteral("rptLayoutSummary"));
+    std::shared_ptr<platform::report::Report> fresh =
+        RailkeepReportorium::CreateLayout(QStringLiteral("rptLayoutSummary"));
     fresh->Get<platform::report::DataControl>(QStringLiteral("DataControl1")).SetSource(SummaryOf(layouts));
     fresh->Run();
     const QString untitled = PdfTextOf(*fresh, fx.TempFile(QStringLiteral("untitled.pdf")));
@@ -183,9 +197,9 @@ TEST(LinkReportsWithoutProgramFolder, RefuseToRunAndCreateNoDatabaseFile)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(workingDir.path()));
     RailkeepReportorium::CReports reports;
-    for (const char* name : {"Layout Summary", "Layout Summary without pictures", "Spotting Summary",
-                             "Spotting Summary without pictures", "Spotted Summary", "Spotted Summary without pictures",
-                             "Library"}) {
+    for (const char* name :
+         {"Layout Summary", "Layout Summary without pictures", "Spotting Summary", "Spotting Summary without pictures",
+          "Spotted Summary", "Spotted Summary without pictures", "Library"}) {
         SCOPED_TRACE(name);
         auto entry = reports.Item(QLatin1String(name));
         ASSERT_NE(entry, nullptr);

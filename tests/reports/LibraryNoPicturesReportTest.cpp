@@ -19,15 +19,20 @@ protected:
     {
         fx.Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD, Description, OtherWorks, "
                                        "RelatedWebSite) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {name, fx.CollectionID(), dob, dod, QStringLiteral("About ") + name, QStringLiteral("Works of ") + name,
+                        {name, fx.CollectionID(), dob, dod, QStringLiteral("About ") + name,
+                         QStringLiteral("Works of ") + name,
                          QStringLiteral("https://example.org/") + name.left(4).toLower()});
     }
     // What the chooser hands the report: the collection's artists by name.
     std::shared_ptr<Reportorium::ICReport> Run(RailkeepReportorium::CReports& reports, int newPage)
     {
-        reports.Item(QStringLiteral("Library without pictures"))->Report()->GetSection(QStringLiteral("Detail")).SetNewPage(newPage);
+        reports.Item(QStringLiteral("Library without pictures"))
+            ->Report()
+            ->GetSection(QStringLiteral("Detail"))
+            .SetNewPage(newPage);
         return fx.Launch(reports, QStringLiteral("Library without pictures"), QStringLiteral("Makers"),
-                         QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name").arg(fx.CollectionID()));
+                         QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name")
+                             .arg(fx.CollectionID()));
     }
 
     CollectionFixture fx;  // holds the artist "Hornby" without dates
@@ -41,13 +46,14 @@ TEST_F(LibraryNoPicturesReportTest, EachArtistOnceByNameWithDatesAndNotApplicabl
     auto entry = Run(reports, 0);
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("library.pdf")));
 
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("Makers"), QStringLiteral("\nBrunel\n"), QStringLiteral("Date of Birth:"),
-                               QStringLiteral("Date of Death:"), platform::FormatShortDate(QDate(1859, 9, 15)),
-                               QStringLiteral("Related Web Sites:"), QStringLiteral("https://example.org/brun"),
-                               QStringLiteral("Description:"), QStringLiteral("Other Works:"), QStringLiteral("About Brunel"),
-                               QStringLiteral("Works of Brunel"), QStringLiteral("\nHornby\n"), QStringLiteral("\nStephenson\n"),
-                               platform::FormatShortDate(QDate(1781, 6, 9)), platform::FormatShortDate(QDate(1848, 8, 12)),
-                               QStringLiteral("About Stephenson")}))
+    EXPECT_TRUE(
+        InOrder(text, {QStringLiteral("Makers"), QStringLiteral("\nBrunel\n"), QStringLiteral("Date of Birth:"),
+                       QStringLiteral("Date of Death:"), platform::FormatShortDate(QDate(1859, 9, 15)),
+                       QStringLiteral("Related Web Sites:"), QStringLiteral("https://example.org/brun"),
+                       QStringLiteral("Description:"), QStringLiteral("Other Works:"), QStringLiteral("About Brunel"),
+                       QStringLiteral("Works of Brunel"), QStringLiteral("\nHornby\n"),
+                       QStringLiteral("\nStephenson\n"), platform::FormatShortDate(QDate(1781, 6, 9)),
+                       platform::FormatShortDate(QDate(1848, 8, 12)), QStringLiteral("About Stephenson")}))
         << text.toStdString();
     for (const char* name : {"\nBrunel\n", "\nHornby\n", "\nStephenson\n", "About Brunel", "Works of Stephenson"})
         EXPECT_EQ(Occurrences(text, QLatin1String(name)), 1) << name;

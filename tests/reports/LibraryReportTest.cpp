@@ -28,9 +28,10 @@ protected:
             longDescription += QStringLiteral("Poster line %1\n").arg(i, 2, 10, QLatin1Char('0'));
         cuneo = AddArtist(QStringLiteral("Cuneo"), QStringLiteral("19070101"), QStringLiteral("19960104"),
                           fx.MakePicture(QStringLiteral("cuneo.png")), longDescription);
-        AddArtist(QStringLiteral("Stanier"), QStringLiteral("c. 1896"), QString(), fx.TempFile(QStringLiteral("gone.png")),
-                  QStringLiteral("Locomotive engineer"));
-        AddArtist(QStringLiteral("Bassett-Lowke"), QString(), QString(), QStringLiteral("   "), QStringLiteral("Models"));
+        AddArtist(QStringLiteral("Stanier"), QStringLiteral("c. 1896"), QString(),
+                  fx.TempFile(QStringLiteral("gone.png")), QStringLiteral("Locomotive engineer"));
+        AddArtist(QStringLiteral("Bassett-Lowke"), QString(), QString(), QStringLiteral("   "),
+                  QStringLiteral("Models"));
         const qint64 other = AddCollection(fx, QStringLiteral("Other"), 4);
         fx.Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID) VALUES ('Outsider', ?)"), {other});
     }
@@ -38,10 +39,11 @@ protected:
     qint64 AddArtist(const QString& name, const QString& born, const QString& died, const QString& image,
                      const QString& description)
     {
-        fx.Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD, Image, Description, OtherWorks, "
-                                       "RelatedWebSite) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {name, fx.CollectionID(), born, died, image, description, QStringLiteral("Works of ") + name,
-                         QStringLiteral("www.") + name.toLower() + QStringLiteral(".example")});
+        fx.Db().Execute(
+            QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD, Image, Description, OtherWorks, "
+                           "RelatedWebSite) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {name, fx.CollectionID(), born, died, image, description, QStringLiteral("Works of ") + name,
+             QStringLiteral("www.") + name.toLower() + QStringLiteral(".example")});
         return fx.Db().Scalar(QStringLiteral("SELECT MAX(ID) FROM Artists")).toLongLong();
     }
 
@@ -65,18 +67,20 @@ QList<bool> Ticks(const platform::report::Report& report)
 
 TEST_F(LibraryReportTest, TheWholeLibraryPrintsEachArtistByNameWithDatesTicksAndOnlyItsOwnPicture)
 {
-    auto entry = fx.Launch(reports, QStringLiteral("Library"), QStringLiteral("Artists and makers"),
-                           QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name").arg(fx.CollectionID()));
+    auto entry = fx.Launch(
+        reports, QStringLiteral("Library"), QStringLiteral("Artists and makers"),
+        QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name").arg(fx.CollectionID()));
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("library.pdf")));
 
     EXPECT_TRUE(text.startsWith(QLatin1String("Artists and makers"))) << text.left(200).toStdString();
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("\nBassett-Lowke\n"), QStringLiteral("Date of Birth:"), QStringLiteral("Not Applicable"),
-                               QStringLiteral("Related Web Sites: www.bassett-lowke.example"), QStringLiteral("Description:"),
-                               QStringLiteral("Models"), QStringLiteral("Works of Bassett-Lowke"),
-                               QStringLiteral("\nCuneo\n"), QStringLiteral("Date of Birth: ") + Short(1907, 1, 1),
-                               QStringLiteral("Date of Death: ") + Short(1996, 1, 4), QStringLiteral("Poster line 01"),
-                               QStringLiteral("\nHornby\n"), QStringLiteral("\nStanier\n"), QStringLiteral("Date of Birth: c. 1896"),
-                               QStringLiteral("Locomotive engineer")}))
+    EXPECT_TRUE(InOrder(
+        text,
+        {QStringLiteral("\nBassett-Lowke\n"), QStringLiteral("Date of Birth:"), QStringLiteral("Not Applicable"),
+         QStringLiteral("Related Web Sites: www.bassett-lowke.example"), QStringLiteral("Description:"),
+         QStringLiteral("Models"), QStringLiteral("Works of Bassett-Lowke"), QStringLiteral("\nCuneo\n"),
+         QStringLiteral("Date of Birth: ") + Short(1907, 1, 1), QStringLiteral("Date of Death: ") + Short(1996, 1, 4),
+         QStringLiteral("Poster line 01"), QStringLiteral("\nHornby\n"), QStringLiteral("\nStanier\n"),
+         QStringLiteral("Date of Birth: c. 1896"), QStringLiteral("Locomotive engineer")}))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Outsider")));
     // The long description grows its box: none of it is cut.
@@ -98,8 +102,8 @@ TEST_F(LibraryReportTest, TheOneArtistStatementPrintsThatArtistAloneAndAnUnsetTi
                                .arg(cuneo)
                                .arg(fx.CollectionID()));
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("one.pdf")));
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("Library\nCuneo\n"), QStringLiteral("Works of Cuneo"),
-                               QStringLiteral("1 of ")}))
+    EXPECT_TRUE(
+        InOrder(text, {QStringLiteral("Library\nCuneo\n"), QStringLiteral("Works of Cuneo"), QStringLiteral("1 of ")}))
         << text.toStdString();
     for (const char* other : {"Hornby", "Stanier", "Bassett-Lowke"})
         EXPECT_FALSE(text.contains(QLatin1String(other))) << other;

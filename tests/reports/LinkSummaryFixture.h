@@ -15,7 +15,8 @@ namespace reportoriumtest {
 
 inline qint64 AddCollection(CollectionFixture& fx, const QString& name, int type)
 {
-    fx.Db().Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES (?, ?)"), {name, type});
+    fx.Db().Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES (?, ?)"),
+                    {name, type});
     return fx.Db().Scalar(QStringLiteral("SELECT MAX(ID) FROM Collections")).toLongLong();
 }
 
@@ -35,14 +36,17 @@ inline void PlaceOnLayout(CollectionFixture& fx, qint64 layout, qint64 item)
 
 inline void Spot(CollectionFixture& fx, qint64 sighting, qint64 item, const QString& time, const QString& notes)
 {
-    fx.Db().Execute(QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID, SpotTime, Notes) VALUES (?, ?, ?, ?)"),
-                    {sighting, item, time, notes});
+    fx.Db().Execute(
+        QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID, SpotTime, Notes) VALUES (?, ?, ?, ?)"),
+        {sighting, item, time, notes});
 }
 
 // The summary statement over one collection, in the given order.
 inline QString SummaryOf(qint64 collection, const QString& order = QStringLiteral("Title"))
 {
-    return QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1 ORDER BY %2").arg(collection).arg(order);
+    return QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1 ORDER BY %2")
+        .arg(collection)
+        .arg(order);
 }
 
 // The text of each printed page.

@@ -18,7 +18,8 @@ protected:
         auto report = reports.Item(QStringLiteral("List"))->Report();
         report->Get<platform::report::TextControl>(QStringLiteral("lblTitle")).SetText(QStringLiteral("Engine"));
         report->Get<platform::report::TextControl>(QStringLiteral("lblLocation")).SetText(QStringLiteral("Shelf"));
-        return LaunchAs(reports, QStringLiteral("List"), mode, QStringLiteral("Stock list"), SummaryQueryWith(Clause()));
+        return LaunchAs(reports, QStringLiteral("List"), mode, QStringLiteral("Stock list"),
+                        SummaryQueryWith(Clause()));
     }
 };
 
@@ -30,12 +31,13 @@ TEST_F(ListReportTest, LinesShowTheirValuationAndTheFooterSumsThemEvenInAGermanL
         RailkeepReportorium::CReports reports;
         auto entry = Run(reports, 4, true);
         const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("list.pdf")));
-        EXPECT_TRUE(InOrder(text, QStringList{QStringLiteral("Stock list"), QStringLiteral("Engine"),
-                                              QStringLiteral("Inventory Number"), QStringLiteral("Shelf"),
-                                              QStringLiteral("Current Valuation"), QStringLiteral("Alpha INV-1 Shelf A ") + Money(250),
-                                              QStringLiteral("Beta INV-2 Shelf A ") + Money(100) + QStringLiteral(" to ") + Money(150),
-                                              QStringLiteral("Gamma INV-3 Shelf A (none)")} +
-                                      Totals(350, 375, 400, 100, 125, 250)))
+        EXPECT_TRUE(InOrder(
+            text, QStringList{QStringLiteral("Stock list"), QStringLiteral("Engine"),
+                              QStringLiteral("Inventory Number"), QStringLiteral("Shelf"),
+                              QStringLiteral("Current Valuation"), QStringLiteral("Alpha INV-1 Shelf A ") + Money(250),
+                              QStringLiteral("Beta INV-2 Shelf A ") + Money(100) + QStringLiteral(" to ") + Money(150),
+                              QStringLiteral("Gamma INV-3 Shelf A (none)")} +
+                      Totals(350, 375, 400, 100, 125, 250)))
             << text.toStdString();
         EXPECT_EQ(Occurrences(text, QStringLiteral("Valuation Totals:")), 1);
     }
@@ -46,7 +48,8 @@ TEST_F(ListReportTest, HidingValuationsDropsTheColumnAndFooterAndASpottingInvent
     RailkeepReportorium::CReports reports;
     auto entry = Run(reports, 4, false);
     const QString hidden = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("hidden.pdf")));
-    EXPECT_TRUE(InOrder(hidden, {QStringLiteral("Alpha INV-1 Shelf A\n"), QStringLiteral("Beta"), QStringLiteral("Gamma")}))
+    EXPECT_TRUE(
+        InOrder(hidden, {QStringLiteral("Alpha INV-1 Shelf A\n"), QStringLiteral("Beta"), QStringLiteral("Gamma")}))
         << hidden.toStdString();
     for (const char* absent : {"Current Valuation", "(none)", "Valuation Totals:", "Item Summary:"})
         EXPECT_FALSE(hidden.contains(QLatin1String(absent))) << absent;

@@ -25,9 +25,9 @@ class RecordingMailer : public platform::sys::Mailer {
 public:
     RecordingMailer() { platform::sys::SetMailer(this); }
     ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
-    void Logon() override {}
+    void Logon() override { }
     void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
-    void Logoff() override {}
+    void Logoff() override { }
     QList<platform::sys::MailMessage> sent;
 };
 
@@ -44,8 +44,9 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     CollectionFixture fx;
     fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
     RailkeepReportorium::CReports reports;
-    auto entry = fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
-                           QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+    auto entry =
+        fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
+                  QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
     RailkeepReportorium::Library().formColor = QStringLiteral("C0FFEE");
 
     frmReportDisplay window;
@@ -56,7 +57,8 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
         ScriptedChooser chooser;
         chooser.ExpectFile(pdf).ExpectFile(rtf).ExpectFile(pdf).ExpectFile(QString());
         ScriptedPrompter prompter;
-        prompter.ExpectColoured(QStringLiteral("Warning."), QStringLiteral("File already exists. Overwrite existing file?"),
+        prompter.ExpectColoured(QStringLiteral("Warning."),
+                                QStringLiteral("File already exists. Overwrite existing file?"),
                                 QStringLiteral("C0FFEE"), QStringLiteral("No"));
         window.ExportReport();  // PDF
         window.ExportReport();  // no extension: RTF
@@ -81,7 +83,8 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     EXPECT_TRUE(mailed.startsWith(QDir::tempPath())) << mailed.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("Report.rtf"))));
     EXPECT_EQ(Head(mailed), QByteArray("{\\rtf"));
-    EXPECT_TRUE(PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
+    EXPECT_TRUE(
+        PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
 }
 
 TEST(ReportDisplayTest, AFileThatCannotBeWrittenIsToldInABoxAndTheWindowStays)
@@ -89,8 +92,9 @@ TEST(ReportDisplayTest, AFileThatCannotBeWrittenIsToldInABoxAndTheWindowStays)
     CollectionFixture fx;
     fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
     RailkeepReportorium::CReports reports;
-    auto entry = fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
-                           QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+    auto entry =
+        fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
+                  QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
     frmReportDisplay window;
     window.ARViewer1->SetReport(entry->Report());
     // A folder that is a plain file: no one, not even an administrator, can write below it.
@@ -105,5 +109,6 @@ TEST(ReportDisplayTest, AFileThatCannotBeWrittenIsToldInABoxAndTheWindowStays)
     prompter.ExpectPrefix(QStringLiteral("Export"), QString());
     window.ExportReport();
     EXPECT_TRUE(prompter.AllShown());
-    EXPECT_TRUE(prompter.Shown().constFirst().text.contains(QStringLiteral("out.pdf"))) << prompter.Shown().constFirst().text.toStdString();
+    EXPECT_TRUE(prompter.Shown().constFirst().text.contains(QStringLiteral("out.pdf")))
+        << prompter.Shown().constFirst().text.toStdString();
 }

@@ -83,8 +83,8 @@ TEST_F(ReportHelpersTest, UnitsTextsIgnoreCaseAndFallBackToCentimetres)
         QVariant units;
         const char* text;
     } cases[] = {{QStringLiteral("M"), "(mm)"}, {QStringLiteral("m"), "(mm)"}, {QStringLiteral("C"), "(cm)"},
-                 {QStringLiteral("i"), "(in)"}, {QStringLiteral("E"), "(m)"},   {QStringLiteral("e"), "(m)"},
-                 {QStringLiteral("x"), "(cm)"}, {QStringLiteral(" "), "(cm)"},  {QString(), "(cm)"},
+                 {QStringLiteral("i"), "(in)"}, {QStringLiteral("E"), "(m)"},  {QStringLiteral("e"), "(m)"},
+                 {QStringLiteral("x"), "(cm)"}, {QStringLiteral(" "), "(cm)"}, {QString(), "(cm)"},
                  {QVariant(), "(cm)"}};
     for (const auto& c : cases)
         EXPECT_EQ(ReportLayout::UnitsText(c.units), QLatin1String(c.text)) << c.units.toString().toStdString();
@@ -96,13 +96,15 @@ TEST_F(ReportHelpersTest, FieldNameFromCaptionReadsTheCollectionsCaptions)
 
     testsupport::TempProgramFolder folder;
     auto connection = platform::db::OpenDatabaseFile(folder.DatabasePath(), testsupport::TempProgramFolder::Password());
-    connection->Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES ('Signage', 'Plate', 2)"));
+    connection->Execute(
+        QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES ('Signage', 'Plate', 2)"));
     Library().connection = connection.get();
     Library().collectionID = 2;
 
     EXPECT_EQ(modGeneral::FieldNameFromCaption(QStringLiteral("Route")), QStringLiteral("Category"));
     EXPECT_EQ(modGeneral::FieldNameFromCaption(QStringLiteral("route")), QStringLiteral("Category"));
-    EXPECT_EQ(modGeneral::FieldNameFromCaption(QStringLiteral("Date is approximate")), QStringLiteral("OriginalDateAnnual"));
+    EXPECT_EQ(modGeneral::FieldNameFromCaption(QStringLiteral("Date is approximate")),
+              QStringLiteral("OriginalDateAnnual"));
     EXPECT_EQ(modGeneral::FieldNameFromCaption(QStringLiteral("Nobody uses this")), QStringLiteral("Title"));
     // Typed text stays a value of the statement.
     EXPECT_EQ(modGeneral::FieldNameFromCaption(QStringLiteral("x' OR '1'='1")), QStringLiteral("Title"));
@@ -163,8 +165,8 @@ TEST_F(ReportHelpersTest, MailHelpersSignOnOnceComposeAndReportTheirFailures)
 
     // Recipient, subject and text go together.
     ASSERT_TRUE(modGeneral::LogonToEmail());
-    EXPECT_TRUE(modGeneral::ComposeEmail(QStringLiteral("a@b.example"), QStringLiteral("ignored"), QStringLiteral("Subject"),
-                                         QStringLiteral("Body"), QString(), QString()));
+    EXPECT_TRUE(modGeneral::ComposeEmail(QStringLiteral("a@b.example"), QStringLiteral("ignored"),
+                                         QStringLiteral("Subject"), QStringLiteral("Body"), QString(), QString()));
     EXPECT_EQ(mailer.sent[1].recipientAddress, QStringLiteral("a@b.example"));
     EXPECT_EQ(mailer.sent[1].subject, QStringLiteral("Subject"));
     EXPECT_EQ(mailer.sent[1].noteText, QStringLiteral("Body"));
@@ -185,7 +187,8 @@ TEST_F(ReportHelpersTest, MailHelpersSignOnOnceComposeAndReportTheirFailures)
     {
         ScriptedPrompter prompter;
         prompter.ExpectColoured(QStringLiteral("Compose Mail Error"),
-                                QStringLiteral("Cannot find attachment file - /tmp/gone.rtf") + check, QStringLiteral("E0E0E0"));
+                                QStringLiteral("Cannot find attachment file - /tmp/gone.rtf") + check,
+                                QStringLiteral("E0E0E0"));
         prompter.ExpectColoured(QStringLiteral("Compose Mail Error"),
                                 QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."),
                                 QStringLiteral("E0E0E0"));
@@ -197,7 +200,8 @@ TEST_F(ReportHelpersTest, MailHelpersSignOnOnceComposeAndReportTheirFailures)
     }
     {
         ScriptedPrompter prompter;
-        prompter.ExpectColoured(QStringLiteral("Mail Logon Error"), QStringLiteral("Failed to logon to your e-mail system.") + check,
+        prompter.ExpectColoured(QStringLiteral("Mail Logon Error"),
+                                QStringLiteral("Failed to logon to your e-mail system.") + check,
                                 QStringLiteral("E0E0E0"));
         prompter.ExpectColoured(QStringLiteral("Mail Logon Error"), QStringLiteral("The mail system refused.") + check,
                                 QStringLiteral("E0E0E0"));

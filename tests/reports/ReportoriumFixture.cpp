@@ -14,7 +14,8 @@ CollectionFixture::CollectionFixture()
 {
     RailkeepReportorium::ResetLibrary();
     m_connection = platform::db::OpenDatabaseFile(m_folder.DatabasePath(), testsupport::TempProgramFolder::Password());
-    Db().Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES ('Test Inventory', 4)"));
+    Db().Execute(
+        QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES ('Test Inventory', 4)"));
     m_collectionID = Db().Scalar(QStringLiteral("SELECT MAX(ID) FROM Collections")).toLongLong();
     const QVariantList id{m_collectionID};
     Db().Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES ('Steam', ?)"), id);
@@ -32,22 +33,25 @@ qint64 CollectionFixture::AddItem(const QString& title, const QString& originalD
 {
     const QVariantList id{m_collectionID};
     Db().Execute(
-        QStringLiteral("INSERT INTO Items (CollectionID, Title, OriginalDate, DimensionsUnits, InventoryNumber, Category, "
-                       "SubCategory, Location, Medium, Artist, AlarmCode, DimensionsHeight, DimensionsWidth, DimensionsDepth, "
-                       "GeneralNotes, HistoryNotes, DimensionsDetails, SaleDetails) VALUES (?, ?, ?, ?, ?, ?, "
-                       "(SELECT MAX(ID) FROM SubCategory), (SELECT MAX(ID) FROM Location), (SELECT MAX(ID) FROM Medium), "
-                       "(SELECT MAX(ID) FROM Artists), 'AC-7', 12.5, 30, 4, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO Items (CollectionID, Title, OriginalDate, DimensionsUnits, InventoryNumber, Category, "
+            "SubCategory, Location, Medium, Artist, AlarmCode, DimensionsHeight, DimensionsWidth, DimensionsDepth, "
+            "GeneralNotes, HistoryNotes, DimensionsDetails, SaleDetails) VALUES (?, ?, ?, ?, ?, ?, "
+            "(SELECT MAX(ID) FROM SubCategory), (SELECT MAX(ID) FROM Location), (SELECT MAX(ID) FROM Medium), "
+            "(SELECT MAX(ID) FROM Artists), 'AC-7', 12.5, 30, 4, ?, ?, ?, ?)"),
         {m_collectionID, title, originalDate, units, inventoryNumber, m_category, QStringLiteral("Notes of ") + title,
-         QStringLiteral("History of ") + title, QStringLiteral("Dimensions of ") + title, QStringLiteral("Sale of ") + title});
+         QStringLiteral("History of ") + title, QStringLiteral("Dimensions of ") + title,
+         QStringLiteral("Sale of ") + title});
     return Db().Scalar(QStringLiteral("SELECT MAX(ID) FROM Items")).toLongLong();
 }
 
 void CollectionFixture::AddValuation(qint64 item, const QString& date, const QVariant& amount, const QVariant& upper,
                                      const QString& typeName, bool present)
 {
-    Db().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, ValuationPresent, Amount, "
-                                "AmountUpper) VALUES (?, ?, (SELECT IIf(IsNull(MAX(ID)), 0, MAX(ID)) FROM ValuationTypes "
-                                "WHERE Name = ?), ?, ?, ?)"),
+    Db().Execute(QStringLiteral(
+                     "INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, ValuationPresent, Amount, "
+                     "AmountUpper) VALUES (?, ?, (SELECT IIf(IsNull(MAX(ID)), 0, MAX(ID)) FROM ValuationTypes "
+                     "WHERE Name = ?), ?, ?, ?)"),
                  {item, date, typeName, present ? -1 : 0, amount, upper});
 }
 
@@ -66,8 +70,9 @@ QString CollectionFixture::MakePicture(const QString& name)
     return path;
 }
 
-std::shared_ptr<Reportorium::ICReport> CollectionFixture::Launch(Reportorium::ICReports& reports, const QString& entryName,
-                                                                  const QString& title, const QString& sql)
+std::shared_ptr<Reportorium::ICReport> CollectionFixture::Launch(Reportorium::ICReports& reports,
+                                                                 const QString& entryName, const QString& title,
+                                                                 const QString& sql)
 {
     reports.SetMainAppPath(Folder());
     reports.SetFunctionType(4);

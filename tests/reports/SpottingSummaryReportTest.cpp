@@ -69,9 +69,10 @@ TEST_F(SpottingSummaryReportTest, EachSightingPrintsItsBlockThenItsItemsBySpotTi
     } sightings[] = {
         {"Crewe visit", Short(2025, 7, 10), {"Tornado", "11:00", "crewe-a"}},
         {"Aberdeen trip", Short(2026, 3, 1), {"Tornado", "14:05", "aberdeen"}},
-        {"York visit", Short(2026, 3, 1),
-         {"Mallard", "09:30", "at rest", "Tornado", "14:05", "york-early", "Flying Scotsman", "14:05", "special", "Tornado",
-          "16:20", "york-late"}},
+        {"York visit",
+         Short(2026, 3, 1),
+         {"Mallard", "09:30", "at rest", "Tornado", "14:05", "york-early", "Flying Scotsman", "14:05", "special",
+          "Tornado", "16:20", "york-late"}},
     };
     for (const char* name : {"Spotting Summary", "Spotting Summary without pictures"}) {
         SCOPED_TRACE(name);
@@ -89,10 +90,12 @@ TEST_F(SpottingSummaryReportTest, EachSightingPrintsItsBlockThenItsItemsBySpotTi
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(sightings[i].title);
             QStringList order{QStringLiteral("Category: Steam"), QStringLiteral("Artist: Hornby"),
-                              QStringLiteral("Notes of ") + QLatin1String(sightings[i].title), QStringLiteral("Spotted Items")};
+                              QStringLiteral("Notes of ") + QLatin1String(sightings[i].title),
+                              QStringLiteral("Spotted Items")};
             order << sightings[i].list;
             EXPECT_TRUE(InOrder(blocks[i], order)) << blocks[i].toStdString();
-            EXPECT_EQ(Occurrences(blocks[i], QStringLiteral("Tornado")), sightings[i].list.count(QStringLiteral("Tornado")));
+            EXPECT_EQ(Occurrences(blocks[i], QStringLiteral("Tornado")),
+                      sightings[i].list.count(QStringLiteral("Tornado")));
             // A sighting has no place, alarm code or dimensions.
             for (const char* absent : {"Location:", "Alarm Code:", "Dimensions:", "Height:", "(cm)"})
                 EXPECT_FALSE(blocks[i].contains(QLatin1String(absent))) << absent;
@@ -114,7 +117,8 @@ TEST_F(SpottingSummaryReportTest, EachSpottedItemPrintsItsBlockThenItsSightingsB
         {"Flying Scotsman", Short(1923, 2, 24), {Short(2026, 3, 1), "14:05", "special"}},
         {"Mallard", Short(1938, 7, 3), {Short(2026, 3, 1), "09:30", "at rest"}},
         // At York and Aberdeen on one day at one time: York's title first.
-        {"Tornado", Short(2008, 8, 1),
+        {"Tornado",
+         Short(2008, 8, 1),
          {Short(2025, 7, 10), "11:00", "crewe-a", Short(2026, 3, 1), "14:05", "york-early", Short(2026, 3, 1), "14:05",
           "aberdeen", Short(2026, 3, 1), "16:20", "york-late"}},
     };
@@ -131,8 +135,9 @@ TEST_F(SpottingSummaryReportTest, EachSpottedItemPrintsItsBlockThenItsSightingsB
         ASSERT_EQ(blocks.size(), 3) << text.toStdString();
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(items[i].title);
-            QStringList order{QStringLiteral("Category: Steam"), QStringLiteral("Location: Shelf A"), QStringLiteral("Height:"),
-                              QStringLiteral("Sale of ") + QLatin1String(items[i].title), QStringLiteral("Spotting Dates")};
+            QStringList order{QStringLiteral("Category: Steam"), QStringLiteral("Location: Shelf A"),
+                              QStringLiteral("Height:"), QStringLiteral("Sale of ") + QLatin1String(items[i].title),
+                              QStringLiteral("Spotting Dates")};
             order << items[i].list;
             EXPECT_TRUE(InOrder(blocks[i], order)) << blocks[i].toStdString();
             EXPECT_FALSE(blocks[i].contains(QStringLiteral("Dimensions:")));
@@ -150,9 +155,11 @@ TEST_F(SpottingSummaryReportTest, ARecordWithNothingLinkedPrintsItsHeadingAndAnE
 {
     AddItemTo(fx, group, QStringLiteral("Quiet day"), QStringLiteral("20270101"));
     AddItemTo(fx, engines, QStringLiteral("Unseen"), QStringLiteral(" "));
-    const QString spotting = Run(QStringLiteral("Spotting Summary"), SummaryOf(group, QStringLiteral("OriginalDate, Title")));
+    const QString spotting =
+        Run(QStringLiteral("Spotting Summary"), SummaryOf(group, QStringLiteral("OriginalDate, Title")));
     const QString quiet = spotting.mid(spotting.indexOf(Short(2027, 1, 1) + QStringLiteral(" No. Qui")));
-    EXPECT_TRUE(InOrder(quiet, {QStringLiteral("Quiet day"), QStringLiteral("Spotted Items")})) << spotting.toStdString();
+    EXPECT_TRUE(InOrder(quiet, {QStringLiteral("Quiet day"), QStringLiteral("Spotted Items")}))
+        << spotting.toStdString();
     EXPECT_FALSE(quiet.contains(QStringLiteral("Tornado")));
     // An item date of one blank prints no date before the inventory number.
     const QString spotted = Run(QStringLiteral("Spotted Summary"), SummaryOf(engines));

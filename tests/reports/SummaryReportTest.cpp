@@ -21,15 +21,21 @@ QString SummaryQuery(qint64 collection, const QString& order)
     return QStringLiteral(
                "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name, "
                "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.HistoryNotes, Category.Category,"
-               "SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, Items.DimensionsWidth, "
-               "Items.DimensionsDepth, Items.DimensionsUnits, Items.DimensionsDetails, Items.DimensionsUnits, Items.SaleDetails, "
+               "SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, "
+               "Items.DimensionsWidth, "
+               "Items.DimensionsDepth, Items.DimensionsUnits, Items.DimensionsDetails, Items.DimensionsUnits, "
+               "Items.SaleDetails, "
                "Items.OriginalDate, DefaultPhotos.Path, DefaultPhotos.Title AS PhotographTitle, "
-               "IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, Report_Present_Valuations.AmountUpper, Medium.Medium "
-               "FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location = "
+               "IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, Report_Present_Valuations.AmountUpper, "
+               "Medium.Medium "
+               "FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location "
+               "= "
                "Location.ID) LEFT JOIN CATEGORY ON (Items.CollectionID = Category.CollectionID) AND (Items.Category = "
-               "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND (Items.Subcategory "
+               "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND "
+               "(Items.Subcategory "
                "= SubCategory.ID)) LEFT JOIN Medium ON (Items.CollectionID = Medium.CollectionID) And (Items.Medium = "
-               "Medium.ID)) LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID) LEFT JOIN "
+               "Medium.ID)) LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID) LEFT "
+               "JOIN "
                "DefaultPhotos ON Items.ID = DefaultPhotos.PennetID WHERE Items.CollectionID = %1 ORDER BY %2")
         .arg(collection)
         .arg(order);
@@ -37,7 +43,8 @@ QString SummaryQuery(qint64 collection, const QString& order)
 
 QString Money(double amount)
 {
-    return platform::report::FormatValue(QVariant::fromValue(platform::Currency::FromDouble(amount)), QStringLiteral("Currency"));
+    return platform::report::FormatValue(QVariant::fromValue(platform::Currency::FromDouble(amount)),
+                                         QStringLiteral("Currency"));
 }
 
 QList<PageItem> ItemsOf(const platform::report::Report& report, PageItem::Kind kind)
@@ -56,16 +63,19 @@ class SummaryReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        truro = fx.AddItem(QStringLiteral("City of Truro"), QStringLiteral("20010315"), QStringLiteral("e"), QStringLiteral("INV-3"));
+        truro = fx.AddItem(QStringLiteral("City of Truro"), QStringLiteral("20010315"), QStringLiteral("e"),
+                           QStringLiteral("INV-3"));
         fx.AddPhotograph(truro, fx.MakePicture(QStringLiteral("truro.png")), QStringLiteral("Truro at speed"));
         fx.AddValuation(truro, QStringLiteral("20030101"), 100, 0, QStringLiteral("Insurance"), true);
         fx.AddValuation(truro, QStringLiteral("20020101"), 200, 400, QString());
         fx.AddValuation(truro, QStringLiteral("20010101"), 50, QVariant(), QStringLiteral("Market value"));
 
-        mallard = fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"), QStringLiteral("INV-2"));
+        mallard = fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"),
+                             QStringLiteral("INV-2"));
         fx.AddPhotograph(mallard, fx.TempFile(QStringLiteral("deleted.png")), QStringLiteral("Gone"));
 
-        scotsman = fx.AddItem(QStringLiteral("Flying Scotsman"), QStringLiteral(" "), QStringLiteral("x"), QStringLiteral("INV-1"));
+        scotsman = fx.AddItem(QStringLiteral("Flying Scotsman"), QStringLiteral(" "), QStringLiteral("x"),
+                              QStringLiteral("INV-1"));
         fx.AddValuation(scotsman, QStringLiteral("19990101"), 75, 0, QStringLiteral("Insurance"));
     }
 
@@ -83,15 +93,17 @@ TEST_F(SummaryReportTest, ValuationHistorySummarisesFromTheAmountsAndNotesItemsW
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("summary.pdf")));
 
     // Truro: newest first, the range joined by " to ", then the summary.
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("\nCity of Truro\n"), Money(100), Money(200) + QStringLiteral(" to ") + Money(400),
-                               Money(50), QStringLiteral("Valuation Summary"), QStringLiteral("Lowest Value:"), Money(50),
-                               QStringLiteral("Average Value:"), Money(150), QStringLiteral("Highest Value:"), Money(400)}))
+    EXPECT_TRUE(InOrder(
+        text, {QStringLiteral("\nCity of Truro\n"), Money(100), Money(200) + QStringLiteral(" to ") + Money(400),
+               Money(50), QStringLiteral("Valuation Summary"), QStringLiteral("Lowest Value:"), Money(50),
+               QStringLiteral("Average Value:"), Money(150), QStringLiteral("Highest Value:"), Money(400)}))
         << text.toStdString();
     // Mallard (first, in descending title order) has none; the Scotsman's single
     // valuation is lowest, average and highest.
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("Mallard"), QStringLiteral("(This Item has no valuation history details)"),
-                               QStringLiteral("\nFlying Scotsman\n"), QStringLiteral("Lowest Value:"), Money(75),
-                               QStringLiteral("Average Value:"), Money(75), QStringLiteral("Highest Value:"), Money(75)}))
+    EXPECT_TRUE(
+        InOrder(text, {QStringLiteral("Mallard"), QStringLiteral("(This Item has no valuation history details)"),
+                       QStringLiteral("\nFlying Scotsman\n"), QStringLiteral("Lowest Value:"), Money(75),
+                       QStringLiteral("Average Value:"), Money(75), QStringLiteral("Highest Value:"), Money(75)}))
         << text.toStdString();
     EXPECT_EQ(Occurrences(text, QStringLiteral("(This Item has no valuation history details)")), 1);
     EXPECT_EQ(Occurrences(text, QStringLiteral("Valuation Summary")), 2);
@@ -134,12 +146,13 @@ TEST_F(SummaryReportTest, BothSummariesPrintEachItemOnceInTheAskedOrderWithItsFi
         const QString text = PdfTextOf(*report, fx.TempFile(QStringLiteral("order.pdf")));
 
         EXPECT_TRUE(text.startsWith(QLatin1String("My Engines"))) << text.left(200).toStdString();
-        EXPECT_TRUE(InOrder(text, {QStringLiteral("Flying Scotsman"), QStringLiteral("INV-1"), QStringLiteral("Mallard"),
-                                   march15, QStringLiteral("INV-2"), QStringLiteral("City of Truro"), march15,
-                                   QStringLiteral("INV-3")}))
+        EXPECT_TRUE(InOrder(text, {QStringLiteral("Flying Scotsman"), QStringLiteral("INV-1"),
+                                   QStringLiteral("Mallard"), march15, QStringLiteral("INV-2"),
+                                   QStringLiteral("City of Truro"), march15, QStringLiteral("INV-3")}))
             << text.toStdString();
         for (const char* title : {"Flying Scotsman", "Mallard", "City of Truro"}) {
-            EXPECT_EQ(Occurrences(text, QStringLiteral("\n") + QLatin1String(title) + QStringLiteral("\n")), 1) << title;
+            EXPECT_EQ(Occurrences(text, QStringLiteral("\n") + QLatin1String(title) + QStringLiteral("\n")), 1)
+                << title;
             EXPECT_EQ(Occurrences(text, QStringLiteral("Notes of ") + QLatin1String(title)), 1) << title;
             EXPECT_EQ(Occurrences(text, QStringLiteral("Sale of ") + QLatin1String(title)), 1) << title;
         }
@@ -151,7 +164,8 @@ TEST_F(SummaryReportTest, BothSummariesPrintEachItemOnceInTheAskedOrderWithItsFi
             EXPECT_EQ(Occurrences(text, QLatin1String(caption)), 3) << caption;
         // Units by letter: x gives (cm), M (mm), e (m).
         EXPECT_TRUE(InOrder(text, {QStringLiteral("(cm)"), QStringLiteral("(mm)"), QStringLiteral("(m)")}));
-        EXPECT_EQ(Occurrences(text, QStringLiteral("Truro at speed")), QLatin1String(name) == QLatin1String("Summary") ? 1 : 0);
+        EXPECT_EQ(Occurrences(text, QStringLiteral("Truro at speed")),
+                  QLatin1String(name) == QLatin1String("Summary") ? 1 : 0);
         EXPECT_TRUE(text.contains(QStringLiteral("1 of ")));
     }
 }
@@ -165,11 +179,13 @@ TEST_F(SummaryReportTest, OnlyAReadablePhotographPrintsAndTheReportGoesOn)
     EXPECT_EQ(ItemsOf(*entry->Report(), PageItem::Kind::Image).size(), 1);
     const QString pdf = fx.TempFile(QStringLiteral("pictures.pdf"));
     const QString text = PdfTextOf(*entry->Report(), pdf);
-    EXPECT_TRUE(InOrder(text, {QStringLiteral("\nCity of Truro\n"), QStringLiteral("\nFlying Scotsman\n"), QStringLiteral("\nMallard\n")}));
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("\nCity of Truro\n"), QStringLiteral("\nFlying Scotsman\n"),
+                               QStringLiteral("\nMallard\n")}));
     QProcess images;
     images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     ASSERT_TRUE(images.waitForFinished(30000));
-    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 2 + 1) << lines.join(QLatin1Char('\n')).toStdString();  // two heading lines, one image
 
     auto plain = fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("No pictures"),
@@ -180,17 +196,18 @@ TEST_F(SummaryReportTest, OnlyAReadablePhotographPrintsAndTheReportGoesOn)
 TEST_F(SummaryReportTest, OneConnectionIsOpenedPerRunWhateverTheNumberOfItems)
 {
     for (int extra = 0; extra < 6; ++extra)
-        fx.AddValuation(fx.AddItem(QStringLiteral("Extra %1").arg(extra), QStringLiteral("20050505"), QStringLiteral("C")),
-                        QStringLiteral("20050505"), 10 + extra, 0, QStringLiteral("Insurance"));
+        fx.AddValuation(
+            fx.AddItem(QStringLiteral("Extra %1").arg(extra), QStringLiteral("20050505"), QStringLiteral("C")),
+            QStringLiteral("20050505"), 10 + extra, 0, QStringLiteral("Insurance"));
     RailkeepReportorium::CReports reports;
     for (const char* name : {"Summary", "Summary without pictures"}) {
         for (const char* where : {"Items.ID = %1", "Items.CollectionID = %1"}) {
             const qint64 before = platform::db::Connection::OpenedCount();
             const qint64 id = QLatin1String(where).startsWith(QLatin1String("Items.ID")) ? truro : fx.CollectionID();
             auto entry = fx.Launch(reports, QLatin1String(name), QStringLiteral("Count"),
-                                   SummaryQuery(fx.CollectionID(), QStringLiteral("Items.Title")).replace(
-                                       QStringLiteral("WHERE Items.CollectionID = %1").arg(fx.CollectionID()),
-                                       QStringLiteral("WHERE ") + QString(QLatin1String(where)).arg(id)));
+                                   SummaryQuery(fx.CollectionID(), QStringLiteral("Items.Title"))
+                                       .replace(QStringLiteral("WHERE Items.CollectionID = %1").arg(fx.CollectionID()),
+                                                QStringLiteral("WHERE ") + QString(QLatin1String(where)).arg(id)));
             EXPECT_EQ(platform::db::Connection::OpenedCount() - before, 1) << name << " " << where;
             EXPECT_FALSE(entry->Report()->Pages().IsEmpty());
         }
@@ -205,18 +222,26 @@ TEST_F(SummaryReportTest, EachRunMakesAndReleasesItsOwnValuationSubreport)
     std::weak_ptr<platform::report::Report> first;
     const QMetaObject::Connection watch = QObject::connect(
         entry->Report().get(), &platform::report::Report::ReportStart, entry->Report().get(),
-        [&] { if (first.expired() && holder.Report()) first = holder.Report(); }, Qt::DirectConnection);
-    fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Once"), SummaryQuery(fx.CollectionID(), QStringLiteral("Items.ID")));
+        [&] {
+            if (first.expired() && holder.Report())
+                first = holder.Report();
+        },
+        Qt::DirectConnection);
+    fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Once"),
+              SummaryQuery(fx.CollectionID(), QStringLiteral("Items.ID")));
     QObject::disconnect(watch);
     EXPECT_EQ(holder.Report(), nullptr);
     EXPECT_TRUE(first.expired());
 
     // Hiding the valuation history leaves the rest of the block as it was.
-    for (const char* name : {"SubReport1", "lblValuationHistory", "lineVH", "lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent"})
+    for (const char* name :
+         {"SubReport1", "lblValuationHistory", "lineVH", "lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent"})
         entry->Report()->Get(QLatin1String(name)).SetVisible(false);
-    fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Hidden"), SummaryQuery(fx.CollectionID(), QStringLiteral("Items.ID")));
+    fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Hidden"),
+              SummaryQuery(fx.CollectionID(), QStringLiteral("Items.ID")));
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("hidden.pdf")));
-    for (const char* name : {"SubReport1", "lblValuationHistory", "lineVH", "lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent"})
+    for (const char* name :
+         {"SubReport1", "lblValuationHistory", "lineVH", "lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent"})
         entry->Report()->Get(QLatin1String(name)).SetVisible(true);
     EXPECT_EQ(Occurrences(text, QStringLiteral("Valuation")), 0) << text.toStdString();
     EXPECT_EQ(Occurrences(text, QStringLiteral("Notes of ")), 3);

@@ -15,17 +15,19 @@ class ValuedItems : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        alpha = fx.AddItem(QStringLiteral("Alpha"), QStringLiteral("20010315"), QStringLiteral("m"), QStringLiteral("INV-1"));
+        alpha = fx.AddItem(QStringLiteral("Alpha"), QStringLiteral("20010315"), QStringLiteral("m"),
+                           QStringLiteral("INV-1"));
         fx.AddValuation(alpha, QStringLiteral("20200101"), 999, 0, QStringLiteral("Market value"));
         fx.AddValuation(alpha, QStringLiteral("20240601"), 250, 0, QStringLiteral("Insurance"), true);
         beta = fx.AddItem(QStringLiteral("Beta"), QStringLiteral(" "), QStringLiteral(""), QStringLiteral("INV-2"));
         fx.AddValuation(beta, QStringLiteral("20230301"), 100, 150, QStringLiteral("Market value"), true);
-        gamma = fx.AddItem(QStringLiteral("Gamma"), QStringLiteral("19991231"), QStringLiteral("I"), QStringLiteral("INV-3"));
+        gamma = fx.AddItem(QStringLiteral("Gamma"), QStringLiteral("19991231"), QStringLiteral("I"),
+                           QStringLiteral("INV-3"));
     }
 
     // The launch protocol with the collection type `mode` as FunctionType.
-    std::shared_ptr<Reportorium::ICReport> LaunchAs(Reportorium::ICReports& reports, const QString& entryName, qint32 mode,
-                                                    const QString& title, const QString& sql)
+    std::shared_ptr<Reportorium::ICReport> LaunchAs(Reportorium::ICReports& reports, const QString& entryName,
+                                                    qint32 mode, const QString& title, const QString& sql)
     {
         reports.SetMainAppPath(fx.Folder());
         reports.SetFunctionType(mode);
@@ -58,10 +60,20 @@ protected:
     static QStringList Totals(double lowest, double average, double highest, double lowestItem, double itemAverage,
                               double highestItem)
     {
-        return {QStringLiteral("Valuation Totals:"), QStringLiteral("Lowest Valuation"), Money(lowest),
-                QStringLiteral("Average Valuation"), Money(average), QStringLiteral("Highest Valuation"), Money(highest),
-                QStringLiteral("Item Summary:"), QStringLiteral("Lowest Valued"), Money(lowestItem),
-                QStringLiteral("Item Average Value"), Money(itemAverage), QStringLiteral("Highest Valued"), Money(highestItem)};
+        return {QStringLiteral("Valuation Totals:"),
+                QStringLiteral("Lowest Valuation"),
+                Money(lowest),
+                QStringLiteral("Average Valuation"),
+                Money(average),
+                QStringLiteral("Highest Valuation"),
+                Money(highest),
+                QStringLiteral("Item Summary:"),
+                QStringLiteral("Lowest Valued"),
+                Money(lowestItem),
+                QStringLiteral("Item Average Value"),
+                Money(itemAverage),
+                QStringLiteral("Highest Valued"),
+                Money(highestItem)};
     }
 
     CollectionFixture fx;

@@ -51,11 +51,11 @@ private:
             status = "404 Not Found";
         } else {
             const QByteArray name = path.toHtmlEscaped().toUtf8();
-            body = "<html><head><title>Page " + name + "</title></head><body><p>" + name
-                   + "</p><a id=\"link\" href=\"/linked\">linked</a></body></html>";
+            body = "<html><head><title>Page " + name + "</title></head><body><p>" + name +
+                   "</p><a id=\"link\" href=\"/linked\">linked</a></body></html>";
         }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 

@@ -12,9 +12,12 @@ namespace {
 const char* KindName(PromptKind kind)
 {
     switch (kind) {
-    case PromptKind::System: return "system box";
-    case PromptKind::Generic: return "coloured box";
-    case PromptKind::Input: return "input box";
+    case PromptKind::System:
+        return "system box";
+    case PromptKind::Generic:
+        return "coloured box";
+    case PromptKind::Input:
+        return "input box";
     }
     return "?";
 }
@@ -72,7 +75,7 @@ QString ScriptedPrompter::Ask(const platform::ui::PromptRequest& request)
         if (request.kind == PromptKind::Input)
             return QStringLiteral("<<CANCELLED>>");
         return request.buttons.contains(QStringLiteral("Cancel")) ? QStringLiteral("Cancel")
-                                                                   : request.buttons.value(0, QStringLiteral("OK"));
+                                                                  : request.buttons.value(0, QStringLiteral("OK"));
     }
     const Expected e = m_expected.takeFirst();
     EXPECT_EQ(request.title.toStdString(), e.title.toStdString());
@@ -81,10 +84,12 @@ QString ScriptedPrompter::Ask(const platform::ui::PromptRequest& request)
     else
         EXPECT_EQ(request.text.toStdString(), e.text.toStdString());
     if (e.kind) {
-        EXPECT_EQ(KindName(request.kind), std::string(KindName(*e.kind))) << "box [" << request.title.toStdString() << "]";
+        EXPECT_EQ(KindName(request.kind), std::string(KindName(*e.kind)))
+            << "box [" << request.title.toStdString() << "]";
     }
     if (e.colour) {
-        EXPECT_EQ(request.colour.toStdString(), e.colour->toStdString()) << "colour of box [" << request.title.toStdString() << "]";
+        EXPECT_EQ(request.colour.toStdString(), e.colour->toStdString())
+            << "colour of box [" << request.title.toStdString() << "]";
     }
     if (e.buttons) {
         EXPECT_EQ(request.buttons.join(QLatin1Char(',')).toStdString(), e.buttons->join(QLatin1Char(',')).toStdString())

@@ -35,7 +35,8 @@ public:
     ~ScriptedPrompter() override;
 
     ScriptedPrompter& Expect(const QString& title, const QString& text, const QString& answer = QStringLiteral("OK"));
-    ScriptedPrompter& ExpectPrefix(const QString& title, const QString& textStart, const QString& answer = QStringLiteral("OK"));
+    ScriptedPrompter& ExpectPrefix(const QString& title, const QString& textStart,
+                                   const QString& answer = QStringLiteral("OK"));
     // The utilities library's coloured message box, with its colour text (BBGGRR).
     ScriptedPrompter& ExpectColoured(const QString& title, const QString& text, const QString& colour,
                                      const QString& answer = QStringLiteral("OK"));

@@ -4,8 +4,8 @@
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 

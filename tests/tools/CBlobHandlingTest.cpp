@@ -18,13 +18,14 @@ namespace {
 // Passes every call on to a real field and notes the size of each piece.
 class PieceLog : public LongField {
 public:
-    explicit PieceLog(LongField& field) : m_field(field) {}
+    explicit PieceLog(LongField& field) : m_field(field) { }
     int Type() const override { return m_field.Type(); }
     QVariant GetChunk(qint64 size) override
     {
         const QVariant piece = m_field.GetChunk(size);
-        pieces.append(piece.isNull() ? -1 : (piece.typeId() == QMetaType::QByteArray ? piece.toByteArray().size()
-                                                                                        : piece.toString().size()));
+        pieces.append(piece.isNull() ? -1
+                                     : (piece.typeId() == QMetaType::QByteArray ? piece.toByteArray().size()
+                                                                                : piece.toString().size()));
         return piece;
     }
     void AppendChunk(const QVariant& piece) override
@@ -50,7 +51,8 @@ int OpenHandlesTo(const QString& path)
 {
     int n = 0;
     const QString target = QFileInfo(path).canonicalFilePath();
-    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         n += fd.symLinkTarget() == target ? 1 : 0;
     return n;
 }
@@ -153,7 +155,8 @@ TEST_F(CBlobHandlingTest, FileGoesBackIntoTheFieldWholeOrInPieces)
         else
             EXPECT_EQ(log.pieces, (QList<qint64>{16384, 16384, 7233}));
         row.Update();
-        EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT [Data] FROM [Media] WHERE ID = ?"), {id}).toByteArray(), Bytes(40001));
+        EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT [Data] FROM [Media] WHERE ID = ?"), {id}).toByteArray(),
+                  Bytes(40001));
     }
 }
 

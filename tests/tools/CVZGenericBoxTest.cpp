@@ -47,7 +47,7 @@ struct BoxCase {
     const char* order;  // visible buttons from left to right
 };
 
-class CVZGenericBoxTest : public ::testing::TestWithParam<BoxCase> {};
+class CVZGenericBoxTest : public ::testing::TestWithParam<BoxCase> { };
 
 TEST_P(CVZGenericBoxTest, DefaultFocusEnterAndEscape)
 {
@@ -68,9 +68,8 @@ TEST_P(CVZGenericBoxTest, DefaultFocusEnterAndEscape)
         PressKey(d, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
     });
-    const QString answer =
-        CVZGenericBox::Instance().GenericBox(QStringLiteral("Title"), QStringLiteral("Message"), QStringLiteral("D8E9E7"),
-                                             c.yes, c.no, c.ok, c.cancel);
+    const QString answer = CVZGenericBox::Instance().GenericBox(QStringLiteral("Title"), QStringLiteral("Message"),
+                                                                QStringLiteral("D8E9E7"), c.yes, c.no, c.ok, c.cancel);
     EXPECT_EQ(answer.toStdString(), c.enterAnswer);
 }
 
@@ -101,8 +100,8 @@ TEST(CVZGenericBoxWindowTest, ButtonsAreCentredAndClickedButtonIsReturned)
         EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QString());
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Delete it?"), QStringLiteral("D8E9E7"),
-                                                   true, true, false, true),
+    EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Delete it?"),
+                                                   QStringLiteral("D8E9E7"), true, true, false, true),
               QStringLiteral("Cancel"));
 }
 
@@ -121,8 +120,8 @@ TEST(CVZGenericBoxWindowTest, ColourTextPaintsWindowLabelAndFrameInBgrOrder)
         EXPECT_EQ(QColor(shot.pixel(inLabel)), expected);
         QTest::mouseClick(Button(d, "cmdOK"), Qt::LeftButton);
     });
-    CVZGenericBox::Instance().GenericBox(QStringLiteral("Note"), QStringLiteral("Saved."), QStringLiteral("D8E9E7"), false,
-                                         false, true, false);
+    CVZGenericBox::Instance().GenericBox(QStringLiteral("Note"), QStringLiteral("Saved."), QStringLiteral("D8E9E7"),
+                                         false, false, true, false);
 }
 
 TEST(CVZGenericBoxWindowTest, ColourThatIsNotHexIsRefusedBeforeAnyWindow)
@@ -130,7 +129,8 @@ TEST(CVZGenericBoxWindowTest, ColourThatIsNotHexIsRefusedBeforeAnyWindow)
     ScriptedModalRunner runner;  // expects no window at all
     for (const QString& colour : {QStringLiteral("D8E9EG"), QStringLiteral("red"), QStringLiteral(" D8E9E7")}) {
         try {
-            CVZGenericBox::Instance().GenericBox(QStringLiteral("T"), QStringLiteral("M"), colour, false, false, true, false);
+            CVZGenericBox::Instance().GenericBox(QStringLiteral("T"), QStringLiteral("M"), colour, false, false, true,
+                                                 false);
             ADD_FAILURE() << "no error for " << colour.toStdString();
         } catch (const platform::ComError& e) {
             EXPECT_EQ(e.Number(), 13);
@@ -144,11 +144,13 @@ TEST(CVZGenericBoxWindowTest, ColourThatIsNotHexIsRefusedBeforeAnyWindow)
 TEST(CVZGenericBoxWindowTest, ScriptedPrompterAnswersColouredBoxes)
 {
     testsupport::ScriptedPrompter prompter;
-    prompter.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Sure?"), QStringLiteral("D8E9E7"), QStringLiteral("No"))
+    prompter
+        .ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Sure?"), QStringLiteral("D8E9E7"),
+                        QStringLiteral("No"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
     prompter.ExpectInput(QStringLiteral("New Caption"), QStringLiteral("Name?"), QStringLiteral("Tender"));
-    EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Sure?"), QStringLiteral("D8E9E7"),
-                                                   true, true, false, false),
+    EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Sure?"),
+                                                   QStringLiteral("D8E9E7"), true, true, false, false),
               QStringLiteral("No"));
     EXPECT_EQ(CVZInputBox::Instance().VZInputBox(QStringLiteral("New Caption"), QStringLiteral("Name?"), QString(),
                                                  QStringLiteral("D8E9E7")),
@@ -170,7 +172,8 @@ TEST(CVZInputBoxTest, OkReturnsTheTextAndCancelReturnsCancelled)
     runner.Expect(QStringLiteral("frmGenericBox"), typeThen("cmdOK"));
     runner.Expect(QStringLiteral("frmGenericBox"), typeThen("cmdCancel"));
     CVZInputBox& box = CVZInputBox::Instance();
-    EXPECT_EQ(box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("D8E9E7")), QStringLiteral("its Steam"));
+    EXPECT_EQ(box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("D8E9E7")),
+              QStringLiteral("its Steam"));
     EXPECT_EQ(box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("D8E9E7")),
               QStringLiteral("<<CANCELLED>>"));
 }
@@ -186,10 +189,12 @@ TEST(CVZInputBoxTest, EnterConfirmsOnlyInTheSecondForm)
     });
     runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) { QTest::keyClick(Input(d), Qt::Key_Return); });
     CVZInputBox& box = CVZInputBox::Instance();
-    EXPECT_EQ(box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),
-              QStringLiteral(" Diesel "));
-    EXPECT_EQ(box.VZInputBox2(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),
-              QStringLiteral(" Diesel "));
+    EXPECT_EQ(
+        box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),
+        QStringLiteral(" Diesel "));
+    EXPECT_EQ(
+        box.VZInputBox2(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),
+        QStringLiteral(" Diesel "));
 }
 
 TEST(CVZInputBoxTest, BlankDefaultPasswordAndLengthLimit)

@@ -25,7 +25,7 @@ TEST_F(CVZProgressBarTest, ShowIsModelessOnTopAndFollowsTheCalls)
     bar.SetFrameCaption(QStringLiteral("Fetching Items"));
     bar.SetMax(150);
     bar.SetMin(101);  // Max first: the fresh bar still runs to 100
-    bar.Show();       // returns at once: the caller's loop goes on
+    bar.Show();  // returns at once: the caller's loop goes on
     ASSERT_TRUE(Window()->isVisible());
     EXPECT_FALSE(Window()->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

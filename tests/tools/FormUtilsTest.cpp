@@ -1,5 +1,5 @@
-#include "tools/FileUtils.h"
 #include "tools/FormUtils.h"
+#include "tools/FileUtils.h"
 
 #include "platform/core/ComError.h"
 
@@ -17,7 +17,7 @@ struct NumericCase {
     double value;
 };
 
-class FormUtilsNumericTest : public ::testing::TestWithParam<NumericCase> {};
+class FormUtilsNumericTest : public ::testing::TestWithParam<NumericCase> { };
 
 TEST_P(FormUtilsNumericTest, WritesTheNumberBackAndReturnsIt)
 {
@@ -28,14 +28,14 @@ TEST_P(FormUtilsNumericTest, WritesTheNumberBackAndReturnsIt)
     EXPECT_DOUBLE_EQ(result.toDouble(), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormUtilsNumericTest,
-    ::testing::Values(NumericCase{"12.7", false, "13", 13}, NumericCase{"12.5", false, "12", 12},
-                      NumericCase{"13.5", false, "14", 14}, NumericCase{"12.7", true, "12.7", 12.7},
-                      NumericCase{"", false, "0", 0}, NumericCase{"abc", false, "0", 0},
-                      NumericCase{"2147483648", false, "0", 0}, NumericCase{"-2147483648", false, "0", 0},
-                      NumericCase{"2147483647", false, "2147483647", 2147483647.0},
-                      NumericCase{"-2147483647", false, "-2147483647", -2147483647.0}));
+INSTANTIATE_TEST_SUITE_P(Cases, FormUtilsNumericTest,
+                         ::testing::Values(NumericCase{"12.7", false, "13", 13}, NumericCase{"12.5", false, "12", 12},
+                                           NumericCase{"13.5", false, "14", 14},
+                                           NumericCase{"12.7", true, "12.7", 12.7}, NumericCase{"", false, "0", 0},
+                                           NumericCase{"abc", false, "0", 0}, NumericCase{"2147483648", false, "0", 0},
+                                           NumericCase{"-2147483648", false, "0", 0},
+                                           NumericCase{"2147483647", false, "2147483647", 2147483647.0},
+                                           NumericCase{"-2147483647", false, "-2147483647", -2147483647.0}));
 
 TEST(FormUtilsTest, ResultTypesFollowTheMode)
 {

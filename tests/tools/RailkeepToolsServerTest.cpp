@@ -63,7 +63,8 @@ TEST(RailkeepToolsServerTest, RegistryClassIsRegisteredWithItsDescription)
         auto& store = platform::sys::CurrentRegistryStore();
         platform::sys::RegHandle key = 0;
         if (store.OpenKey(platform::sys::reg::HKEY_CLASSES_ROOT,
-                          QStringLiteral("CLSID\\") + platform::sys::ClassIdText(clsid), platform::sys::reg::KeyQueryValue, &key) != 0)
+                          QStringLiteral("CLSID\\") + platform::sys::ClassIdText(clsid),
+                          platform::sys::reg::KeyQueryValue, &key) != 0)
             return QStringLiteral("<no key>");
         quint32 type = 0;
         QByteArray data;
@@ -72,9 +73,10 @@ TEST(RailkeepToolsServerTest, RegistryClassIsRegisteredWithItsDescription)
         return platform::sys::RegistryStore::StringFromData(data);
     };
     for (const auto& c : RailkeepTools::Classes())
-        EXPECT_EQ(description(c.clsid), QLatin1String(c.name) == QLatin1String("CRegistry")
-                                            ? QStringLiteral("A Class that will handle the complexities of the Windows Regostry")
-                                            : QLatin1String(c.name))
+        EXPECT_EQ(description(c.clsid),
+                  QLatin1String(c.name) == QLatin1String("CRegistry")
+                      ? QStringLiteral("A Class that will handle the complexities of the Windows Regostry")
+                      : QLatin1String(c.name))
             << c.name;
 }
 
@@ -91,7 +93,8 @@ TEST(RailkeepToolsServerTest, UnknownIdentifiersFailWithError429)
         }
     }
     void* factory = reinterpret_cast<void*>(1);
-    EXPECT_NE(DllGetClassObject("{00000000-0000-0000-0000-000000000000}", platform::sys::kClassFactoryIid, &factory), 0);
+    EXPECT_NE(DllGetClassObject("{00000000-0000-0000-0000-000000000000}", platform::sys::kClassFactoryIid, &factory),
+              0);
     EXPECT_EQ(factory, nullptr);
 }
 

@@ -50,7 +50,8 @@ TEST(TextListTest, DuplicateValueOrKeyRaises457)
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.GetKey(QStringLiteral("Steam")), QString());
-    EXPECT_FALSE(list.DoesValueExist(QStringLiteral("Steam"), QStringLiteral("maybe")));  // empty: no test of the switch
+    EXPECT_FALSE(
+        list.DoesValueExist(QStringLiteral("Steam"), QStringLiteral("maybe")));  // empty: no test of the switch
 }
 
 class TextListTableTest : public ::testing::Test {
@@ -62,7 +63,8 @@ protected:
 CREATE TABLE [Category] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [CollectionID] INTEGER, [Category] TEXT(50) COLLATE JETTEXT);
 )"));
         cn = platform::db::OpenDatabaseFile(path, QStringLiteral("pw123456"));
-        cn->Execute(QStringLiteral("INSERT INTO [Category] (ID, CollectionID, Category) VALUES (3, 9, 'Steam'), (7, 9, '  Diesel  '), (8, 10, 'Electric')"));
+        cn->Execute(QStringLiteral("INSERT INTO [Category] (ID, CollectionID, Category) VALUES (3, 9, 'Steam'), (7, 9, "
+                                   "'  Diesel  '), (8, 10, 'Electric')"));
     }
     QTemporaryDir dir;
     std::unique_ptr<platform::db::Connection> cn;
@@ -84,9 +86,16 @@ TEST_F(TextListTableTest, LoadsOneCollectionInColumnOrder)
 TEST_F(TextListTableTest, NamesOutsideTheSchemaNeverReachTheStatement)
 {
     TextList list;
-    EXPECT_NE(ErrorOf([&] { list.RetrieveLookupTable(9, QStringLiteral("Category] WHERE 1=1; --"), QStringLiteral("Category"), *cn); }), 0);
-    EXPECT_NE(ErrorOf([&] { list.RetrieveLookupTable(9, QStringLiteral("Category"), QStringLiteral("Category] --"), *cn); }), 0);
-    EXPECT_NE(ErrorOf([&] { list.RetrieveLookupTable(9, QStringLiteral("Nothing"), QStringLiteral("Category"), *cn); }), 0);
+    EXPECT_NE(ErrorOf([&] {
+                  list.RetrieveLookupTable(9, QStringLiteral("Category] WHERE 1=1; --"), QStringLiteral("Category"),
+                                           *cn);
+              }),
+              0);
+    EXPECT_NE(
+        ErrorOf([&] { list.RetrieveLookupTable(9, QStringLiteral("Category"), QStringLiteral("Category] --"), *cn); }),
+        0);
+    EXPECT_NE(ErrorOf([&] { list.RetrieveLookupTable(9, QStringLiteral("Nothing"), QStringLiteral("Category"), *cn); }),
+              0);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT COUNT(*) FROM [Category]")).toInt(), 3);
 }

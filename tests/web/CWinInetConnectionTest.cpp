@@ -21,8 +21,8 @@ Flags Read(const CWinInetConnection& c)
 
 bool AllAre(const Flags& f, bool value)
 {
-    return f.modem == value && f.lan == value && f.proxy == value && f.ras == value && f.offline == value
-           && f.configured == value;
+    return f.modem == value && f.lan == value && f.proxy == value && f.ras == value && f.offline == value &&
+           f.configured == value;
 }
 
 ComError Caught(const std::function<void()>& call)

@@ -37,7 +37,8 @@ TEST_F(TypedUrlsTest, AMissingFirstValueIsSkippedALaterGapEndsTheHistory)
     EXPECT_EQ(modIEAPIs::TypedUrlHistory(), (QStringList{"http://one/", "http://two/", "http://three/"}));
     Set("url0", "http://zero/");
     Set("url5", "http://five/");
-    EXPECT_EQ(modIEAPIs::TypedUrlHistory(), (QStringList{"http://zero/", "http://one/", "http://two/", "http://three/"}));
+    EXPECT_EQ(modIEAPIs::TypedUrlHistory(),
+              (QStringList{"http://zero/", "http://one/", "http://two/", "http://three/"}));
 }
 
 TEST_F(TypedUrlsTest, AGapAtOneEndsTheHistoryAfterZero)
@@ -54,9 +55,9 @@ TEST_F(TypedUrlsTest, AValueOfAnotherTypeCountsAsMissing)
     Set("url2", "http://two/", reg::RegBinary);
     Set("url3", "http://three/");
     EXPECT_EQ(modIEAPIs::TypedUrlHistory(), (QStringList{"http://one/"}));
-    EXPECT_FALSE(modIEAPIs::GetRegistryString(reg::HKEY_CURRENT_USER, QString::fromLatin1(modIEAPIs::kTypedUrlsKey),
-                                              "url2")
-                     .isValid());
+    EXPECT_FALSE(
+        modIEAPIs::GetRegistryString(reg::HKEY_CURRENT_USER, QString::fromLatin1(modIEAPIs::kTypedUrlsKey), "url2")
+            .isValid());
 }
 
 TEST_F(TypedUrlsTest, TheBrowserPagesHaveDefaultsUntilSet)

@@ -14,8 +14,8 @@
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/ToolBands.h"
 #include "support/LoopbackServer.h"
-#include "support/ScriptedInternet.h"
 #include "support/RecordingLauncher.h"
+#include "support/ScriptedInternet.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempRegistry.h"
 
@@ -248,11 +248,8 @@ TEST_F(uscOpeningTest, ProgressReportsSetAndHideTheBar)
         int barMaximum, value;
     };
     const Case cases[] = {
-        {20, 40, true, 40, 20},
-        {50, 40, false, 40, 20},
-        {0, 0, false, 1, 0},
-        {-1, 100, false, 100, 0},
-        {1, 0, false, 1, 0},
+        {20, 40, true, 40, 20},   {50, 40, false, 40, 20}, {0, 0, false, 1, 0},
+        {-1, 100, false, 100, 0}, {1, 0, false, 1, 0},
     };
     for (const Case& k : cases) {
         emit c.WebBrowser1->ProgressChange(k.progress, k.maximum);
@@ -429,7 +426,7 @@ TEST_F(uscOpeningTest, TheStripsAndTheFavouritesPaneAreLaidOutInTwips)
     EXPECT_NEAR(InnerLeft(c.lblOffline), 4075 - 1215, 15);
     EXPECT_NEAR(InnerLeft(c.imgOffline), 4075 - 1215 - 240, 15);
     EXPECT_EQ(c.imgOnline->pos(), c.imgOffline->pos());
-    EXPECT_EQ(InnerLeft(c.txtStatus), 45);   // 50 twips, to the pixel
+    EXPECT_EQ(InnerLeft(c.txtStatus), 45);  // 50 twips, to the pixel
     EXPECT_EQ(ToTwips(c.ssMain->height()), ToTwips(600) - 1320);
     EXPECT_EQ(c.ssMain->y(), ToPixels(1005));
     EXPECT_EQ(c.picStatus->y() + c.picStatus->height(), 600);

@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     }
     const long rc = call();
     if (rc != platform::sys::hresult::S_OK) {
-        std::fprintf(stderr, "%s of %s failed: 0x%08lX\n", entry, library, static_cast<unsigned long>(rc) & 0xFFFFFFFFul);
+        std::fprintf(stderr, "%s of %s failed: 0x%08lX\n", entry, library,
+                     static_cast<unsigned long>(rc) & 0xFFFFFFFFul);
         return 1;
     }
     return 0;

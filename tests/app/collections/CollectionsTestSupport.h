@@ -32,10 +32,7 @@ protected:
         row.Set(QStringLiteral("Title"), title);
         return row.Update();
     }
-    int Count(const QString& sql, const QVariantList& params = {})
-    {
-        return Db().Scalar(sql, params).toInt();
-    }
+    int Count(const QString& sql, const QVariantList& params = {}) { return Db().Scalar(sql, params).toInt(); }
 };
 
 }  // namespace testsupport

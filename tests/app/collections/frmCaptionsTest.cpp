@@ -51,11 +51,14 @@ protected:
     {
         const int row = Column(0).indexOf(field);
         ASSERT_GE(row, 0) << field.toStdString();
-        Child<QTreeWidget>(*dialog, "lstCaptions")->setCurrentItem(Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItem(row));
+        Child<QTreeWidget>(*dialog, "lstCaptions")
+            ->setCurrentItem(Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItem(row));
     }
     QString Stored(qint32 collection, const QString& field)
     {
-        return Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = ?"), {collection, field})
+        return Db()
+            .Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = ?"),
+                    {collection, field})
             .toString();
     }
 
@@ -74,7 +77,8 @@ TEST_F(frmCaptionsTest, ListsEveryCollectionAndStartsAtTheOpenOne)
     EXPECT_EQ(Child<QComboBox>(*dialog, "cmbCollections")->currentText(), QStringLiteral("Alpha"));
     EXPECT_EQ(Column(0), (QStringList{"AlarmCode", "Category", "Title"}));
     EXPECT_EQ(Column(1), (QStringList{"Alarm Code", "Category", "Title"}));
-    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItem(0)->data(0, Qt::UserRole).toString().left(1), QStringLiteral("C"));
+    EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstCaptions")->topLevelItem(0)->data(0, Qt::UserRole).toString().left(1),
+              QStringLiteral("C"));
 
     // Typing does nothing in the collection box; the arrow keys move it.
     QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_L);
@@ -128,8 +132,8 @@ TEST_F(frmCaptionsTest, ACaptionOfAnotherFieldIsRefusedButALetterCaseChangeIsNot
         bool refused;
         const char* stored;
     } cases[] = {
-        {"Title", "category", true, "Title"},       // another field has it, in other letter case
-        {"Category", "CATEGORY", false, "CATEGORY"}, // the row itself, letter case only
+        {"Title", "category", true, "Title"},  // another field has it, in other letter case
+        {"Category", "CATEGORY", false, "CATEGORY"},  // the row itself, letter case only
         {"AlarmCode", "<<CANCELLED>>", false, "Code"},
         {"AlarmCode", "   ", false, "Code"},
     };
@@ -138,7 +142,8 @@ TEST_F(frmCaptionsTest, ACaptionOfAnotherFieldIsRefusedButALetterCaseChangeIsNot
         ScriptedPrompter prompts;
         prompts.ExpectInput(kTitle, kPrompt, QLatin1String(c.answer));
         if (c.refused)
-            prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Caption name already exists. Caption not updated."));
+            prompts.Expect(QStringLiteral("Warning"),
+                           QStringLiteral("Caption name already exists. Caption not updated."));
         Child<QPushButton>(*dialog, "cmdEdit")->click();
         EXPECT_EQ(Stored(alpha, QLatin1String(c.field)), QLatin1String(c.stored)) << c.answer;
     }

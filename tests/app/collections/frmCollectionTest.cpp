@@ -89,13 +89,19 @@ TEST_F(frmCollectionTest, AddingTakesTheTypesDefaultCaptionsAndTheSettingsRow)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.ChangesMade());
     const qint32 id = dialog.Collection()->ID();
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE ID = ? AND CollectionType = 4 AND DateAdded <> ''"), {id}), 1);
+    EXPECT_EQ(Count(QStringLiteral(
+                        "SELECT Count(*) FROM Collections WHERE ID = ? AND CollectionType = 4 AND DateAdded <> ''"),
+                    {id}),
+              1);
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [System] WHERE CollectionID = ?"), {id}), 1);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT SectionApplyColor FROM [System] WHERE CollectionID = ?"), {id}),
               Db().Scalar(QStringLiteral("SELECT SectionApplyColor FROM [System] WHERE CollectionID = 0")));
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {id}), 19);
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'AlarmCode'"), {id}).toString(),
-              QStringLiteral("Catalogue number"));
+    EXPECT_EQ(
+        Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'AlarmCode'"),
+                    {id})
+            .toString(),
+        QStringLiteral("Catalogue number"));
 }
 
 TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
@@ -104,9 +110,12 @@ TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
     AddCollection(QStringLiteral("Another"), 4);
     AddCaption(source, QStringLiteral("Title"), QStringLiteral("Loco"));
     AddCaption(source, QStringLiteral("AlarmCode"), QStringLiteral("Running number"));
-    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB) VALUES ('Hornby', ?, '19200101')"), {source});
+    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB) VALUES ('Hornby', ?, '19200101')"),
+                 {source});
     for (const char* table : {"Category", "SubCategory", "Medium", "Location"})
-        Db().Execute(QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES ('one', ?)").arg(QLatin1String(table)), {source});
+        Db().Execute(
+            QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES ('one', ?)").arg(QLatin1String(table)),
+            {source});
     Session::Current().CurrentCollectionID = source;
 
     frmCollection dialog;
@@ -120,7 +129,8 @@ TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
     Child<QRadioButton>(dialog, "optCopy")->click();
     EXPECT_TRUE(Child<QComboBox>(dialog, "cmbCollections")->isEnabled());
     EXPECT_EQ(Entries(Child<QComboBox>(dialog, "cmbCollections")), (QStringList{"Another", "Diesel"}));
-    EXPECT_EQ(Child<QComboBox>(dialog, "cmbCollections")->currentText(), QStringLiteral("Diesel")) << "starts at the open collection";
+    EXPECT_EQ(Child<QComboBox>(dialog, "cmbCollections")->currentText(), QStringLiteral("Diesel"))
+        << "starts at the open collection";
     EXPECT_EQ(Column(Child<QTreeWidget>(dialog, "lstCaptions"), 3), (QStringList{"Running number", "Loco"}));
     Child<QCheckBox>(dialog, "chkReference")->setChecked(true);
     Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Diesel two"));
@@ -129,19 +139,26 @@ TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
 
     const qint32 id = dialog.Collection()->ID();
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {id}), 2);
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT DOB FROM Artists WHERE CollectionID = ? AND Name = 'Hornby'"), {id}).toString(),
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT DOB FROM Artists WHERE CollectionID = ? AND Name = 'Hornby'"), {id})
+                  .toString(),
               QStringLiteral("19200101"));
     for (const char* table : {"Artists", "Category", "SubCategory", "Medium", "Location"}) {
-        EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [%1] WHERE CollectionID = ?").arg(QLatin1String(table)), {id}), 1) << table;
-        EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [%1] WHERE CollectionID = ?").arg(QLatin1String(table)), {source}), 1) << table;
+        EXPECT_EQ(
+            Count(QStringLiteral("SELECT Count(*) FROM [%1] WHERE CollectionID = ?").arg(QLatin1String(table)), {id}),
+            1)
+            << table;
+        EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [%1] WHERE CollectionID = ?").arg(QLatin1String(table)),
+                        {source}),
+                  1)
+            << table;
     }
 }
 
 TEST_F(frmCollectionTest, ASpottingGroupSourceListsAllButItsHiddenRowsAndGivesThemAll)
 {
     const qint32 source = AddCollection(QStringLiteral("Sightings"), 2);
-    for (const char* field : {"Title", "AlarmCode", "Location", "DimensionsHeight", "DimensionsWidth", "DimensionsDepth",
-                              "DimensionsUnits", "DimensionsDetails"})
+    for (const char* field : {"Title", "AlarmCode", "Location", "DimensionsHeight", "DimensionsWidth",
+                              "DimensionsDepth", "DimensionsUnits", "DimensionsDetails"})
         AddCaption(source, QLatin1String(field), QStringLiteral("c ") + QLatin1String(field));
 
     frmCollection dialog;
@@ -153,8 +170,10 @@ TEST_F(frmCollectionTest, ASpottingGroupSourceListsAllButItsHiddenRowsAndGivesTh
     Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Sightings two"));
     Child<QPushButton>(dialog, "cmdApply")->click();
     ASSERT_TRUE(dialog.ChangesMade());
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 8);
-    EXPECT_EQ(Count(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = ?"), {dialog.Collection()->ID()}), 2);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 8);
+    EXPECT_EQ(Count(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = ?"), {dialog.Collection()->ID()}),
+              2);
 }
 
 TEST_F(frmCollectionTest, CopyWithNoCollectionOfTheTypeKeepsSaveDisabled)
@@ -175,7 +194,8 @@ TEST_F(frmCollectionTest, CopyWithNoCollectionOfTheTypeKeepsSaveDisabled)
 TEST_F(frmCollectionTest, AFailingSetupLeavesNoPartOfTheCollectionBehind)
 {
     const int settingsRows = Count(QStringLiteral("SELECT Count(*) FROM [System]"));
-    Db().Execute(QStringLiteral("CREATE TRIGGER refuse_captions BEFORE INSERT ON Captions BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    Db().Execute(QStringLiteral(
+        "CREATE TRIGGER refuse_captions BEFORE INSERT ON Captions BEGIN SELECT RAISE(ABORT, 'no room'); END"));
     frmCollection dialog;
     dialog.SetInventoryFunction(1);
     dialog.show();
@@ -195,7 +215,8 @@ TEST_F(frmCollectionTest, AFailingSetupLeavesNoPartOfTheCollectionBehind)
     Child<QPushButton>(dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog.ChangesMade());
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Broken'")), 1);
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 19);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 19);
 }
 
 TEST_F(frmCollectionTest, NamesAreUniqueWithoutRegardToCaseButACaseChangeOfItsOwnIsAllowed)
@@ -249,7 +270,8 @@ TEST_F(frmCollectionTest, TheLayoutCollectionCanBeEditedAndSaved)
     ASSERT_TRUE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
     Child<QPushButton>(dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog.ChangesMade());
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Description FROM Collections WHERE ID = 14")).toString(), QStringLiteral("Loft layout"));
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Description FROM Collections WHERE ID = 14")).toString(),
+              QStringLiteral("Loft layout"));
     EXPECT_EQ(Count(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = 14")), 1);
 }
 
@@ -266,7 +288,8 @@ TEST_F(frmCollectionTest, ApostrophesAreShownAsBackticksAndCannotBeTyped)
     Child<QPushButton>(dialog, "cmdClose")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.ChangesMade());
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {id}).toString(), QStringLiteral("O'Hara's"));
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {id}).toString(),
+              QStringLiteral("O'Hara's"));
 }
 
 TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
@@ -300,20 +323,23 @@ TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
     EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Collection Image"));
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), big);
     EXPECT_EQ(Child<QLabel>(dialog, "pctImage")->size(), QSize(289, 144)) << "600 x 300 into 289 x 185";
-    EXPECT_EQ(Child<QFrame>(dialog, "shpFrame")->geometry(), Child<QLabel>(dialog, "pctImage")->geometry().adjusted(-1, -1, 1, 1));
+    EXPECT_EQ(Child<QFrame>(dialog, "shpFrame")->geometry(),
+              Child<QLabel>(dialog, "pctImage")->geometry().adjusted(-1, -1, 1, 1));
     Child<QPushButton>(dialog, "cmdBrowse")->click();
     EXPECT_EQ(Child<QLabel>(dialog, "pctImage")->size(), QSize(80, 60));
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."));
+        prompts.Expect(QStringLiteral("Path Error"),
+                       QStringLiteral("File name path cannot be greater than 255 characters."));
         Child<QPushButton>(dialog, "cmdBrowse")->click();
     }
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), small);
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
-        prompts.Expect(QStringLiteral("Warning"),
-                       QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+        prompts.Expect(
+            QStringLiteral("Warning"),
+            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
         Child<QPushButton>(dialog, "cmdBrowse")->click();
     }
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), notPicture);

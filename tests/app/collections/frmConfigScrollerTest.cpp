@@ -81,12 +81,22 @@ TEST_F(frmConfigScrollerTest, BoxesKeepWholeNumbersInTheirRangesAndOtherwiseShow
         const char* typed;
         const char* shown;
     } cases[] = {
-        {Child<QLineEdit>(*d, "txtNoItems"), "", "30"},       {Child<QLineEdit>(*d, "txtNoItems"), "0", "30"},          {Child<QLineEdit>(*d, "txtNoItems"), "101", "30"},
-        {Child<QLineEdit>(*d, "txtNoItems"), "many", "30"},   {Child<QLineEdit>(*d, "txtNoItems"), "1", "1"},           {Child<QLineEdit>(*d, "txtNoItems"), "100", "100"},
-        {Child<QLineEdit>(*d, "txtNoItems"), "100.4", "100.4"}, {Child<QLineEdit>(*d, "txtNoItems"), "100.6", "30"},
-        {Child<QLineEdit>(*d, "txtThumbnailX"), "0", "0"},    {Child<QLineEdit>(*d, "txtThumbnailX"), "200", "200"},    {Child<QLineEdit>(*d, "txtThumbnailX"), "201", "60"},
-        {Child<QLineEdit>(*d, "txtThumbnailY"), "0", "0"},    {Child<QLineEdit>(*d, "txtThumbnailY"), "-1", "70"},
-        {Child<QLineEdit>(*d, "txtDefaultWidth"), "0", "0"},  {Child<QLineEdit>(*d, "txtDefaultWidth"), "700", "700"}, {Child<QLineEdit>(*d, "txtDefaultWidth"), "701", "250"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "", "30"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "0", "30"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "101", "30"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "many", "30"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "1", "1"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "100", "100"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "100.4", "100.4"},
+        {Child<QLineEdit>(*d, "txtNoItems"), "100.6", "30"},
+        {Child<QLineEdit>(*d, "txtThumbnailX"), "0", "0"},
+        {Child<QLineEdit>(*d, "txtThumbnailX"), "200", "200"},
+        {Child<QLineEdit>(*d, "txtThumbnailX"), "201", "60"},
+        {Child<QLineEdit>(*d, "txtThumbnailY"), "0", "0"},
+        {Child<QLineEdit>(*d, "txtThumbnailY"), "-1", "70"},
+        {Child<QLineEdit>(*d, "txtDefaultWidth"), "0", "0"},
+        {Child<QLineEdit>(*d, "txtDefaultWidth"), "700", "700"},
+        {Child<QLineEdit>(*d, "txtDefaultWidth"), "701", "250"},
     };
     for (const auto& c : cases) {
         Leave(c.box, QLatin1String(c.typed));
@@ -99,7 +109,7 @@ TEST_F(frmConfigScrollerTest, BoxesKeepWholeNumbersInTheirRangesAndOtherwiseShow
 TEST_F(frmConfigScrollerTest, ApplyChecksTheBoxesAgainAndStoresTheChoices)
 {
     OpenCollection(QStringLiteral("Wagons"), 4);
-    AddField(QStringLiteral("OriginalDate"), 1);   // never offered: dropped at Apply
+    AddField(QStringLiteral("OriginalDate"), 1);  // never offered: dropped at Apply
     AddField(QStringLiteral("Medium"), 2);
     SetSetting(QStringLiteral("SubTitleField"), QVariant());
     SetSetting(QStringLiteral("NoItems"), 25);
@@ -150,7 +160,8 @@ TEST_F(frmConfigScrollerTest, ApplyChecksTheBoxesAgainAndStoresTheChoices)
     scroller.AddItem(static_cast<long>(item), QStringLiteral("Hopper"), QString(), QString());
     scroller.ShowHTML();
     EXPECT_EQ(scroller.ThumbnailBounds(), QSize(40, 30));
-    const auto block = scroller.Document()->ElementById(QStringLiteral("T") + uscHTMLScroller::ID6(static_cast<long>(item)));
+    const auto block =
+        scroller.Document()->ElementById(QStringLiteral("T") + uscHTMLScroller::ID6(static_cast<long>(item)));
     QStringList captions;
     for (const auto& strong : block->ElementsByTagName(QStringLiteral("strong")))
         captions << strong->InnerText();
@@ -204,9 +215,8 @@ TEST_F(frmConfigScrollerTest, FieldsOfferedFollowTheCollectionType)
         EXPECT_TRUE(Row(*d, QStringLiteral("Category")));
         // The sub-title list is in caption order.
         QStringList sorted = SubTitleCaptions(*d);
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         EXPECT_EQ(SubTitleCaptions(*d), sorted);
     }
 }
@@ -221,10 +231,12 @@ TEST_F(frmConfigScrollerTest, SetDefaultsAsksAndStoresNothingBeforeApply)
     SetSetting(QStringLiteral("ShowThumbnails"), false);
     SetSetting(QStringLiteral("BoldTitle"), false);
     SetSetting(QStringLiteral("SubTitleField"), QStringLiteral("Medium"));
-    const QString question = QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?");
+    const QString question =
+        QStringLiteral("All current values will be reset to their default values.\n\nDo you wish to continue?");
     const QString colour = modGeneral::FormColour();
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("No")).WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
+    prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("No"))
+        .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
     prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Warning"), question, colour, QStringLiteral("Yes"));
 
@@ -263,8 +275,9 @@ TEST_F(frmConfigScrollerTest, AFailedRewriteOfTheFieldsKeepsTheOldRows)
     OpenCollection(QStringLiteral("Atomic"), 4);
     AddField(QStringLiteral("Category"), 1);
     AddField(QStringLiteral("Medium"), 2);
-    Db().Execute(QStringLiteral("CREATE TRIGGER refuse_artist BEFORE INSERT ON HTMLFields WHEN NEW.FieldName = 'Artist' "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Db().Execute(
+        QStringLiteral("CREATE TRIGGER refuse_artist BEFORE INSERT ON HTMLFields WHEN NEW.FieldName = 'Artist' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto d = Open();
     Row(*d, QStringLiteral("Artist"))->setCheckState(Qt::Checked);
     ScriptedModalRunner runner;

@@ -38,9 +38,8 @@ protected:
         CollectionsFixture::SetUp();
         browser = std::make_unique<uscCollections>();
         // Every navigation as the control left it: address and whether it was cancelled.
-        QObject::connect(&browser->Page(), &Browser::BeforeNavigate, [this](NavigateRequest& r) {
-            seen << qMakePair(r.href, r.cancel);
-        });
+        QObject::connect(&browser->Page(), &Browser::BeforeNavigate,
+                         [this](NavigateRequest& r) { seen << qMakePair(r.href, r.cancel); });
     }
     void TearDown() override
     {
@@ -54,7 +53,10 @@ protected:
         browser->LoadPage();
         browser->PopulateCollections(type);
     }
-    ElementPtr Body() { return browser->Page().DocumentAt(QStringLiteral("2"))->ElementById(QStringLiteral("mainbody")); }
+    ElementPtr Body()
+    {
+        return browser->Page().DocumentAt(QStringLiteral("2"))->ElementById(QStringLiteral("mainbody"));
+    }
     QString Heading() { return Body()->InnerText().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed(); }
     ElementPtr Link(const QString& href, const QString& frame = QStringLiteral("2"))
     {
@@ -89,7 +91,8 @@ TEST_F(uscCollectionsTest, PicturesAreScaledIntoTheCardsBox)
         QSize picture;
         QSize shown;
     } cases[] = {
-        {{80, 60}, {80, 60}}, {{400, 200}, {100, 50}}, {{150, 400}, {38, 100}}, {{300, 150}, {100, 50}}, {{100, 100}, {100, 100}},
+        {{80, 60}, {80, 60}},    {{400, 200}, {100, 50}},  {{150, 400}, {38, 100}},
+        {{300, 150}, {100, 50}}, {{100, 100}, {100, 100}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CollectionCards::SetCorrectPictureRatio(c.picture, QSize(100, 100)), c.shown)
@@ -141,7 +144,7 @@ TEST_F(uscCollectionsTest, TheHeadingCountsInTheModesNouns)
         int type;
         const char* heading;
     } cases[] = {
-        {1, "You have 1 layout"},            // the layouts collection of the prepared database
+        {1, "You have 1 layout"},  // the layouts collection of the prepared database
         {2, "You have 0 spotting groups"},
         {3, "You have 0 inventories"},
     };
@@ -151,7 +154,8 @@ TEST_F(uscCollectionsTest, TheHeadingCountsInTheModesNouns)
     }
     // The layouts card carries no type label: its count row starts with the blank.
     Show(1);
-    EXPECT_TRUE(Body()->InnerHtml().contains(QStringLiteral("\"bodytext\"> 0 items</div>"))) << Body()->InnerHtml().toStdString();
+    EXPECT_TRUE(Body()->InnerHtml().contains(QStringLiteral("\"bodytext\"> 0 items</div>")))
+        << Body()->InnerHtml().toStdString();
 }
 
 TEST_F(uscCollectionsTest, ChoosingACardOpensItAndRestoresTheLoadingMark)
@@ -177,9 +181,8 @@ TEST_F(uscCollectionsTest, ChoosingACardOpensItAndRestoresTheLoadingMark)
 
     // A handler that fails leaves the mark cleared as well.
     QObject::disconnect(connection);
-    QObject::connect(browser.get(), &uscCollections::CollectionSelected, [](long) {
-        throw platform::ComError(5, QStringLiteral("test"), QStringLiteral("cannot open"));
-    });
+    QObject::connect(browser.get(), &uscCollections::CollectionSelected,
+                     [](long) { throw platform::ComError(5, QStringLiteral("test"), QStringLiteral("cannot open")); });
     ScriptedModalRunner runner;
     ExpectErrorWindow(runner, QStringLiteral("WebBrowser1_BeforeNavigate2"));
     Follow(Link(QStringLiteral("C") + Id6(id)));
@@ -211,8 +214,8 @@ TEST_F(uscCollectionsTest, EditAddAndRemoveLinksRewriteThePage)
     EXPECT_TRUE(Follow(Link(QStringLiteral("#add"), QStringLiteral("1"))));
     EXPECT_EQ(Heading(), QStringLiteral("You have 2 inventories"));
 
-    const QString question =
-        QStringLiteral("The remove function will also remove all associated items and references. Are you sure you wish to continue?");
+    const QString question = QStringLiteral(
+        "The remove function will also remove all associated items and references. Are you sure you wish to continue?");
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Warning"), question, QStringLiteral("No"));

@@ -34,14 +34,15 @@ protected:
         row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
         row.Set(QStringLiteral("CollectionType"), type);
         const qint64 id = row.Update();
-        Db().Execute(QStringLiteral(
-                         "INSERT INTO [System] (CollectionID, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, "
-                         "ShowThumbnails, BoldTitle, SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, "
-                         "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor) "
-                         "SELECT ?, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, ShowThumbnails, BoldTitle, "
-                         "SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
-                         "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor FROM [System] WHERE CollectionID = 0"),
-                     {id});
+        Db().Execute(
+            QStringLiteral(
+                "INSERT INTO [System] (CollectionID, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, "
+                "ShowThumbnails, BoldTitle, SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, "
+                "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor) "
+                "SELECT ?, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, ShowThumbnails, BoldTitle, "
+                "SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
+                "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor FROM [System] WHERE CollectionID = 0"),
+            {id});
         const int defaults = type == 1 ? 4 : type;
         Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
                                     "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = ?"),
@@ -87,8 +88,9 @@ protected:
     QStringList StoredFields()
     {
         QStringList fields;
-        auto rs = Db().Query(QStringLiteral("SELECT FieldName, OrderBy FROM HTMLFields WHERE CollectionID = ? ORDER BY OrderBy"),
-                             {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
+        auto rs = Db().Query(
+            QStringLiteral("SELECT FieldName, OrderBy FROM HTMLFields WHERE CollectionID = ? ORDER BY OrderBy"),
+            {static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
         for (; !rs.Eof(); rs.MoveNext())
             fields << rs.Field(0).toString() + QLatin1Char('@') + rs.Field(1).toString();
         return fields;

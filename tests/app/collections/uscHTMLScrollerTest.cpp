@@ -5,8 +5,8 @@
 #include "data/CFilter.h"
 #include "data/CItem.h"
 #include "platform/core/Dates.h"
-#include "shell/modGeneral.h"
 #include "shell/frmMain.h"
+#include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
@@ -66,7 +66,10 @@ protected:
     }
     QString Header()
     {
-        return scroller->Document()->ElementById(QStringLiteral("mainbody"))->ElementsByTagName(QStringLiteral("div"))[0]->InnerText();
+        return scroller->Document()
+            ->ElementById(QStringLiteral("mainbody"))
+            ->ElementsByTagName(QStringLiteral("div"))[0]
+            ->InnerText();
     }
 
     std::unique_ptr<uscHTMLScroller> scroller;
@@ -80,7 +83,8 @@ TEST_F(uscHTMLScrollerTest, PageShowsOneBlockPerItemWithChosenFieldsSubTitleAndH
     const qint64 company = AddLookup(QStringLiteral("Category"), QStringLiteral("Great Western"));
     const qint64 gauge = AddLookup(QStringLiteral("Medium"), QStringLiteral("OO"));
     const qint64 a = AddItem(QStringLiteral("Brake van <GWR> \"Toad\""),
-                             {{QStringLiteral("Category"), company}, {QStringLiteral("Medium"), gauge},
+                             {{QStringLiteral("Category"), company},
+                              {QStringLiteral("Medium"), gauge},
                               {QStringLiteral("InventoryNumber"), QStringLiteral("  A&1  ")},
                               {QStringLiteral("OriginalDate"), QStringLiteral("19570321")}});
     const qint64 b = AddItem(QStringLiteral("Tank wagon"));
@@ -104,7 +108,8 @@ TEST_F(uscHTMLScrollerTest, PageShowsOneBlockPerItemWithChosenFieldsSubTitleAndH
     EXPECT_EQ(divs[1]->InnerText(), QStringLiteral("OO"));  // the sub-title
     // The fields in their order, captions with values.
     QStringList rows;
-    for (const ElementPtr& tr : Block(a)->ElementsByTagName(QStringLiteral("table")).back()->ElementsByTagName(QStringLiteral("tr"))) {
+    for (const ElementPtr& tr :
+         Block(a)->ElementsByTagName(QStringLiteral("table")).back()->ElementsByTagName(QStringLiteral("tr"))) {
         QStringList cells;
         for (const ElementPtr& td : tr->ElementsByTagName(QStringLiteral("td")))
             cells << td->InnerText().simplified();
@@ -127,7 +132,9 @@ TEST_F(uscHTMLScrollerTest, HeaderCountsSingularPluralAndFiltered)
         int count;
         bool filtered;
         const char* header;
-    } cases[] = {{1, false, "Coaches (1 item)"}, {0, false, "Coaches (0 items)"}, {7, false, "Coaches (7 items)"},
+    } cases[] = {{1, false, "Coaches (1 item)"},
+                 {0, false, "Coaches (0 items)"},
+                 {7, false, "Coaches (7 items)"},
                  {1, true, "Coaches (1 item - filtered)"}};
     for (const auto& c : cases) {
         modGeneral::SetItemCount(c.count);
@@ -157,7 +164,8 @@ TEST_F(uscHTMLScrollerTest, NoFieldsAndNoSubTitleGiveTitleChooseLinkAndThumbnail
             cells << td->InnerText().trimmed();
     EXPECT_EQ(cells, (QStringList{QStringLiteral("Home signal"), QStringLiteral("choose")}));
     EXPECT_TRUE(Block(a)->ElementsByTagName(QStringLiteral("strong")).empty());
-    EXPECT_EQ(Block(a)->ElementsByTagName(QStringLiteral("div"))[0]->Attribute(QStringLiteral("class")), QStringLiteral("bodytext"));
+    EXPECT_EQ(Block(a)->ElementsByTagName(QStringLiteral("div"))[0]->Attribute(QStringLiteral("class")),
+              QStringLiteral("bodytext"));
     const auto images = Block(a)->ElementsByTagName(QStringLiteral("img"));
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->Attribute(QStringLiteral("src")), QStringLiteral("noimage.gif"));
@@ -166,11 +174,13 @@ TEST_F(uscHTMLScrollerTest, NoFieldsAndNoSubTitleGiveTitleChooseLinkAndThumbnail
 TEST_F(uscHTMLScrollerTest, FieldNamesFromTheTableAreCheckedBeforeTheyReachTheQuery)
 {
     OpenCollection(QStringLiteral("Buildings"), 4);
-    const qint64 a = AddItem(QStringLiteral("Signal box"), {{QStringLiteral("InventoryNumber"), QStringLiteral("B-7")}});
+    const qint64 a =
+        AddItem(QStringLiteral("Signal box"), {{QStringLiteral("InventoryNumber"), QStringLiteral("B-7")}});
     // A stored name that is no item field, with a caption of its own.
     AddField(QStringLiteral("ID] FROM Items; --"), 1);
-    Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES (?, 'Sneaky', ?)"),
-                 {QStringLiteral("ID] FROM Items; --"), static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
+    Db().Execute(
+        QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES (?, 'Sneaky', ?)"),
+        {QStringLiteral("ID] FROM Items; --"), static_cast<qlonglong>(Session::Current().CurrentCollectionID)});
     AddField(QStringLiteral("InventoryNumber"), 2);
     modGeneral::SetItemCount(1);
     ScriptedModalRunner runner;  // no error window may come
@@ -278,7 +288,8 @@ TEST_F(uscHTMLScrollerTest, FinishChoosesTheFirstBlockWithoutScrollingAndForceCh
     modGeneral::SetItemCount(2);
     QSignalSpy clicked(scroller.get(), &uscHTMLScroller::ItemClicked);
     bool loadingDuringClick = false;
-    QObject::connect(scroller.get(), &uscHTMLScroller::ItemClicked, [&] { loadingDuringClick = Session::Current().LoadingMark; });
+    QObject::connect(scroller.get(), &uscHTMLScroller::ItemClicked,
+                     [&] { loadingDuringClick = Session::Current().LoadingMark; });
     Fill({a, b}, {QStringLiteral("Tail lamp"), QStringLiteral("Head lamp")}, true);
     ASSERT_EQ(clicked.size(), 1);
     EXPECT_EQ(clicked[0][0].value<long>(), a);
@@ -289,7 +300,8 @@ TEST_F(uscHTMLScrollerTest, FinishChoosesTheFirstBlockWithoutScrollingAndForceCh
 
     scroller->ForceChooseItem(static_cast<long>(b), false);
     ASSERT_EQ(clicked.size(), 2);
-    EXPECT_EQ(scroller->Model().Top().Url().fragment(), QStringLiteral("R") + uscHTMLScroller::ID6(static_cast<long>(b)));
+    EXPECT_EQ(scroller->Model().Top().Url().fragment(),
+              QStringLiteral("R") + uscHTMLScroller::ID6(static_cast<long>(b)));
     EXPECT_FALSE(Session::Current().LoadingMark);
 
     // Cancelled: nothing changes, the loading mark is cleared all the same.
@@ -306,7 +318,7 @@ TEST_F(uscHTMLScrollerTest, ThumbnailsAreFittedToTheBoundsOfTheScreenClass)
         QSize natural;
         QSize bounds;
         QSize fitted;
-    } fits[] = {{{400, 600}, {50, 50}, {33, 50}},   {{400, 600}, {75, 75}, {50, 75}},
+    } fits[] = {{{400, 600}, {50, 50}, {33, 50}},    {{400, 600}, {75, 75}, {50, 75}},
                 {{400, 600}, {100, 100}, {67, 100}}, {{400, 300}, {100, 100}, {100, 75}},
                 {{50, 40}, {100, 100}, {50, 40}},    {{300, 100}, {100, 100}, {100, 33}},
                 {{5, 2}, {2, 100}, {2, 1}}};  // 0.8 rounds to 1, 2.5 would round to 2
@@ -329,7 +341,8 @@ TEST_F(uscHTMLScrollerTest, ThumbnailsAreFittedToTheBoundsOfTheScreenClass)
         scroller->ClearHTML();
         const QString image = scroller->BuildImage(static_cast<long>(a));
         EXPECT_TRUE(image.contains(QLatin1String(c.size))) << image.toStdString();
-        EXPECT_TRUE(image.contains(QStringLiteral("front&#39;s.png")) || image.contains(QStringLiteral("front&apos;s.png")))
+        EXPECT_TRUE(image.contains(QStringLiteral("front&#39;s.png")) ||
+                    image.contains(QStringLiteral("front&apos;s.png")))
             << image.toStdString();
     }
 }
@@ -443,7 +456,8 @@ TEST_F(uscHTMLScrollerInMainTest, TheMainWindowsQuestionGuardsTheChoice)
     main->CurrentItem()->SetTitle(QStringLiteral("Old item, changed"));
 
     ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Old item, changed'?"),
+    prompts.Expect(QStringLiteral("Warning"),
+                   QStringLiteral("Do you want to save changes to item 'Old item, changed'?"),
                    QStringLiteral("Cancel"));
     scroller->ForceChooseItem(static_cast<long>(b), true);
     EXPECT_TRUE(prompts.AllShown());

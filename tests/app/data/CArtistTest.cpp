@@ -25,8 +25,9 @@ TEST_F(CArtistTest, NameIsHeldAtItsWidthAndLimited)
 {
     CArtist artist;
     artist.BeginEdit();
-    ExpectLengthRule(artist, {"Name", 75, childrecordtest::kSourceRule, {}}, [&](auto v) { artist.SetName(v); },
-                     [&] { return artist.Name(); });
+    ExpectLengthRule(
+        artist, {"Name", 75, childrecordtest::kSourceRule, {}}, [&](auto v) { artist.SetName(v); },
+        [&] { return artist.Name(); });
 
     const qint32 id = AddArtist(3, QStringLiteral(" Cuneo "));
     EXPECT_EQ(Cn().Scalar(QStringLiteral("SELECT Name FROM Artists WHERE ID = ?"), {id}).toString(),

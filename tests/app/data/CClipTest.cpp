@@ -32,8 +32,12 @@ TEST_F(CClipTest, ClipTypeFollowsTheFileEndingInAnyCase)
         const char* path;
         const char* type;
     } cases[] = {
-        {"/sounds/horn.wav", "A"}, {"/sounds/Horn.WAV", "A"}, {"/sounds/whistle.Wav  ", "A"},
-        {"/films/run.avi", "V"},   {"/films/run.mpg", "V"},   {"av", "V"},
+        {"/sounds/horn.wav", "A"},
+        {"/sounds/Horn.WAV", "A"},
+        {"/sounds/whistle.Wav  ", "A"},
+        {"/films/run.avi", "V"},
+        {"/films/run.mpg", "V"},
+        {"av", "V"},
         {"", "V"},
     };
     for (const auto& c : cases) {
@@ -65,18 +69,21 @@ TEST_F(CClipTest, TextLimitsAndTheirErrors)
 {
     CClip clip;
     clip.BeginEdit();
-    ExpectLengthRule(clip, {"Title", 50, kSourceRule, {}}, [&](auto v) { clip.SetTitle(v); },
-                     [&] { return clip.Title(); });
-    ExpectLengthRule(clip, {"Description", 255, kSourceRule, {}}, [&](auto v) { clip.SetDescription(v); },
-                     [&] { return clip.Description(); });
-    ExpectLengthRule(clip, {"Path", 255, kSourceRule, {}}, [&](auto v) { clip.SetPath(v); },
-                     [&] { return clip.Path(); });
+    ExpectLengthRule(
+        clip, {"Title", 50, kSourceRule, {}}, [&](auto v) { clip.SetTitle(v); }, [&] { return clip.Title(); });
+    ExpectLengthRule(
+        clip, {"Description", 255, kSourceRule, {}}, [&](auto v) { clip.SetDescription(v); },
+        [&] { return clip.Description(); });
+    ExpectLengthRule(
+        clip, {"Path", 255, kSourceRule, {}}, [&](auto v) { clip.SetPath(v); }, [&] { return clip.Path(); });
     CDocument document;
     document.BeginEdit();
-    ExpectLengthRule(document, {"DocumentType", 125, QStringLiteral("DocumentType"), childrecordtest::kDescriptionRule},
-                     [&](auto v) { document.SetDocumentType(v); }, [&] { return document.DocumentType(); });
-    ExpectLengthRule(document, {"Title", 50, kSourceRule, {}}, [&](auto v) { document.SetTitle(v); },
-                     [&] { return document.Title(); });
+    ExpectLengthRule(
+        document, {"DocumentType", 125, QStringLiteral("DocumentType"), childrecordtest::kDescriptionRule},
+        [&](auto v) { document.SetDocumentType(v); }, [&] { return document.DocumentType(); });
+    ExpectLengthRule(
+        document, {"Title", 50, kSourceRule, {}}, [&](auto v) { document.SetTitle(v); },
+        [&] { return document.Title(); });
 }
 
 TEST_F(CClipTest, SavesDescriptionPaddedAndTitleAndPathTrimmed)
@@ -94,7 +101,8 @@ TEST_F(CClipTest, SavesDescriptionPaddedAndTitleAndPathTrimmed)
     auto rs = Cn().Query(QStringLiteral("SELECT * FROM Documents WHERE ID = ?"), {document.ID()});
     EXPECT_EQ(rs.Field(QStringLiteral("Title")).toString(), QStringLiteral("Manual"));
     EXPECT_EQ(rs.Field(QStringLiteral("Path")).toString(), QStringLiteral("/docs/manual.pdf"));
-    EXPECT_EQ(rs.Field(QStringLiteral("Description")).toString(), QStringLiteral(" Service manual ").leftJustified(255));
+    EXPECT_EQ(rs.Field(QStringLiteral("Description")).toString(),
+              QStringLiteral(" Service manual ").leftJustified(255));
     EXPECT_EQ(rs.Field(QStringLiteral("Type")).toString(), QStringLiteral("Booklet").leftJustified(125));
 
     CDocument again;

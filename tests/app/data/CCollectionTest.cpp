@@ -44,7 +44,9 @@ TEST_F(CCollectionTest, LoadAllListsEachTypeInNameOrder)
         {1, {QStringLiteral("Attic layout"), QStringLiteral("Layouts")}},
         {2, {QStringLiteral("Sightings")}},
         {4, {QStringLiteral("alpine"), QStringLiteral("Branch lines"), QStringLiteral("Zeppelins")}},
-        {0, {QStringLiteral("alpine"), QStringLiteral("Branch lines"), QStringLiteral("Untyped"), QStringLiteral("Zeppelins")}},
+        {0,
+         {QStringLiteral("alpine"), QStringLiteral("Branch lines"), QStringLiteral("Untyped"),
+          QStringLiteral("Zeppelins")}},
     };
     for (const auto& c : cases) {
         CCollections list;
@@ -94,8 +96,8 @@ TEST_F(CCollectionTest, FieldsRoundTripAndNameLength)
     c.ApplyEdit();
     // The new ID is the AutoNumber of the new row; an empty path stays empty (Null).
     EXPECT_EQ(c.ID(), MaxId(QStringLiteral("Collections")));
-    EXPECT_TRUE(platform::IsNull(
-        Cn().Scalar(QStringLiteral("SELECT ThumbPath FROM Collections WHERE ID = ?"), {c.ID()})));
+    EXPECT_TRUE(
+        platform::IsNull(Cn().Scalar(QStringLiteral("SELECT ThumbPath FROM Collections WHERE ID = ?"), {c.ID()})));
 
     CCollection read;
     read.Load(c.ID());
@@ -141,8 +143,10 @@ TEST_F(CCollectionTest, DeleteRemovesItsCollectionFieldAndCaptionRowsOnly)
 {
     const qint32 id = AddCollection(QStringLiteral("Steam"), 4);
     auto& cn = Cn();
-    cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES ('Title', 'Name', ?)"), {id});
-    cn.Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Title', ?, 1)"), {id});
+    cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES ('Title', 'Name', ?)"),
+               {id});
+    cn.Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Title', ?, 1)"),
+               {id});
     cn.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title) VALUES (?, 'Kept')"), {id});
     cn.Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES ('Kept', ?)"), {id});
     CCollection c;
@@ -159,7 +163,7 @@ TEST_F(CCollectionTest, DeleteRemovesItsCollectionFieldAndCaptionRowsOnly)
     EXPECT_GT(Rows(QStringLiteral("Captions"), QStringLiteral("CollectionID = 4")), 0);
 }
 
-class CCaptionSetTest : public recordtest::DatabaseTest {};
+class CCaptionSetTest : public recordtest::DatabaseTest { };
 
 TEST_F(CCaptionSetTest, LoadsBothWaysAndAnswersEmptyForUnknownNames)
 {
@@ -168,7 +172,9 @@ TEST_F(CCaptionSetTest, LoadsBothWaysAndAnswersEmptyForUnknownNames)
     set.LoadForCollection(4);
     EXPECT_EQ(set.CollectionID(), 4);
     EXPECT_EQ(set.Count(), Rows(QStringLiteral("Captions"), QStringLiteral("CollectionID = 4")));
-    const QString caption = Cn().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = 4 AND FieldName = 'Title'")).toString();
+    const QString caption =
+        Cn().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = 4 AND FieldName = 'Title'"))
+            .toString();
     EXPECT_EQ(set.Caption(QStringLiteral("title")), caption);
     EXPECT_EQ(set.FieldName(caption.toUpper()), QStringLiteral("Title"));
     EXPECT_EQ(set.Caption(QStringLiteral("Nonsense")), QString());
@@ -178,8 +184,9 @@ TEST_F(CCaptionSetTest, LoadsBothWaysAndAnswersEmptyForUnknownNames)
 TEST_F(CCaptionSetTest, CaptionsDifferingOnlyInCaseStillLoadAndSaveUnchanged)
 {
     auto& cn = Cn();
-    cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES "
-                              "('Title', 'Maker''s name', 30), ('Artist', 'maker''s NAME', 30), ('Medium', 'Paint', 30)"));
+    cn.Execute(
+        QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) VALUES "
+                       "('Title', 'Maker''s name', 30), ('Artist', 'maker''s NAME', 30), ('Medium', 'Paint', 30)"));
     CCaptionSet set;
     ASSERT_EQ(ErrorOf([&] { set.LoadForCollection(30); }), 0);
     EXPECT_EQ(set.CollectionID(), 30);

@@ -16,10 +16,14 @@ TEST(CFilterTest, ClauseForEachCriterion)
         QVariantList params;
     } cases[] = {
         {"nothing", [](CFilter&) {}, QString(), {}},
-        {"title", [](CFilter& f) { f.SetTitle(QStringLiteral("Mallard")); }, QStringLiteral("WHERE Title LIKE ?"),
+        {"title",
+         [](CFilter& f) { f.SetTitle(QStringLiteral("Mallard")); },
+         QStringLiteral("WHERE Title LIKE ?"),
          {QStringLiteral("%Mallard%")}},
-        {"inventory number", [](CFilter& f) { f.SetInventoryNumber(QStringLiteral("A1")); },
-         QStringLiteral("WHERE InventoryNumber LIKE ?"), {QStringLiteral("%A1%")}},
+        {"inventory number",
+         [](CFilter& f) { f.SetInventoryNumber(QStringLiteral("A1")); },
+         QStringLiteral("WHERE InventoryNumber LIKE ?"),
+         {QStringLiteral("%A1%")}},
         {"category", [](CFilter& f) { f.SetCategory(3); }, QStringLiteral("WHERE Items.Category= 3"), {}},
         {"sub-category", [](CFilter& f) { f.SetSubCategory(4); }, QStringLiteral("WHERE Items.SubCategory= 4"), {}},
         {"location", [](CFilter& f) { f.SetLocation(6); }, QStringLiteral("WHERE Items.Location = 6"), {}},
@@ -30,7 +34,8 @@ TEST(CFilterTest, ClauseForEachCriterion)
              f.SetCategory(-1);
              f.SetArtist(7);
          },
-         QStringLiteral("WHERE Items.Category= 0 AND Items.Artist = 7"), {}},
+         QStringLiteral("WHERE Items.Category= 0 AND Items.Artist = 7"),
+         {}},
         {"all",
          [](CFilter& f) {
              f.SetMedium(1);
@@ -74,7 +79,8 @@ class CFilterQueryTest : public recordtest::DatabaseTest {
 protected:
     QStringList Titles(const CFilter& f)
     {
-        auto rs = Cn().Query(QStringLiteral("SELECT Title FROM Items ") + f.GetFilterClause() + QStringLiteral(" ORDER BY Title"),
+        auto rs = Cn().Query(QStringLiteral("SELECT Title FROM Items ") + f.GetFilterClause() +
+                                 QStringLiteral(" ORDER BY Title"),
                              f.GetFilterParameters());
         QStringList titles;
         for (; !rs.Eof(); rs.MoveNext())

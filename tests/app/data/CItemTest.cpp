@@ -140,7 +140,8 @@ TEST_F(CItemTest, CodesAcceptFiftyCharactersAndRefuseFiftyOne)
         std::function<void(CItem&, const QString&)> write;
         std::function<QString(const CItem&)> read;
     } properties[] = {
-        {"AlarmCode", [](CItem& i, const QString& v) { i.SetAlarmCode(v); }, [](const CItem& i) { return i.AlarmCode(); }},
+        {"AlarmCode", [](CItem& i, const QString& v) { i.SetAlarmCode(v); },
+         [](const CItem& i) { return i.AlarmCode(); }},
         {"InventoryNumber", [](CItem& i, const QString& v) { i.SetInventoryNumber(v); },
          [](const CItem& i) { return i.InventoryNumber(); }},
     };
@@ -207,15 +208,21 @@ protected:
         m_item = AddItem(14, QStringLiteral("Attic layout"));
         m_other = AddItem(20, QStringLiteral("Other"));
         auto& cn = Cn();
-        const QString links = QStringLiteral(
-            "INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?1, ?2), (?2, ?1), (?2, ?2);"
-            "INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?1, ?2), (?2, ?1), (?2, ?2);");
+        const QString links =
+            QStringLiteral("INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?1, ?2), (?2, ?1), (?2, ?2);"
+                           "INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?1, ?2), (?2, ?1), (?2, ?2);");
         for (const QString& sql : links.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            cn.Execute(QString(sql).replace(QStringLiteral("?1"), QString::number(m_item))
+            cn.Execute(QString(sql)
+                           .replace(QStringLiteral("?1"), QString::number(m_item))
                            .replace(QStringLiteral("?2"), QString::number(m_other)));
-        cn.Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path) VALUES (?, 'Front', '/p/front.jpg')"), {m_item});
-        cn.Execute(QStringLiteral("INSERT INTO Clips (PennetID, Title, Path) VALUES (?, 'Whistle', '/p/whistle.wav')"), {m_item});
-        cn.Execute(QStringLiteral("INSERT INTO Documents (PennetID, Title, Path) VALUES (?, 'Receipt', '/p/receipt.pdf')"), {m_item});
+        cn.Execute(
+            QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path) VALUES (?, 'Front', '/p/front.jpg')"),
+            {m_item});
+        cn.Execute(QStringLiteral("INSERT INTO Clips (PennetID, Title, Path) VALUES (?, 'Whistle', '/p/whistle.wav')"),
+                   {m_item});
+        cn.Execute(
+            QStringLiteral("INSERT INTO Documents (PennetID, Title, Path) VALUES (?, 'Receipt', '/p/receipt.pdf')"),
+            {m_item});
         cn.Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate) VALUES (?, '20240101')"), {m_item});
     }
     qint64 Mine(const QString& table, const QString& column = QStringLiteral("PennetID"))

@@ -33,14 +33,15 @@ TEST_F(CPhotographTest, TextLimitsAndTheirErrors)
     using childrecordtest::kSourceRule;
     CPhotograph photo;
     photo.BeginEdit();
-    ExpectLengthRule(photo, {"Title", 50, kSourceRule, {}}, [&](auto v) { photo.SetTitle(v); },
-                     [&] { return photo.Title(); });
-    ExpectLengthRule(photo, {"Notes", 255, kSourceRule, {}}, [&](auto v) { photo.SetNotes(v); },
-                     [&] { return photo.Notes(); });
-    ExpectLengthRule(photo, {"Path", 255, kSourceRule, {}}, [&](auto v) { photo.SetPath(v); },
-                     [&] { return photo.Path(); });
-    ExpectLengthRule(photo, {"PhotoDescription", 255, QString(), kDescriptionRule},
-                     [&](auto v) { photo.SetPhotoDescription(v); }, [&] { return photo.PhotoDescription(); });
+    ExpectLengthRule(
+        photo, {"Title", 50, kSourceRule, {}}, [&](auto v) { photo.SetTitle(v); }, [&] { return photo.Title(); });
+    ExpectLengthRule(
+        photo, {"Notes", 255, kSourceRule, {}}, [&](auto v) { photo.SetNotes(v); }, [&] { return photo.Notes(); });
+    ExpectLengthRule(
+        photo, {"Path", 255, kSourceRule, {}}, [&](auto v) { photo.SetPath(v); }, [&] { return photo.Path(); });
+    ExpectLengthRule(
+        photo, {"PhotoDescription", 255, QString(), kDescriptionRule}, [&](auto v) { photo.SetPhotoDescription(v); },
+        [&] { return photo.PhotoDescription(); });
 }
 
 TEST_F(CPhotographTest, WritesPaddedTextsAndReadsThemTrimmed)
@@ -136,8 +137,8 @@ TEST_F(CPhotographTest, LoadCustomPicture)
         const char* path;
         Expected expected;
     } cases[] = {
-        {"/red.png", Picture},          {"/missing.jpg", StandBy}, {"/no/such/folder/a.jpg", StandBy},
-        {"/empty.jpg", Nothing},        {"/notes.jpg", Nothing},
+        {"/red.png", Picture},   {"/missing.jpg", StandBy}, {"/no/such/folder/a.jpg", StandBy},
+        {"/empty.jpg", Nothing}, {"/notes.jpg", Nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -146,9 +147,15 @@ TEST_F(CPhotographTest, LoadCustomPicture)
         photo.SetPath(folder + QLatin1String(c.path));
         const QImage picture = photo.LoadCustomPicture();
         switch (c.expected) {
-        case Picture: EXPECT_EQ(picture.size(), QSize(4, 3)); break;
-        case StandBy: EXPECT_EQ(picture, standBy); break;
-        case Nothing: EXPECT_TRUE(picture.isNull()); break;
+        case Picture:
+            EXPECT_EQ(picture.size(), QSize(4, 3));
+            break;
+        case StandBy:
+            EXPECT_EQ(picture, standBy);
+            break;
+        case Nothing:
+            EXPECT_TRUE(picture.isNull());
+            break;
         }
     }
 

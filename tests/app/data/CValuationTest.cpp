@@ -27,8 +27,9 @@ TEST_F(CValuationTest, DateIsStoredWithSevenBlanksAndLimited)
 {
     CValuation valuation;
     valuation.BeginEdit();
-    ExpectLengthRule(valuation, {"ValuationDate", 15, childrecordtest::kSourceRule, {}},
-                     [&](auto v) { valuation.SetValuationDate(v); }, [&] { return valuation.ValuationDate(); });
+    ExpectLengthRule(
+        valuation, {"ValuationDate", 15, childrecordtest::kSourceRule, {}},
+        [&](auto v) { valuation.SetValuationDate(v); }, [&] { return valuation.ValuationDate(); });
 
     const qint32 id = AddValuation(1, QStringLiteral("20031225"), false, 10);
     EXPECT_EQ(Cn().Scalar(QStringLiteral("SELECT ValuationDate FROM ValuationHistory WHERE ID = ?"), {id}).toString(),

@@ -6,7 +6,7 @@ using recordtest::ErrorOf;
 
 namespace {
 
-class ChildRecordSupportTest : public recordtest::DatabaseTest {};
+class ChildRecordSupportTest : public recordtest::DatabaseTest { };
 
 // The records read these columns without a Null rule, and an item's lists
 // load one record per row: the database refuses Null there, so that one bad
@@ -17,19 +17,32 @@ TEST_F(ChildRecordSupportTest, ColumnsReadWithoutANullRuleRefuseNull)
         const char* table;
         const char* column;
     } columns[] = {
-        {"Clips", "PennetID"},          {"Clips", "Title"},
-        {"Clips", "Description"},       {"Clips", "Path"},
-        {"Clips", "Type"},              {"Documents", "PennetID"},
-        {"Documents", "Title"},         {"Documents", "Description"},
-        {"Documents", "Path"},          {"Artists", "Name"},
-        {"Artists", "DOB"},             {"Artists", "DOD"},
-        {"Artists", "CollectionID"},    {"ValuationHistory", "PennetID"},
-        {"ValuationHistory", "VarianceReference"}, {"ValuationHistory", "ValuationDate"},
-        {"ValuationHistory", "ValuationType"},     {"ValuationHistory", "ValuationPresent"},
-        {"ValuationHistory", "Amount"},            {"ValuationHistory", "IsRange"},
-        {"ValuationHistory", "Percentage"},        {"ValuationHistory", "Variance"},
-        {"CostSchedule", "PennetID"},   {"LayoutItems", "LayoutID"},
-        {"LayoutItems", "ItemID"},      {"SpottingItems", "SpottingID"},
+        {"Clips", "PennetID"},
+        {"Clips", "Title"},
+        {"Clips", "Description"},
+        {"Clips", "Path"},
+        {"Clips", "Type"},
+        {"Documents", "PennetID"},
+        {"Documents", "Title"},
+        {"Documents", "Description"},
+        {"Documents", "Path"},
+        {"Artists", "Name"},
+        {"Artists", "DOB"},
+        {"Artists", "DOD"},
+        {"Artists", "CollectionID"},
+        {"ValuationHistory", "PennetID"},
+        {"ValuationHistory", "VarianceReference"},
+        {"ValuationHistory", "ValuationDate"},
+        {"ValuationHistory", "ValuationType"},
+        {"ValuationHistory", "ValuationPresent"},
+        {"ValuationHistory", "Amount"},
+        {"ValuationHistory", "IsRange"},
+        {"ValuationHistory", "Percentage"},
+        {"ValuationHistory", "Variance"},
+        {"CostSchedule", "PennetID"},
+        {"LayoutItems", "LayoutID"},
+        {"LayoutItems", "ItemID"},
+        {"SpottingItems", "SpottingID"},
         {"SpottingItems", "ItemID"},
     };
     for (const auto& c : columns) {
@@ -38,8 +51,9 @@ TEST_F(ChildRecordSupportTest, ColumnsReadWithoutANullRuleRefuseNull)
         Cn().Execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
         const qint32 id = MaxId(table);
         EXPECT_NE(ErrorOf([&] {
-                      Cn().Execute(QStringLiteral("UPDATE %1 SET [%2] = NULL WHERE ID = ?").arg(table, QLatin1String(c.column)),
-                                   {id});
+                      Cn().Execute(
+                          QStringLiteral("UPDATE %1 SET [%2] = NULL WHERE ID = ?").arg(table, QLatin1String(c.column)),
+                          {id});
                   }),
                   0);
     }

@@ -16,8 +16,10 @@ class CollectionQueriesTest : public recordtest::DatabaseTest {
 protected:
     qint32 AddCollection(const QString& name, int type)
     {
-        Cn().Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType, DateAdded) VALUES (?, ?, '20240301')"),
-                     {name, type});
+        Cn().Execute(
+            QStringLiteral(
+                "INSERT INTO Collections (CollectionName, CollectionType, DateAdded) VALUES (?, ?, '20240301')"),
+            {name, type});
         return MaxId(QStringLiteral("Collections"));
     }
     qint32 AddCaption(qint32 collection, const QString& field, const QString& caption)
@@ -83,17 +85,17 @@ TEST_F(CollectionQueriesTest, LookupsStayWithinTheCollection)
     const qint32 foreign = AddCategory(kTheirs, QStringLiteral("Coach"));
 
     QStringList names;
-    for (auto rs = ItemFormQueries::LookupRows(Cn(), QStringLiteral("Category"), QStringLiteral("Category"), kMine); !rs.Eof();
-         rs.MoveNext())
+    for (auto rs = ItemFormQueries::LookupRows(Cn(), QStringLiteral("Category"), QStringLiteral("Category"), kMine);
+         !rs.Eof(); rs.MoveNext())
         names << rs.Field(1).toString();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Diesel"), QStringLiteral("Tank engine")}));
 
-    auto found = ItemFormQueries::LookupValue(Cn(), QStringLiteral("Category"), QStringLiteral("ID"), QStringLiteral("Category"),
-                                              tank, kMine);
+    auto found = ItemFormQueries::LookupValue(Cn(), QStringLiteral("Category"), QStringLiteral("ID"),
+                                              QStringLiteral("Category"), tank, kMine);
     ASSERT_FALSE(found.Eof());
     EXPECT_EQ(found.Field(0).toString(), QStringLiteral("Tank engine"));
-    EXPECT_TRUE(ItemFormQueries::LookupValue(Cn(), QStringLiteral("Category"), QStringLiteral("ID"), QStringLiteral("Category"),
-                                             foreign, kMine)
+    EXPECT_TRUE(ItemFormQueries::LookupValue(Cn(), QStringLiteral("Category"), QStringLiteral("ID"),
+                                             QStringLiteral("Category"), foreign, kMine)
                     .Eof());
 }
 

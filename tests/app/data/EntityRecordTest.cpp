@@ -62,12 +62,24 @@ protected:
     void Run(CCollection& c, Op op)
     {
         switch (op) {
-        case Op::Load: c.Load(m_id); break;
-        case Op::BeginEdit: c.BeginEdit(); break;
-        case Op::Write: c.SetCollectionName(QStringLiteral("Written")); break;
-        case Op::CancelEdit: c.CancelEdit(); break;
-        case Op::Delete: c.Delete(); break;
-        case Op::ApplyEdit: c.ApplyEdit(); break;
+        case Op::Load:
+            c.Load(m_id);
+            break;
+        case Op::BeginEdit:
+            c.BeginEdit();
+            break;
+        case Op::Write:
+            c.SetCollectionName(QStringLiteral("Written"));
+            break;
+        case Op::CancelEdit:
+            c.CancelEdit();
+            break;
+        case Op::Delete:
+            c.Delete();
+            break;
+        case Op::ApplyEdit:
+            c.ApplyEdit();
+            break;
         }
     }
 

@@ -10,8 +10,10 @@ class ItemListQueriesTest : public recordtest::DatabaseTest {
 protected:
     qint64 AddCollection(const QString& name)
     {
-        Cn().Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType, DateAdded) VALUES (?, 4, '20240301')"),
-                     {name});
+        Cn().Execute(
+            QStringLiteral(
+                "INSERT INTO Collections (CollectionName, CollectionType, DateAdded) VALUES (?, 4, '20240301')"),
+            {name});
         return MaxId(QStringLiteral("Collections"));
     }
     qint64 AddArtist(qint64 collection, const QString& name)
@@ -21,7 +23,8 @@ protected:
     }
     void AddItem(qint64 collection, const QString& title, qint64 artist = 0)
     {
-        Cn().Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, Artist) VALUES (?, ?, ?)"), {collection, title, artist});
+        Cn().Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, Artist) VALUES (?, ?, ?)"),
+                     {collection, title, artist});
     }
     // The titles and order values the list gives, as "title:value".
     static QStringList Rows(platform::db::Recordset rs, const QString& column)
@@ -59,10 +62,15 @@ TEST_F(ItemListQueriesTest, MakerOrderKeepsToTheCollectionAndTheFilter)
     } cases[] = {
         {"ASC", QString(), {}, {"Borrowed maker:", "Class 66:Bachmann", "Evening Star:Hornby", "Mallard:Hornby"}},
         {"DESC", QString(), {}, {"Mallard:Hornby", "Evening Star:Hornby", "Class 66:Bachmann", "Borrowed maker:"}},
-        {"ASC", QStringLiteral("WHERE Items.Title LIKE ?"), {QStringLiteral("%e%")}, {"Borrowed maker:", "Evening Star:Hornby"}},
+        {"ASC",
+         QStringLiteral("WHERE Items.Title LIKE ?"),
+         {QStringLiteral("%e%")},
+         {"Borrowed maker:", "Evening Star:Hornby"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Rows(ItemListQueries::OrderedItems(Cn(), 3, QLatin1String(c.direction), c.filter, c.params, home), column), c.rows)
+        EXPECT_EQ(
+            Rows(ItemListQueries::OrderedItems(Cn(), 3, QLatin1String(c.direction), c.filter, c.params, home), column),
+            c.rows)
             << c.direction << " " << c.filter.toStdString();
     }
 }
@@ -75,7 +83,8 @@ TEST_F(ItemListQueriesTest, UnknownOrderIsByTitleAndCaptionsComeByFieldName)
     AddItem(home, QStringLiteral("Duchess"));
     EXPECT_EQ(ItemListQueries::ListStatement(99, QStringLiteral("ASC"), QString(), home),
               ItemListQueries::ListStatement(14, QStringLiteral("ASC"), QString(), home));
-    EXPECT_EQ(Rows(ItemListQueries::OrderedItems(Cn(), 99, QStringLiteral("ASC"), QString(), {}, home), QStringLiteral("Title")),
+    EXPECT_EQ(Rows(ItemListQueries::OrderedItems(Cn(), 99, QStringLiteral("ASC"), QString(), {}, home),
+                   QStringLiteral("Title")),
               (QStringList{"Duchess:Duchess", "Tornado:Tornado"}));
 
     for (const char* field : {"Title", "Artist", "Medium"})

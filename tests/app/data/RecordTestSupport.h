@@ -28,14 +28,12 @@ protected:
     platform::db::Connection& Cn() { return *modDatabase::SharedConnection(); }
     qint64 Rows(const QString& table, const QString& where = QString())
     {
-        return Cn().Scalar(QStringLiteral("SELECT Count(*) FROM ") + table +
-                           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+        return Cn()
+            .Scalar(QStringLiteral("SELECT Count(*) FROM ") + table +
+                    (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
             .toLongLong();
     }
-    qint32 MaxId(const QString& table)
-    {
-        return Cn().Scalar(QStringLiteral("SELECT MAX(ID) FROM ") + table).toInt();
-    }
+    qint32 MaxId(const QString& table) { return Cn().Scalar(QStringLiteral("SELECT MAX(ID) FROM ") + table).toInt(); }
     // Makes every DELETE on `table` fail, to stand for a failure part-way.
     void FailDeletesOn(const QString& table)
     {

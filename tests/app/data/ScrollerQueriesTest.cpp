@@ -42,7 +42,8 @@ TEST_F(ScrollerQueriesTest, ChosenFieldsKeepTheirPlacesAndTheRestFollowByCaption
     ScrollerQueries::AddField(Cn(), QStringLiteral("Title"), kShown, 2);
     ScrollerQueries::AddField(Cn(), QStringLiteral("Location"), kOther, 1);
 
-    EXPECT_EQ(Fields(ScrollerQueries::ChosenFields(Cn(), kShown)), (QStringList{QStringLiteral("Medium"), QStringLiteral("Title")}));
+    EXPECT_EQ(Fields(ScrollerQueries::ChosenFields(Cn(), kShown)),
+              (QStringList{QStringLiteral("Medium"), QStringLiteral("Title")}));
     EXPECT_EQ(Fields(ScrollerQueries::OtherFields(Cn(), kShown)),
               (QStringList{QStringLiteral("Category"), QStringLiteral("Location")}));
     EXPECT_EQ(Fields(ScrollerQueries::FieldNames(Cn(), kOther)), QStringList{QStringLiteral("Location")});

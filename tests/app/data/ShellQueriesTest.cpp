@@ -11,8 +11,10 @@ using ShellQueriesTest = recordtest::DatabaseTest;
 TEST_F(ShellQueriesTest, RemovingACollectionLeavesTheOthersWhole)
 {
     auto addCollection = [&](const QString& name) {
-        Cn().Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType, DateAdded) VALUES (?, 4, '20240301')"),
-                     {name});
+        Cn().Execute(
+            QStringLiteral(
+                "INSERT INTO Collections (CollectionName, CollectionType, DateAdded) VALUES (?, 4, '20240301')"),
+            {name});
         return qint64(MaxId(QStringLiteral("Collections")));
     };
     auto addItem = [&](qint64 collection) {
@@ -26,9 +28,11 @@ TEST_F(ShellQueriesTest, RemovingACollectionLeavesTheOthersWhole)
     const qint64 goneItem = addItem(gone);
     const qint64 keptItem = addItem(kept);
     const qint64 keptSighting = addItem(kept);
-    Cn().Execute(QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?, ?)"), {keptSighting, goneItem});
+    Cn().Execute(QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?, ?)"),
+                 {keptSighting, goneItem});
     Cn().Execute(QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?, ?)"), {goneItem, keptItem});
-    Cn().Execute(QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?, ?)"), {keptSighting, keptItem});
+    Cn().Execute(QStringLiteral("INSERT INTO SpottingItems (SpottingID, ItemID) VALUES (?, ?)"),
+                 {keptSighting, keptItem});
 
     ShellQueries::RemoveCollectionRows(Cn(), gone);
 
@@ -40,7 +44,9 @@ TEST_F(ShellQueriesTest, RemovingACollectionLeavesTheOthersWhole)
         EXPECT_GT(Rows(QString::fromLatin1(table), QStringLiteral("CollectionID = ") + keptId), 0) << table;
     }
     EXPECT_EQ(Rows(QStringLiteral("SpottingItems")), 1);
-    EXPECT_EQ(Rows(QStringLiteral("SpottingItems"), QStringLiteral("SpottingID = %1 AND ItemID = %2").arg(keptSighting).arg(keptItem)), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SpottingItems"),
+                   QStringLiteral("SpottingID = %1 AND ItemID = %2").arg(keptSighting).arg(keptItem)),
+              1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "data/CItem.h"
 #include "data/modDatabase.h"
+#include "data/CItem.h"
 
 #include "platform/sys/ProgramFolder.h"
 #include "support/ScriptedPrompter.h"
@@ -36,9 +36,9 @@ TEST_F(modDatabaseTest, CommandLineChoosesTheProvider)
         const char* commandLine;
         QString provider;
     } cases[] = {
-        {"35", modDatabase::kProvider35},   {"35.0", modDatabase::kProvider35}, {"351", modDatabase::kProvider351},
-        {"3.5", modDatabase::kProvider40},  {"40", modDatabase::kProvider40},   {"jet", modDatabase::kProvider40},
-        {"", modDatabase::kProvider40},     {" 351 ", modDatabase::kProvider351},
+        {"35", modDatabase::kProvider35},  {"35.0", modDatabase::kProvider35},   {"351", modDatabase::kProvider351},
+        {"3.5", modDatabase::kProvider40}, {"40", modDatabase::kProvider40},     {"jet", modDatabase::kProvider40},
+        {"", modDatabase::kProvider40},    {" 351 ", modDatabase::kProvider351},
     };
     for (const auto& c : cases) {
         platform::sys::SetCommandLineForTesting(QString::fromLatin1(c.commandLine));
@@ -114,7 +114,8 @@ TEST_F(modDatabaseTest, BadDatabaseFileEachGetsItsOwnMessageAndNothingChanges)
         {"empty schema",
          [&](TempProgramFolder& f) {
              QFile::remove(f.DatabasePath());
-             platform::db::CreateDatabaseFile(f.DatabasePath(), password, QStringLiteral("CREATE TABLE Other (ID INTEGER);"));
+             platform::db::CreateDatabaseFile(f.DatabasePath(), password,
+                                              QStringLiteral("CREATE TABLE Other (ID INTEGER);"));
          },
          "The database file '%DB%' is not a Railkeep catalogue: it lacks the tables Items, Collections, "},
         {"read-only file",
@@ -125,8 +126,7 @@ TEST_F(modDatabaseTest, BadDatabaseFileEachGetsItsOwnMessageAndNothingChanges)
              QFile(f.Path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
          },
          "The folder '%DIR%' cannot be written, and Railkeep needs to keep the database's journal there"},
-        {"missing configuration",
-         [](TempProgramFolder& f) { QFile::remove(f.File(QStringLiteral("Railkeep.conf"))); },
+        {"missing configuration", [](TempProgramFolder& f) { QFile::remove(f.File(QStringLiteral("Railkeep.conf"))); },
          "The configuration file '%DIR%/Railkeep.conf' is missing, so the database password is not known."},
         {"empty password", [](TempProgramFolder& f) { WritePassword(f, QStringLiteral("Password=")); },
          "The configuration file '%DIR%/Railkeep.conf' gives no database password"},
@@ -163,9 +163,11 @@ TEST_F(modDatabaseTest, BadDatabaseFilePasswordWithCommaAndSemicolonIsReadWhole)
         cn->Execute(QStringLiteral("PRAGMA rekey = 'k7,rq;2m \"x\"'"));
     }
     // As typed by hand, and as a settings writer quotes it.
-    for (const QString& line : {QStringLiteral("Password=k7,rq;2m \"x\""), QStringLiteral("Password = \"k7,rq;2m \\\"x\\\"\"")}) {
+    for (const QString& line :
+         {QStringLiteral("Password=k7,rq;2m \"x\""), QStringLiteral("Password = \"k7,rq;2m \\\"x\\\"\"")}) {
         WritePassword(folder, line);
-        EXPECT_EQ(platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString(), password) << line.toStdString();
+        EXPECT_EQ(platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString(), password)
+            << line.toStdString();
         modDatabase::SetADOProvider();
         EXPECT_TRUE(modDatabase::OpenPennetsConnection()) << line.toStdString();
         modDatabase::ReleaseSharedConnection();
@@ -208,12 +210,12 @@ TEST_F(modDatabaseTest, StockToolChecksTheCatalogue)
     const QString extension = QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so");
     ASSERT_TRUE(QFileInfo::exists(extension));
     // The commands the README gives.
-    const QString output = RunStockTool(folder.DatabasePath(),
-                                        QStringLiteral("PRAGMA key = '%1';\n.load %2\nPRAGMA integrity_check;\n"
-                                                       "SELECT 'count=' || count(*) FROM Items WHERE Title = 'Zürich';\n"
-                                                       "SELECT 'ordered=' || group_concat(Title, '|') FROM "
-                                                       "(SELECT Title FROM Items WHERE Title LIKE 'z_rich%' ORDER BY Title);\n")
-                                            .arg(key, extension));
+    const QString output = RunStockTool(
+        folder.DatabasePath(), QStringLiteral("PRAGMA key = '%1';\n.load %2\nPRAGMA integrity_check;\n"
+                                              "SELECT 'count=' || count(*) FROM Items WHERE Title = 'Zürich';\n"
+                                              "SELECT 'ordered=' || group_concat(Title, '|') FROM "
+                                              "(SELECT Title FROM Items WHERE Title LIKE 'z_rich%' ORDER BY Title);\n")
+                                   .arg(key, extension));
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(QStringLiteral("ok"))) << output.toStdString();
     // Case-blind as in the program: "Zürich" matches itself only (the accent
@@ -224,8 +226,8 @@ TEST_F(modDatabaseTest, StockToolChecksTheCatalogue)
 
     // Without the extension the same check fails on the collation: the
     // extension is what makes the difference.
-    const QString bare = RunStockTool(folder.DatabasePath(),
-                                      QStringLiteral("PRAGMA key = '%1';\nPRAGMA integrity_check;\n").arg(key));
+    const QString bare =
+        RunStockTool(folder.DatabasePath(), QStringLiteral("PRAGMA key = '%1';\nPRAGMA integrity_check;\n").arg(key));
     EXPECT_TRUE(bare.contains(QLatin1String("JETTEXT"))) << bare.toStdString();
 }
 

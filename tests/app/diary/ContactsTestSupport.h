@@ -21,12 +21,14 @@ protected:
         Cn().Execute(QStringLiteral("INSERT INTO ContactGroups (Name, Fixed) VALUES (?, 0)"), {name});
         return MaxId(QStringLiteral("ContactGroups"));
     }
-    qint32 AddContact(qint32 group, const QString& name, const QString& email = QString(), const QString& web = QString(),
-                      const QString& tel = QString(), const QString& address = QString(), const QString& notes = QString())
+    qint32 AddContact(qint32 group, const QString& name, const QString& email = QString(),
+                      const QString& web = QString(), const QString& tel = QString(),
+                      const QString& address = QString(), const QString& notes = QString())
     {
-        Cn().Execute(QStringLiteral("INSERT INTO ContactDetails (GroupID, Name, Email, WebSite, TelHome, Address, Notes, "
-                                    "Fixed) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                     {group, name, email, web, tel, address, notes});
+        Cn().Execute(
+            QStringLiteral("INSERT INTO ContactDetails (GroupID, Name, Email, WebSite, TelHome, Address, Notes, "
+                           "Fixed) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+            {group, name, email, web, tel, address, notes});
         return MaxId(QStringLiteral("ContactDetails"));
     }
     // The group IDs the prepared database ships.

@@ -70,7 +70,8 @@ protected:
     }
     void AddRow(const QString& date, const QString& text)
     {
-        Cn().Execute(QStringLiteral("INSERT INTO Reminders (ReminderDate, Reminder, Actioned) VALUES (?, ?, 0)"), {date, text});
+        Cn().Execute(QStringLiteral("INSERT INTO Reminders (ReminderDate, Reminder, Actioned) VALUES (?, ?, 0)"),
+                     {date, text});
     }
     DiaryCalendar& Calendar() { return *panel->findChild<DiaryCalendar*>(QStringLiteral("cal1")); }
     QString Heading(int slot) { return panel->findChild<QLabel*>(QStringLiteral("lblDay%1").arg(slot))->text(); }

@@ -22,8 +22,8 @@ Input Panel(int width, int height, bool dayView = false)
 
 TEST(ReminderLayoutTest, SmallPanelsMoveOnlyTheCalendarTop)
 {
-    for (const auto& [w, h, full] : {std::tuple{8940, 6630, false}, std::tuple{12000, 2384, false},
-                                     std::tuple{8941, 2385, true}}) {
+    for (const auto& [w, h, full] :
+         {std::tuple{8940, 6630, false}, std::tuple{12000, 2384, false}, std::tuple{8941, 2385, true}}) {
         const auto r = Compute(Panel(w, h));
         EXPECT_EQ(r.full, full) << w << "x" << h;
         EXPECT_EQ(r.calendarTop, 30);

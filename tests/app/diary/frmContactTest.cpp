@@ -3,9 +3,9 @@
 #include "diary/frmContactDetails.h"
 #include "diary/uscMessages.h"
 #include "platform/sys/Mail.h"
+#include "shell/Session.h"
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
-#include "shell/Session.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
@@ -30,9 +30,9 @@ class RecordingMailer : public platform::sys::Mailer {
 public:
     RecordingMailer() { platform::sys::SetMailer(this); }
     ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
-    void Logon() override {}
+    void Logon() override { }
     void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
-    void Logoff() override {}
+    void Logoff() override { }
     QList<platform::sys::MailMessage> sent;
 };
 
@@ -79,7 +79,8 @@ protected:
     void Pick(int row) { Child<QTableWidget>(*panel, "grdAddress")->setCurrentCell(row - 1, uscContacts::ColName); }
     QString Stored(qint32 id, const char* column)
     {
-        return Cn().Scalar(QStringLiteral("SELECT %1 FROM ContactDetails WHERE ID = ?").arg(QLatin1String(column)), {id})
+        return Cn()
+            .Scalar(QStringLiteral("SELECT %1 FROM ContactDetails WHERE ID = ?").arg(QLatin1String(column)), {id})
             .toString();
     }
 
@@ -112,7 +113,8 @@ TEST_F(frmContactTest, SaveNeedsANameAndAGroupAndStoresTrimmedTexts)
         // The multi-line boxes take 255 characters as stored, line breaks counting two.
         Child<QPlainTextEdit>(dialog, "txtNotes")->setPlainText(QString(300, QLatin1Char('n')));
         EXPECT_EQ(Child<QPlainTextEdit>(dialog, "txtNotes")->toPlainText().size(), 255);
-        Child<QPlainTextEdit>(dialog, "txtNotes")->setPlainText(QString(200, QLatin1Char('n')) + QStringLiteral("\n") + QString(100, QLatin1Char('m')));
+        Child<QPlainTextEdit>(dialog, "txtNotes")
+            ->setPlainText(QString(200, QLatin1Char('n')) + QStringLiteral("\n") + QString(100, QLatin1Char('m')));
         EXPECT_EQ(Child<QPlainTextEdit>(dialog, "txtNotes")->toPlainText().size(), 254);
         Child<QPushButton>(dialog, "cmdSave")->click();
         EXPECT_FALSE(dialog.Cancelled());
@@ -158,21 +160,26 @@ TEST_F(frmContactTest, GroupsAreAddedAndDeletedAtOnceWithTheirRefusals)
     // Blank, "(all)" and "(not specified)" stop as a cancelled box does, without a message.
     prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("   "))
         .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("(all)"))
-        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("(not specified)"))
-        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("<<CANCELLED>>"))
+        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."),
+                     QStringLiteral("(not specified)"))
+        .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."),
+                     QStringLiteral("<<CANCELLED>>"))
         // A name in use, in any letter case.
         .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral(" FRIENDS "))
         .Expect(QStringLiteral("Group Add Failed"), QStringLiteral("Group name already exists."))
         .WithButtons({QStringLiteral("OK")})
         .ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral(" Swapmeets "))
         // A group in use cannot be deleted.
-        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), QStringLiteral("Yes"))
+        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"),
+                QStringLiteral("Yes"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")})
         .Expect(QStringLiteral("Group Delete Failed"),
                 QStringLiteral("Cannot delete group. Group has been allocated to exisitng contact details."))
         // Answering No keeps an unused group; Yes deletes it.
-        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), QStringLiteral("No"))
-        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"), QStringLiteral("Yes"));
+        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"),
+                QStringLiteral("No"))
+        .Expect(QStringLiteral("Delete Group"), QStringLiteral("Are you sure you want to delete this group?"),
+                QStringLiteral("Yes"));
 
     const qint64 groupsBefore = Rows(QStringLiteral("ContactGroups"));
     ScriptedModalRunner runner;
@@ -208,7 +215,8 @@ TEST_F(frmContactTest, AGroupAddedIsKeptWhenTheDialogIsCancelled)
 {
     Show();
     ScriptedPrompter prompter;
-    prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("Swapmeets"));
+    prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."),
+                         QStringLiteral("Swapmeets"));
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
         Child<QToolButton>(Dialog(d), "cmdAdd")->click();
@@ -225,9 +233,12 @@ TEST_F(frmContactTest, TheDeleteQuestionNoChangesNothingYesDeletesAndReloads)
     Show();
     Pick(2);
     ScriptedPrompter prompter;
-    prompter.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("No"))
+    prompter
+        .Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
+                QStringLiteral("No"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")})
-        .Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
+        .Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
+                QStringLiteral("Yes"));
     Child<QAction>(*panel, "btnRemove")->trigger();
     EXPECT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Ann", "Bob"}));
     EXPECT_EQ(panel->HighlightedRow(), 2);
@@ -250,7 +261,8 @@ TEST_F(frmContactTest, NamesAndDetailsShowAsPlainTextNeverAsMarkup)
     EXPECT_EQ(Child<QLabel>(pane, "lblName")->text(), QStringLiteral("Name : <b>Bold</b> & <i>Co</i>"));
     EXPECT_EQ(Child<QLabel>(pane, "lblGroup")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(Child<QPlainTextEdit>(pane, "txtMessage")->toPlainText().contains(QStringLiteral("<img src=x>")));
-    EXPECT_EQ(Child<QTableWidget>(*panel, "grdAddress")->item(0, uscContacts::ColName)->text(), QStringLiteral("<b>Bold</b> & <i>Co</i>"));
+    EXPECT_EQ(Child<QTableWidget>(*panel, "grdAddress")->item(0, uscContacts::ColName)->text(),
+              QStringLiteral("<b>Bold</b> & <i>Co</i>"));
 }
 
 TEST_F(frmContactTest, AnAddressWithAQueryReachesTheMailSeamEncoded)
@@ -284,19 +296,22 @@ TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
     Cn().Execute(QStringLiteral("DELETE FROM ContactDetails WHERE ID = ?"), {ann});
     {
         ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("CONTACTS"), QStringLiteral("Pick Contact")));
+        runner.Expect(QStringLiteral("frmError"),
+                      ErrorWindow(QStringLiteral("CONTACTS"), QStringLiteral("Pick Contact")));
         Pick(1);
         EXPECT_EQ(runner.Shown(), 1);
     }
     EXPECT_FALSE(Session::Current().LoadingMark);
     // The next pick works.
     Pick(2);
-    EXPECT_EQ(Child<QLabel>(*Child<uscMessages>(*panel, "uscMessages1"), "lblName")->text(), QStringLiteral("Name : Bob"));
+    EXPECT_EQ(Child<QLabel>(*Child<uscMessages>(*panel, "uscMessages1"), "lblName")->text(),
+              QStringLiteral("Name : Bob"));
 
     // Without the report library the report fails into the error window.
     {
         ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("CONTACTS"), QStringLiteral("Report Display")));
+        runner.Expect(QStringLiteral("frmError"),
+                      ErrorWindow(QStringLiteral("CONTACTS"), QStringLiteral("Report Display")));
         Child<QAction>(*panel, "btnReports")->trigger();
         EXPECT_EQ(runner.Shown(), 1);
     }
@@ -309,7 +324,8 @@ TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
         frmContactDetails& dialog = Dialog(d);
         Child<QLineEdit>(dialog, "txtName")->setText(QStringLiteral("Cath"));
         Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Friends"));
-        runner.Expect(QStringLiteral("frmError"), ErrorWindow(QStringLiteral("frmContactDetails"), QStringLiteral("cmdSave_Click")));
+        runner.Expect(QStringLiteral("frmError"),
+                      ErrorWindow(QStringLiteral("frmContactDetails"), QStringLiteral("cmdSave_Click")));
         Child<QPushButton>(dialog, "cmdSave")->click();
         EXPECT_TRUE(dialog.isVisible());
         Child<QPushButton>(dialog, "cmdCancel")->click();

@@ -38,7 +38,8 @@ class frmDiaryReportTest : public recordtest::DatabaseTest {
 protected:
     void AddRow(const QString& date, const QString& text)
     {
-        Cn().Execute(QStringLiteral("INSERT INTO Reminders (ReminderDate, Reminder, Actioned) VALUES (?, ?, 0)"), {date, text});
+        Cn().Execute(QStringLiteral("INSERT INTO Reminders (ReminderDate, Reminder, Actioned) VALUES (?, ?, 0)"),
+                     {date, text});
     }
     // What the statement finds, in its order.
     QStringList Found(const QString& statement)
@@ -95,8 +96,8 @@ TEST_F(frmDiaryReportTest, TheButtonIsEnabledExactlyWhenBothBoxesHoldDates)
     const struct {
         const char* text;
         bool date;
-    } cases[] = {{"", false},           {"not a date", false},  {"31/02/2023", false}, {"15/03/2023' OR '1'='1", false},
-                 {"2023-03-20", true},  {"20/3/23", true},      {"  20/03/2023 ", true}};
+    } cases[] = {{"", false},          {"not a date", false}, {"31/02/2023", false},  {"15/03/2023' OR '1'='1", false},
+                 {"2023-03-20", true}, {"20/3/23", true},     {"  20/03/2023 ", true}};
     for (const auto& c : cases) {
         for (QLineEdit* box : {Child<QLineEdit>(dialog, "txtDateFrom"), Child<QLineEdit>(dialog, "txtDateTo")}) {
             box->setText(QLatin1String(c.text));

@@ -68,7 +68,10 @@ protected:
     }
     // Picks a grid row (1 onwards) as a click on it does.
     void Pick(int row) { Child<QTableWidget>(Panel(), "grdAddress")->setCurrentCell(row - 1, uscContacts::ColName); }
-    void ClickHeader(int column) { emit Child<QTableWidget>(Panel(), "grdAddress")->horizontalHeader()->sectionPressed(column); }
+    void ClickHeader(int column)
+    {
+        emit Child<QTableWidget>(Panel(), "grdAddress")->horizontalHeader()->sectionPressed(column);
+    }
 
     qint32 friends = 0;
     qint32 dealers = 0;
@@ -217,7 +220,8 @@ TEST_F(uscContactsTest, ContactsModeListsEveryoneAndTheDropDownChoosesAGroup)
     EXPECT_EQ(Column(Panel(), uscContacts::ColGroup), (QStringList{"Dealers", "Friends"}));
     EXPECT_EQ(Panel().HeaderPicture(uscContacts::ColName), QStringLiteral("SortDown"));
     EXPECT_TRUE(Child<QAction>(Panel(), "btnReports")->isEnabled());
-    for (QAction* tool : {Child<QAction>(Panel(), "btnEdit"), Child<QAction>(Panel(), "btnRemove"), Child<QAction>(Panel(), "btnWebSite"), Child<QAction>(Panel(), "btnEmail")})
+    for (QAction* tool : {Child<QAction>(Panel(), "btnEdit"), Child<QAction>(Panel(), "btnRemove"),
+                          Child<QAction>(Panel(), "btnWebSite"), Child<QAction>(Panel(), "btnEmail")})
         EXPECT_FALSE(tool->isEnabled()) << tool->objectName().toStdString();
 
     Choose(QStringLiteral("Friends"));
@@ -261,8 +265,10 @@ TEST_F(uscContactsTest, HeaderSortTogglesDirectionAndThePickedRowIsFoundAgain)
     // The picked contact is found again: highlighted and current.
     EXPECT_EQ(Panel().HighlightedRow(), 3);
     EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->currentRow(), 2);
-    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(2, uscContacts::ColName)->background().color(), QColor(0x00, 0x40, 0x40));
-    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(0, uscContacts::ColName)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(2, uscContacts::ColName)->background().color(),
+              QColor(0x00, 0x40, 0x40));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(0, uscContacts::ColName)->background().color(),
+              QColor(Qt::white));
 
     ClickHeader(uscContacts::ColName);
     EXPECT_EQ(Column(Panel(), uscContacts::ColName), (QStringList{"ann", "Bea", "Cath"}));
@@ -296,8 +302,9 @@ TEST_F(uscContactsTest, PickingARowSwitchesToolsByItsAddressesAndShowsItsDetails
     const uscMessages& pane = *Child<uscMessages>(Panel(), "uscMessages1");
     EXPECT_EQ(Child<QLabel>(pane, "lblGroup")->text(), QStringLiteral("Group : Friends"));
     EXPECT_EQ(Child<QLabel>(pane, "lblName")->text(), QStringLiteral("Name : Ann"));
-    EXPECT_EQ(pane.DetailsText(), QStringLiteral("\r\n1 High St\r\nTruro\r\nTel : \t\t0123\r\nMobile : \t\r\nE-mail : \t"
-                                                 "ann@example.org\r\nWeb-Site : \t\r\nNotes : \t\tMeets on Tuesdays"));
+    EXPECT_EQ(pane.DetailsText(),
+              QStringLiteral("\r\n1 High St\r\nTruro\r\nTel : \t\t0123\r\nMobile : \t\r\nE-mail : \t"
+                             "ann@example.org\r\nWeb-Site : \t\r\nNotes : \t\tMeets on Tuesdays"));
     EXPECT_TRUE(Child<QPlainTextEdit>(pane, "txtMessage")->isVisible());
 
     Pick(2);
@@ -311,8 +318,10 @@ TEST_F(uscContactsTest, PickingARowSwitchesToolsByItsAddressesAndShowsItsDetails
     });
     Child<QAction>(Panel(), "btnWebSite")->trigger();
     EXPECT_EQ(shown, QStringLiteral("www.bob.example"));
-    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(0, uscContacts::ColName)->background().color(), QColor(Qt::white));
-    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(1, uscContacts::ColName)->foreground().color(), QColor(Qt::white));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(0, uscContacts::ColName)->background().color(),
+              QColor(Qt::white));
+    EXPECT_EQ(Child<QTableWidget>(Panel(), "grdAddress")->item(1, uscContacts::ColName)->foreground().color(),
+              QColor(Qt::white));
 
     // A reload clears the pane.
     Panel().RefreshLists();

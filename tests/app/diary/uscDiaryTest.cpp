@@ -59,7 +59,8 @@ protected:
     }
     QString Stored(qint32 id, const char* column)
     {
-        return Cn().Scalar(QStringLiteral("SELECT %1 FROM Reminders WHERE ID = ?").arg(QLatin1String(column)), {id})
+        return Cn()
+            .Scalar(QStringLiteral("SELECT %1 FROM Reminders WHERE ID = ?").arg(QLatin1String(column)), {id})
             .toString();
     }
     bool Actioned(qint32 id)
@@ -163,7 +164,11 @@ TEST_F(uscDiaryTest, EveryWayOutOfTheEditorSavesNonBlankText)
         {"calendar date", [&] { panel->SetCurrentDate(wednesday.addDays(1)); }},
         {"view switch", [&] { panel->Setview(); }},
         {"close request", [&] { panel->SetEditInProgress(false); }},
-        {"tool", [&] { Tool("btnWeek")->setEnabled(true); Tool("btnWeek")->trigger(); }},
+        {"tool",
+         [&] {
+             Tool("btnWeek")->setEnabled(true);
+             Tool("btnWeek")->trigger();
+         }},
     };
     int saved = 0;
     for (const auto& [route, leave] : routes) {

@@ -70,7 +70,7 @@ int Colours(const QImage& picture, const QRect& part)
 
 class DocsScreenshots : public endtoend::ProgramRoad {
 protected:
-    DocsScreenshots() : ProgramRoad(1024) {}
+    DocsScreenshots() : ProgramRoad(1024) { }
 
     void SetUp() override
     {
@@ -104,8 +104,8 @@ protected:
         EXPECT_GT(Colours(picture, picture.rect()), 8) << name.toStdString() << ": the window did not draw";
         for (platform::html::PageView* view : views) {
             const QRect at(view->mapTo(&window, QPoint(0, 0)), view->size());
-            EXPECT_GT(Colours(picture, at), 2) << name.toStdString() << ": the page of " << view->objectName().toStdString()
-                                               << " is blank";
+            EXPECT_GT(Colours(picture, at), 2)
+                << name.toStdString() << ": the page of " << view->objectName().toStdString() << " is blank";
         }
         const QString file = QDir(shots).filePath(name + QStringLiteral(".png"));
         ASSERT_TRUE(picture.save(file, "PNG")) << file.toStdString();
@@ -159,7 +159,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
     }
-    const QStringList ids = ToolRows(QStringLiteral("SELECT 'v:' || ID FROM Collections WHERE CollectionName = 'Steam locomotives'"), true);
+    const QStringList ids =
+        ToolRows(QStringLiteral("SELECT 'v:' || ID FROM Collections WHERE CollectionName = 'Steam locomotives'"), true);
     ASSERT_EQ(ids.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(name), kWait);
     Shot(main, QStringLiteral("collections"), {browserView});
@@ -190,8 +191,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     ASSERT_TRUE(form && form->DetailDocument());
     auto detail = form->DetailDocument();
     const std::pair<const char*, const char*> fields[] = {
-        {"f_inventorynumber", "GWR 3440"},
-        {"f_notes", "Boxed, runs well. Bought at the Swindon swapmeet."}};
+        {"f_inventorynumber", "GWR 3440"}, {"f_notes", "Boxed, runs well. Bought at the Swindon swapmeet."}};
     for (const auto& [id, text] : fields) {
         auto element = detail->ElementById(QLatin1String(id));
         ASSERT_TRUE(element) << id;
@@ -199,7 +199,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     }
     platform::html::user::Blur(detail);
     ClickTool(main, "btnApply");
-    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || InventoryNumber FROM Items WHERE Title = 'City of Truro'"), true), QStringLiteral("GWR 3440"));
+    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || InventoryNumber FROM Items WHERE Title = 'City of Truro'"), true),
+              QStringLiteral("GWR 3440"));
     auto* scroller = Child<platform::html::PageView>(main, "HTMLWB");
     ASSERT_TRUE(scroller && form->ItemView());
     QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
@@ -247,7 +248,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             QTest::mouseClick(backup, Qt::LeftButton);
         });
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
+        prompts.ExpectPrefix(QStringLiteral("Warning"),
+                             QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
                              QStringLiteral("Yes"));
         QTest::mouseClick(Child<QPushButton>(main, "cmdAbout"), Qt::LeftButton);
         EXPECT_EQ(runner.Shown(), 1);
@@ -281,7 +283,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     }
     EXPECT_TRUE(QFileInfo(archive).size() > 0);
     // The archive holds the catalogue as the stock unzip lists it.
-    EXPECT_TRUE(endtoend::RunTool(QStringLiteral("unzip"), {QStringLiteral("-l"), archive}).contains(QStringLiteral("rkqbackup.tda")));
+    EXPECT_TRUE(endtoend::RunTool(QStringLiteral("unzip"), {QStringLiteral("-l"), archive})
+                    .contains(QStringLiteral("rkqbackup.tda")));
 }
 
 }  // namespace

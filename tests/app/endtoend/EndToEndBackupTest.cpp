@@ -105,7 +105,8 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
             QTest::mouseClick(button, Qt::LeftButton);
         });
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
+        prompts.ExpectPrefix(QStringLiteral("Warning"),
+                             QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
                              QStringLiteral("Yes"));
         QTest::mouseClick(Child<QPushButton>(*main, "cmdAbout"), Qt::LeftButton);
         EXPECT_EQ(runner.Shown(), 1);
@@ -149,7 +150,8 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
     {
         RailkeepBackup::frmMain& w = BackupWindow(true, archive);
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
+                               kColour);
         QTest::mouseClick(w.cmdCompact, Qt::LeftButton);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));
@@ -165,11 +167,13 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         w.optRestore->click();
         EXPECT_TRUE(w.cmdCompact->isEnabled());
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Question"),
-                               QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to "
-                                              "continue?"),
-                               kColour, QStringLiteral("Yes"));
-        prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), kColour);
+        prompts.ExpectColoured(
+            QStringLiteral("Question"),
+            QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to "
+                           "continue?"),
+            kColour, QStringLiteral("Yes"));
+        prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                               kColour);
         QTest::mouseClick(w.cmdCompact, Qt::LeftButton);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));

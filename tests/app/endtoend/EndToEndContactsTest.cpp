@@ -48,9 +48,9 @@ class RecordingMailer : public platform::sys::Mailer {
 public:
     RecordingMailer() { platform::sys::SetMailer(this); }
     ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
-    void Logon() override {}
+    void Logon() override { }
     void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
-    void Logoff() override {}
+    void Logoff() override { }
     QList<platform::sys::MailMessage> sent;
 };
 
@@ -104,13 +104,16 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
     uscContacts& panel = *Child<uscContacts>(main, "uscContacts1");
     ASSERT_EQ(main.VisibleView(), &panel);
     EXPECT_EQ(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Contacts"));
-    EXPECT_TRUE(Child<QTextEdit>(*Child<uscLinkMessage>(panel, "uscLinkMessage1"), "lblMessage")->toPlainText().contains(QStringLiteral("support@railkeep.example")));
+    EXPECT_TRUE(Child<QTextEdit>(*Child<uscLinkMessage>(panel, "uscLinkMessage1"), "lblMessage")
+                    ->toPlainText()
+                    .contains(QStringLiteral("support@railkeep.example")));
     EXPECT_EQ(Child<QComboBox>(panel, "cmbGroups")->currentText(), QStringLiteral("(all)"));
     EXPECT_FALSE(Child<QAction>(panel, "btnReports")->isEnabled());
 
     {
         ScriptedPrompter prompter;
-        prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QStringLiteral("Swapmeets"));
+        prompter.ExpectInput(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."),
+                             QStringLiteral("Swapmeets"));
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
             auto& dialog = static_cast<frmContactDetails&>(d);
@@ -169,7 +172,8 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
     Child<QToolButton>(again, QStringLiteral("cmdButton%1").arg(frmMain::Contacts))->click();
     uscContacts& reopened = *Child<uscContacts>(again, "uscContacts1");
     ASSERT_EQ(Names(reopened), QStringList{"Ashford Swapmeet"});
-    EXPECT_EQ(Child<QTableWidget>(reopened, "grdAddress")->item(0, uscContacts::ColGroup)->text(), QStringLiteral("Swapmeets"));
+    EXPECT_EQ(Child<QTableWidget>(reopened, "grdAddress")->item(0, uscContacts::ColGroup)->text(),
+              QStringLiteral("Swapmeets"));
     CloseProgram(again);
 }
 

@@ -68,7 +68,8 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
     const QString text = TextOfPdf(pdf);
     EXPECT_TRUE(text.startsWith(QLatin1String("Railkeep - Custom Inventory"))) << text.toStdString();
     // Both items in title order, each with the three captions.
-    EXPECT_LT(text.indexOf(QStringLiteral("Flying Scotsman")), text.indexOf(QStringLiteral("Mallard"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("Flying Scotsman")), text.indexOf(QStringLiteral("Mallard")))
+        << text.toStdString();
     ASSERT_EQ(captions.size(), 3);
     for (const QString& caption : captions)
         EXPECT_EQ(text.count(caption + QLatin1Char(':')), 2) << caption.toStdString() << "\n" << text.toStdString();

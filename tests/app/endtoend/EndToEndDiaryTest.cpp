@@ -22,11 +22,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using testsupport::Child;
@@ -35,7 +35,7 @@ namespace {
 
 using endtoend::RunTool;
 
-class EndToEndDiary : public endtoend::ProgramRoad {};
+class EndToEndDiary : public endtoend::ProgramRoad { };
 
 TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
 {
@@ -60,8 +60,10 @@ TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
     CloseProgram(main);
 
     frmMain& again = StartProgram();
-    EXPECT_TRUE(Child<QLabel>(again, "lblName")->text().contains(
-        QStringLiteral("You have 1 unactioned reminder. To action this reminder select the Diary button.")))
+    EXPECT_TRUE(Child<QLabel>(again, "lblName")
+                    ->text()
+                    .contains(QStringLiteral(
+                        "You have 1 unactioned reminder. To action this reminder select the Diary button.")))
         << Child<QLabel>(again, "lblName")->text().toStdString();
     CloseProgram(again);
 }
@@ -111,8 +113,9 @@ TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
     });
     diary.findChild<QAction*>(QStringLiteral("btnReports"))->trigger();
     EXPECT_EQ(runner.Shown(), 2);
-    EXPECT_TRUE(text.contains(QStringLiteral("Railkeep - Diary (") + platform::FormatShortDate(today) + QStringLiteral(" - ") +
-                              platform::FormatShortDate(today.addDays(7)) + QStringLiteral(")")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Railkeep - Diary (") + platform::FormatShortDate(today) +
+                              QStringLiteral(" - ") + platform::FormatShortDate(today.addDays(7)) +
+                              QStringLiteral(")")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(platform::FormatShortDate(today) + QStringLiteral(" Actioned Paint the signal box")))
         << text.toStdString();

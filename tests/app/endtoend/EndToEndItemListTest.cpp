@@ -11,8 +11,8 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modStartup.h"
@@ -51,13 +51,17 @@ protected:
         row.Set(QStringLiteral("CollectionType"), 4);
         collection = row.Update();
         platform::db::Transaction t(*cn);
-        cn->Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, "
-                                   "SectionColor, SectionApplyColor, ScrollerColor) SELECT ?, 25, 0, FormColor, Scheme, "
-                                   "PageColor, SectionColor, SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"),
-                    {collection});
-        cn->Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? FROM Captions "
-                                   "WHERE CollectionID = 4"),
-                    {collection});
+        cn->Execute(
+            QStringLiteral(
+                "INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, "
+                "SectionColor, SectionApplyColor, ScrollerColor) SELECT ?, 25, 0, FormColor, Scheme, "
+                "PageColor, SectionColor, SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"),
+            {collection});
+        cn->Execute(
+            QStringLiteral(
+                "INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? FROM Captions "
+                "WHERE CollectionID = 4"),
+            {collection});
         for (int i = 0; i < kItems; ++i)
             cn->Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title) VALUES (?, ?)"),
                         {collection, QStringLiteral("Van %1").arg((i * 7) % kItems + 1, 4, 10, QLatin1Char('0'))});
@@ -88,13 +92,18 @@ protected:
         QAction* entry = menu->actions().at(index);
         menu->setActiveAction(entry);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return modGeneral::CurrentPageKey() == entry->objectName() && !Session::Current().LoadingMark; }, kWait))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return modGeneral::CurrentPageKey() == entry->objectName() && !Session::Current().LoadingMark; },
+            kWait))
             << entry->objectName().toStdString();
         Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     }
     QString ShownPage(frmMain& main)
     {
-        return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->Evaluate(QString(), QStringLiteral("document.body.innerText"), kWait).toString();
+        return Child<uscHTMLScroller>(main, "uscHTMLScroller1")
+            ->View()
+            ->Evaluate(QString(), QStringLiteral("document.body.innerText"), kWait)
+            .toString();
     }
 
     testsupport::TempProgramFolder folder;
@@ -109,10 +118,12 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
     frmMain& main = *frmMain::Instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
-    Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->WaitUntilShown(kWait);
+    Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")
+        ->WaitUntilShown(kWait);
 
     Child<uscCollections>(main, "uscCollections1")->ChooseCollection(collection);
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Goods stock]"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Inventories [Goods stock]"), kWait);
     EXPECT_EQ(modGeneral::ItemCount(), kItems);
     Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     EXPECT_TRUE(ShownPage(main).contains(QStringLiteral("Van 0001")));
@@ -127,10 +138,14 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
     EXPECT_FALSE(ShownPage(main).contains(QStringLiteral("Van 1026")));
 
     // Z to A: the first page now holds the last titles, and the menu says so.
-    auto* descending = qobject_cast<QToolButton*>(Child<platform::ui::ToolBands>(main, "ActiveBar1")->ToolBar()->widgetForAction(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("btnZA"))));
+    auto* descending = qobject_cast<QToolButton*>(
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")
+            ->ToolBar()
+            ->widgetForAction(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("btnZA"))));
     ASSERT_NE(descending, nullptr);
     QTest::mouseClick(descending, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025"), kWait);
     Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     EXPECT_TRUE(ShownPage(main).contains(QStringLiteral("Van 2600")));
     menu = OpenPagesMenu(main);

@@ -19,9 +19,9 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
@@ -76,7 +76,8 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
 
     // Layouts: a layout, then its dialog from the item form's link.
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Layouts"), kWait);
     AddItem(main, QStringLiteral("Branch line"));
     const qint64 layout = LastItemID();
     ASSERT_TRUE(main.CurrentItem());
@@ -95,7 +96,8 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
             EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 2);
             QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
-        runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Model Inventory"), QStringLiteral("Steam")));
+        runner.Expect(QStringLiteral("frmCollection"),
+                      NewCollection(QStringLiteral("Add Model Inventory"), QStringLiteral("Steam")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
         ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
@@ -103,10 +105,12 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
     }
     // The stock tool lacks the program's text collation: the test orders the rows.
-    QStringList placed = Tool(QStringLiteral("SELECT 'v:' || Items.Title || '|' || Collections.CollectionType FROM LayoutItems "
-                                             "INNER JOIN Items ON Items.ID = LayoutItems.ItemID "
-                                             "INNER JOIN Collections ON Collections.ID = Items.CollectionID "
-                                             "WHERE LayoutItems.LayoutID = %1").arg(layout));
+    QStringList placed =
+        Tool(QStringLiteral("SELECT 'v:' || Items.Title || '|' || Collections.CollectionType FROM LayoutItems "
+                            "INNER JOIN Items ON Items.ID = LayoutItems.ItemID "
+                            "INNER JOIN Collections ON Collections.ID = Items.CollectionID "
+                            "WHERE LayoutItems.LayoutID = %1")
+                 .arg(layout));
     placed.sort();
     EXPECT_EQ(placed, (QStringList{"Flying Scotsman|4", "Mallard|4"}));
 
@@ -116,20 +120,26 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
     ASSERT_NE(Child<platform::html::PageView>(browser, "WebBrowser1"), nullptr);
     {
         ScriptedModalRunner runner;
-        runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Group"), QStringLiteral("Club outings")));
-        ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"), QStringLiteral("#add"));
+        runner.Expect(QStringLiteral("frmCollection"),
+                      NewCollection(QStringLiteral("Add Group"), QStringLiteral("Club outings")));
+        ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"),
+                  QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
     }
-    const qint64 group = modDatabase::SharedConnection()
-                             ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"))
-                             .toLongLong();
+    const qint64 group =
+        modDatabase::SharedConnection()
+            ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"))
+            .toLongLong();
     ASSERT_GT(group, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")
+                                 ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
                                  .toString()
                                  .contains(QStringLiteral("Club outings")),
                              kWait);
-    ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"), QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
+    ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"),
+              QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
     AddItem(main, modGeneral::FormatStoredDate(QStringLiteral("20260301")));
     const qint64 occasion = LastItemID();
     ASSERT_TRUE(main.CurrentItem());
@@ -143,10 +153,12 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
             SelectRow(Child<QTreeWidget>(dialog, "lstNotAdded"), QStringLiteral("Tornado"));
             QTest::mouseClick(Child<QPushButton>(dialog, "cmdAdd"), Qt::LeftButton);
             ASSERT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 1);
-            EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItem(0)->text(0), QStringLiteral("14:05 - Tornado"));
+            EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItem(0)->text(0),
+                      QStringLiteral("14:05 - Tornado"));
             QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
         });
-        runner.Expect(QStringLiteral("frmCollection"), NewCollection(QStringLiteral("Add Spotting Inventory"), QStringLiteral("Engines")));
+        runner.Expect(QStringLiteral("frmCollection"),
+                      NewCollection(QStringLiteral("Add Spotting Inventory"), QStringLiteral("Engines")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Tornado")));
         runner.Expect(QStringLiteral("frmSpot"), [](QDialog& d) {
             auto& spot = static_cast<frmSpot&>(d);
@@ -160,11 +172,14 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
     }
-    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || SpottingItems.SpotTime || '|' || SpottingItems.Notes || '|' || Items.Title || '|' || "
-                                  "Occasion.OriginalDate FROM SpottingItems INNER JOIN Items ON Items.ID = SpottingItems.ItemID "
-                                  "INNER JOIN Items AS Occasion ON Occasion.ID = SpottingItems.SpottingID "
-                                  "WHERE SpottingItems.SpottingID = %1").arg(occasion)),
-              QStringList{"14:05|northbound at York|Tornado|20260301"});
+    EXPECT_EQ(
+        Tool(QStringLiteral(
+                 "SELECT 'v:' || SpottingItems.SpotTime || '|' || SpottingItems.Notes || '|' || Items.Title || '|' || "
+                 "Occasion.OriginalDate FROM SpottingItems INNER JOIN Items ON Items.ID = SpottingItems.ItemID "
+                 "INNER JOIN Items AS Occasion ON Occasion.ID = SpottingItems.SpottingID "
+                 "WHERE SpottingItems.SpottingID = %1")
+                 .arg(occasion)),
+        QStringList{"14:05|northbound at York|Tornado|20260301"});
 
     EXPECT_TRUE(main.close());
     delete &main;

@@ -7,11 +7,11 @@
 #include "collections/frmCollection.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
+#include "common/uscTitleBar.h"
 #include "data/CItem.h"
 #include "data/modDatabase.h"
 #include "itemform/frmNewItem.h"
 #include "itemform/uscItemForm.h"
-#include "common/uscTitleBar.h"
 #include "media/frmAddPhoto.h"
 #include "media/frmMedia.h"
 #include "media/frmShowPennet.h"
@@ -20,8 +20,8 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -37,7 +38,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -54,7 +54,10 @@ using endtoend::kWait;
 
 class EndToEndMedia : public endtoend::ProgramRoad {
 protected:
-    QString ScrollerHtml(frmMain& main) { return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->Document()->Body()->InnerHtml(); }
+    QString ScrollerHtml(frmMain& main)
+    {
+        return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->Document()->Body()->InnerHtml();
+    }
 
     QTemporaryDir pictures;
 };
@@ -150,8 +153,10 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
     EXPECT_TRUE(main.close());
     delete &main;
     if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
-        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || trim(Title) || '|' || trim(Path) || '|' || DefaultPhoto FROM Photographs "
-                                      "WHERE PennetID = %1").arg(itemId)),
+        EXPECT_EQ(Tool(QStringLiteral(
+                           "SELECT 'v:' || trim(Title) || '|' || trim(Path) || '|' || DefaultPhoto FROM Photographs "
+                           "WHERE PennetID = %1")
+                           .arg(itemId)),
                   QStringLiteral("Record run|%1|-1").arg(picture));
     }
 }

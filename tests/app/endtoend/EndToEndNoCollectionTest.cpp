@@ -6,8 +6,8 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
@@ -28,10 +28,13 @@ namespace {
 
 class EndToEndNoCollection : public endtoend::ProgramRoad {
 protected:
-    EndToEndNoCollection() : ProgramRoad(1024) {}
+    EndToEndNoCollection() : ProgramRoad(1024) { }
     // The number of Items rows, and of those in no collection, as the stock
     // database tool counts them with the program folder's extension loaded.
-    QString ToolCount(const QString& where) { return Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items ") + where, true); }
+    QString ToolCount(const QString& where)
+    {
+        return Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items ") + where, true);
+    }
 };
 
 TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing)
@@ -46,7 +49,8 @@ TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing
     // At start-up: no collection, nothing to add, order or search.
     for (const char* tool : {"btnAdd", "btnSearch", "btnTextualSearch", "btnPrint", "mnuPages", "mnuMedia"})
         EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
-    EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")) && Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnZA")));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")) &&
+                 Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("btnZA")));
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnAdd"));
 
     // Layouts opens the layouts collection; Spotting lists the spotting

@@ -85,7 +85,8 @@ TEST_F(EndToEndPrint, TheChoosersCustomReportIsComposedInTheDesignerAndSavedAsAP
     const QString pdf = folder.File(QStringLiteral("custom.pdf"));
     QStringList captions;
     ScriptedModalRunner runner;
-    runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) { RunFromChooser(d, QStringLiteral("Custom Inventory"), 8); });
+    runner.Expect(QStringLiteral("frmReports"),
+                  [](QDialog& d) { RunFromChooser(d, QStringLiteral("Custom Inventory"), 8); });
     runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));

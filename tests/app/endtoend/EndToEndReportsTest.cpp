@@ -44,8 +44,9 @@ QString RunTool(const QString& program, const QStringList& arguments)
 // registration step does for the laid-out program.
 void RegisterReportStudio(const testsupport::TempProgramFolder& folder)
 {
-    RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
-            {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+    RunTool(
+        QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+        {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
 }
 
 // The text of a report's pages, through a PDF and pdftotext.
@@ -60,7 +61,8 @@ QString PdfText(const platform::report::Report& report, const QString& pdf)
 
 QString Money(double amount)
 {
-    return platform::report::FormatValue(QVariant::fromValue(platform::Currency::FromDouble(amount)), QStringLiteral("Currency"))
+    return platform::report::FormatValue(QVariant::fromValue(platform::Currency::FromDouble(amount)),
+                                         QStringLiteral("Currency"))
         .normalized(QString::NormalizationForm_KC);
 }
 
@@ -72,12 +74,14 @@ struct RoadCollection {
         db.Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES ('Road test', 4)"));
         id = db.Scalar(QStringLiteral("SELECT MAX(ID) FROM Collections")).toLongLong();
         for (const char* title : {"Evening Star", "Duchess of Hamilton"})
-            db.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, OriginalDate, DimensionsUnits) VALUES (?, ?, '20010315', 'I')"),
+            db.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, OriginalDate, DimensionsUnits) VALUES "
+                                      "(?, ?, '20010315', 'I')"),
                        {id, QLatin1String(title)});
         star = db.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {id}).toLongLong();
         duchess = db.Scalar(QStringLiteral("SELECT MAX(ID) FROM Items WHERE CollectionID = ?"), {id}).toLongLong();
-        db.Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount, AmountUpper, ValuationPresent) "
-                                  "VALUES (?, '20240101', 1200, 0, -1)"),
+        db.Execute(QStringLiteral(
+                       "INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount, AmountUpper, ValuationPresent) "
+                       "VALUES (?, '20240101', 1200, 0, -1)"),
                    {star});
         db.Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, Details, Budget, Actual) VALUES "
                                   "(?, '20240105', 'Lining out', 300, 250), (?, '20240210', 'New tender', 200, 275)"),
@@ -94,7 +98,7 @@ TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
     testsupport::ScriptedPrompter noBoxes;
     const QString built = testsupport::BuiltProgramFolder();
     RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
-        {folder.Path(), QDir(built).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+            {folder.Path(), QDir(built).filePath(QStringLiteral("libRailkeepReportorium.so"))});
 
     modDatabase::SetADOProvider();
     ASSERT_TRUE(modDatabase::OpenPennetsConnection());
@@ -102,12 +106,15 @@ TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
     db.Execute(QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES ('Road test', 4)"));
     const qint64 collection = db.Scalar(QStringLiteral("SELECT MAX(ID) FROM Collections")).toLongLong();
     for (const char* title : {"Evening Star", "Duchess of Hamilton"})
-        db.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, OriginalDate, DimensionsUnits) VALUES (?, ?, '20010315', 'I')"),
+        db.Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, OriginalDate, DimensionsUnits) VALUES (?, "
+                                  "?, '20010315', 'I')"),
                    {collection, QLatin1String(title)});
-    const qint64 starID = db.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {collection}).toLongLong();
-    db.Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount, AmountUpper, ValuationPresent) "
-                              "VALUES (?, '20240101', 1200, 0, -1)"),
-               {starID});
+    const qint64 starID =
+        db.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {collection}).toLongLong();
+    db.Execute(
+        QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount, AmountUpper, ValuationPresent) "
+                       "VALUES (?, '20240101', 1200, 0, -1)"),
+        {starID});
 
     std::shared_ptr<Reportorium::ICReports> reports = Reportorium::CreateCatalogue();
     reports->SetMainAppPath(platform::sys::ProgramFolder());
@@ -116,9 +123,12 @@ TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
     ASSERT_NE(entry, nullptr);
     entry->SetSQLConnectionObject(&db);
     entry->SetCustomDate(QStringLiteral("Short Date"));
-    entry->Report()->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("Road test"));
+    entry->Report()
+        ->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle"))
+        .SetText(QStringLiteral("Road test"));
     entry->Report()->GetSection(QStringLiteral("Detail")).SetNewPage(2);
-    entry->SetSQL(QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1 ORDER BY Title").arg(collection));
+    entry->SetSQL(
+        QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1 ORDER BY Title").arg(collection));
 
     const QString pdf = folder.File(QStringLiteral("road.pdf"));
     platform::report::PdfExport exporter;
@@ -145,8 +155,7 @@ TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
     EXPECT_FALSE(starBlock.contains(QLatin1String("(This Item has no valuation history details)")));
     try {
         entry->Cancel();
-    } catch (...) {
-    }
+    } catch (...) { }
     EXPECT_TRUE(entry->Report()->Pages().IsEmpty());
     entry->Report()->GetSection(QStringLiteral("Detail")).SetNewPage(0);
     entry.reset();
@@ -175,31 +184,33 @@ TEST(EndToEndReports, DetailAndCostsThroughTheCatalogueCreatedByName)
         entry->SetSQLConnectionObject(&db);
         entry->SetCustomDate(QStringLiteral("Short Date"));
         auto report = entry->Report();
-        report->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("Road ") + QLatin1String(name));
+        report->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle"))
+            .SetText(QStringLiteral("Road ") + QLatin1String(name));
         report->GetSection(QStringLiteral("Detail")).SetNewPage(0);
         report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(true);
         entry->SetSQL(ReportLaunch::SummaryQuery() + clause);
         texts << PdfText(*report, folder.File(QLatin1String(name) + QStringLiteral(".pdf")));
         try {
             entry->Cancel();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     // Detail: the Duchess without a valuation still counts in the item average.
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Road Detail"))) << texts[0].toStdString();
-    for (const QString& phrase : {QStringLiteral("Duchess of Hamilton"), QStringLiteral("(none)"), QStringLiteral("Evening Star"),
-                                  Money(1200), QStringLiteral("Average Valuation"), QStringLiteral("Item Average Value"),
-                                  Money(600)})
+    for (const QString& phrase :
+         {QStringLiteral("Duchess of Hamilton"), QStringLiteral("(none)"), QStringLiteral("Evening Star"), Money(1200),
+          QStringLiteral("Average Valuation"), QStringLiteral("Item Average Value"), Money(600)})
         EXPECT_TRUE(texts[0].contains(phrase)) << phrase.toStdString() << "\n" << texts[0].toStdString();
     // Costs: the Star's entries newest first with its balance, and the grand totals.
     const QString& costs = texts[1];
-    const qsizetype tender = costs.indexOf(QStringLiteral("New tender")), lining = costs.indexOf(QStringLiteral("Lining out"));
+    const qsizetype tender = costs.indexOf(QStringLiteral("New tender")),
+                    lining = costs.indexOf(QStringLiteral("Lining out"));
     EXPECT_TRUE(costs.startsWith(QStringLiteral("Road Costs"))) << costs.toStdString();
     EXPECT_TRUE(costs.contains(QStringLiteral("(No cost schedule details for this item)"))) << costs.toStdString();
     EXPECT_GE(tender, 0);
     EXPECT_GT(lining, tender);
-    for (const QString& phrase : {QStringLiteral("Total Budget Costs: ") + Money(500), QStringLiteral("Total Actual Costs: ") + Money(525),
-                                  QStringLiteral("Total Balance: ") + Money(-25)})
+    for (const QString& phrase :
+         {QStringLiteral("Total Budget Costs: ") + Money(500), QStringLiteral("Total Actual Costs: ") + Money(525),
+          QStringLiteral("Total Balance: ") + Money(-25)})
         EXPECT_TRUE(costs.contains(phrase)) << phrase.toStdString() << "\n" << costs.toStdString();
     reports.reset();
     modDatabase::ReleaseSharedConnection();
@@ -215,7 +226,8 @@ TEST(EndToEndReports, ThePrintButtonsOfTheValuationWindowsRunTheirReportsUnderTh
     ASSERT_TRUE(modDatabase::OpenPennetsConnection());
     platform::db::Connection& db = *modDatabase::SharedConnection();
     const RoadCollection collection(db);
-    db.Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Cuneo', ?, '', '19960103')"), {collection.id});
+    db.Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Cuneo', ?, '', '19960103')"),
+               {collection.id});
     Session::Current().CurrentCollectionID = static_cast<qint32>(collection.id);
     Session::Current().CurrentCollectionType = 4;
 

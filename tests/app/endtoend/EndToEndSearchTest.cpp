@@ -21,8 +21,8 @@
 #include "search/frmFilter.h"
 #include "search/frmFreeText.h"
 #include "search/frmSearch.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
@@ -59,7 +59,10 @@ protected:
         ProgramRoad::TearDown();
     }
     // The tool bar's button of a tool, clicked as the user does.
-    static void ClickTool(frmMain& main, const QString& tool) { Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(tool); }
+    static void ClickTool(frmMain& main, const QString& tool)
+    {
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(tool);
+    }
 };
 
 TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNotesFindsItsItem)
@@ -76,19 +79,23 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
             QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("Steam"));
             QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
         });
-        ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"), QStringLiteral("#add"));
+        ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"),
+                  QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
     }
     const qint64 id = modDatabase::SharedConnection()
                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'"))
                           .toLongLong();
     ASSERT_GT(id, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")
+                                 ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
                                  .toString()
                                  .contains(QStringLiteral("Steam")),
                              kWait);
-    ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"),
+              QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
 
     // Three items; the last one added gets a word in its notes.
     for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})
@@ -97,7 +104,8 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
     const qint32 star = main.CurrentItem()->ID();
     auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
-    platform::html::user::Retype(detail->ElementById(QStringLiteral("f_notes")), QStringLiteral("Last of the Swindon builds"));
+    platform::html::user::Retype(detail->ElementById(QStringLiteral("f_notes")),
+                                 QStringLiteral("Last of the Swindon builds"));
     platform::html::user::Blur(detail);
     ClickTool(main, QStringLiteral("btnApply"));
     {
@@ -110,7 +118,8 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         });
         ClickTool(main, QStringLiteral("mnuPrefItemScroller"));
     }
-    const QStringList pages = Child<platform::ui::ToolBands>(main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
+    const QStringList pages =
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
     ASSERT_EQ(pages.size(), 2);
     ClickTool(main, pages[1]);
     ASSERT_NE(main.CurrentItem()->ID(), star);
@@ -149,7 +158,8 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
             auto& window = static_cast<frmFreeText&>(d);
             ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
             EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 1)->text(), QStringLiteral("Evening Star"));
-            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 3)->background().color(), frmFreeText::kMatchColour);
+            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 3)->background().color(),
+                      frmFreeText::kMatchColour);
             Child<QTableWidget>(window, "Grid1")->setCurrentCell(0, 1);
             emit Child<QTableWidget>(window, "Grid1")->cellClicked(0, 1);
             QTest::mouseClick(Child<QPushButton>(window, "cmdSelect"), Qt::LeftButton);

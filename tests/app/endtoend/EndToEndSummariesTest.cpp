@@ -7,9 +7,9 @@
 // pdftotext.
 #include "ProgramRoad.h"
 
+#include "collections/frmCollection.h"
 #include "data/CItem.h"
 #include "data/modDatabase.h"
-#include "collections/frmCollection.h"
 #include "itemform/frmNewItem.h"
 #include "itemform/uscItemForm.h"
 #include "layouts/frmLayoutItems.h"
@@ -22,9 +22,9 @@
 #include "platform/ui/ToolBands.h"
 #include "printing/frmReportDisplay.h"
 #include "reports/Reportorium.h"
+#include "shell/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
-#include "shell/Session.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
@@ -85,7 +85,6 @@ protected:
         // the machine roots it wrote go along to the test's registry folder, which the program reads.
         RegisterReportStudio();
     }
-
 };
 
 TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtistThroughTheLibraryButton)
@@ -94,7 +93,8 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
 
     // A layout, and two models of a new inventory placed on it from the item form's link.
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Layouts"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Layouts"), kWait);
     AddItem(main, QStringLiteral("Branch line"));
     const qint64 layout = LastItemID();
     ASSERT_TRUE(main.CurrentItem());
@@ -133,9 +133,12 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         ASSERT_NE(entry, nullptr);
         entry->SetSQLConnectionObject(&db);
         entry->SetCustomDate(QStringLiteral("Short Date"));
-        entry->Report()->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(QStringLiteral("My layouts"));
+        entry->Report()
+            ->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle"))
+            .SetText(QStringLiteral("My layouts"));
         entry->SetSQL(ReportLaunch::SummaryQuery() +
-                      QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(Session::Current().CurrentCollectionID));
+                      QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC")
+                          .arg(Session::Current().CurrentCollectionID));
         const QString text = PdfText(entry->Report()->Pages(), folder.File(QStringLiteral("layouts.pdf")));
         EXPECT_TRUE(text.startsWith(QLatin1String("Branch line\nMy layouts\n"))) << text.toStdString();
         // The list by title descending (a page may end inside it).
@@ -173,8 +176,9 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
                 chooser.ExpectFile(folder.File(QStringLiteral("library.pdf")));
                 QTest::mouseClick(Child<QLineEdit>(window, "txtExport"), Qt::LeftButton);
             }
-            printed = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), folder.File(QStringLiteral("library.pdf")),
-                                                            QStringLiteral("-")});
+            printed =
+                RunTool(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-raw"), folder.File(QStringLiteral("library.pdf")), QStringLiteral("-")});
             images = 0;
             for (const auto& page : viewer->Pages())
                 for (const auto& item : page.Items())
@@ -185,7 +189,8 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
     }
     EXPECT_TRUE(printed.startsWith(QLatin1String("Library\nTerence Cuneo\n"))) << printed.toStdString();
-    EXPECT_TRUE(printed.contains(QStringLiteral("Date of Birth: ") + modGeneral::FormatStoredDate(QStringLiteral("19070101"))))
+    EXPECT_TRUE(
+        printed.contains(QStringLiteral("Date of Birth: ") + modGeneral::FormatStoredDate(QStringLiteral("19070101"))))
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Painter of railway posters")));
     EXPECT_EQ(images, 1);

@@ -6,19 +6,19 @@
 
 #include "collections/frmCollection.h"
 #include "collections/frmConfigScroller.h"
+#include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
+#include "data/CItem.h"
+#include "data/modDatabase.h"
 #include "itemform/frmNewItem.h"
 #include "itemform/uscItemForm.h"
-#include "data/CItem.h"
-#include "platform/ui/ToolBands.h"
-#include "collections/uscCollections.h"
-#include "data/modDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
-#include "shell/frmMain.h"
+#include "platform/ui/ToolBands.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
@@ -74,7 +74,8 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
 
     // Open it by its card.
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
     EXPECT_EQ(main.VisibleView(), Child<QWidget>(main, "picDetails"));
     EXPECT_EQ(Session::Current().CurrentCollectionID, id.toInt());
     EXPECT_FALSE(Session::Current().LoadingMark);
@@ -107,7 +108,8 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuPrefItemScroller"));
     }
-    const QStringList pages = Child<platform::ui::ToolBands>(main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
+    const QStringList pages =
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
     ASSERT_EQ(pages.size(), 2) << pages.join(QLatin1Char(',')).toStdString();
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(pages[1]);
     EXPECT_TRUE(ScrollerText(main).contains(QStringLiteral("Mallard"))) << "titles in order: the third is Mallard";
@@ -120,12 +122,19 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
 
     // What the program stored, read with the database's own tool.
     if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
-        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || CollectionName || ',' || CollectionType FROM Collections WHERE ID = ") + id),
-                  QStringLiteral("Steam,4"));
-        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Captions WHERE CollectionID = ") + id), QStringLiteral("19"));
-        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || NoItems FROM System WHERE CollectionID = ") + id), QStringLiteral("2"));
-        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items WHERE CollectionID = ") + id), QStringLiteral("3"));
-        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items NOT INDEXED WHERE (Title || '') = 'Evening Star 92220' AND CollectionID = ") + id),
+        EXPECT_EQ(
+            Tool(QStringLiteral("SELECT 'v:' || CollectionName || ',' || CollectionType FROM Collections WHERE ID = ") +
+                 id),
+            QStringLiteral("Steam,4"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Captions WHERE CollectionID = ") + id),
+                  QStringLiteral("19"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || NoItems FROM System WHERE CollectionID = ") + id),
+                  QStringLiteral("2"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items WHERE CollectionID = ") + id),
+                  QStringLiteral("3"));
+        EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || count(*) FROM Items NOT INDEXED WHERE (Title || '') = 'Evening "
+                                      "Star 92220' AND CollectionID = ") +
+                       id),
                   QStringLiteral("1"));
     }
 
@@ -136,7 +145,8 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("Steam")));
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("3 items")));
     ClickLink(browserAgain, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(again, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(again, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
     EXPECT_EQ(Child<platform::ui::ToolBands>(again, "ActiveBar1")->BandToolNames(QStringLiteral("Pages")).size(), 2);
     EXPECT_TRUE(ScrollerText(again).contains(QStringLiteral("Evening Star 92220")));
     CloseProgram(again);

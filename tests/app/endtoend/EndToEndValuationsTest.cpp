@@ -17,8 +17,8 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
@@ -114,9 +114,13 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
         runner.Expect(QStringLiteral("frmPennetCostSchedule"), [](QDialog& d) {
             auto& window = static_cast<frmPennetCostSchedule&>(d);
             EXPECT_EQ(Child<QLabel>(window, "lblPennet")->text(), QStringLiteral("Mallard"));
-            QTest::mouseClick(Child<QPushButton>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "cmdAdd"), Qt::LeftButton);
-            EXPECT_EQ(Child<QTreeWidget>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lstCosts")->topLevelItemCount(), 1);
-            EXPECT_EQ(Child<QLabel>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lblBalance")->text(), Money(15));
+            QTest::mouseClick(Child<QPushButton>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "cmdAdd"),
+                              Qt::LeftButton);
+            EXPECT_EQ(Child<QTreeWidget>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lstCosts")
+                          ->topLevelItemCount(),
+                      1);
+            EXPECT_EQ(Child<QLabel>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lblBalance")->text(),
+                      Money(15));
             QTest::mouseClick(Child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
         });
         runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
@@ -133,18 +137,22 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
     // The item's information panel shows the present value.
     auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
-    QTRY_COMPARE_WITH_TIMEOUT(detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed(), Money(250), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed(), Money(250),
+                              kWait);
     EXPECT_EQ(detail->ElementById(QStringLiteral("i_valuations"))->InnerText().trimmed(), QStringLiteral("2"));
 
     EXPECT_TRUE(main.close());
     delete &main;
     if (!QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty()) {
-        QStringList valuations = Tool(QStringLiteral("SELECT 'v:' || Amount || '|' || ValuationPresent FROM ValuationHistory "
-                                                     "WHERE PennetID = %1").arg(itemId));
+        QStringList valuations =
+            Tool(QStringLiteral("SELECT 'v:' || Amount || '|' || ValuationPresent FROM ValuationHistory "
+                                "WHERE PennetID = %1")
+                     .arg(itemId));
         valuations.sort();
         EXPECT_EQ(valuations, (QStringList{QStringLiteral("180|0"), QStringLiteral("250|-1")}));
         EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Details || '|' || Budget || '|' || Actual FROM CostSchedule "
-                                      "WHERE PennetID = %1").arg(itemId)),
+                                      "WHERE PennetID = %1")
+                           .arg(itemId)),
                   QStringList{QStringLiteral("New tender|60|45")});
     }
 }

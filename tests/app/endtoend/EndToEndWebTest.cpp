@@ -3,9 +3,9 @@
 // another mode and come back to the page last shown, and open a contact's
 // web page from the contacts panel.
 #include "diary/uscContacts.h"
+#include "platform/sys/Screen.h"
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
-#include "platform/sys/Screen.h"
 #include "support/Child.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedInternet.h"
@@ -98,7 +98,12 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
             entries << web.cmbAddress->itemText(i);
         return entries;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == QStringList{home, typed}; }, kWait)) << listed().join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return listed() == QStringList{home, typed};
+        },
+        kWait))
+        << listed().join(' ').toStdString();
 
     // Another mode and back: the page last shown stays, home is not loaded again.
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();

@@ -77,7 +77,8 @@ uscCollections& ProgramRoad::ChooseInventory(frmMain& main)
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
     EXPECT_EQ(main.VisibleView(), Child<uscCollections>(main, "uscCollections1"));
     EXPECT_NE(Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1"), nullptr);
-    Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->WaitUntilShown(kWait);
+    Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")
+        ->WaitUntilShown(kWait);
     return *Child<uscCollections>(main, "uscCollections1");
 }
 
@@ -101,17 +102,24 @@ void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int type
     ASSERT_GT(id, 0);
     QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(name), kWait);
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
+                              QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
 }
 
 void ProgramRoad::ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
 {
     view.WaitUntilShown(kWait);
-    const QVariantList xy = view.Evaluate(frame, QStringLiteral(
-        "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-        " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-        " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-        " x += f.left; y += f.top; } return [x, y]; })()").arg(href), kWait).toList();
+    const QVariantList xy =
+        view.Evaluate(frame,
+                      QStringLiteral(
+                          "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
+                          " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                          " for (var w = window; w.frameElement; w = w.parent) { var f = "
+                          "w.frameElement.getBoundingClientRect();"
+                          " x += f.left; y += f.top; } return [x, y]; })()")
+                          .arg(href),
+                      kWait)
+            .toList();
     ASSERT_EQ(xy.size(), 2) << href.toStdString();
     QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
@@ -139,18 +147,24 @@ void ProgramRoad::AddItem(frmMain& main, const QString& title)
     EXPECT_EQ(runner.Shown(), 1) << title.toStdString();
 }
 
-QString ProgramRoad::ScrollerText(frmMain& main) { return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->Document()->Body()->InnerText(); }
+QString ProgramRoad::ScrollerText(frmMain& main)
+{
+    return Child<uscHTMLScroller>(main, "uscHTMLScroller1")->Document()->Body()->InnerText();
+}
 
 QString ProgramRoad::ShownCards(uscCollections& browser)
 {
     Child<platform::html::PageView>(browser, "WebBrowser1")->WaitUntilShown(kWait);
-    return Child<platform::html::PageView>(browser, "WebBrowser1")->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait).toString();
+    return Child<platform::html::PageView>(browser, "WebBrowser1")
+        ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+        .toString();
 }
 
 void ProgramRoad::RegisterReportStudio()
 {
-    RunTool(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
-            {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+    RunTool(
+        QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
+        {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
     const QDir written(folder.File(QStringLiteral("Registry")));
     for (const QString& root : written.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();

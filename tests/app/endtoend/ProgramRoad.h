@@ -30,7 +30,7 @@ QString RunTool(const QString& program, const QStringList& arguments);
 
 class ProgramRoad : public ::testing::Test {
 protected:
-    explicit ProgramRoad(int screenWidth = 1280) : m_screenWidth(screenWidth) {}
+    explicit ProgramRoad(int screenWidth = 1280) : m_screenWidth(screenWidth) { }
     void SetUp() override;
     void TearDown() override;
 

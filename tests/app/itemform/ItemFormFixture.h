@@ -49,15 +49,19 @@ protected:
     }
     qint64 NewCollection(const QString& name, int type)
     {
-        const qint64 id = Insert(QStringLiteral("Collections"),
-                                 {{"CollectionName", name}, {"DateAdded", QStringLiteral("20260101")}, {"CollectionType", type}});
+        const qint64 id =
+            Insert(QStringLiteral("Collections"),
+                   {{"CollectionName", name}, {"DateAdded", QStringLiteral("20260101")}, {"CollectionType", type}});
         Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
-                                    "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = 4"), {id});
-        Db().Execute(QStringLiteral("INSERT INTO [System] (CollectionID, Scheme, PageColor, SectionColor, SectionApplyColor, "
-                                    "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor, SubTitleField) "
-                                    "SELECT ?, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
-                                    "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor, NULL FROM [System] WHERE CollectionID = 0"),
+                                    "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = 4"),
                      {id});
+        Db().Execute(
+            QStringLiteral(
+                "INSERT INTO [System] (CollectionID, Scheme, PageColor, SectionColor, SectionApplyColor, "
+                "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor, SubTitleField) "
+                "SELECT ?, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
+                "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor, NULL FROM [System] WHERE CollectionID = 0"),
+            {id});
         return id;
     }
     qint64 Lookup(const QString& table, const QString& text, qint64 inCollection = 0)

@@ -37,8 +37,10 @@ protected:
     QString Colour() { return modGeneral::FormColour(); }
     qlonglong ItemCount()
     {
-        return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE CollectionID = ?"),
-                           {static_cast<qlonglong>(Session::Current().CurrentCollectionID)}).toLongLong();
+        return Db()
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE CollectionID = ?"),
+                    {static_cast<qlonglong>(Session::Current().CurrentCollectionID)})
+            .toLongLong();
     }
 };
 
@@ -49,7 +51,9 @@ TEST_F(frmNewItemTest, ABlankTitleIsRefusedAndATitleGivesTheStoredItem)
     const qint64 lner = AddLookup(QStringLiteral("Category"), QStringLiteral("LNER"));
     const qint64 tank = AddLookup(QStringLiteral("SubCategory"), QStringLiteral("Tank"));
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid title for the new item"), Colour())
+    prompts
+        .ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid title for the new item"),
+                        Colour())
         .WithButtons({QStringLiteral("OK")});
 
     frmNewItem dialog;  // nothing set: the open collection applies
@@ -90,13 +94,16 @@ TEST_F(frmNewItemTest, ASpottingOccasionTakesAValidDateAndAnEmptyTitle)
     Session::Current().CurrentCollectionID = 0;  // set by the caller instead
     Session::Current().CurrentCollectionType = 4;
     // The thirty-first of February written in the user's short form.
-    const QString impossible = platform::FormatShortDate(QDate(2026, 2, 28)).replace(QStringLiteral("28"), QStringLiteral("31"));
+    const QString impossible =
+        platform::FormatShortDate(QDate(2026, 2, 28)).replace(QStringLiteral("28"), QStringLiteral("31"));
     ASSERT_FALSE(platform::ParseShortDate(impossible).isValid()) << impossible.toStdString();
     const QString valid = platform::FormatShortDate(QDate(2026, 3, 14));
 
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid date for the new item"), Colour());
-    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid date for the new item"), Colour());
+    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid date for the new item"),
+                           Colour());
+    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Please enter a valid date for the new item"),
+                           Colour());
     frmNewItem dialog;
     dialog.SetCollectionID(static_cast<long>(group));
     dialog.SetInventoryFunction(2);
@@ -114,7 +121,9 @@ TEST_F(frmNewItemTest, ASpottingOccasionTakesAValidDateAndAnEmptyTitle)
     EXPECT_TRUE(prompts.AllShown());
     ASSERT_FALSE(dialog.Cancelled());
     const auto id = dialog.NewItem()->ID();
-    auto rs = Db().Query(QStringLiteral("SELECT Title, OriginalDate, CollectionID, Category, SubCategory FROM Items WHERE ID = ?"), {id});
+    auto rs = Db().Query(
+        QStringLiteral("SELECT Title, OriginalDate, CollectionID, Category, SubCategory FROM Items WHERE ID = ?"),
+        {id});
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Field(0).toString(), QString());
     EXPECT_EQ(rs.Field(1).toString(), QStringLiteral("20260314"));
@@ -133,7 +142,8 @@ TEST_F(frmNewItemTest, EqualNamesInALookUpListKeepTheirOwnRows)
     Show(dialog, [&](frmNewItem& d) {
         ASSERT_EQ(Child<QComboBox>(d, "cmbCategory")->count(), 2);
         EXPECT_TRUE(Child<QComboBox>(d, "cmbCategory")->isEnabled());
-        Child<QComboBox>(d, "cmbCategory")->setCurrentIndex(Child<QComboBox>(d, "cmbCategory")->itemData(0).toLongLong() == second ? 0 : 1);
+        Child<QComboBox>(d, "cmbCategory")
+            ->setCurrentIndex(Child<QComboBox>(d, "cmbCategory")->itemData(0).toLongLong() == second ? 0 : 1);
         Child<QLineEdit>(d, "txtTitle")->setText(QStringLiteral("Saint"));
         Child<QPushButton>(d, "cmdOK")->click();
     });

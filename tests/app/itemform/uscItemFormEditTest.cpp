@@ -150,7 +150,8 @@ TEST_F(uscItemFormEditTest, DropDownChoicesStoreTheirIdsAndUnits)
     EXPECT_EQ(current->Category(), category);
     EXPECT_EQ(changed, 1);
     // The item scroller shows the Category field of this collection's settings.
-    Db().Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Category', ?, 1)"), {collection});
+    Db().Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Category', ?, 1)"),
+                 {collection});
     ShowItem(itemId);
     EXPECT_FALSE(form->TitleOrGenreChanged());
     user::Choose(El(QStringLiteral("f_ownership")), 1);
@@ -185,7 +186,9 @@ TEST_F(uscItemFormEditTest, ATitleInASpottingGroupDoesNotRefreshTheScrollerButIt
 
 TEST_F(uscItemFormEditTest, ApplyRefusesBadValuesInThePage)
 {
-    Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Tall' WHERE FieldName = 'DimensionsHeight' AND CollectionID = ?"), {collection});
+    Db().Execute(QStringLiteral(
+                     "UPDATE Captions SET Caption = 'Tall' WHERE FieldName = 'DimensionsHeight' AND CollectionID = ?"),
+                 {collection});
     OpenCollection();
     ShowItem(itemId);
     user::Retype(El(QStringLiteral("f_title")), QStringLiteral("Unsaved"));
@@ -193,7 +196,8 @@ TEST_F(uscItemFormEditTest, ApplyRefusesBadValuesInThePage)
     {
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Input Error"),
-                               QStringLiteral("The Tall must be a numeric value. Save has been cancelled."), FormColour());
+                               QStringLiteral("The Tall must be a numeric value. Save has been cancelled."),
+                               FormColour());
         form->Apply();
     }
     El(QStringLiteral("f_dimensionsheight"))->SetValue(QStringLiteral("3"));
@@ -219,7 +223,8 @@ TEST_F(uscItemFormEditTest, ADuplicateInventoryNumberAsksBeforeSaving)
                              QStringLiteral(" is not unique. Continue to save this item?");
     {
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Warning"), question, FormColour(), QStringLiteral("No")).WithButtons({"Yes", "No"});
+        prompts.ExpectColoured(QStringLiteral("Warning"), question, FormColour(), QStringLiteral("No"))
+            .WithButtons({"Yes", "No"});
         form->Apply();
     }
     EXPECT_EQ(Stored(QStringLiteral("InventoryNumber")), QStringLiteral("INV-1"));

@@ -36,15 +36,16 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        saved = {modWindows::LayoutItems, modWindows::SpottingItems, modWindows::SpottedItems, modWindows::Search,
-                 modWindows::ValuationHistory, modWindows::CostSchedule, modWindows::Media, modWindows::Captions,
-                 modWindows::ShowPhotograph};
+        saved = {modWindows::LayoutItems, modWindows::SpottingItems,    modWindows::SpottedItems,
+                 modWindows::Search,      modWindows::ValuationHistory, modWindows::CostSchedule,
+                 modWindows::Media,       modWindows::Captions,         modWindows::ShowPhotograph};
         main = std::make_unique<frmMain>();
         main->resize(1024, 768);
         main->show();
         html::Browser& browser = Child<uscItemForm>(*main, "uscItemForm1")->ItemWB();
         // Heard after the form's own handler: whether it cancelled.
-        QObject::connect(&browser, &html::Browser::BeforeNavigate, [this](html::NavigateRequest& r) { lastCancel = r.cancel; });
+        QObject::connect(&browser, &html::Browser::BeforeNavigate,
+                         [this](html::NavigateRequest& r) { lastCancel = r.cancel; });
     }
     void TearDown() override
     {
@@ -86,7 +87,9 @@ protected:
     // Something typed into the title: the item then has unsaved changes.
     void Change()
     {
-        html::user::Type(Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("f_title")), QStringLiteral("!"));
+        html::user::Type(
+            Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("f_title")),
+            QStringLiteral("!"));
         ASSERT_TRUE(main->CurrentItem()->IsDirty());
     }
     std::shared_ptr<CItem> Current() const { return main->CurrentItem(); }
@@ -208,13 +211,16 @@ TEST_F(uscItemFormLinksTest, TheSearchLinkAsksFirstAndTheCaptionsAndThumbnailLin
     Change();
     {
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard!'?"), QStringLiteral("Cancel"));
+        prompts.ExpectPrefix(QStringLiteral("Warning"),
+                             QStringLiteral("Do you want to save changes to item 'Mallard!'?"),
+                             QStringLiteral("Cancel"));
         Click(QStringLiteral("#sch"));
     }
     EXPECT_EQ(searches, 1) << "Cancel keeps the search closed";
     {
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard!'?"), QStringLiteral("No"));
+        prompts.ExpectPrefix(QStringLiteral("Warning"),
+                             QStringLiteral("Do you want to save changes to item 'Mallard!'?"), QStringLiteral("No"));
         Click(QStringLiteral("#sch"));
     }
     EXPECT_EQ(searches, 2);
@@ -234,9 +240,13 @@ TEST_F(uscItemFormLinksTest, TheSearchLinkAsksFirstAndTheCaptionsAndThumbnailLin
         shown << id;
         return true;
     };
-    auto section = Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("imagessection"));
-    section->SetInnerHtml(QStringLiteral("<a id=fsc%1 href='fullscreen.htm'><img id=image1></a><a id=other href='#pnt'>x</a>").arg(photo));
-    html::user::Focus(Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("other")));
+    auto section =
+        Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("imagessection"));
+    section->SetInnerHtml(
+        QStringLiteral("<a id=fsc%1 href='fullscreen.htm'><img id=image1></a><a id=other href='#pnt'>x</a>")
+            .arg(photo));
+    html::user::Focus(
+        Child<uscItemForm>(*main, "uscItemForm1")->DetailDocument()->ElementById(QStringLiteral("other")));
     Click(QStringLiteral("fullscreen.htm"));
     EXPECT_TRUE(lastCancel);
     EXPECT_EQ(shown, QList<qint32>{static_cast<qint32>(photo)});

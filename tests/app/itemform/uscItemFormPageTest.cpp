@@ -22,7 +22,7 @@ namespace {
 
 QString FileName(const Frame* frame) { return frame ? QFileInfo(frame->Url().toLocalFile()).fileName() : QString(); }
 
-class uscItemFormPageTest : public ItemFormFixture {};
+class uscItemFormPageTest : public ItemFormFixture { };
 
 TEST_F(uscItemFormPageTest, PagesFollowTheScreenClassAndTheCollectionType)
 {
@@ -54,8 +54,9 @@ TEST_F(uscItemFormPageTest, PagesFollowTheScreenClassAndTheCollectionType)
         EXPECT_TRUE(wb.Top().Url().toLocalFile().contains(QStringLiteral("/%1/form/").arg(QLatin1String(c.folder))));
         EXPECT_EQ(FileName(wb.FrameAt(QStringLiteral("0"))), QLatin1String(c.top));
         EXPECT_EQ(FileName(wb.FrameAt(QStringLiteral("1.1"))), QLatin1String(c.detail));
-        EXPECT_EQ(wb.DocumentAt(QString())->ElementById(QStringLiteral("mainframeset"))->Attribute(QStringLiteral("rows")),
-                  QLatin1String(c.rows));
+        EXPECT_EQ(
+            wb.DocumentAt(QString())->ElementById(QStringLiteral("mainframeset"))->Attribute(QStringLiteral("rows")),
+            QLatin1String(c.rows));
         EXPECT_TRUE(form->BlankItemForm());
         const QString summary = El(QStringLiteral("section_summary"))->InnerHtml();
         EXPECT_TRUE(summary.contains(QStringLiteral("width=\"%1\"").arg(c.barWidth))) << summary.toStdString();
@@ -63,16 +64,22 @@ TEST_F(uscItemFormPageTest, PagesFollowTheScreenClassAndTheCollectionType)
         // The colours of the scheme: top page, the other pages, the bars.
         EXPECT_EQ(wb.DocumentAt(QStringLiteral("0"))->Body()->Style(QStringLiteral("background-color")),
                   QStringLiteral("#") + modGeneral::SystemColor(false, 1));
-        EXPECT_EQ(Detail()->Body()->Style(QStringLiteral("background-color")), QStringLiteral("#") + modGeneral::SystemColor(false, 2));
+        EXPECT_EQ(Detail()->Body()->Style(QStringLiteral("background-color")),
+                  QStringLiteral("#") + modGeneral::SystemColor(false, 2));
         EXPECT_TRUE(summary.contains(QStringLiteral("#") + modGeneral::SystemColor(false, 4)));
     }
 }
 
 TEST_F(uscItemFormPageTest, LabelsCarryTheCollectionsCaptions)
 {
-    Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Engine <name>' WHERE FieldName = 'Title' AND CollectionID = ?"), {collection});
-    Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Owner' WHERE FieldName = 'Category' AND CollectionID = ?"), {collection});
-    Db().Execute(QStringLiteral("DELETE FROM Captions WHERE FieldName = 'OriginalDateApprox' AND CollectionID = ?"), {collection});
+    Db().Execute(
+        QStringLiteral("UPDATE Captions SET Caption = 'Engine <name>' WHERE FieldName = 'Title' AND CollectionID = ?"),
+        {collection});
+    Db().Execute(
+        QStringLiteral("UPDATE Captions SET Caption = 'Owner' WHERE FieldName = 'Category' AND CollectionID = ?"),
+        {collection});
+    Db().Execute(QStringLiteral("DELETE FROM Captions WHERE FieldName = 'OriginalDateApprox' AND CollectionID = ?"),
+                 {collection});
     OpenCollection();
     EXPECT_EQ(El(QStringLiteral("l_title"))->InnerText(), QStringLiteral("Engine <name>:"));
     EXPECT_EQ(El(QStringLiteral("l_category"))->InnerText(), QStringLiteral("Owner:"));
@@ -113,8 +120,11 @@ TEST_F(uscItemFormPageTest, EveryFieldOfAFilledItemIsShown)
         i.SetDimensionsDetails(QStringLiteral("Without tender"));
         i.SetArchived(true);
     });
-    Db().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, Amount, AmountUpper, IsRange, ValuationPresent, ValuationDate) "
-                                "VALUES (?, 100, 150, -1, -1, '20240101')"), {id});
+    Db().Execute(
+        QStringLiteral(
+            "INSERT INTO ValuationHistory (PennetID, Amount, AmountUpper, IsRange, ValuationPresent, ValuationDate) "
+            "VALUES (?, 100, 150, -1, -1, '20240101')"),
+        {id});
     OpenCollection();
     ShowItem(id);
 
@@ -170,7 +180,8 @@ TEST_F(uscItemFormPageTest, TheInformationPanelFollowsTheCollectionType)
     ShowItem(id);
     EXPECT_EQ(El(QStringLiteral("i_valuationcaption"))->InnerText(), QStringLiteral("Items:"));
     EXPECT_EQ(El(QStringLiteral("i_valuations"))->InnerText(), QStringLiteral("2"));
-    EXPECT_EQ(El(QStringLiteral("f_originaldateannual"))->Style(QStringLiteral("visibility")), QStringLiteral("hidden"));
+    EXPECT_EQ(El(QStringLiteral("f_originaldateannual"))->Style(QStringLiteral("visibility")),
+              QStringLiteral("hidden"));
 
     // A spotting group: the title row shows the occasion's date.
     Session::Current().CurrentCollectionType = 2;
@@ -284,9 +295,10 @@ TEST_F(uscItemFormPageTest, ThumbnailsAreFittedAndUnreadablePicturesLeftOut)
     const qint32 smallId = addPhoto(QStringLiteral("C <small>"), small);
     OpenCollection();
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-                           modGeneral::FormColour());
+    prompts.ExpectColoured(
+        QStringLiteral("Warning"),
+        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+        modGeneral::FormColour());
     ShowItem(id);
     EXPECT_TRUE(prompts.AllShown());
 

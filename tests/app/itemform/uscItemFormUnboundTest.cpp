@@ -92,8 +92,8 @@ TEST_F(uscItemFormUnboundTest, ClickingEveryInputWithNoItemBoundDoesNothing)
 // date give the same stored date, or are refused by both.
 TEST_F(uscItemFormUnboundTest, DateReaderTextsAgreeInTheItemFormAndTheNewItemDialog)
 {
-    const char* texts[] = {"1/1/05", "12/31/30", "01.01.05", "31.12.99", "12/05/1998", "1998-05-12",
-                           "2/30/05", "13/13/13", "1/1/5", "soon"};
+    const char* texts[] = {"1/1/05",     "12/31/30", "01.01.05", "31.12.99", "12/05/1998",
+                           "1998-05-12", "2/30/05",  "13/13/13", "1/1/5",    "soon"};
     const qint32 id = NewItem();
     OpenCollection();
     ShowItem(id);
@@ -117,7 +117,8 @@ TEST_F(uscItemFormUnboundTest, DateReaderTextsAgreeInTheItemFormAndTheNewItemDia
             dialog.SetInventoryFunction(2);
             ScriptedPrompter prompts;
             if (!expected.isValid())
-                prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Please enter a valid date for the new item"));
+                prompts.ExpectPrefix(QStringLiteral("Warning"),
+                                     QStringLiteral("Please enter a valid date for the new item"));
             ScriptedModalRunner windows;
             windows.Expect(QStringLiteral("frmNewItem"), [&](QDialog& d) {
                 auto& newItem = static_cast<frmNewItem&>(d);

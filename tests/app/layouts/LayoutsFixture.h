@@ -8,8 +8,8 @@
 #include "data/CItem.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 
 #include <QComboBox>
 #include <QHeaderView>

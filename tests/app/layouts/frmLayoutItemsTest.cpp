@@ -63,7 +63,9 @@ TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCapti
     const qint64 lner = Lookup(QStringLiteral("Category"), QStringLiteral("LNER"), steam);
     Lookup(QStringLiteral("Category"), QStringLiteral("Elsewhere"), diesel);
     const qint64 mallard = AddItem(steam, QStringLiteral("Mallard"),
-                                   {{"Category", lner}, {"OriginalDate", QStringLiteral("19380303")}, {"GeneralNotes", QStringLiteral("  record  ")}});
+                                   {{"Category", lner},
+                                    {"OriginalDate", QStringLiteral("19380303")},
+                                    {"GeneralNotes", QStringLiteral("  record  ")}});
     const qint64 pacific = AddItem(steam, QStringLiteral("A4 Pacific"), {{"Category", 999}});
     const qint64 deltic = AddItem(diesel, QStringLiteral("Deltic"));
     Open();
@@ -89,7 +91,8 @@ TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCapti
     EXPECT_EQ(headings[0], QStringLiteral("Locomotive"));
     EXPECT_EQ(headings[10], QString()) << "a field without a caption";
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"A4 Pacific", "Mallard"}));
-    EXPECT_EQ(Keys(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{QStringLiteral("C%1").arg(pacific), QStringLiteral("C%1").arg(mallard)}));
+    EXPECT_EQ(Keys(Child<QTreeWidget>(*dialog, "lstNotAdded")),
+              (QStringList{QStringLiteral("C%1").arg(pacific), QStringLiteral("C%1").arg(mallard)}));
     const QStringList mallardRow = Row(Child<QTreeWidget>(*dialog, "lstNotAdded"), 1);
     EXPECT_EQ(mallardRow[1], QStringLiteral("record"));
     EXPECT_EQ(mallardRow[3], modGeneral::FormatStoredDate(QStringLiteral("19380303")));
@@ -144,7 +147,9 @@ TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
 {
     Open();
     EXPECT_TRUE(Names(Child<QComboBox>(*dialog, "cmbCollections")).isEmpty());
-    for (QPushButton* b : {Child<QPushButton>(*dialog, "cmdAddItem"), Child<QPushButton>(*dialog, "cmdAdd"), Child<QPushButton>(*dialog, "cmdAddAll"), Child<QPushButton>(*dialog, "cmdRemove"), Child<QPushButton>(*dialog, "cmdRemoveAll")})
+    for (QPushButton* b : {Child<QPushButton>(*dialog, "cmdAddItem"), Child<QPushButton>(*dialog, "cmdAdd"),
+                           Child<QPushButton>(*dialog, "cmdAddAll"), Child<QPushButton>(*dialog, "cmdRemove"),
+                           Child<QPushButton>(*dialog, "cmdRemoveAll")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(Child<QToolButton>(*dialog, "cmdNewInventory")->isEnabled());
     EXPECT_EQ(Child<QToolButton>(*dialog, "cmdNewInventory")->toolTip(), QStringLiteral("Add New Inventory"));
@@ -162,7 +167,9 @@ TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
     Child<QToolButton>(*dialog, "cmdNewInventory")->click();
     EXPECT_EQ(runner.Shown(), 2);
     EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), QStringList{"Tank engines"});
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Collections WHERE CollectionName = 'Tank engines' AND CollectionType = 4")), 1);
+    EXPECT_EQ(Count(QStringLiteral(
+                  "SELECT Count(*) FROM Collections WHERE CollectionName = 'Tank engines' AND CollectionType = 4")),
+              1);
     EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdAddItem")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
 
@@ -187,7 +194,9 @@ TEST_F(frmLayoutItemsTest, AnItemAddedToTheInventoryIsListedInTitleOrder)
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Mallard"});
     Child<QPushButton>(*dialog, "cmdAddItem")->click();
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"City of Truro", "Mallard"}));
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ? AND Title = 'City of Truro'"), {steam}), 1);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ? AND Title = 'City of Truro'"), {steam}),
+        1);
 }
 
 TEST_F(frmLayoutItemsTest, FailuresGoToTheErrorWindow)
@@ -209,11 +218,13 @@ TEST_F(frmLayoutItemsTest, FailuresGoToTheErrorWindow)
     Db().Execute(QStringLiteral("DELETE FROM Collections WHERE ID = ?"), {second});
 
     // A placement the database refuses is reported; the lists show what is stored.
-    const qint64 steam = Db().Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'")).toLongLong();
+    const qint64 steam =
+        Db().Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'")).toLongLong();
     AddItem(steam, QStringLiteral("Mallard"));
     Open();
     Child<QComboBox>(*dialog, "cmbCollections")->setCurrentIndex(0);
-    Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LayoutItems BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Db().Execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LayoutItems BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Mallard"));
     {
         ScriptedModalRunner runner;

@@ -86,7 +86,7 @@ TEST_F(frmSpotTest, SaveIsOnExactlyForTimesOfTheDayAndMidnightAtTheEnd)
         const char* reads;
         bool valid;
     } cases[] = {
-        {"0930", "09:30", true}, {"2359", "23:59", true}, {"2400", "24:00", true}, {"2430", "24:30", false},
+        {"0930", "09:30", true},  {"2359", "23:59", true},  {"2400", "24:00", true},  {"2430", "24:30", false},
         {"2401", "24:01", false}, {"2500", "25:00", false}, {"1260", "12:60", false}, {"7", "70:00", false},
     };
     for (const auto& c : cases) {

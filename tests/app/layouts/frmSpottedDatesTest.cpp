@@ -51,7 +51,8 @@ TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdde
     const qint64 club = AddCollection(QStringLiteral("Club outings"), 2);
     const qint64 away = AddCollection(QStringLiteral("Away days"), 2);
     const qint64 york = Lookup(QStringLiteral("Location"), QStringLiteral("  York  "), club);
-    const qint64 march = AddItem(club, QStringLiteral(" "), {{"OriginalDate", QStringLiteral("20260301")}, {"Location", york}});
+    const qint64 march =
+        AddItem(club, QStringLiteral(" "), {{"OriginalDate", QStringLiteral("20260301")}, {"Location", york}});
     AddItem(club, QStringLiteral("Undated"), {{"OriginalDate", QStringLiteral(" ")}});
     AddItem(club, QStringLiteral(" "), {{"OriginalDate", QStringLiteral("20260215")}});
     const qint64 april = AddItem(away, QStringLiteral("Carlisle"), {{"OriginalDate", QStringLiteral("20260401")}});
@@ -68,11 +69,14 @@ TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdde
     EXPECT_EQ(dialog->ChosenCollection(), club);
     // By date, the undated occasion first; the columns start with the date,
     // the location and the title.
-    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{QString(), Date("20260215"), Date("20260301")}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")),
+              (QStringList{QString(), Date("20260215"), Date("20260301")}));
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded"), 2), (QStringList{"Undated", QString(), QString()}));
     EXPECT_EQ(Row(Child<QTreeWidget>(*dialog, "lstNotAdded"), 2)[1], QStringLiteral("York"));
-    EXPECT_EQ(Headings(Child<QTreeWidget>(*dialog, "lstNotAdded")).mid(0, 3), (QStringList{"Date made", "Location", "Model"}));
-    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), QStringList{Date("20260401") + QStringLiteral(" - 16:20")});
+    EXPECT_EQ(Headings(Child<QTreeWidget>(*dialog, "lstNotAdded")).mid(0, 3),
+              (QStringList{"Date made", "Location", "Model"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")),
+              QStringList{Date("20260401") + QStringLiteral(" - 16:20")});
 
     // Two spots at one occasion: two rows with that date, by time.
     {
@@ -87,15 +91,19 @@ TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdde
                 Child<QPushButton>(spot, "cmdApply")->click();
             });
         for (int i = 0; i < 2; ++i) {
-            Child<QTreeWidget>(*dialog, "lstNotAdded")->setCurrentItem(Child<QTreeWidget>(*dialog, "lstNotAdded")->topLevelItem(2));
+            Child<QTreeWidget>(*dialog, "lstNotAdded")
+                ->setCurrentItem(Child<QTreeWidget>(*dialog, "lstNotAdded")->topLevelItem(2));
             Child<QPushButton>(*dialog, "cmdAdd")->click();
         }
         EXPECT_EQ(runner.Shown(), 2);
     }
-    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{Date("20260301") + QStringLiteral(" - 08:15"), Date("20260301") + QStringLiteral(" - 11:30"),
-                                                     Date("20260401") + QStringLiteral(" - 16:20")}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")),
+              (QStringList{Date("20260301") + QStringLiteral(" - 08:15"), Date("20260301") + QStringLiteral(" - 11:30"),
+                           Date("20260401") + QStringLiteral(" - 16:20")}));
     EXPECT_EQ(Row(Child<QTreeWidget>(*dialog, "lstAdded"), 0)[1], QStringLiteral("York"));
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"), {march, tornado}), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"),
+                    {march, tornado}),
+              2);
 
     // Remove: the occasion stays on the left.
     Child<QTreeWidget>(*dialog, "lstAdded")->setCurrentItem(Child<QTreeWidget>(*dialog, "lstAdded")->topLevelItem(0));

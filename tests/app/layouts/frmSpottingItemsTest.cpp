@@ -93,7 +93,8 @@ TEST_F(frmSpottingItemsTest, SpotsAreRecordedEditedAndRemovedAtTheOccasion)
     {
         ScriptedModalRunner runner;
         QString shownItem;
-        runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("1405"), QStringLiteral("northbound"), &shownItem));
+        runner.Expect(QStringLiteral("frmSpot"),
+                      SaveSpot(QStringLiteral("1405"), QStringLiteral("northbound"), &shownItem));
         runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0930"), QString()));
         runner.Expect(QStringLiteral("frmSpot"), SaveSpot(QStringLiteral("0930"), QString()));
         Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Tornado"));
@@ -105,10 +106,15 @@ TEST_F(frmSpottingItemsTest, SpotsAreRecordedEditedAndRemovedAtTheOccasion)
         Child<QPushButton>(*dialog, "cmdAdd")->click();
         EXPECT_EQ(runner.Shown(), 3);
     }
-    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado", "14:05 - Tornado"}));
-    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"Flying Scotsman", "Tornado"})) << "spotted items stay on the left";
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"), {occasion, tornado}), 2);
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Notes FROM SpottingItems WHERE SpotTime = '14:05'")).toString(), QStringLiteral("northbound"));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")),
+              (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado", "14:05 - Tornado"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"Flying Scotsman", "Tornado"}))
+        << "spotted items stay on the left";
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM SpottingItems WHERE SpottingID = ? AND ItemID = ?"),
+                    {occasion, tornado}),
+              2);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Notes FROM SpottingItems WHERE SpotTime = '14:05'")).toString(),
+              QStringLiteral("northbound"));
 
     // A cancelled spot dialog changes nothing.
     {
@@ -133,7 +139,8 @@ TEST_F(frmSpottingItemsTest, SpotsAreRecordedEditedAndRemovedAtTheOccasion)
     // Remove asks nothing and keeps the item on the left.
     Select(Child<QTreeWidget>(*dialog, "lstAdded"), QStringLiteral("07:00 - Tornado"));
     Child<QPushButton>(*dialog, "cmdRemove")->click();
-    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado"}));
+    EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")),
+              (QStringList{"08:00 - Tram 1", "09:30 - Flying Scotsman", "09:30 - Tornado"}));
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), (QStringList{"Flying Scotsman", "Tornado"}));
 
     // Another inventory: its headings and rows; the spots stay.
@@ -150,10 +157,12 @@ TEST_F(frmSpottingItemsTest, AVanishedSpotIsReportedAndTheListsRefilled)
     const qint64 first = Spot(occasion, tornado, QStringLiteral("10:00"));
     const qint64 second = Spot(occasion, tornado, QStringLiteral("11:00"));
     Open();
-    for (const auto& step : {std::make_pair(first, QStringLiteral("cmdRemove_Click")), std::make_pair(second, QStringLiteral("cmdEdit_Click"))}) {
+    for (const auto& step : {std::make_pair(first, QStringLiteral("cmdRemove_Click")),
+                             std::make_pair(second, QStringLiteral("cmdEdit_Click"))}) {
         const qint64 spot = step.first;
         const QString procedure = step.second;
-        Select(Child<QTreeWidget>(*dialog, "lstAdded"), spot == first ? QStringLiteral("10:00 - Tornado") : QStringLiteral("11:00 - Tornado"));
+        Select(Child<QTreeWidget>(*dialog, "lstAdded"),
+               spot == first ? QStringLiteral("10:00 - Tornado") : QStringLiteral("11:00 - Tornado"));
         Db().Execute(QStringLiteral("DELETE FROM SpottingItems WHERE ID = ?"), {spot});
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmError"), [procedure](QDialog& d) {
@@ -161,7 +170,9 @@ TEST_F(frmSpottingItemsTest, AVanishedSpotIsReportedAndTheListsRefilled)
             EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), procedure);
             d.hide();
         });
-        (procedure == QLatin1String("cmdRemove_Click") ? Child<QPushButton>(*dialog, "cmdRemove") : Child<QPushButton>(*dialog, "cmdEdit"))->click();
+        (procedure == QLatin1String("cmdRemove_Click") ? Child<QPushButton>(*dialog, "cmdRemove")
+                                                       : Child<QPushButton>(*dialog, "cmdEdit"))
+            ->click();
         EXPECT_EQ(runner.Shown(), 1);
     }
     EXPECT_TRUE(Column(Child<QTreeWidget>(*dialog, "lstAdded")).isEmpty());
@@ -198,9 +209,10 @@ TEST_F(frmSpottingItemsTest, WithoutAnInventoryANewOneAndItsItemsComeFromTheirDi
     Child<QPushButton>(*dialog, "cmdAddItem")->click();
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{"Tornado"});
     EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdAdd")->isEnabled());
-    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM Items INNER JOIN Collections ON Collections.ID = Items.CollectionID "
-                                   "WHERE Title = 'Tornado' AND CollectionType = 3")),
-              1);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT Count(*) FROM Items INNER JOIN Collections ON Collections.ID = Items.CollectionID "
+                             "WHERE Title = 'Tornado' AND CollectionType = 3")),
+        1);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include "data/CItem.h"
 #include "platform/sys/Launcher.h"
+#include "shell/Session.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
-#include "shell/Session.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -99,8 +99,9 @@ protected:
     QStringList StoredPhotographs()
     {
         QStringList rows;
-        auto rs = Db().Query(QStringLiteral("SELECT Trim(Title), DefaultPhoto FROM Photographs WHERE PennetID = ? ORDER BY Title"),
-                             {itemId});
+        auto rs = Db().Query(
+            QStringLiteral("SELECT Trim(Title), DefaultPhoto FROM Photographs WHERE PennetID = ? ORDER BY Title"),
+            {itemId});
         for (; !rs.Eof(); rs.MoveNext())
             rows << rs.Field(0).toString() + (rs.Field(1).toInt() != 0 ? QStringLiteral(":default") : QString());
         return rows;

@@ -18,7 +18,7 @@ using testsupport::ScriptedModalRunner;
 
 namespace {
 
-class PhotographCardTest : public testsupport::MediaFixture {};
+class PhotographCardTest : public testsupport::MediaFixture { };
 
 TEST_F(PhotographCardTest, ANewCardShowsNoneTwiceTheTickAndNoPicture)
 {

@@ -92,8 +92,9 @@ TEST_F(frmAddMediaTest, ThePhotographDialogRefusesANonPictureAndALongPathAndIgno
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"), Colour())
             .WithButtons({QStringLiteral("OK")});
-        prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
-                               Colour())
+        prompts
+            .ExpectColoured(QStringLiteral("Path Error"),
+                            QStringLiteral("File name path cannot be greater than 255 characters."), Colour())
             .WithButtons({QStringLiteral("OK")});
         for (int i = 0; i < 5; ++i) {
             Child<QPushButton>(d, "cmdBrowse")->click();
@@ -122,16 +123,19 @@ TEST_F(frmAddMediaTest, ThePreviewShrinksByHeightThenWidthAndNeverEnlarges)
     };
     frmAddPhoto dialog(static_cast<qint32>(itemId));
     for (const Case& c : cases) {
-        dialog.DisplaySelectedPhotograph(Picture(QStringLiteral("p%1x%2.bmp").arg(c.width).arg(c.height), c.width, c.height));
+        dialog.DisplaySelectedPhotograph(
+            Picture(QStringLiteral("p%1x%2.bmp").arg(c.width).arg(c.height), c.width, c.height));
         EXPECT_EQ(dialog.PreviewTwips(), QRectF(QPointF(0, 0), c.shown)) << c.width << "x" << c.height;
-        EXPECT_EQ(Child<QFrame>(dialog, "shpFrame")->geometry(), QRect(Child<QFrame>(dialog, "pctImage")->x() - 1, Child<QFrame>(dialog, "pctImage")->y() - 1,
-                                                     qRound(c.shown.width() / 15) + 2, qRound(c.shown.height() / 15) + 2));
+        EXPECT_EQ(Child<QFrame>(dialog, "shpFrame")->geometry(),
+                  QRect(Child<QFrame>(dialog, "pctImage")->x() - 1, Child<QFrame>(dialog, "pctImage")->y() - 1,
+                        qRound(c.shown.width() / 15) + 2, qRound(c.shown.height() / 15) + 2));
     }
     // A picture that cannot be loaded keeps what the preview showed.
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-                           Colour());
+    prompts.ExpectColoured(
+        QStringLiteral("Warning"),
+        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+        Colour());
     dialog.DisplaySelectedPhotograph(folder.File(QStringLiteral("gone.bmp")));
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(dialog.PreviewTwips(), QRectF(0, 0, 1500, 1200));
@@ -154,8 +158,8 @@ TEST_F(frmAddMediaTest, ADuplicateTitleOfTheSameKindAndItemIsRefusedWhateverItsC
     };
     const Case cases[] = {
         {"photograph", QStringLiteral("  cAB "), true},
-        {"photograph", QStringLiteral("Tender"), false},     // another item's
-        {"photograph", QStringLiteral("Whistle"), false},    // a clip's
+        {"photograph", QStringLiteral("Tender"), false},  // another item's
+        {"photograph", QStringLiteral("Whistle"), false},  // a clip's
         {"clip", QStringLiteral("WHISTLE"), true},
         {"clip", QStringLiteral("Cab"), false},
         {"document", QStringLiteral(" manual"), true},
@@ -173,7 +177,8 @@ TEST_F(frmAddMediaTest, ADuplicateTitleOfTheSameKindAndItemIsRefusedWhateverItsC
         ScriptedPrompter prompts;
         if (c.refused)
             prompts.ExpectColoured(QStringLiteral("Information"),
-                                   QStringLiteral("The title for this %1 already exists for this item.").arg(kind), Colour());
+                                   QStringLiteral("The title for this %1 already exists for this item.").arg(kind),
+                                   Colour());
         Show<frmAddMedia>(*dialog, [&](frmAddMedia& d) {
             d.SetName(c.name);
             ScriptedChooser chooser;
@@ -199,8 +204,8 @@ TEST_F(frmAddMediaTest, ClipAndDocumentDialogsTakeAnyExistingFileButNotALongPath
         chooser.ExpectFile(TextFile(QStringLiteral("notes.weird")));
         chooser.ExpectFile(LongPicturePath(256));
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
-                               Colour());
+        prompts.ExpectColoured(QStringLiteral("Path Error"),
+                               QStringLiteral("File name path cannot be greater than 255 characters."), Colour());
         Child<QPushButton>(d, "cmdBrowse")->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Document"));
         EXPECT_EQ(chooser.FileChoices().value(0).initialPath, QStringLiteral("*.*"));

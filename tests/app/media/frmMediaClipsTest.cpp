@@ -96,8 +96,9 @@ TEST_F(frmMediaClipsTest, AClipIsAddedSelectedAndItsTypeFollowsThePathWhateverIt
     }
     // "Horn.WAV" is a sound clip by the record's rule.
     EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstClips")), (QStringList{QStringLiteral("Horn|(none)|Audio|") + horn,
-                                             QStringLiteral("Departure|(none)|Video|") + film}));
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Type FROM Clips WHERE Trim(Title) = 'Horn'")).toString(), QStringLiteral("A"));
+                                                                    QStringLiteral("Departure|(none)|Video|") + film}));
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Type FROM Clips WHERE Trim(Title) = 'Horn'")).toString(),
+              QStringLiteral("A"));
     EXPECT_TRUE(Child<QPushButton>(w, "cmdClipRemove")->isEnabled());
     EXPECT_TRUE(Child<QPlainTextEdit>(w, "txtClipDesc")->isEnabled());
 }
@@ -149,9 +150,10 @@ TEST_F(frmMediaClipsTest, ACancelledBrowseKeepsTheStoredPathAndAnUnknownTypeIsRe
         ScriptedChooser chooser;
         chooser.ExpectFile(LongPicturePath(256));
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Information"), QStringLiteral("The file type you have selected is not recognised"));
-        prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
-                               Colour());
+        prompts.ExpectPrefix(QStringLiteral("Information"),
+                             QStringLiteral("The file type you have selected is not recognised"));
+        prompts.ExpectColoured(QStringLiteral("Path Error"),
+                               QStringLiteral("File name path cannot be greater than 255 characters."), Colour());
         Child<QPushButton>(w, "cmdBrowseClip")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
@@ -166,7 +168,8 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
     AddRow(QStringLiteral("Clips"), QStringLiteral("Horn"), horn, QStringLiteral("A"));
     AddRow(QStringLiteral("Documents"), QStringLiteral("Manual"), manual, QStringLiteral("Handbook"));
     AddRow(QStringLiteral("Documents"), QStringLiteral("Odd"), odd, QStringLiteral("Notes"));
-    AddRow(QStringLiteral("Documents"), QStringLiteral("Gone"), folder.File(QStringLiteral("gone.pdf")), QStringLiteral("Lost"));
+    AddRow(QStringLiteral("Documents"), QStringLiteral("Gone"), folder.File(QStringLiteral("gone.pdf")),
+           QStringLiteral("Lost"));
     AssociatingLauncher launcher;
     launcher.programs.insert(QStringLiteral(".wav"), QStringLiteral("player.desktop"));
     launcher.programs.insert(QStringLiteral(".pdf"), QStringLiteral("reader.desktop"));
@@ -178,7 +181,8 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
     const auto choose = [&](const QString& title) {
         for (int i = 0; i < Child<QTreeWidget>(w, "lstDocuments")->topLevelItemCount(); ++i)
             if (Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i)->text(0) == title)
-                Child<QTreeWidget>(w, "lstDocuments")->setCurrentItem(Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i));
+                Child<QTreeWidget>(w, "lstDocuments")
+                    ->setCurrentItem(Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i));
     };
     choose(QStringLiteral("Manual"));
     Child<QPushButton>(w, "cmdDocLaunch")->click();
@@ -200,10 +204,11 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
 
     // The desktop fails to start the program.
     launcher.openResult = false;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           QStringLiteral("Error loading document.\r\n\r\nCheck the file name, path and the document has an "
-                                          "associated application installed on your machine."),
-                           Colour());
+    prompts.ExpectColoured(
+        QStringLiteral("Warning"),
+        QStringLiteral("Error loading document.\r\n\r\nCheck the file name, path and the document has an "
+                       "associated application installed on your machine."),
+        Colour());
     choose(QStringLiteral("Manual"));
     Child<QPushButton>(w, "cmdDocLaunch")->click();
     EXPECT_TRUE(prompts.AllShown());
@@ -226,7 +231,8 @@ TEST_F(frmMediaClipsTest, DocumentsAreAddedAppliedAndRemovedUntilTheTabIsEmpty)
         });
         Child<QPushButton>(w, "cmdDocNew")->click();
     }
-    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstDocuments")), QStringList{QStringLiteral("Track plan|(none)|(none)|") + plan});
+    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstDocuments")),
+              QStringList{QStringLiteral("Track plan|(none)|(none)|") + plan});
     ASSERT_NE(w.CurrentDocument(), nullptr);
     EXPECT_EQ(Child<QLineEdit>(w, "txtDocType")->text(), QStringLiteral("(none)"));
 
@@ -237,7 +243,8 @@ TEST_F(frmMediaClipsTest, DocumentsAreAddedAppliedAndRemovedUntilTheTabIsEmpty)
     Child<QPushButton>(w, "cmdDocApply")->click();
     EXPECT_FALSE(Child<QPushButton>(w, "cmdDocApply")->isEnabled());
     EXPECT_EQ(Child<QTreeWidget>(w, "lstDocuments")->currentItem()->text(0), QStringLiteral("Track plan"));
-    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstDocuments")), QStringList{QStringLiteral("Track plan|Baseboard one|Layout drawing|") + plan});
+    EXPECT_EQ(Rows(Child<QTreeWidget>(w, "lstDocuments")),
+              QStringList{QStringLiteral("Track plan|Baseboard one|Layout drawing|") + plan});
 
     // A cancelled Browse keeps the path, so a later Apply does not wipe it.
     {
@@ -251,8 +258,9 @@ TEST_F(frmMediaClipsTest, DocumentsAreAddedAppliedAndRemovedUntilTheTabIsEmpty)
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Trim(Path) FROM Documents")).toString(), plan);
 
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this document?"),
-                           Colour(), QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Confirmation"),
+                           QStringLiteral("Are you sure you wish to remove this document?"), Colour(),
+                           QStringLiteral("Yes"));
     Child<QPushButton>(w, "cmdDocRemove")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documents")).toInt(), 0);

@@ -111,7 +111,9 @@ TEST_F(frmMediaTest, TheFirstPhotographAddedBecomesTheDefaultAndMarksTheMediaCha
     EXPECT_EQ(StoredPhotographs(), QStringList{QStringLiteral("Side view:default")});
     EXPECT_TRUE(Session::Current().MediaChangedMark);
     EXPECT_EQ(Listed(), QStringList{QStringLiteral("Side view:default")});
-    EXPECT_EQ(Stored(QStringLiteral("SELECT Trim(PhotoDescription) || '|' || Trim(Notes) FROM Photographs WHERE PennetID = ?")).toString(),
+    EXPECT_EQ(Stored(QStringLiteral(
+                         "SELECT Trim(PhotoDescription) || '|' || Trim(Notes) FROM Photographs WHERE PennetID = ?"))
+                  .toString(),
               QStringLiteral("(none)|(none)"));
     EXPECT_TRUE(Child<QPushButton>(w, "cmdPhotoRemove")->isEnabled());
     EXPECT_TRUE(Child<QPlainTextEdit>(w, "txtDescription")->isEnabled());
@@ -133,14 +135,16 @@ TEST_F(frmMediaTest, TickingMakesTheOnlyDefaultAndATickCannotBeTakenAway)
 
     Tick(QStringLiteral("C"), true);
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
-    EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
+    EXPECT_EQ(StoredPhotographs(),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
     EXPECT_TRUE(Session::Current().MediaChangedMark);
 
     // Unticking the default with several rows is refused: list and database agree.
     Session::Current().MediaChangedMark = false;
     Tick(QStringLiteral("C"), false);
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
-    EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
+    EXPECT_EQ(StoredPhotographs(),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C:default")}));
     EXPECT_FALSE(Session::Current().MediaChangedMark);
 
     // The current photograph follows its row's tick, so its next Apply keeps the database right.
@@ -148,7 +152,8 @@ TEST_F(frmMediaTest, TickingMakesTheOnlyDefaultAndATickCannotBeTakenAway)
     Tick(QStringLiteral("B"), true);
     Child<QPlainTextEdit>(*window, "txtDescription")->setPlainText(QStringLiteral("Front"));
     Child<QPushButton>(*window, "cmdPhotoApply")->click();
-    EXPECT_EQ(StoredPhotographs(), (QStringList{QStringLiteral("A"), QStringLiteral("B:default"), QStringLiteral("C")}));
+    EXPECT_EQ(StoredPhotographs(),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B:default"), QStringLiteral("C")}));
 }
 
 TEST_F(frmMediaTest, ASinglePhotographKeepsItsTickWithoutTheMark)
@@ -180,14 +185,17 @@ TEST_F(frmMediaTest, RemovingTheDefaultHandsItToTheFirstRemainingPhotographByTit
         Session::Current().MediaChangedMark = false;
         Choose(QLatin1String(c.removed));
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"),
-                               Colour(), QStringLiteral("Yes"))
+        prompts
+            .ExpectColoured(QStringLiteral("Confirmation"),
+                            QStringLiteral("Are you sure you wish to remove this photograph?"), Colour(),
+                            QStringLiteral("Yes"))
             .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
         Child<QPushButton>(*window, "cmdPhotoRemove")->click();
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_EQ(StoredPhotographs(), c.after) << c.removed;
         EXPECT_EQ(Listed(), c.after) << c.removed;
-        EXPECT_EQ(Session::Current().MediaChangedMark, QLatin1String(c.defaultTitle) == QLatin1String(c.removed)) << c.removed;
+        EXPECT_EQ(Session::Current().MediaChangedMark, QLatin1String(c.defaultTitle) == QLatin1String(c.removed))
+            << c.removed;
         // The picture file stays.
         EXPECT_TRUE(QFileInfo::exists(folder.File(QLatin1String(c.removed) + QStringLiteral(".bmp"))));
     }
@@ -198,10 +206,12 @@ TEST_F(frmMediaTest, NoToRemovingTheDefaultRemovesNothingButMarksAndTheLastRemov
     AddPhotograph(itemId, QStringLiteral("Only"), Picture(QStringLiteral("only.bmp"), 10, 10), true);
     Open();
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"),
-                           Colour(), QStringLiteral("No"));
-    prompts.ExpectColoured(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this photograph?"),
-                           Colour(), QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Confirmation"),
+                           QStringLiteral("Are you sure you wish to remove this photograph?"), Colour(),
+                           QStringLiteral("No"));
+    prompts.ExpectColoured(QStringLiteral("Confirmation"),
+                           QStringLiteral("Are you sure you wish to remove this photograph?"), Colour(),
+                           QStringLiteral("Yes"));
     Child<QPushButton>(*window, "cmdPhotoRemove")->click();
     EXPECT_EQ(StoredPhotographs(), QStringList{QStringLiteral("Only:default")});
     EXPECT_TRUE(Session::Current().MediaChangedMark);
@@ -278,8 +288,8 @@ TEST_F(frmMediaTest, BrowsingTakesOnlyAPictureWhosePathFitsAndApplyStoresIt)
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"), Colour())
             .WithButtons({QStringLiteral("OK")});
-        prompts.ExpectColoured(QStringLiteral("Path Error"), QStringLiteral("File name path cannot be greater than 255 characters."),
-                               Colour());
+        prompts.ExpectColoured(QStringLiteral("Path Error"),
+                               QStringLiteral("File name path cannot be greater than 255 characters."), Colour());
         Child<QPushButton>(*window, "cmdBrowsePhoto")->click();
         EXPECT_FALSE(Child<QPushButton>(*window, "cmdPhotoApply")->isEnabled());
         Child<QPushButton>(*window, "cmdBrowsePhoto")->click();
@@ -320,9 +330,11 @@ TEST_F(frmMediaTest, AnEditNotAppliedIsDroppedAndApplyUpdatesTheDescriptionColum
     Child<QPlainTextEdit>(*window, "txtDescription")->setPlainText(QStringLiteral("Smokebox door"));
     Child<QPushButton>(*window, "cmdPhotoApply")->click();
     EXPECT_EQ(Row(QStringLiteral("B"))->text(2), QStringLiteral("Smokebox door"));
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Trim(PhotoDescription) FROM Photographs WHERE Trim(Title) = 'B'")).toString(),
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Trim(PhotoDescription) FROM Photographs WHERE Trim(Title) = 'B'"))
+                  .toString(),
               QStringLiteral("Smokebox door"));
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Photographs WHERE PhotoDescription LIKE 'Lost%'")).toInt(), 0);
+    EXPECT_EQ(
+        Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Photographs WHERE PhotoDescription LIKE 'Lost%'")).toInt(), 0);
 }
 
 TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
@@ -347,9 +359,10 @@ TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
 
     Choose(QStringLiteral("B"));
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-                           Colour());
+    prompts.ExpectColoured(
+        QStringLiteral("Warning"),
+        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+        Colour());
     ScriptedModalRunner none;  // the viewer is not shown
     Child<QPushButton>(*window, "cmdDisplay")->click();
     EXPECT_TRUE(prompts.AllShown());

@@ -2,8 +2,8 @@
 // zooming both ways, and pictures that cannot be shown.
 #include "MediaFixture.h"
 
-#include "data/CPhotograph.h"
 #include "common/uscTitleBar.h"
+#include "data/CPhotograph.h"
 #include "media/frmShowPennet.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
@@ -151,7 +151,9 @@ TEST_F(frmShowPennetTest, AMissingOrUnreadablePictureWarnsAndTheShellShowsNoView
     AddPhotograph(itemId, QStringLiteral("Text"), TextFile(QStringLiteral("text.jpg")), false);
     AddPhotograph(itemId, QStringLiteral("Real"), Picture(QStringLiteral("real.bmp"), 64, 48), false);
     const auto id = [&](const char* title) {
-        return Db().Scalar(QStringLiteral("SELECT ID FROM Photographs WHERE Title = ?"), {QLatin1String(title)}).toInt();
+        return Db()
+            .Scalar(QStringLiteral("SELECT ID FROM Photographs WHERE Title = ?"), {QLatin1String(title)})
+            .toInt();
     };
     const QString warning =
         QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.");

@@ -67,7 +67,7 @@ public:
         sent.append(message);
         contents.append(Read(message.attachmentPath));
     }
-    void Logoff() override {}
+    void Logoff() override { }
     static QByteArray Read(const QString& path)
     {
         QFile file(path);
@@ -107,7 +107,8 @@ protected:
         ShellFixture::SetUp();
         window = &frmReportDisplay::Instance();
         Child<platform::report::ReportViewer>(*window, "ARViewer1")->ClearReport();
-        Child<platform::report::ReportViewer>(*window, "ARViewer1")->SetOwnPages(PagesSaying(QStringLiteral("Flying Scotsman")));
+        Child<platform::report::ReportViewer>(*window, "ARViewer1")
+            ->SetOwnPages(PagesSaying(QStringLiteral("Flying Scotsman")));
     }
     void TearDown() override
     {
@@ -165,7 +166,8 @@ TEST_F(frmReportDisplayTest, ExportWritesByTheChosenFilterAndAsksBeforeReplacing
         EXPECT_TRUE(prompter.AllShown());
     }
     EXPECT_TRUE(PdfText(File(QStringLiteral("out.pdf"))).contains(QStringLiteral("Flying Scotsman")));
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{QStringLiteral("out.pdf"), QStringLiteral("out.rtf")}));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("out.pdf"), QStringLiteral("out.rtf")}));
 }
 
 TEST_F(frmReportDisplayTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStays)
@@ -199,7 +201,8 @@ TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
     {
         ScriptedPrompter none;
         Click(Child<QLineEdit>(*window, "txtMail"));
-        Child<platform::report::ReportViewer>(*window, "ARViewer1")->SetOwnPages(PagesSaying(QStringLiteral("Mallard")));
+        Child<platform::report::ReportViewer>(*window, "ARViewer1")
+            ->SetOwnPages(PagesSaying(QStringLiteral("Mallard")));
         Click(Child<QLabel>(*window, "picMail"));
         EXPECT_TRUE(none.AllShown());
     }
@@ -220,9 +223,10 @@ TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
     // A failed sign-on is told by the mail routines and nothing is composed.
     mailer.logonError = platform::sys::mailerrors::LoginFailure;
     ScriptedPrompter boxes;
-    boxes.ExpectColoured(QStringLiteral("Mail Logon Error"),
-                         QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."),
-                         FormColour());
+    boxes.ExpectColoured(
+        QStringLiteral("Mail Logon Error"),
+        QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."),
+        FormColour());
     window->EmailReport();
     EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(mailer.sent.size(), 2);
@@ -255,7 +259,8 @@ TEST_F(frmReportDisplayTest, CloseKeepsToTheRightEdgeWhileExportStaysPut)
         window->resize(ToPixels(widthTwips), ToPixels(4695));
         window->Form_Resize();
         const int top = ToPixels(730);
-        EXPECT_EQ(Child<QLineEdit>(*window, "txtExport")->geometry(), QRect(ToPixels(7600), top, ToPixels(765), ToPixels(240)));
+        EXPECT_EQ(Child<QLineEdit>(*window, "txtExport")->geometry(),
+                  QRect(ToPixels(7600), top, ToPixels(765), ToPixels(240)));
         EXPECT_EQ(Child<QLineEdit>(*window, "txtClose")->x(), ToPixels(widthTwips - 795 - 500));
         EXPECT_EQ(Child<QLineEdit>(*window, "txtClose")->y(), top);
         EXPECT_EQ(Child<QLabel>(*window, "picExport")->geometry().topRight(), QPoint(ToPixels(7600) - 1, top));
@@ -263,7 +268,8 @@ TEST_F(frmReportDisplayTest, CloseKeepsToTheRightEdgeWhileExportStaysPut)
         EXPECT_EQ(Child<QLabel>(*window, "picMail")->y(), ToPixels(720));
         EXPECT_EQ(Child<QLineEdit>(*window, "txtMail")->x(), Child<QLabel>(*window, "picMail")->geometry().right() + 1);
         // The viewer fills the window below the title bar.
-        EXPECT_EQ(Child<platform::report::ReportViewer>(*window, "ARViewer1")->mapTo(window, QPoint(0, 0)), QPoint(0, ToPixels(585)));
+        EXPECT_EQ(Child<platform::report::ReportViewer>(*window, "ARViewer1")->mapTo(window, QPoint(0, 0)),
+                  QPoint(0, ToPixels(585)));
         EXPECT_EQ(Child<platform::report::ReportViewer>(*window, "ARViewer1")->width(), window->width());
     }
 }

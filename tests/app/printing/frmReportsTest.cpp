@@ -63,13 +63,15 @@ protected:
     {
         QProcess tool;
         tool.start(QStringLiteral(RAILKEEP_BINARY_DIR "/bin/RkRegisterServer"),
-                   {folder.Path(), QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
+                   {folder.Path(),
+                    QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("libRailkeepReportorium.so"))});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         const QDir written(folder.File(QStringLiteral("Registry")));
         for (const QString& root : written.entryList(QDir::Files)) {
             QFile::remove(QDir(registry.path()).filePath(root));
-            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root))) << root.toStdString();
+            ASSERT_TRUE(QFile::copy(written.filePath(root), QDir(registry.path()).filePath(root)))
+                << root.toStdString();
         }
     }
     // A collection of four models in two railway companies, made current.
@@ -141,9 +143,14 @@ TEST_F(frmReportsTest, EachCollectionTypeListsItsReportsInCatalogueOrder)
         QStringList names;
         const char* hideBox;
     } cases[] = {
-        {4, false, {"Summary", "Custom Inventory", "Detail", "List", "Current Valuation", "Valuation History", "Costs", "Library"},
+        {4,
+         false,
+         {"Summary", "Custom Inventory", "Detail", "List", "Current Valuation", "Valuation History", "Costs",
+          "Library"},
          "Hide Valuation Information"},
-        {5, true, {"Summary", "Detail", "List", "Current Valuation", "Valuation History", "Costs", "Library"},
+        {5,
+         true,
+         {"Summary", "Detail", "List", "Current Valuation", "Valuation History", "Costs", "Library"},
          "Hide Valuation Information"},
         {1, false, {"Layout Summary", "Custom Inventory", "Costs", "Library"}, "Hide Item List"},
         {2, false, {"Spotting Summary", "Custom Inventory", "Costs", "Library"}, "Hide Spotted Items"},
@@ -153,7 +160,8 @@ TEST_F(frmReportsTest, EachCollectionTypeListsItsReportsInCatalogueOrder)
         MakeCurrent(AddCollection(QStringLiteral("Type %1").arg(c.type), c.type), c.type);
         auto dialog = Open(!c.fromSearch, c.fromSearch);
         EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstReport"), 0), c.names) << c.type;
-        EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstReport")->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("K") + c.names.first());
+        EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstReport")->topLevelItem(0)->data(0, Qt::UserRole).toString(),
+                  QStringLiteral("K") + c.names.first());
         EXPECT_FALSE(Child<QTreeWidget>(*dialog, "lstReport")->topLevelItem(0)->text(1).isEmpty());
         EXPECT_EQ(Child<QCheckBox>(*dialog, "chkHideValuations")->text(), QLatin1String(c.hideBox));
         EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdOK")->isEnabled());
@@ -219,7 +227,8 @@ TEST_F(frmReportsTest, EachPickPresetsTheOptionsAndReturnsTheOrderToTheFilters)
         {"Valuation History", "Railkeep - Valuation History", true, false, true, false, true, false, false, true, true},
         {"Costs", "Railkeep - Cost Schedule", true, false, true, false, true, false, false, true, true},
         {"Library", "Railkeep - Library", true, false, true, true, false, true, false, false, false},
-        {"Custom Inventory", "Railkeep - Custom Inventory", false, false, false, false, false, false, false, false, true},
+        {"Custom Inventory", "Railkeep - Custom Inventory", false, false, false, false, false, false, false, false,
+         true},
         {"Summary", "Railkeep - Summary", true, true, true, true, true, false, true, true, true},
     };
     for (const auto& c : cases) {
@@ -238,7 +247,8 @@ TEST_F(frmReportsTest, EachPickPresetsTheOptionsAndReturnsTheOrderToTheFilters)
         EXPECT_EQ(Child<QCheckBox>(*dialog, "chkHideValuations")->isEnabled(), c.hideOn) << c.report;
         EXPECT_EQ(Child<QGroupBox>(*dialog, "fraSearch")->isVisible(), c.selection) << c.report;
         EXPECT_EQ(Child<QRadioButton>(*dialog, "optUseAll")->isEnabled(), c.useAllOn) << c.report;
-        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), QStringLiteral("Railway company")) << c.report;
+        EXPECT_EQ(Child<QComboBox>(*dialog, "cmbOrderBy")->currentText(), QStringLiteral("Railway company"))
+            << c.report;
     }
 
     // Unchecking Hide Pictures warns every time; checking it never does.
@@ -259,17 +269,23 @@ TEST_F(frmReportsTest, TheOrderPreselectionNeverFailsOnAPositionTheListLacks)
     // Through the logic: the entry of the filter's field, else the order of
     // entry, nothing for an empty list.
     const std::vector<std::pair<QString, QString>> all = {
-        {"AlarmCode", "Catalogue"}, {"Category", "Company"}, {"DimensionsDepth", "Length"}, {"Location", "Shelf"},
-        {"OriginalDateApprox", "Approx"}, {"SubCategory", "Type"}, {"Title", "Model"}};
+        {"AlarmCode", "Catalogue"}, {"Category", "Company"},          {"DimensionsDepth", "Length"},
+        {"Location", "Shelf"},      {"OriginalDateApprox", "Approx"}, {"SubCategory", "Type"},
+        {"Title", "Model"}};
     const struct {
         int type;
         int code;
         QString expected;
     } cases[] = {
-        {4, 4, "Company"},  {4, 14, "Model"},         {4, 0, modReports::kOrderOfEntry},
-        {2, 1, modReports::kOrderOfEntry},            {2, 5, modReports::kOrderOfEntry},
-        {2, 9, modReports::kOrderOfEntry},            {2, 13, "Type"},
-        {1, 12, modReports::kOrderOfEntry},           {1, 14, "Model"},
+        {4, 4, "Company"},
+        {4, 14, "Model"},
+        {4, 0, modReports::kOrderOfEntry},
+        {2, 1, modReports::kOrderOfEntry},
+        {2, 5, modReports::kOrderOfEntry},
+        {2, 9, modReports::kOrderOfEntry},
+        {2, 13, "Type"},
+        {1, 12, modReports::kOrderOfEntry},
+        {1, 14, "Model"},
         {4, 10, modReports::kOrderOfEntry},  // no caption row for Medium
         {4, 99, modReports::kOrderOfEntry},
     };
@@ -308,8 +324,10 @@ TEST_F(frmReportsTest, TheOrderPreselectionNeverFailsOnAPositionTheListLacks)
 
 TEST_F(frmReportsTest, TheClauseTextsTakeOnlyNumbersAndTheAllowedOrderTerms)
 {
-    EXPECT_EQ(modReports::WhereClause(12) + modReports::CurrentItemSelection(7), QStringLiteral(" WHERE ITEMS.COLLECTIONID = 12 AND Items.ID = 7"));
-    EXPECT_EQ(modReports::SearchSelection({3, 5, 8}), QStringLiteral(" AND ( Items.ID = 3 OR  Items.ID = 5 OR  Items.ID = 8)"));
+    EXPECT_EQ(modReports::WhereClause(12) + modReports::CurrentItemSelection(7),
+              QStringLiteral(" WHERE ITEMS.COLLECTIONID = 12 AND Items.ID = 7"));
+    EXPECT_EQ(modReports::SearchSelection({3, 5, 8}),
+              QStringLiteral(" AND ( Items.ID = 3 OR  Items.ID = 5 OR  Items.ID = 8)"));
     EXPECT_EQ(modReports::SearchSelection({}), QString());
     const struct {
         const char* field;
@@ -326,7 +344,9 @@ TEST_F(frmReportsTest, TheClauseTextsTakeOnlyNumbersAndTheAllowedOrderTerms)
         {"Items.ID; DROP TABLE Items", "ASC; DELETE", " ORDER BY Items.Title ASC"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(modReports::OrderByField(QLatin1String(c.field), QLatin1String(c.direction)), QLatin1String(c.expected)) << c.field;
+        EXPECT_EQ(modReports::OrderByField(QLatin1String(c.field), QLatin1String(c.direction)),
+                  QLatin1String(c.expected))
+            << c.field;
     EXPECT_EQ(modReports::OrderByOfEntry(QStringLiteral("DESC")), QStringLiteral(" ORDER BY Items.ID DESC"));
 }
 
@@ -374,7 +394,8 @@ TEST_F(frmReportsTest, ASearchSelectionOfThreePrintsExactlyThoseThree)
     Pick(*dialog, QStringLiteral("List"));
     Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 1);
-    EXPECT_EQ(ShownTitles(), (QStringList{"Alpha", "Charlie", "Delta"})) << shownText.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ShownTitles(), (QStringList{"Alpha", "Charlie", "Delta"}))
+        << shownText.join(QLatin1Char('|')).toStdString();
     search.reject();
 }
 
@@ -393,7 +414,8 @@ TEST_F(frmReportsTest, CategoryDescendingOrdersByCategoryThenTitleDescending)
     Child<QPushButton>(*dialog, "cmdOK")->click();
     ASSERT_EQ(shownCount, 1);
     // LMS before GWR, each company's models by title descending.
-    EXPECT_EQ(ShownTitles(), (QStringList{"Delta", "Bravo", "Charlie", "Alpha"})) << shownText.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ShownTitles(), (QStringList{"Delta", "Bravo", "Charlie", "Alpha"}))
+        << shownText.join(QLatin1Char('|')).toStdString();
 
     // The order of entry: by ID in the sort direction.
     Child<QComboBox>(*dialog, "cmbOrderBy")->setCurrentIndex(0);
@@ -405,7 +427,8 @@ TEST_F(frmReportsTest, LibraryIgnoresTheSelectionAndHidingDropsTheValuationColum
 {
     RegisterReportStudio();
     FourModels();
-    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Hornby', ?, '', ''), ('Bassett-Lowke', ?, '', '')"),
+    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Hornby', ?, '', ''), "
+                                "('Bassett-Lowke', ?, '', '')"),
                  {coll, coll});
     ScriptedModalRunner noErrorWindow;
     auto dialog = Open(true);  // Current Item chosen, but no item is current
@@ -415,7 +438,8 @@ TEST_F(frmReportsTest, LibraryIgnoresTheSelectionAndHidingDropsTheValuationColum
     auto catalogue = Reportorium::CreateCatalogue();
     EXPECT_EQ(shown, catalogue->Item(QStringLiteral("Library without pictures"))->Report());
     const QString text = shownText.join(QLatin1Char('|'));
-    EXPECT_GT(text.indexOf(QLatin1String("Hornby")), text.indexOf(QLatin1String("Bassett-Lowke"))) << text.toStdString();
+    EXPECT_GT(text.indexOf(QLatin1String("Hornby")), text.indexOf(QLatin1String("Bassett-Lowke")))
+        << text.toStdString();
 
     Child<QRadioButton>(*dialog, "optUseAll")->setChecked(true);
     Pick(*dialog, QStringLiteral("Detail"));
@@ -426,7 +450,8 @@ TEST_F(frmReportsTest, LibraryIgnoresTheSelectionAndHidingDropsTheValuationColum
     EXPECT_FALSE(report->Get<platform::report::Control>(QStringLiteral("txtValue")).Visible());
     EXPECT_FALSE(report->GetSection(QStringLiteral("GroupFooter1")).Visible());
     // The caption labels take the collection's captions.
-    EXPECT_EQ(report->Get<platform::report::TextControl>(QStringLiteral("lblCategory")).Text(), QStringLiteral("Railway company:"));
+    EXPECT_EQ(report->Get<platform::report::TextControl>(QStringLiteral("lblCategory")).Text(),
+              QStringLiteral("Railway company:"));
     EXPECT_EQ(ShownTitles().size(), 4);
     Child<QCheckBox>(*dialog, "chkHideValuations")->setChecked(false);
     Child<QPushButton>(*dialog, "cmdOK")->click();

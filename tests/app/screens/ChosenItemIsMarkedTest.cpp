@@ -18,12 +18,18 @@ protected:
     // Where the view shows an element of the scroller's page.
     QRect Box(platform::html::PageView& view, const QString& id)
     {
-        const QVariantList r = view.Evaluate(QString(), QStringLiteral(
-            "(function () { var e = document.getElementById('%1'); e.scrollIntoView(false);"
-            " var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()").arg(id), kWait).toList();
+        const QVariantList r =
+            view.Evaluate(QString(),
+                          QStringLiteral(
+                              "(function () { var e = document.getElementById('%1'); e.scrollIntoView(false);"
+                              " var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+                              .arg(id),
+                          kWait)
+                .toList();
         if (r.size() != 4)
             return {};
-        return QRect(qRound(r[0].toDouble()), qRound(r[1].toDouble()), qRound(r[2].toDouble()), qRound(r[3].toDouble()));
+        return QRect(qRound(r[0].toDouble()), qRound(r[1].toDouble()), qRound(r[2].toDouble()),
+                     qRound(r[3].toDouble()));
     }
     // Red pixels of the picture in the ring of 3 pixels along the box's edge.
     static int RedAround(const QImage& picture, const QRect& box)
@@ -77,7 +83,8 @@ TEST_F(ChosenItemIsMarkedTest, ChosenItemIsMarked)
     const QImage picture = Picture(view);
     ASSERT_FALSE(picture.isNull());
     // A 2-pixel red frame: red all round the block.
-    EXPECT_GT(RedAround(picture, chosen), chosen.width() + chosen.height()) << "chosen block at " << chosen.x() << "," << chosen.y();
+    EXPECT_GT(RedAround(picture, chosen), chosen.width() + chosen.height())
+        << "chosen block at " << chosen.x() << "," << chosen.y();
     const QRect before = Box(view, first);
     const QImage after = Picture(view);
     EXPECT_EQ(RedAround(after, before), 0) << "the block chosen before";

@@ -1,16 +1,16 @@
 #include "Clipping.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -39,8 +39,8 @@ QString Shown(const QString& text)
 
 QString Where(const QWidget& window, const QWidget& control)
 {
-    const QString name = control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className())
-                                                        : control.objectName();
+    const QString name =
+        control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className()) : control.objectName();
     return window.objectName() + QLatin1Char('/') + name;
 }
 
@@ -67,8 +67,8 @@ void CheckLabel(const QWidget& window, const QLabel& label, QStringList& faults)
         return;
     const int margin = label.margin();
     const QRect box = label.contentsRect().adjusted(margin, margin, -margin, -margin);
-    const bool rich = label.textFormat() == Qt::RichText ||
-                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
     const QFontMetrics fm(label.font());
     int needWidth = 0;
     int needHeight = 0;
@@ -160,7 +160,8 @@ void CheckGroupBox(const QWidget& window, const QGroupBox& group, QStringList& f
     const int needWidth = QFontMetrics(group.font()).horizontalAdvance(text);
     const int has = std::min(label.right(), group.width() - 1) - std::max(label.left(), 0) + 1;
     if (needWidth > has || label.right() > group.width() - 1)
-        faults << Fault(window, group, text, "wide", needWidth, std::min(has, group.width() - std::max(label.left(), 0)));
+        faults << Fault(window, group, text, "wide", needWidth,
+                        std::min(has, group.width() - std::max(label.left(), 0)));
 }
 
 void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& faults)
@@ -170,7 +171,8 @@ void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& 
     const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
     const int viewWidth = header.viewport()->width();
     const auto* view = qobject_cast<const QAbstractItemView*>(header.parentWidget());
-    const bool scrolls = view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && header.length() > viewWidth;
+    const bool scrolls =
+        view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && header.length() > viewWidth;
     for (int logical = 0; logical < header.count(); ++logical) {
         if (header.isSectionHidden(logical))
             continue;

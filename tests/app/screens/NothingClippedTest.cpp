@@ -14,7 +14,7 @@
 namespace screens {
 namespace {
 
-class NothingClippedTest : public ProgramFixture {};
+class NothingClippedTest : public ProgramFixture { };
 
 TEST_F(NothingClippedTest, TheFacesThePartsNameAreTheInstalledOnes)
 {
@@ -24,9 +24,11 @@ TEST_F(NothingClippedTest, TheFacesThePartsNameAreTheInstalledOnes)
         EXPECT_EQ(QFontInfo(font).family(), QLatin1String(family)) << family;
         EXPECT_EQ(platform::ui::SubstituteFontFamily(QLatin1String(family)), QLatin1String(family));
     }
-    const std::pair<const char*, const char*> twins[] = {
-        {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-        {"Verdana", "DejaVu Sans"}, {"trebuchet ms", "Liberation Sans"}};
+    const std::pair<const char*, const char*> twins[] = {{"Arial", "Liberation Sans"},
+                                                         {"Times New Roman", "Liberation Serif"},
+                                                         {"Courier New", "Liberation Mono"},
+                                                         {"Verdana", "DejaVu Sans"},
+                                                         {"trebuchet ms", "Liberation Sans"}};
     for (const auto& [asked, face] : twins) {
         EXPECT_EQ(platform::ui::SubstituteFontFamily(QLatin1String(asked)), QLatin1String(face)) << asked;
         EXPECT_EQ(QFontInfo(QFont(QLatin1String(asked), 9)).family(), QLatin1String(face)) << asked;
@@ -70,7 +72,8 @@ TEST_F(NothingClippedTest, TheCheckCatchesCutLabels)
     window.show();
     const QStringList faults = ClippedTexts(window);
     ASSERT_EQ(faults.size(), 2) << faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("window/narrow")) || faults[1].startsWith(QStringLiteral("window/narrow")));
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("window/narrow")) ||
+                faults[1].startsWith(QStringLiteral("window/narrow")));
     EXPECT_TRUE(faults.join(QString()).contains(QStringLiteral("window/low")));
 }
 

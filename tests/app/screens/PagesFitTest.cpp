@@ -74,14 +74,19 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
             SCOPED_TRACE(type);
             OpenFullCollection(*main, type);
             uscItemForm& form = *Child<uscItemForm>(*main, "uscItemForm1");
-            QTRY_VERIFY_WITH_TIMEOUT(form.DetailDocument() && form.DetailDocument()->ElementById(QStringLiteral("f_title")) &&
-                                         form.DetailDocument()->ElementById(QStringLiteral("f_title"))->Value() == FullName(QStringLiteral("Title")),
+            QTRY_VERIFY_WITH_TIMEOUT(form.DetailDocument() &&
+                                         form.DetailDocument()->ElementById(QStringLiteral("f_title")) &&
+                                         form.DetailDocument()->ElementById(QStringLiteral("f_title"))->Value() ==
+                                             FullName(QStringLiteral("Title")),
                                      kWait);
             EXPECT_EQ(Overflow(form.ItemView()), "") << "item form";
             EXPECT_EQ(Overflow(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->View()), "") << "item scroller";
         }
         main->PressModeButton(frmMain::Inventory);
-        EXPECT_EQ(Overflow(Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1")), "") << "collections browser";
+        EXPECT_EQ(
+            Overflow(Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1")),
+            "")
+            << "collections browser";
         Stop();
     }
 }
@@ -91,13 +96,17 @@ TEST_F(PagesFitTest, InputBoxesCarryTheWidthOfTheirColumns)
 {
     modDatabase::SetADOProvider();
     ASSERT_TRUE(modDatabase::OpenPennetsConnection());
-    const QString table = Db().Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Items'")).toString();
+    const QString table =
+        Db().Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Items'")).toString();
     auto width = [&](const char* column) {
-        const auto match = QRegularExpression(QStringLiteral("\\[%1\\] TEXT\\((\\d+)\\)").arg(QLatin1String(column))).match(table);
+        const auto match =
+            QRegularExpression(QStringLiteral("\\[%1\\] TEXT\\((\\d+)\\)").arg(QLatin1String(column))).match(table);
         return match.hasMatch() ? match.captured(1) : QStringLiteral("?");
     };
-    const std::pair<const char*, const char*> boxes[] = {
-        {"f_title", "Title"}, {"f_inventorynumber", "InventoryNumber"}, {"f_alarmcode", "AlarmCode"}, {"f_signage", "Signage"}};
+    const std::pair<const char*, const char*> boxes[] = {{"f_title", "Title"},
+                                                         {"f_inventorynumber", "InventoryNumber"},
+                                                         {"f_alarmcode", "AlarmCode"},
+                                                         {"f_signage", "Signage"}};
     for (const char* folder : {"openweb800/form/", "openweb1024/form/"})
         for (const char* page : {"maindetail.htm", "spotsmaindetail.htm"}) {
             platform::html::Browser browser;

@@ -9,8 +9,8 @@
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/Screen.h"
-#include "shell/frmMain.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
 #include "support/TempProgramFolder.h"
@@ -92,14 +92,15 @@ protected:
         row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
         row.Set(QStringLiteral("CollectionType"), type);
         const qint64 id = row.Update();
-        Db().Execute(QStringLiteral(
-                         "INSERT INTO [System] (CollectionID, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, "
-                         "ShowThumbnails, BoldTitle, SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, "
-                         "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor) "
-                         "SELECT ?, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, ShowThumbnails, BoldTitle, "
-                         "SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
-                         "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor FROM [System] WHERE CollectionID = 0"),
-                     {id});
+        Db().Execute(
+            QStringLiteral(
+                "INSERT INTO [System] (CollectionID, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, "
+                "ShowThumbnails, BoldTitle, SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, "
+                "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor) "
+                "SELECT ?, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, ShowThumbnails, BoldTitle, "
+                "SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
+                "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor FROM [System] WHERE CollectionID = 0"),
+            {id});
         Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
                                     "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = ?"),
                      {id, type});
@@ -131,7 +132,8 @@ protected:
     void ChooseCard(frmMain& main, qint64 id)
     {
         const QString href = QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0'));
-        platform::html::Browser* browser = Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->Model();
+        platform::html::Browser* browser =
+            Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->Model();
         platform::html::ElementPtr card;
         for (const QString& frame : {QString(), QStringLiteral("2")})
             if (auto doc = browser->DocumentAt(frame))
@@ -147,7 +149,8 @@ protected:
     qint64 OpenFullCollection(frmMain& main, int type)
     {
         const qint64 layouts = 14;
-        const qint64 id = type == 1 ? layouts : AddCollection(type, FullName(QStringLiteral("Collection %1").arg(type)));
+        const qint64 id =
+            type == 1 ? layouts : AddCollection(type, FullName(QStringLiteral("Collection %1").arg(type)));
         AddFullItem(id);
         const int mode = type == 1 ? frmMain::Layouts : type == 2 ? frmMain::Spotting : frmMain::Inventory;
         main.PressModeButton(mode);

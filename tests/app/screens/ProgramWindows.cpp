@@ -10,15 +10,15 @@
 #include "diary/uscDiary.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/sys/ProgramFolder.h"
-#include "printing/frmReportDisplay.h"
 #include "platform/ui/ToolBands.h"
-#include "support/Child.h"
-#include "support/TempProgramFolder.h"
+#include "printing/frmReportDisplay.h"
+#include "shell/Session.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
-#include "shell/Session.h"
 #include "shell/modWindows.h"
+#include "support/Child.h"
+#include "support/TempProgramFolder.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
 #include "tools/CVZProgressBar.h"
@@ -27,11 +27,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::Child;
@@ -123,25 +123,51 @@ const std::vector<ProgramWindow>& ProgramWindows()
 {
     static const std::vector<ProgramWindow> windows = {
         {"main window", [](frmMain& main, WindowProbe& probe) { probe.Look(main); }},
-        {"loading window", [](frmMain&, WindowProbe& probe) { frmLoading w; w.show(); probe.Look(w); }},
+        {"loading window",
+         [](frmMain&, WindowProbe& probe) {
+             frmLoading w;
+             w.show();
+             probe.Look(w);
+         }},
         {"about window", [](frmMain& main, WindowProbe&) { Click(main, "mnuHelpAbout"); }},
         {"getting started", [](frmMain& main, WindowProbe&) { Click(main, "mnuGettingStarted"); }},
         {"new item", [](frmMain& main, WindowProbe&) { Click(main, "btnAdd"); }},
         {"captions", [](frmMain& main, WindowProbe&) { Click(main, "mnuPrefCaptions"); }},
         {"item scroller settings", [](frmMain& main, WindowProbe&) { Click(main, "mnuPrefItemScroller"); }},
-        {"add collection", [](frmMain& main, WindowProbe&) { frmCollection d(&main); platform::ui::RunModal(d); }},
-        {"edit collection", [](frmMain& main, WindowProbe&) { frmCollection d(&main); d.SetCollection(CurrentCollection()); platform::ui::RunModal(d); }},
-        {"collection list", [](frmMain& main, WindowProbe&) { frmCollections d(&main); platform::ui::RunModal(d); }},
-        {"error window", [](frmMain&, WindowProbe&) { modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"), QStringLiteral("Object variable or With block variable not set")); }},
-        {"list editor, its new-item box and its warning", [](frmMain& main, WindowProbe& probe) {
-             probe.Inside(QStringLiteral("frmMain"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
+        {"add collection",
+         [](frmMain& main, WindowProbe&) {
+             frmCollection d(&main);
+             platform::ui::RunModal(d);
+         }},
+        {"edit collection",
+         [](frmMain& main, WindowProbe&) {
+             frmCollection d(&main);
+             d.SetCollection(CurrentCollection());
+             platform::ui::RunModal(d);
+         }},
+        {"collection list",
+         [](frmMain& main, WindowProbe&) {
+             frmCollections d(&main);
+             platform::ui::RunModal(d);
+         }},
+        {"error window",
+         [](frmMain&, WindowProbe&) {
+             modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"),
+                                           QStringLiteral("Object variable or With block variable not set"));
+         }},
+        {"list editor, its new-item box and its warning",
+         [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmMain"),
+                          [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
              probe.Inside(QStringLiteral("frmNewItem"), [](QDialog& d) {
-                 QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("txtNewItem")), FullName(QStringLiteral("Category")));
+                 QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("txtNewItem")),
+                                  FullName(QStringLiteral("Category")));
                  d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
              });
              Click(main, "mnuConfigureCategories");
          }},
-        {"media manager and its add dialogs", [](frmMain& main, WindowProbe& probe) {
+        {"media manager and its add dialogs",
+         [](frmMain& main, WindowProbe& probe) {
              probe.Inside(QStringLiteral("frmMedia"), [](QDialog& d) {
                  for (const char* add : {"cmdPhotoNew", "cmdClipNew", "cmdDocNew"})
                      d.findChild<QPushButton*>(QLatin1String(add))->click();
@@ -152,26 +178,43 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
         {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
         {"search dialog", [](frmMain&, WindowProbe&) { modWindows::Search(); }},
-        {"custom report designer", [](frmMain&, WindowProbe& probe) {
+        {"custom report designer",
+         [](frmMain&, WindowProbe& probe) {
              RegisterReportStudio();
-             probe.Inside(QStringLiteral("frmSearch"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdCustomReport"))->click(); });
+             probe.Inside(QStringLiteral("frmSearch"),
+                          [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdCustomReport"))->click(); });
              modWindows::Search();
          }},
         {"filter dialog", [](frmMain&, WindowProbe&) { modWindows::Filter(); }},
         {"free-text results", [](frmMain&, WindowProbe&) { modWindows::FreeTextSearch(QStringLiteral("Swindon")); }},
-        {"valuation history and a new valuation", [](frmMain& main, WindowProbe& probe) {
-             probe.Inside(QStringLiteral("frmValuationHistory"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdValuationNew"))->click(); });
+        {"valuation history and a new valuation",
+         [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmValuationHistory"),
+                          [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdValuationNew"))->click(); });
              modWindows::ValuationHistory(main.CurrentItem());
          }},
-        {"cost schedule and a new cost entry", [](frmMain& main, WindowProbe& probe) {
-             probe.Inside(QStringLiteral("frmPennetCostSchedule"), [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
+        {"cost schedule and a new cost entry",
+         [](frmMain& main, WindowProbe& probe) {
+             probe.Inside(QStringLiteral("frmPennetCostSchedule"),
+                          [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
              modWindows::CostSchedule(main.CurrentItem()->ID(), main.CurrentItem()->Title());
          }},
         {"artist library", [](frmMain&, WindowProbe&) { modWindows::ArtistLibrary(); }},
         {"report chooser", [](frmMain& main, WindowProbe&) { Click(main, "btnPrint"); }},
-        {"message box", [](frmMain&, WindowProbe&) { CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Evening Star'?"), Colour(), true, true, false, true); }},
-        {"input box", [](frmMain&, WindowProbe&) { CVZInputBox::Instance().VZInputBox(QStringLiteral("New Category"), QStringLiteral("Enter the name of the new category:"), QString(), Colour()); }},
-        {"progress window", [](frmMain&, WindowProbe& probe) {
+        {"message box",
+         [](frmMain&, WindowProbe&) {
+             CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"),
+                                                  QStringLiteral("Do you want to save changes to item 'Evening Star'?"),
+                                                  Colour(), true, true, false, true);
+         }},
+        {"input box",
+         [](frmMain&, WindowProbe&) {
+             CVZInputBox::Instance().VZInputBox(QStringLiteral("New Category"),
+                                                QStringLiteral("Enter the name of the new category:"), QString(),
+                                                Colour());
+         }},
+        {"progress window",
+         [](frmMain&, WindowProbe& probe) {
              CVZProgressBar bar;
              bar.SetFrameCaption(QStringLiteral("Building the item list"));
              bar.SetCaption(QStringLiteral("Reading item 12 of 250"));
@@ -180,15 +223,25 @@ const std::vector<ProgramWindow>& ProgramWindows()
              bar.UnloadProgressBar();
          }},
         {"diary panel", [](frmMain& main, WindowProbe& probe) { InDiary(main, [&] { probe.Look(main); }); }},
-        {"diary report dialog", [](frmMain& main, WindowProbe&) {
-             InDiary(main, [&] { Child<uscDiary>(main, "uscDiary1")->findChild<QAction*>(QStringLiteral("btnReports"))->trigger(); });
+        {"diary report dialog",
+         [](frmMain& main, WindowProbe&) {
+             InDiary(main, [&] {
+                 Child<uscDiary>(main, "uscDiary1")->findChild<QAction*>(QStringLiteral("btnReports"))->trigger();
+             });
          }},
-        {"contacts panel", [](frmMain& main, WindowProbe& probe) { InContacts(main, [&] { probe.Look(*Child<uscContacts>(main, "uscContacts1")); }); }},
-        {"report viewer", [](frmMain&, WindowProbe&) {
+        {"contacts panel",
+         [](frmMain& main, WindowProbe& probe) {
+             InContacts(main, [&] { probe.Look(*Child<uscContacts>(main, "uscContacts1")); });
+         }},
+        {"report viewer",
+         [](frmMain&, WindowProbe&) {
              Child<platform::report::ReportViewer>(frmReportDisplay::Instance(), "ARViewer1")->ClearReport();
              frmReportDisplay::Show();
          }},
-        {"contact dialog", [](frmMain& main, WindowProbe&) { InContacts(main, [&] { Child<QAction>(*Child<uscContacts>(main, "uscContacts1"), "btnNew")->trigger(); }); }},
+        {"contact dialog",
+         [](frmMain& main, WindowProbe&) {
+             InContacts(main, [&] { Child<QAction>(*Child<uscContacts>(main, "uscContacts1"), "btnNew")->trigger(); });
+         }},
     };
     return windows;
 }

@@ -4,8 +4,8 @@
 #include "SearchFixture.h"
 
 #include "data/CFilter.h"
-#include "search/frmFilter.h"
 #include "platform/ui/ToolBands.h"
+#include "search/frmFilter.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
@@ -130,14 +130,16 @@ TEST_F(frmFilterTest, TheOrderListLeavesOutTheFieldsATypeDoesNotUse)
 
 TEST_F(frmFilterTest, MissingCaptionsNeverShiftTheOrder)
 {
-    Db().Execute(QStringLiteral("DELETE FROM Captions WHERE CollectionID = ? AND FieldName IN ('AlarmCode', 'Archived')"),
-                 {coll});
+    Db().Execute(
+        QStringLiteral("DELETE FROM Captions WHERE CollectionID = ? AND FieldName IN ('AlarmCode', 'Archived')"),
+        {coll});
     for (const int code : {3, 8, 11, 14}) {
         filter->SetOrderBy(code);
         auto dialog = Load();
-        const QString field = Db().Scalar(QStringLiteral("SELECT FieldName FROM Captions WHERE CollectionID = ? AND Caption = ?"),
-                                          {coll, Child<QComboBox>(*dialog, "cmbOrderBy")->currentText()})
-                                  .toString();
+        const QString field =
+            Db().Scalar(QStringLiteral("SELECT FieldName FROM Captions WHERE CollectionID = ? AND Caption = ?"),
+                        {coll, Child<QComboBox>(*dialog, "cmbOrderBy")->currentText()})
+                .toString();
         EXPECT_EQ(frmFilter::OrderCodeForField(field), code);
         Child<QPushButton>(*dialog, "cmdOK")->click();
         EXPECT_EQ(filter->OrderBy(), code);
@@ -162,7 +164,8 @@ TEST_F(frmFilterTest, TwoArtistsOfOneNameAndADeletedRowKeepTheirOwnCodes)
     filter->SetMedium(static_cast<qint32>(gone));
     Db().Execute(QStringLiteral("DELETE FROM Medium WHERE ID = ?"), {gone});
     auto dialog = Load();
-    EXPECT_EQ(Entries(Child<QComboBox>(*dialog, "cmbArtist")), (QStringList{"(all)", "(not assigned)", "Smith", "Smith"}));
+    EXPECT_EQ(Entries(Child<QComboBox>(*dialog, "cmbArtist")),
+              (QStringList{"(all)", "(not assigned)", "Smith", "Smith"}));
     EXPECT_EQ(Child<QComboBox>(*dialog, "cmbArtist")->currentData().toLongLong(), second);
     EXPECT_EQ(Child<QComboBox>(*dialog, "cmbMedium")->currentText(), frmFilter::MissingEntryText());
     Child<QPushButton>(*dialog, "cmdOK")->click();
@@ -170,7 +173,8 @@ TEST_F(frmFilterTest, TwoArtistsOfOneNameAndADeletedRowKeepTheirOwnCodes)
     EXPECT_EQ(filter->Medium(), gone);
 
     dialog = Load();
-    Child<QComboBox>(*dialog, "cmbArtist")->setCurrentIndex(Child<QComboBox>(*dialog, "cmbArtist")->findData(static_cast<int>(first)));
+    Child<QComboBox>(*dialog, "cmbArtist")
+        ->setCurrentIndex(Child<QComboBox>(*dialog, "cmbArtist")->findData(static_cast<int>(first)));
     Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(filter->Artist(), first);
 }
@@ -207,7 +211,8 @@ TEST_F(frmFilterTest, TheShellsFilterCommandRefiltersAndReordersTheItemList)
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_EQ(filter->OrderBy(), 0);
     EXPECT_EQ(modGeneral::ItemCount(), 2);
-    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"))->currentIndex(), 0);
+    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"))->currentIndex(),
+              0);
 }
 
 }  // namespace

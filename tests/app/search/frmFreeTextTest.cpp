@@ -93,8 +93,11 @@ TEST_F(frmFreeTextTest, FindsByAnyOfTheTwelveFieldsAndColoursOnlyTheMatchingCell
     const struct {
         const char* field;
         const char* text;
-    } fields[] = {{"HistoryNotes", "built at Crewe"}, {"AlarmCode", "ALARM7"}, {"DimensionsDetails", "long boiler"},
-                  {"SaleDetails", "sold to Fred"},   {"InventoryNumber", "INV-555"}};
+    } fields[] = {{"HistoryNotes", "built at Crewe"},
+                  {"AlarmCode", "ALARM7"},
+                  {"DimensionsDetails", "long boiler"},
+                  {"SaleDetails", "sold to Fred"},
+                  {"InventoryNumber", "INV-555"}};
     for (const auto& f : fields) {
         const qint64 id = AddItem(coll, QStringLiteral("Item %1").arg(QLatin1String(f.field)),
                                   {{QLatin1String(f.field), QString::fromLatin1(f.text)}});
@@ -151,8 +154,9 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            EXPECT_EQ(Child<uscTitleBar>(window, "uscTitleBar1")->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(),
-                      QStringLiteral("Textual Search - (NOTE DOG)"));
+            EXPECT_EQ(
+                Child<uscTitleBar>(window, "uscTitleBar1")->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(),
+                QStringLiteral("Textual Search - (NOTE DOG)"));
             EXPECT_EQ(window.SearchText(), QStringLiteral("NOTE DOG"));
             EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
             EXPECT_FALSE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
@@ -168,7 +172,9 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
             QTest::mouseClick(Child<QTableWidget>(window, "Grid1")->viewport(), Qt::LeftButton, {},
-                              Child<QTableWidget>(window, "Grid1")->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1)).center());
+                              Child<QTableWidget>(window, "Grid1")
+                                  ->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1))
+                                  .center());
             EXPECT_TRUE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
             Child<QPushButton>(window, "cmdSelect")->click();
         });
@@ -197,14 +203,13 @@ TEST_F(frmFreeTextTest, EmptyAndUnmatchedExpressionsAreTold)
     AddItem(coll, QStringLiteral("Tornado"));
     MakeCurrent(coll, 4);
     ScriptedPrompter prompter;
-    prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
-                         QStringLiteral("   "))
-        .ExpectColoured(QStringLiteral("Warning"), QStringLiteral("There was no text expression supplied."),
-                        Colour())
+    prompter
+        .ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                     QStringLiteral("   "))
+        .ExpectColoured(QStringLiteral("Warning"), QStringLiteral("There was no text expression supplied."), Colour())
         .ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
                      QStringLiteral("mallard"))
-        .ExpectColoured(QStringLiteral("Textual Search"), QStringLiteral("No matching items were found."),
-                        Colour());
+        .ExpectColoured(QStringLiteral("Textual Search"), QStringLiteral("No matching items were found."), Colour());
     ScriptedModalRunner runner;  // no window is shown
     modGeneral::FreeTextSearch();
     modGeneral::FreeTextSearch();
@@ -218,8 +223,9 @@ TEST_F(frmFreeTextTest, NewSearchFromTheOpenWindowReplacesItsResults)
     AddItem(coll, QStringLiteral("Mallard"));
     MakeCurrent(coll, 4);
     ScriptedPrompter prompter;
-    prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
-                         QStringLiteral("<<CANCELLED>>"))
+    prompter
+        .ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                     QStringLiteral("<<CANCELLED>>"))
         .ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
                      QStringLiteral("mall"));
     ScriptedModalRunner runner;

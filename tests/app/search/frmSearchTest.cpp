@@ -53,8 +53,9 @@ protected:
 
 TEST_F(frmSearchTest, NoCriteriaListsTheWholeCollectionInTitleOrderAndNothingOfAnother)
 {
-    const qint64 b = AddItem(coll, QStringLiteral("  Britannia "), {{"InventoryNumber", QStringLiteral(" B-7 ")},
-                                                                   {"OriginalDate", QStringLiteral("19510130")}});
+    const qint64 b =
+        AddItem(coll, QStringLiteral("  Britannia "),
+                {{"InventoryNumber", QStringLiteral(" B-7 ")}, {"OriginalDate", QStringLiteral("19510130")}});
     AddItem(coll, QStringLiteral("Apple"));
     AddItem(other, QStringLiteral("Aardvark"));
     MakeCurrent(coll, 4);

@@ -34,16 +34,33 @@ using testsupport::ScriptedPrompter;
 namespace {
 
 // The tools that need an open collection, and those that never do.
-const char* const kCollectionTools[] = {
-    "btnAdd",           "mnuFileNewItem",        "mnuFileDeleteItem",      "mnuConfigureCategories",
-    "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations", "mnuConfigureArtistLibrary",
-    "mnuConfigureFilter", "btnFilter",           "mnuPages",               "mnuMedia",
-    "mnuPrint",         "btnPrint",              "mnuSearchandReport",     "btnSearch",
-    "mnuTextSearch",    "btnTextualSearch",      "cmbOrderBy",             "btnAZ",
-    "btnZA",            "btnApply",              "mnuPrefItemScroller",    "mnuMultiAddPhotograph",
-    "mnuMultiAddDocument"};
-const char* const kAlwaysTools[] = {"mnuItems",  "mnuConfigure", "mnuPref",     "mnuSearch",     "mnuPrefCaptions",
-                                    "btnHelp",   "mnuContents",  "mnuHelpAbout", "mnuGettingStarted"};
+const char* const kCollectionTools[] = {"btnAdd",
+                                        "mnuFileNewItem",
+                                        "mnuFileDeleteItem",
+                                        "mnuConfigureCategories",
+                                        "mnuConfigureSubCategories",
+                                        "mnuConfigureMedium",
+                                        "mnuConfigureLocations",
+                                        "mnuConfigureArtistLibrary",
+                                        "mnuConfigureFilter",
+                                        "btnFilter",
+                                        "mnuPages",
+                                        "mnuMedia",
+                                        "mnuPrint",
+                                        "btnPrint",
+                                        "mnuSearchandReport",
+                                        "btnSearch",
+                                        "mnuTextSearch",
+                                        "btnTextualSearch",
+                                        "cmbOrderBy",
+                                        "btnAZ",
+                                        "btnZA",
+                                        "btnApply",
+                                        "mnuPrefItemScroller",
+                                        "mnuMultiAddPhotograph",
+                                        "mnuMultiAddDocument"};
+const char* const kAlwaysTools[] = {"mnuItems", "mnuConfigure", "mnuPref",      "mnuSearch",        "mnuPrefCaptions",
+                                    "btnHelp",  "mnuContents",  "mnuHelpAbout", "mnuGettingStarted"};
 
 class CollectionStateTest : public testsupport::ShellFixture {
 protected:
@@ -81,7 +98,10 @@ protected:
         modTypes::SetListEditorFactory(nullptr);
         ShellFixture::TearDown();
     }
-    void Press(int modeButton) { Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(modeButton)))->click(); }
+    void Press(int modeButton)
+    {
+        Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(modeButton)))->click();
+    }
     void Open(qint64 collection, int modeButton = frmMain::Inventory)
     {
         Press(modeButton);
@@ -94,7 +114,8 @@ protected:
     qlonglong Items() { return Count(QStringLiteral("SELECT count(*) FROM Items")); }
     qlonglong StrayItems()
     {
-        return Count(QStringLiteral("SELECT count(*) FROM Items WHERE CollectionID NOT IN (SELECT ID FROM Collections)"));
+        return Count(
+            QStringLiteral("SELECT count(*) FROM Items WHERE CollectionID NOT IN (SELECT ID FROM Collections)"));
     }
     // Every tool that needs a collection is off and refuses; the others are on.
     void ExpectNoCollectionState(const char* when)
@@ -103,9 +124,11 @@ protected:
         EXPECT_TRUE(Session::Current().NoCollectionMark);
         EXPECT_EQ(Session::Current().CurrentCollectionID, 0);
         for (const char* tool : kCollectionTools)
-            EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
+            EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool)))
+                << tool;
         for (const char* tool : kAlwaysTools)
-            EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
+            EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool)))
+                << tool;
         EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);
         // Nothing shows, and nothing is stored, through any road to a new item.
         const qlonglong before = Items();
@@ -135,9 +158,11 @@ TEST_F(CollectionStateTest, NoCollectionAtStartUpEnablesOnlyWhatCanWork)
 {
     ExpectNoCollectionState("start-up");
     // A-Z and Z-A are never both on.
-    EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")) && Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnZA")));
+    EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAZ")) &&
+                 Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnZA")));
     EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnCollections")));
-    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuConfigureCollections")));
+    EXPECT_TRUE(
+        Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuConfigureCollections")));
 
     // Once a collection is open the tools follow the item list again.
     const qint64 coll = AddCollection(QStringLiteral("Locos"), 4);
@@ -147,7 +172,8 @@ TEST_F(CollectionStateTest, NoCollectionAtStartUpEnablesOnlyWhatCanWork)
     for (const char* tool : kCollectionTools) {
         const QString name = QString::fromLatin1(tool);
         if (name == QLatin1String("btnApply") || name == QLatin1String("btnAZ"))
-            EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(name)) << tool;  // nothing to save; A-Z in force
+            EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(name))
+                << tool;  // nothing to save; A-Z in force
         else
             EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(name)) << tool;
     }
@@ -174,7 +200,9 @@ TEST_F(CollectionStateTest, NoCollectionInSpottingModeAfterLayoutsAndOrderFollow
     QComboBox* combo = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"));
     EXPECT_EQ(combo->currentData().toInt(), 11);
     EXPECT_EQ(combo->currentText(),
-              Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'OriginalDate'"), {group})
+              Db().Scalar(QStringLiteral(
+                              "SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'OriginalDate'"),
+                          {group})
                   .toString());
     EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
 
@@ -188,7 +216,9 @@ TEST_F(CollectionStateTest, NoCollectionInSpottingModeAfterLayoutsAndOrderFollow
     });
     Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnAdd"));
     EXPECT_EQ(Items(), before + 1);
-    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE CollectionID = ? AND OriginalDate = '19670802'"), {group}), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Items WHERE CollectionID = ? AND OriginalDate = '19670802'"),
+                    {group}),
+              1);
     EXPECT_EQ(StrayItems(), 0);
 }
 
@@ -200,7 +230,8 @@ TEST_F(CollectionStateTest, NoCollectionAfterRemovingTheOpenCollection)
     ASSERT_NE(Child<uscItemForm>(*main, "uscItemForm1")->BoundItem(), nullptr);
     {
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"), QStringLiteral("Yes"));
+        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"),
+                             QStringLiteral("Yes"));
         modGeneral::RemoveCollection(coll);
     }
     EXPECT_EQ(main->CurrentItem(), nullptr);
@@ -238,7 +269,9 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
                      {item, QString::fromLatin1(name), path});
     }
     Db().Execute(QStringLiteral("INSERT INTO Clips (PennetID, Title, Path) VALUES (?, 'whistle', '/c/w.wav')"), {item});
-    Db().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount) VALUES (?, '20260101', 10)"), {item});
+    Db().Execute(
+        QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, Amount) VALUES (?, '20260101', 10)"),
+        {item});
     Db().Execute(QStringLiteral("INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?, ?)"), {item, item});
     Open(coll);
     ASSERT_EQ(main->CurrentItem()->ID(), item);
@@ -247,10 +280,12 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
     for (const char* locked : {"ValuationHistory", "LayoutItems"}) {
         SCOPED_TRACE(locked);
         Db().Execute(QStringLiteral("CREATE TRIGGER Locked BEFORE DELETE ON %1 "
-                                    "BEGIN SELECT RAISE(ABORT, 'The rows are locked.'); END").arg(QLatin1String(locked)));
+                                    "BEGIN SELECT RAISE(ABORT, 'The rows are locked.'); END")
+                         .arg(QLatin1String(locked)));
         {
             ScriptedPrompter prompts;
-            prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
+            prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
+                           QStringLiteral("Yes"));
             ScriptedModalRunner windows;
             windows.Expect(QStringLiteral("frmError"), [](QDialog& d) { d.hide(); });
             modGeneral::RemoveCurrentItem();
@@ -277,7 +312,8 @@ TEST_F(CollectionStateTest, FailedDeleteLeavesTheItemAsStoredAndARetrySucceeds)
     // Once the cause is gone the same command deletes everything.
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
+        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
+                       QStringLiteral("Yes"));
         prompts.Expect(QStringLiteral("Information"), QStringLiteral("Item successfully deleted"));
         modGeneral::RemoveCurrentItem();
     }
@@ -293,8 +329,10 @@ TEST_F(CollectionStateTest, OrderComboSelectsByCodeAfterCaptionsAndFilter)
     Open(group, frmMain::Spotting);
     QComboBox* combo = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"));
     const auto caption = [&](const char* field) {
-        return Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = ?"),
-                           {group, QString::fromLatin1(field)}).toString();
+        return Db()
+            .Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = ?"),
+                    {group, QString::fromLatin1(field)})
+            .toString();
     };
     ASSERT_EQ(combo->currentText(), caption("OriginalDate"));
 

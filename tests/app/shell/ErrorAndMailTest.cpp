@@ -35,8 +35,8 @@ ScriptedModalRunner::Step ReadAndClose(Shown& shown, bool byTitleBar = false)
 {
     return [&shown, byTitleBar](QDialog& dialog) {
         auto& window = static_cast<frmError&>(dialog);
-        shown = {Child<QLineEdit>(window, "txtModule")->text(), Child<QLineEdit>(window, "txtProcedure")->text(), Child<QPlainTextEdit>(window, "txtDescription")->toPlainText(),
-                 window.AppliedColour()};
+        shown = {Child<QLineEdit>(window, "txtModule")->text(), Child<QLineEdit>(window, "txtProcedure")->text(),
+                 Child<QPlainTextEdit>(window, "txtDescription")->toPlainText(), window.AppliedColour()};
         if (byTitleBar)
             emit Child<uscTitleBar>(window, "uscTitleBar1")->CloseClicked();
         else
@@ -76,8 +76,9 @@ TEST_F(ReportErrorTest, ShowsModuleProcedureAndDescriptionEachTimeAfresh)
     EXPECT_EQ(first.description, QStringLiteral("Type mismatch"));
     EXPECT_EQ(second.module, QStringLiteral("modGeneral"));
     EXPECT_EQ(second.description, QString());
-    const QString formColour =
-        modDatabase::SharedConnection()->Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0")).toString();
+    const QString formColour = modDatabase::SharedConnection()
+                                   ->Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0"))
+                                   .toString();
     EXPECT_EQ(first.colour, formColour);
 }
 
@@ -114,7 +115,8 @@ TEST_F(ReportErrorTest, TracerGetsItsLogFileAndWritesOnlyWhileTracingIsOn)
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("Main"));
-    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"), QStringLiteral("About to start"));
+    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
+                                   QStringLiteral("About to start"));
     modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"), QStringLiteral("quiet"));
     EXPECT_FALSE(QFile::exists(log));
 
@@ -122,16 +124,20 @@ TEST_F(ReportErrorTest, TracerGetsItsLogFileAndWritesOnlyWhileTracingIsOn)
     modErrorHandling::SetTracingForTesting(true);
     windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("Main"));
-    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"), QStringLiteral("About to initialise uscItemForm1"));
-    modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"), QStringLiteral("Type mismatch\r\nat step 2"));
+    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
+                                   QStringLiteral("About to initialise uscItemForm1"));
+    modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("Form_Load"),
+                                  QStringLiteral("Type mismatch\r\nat step 2"));
     modErrorHandling::SetTracingForTesting(false);
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tENTER\tmodGeneral\tMain"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tTEXT\tmodGeneral\tMain\tAbout to initialise uscItemForm1"))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\tERROR\tfrmMain\tForm_Load\tType mismatch | at step 2"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tTEXT\tmodGeneral\tMain\tAbout to initialise uscItemForm1")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\tERROR\tfrmMain\tForm_Load\tType mismatch | at step 2")))
+        << lines[2].toStdString();
     EXPECT_EQ(shown.description, QStringLiteral("Type mismatch\nat step 2"));
 }
 
@@ -140,7 +146,8 @@ TEST(frmErrorTest, LayoutAndMoveWindow)
     frmError window;
     EXPECT_EQ(window.size(), QSize(370, 354));
     EXPECT_EQ(Child<QPushButton>(window, "cmdClose")->text(), QStringLiteral("&Close"));
-    EXPECT_TRUE(Child<QPlainTextEdit>(window, "txtDescription")->height() > 3 * Child<QLineEdit>(window, "txtModule")->height());
+    EXPECT_TRUE(Child<QPlainTextEdit>(window, "txtDescription")->height() >
+                3 * Child<QLineEdit>(window, "txtModule")->height());
     emit Child<uscTitleBar>(window, "uscTitleBar1")->MoveWindow(1500, 3000);
     EXPECT_EQ(window.pos(), QPoint(100, 200));
 }
@@ -174,9 +181,10 @@ protected:
     void SetUp() override { OpenDatabase(); }
     QString BoxColour()
     {
-        return modGeneral::SwapColourOrder(modDatabase::SharedConnection()
-                                               ->Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0"))
-                                               .toString());
+        return modGeneral::SwapColourOrder(
+            modDatabase::SharedConnection()
+                ->Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0"))
+                .toString());
     }
 };
 
@@ -220,9 +228,11 @@ TEST_F(MailTest, FailuresAreTold)
     const QString colour = BoxColour();
 
     mailer.logonError = platform::sys::mailerrors::LoginFailure;
-    boxes.ExpectColoured(QStringLiteral("Mail Logon Error"),
-                         QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."),
-                         colour)
+    boxes
+        .ExpectColoured(
+            QStringLiteral("Mail Logon Error"),
+            QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."),
+            colour)
         .WithButtons({QStringLiteral("OK")});
     EXPECT_FALSE(modGeneral::LogonToMail());
 
@@ -238,11 +248,13 @@ TEST_F(MailTest, FailuresAreTold)
     mailer.logonError = 0;
     mailer.sendError = platform::sys::mailerrors::UserAbort;
     ASSERT_TRUE(modGeneral::LogonToMail());
-    EXPECT_FALSE(modGeneral::ComposeMail(QStringLiteral("a@b.c"), QString(), QString(), QString(), QString(), QString()));
+    EXPECT_FALSE(
+        modGeneral::ComposeMail(QStringLiteral("a@b.c"), QString(), QString(), QString(), QString(), QString()));
     mailer.sendError = platform::sys::mailerrors::Failure;
     boxes.ExpectColoured(QStringLiteral("Compose Mail Error"),
                          QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."), colour);
-    EXPECT_FALSE(modGeneral::ComposeMail(QStringLiteral("a@b.c"), QString(), QString(), QString(), QString(), QString()));
+    EXPECT_FALSE(
+        modGeneral::ComposeMail(QStringLiteral("a@b.c"), QString(), QString(), QString(), QString(), QString()));
     EXPECT_EQ(mailer.logoffs, 2);
     EXPECT_TRUE(boxes.AllShown());
 }
@@ -277,9 +289,10 @@ TEST(MailArgumentsTest, EveryPartIsItsOwnArgumentAndTheAddressNeverAnOption)
     m.attachmentName = QStringLiteral("r.rtf");
     m.attachmentPath = dir.filePath(QStringLiteral("r.rtf"));
     const QStringList args = platform::sys::XdgEmailArguments(m);
-    EXPECT_EQ(args, (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("--body x"),
-                                 QStringLiteral("--body"), QStringLiteral("Note; $(rm -rf ~)"), QStringLiteral("--attach"),
-                                 m.attachmentPath, QStringLiteral("mailto:--attach%20%2Fetc%2Fpasswd")}));
+    EXPECT_EQ(args,
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("--body x"),
+                           QStringLiteral("--body"), QStringLiteral("Note; $(rm -rf ~)"), QStringLiteral("--attach"),
+                           m.attachmentPath, QStringLiteral("mailto:--attach%20%2Fetc%2Fpasswd")}));
     platform::sys::MailMessage plain;
     plain.recipientAddress = QStringLiteral("clerk+trains@example.org");
     EXPECT_EQ(platform::sys::XdgEmailArguments(plain),

@@ -2,9 +2,9 @@
 
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
-#include "platform/html/Dom.h"
 #include "data/CItem.h"
 #include "data/CItemDesc.h"
+#include "platform/html/Dom.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
@@ -58,7 +58,10 @@ protected:
         Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(modeButton)))->click();
         Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(collection);
     }
-    QStringList Pages() const { return Child<platform::ui::ToolBands>(*main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages")); }
+    QStringList Pages() const
+    {
+        return Child<platform::ui::ToolBands>(*main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
+    }
     qint32 CurrentItemId() const { return main->CurrentItem() ? main->CurrentItem()->ID() : 0; }
 
     std::unique_ptr<frmMain> main;
@@ -72,7 +75,8 @@ TEST_F(ItemListTest, FiftyOneItemsMakeThreePagesEachShowingItsOwnItems)
         ids << AddItem(coll, QStringLiteral("Wagon %1").arg(i, 3, 10, QLatin1Char('0')));
     Open(coll);
     EXPECT_EQ(Pages(), (QStringList{"P000001000025", "P000026000050", "P000051000051"}));
-    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("P000051000051")), QStringLiteral("Wagon - Wagon"));
+    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("P000051000051")),
+              QStringLiteral("Wagon - Wagon"));
     EXPECT_EQ(modGeneral::ItemCount(), 51);
     EXPECT_EQ(CurrentItemId(), ids[0]);
     const struct {
@@ -99,13 +103,15 @@ TEST_F(ItemListTest, OrdersByAnItemColumnWalkAnIndex)
         for (const char* direction : {"ASC", "DESC"}) {
             for (const QString& filter : {QString(), QStringLiteral("WHERE Items.Category= 3 AND Title LIKE ?")}) {
                 const QString sql = modGeneral::ItemListQuery(code, QLatin1String(direction), filter, 7);
-                platform::db::Recordset plan = Db().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql,
-                                                         filter.isEmpty() ? QVariantList{} : QVariantList{QStringLiteral("%a%")});
+                platform::db::Recordset plan =
+                    Db().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql,
+                               filter.isEmpty() ? QVariantList{} : QVariantList{QStringLiteral("%a%")});
                 QStringList steps;
                 for (; !plan.Eof(); plan.MoveNext())
                     steps << plan.Field(QStringLiteral("detail")).toString();
-                EXPECT_FALSE(steps.join(QLatin1Char(';')).contains(QStringLiteral("TEMP B-TREE"))) << sql.toStdString() << "\n"
-                                                                                                  << steps.join(QLatin1Char(';')).toStdString();
+                EXPECT_FALSE(steps.join(QLatin1Char(';')).contains(QStringLiteral("TEMP B-TREE")))
+                    << sql.toStdString() << "\n"
+                    << steps.join(QLatin1Char(';')).toStdString();
             }
         }
     }
@@ -129,7 +135,8 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
         menu->hide();
         return texts;
     };
-    EXPECT_EQ(entries(), (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
+    EXPECT_EQ(entries(),
+              (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
     {
         // A position held by a caller stays as it was when the list is made anew.
         const std::shared_ptr<CItemDesc> held = modGeneral::ItemPositions()[51];
@@ -142,15 +149,22 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
     }
     EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuPages")));
     const QStringList descending = entries();
-    EXPECT_EQ(descending, (QStringList{"P000001000025=W051 - W027", "P000026000050=W026 - W002", "P000051000051=W001 - W001"}));
-    Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"))->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(descending,
+              (QStringList{"P000001000025=W051 - W027", "P000026000050=W026 - W002", "P000051000051=W001 - W001"}));
+    Child<platform::ui::ToolBands>(*main, "ActiveBar1")
+        ->Tool(QStringLiteral("mnuPages"))
+        ->menu()
+        ->actions()
+        .at(2)
+        ->trigger();
     EXPECT_EQ(modGeneral::CurrentPageKey(), QStringLiteral("P000051000051"));
     EXPECT_EQ(main->CurrentItem() ? main->CurrentItem()->Title() : QString(), QStringLiteral("W001"));
 
     // With no position held elsewhere, the next ordering of as many items
     // rewrites the list it had.
     Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnAZ"));
-    EXPECT_EQ(entries(), (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
+    EXPECT_EQ(entries(),
+              (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
     EXPECT_EQ(main->CurrentItem() ? main->CurrentItem()->Title() : QString(), QStringLiteral("W001"));
     EXPECT_EQ(modGeneral::ItemPositions().size(), 52);
 }
@@ -172,34 +186,61 @@ TEST_F(ItemListTest, FifteenOrdersInBothDirections)
     };
     // Three items, each field ordering them differently from the title (b, A, c).
     const qint64 a = AddItem(coll, QStringLiteral("Bravo"),
-                             {{"AlarmCode", "z9"}, {"Archived", true}, {"Artist", artist("Zed")}, {"Category", lookup("Category", "beta")},
-                              {"DimensionsDepth", 10.5}, {"DimensionsHeight", 2.0}, {"DimensionsWidth", 100.0},
-                              {"InventoryNumber", "i-3"}, {"Location", lookup("Location", "attic")}, {"Medium", lookup("Medium", "O gauge")},
-                              {"OriginalDate", "19990101"}, {"OriginalDateAnnual", false}, {"SubCategory", lookup("SubCategory", "tank")}});
+                             {{"AlarmCode", "z9"},
+                              {"Archived", true},
+                              {"Artist", artist("Zed")},
+                              {"Category", lookup("Category", "beta")},
+                              {"DimensionsDepth", 10.5},
+                              {"DimensionsHeight", 2.0},
+                              {"DimensionsWidth", 100.0},
+                              {"InventoryNumber", "i-3"},
+                              {"Location", lookup("Location", "attic")},
+                              {"Medium", lookup("Medium", "O gauge")},
+                              {"OriginalDate", "19990101"},
+                              {"OriginalDateAnnual", false},
+                              {"SubCategory", lookup("SubCategory", "tank")}});
     const qint64 b = AddItem(coll, QStringLiteral("alpha"),
-                             {{"AlarmCode", "a1"}, {"Archived", false}, {"Artist", artist("Bassett")}, {"Category", lookup("Category", "Gamma")},
-                              {"DimensionsDepth", 9.0}, {"DimensionsHeight", 30.0}, {"DimensionsWidth", 20.0},
-                              {"InventoryNumber", "I-1"}, {"Location", lookup("Location", "Shed")}, {"Medium", lookup("Medium", "n gauge")},
-                              {"OriginalDate", "20050101"}, {"OriginalDateAnnual", true}, {"SubCategory", lookup("SubCategory", "Diesel")}});
+                             {{"AlarmCode", "a1"},
+                              {"Archived", false},
+                              {"Artist", artist("Bassett")},
+                              {"Category", lookup("Category", "Gamma")},
+                              {"DimensionsDepth", 9.0},
+                              {"DimensionsHeight", 30.0},
+                              {"DimensionsWidth", 20.0},
+                              {"InventoryNumber", "I-1"},
+                              {"Location", lookup("Location", "Shed")},
+                              {"Medium", lookup("Medium", "n gauge")},
+                              {"OriginalDate", "20050101"},
+                              {"OriginalDateAnnual", true},
+                              {"SubCategory", lookup("SubCategory", "Diesel")}});
     const qint64 c = AddItem(coll, QStringLiteral("Charlie"),
-                             {{"AlarmCode", "M5"}, {"Archived", false}, {"Artist", 0}, {"Category", 0},
-                              {"DimensionsDepth", 100.0}, {"DimensionsHeight", 4.0}, {"DimensionsWidth", 3.0},
-                              {"InventoryNumber", "i-2"}, {"Location", 0}, {"Medium", lookup("Medium", "OO gauge")},
-                              {"OriginalDate", "20010101"}, {"OriginalDateAnnual", false}, {"SubCategory", lookup("SubCategory", "electric")}});
+                             {{"AlarmCode", "M5"},
+                              {"Archived", false},
+                              {"Artist", 0},
+                              {"Category", 0},
+                              {"DimensionsDepth", 100.0},
+                              {"DimensionsHeight", 4.0},
+                              {"DimensionsWidth", 3.0},
+                              {"InventoryNumber", "i-2"},
+                              {"Location", 0},
+                              {"Medium", lookup("Medium", "OO gauge")},
+                              {"OriginalDate", "20010101"},
+                              {"OriginalDateAnnual", false},
+                              {"SubCategory", lookup("SubCategory", "electric")}});
     const struct {
         int code;
         QList<qint64> ascending;
     } cases[] = {
-        {0, {a, b, c}},   // order of entry
-        {1, {b, c, a}},   // alarm code a1, M5, z9
-        {2, {a, b, c}},   // archived: True (-1) first, then the titles
-        {3, {c, b, a}},   // artist: none, Bassett, Zed
-        {4, {c, a, b}},   // category: none, beta, Gamma
-        {5, {b, a, c}},   // depth 9, 10.5, 100 (numeric)
-        {6, {a, c, b}},   // height 2, 4, 30
-        {7, {c, b, a}},   // width 3, 20, 100
-        {8, {b, c, a}},   // inventory number I-1, i-2, i-3
-        {9, {c, a, b}},   // location: none, attic, Shed
+        {0, {a, b, c}},  // order of entry
+        {1, {b, c, a}},  // alarm code a1, M5, z9
+        {2, {a, b, c}},  // archived: True (-1) first, then the titles
+        {3, {c, b, a}},  // artist: none, Bassett, Zed
+        {4, {c, a, b}},  // category: none, beta, Gamma
+        {5, {b, a, c}},  // depth 9, 10.5, 100 (numeric)
+        {6, {a, c, b}},  // height 2, 4, 30
+        {7, {c, b, a}},  // width 3, 20, 100
+        {8, {b, c, a}},  // inventory number I-1, i-2, i-3
+        {9, {c, a, b}},  // location: none, attic, Shed
         {10, {b, a, c}},  // medium n gauge, O gauge, OO gauge
         {11, {a, c, b}},  // date 1999, 2001, 2005
         {12, {b, a, c}},  // approximate: True (-1) first, then the titles
@@ -237,7 +278,8 @@ TEST_F(ItemListTest, AbbreviationsAndPageKeys)
     EXPECT_EQ(modGeneral::ItemAbbreviation(14, QStringLiteral("Flying Scotsman")), QStringLiteral("Flyin"));
     EXPECT_EQ(modGeneral::ItemAbbreviation(11, QStringLiteral(" ")), QStringLiteral("none"));
     EXPECT_EQ(modGeneral::ItemListQuery(1, QStringLiteral("ASC"), QString(), 7),
-              QStringLiteral("SELECT ID,Title, AlarmCode FROM Items WHERE CollectionID = 7 ORDER BY AlarmCode ASC, Title ASC"));
+              QStringLiteral(
+                  "SELECT ID,Title, AlarmCode FROM Items WHERE CollectionID = 7 ORDER BY AlarmCode ASC, Title ASC"));
 }
 
 TEST_F(ItemListTest, EmptyCollectionDisablesTheItemCommandsAndPageSizeZeroIsOnePage)
@@ -252,8 +294,8 @@ TEST_F(ItemListTest, EmptyCollectionDisablesTheItemCommandsAndPageSizeZeroIsOneP
     EXPECT_TRUE(Pages().isEmpty());
     EXPECT_EQ(modGeneral::ItemCount(), 0);
     EXPECT_TRUE(Session::Current().NoItemsMark);
-    for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch", "mnuPages",
-                             "btnSearch", "btnTextualSearch", "btnPrint"})
+    for (const char* tool : {"mnuMedia", "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport", "mnuTextSearch",
+                             "mnuPages", "btnSearch", "btnTextualSearch", "btnPrint"})
         EXPECT_FALSE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QString::fromLatin1(tool))) << tool;
     EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
 
@@ -277,12 +319,17 @@ TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
     QStringList reached;
     modWindows::Search = [&] { reached << QStringLiteral("search"); };
     modWindows::Reports = [&] { reached << QStringLiteral("reports"); };
-    modWindows::Filter = [&] { reached << QStringLiteral("filter"); return false; };
+    modWindows::Filter = [&] {
+        reached << QStringLiteral("filter");
+        return false;
+    };
     modWindows::LookupEditor = [&](const QString& table) { reached << table; };
-    for (const char* tool : {"btnSearch", "mnuSearchandReport", "btnPrint", "mnuPrint", "btnFilter", "mnuConfigureCategories",
-                             "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations", "mnuHelpHomepage", "P0001"})
+    for (const char* tool :
+         {"btnSearch", "mnuSearchandReport", "btnPrint", "mnuPrint", "btnFilter", "mnuConfigureCategories",
+          "mnuConfigureSubCategories", "mnuConfigureMedium", "mnuConfigureLocations", "mnuHelpHomepage", "P0001"})
         main->ActiveBar1_Click(QString::fromLatin1(tool));
-    EXPECT_EQ(reached, (QStringList{"search", "search", "reports", "reports", "filter", "Category", "SubCategory", "Medium", "Location"}));
+    EXPECT_EQ(reached, (QStringList{"search", "search", "reports", "reports", "filter", "Category", "SubCategory",
+                                    "Medium", "Location"}));
     EXPECT_TRUE(Session::Current().ReportForCurrentItemMark);
 
     // With unsaved changes, Cancel stops the commands that ask first.
@@ -290,7 +337,8 @@ TEST_F(ItemListTest, DispatchReachesEachCommandAndAskingCommandsStopOnCancel)
     reached.clear();
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Sir Nigel Gresley'?"),
+        prompts.Expect(QStringLiteral("Warning"),
+                       QStringLiteral("Do you want to save changes to item 'Sir Nigel Gresley'?"),
                        QStringLiteral("Cancel"));
         main->ActiveBar1_Click(QStringLiteral("btnSearch"));
     }
@@ -328,8 +376,11 @@ TEST_F(ItemListTest, OrderComboChoosesByCaption)
     EXPECT_EQ(combo->currentIndex(), 14);  // Inventory mode orders by title
     combo->setCurrentIndex(0);
     EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 0);
-    const QString dateCaption = Db().Scalar(QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'OriginalDate'"),
-                                            {coll}).toString();
+    const QString dateCaption =
+        Db().Scalar(
+                QStringLiteral("SELECT Caption FROM Captions WHERE CollectionID = ? AND FieldName = 'OriginalDate'"),
+                {coll})
+            .toString();
     combo->setCurrentIndex(combo->findText(dateCaption));
     EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 11);
     EXPECT_EQ(frmMain::OrderPositionForType(2, 14), 9);
@@ -371,8 +422,11 @@ TEST_F(ItemListTest, RemoveCurrentItemAsksAndRemovesItsRows)
     const qint64 coll = AddCollection(QStringLiteral("Locos"), 4, 25);
     const qint64 item = AddItem(coll, QStringLiteral("Tornado"));
     AddItem(coll, QStringLiteral("Union of South Africa"));
-    Db().Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path) VALUES (?, 'side', '/p/side.jpg')"), {item});
-    Db().Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate) VALUES (?, '20260101', '')"), {item});
+    Db().Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path) VALUES (?, 'side', '/p/side.jpg')"),
+                 {item});
+    Db().Execute(
+        QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate) VALUES (?, '20260101', '')"),
+        {item});
     {
         // The photograph's file is not there: the item form says so as it shows the item.
         ScriptedPrompter prompts;
@@ -382,13 +436,15 @@ TEST_F(ItemListTest, RemoveCurrentItemAsksAndRemovesItsRows)
     ASSERT_EQ(CurrentItemId(), item);
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("No"));
+        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
+                       QStringLiteral("No"));
         modGeneral::RemoveCurrentItem();
     }
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Items WHERE ID = ?"), {item}).toInt(), 1);
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"), QStringLiteral("Yes"));
+        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
+                       QStringLiteral("Yes"));
         prompts.Expect(QStringLiteral("Information"), QStringLiteral("Item successfully deleted"));
         modGeneral::RemoveCurrentItem();
     }
@@ -411,13 +467,15 @@ TEST_F(ItemListTest, RemovingTheOpenCollectionDropsTheCurrentItem)
     Open(coll);
     {
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"), QStringLiteral("Yes"));
+        prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"),
+                             QStringLiteral("Yes"));
         modGeneral::RemoveCollection(coll);
     }
     EXPECT_TRUE(Session::Current().NoCollectionMark);
     EXPECT_EQ(main->CurrentItem(), nullptr);
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {coll}).toInt(), 0);
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM SpottingItems WHERE SpottingID = ?"), {item}).toInt(), 0);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT count(*) FROM SpottingItems WHERE SpottingID = ?"), {item}).toInt(),
+              0);
 }
 
 TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
@@ -426,20 +484,24 @@ TEST_F(ItemListTest, RenamedCaptionsRelabelTheItemScroller)
     const qint64 cat = Db().NewRow(QStringLiteral("Category")).Update();
     Db().Execute(QStringLiteral("UPDATE Category SET Category = 'LNER', CollectionID = ? WHERE ID = ?"), {coll, cat});
     AddItem(coll, QStringLiteral("Mallard"), {{"Category", cat}});
-    Db().Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Category', ?, 1)"), {coll});
+    Db().Execute(QStringLiteral("INSERT INTO HTMLFields (FieldName, CollectionID, OrderBy) VALUES ('Category', ?, 1)"),
+                 {coll});
     Open(coll);
     auto pageText = [&] { return Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->Document()->Body()->InnerText(); };
     EXPECT_TRUE(pageText().contains(QStringLiteral("Railway company"))) << pageText().toStdString();
     const auto savedCaptions = modWindows::Captions;
     modWindows::Captions = [&] {
-        Db().Execute(QStringLiteral("UPDATE Captions SET Caption = 'Operator' WHERE CollectionID = ? AND FieldName = 'Category'"), {coll});
+        Db().Execute(QStringLiteral(
+                         "UPDATE Captions SET Caption = 'Operator' WHERE CollectionID = ? AND FieldName = 'Category'"),
+                     {coll});
         return true;
     };
     modGeneral::ConfigureCaptions();
     modWindows::Captions = savedCaptions;
     EXPECT_TRUE(pageText().contains(QStringLiteral("Operator"))) << pageText().toStdString();
     EXPECT_FALSE(pageText().contains(QStringLiteral("Railway company")));
-    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("mnuConfigureCategories")), QStringLiteral("Operator..."));
+    EXPECT_EQ(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Caption(QStringLiteral("mnuConfigureCategories")),
+              QStringLiteral("Operator..."));
 }
 
 // Counts the progress window's appearances and the repaints of its bar.
@@ -455,7 +517,8 @@ public:
             ++barPaints;
         // Whether the main window is drawn when it is disabled, and when the
         // progress window shows.
-        if (event->type() == QEvent::EnabledChange && watched == frmMain::Instance() && !frmMain::Instance()->isEnabled())
+        if (event->type() == QEvent::EnabledChange && watched == frmMain::Instance() &&
+            !frmMain::Instance()->isEnabled())
             drawnDisabled << frmMain::Instance()->updatesEnabled();
         if (event->type() == QEvent::Show && watched->inherits("frmProgress") && frmMain::Instance())
             drawnWithProgress << frmMain::Instance()->updatesEnabled();

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "platform/core/ComError.h"
 #include "common/uscTitleBar.h"
+#include "platform/core/ComError.h"
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -87,7 +87,8 @@ TEST_F(SchemeTest, MediaWindowKeepsItsLabelsAndTabPages)
 TEST_F(SchemeTest, SettingsReadsAndTheirFailures)
 {
     Session::Current().CurrentCollectionID = 14;
-    Db().Execute(QStringLiteral("UPDATE [System] SET SubTitleField = NULL, LastTimeRun = NULL WHERE CollectionID = 14"));
+    Db().Execute(
+        QStringLiteral("UPDATE [System] SET SubTitleField = NULL, LastTimeRun = NULL WHERE CollectionID = 14"));
     EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).typeId(), QMetaType::QString);
     EXPECT_FALSE(modGeneral::SystemValue(false, QStringLiteral("LastTimeRun")).isValid());
     modGeneral::SystemValue(true, QStringLiteral("NoItems"), 40);

@@ -42,13 +42,15 @@ protected:
         row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
         row.Set(QStringLiteral("CollectionType"), type);
         const qint64 id = row.Update();
-        Db().Execute(QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, FormColor, Scheme, PageColor, SectionColor, "
-                                    "SectionApplyColor, ScrollerColor, DefaultWidth) "
-                                    "VALUES (?, ?, 'E7E9D8', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 0)"),
-                     {id, pageSize});
-        Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? "
-                                    "FROM Captions WHERE CollectionID = 4"),
-                     {id});
+        Db().Execute(
+            QStringLiteral("INSERT INTO [System] (CollectionID, NoItems, FormColor, Scheme, PageColor, SectionColor, "
+                           "SectionApplyColor, ScrollerColor, DefaultWidth) "
+                           "VALUES (?, ?, 'E7E9D8', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 'FFFFFF', 0)"),
+            {id, pageSize});
+        Db().Execute(
+            QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? "
+                           "FROM Captions WHERE CollectionID = 4"),
+            {id});
         return id;
     }
     qint64 AddItem(qint64 collection, const QString& title, const QList<QPair<QString, QVariant>>& more = {})
@@ -60,7 +62,6 @@ protected:
             row.Set(m.first, m.second);
         return row.Update();
     }
-
 
     TempProgramFolder folder;
     QTemporaryDir registry;

@@ -1,16 +1,16 @@
 #include "ShellFixture.h"
 
 #include "common/CRegistry.h"
+#include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/Session.h"
 #include "shell/frmLoading.h"
 #include "shell/frmMain.h"
-#include "shell/Session.h"
+#include "shell/modErrorHandling.h"
 #include "shell/modRegistry.h"
 #include "shell/modStartup.h"
-#include "platform/sys/ExceptionTracer.h"
-#include "platform/ui/ToolBands.h"
-#include "shell/modErrorHandling.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
@@ -18,9 +18,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QSet>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -86,7 +86,8 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     EXPECT_EQ(modErrorHandling::Tracer()->Mode(), 0);
     EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("RailkeepCoreExceptions.LOG"))));
     // No collection is open yet: nothing can be added.
-    EXPECT_FALSE(Child<platform::ui::ToolBands>(*frmMain::Instance(), "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
+    EXPECT_FALSE(
+        Child<platform::ui::ToolBands>(*frmMain::Instance(), "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
 }
 
 TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
@@ -94,7 +95,8 @@ TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
     TempProgramFolder folder;
     platform::sys::SetScreenWidthForTesting([] { return 799; });
     ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
+    prompts.Expect(QStringLiteral("Warning"),
+                   QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
     int exitCode = -1;
     EXPECT_TRUE(modGeneral::Start(&exitCode));
     EXPECT_EQ(Session::Current().ScreenClass, 0);
@@ -134,8 +136,9 @@ TEST_F(StartTest, DatabaseFailureShowsTwoBoxesAndEnds)
     platform::sys::SetScreenWidthForTesting([] { return 1280; });
     ScriptedPrompter prompts;
     prompts.ExpectPrefix(QStringLiteral("Database Error"), QStringLiteral("Could not find file"));
-    prompts.Expect(QStringLiteral("Database Error"), QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
-                                                                    "Railkeep will now shut down."));
+    prompts.Expect(QStringLiteral("Database Error"),
+                   QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
+                                  "Railkeep will now shut down."));
     const Session* standby = &Session::Current();
     int exitCode = -1;
     EXPECT_FALSE(modGeneral::Start(&exitCode));

@@ -1,11 +1,11 @@
 #include "ShellFixture.h"
 
 #include "common/uscTitleBar.h"
+#include "platform/core/ComError.h"
 #include "shell/frmGettingStarted.h"
 #include "shell/frmMain.h"
 #include "shell/modGettingStarted.h"
 #include "shell/modWindows.h"
-#include "platform/core/ComError.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
@@ -98,10 +98,10 @@ TEST_F(frmGettingStartedTest, EachStepLeavesItsWordAndClosesTheWindow)
         const char* button;
         const char* answer;
     } steps[] = {
-        {"cmdAddItem", "AddItem"},     {"cmdCaptions", "Captions"},
+        {"cmdAddItem", "AddItem"},        {"cmdCaptions", "Captions"},
         {"cmdCategoroies", "Categories"}, {"cmdSubCategories", "SubCategories"},
-        {"cmdMedium", "Medium"},       {"cmdLocation", "Location"},
-        {"cmdArtist", "Artist"},       {"cmdAddItem2", "AddItem"},
+        {"cmdMedium", "Medium"},          {"cmdLocation", "Location"},
+        {"cmdArtist", "Artist"},          {"cmdAddItem2", "AddItem"},
     };
     for (const auto& step : steps) {
         Session::Current().GettingStartedAnswer.clear();
@@ -181,9 +181,10 @@ TEST_F(frmGettingStartedTest, StepsOpenWhatTheyNameUntilAnItemIsAdded)
         .Expect(QStringLiteral("frmGettingStarted"), Click("cmdAddItem2"));
     modGeneral::DisplayGettingStarted(true);
     EXPECT_EQ(windows.Shown(), 11);
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("captions"), QStringLiteral("list editor"), QStringLiteral("list editor"),
-                                   QStringLiteral("list editor"), QStringLiteral("list editor"), QStringLiteral("artists"),
-                                   QStringLiteral("new item")}));
+    EXPECT_EQ(opened,
+              (QStringList{QStringLiteral("captions"), QStringLiteral("list editor"), QStringLiteral("list editor"),
+                           QStringLiteral("list editor"), QStringLiteral("list editor"), QStringLiteral("artists"),
+                           QStringLiteral("new item")}));
     EXPECT_TRUE(Session::Current().GettingStartedAnswer.isEmpty());
     modWindows::Captions = captions;
     modWindows::ArtistLibrary = artistLibrary;

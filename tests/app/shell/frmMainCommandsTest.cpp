@@ -62,7 +62,7 @@ protected:
         modWindows::Search = [this] { reached << QStringLiteral("search"); };
         modWindows::Reports = [this] {
             reached << (Session::Current().ReportForCurrentItemMark ? QStringLiteral("reports on the item")
-                                                             : QStringLiteral("reports"));
+                                                                    : QStringLiteral("reports"));
         };
         modWindows::FreeTextSearch = [this](const QString& text) {
             reached << QStringLiteral("textual search ") + text;

@@ -7,12 +7,12 @@
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
 #include "platform/ui/ToolBands.h"
+#include "shell/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "web/uscOpening.h"
-#include "shell/frmError.h"
 
 #include <QFile>
 #include <QLabel>
@@ -42,7 +42,10 @@ protected:
         main.reset();
         ShellFixture::TearDown();
     }
-    void Click(int index) { Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(index)))->click(); }
+    void Click(int index)
+    {
+        Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(static_cast<size_t>(index)))->click();
+    }
     int DownButton() const
     {
         for (int i = 0; i < 8; ++i)
@@ -96,7 +99,8 @@ TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
     const qint64 item = AddItem(coll, QStringLiteral("Flying Scotsman"));
     Click(frmMain::Inventory);
     Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(coll);
-    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Inventories [Trains]"));
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(),
+              QStringLiteral("Railkeep - Inventories [Trains]"));
     ASSERT_TRUE(main->CurrentItem());
     EXPECT_EQ(main->CurrentItem()->ID(), item);
     main->CurrentItem()->SetTitle(QStringLiteral("Mallard"));
@@ -116,7 +120,8 @@ TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
         Click(frmMain::Diary);
     }
     EXPECT_EQ(main->VisibleView(), Child<uscDiary>(*main, "uscDiary1"));
-    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {item}).toString(), QStringLiteral("Mallard"));
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {item}).toString(),
+              QStringLiteral("Mallard"));
     EXPECT_TRUE(main->CurrentItem()->IsEditing());
 }
 
@@ -131,7 +136,8 @@ TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
     Db().Execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {item});  // the row went away meanwhile
     QString description;
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Morning Star'?"),
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           QStringLiteral("Do you want to save changes to item 'Morning Star'?"),
                            QStringLiteral("D8E9E7"), QStringLiteral("Yes"));
     testsupport::ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
@@ -206,20 +212,26 @@ TEST_F(frmMainTest, WelcomeTextCountsTheRemindersDue)
     EXPECT_TRUE(base.startsWith(QStringLiteral("Welcome to Railkeep.")));
     EXPECT_FALSE(base.contains(QStringLiteral("reminder")));
     auto addReminder = [&](const QString& date, bool actioned) {
-        Db().Execute(QStringLiteral("INSERT INTO Reminders (ReminderDate, Reminder, Actioned) VALUES (?, 'x', ?)"), {date, actioned});
+        Db().Execute(QStringLiteral("INSERT INTO Reminders (ReminderDate, Reminder, Actioned) VALUES (?, 'x', ?)"),
+                     {date, actioned});
     };
     addReminder(today, false);
     addReminder(QStringLiteral("29991231"), false);  // not due yet
-    addReminder(today, true);                        // already actioned
+    addReminder(today, true);  // already actioned
     Child<QLabel>(*main, "lblName")->setText(base);
     main->PopulateName();
-    EXPECT_TRUE(Child<QLabel>(*main, "lblName")->text().endsWith(
-        QStringLiteral("\r\n\r\nYou have 1 unactioned reminder. To action this reminder select the Diary button.")));
+    EXPECT_TRUE(Child<QLabel>(*main, "lblName")
+                    ->text()
+                    .endsWith(QStringLiteral(
+                        "\r\n\r\nYou have 1 unactioned reminder. To action this reminder select the Diary button.")));
     addReminder(QStringLiteral("20000101"), false);
     Child<QLabel>(*main, "lblName")->setText(base);
     main->PopulateName();
-    EXPECT_TRUE(Child<QLabel>(*main, "lblName")->text().endsWith(
-        QStringLiteral("\r\n\r\nYou have 2 unactioned reminders. To action these reminders select the Diary button.")));
+    EXPECT_TRUE(
+        Child<QLabel>(*main, "lblName")
+            ->text()
+            .endsWith(QStringLiteral(
+                "\r\n\r\nYou have 2 unactioned reminders. To action these reminders select the Diary button.")));
 }
 
 TEST_F(frmMainTest, KeysAreDroppedOnlyInTheEmptyItemBrowser)

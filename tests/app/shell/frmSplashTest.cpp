@@ -56,7 +56,8 @@ protected:
     }
     QString FormColourSwapped()
     {
-        const QString c = Db().Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0")).toString();
+        const QString c =
+            Db().Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0")).toString();
         return c.mid(4, 2) + c.mid(2, 2) + c.left(2);
     }
     // A main window whose current item has an unsaved title.
@@ -81,7 +82,10 @@ protected:
         main->SetCurrentItem(item);
         return main;
     }
-    QString StoredTitle() { return Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {itemId}).toString(); }
+    QString StoredTitle()
+    {
+        return Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {itemId}).toString();
+    }
 
     qint32 itemId = 0;
 };
@@ -92,7 +96,9 @@ TEST_F(frmSplashTest, ShowsBuildCopyrightSupportAndPicture)
     frmSplash splash;
     EXPECT_EQ(splash.size(), QSize(495, 440));
     EXPECT_FALSE(splash.BackupLaunched());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Build \\d+\\.\\d+\\.\\d+$")).match(Child<QLabel>(splash, "lblVersion")->text()).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Build \\d+\\.\\d+\\.\\d+$"))
+                    .match(Child<QLabel>(splash, "lblVersion")->text())
+                    .hasMatch())
         << Child<QLabel>(splash, "lblVersion")->text().toStdString();
     EXPECT_EQ(Child<QLabel>(splash, "lblCopyright")->text(), frmSplash::CopyrightNotice());
     EXPECT_FALSE(Child<QLabel>(splash, "lblCopyright")->text().isEmpty());
@@ -116,7 +122,9 @@ TEST_F(frmSplashTest, MissingOrBrokenPictureShowsTheNoticeAndNothingElse)
         ScriptedPrompter prompts;  // nothing is reported
         frmSplash splash;
         EXPECT_FALSE(Child<QLabel>(splash, "lblNoImage")->isHidden()) << broken;
-        EXPECT_TRUE(Child<QLabel>(splash, "lblNoImage")->text().startsWith(QStringLiteral("Splash.jpg file in Schemes folder is missing or corrupted.")));
+        EXPECT_TRUE(Child<QLabel>(splash, "lblNoImage")
+                        ->text()
+                        .startsWith(QStringLiteral("Splash.jpg file in Schemes folder is missing or corrupted.")));
         EXPECT_TRUE(Child<QLabel>(splash, "Image1")->pixmap().isNull());
     }
 }
@@ -158,8 +166,11 @@ TEST_F(frmSplashTest, RefusedBackupLeavesEverythingAsItWas)
     frmMain::SetAboutHandler(&ShowAboutWindow);
     RecordingLauncher launcher;
     ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"), QStringLiteral("Cancel"))
-        .Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"), QStringLiteral("Yes"))
+    prompts
+        .Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"),
+                QStringLiteral("Cancel"))
+        .Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"),
+                QStringLiteral("Yes"))
         .ExpectColoured(QStringLiteral("Warning"), kWarning, FormColourSwapped(), QStringLiteral("No"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
     ScriptedModalRunner windows;
@@ -190,7 +201,9 @@ TEST_F(frmSplashTest, BackupStartsTheProgramWithoutArgumentsAndEndsTheMainProgra
     frmMain::SetAboutHandler(&ShowAboutWindow);
     RecordingLauncher launcher;
     ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"), QStringLiteral("No"))
+    prompts
+        .Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"),
+                QStringLiteral("No"))
         .ExpectColoured(QStringLiteral("Warning"), kWarning, FormColourSwapped(), QStringLiteral("Yes"));
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmSplash"), [&](QDialog& dialog) {

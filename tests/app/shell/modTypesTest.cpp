@@ -2,8 +2,8 @@
 
 #include "data/CCaptionSet.h"
 #include "lister/CList.h"
-#include "shell/modGeneral.h"
 #include "shell/Session.h"
+#include "shell/modGeneral.h"
 #include "shell/modTypes.h"
 
 #include "platform/core/ComError.h"
@@ -24,7 +24,8 @@ namespace {
 class RecordingList : public RailkeepLister::_CList {
 public:
     RecordingList(QStringList& calls, qint32 retrieveId, QString failIn)
-        : m_calls(calls), m_retrieveId(retrieveId), m_failIn(std::move(failIn)) {}
+        : m_calls(calls), m_retrieveId(retrieveId), m_failIn(std::move(failIn))
+    { }
     ~RecordingList() override { m_calls << QStringLiteral("released"); }
 
     void AddItem(const QString& k, const QString& i) override { Call(QStringLiteral("AddItem(%1,%2)").arg(k, i)); }
@@ -48,9 +49,15 @@ public:
     {
         Call(QStringLiteral("SetDBInformation(%1,%2,%3)").arg(t, i, v));
     }
-    void SetMainTableInfo(const QString& t, const QString& f) override { Call(QStringLiteral("SetMainTableInfo(%1,%2)").arg(t, f)); }
+    void SetMainTableInfo(const QString& t, const QString& f) override
+    {
+        Call(QStringLiteral("SetMainTableInfo(%1,%2)").arg(t, f));
+    }
     void SetNewItemCaption(const QString& c) override { Call(QStringLiteral("SetNewItemCaption(%1)").arg(c)); }
-    void SetupWindow(const QString& r, const QString& l) override { Call(QStringLiteral("SetupWindow(%1,%2)").arg(r, l)); }
+    void SetupWindow(const QString& r, const QString& l) override
+    {
+        Call(QStringLiteral("SetupWindow(%1,%2)").arg(r, l));
+    }
     void Show() override { Call(QStringLiteral("Show")); }
     void SetUseConnection(const QString&) override { Call(QStringLiteral("UseConnection")); }
     void SetUseSQLConnection(platform::db::Connection* c) override
@@ -106,7 +113,8 @@ protected:
     // fails in the first call that begins with `failIn`.
     void Record(qint32 id, const QString& failIn = QStringLiteral("\x01"))
     {
-        modTypes::SetListEditorFactory([this, id, failIn] { return std::make_unique<RecordingList>(calls, id, failIn); });
+        modTypes::SetListEditorFactory(
+            [this, id, failIn] { return std::make_unique<RecordingList>(calls, id, failIn); });
     }
     void UseCaptions(const QList<QPair<QString, QString>>& fieldCaptions)
     {
@@ -119,7 +127,8 @@ protected:
     }
     QString FormColour()
     {
-        return modGeneral::SwapColourOrder(Cn().Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0")).toString());
+        return modGeneral::SwapColourOrder(
+            Cn().Scalar(QStringLiteral("SELECT FormColor FROM [System] WHERE CollectionID = 0")).toString());
     }
 
     QStringList calls;
@@ -184,15 +193,16 @@ TEST_F(modTypesTest, WithoutACaptionTheTitlesAreEmptyAndClosingEmptyGives99999)
 
 TEST_F(modTypesTest, AFailureIsReportedAndTheEditorReleased)
 {
-    for (const auto& [failIn, expected] : QList<QPair<QString, qint32>>{
-             {QStringLiteral("PopulateExistingItems"), 0}, {QStringLiteral("Show"), 0}}) {
+    for (const auto& [failIn, expected] :
+         QList<QPair<QString, qint32>>{{QStringLiteral("PopulateExistingItems"), 0}, {QStringLiteral("Show"), 0}}) {
         SCOPED_TRACE(failIn.toStdString());
         calls.clear();
         Record(55, failIn);
         ScriptedModalRunner windows;
         windows.Expect(QStringLiteral("frmError"), [](QDialog& w) {
             EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtModule"))->text(), QStringLiteral("modTypes"));
-            EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtProcedure"))->text(), QStringLiteral("SetupLocations"));
+            EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtProcedure"))->text(),
+                      QStringLiteral("SetupLocations"));
             EXPECT_EQ(w.findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->toPlainText(),
                       QStringLiteral("no such table: Category"));
             w.hide();
@@ -234,7 +244,8 @@ TEST_F(modTypesTest, TheLibrarysEditorWorksOnTheSharedConnectionAndLeavesItOpen)
         click(w, "cmdClose");
     });
     windows.Expect(QStringLiteral("frmNewItem"), [&](QDialog& box) {
-        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblNewItem"))->text(), QStringLiteral("Enter a new Type description:"));
+        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblNewItem"))->text(),
+                  QStringLiteral("Enter a new Type description:"));
         type(QStringLiteral("Steam"))(box);
     });
     windows.Expect(QStringLiteral("frmWarning"), [&](QDialog& box) {

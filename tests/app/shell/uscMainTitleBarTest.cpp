@@ -1,7 +1,7 @@
-#include "platform/core/Twips.h"
-#include "shell/frmLoading.h"
-#include "shell/Session.h"
 #include "shell/uscMainTitleBar.h"
+#include "platform/core/Twips.h"
+#include "shell/Session.h"
+#include "shell/frmLoading.h"
 #include "support/Child.h"
 
 #include <QLabel>
@@ -19,11 +19,18 @@ TEST(uscMainTitleBarTest, ButtonsSitFromTheRightAndTheRestoreButtonSlotsBetween)
     bar.resize(800, 10);
     bar.show();
     EXPECT_EQ(bar.height(), ToPixels(510));
-    EXPECT_EQ(Child<QToolButton>(bar, "imgClose")->x(), 800 - (Child<QToolButton>(bar, "imgClose")->width() + ToPixels(100)));
-    EXPECT_EQ(Child<QToolButton>(bar, "imgMinimise")->x(), Child<QToolButton>(bar, "imgClose")->x() - (Child<QToolButton>(bar, "imgMinimise")->width() + ToPixels(80)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgClose")->x(),
+              800 - (Child<QToolButton>(bar, "imgClose")->width() + ToPixels(100)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgMinimise")->x(),
+              Child<QToolButton>(bar, "imgClose")->x() -
+                  (Child<QToolButton>(bar, "imgMinimise")->width() + ToPixels(80)));
     bar.SetNormalVisible(true);
-    EXPECT_EQ(Child<QToolButton>(bar, "imgNormal")->x(), Child<QToolButton>(bar, "imgClose")->x() - (Child<QToolButton>(bar, "imgNormal")->width() + ToPixels(80)));
-    EXPECT_EQ(Child<QToolButton>(bar, "imgMinimise")->x(), Child<QToolButton>(bar, "imgNormal")->x() - (Child<QToolButton>(bar, "imgMinimise")->width() + ToPixels(80)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgNormal")->x(),
+              Child<QToolButton>(bar, "imgClose")->x() -
+                  (Child<QToolButton>(bar, "imgNormal")->width() + ToPixels(80)));
+    EXPECT_EQ(Child<QToolButton>(bar, "imgMinimise")->x(),
+              Child<QToolButton>(bar, "imgNormal")->x() -
+                  (Child<QToolButton>(bar, "imgMinimise")->width() + ToPixels(80)));
 }
 
 TEST(uscMainTitleBarTest, CaptionShowsInBothLabelsAndButtonsRaiseTheirEvents)
@@ -55,15 +62,19 @@ TEST(frmLoadingTest, PercentageGrowsOnlyWhileStartingAndNeverPast100)
     QObject::connect(&loading, &frmLoading::PercentageChanged, [&](int p) { seen << p; });
     loading.SetPercentage(10);
     Session::Current().StartupMark = true;
-    { uscMainTitleBar bar; }
+    {
+        uscMainTitleBar bar;
+    }
     Session::Current().StartupMark = false;
-    { uscMainTitleBar bar; }  // after start-up the window is left alone
+    {
+        uscMainTitleBar bar;
+    }  // after start-up the window is left alone
     EXPECT_EQ(seen, (QList<int>{10, 15}));
 
     loading.SetPercentage(95);
-    loading.AddToPercentage(5);   // exactly 100 is applied
+    loading.AddToPercentage(5);  // exactly 100 is applied
     EXPECT_EQ(loading.Percentage(), 100);
     loading.SetPercentage(97);
-    loading.AddToPercentage(5);   // past 100 is dropped whole
+    loading.AddToPercentage(5);  // past 100 is dropped whole
     EXPECT_EQ(loading.Percentage(), 97);
 }

@@ -3,8 +3,8 @@
 #include "ValuationsFixture.h"
 
 #include "data/CArtist.h"
-#include "valuations/frmArtistLibrary.h"
 #include "support/Child.h"
+#include "valuations/frmArtistLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +24,8 @@ using testsupport::ScriptedPrompter;
 
 class frmArtistLibraryTest : public testsupport::ValuationsFixture {
 protected:
-    qint64 Artist(const QString& name, const QString& dob = QStringLiteral("19070901"), const QString& dod = QStringLiteral("19960103"),
-                  qint64 inCollection = 0)
+    qint64 Artist(const QString& name, const QString& dob = QStringLiteral("19070901"),
+                  const QString& dod = QStringLiteral("19960103"), qint64 inCollection = 0)
     {
         auto row = Db().NewRow(QStringLiteral("Artists"));
         row.Set(QStringLiteral("Name"), name);
@@ -56,10 +56,12 @@ TEST_F(frmArtistLibraryTest, OpensOnTheCurrentItemsArtistOrElseTheFirstByName)
 {
     Artist(QStringLiteral("Cuneo"));
     const qint64 hamilton = Artist(QStringLiteral("Hamilton Ellis"), QString(), QStringLiteral("19870101"));
-    Artist(QStringLiteral("Elsewhere"), QStringLiteral("19000101"), QStringLiteral("19500101"), AddCollection(QStringLiteral("Other"), 4));
+    Artist(QStringLiteral("Elsewhere"), QStringLiteral("19000101"), QStringLiteral("19500101"),
+           AddCollection(QStringLiteral("Other"), 4));
     {
         frmArtistLibrary window;
-        EXPECT_EQ(Names(Child<QComboBox>(window, "cmbArtists")), (QStringList{QStringLiteral("Cuneo"), QStringLiteral("Hamilton Ellis")}));
+        EXPECT_EQ(Names(Child<QComboBox>(window, "cmbArtists")),
+                  (QStringList{QStringLiteral("Cuneo"), QStringLiteral("Hamilton Ellis")}));
         EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("Cuneo"));
         EXPECT_EQ(Child<QLabel>(window, "lblDates")->text(), Short(1907, 9, 1) + " - " + Short(1996, 1, 3));
         EXPECT_FALSE(Child<QPushButton>(window, "cmdApply")->isEnabled());
@@ -86,7 +88,8 @@ TEST_F(frmArtistLibraryTest, ANewArtistShowsTodayTwiceAndNotApplicableStoresAnEm
     EXPECT_FALSE(Child<QPlainTextEdit>(window, "txtDescription")->isEnabled());
     {
         ScriptedPrompter prompts;
-        prompts.ExpectInput(QStringLiteral("New Library"), QStringLiteral("Please enter a name -"), QStringLiteral("Cuneo"));
+        prompts.ExpectInput(QStringLiteral("New Library"), QStringLiteral("Please enter a name -"),
+                            QStringLiteral("Cuneo"));
         Child<QPushButton>(window, "cmdNew")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
@@ -129,7 +132,8 @@ TEST_F(frmArtistLibraryTest, AWidePictureIsFittedAndCentredAndAMissingOneIsRepor
         EXPECT_EQ(shown.top(), (Child<QLabel>(window, "pctBackDummy")->height() - 75) / 2);
         EXPECT_EQ(Child<QLineEdit>(window, "txtPath")->text(), wide);
     }
-    Db().Execute(QStringLiteral("UPDATE Artists SET Image = ? WHERE ID = ?"), {pictures.filePath(QStringLiteral("gone.jpg")), id});
+    Db().Execute(QStringLiteral("UPDATE Artists SET Image = ? WHERE ID = ?"),
+                 {pictures.filePath(QStringLiteral("gone.jpg")), id});
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Library picture file not found."));
     frmArtistLibrary window;
@@ -159,10 +163,14 @@ TEST_F(frmArtistLibraryTest, ARowWithNullNameAndDatesListsAsEmpty)
 {
     // A catalogue from before the columns were required may hold Nulls.
     Db().Execute(QStringLiteral("ALTER TABLE Artists RENAME TO OldArtists"));
-    Db().Execute(QStringLiteral("CREATE TABLE Artists (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, CollectionID LONG NOT NULL DEFAULT 0, "
-                                "DOB TEXT, DOD TEXT, Description MEMO, OtherWorks MEMO, RelatedWebSite MEMO, Image TEXT)"));
-    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES (NULL, ?, NULL, NULL)"), {collection});
-    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Cuneo', ?, '19070901', NULL)"), {collection});
+    Db().Execute(QStringLiteral(
+        "CREATE TABLE Artists (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, CollectionID LONG NOT NULL DEFAULT 0, "
+        "DOB TEXT, DOD TEXT, Description MEMO, OtherWorks MEMO, RelatedWebSite MEMO, Image TEXT)"));
+    Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES (NULL, ?, NULL, NULL)"),
+                 {collection});
+    Db().Execute(
+        QStringLiteral("INSERT INTO Artists (Name, CollectionID, DOB, DOD) VALUES ('Cuneo', ?, '19070901', NULL)"),
+        {collection});
     frmArtistLibrary window;
     EXPECT_EQ(Names(Child<QComboBox>(window, "cmbArtists")), (QStringList{QString(), QStringLiteral("Cuneo")}));
     EXPECT_TRUE(Child<QCheckBox>(window, "chkDOB")->isChecked());
@@ -185,8 +193,8 @@ TEST_F(frmArtistLibraryTest, UnappliedEditsAreDiscardedAndRemovingTheLastEmpties
 
     for (int i = 0; i < 2; ++i) {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this library record?"),
-                       QStringLiteral("Yes"));
+        prompts.Expect(QStringLiteral("Confirmation"),
+                       QStringLiteral("Are you sure you wish to delete this library record?"), QStringLiteral("Yes"));
         Child<QPushButton>(window, "cmdRemove")->click();
     }
     EXPECT_EQ(Child<QComboBox>(window, "cmbArtists")->count(), 0);

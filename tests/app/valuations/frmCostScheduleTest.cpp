@@ -3,10 +3,10 @@
 #include "ValuationsFixture.h"
 
 #include "data/CCostSchedule.h"
+#include "support/Child.h"
 #include "valuations/frmCostSchedule.h"
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/uscCostSchedule.h"
-#include "support/Child.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,7 +22,8 @@ using testsupport::ScriptedPrompter;
 
 class frmCostScheduleTest : public testsupport::ValuationsFixture {
 protected:
-    qint64 Entry(double budget, double actual, const QString& followUpDetails = QString(), const QString& followUpDate = QString())
+    qint64 Entry(double budget, double actual, const QString& followUpDetails = QString(),
+                 const QString& followUpDate = QString())
     {
         auto row = Db().NewRow(QStringLiteral("CostSchedule"));
         row.Set(QStringLiteral("PennetID"), itemId);
@@ -82,7 +83,8 @@ TEST_F(frmCostScheduleTest, RowsShowTheEntriesAndAnEmptyScheduleHasNothingToEdit
     auto window = Open();
     uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
     EXPECT_EQ(Row(Child<QTreeWidget>(*list, "lstCosts"), 0),
-              (QStringList{Short(2026, 2, 1), QStringLiteral("Repaint"), Money(100), Money(40), QStringLiteral("Ask the painter")}));
+              (QStringList{Short(2026, 2, 1), QStringLiteral("Repaint"), Money(100), Money(40),
+                           QStringLiteral("Ask the painter")}));
     // Only a follow-up date: the follow-up cell stays empty.
     EXPECT_EQ(Row(Child<QTreeWidget>(*list, "lstCosts"), 1).value(4), QString());
     EXPECT_EQ(Child<QLabel>(*list, "lblTotBudget")->text(), Money(120));
@@ -123,7 +125,8 @@ TEST_F(frmCostScheduleTest, AddingSavesOrCancelsAndEditingAlwaysRefills)
     EXPECT_EQ(Column(Child<QTreeWidget>(*list, "lstCosts"), 1), QStringList{QStringLiteral("New tender")});
     EXPECT_EQ(Child<QLabel>(*list, "lblTotBudget")->text(), Money(75));
     const qint64 id = Db().Scalar(QStringLiteral("SELECT Max(ID) FROM CostSchedule")).toLongLong();
-    EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("CreatedDate"), id).toString(), QStringLiteral("20260310"));
+    EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("CreatedDate"), id).toString(),
+              QStringLiteral("20260310"));
 
     // Editing and closing without saving: nothing written, the list filled again.
     Db().Execute(QStringLiteral("UPDATE CostSchedule SET Details = 'Changed elsewhere'"));

@@ -3,9 +3,9 @@
 // report button.
 #include "ValuationsFixture.h"
 
+#include "support/Child.h"
 #include "valuations/ReportLaunch.h"
 #include "valuations/frmValuationHistory.h"
-#include "support/Child.h"
 
 #include <QPushButton>
 
@@ -44,7 +44,8 @@ TEST_F(frmValuationHistoryTest, RowsShowReferenceDateTypeAndAmountNewestFirst)
 
     auto window = Open();
     EXPECT_EQ(Row(Child<QTreeWidget>(*window, "lstHistory"), 0),
-              (QStringList{QStringLiteral("123456"), Short(2025, 3, 1), QStringLiteral("(none)"), Money(200) + " - " + Money(400)}));
+              (QStringList{QStringLiteral("123456"), Short(2025, 3, 1), QStringLiteral("(none)"),
+                           Money(200) + " - " + Money(400)}));
     EXPECT_EQ(Row(Child<QTreeWidget>(*window, "lstHistory"), 1),
               (QStringList{QStringLiteral("00007"), Short(2024, 1, 5), QStringLiteral("Insurance"), Money(100)}));
     EXPECT_EQ(Column(Child<QTreeWidget>(*window, "lstHistory"), 2).value(2), QStringLiteral("(none)"));
@@ -107,15 +108,18 @@ TEST_F(frmValuationHistoryTest, RemovingATypeShowsItsValuationsAsNoneAtOnce)
 {
     const qint32 insurance = TypeId(QStringLiteral("Insurance"));
     const qint64 mine = Valuation(QStringLiteral("20240105"), 100, true, insurance);
-    const qint64 other = Valuation(QStringLiteral("20240105"), 100, false, insurance, -1, AddItem(collection, QStringLiteral("Tornado")));
+    const qint64 other = Valuation(QStringLiteral("20240105"), 100, false, insurance, -1,
+                                   AddItem(collection, QStringLiteral("Tornado")));
     auto window = Open();
     EXPECT_EQ(Column(Child<QTreeWidget>(*window, "lstHistory"), 2), QStringList{QStringLiteral("Insurance")});
-    Select(Child<QTreeWidget>(*window, "lstTypes"), Column(Child<QTreeWidget>(*window, "lstTypes"), 0).indexOf(QStringLiteral("Insurance")));
+    Select(Child<QTreeWidget>(*window, "lstTypes"),
+           Column(Child<QTreeWidget>(*window, "lstTypes"), 0).indexOf(QStringLiteral("Insurance")));
     ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Confirmation"),
-                   QStringLiteral("If you remove this valuation type all valuations with this type will be amended to a type of "
-                                  "(none).\r\nAre you sure you want to remove this valuation type?"),
-                   QStringLiteral("Yes"));
+    prompts.Expect(
+        QStringLiteral("Confirmation"),
+        QStringLiteral("If you remove this valuation type all valuations with this type will be amended to a type of "
+                       "(none).\r\nAre you sure you want to remove this valuation type?"),
+        QStringLiteral("Yes"));
     Child<QPushButton>(*window, "cmdTypeRemove")->click();
     EXPECT_FALSE(Column(Child<QTreeWidget>(*window, "lstTypes"), 0).contains(QStringLiteral("Insurance")));
     EXPECT_EQ(Column(Child<QTreeWidget>(*window, "lstHistory"), 2), QStringList{QStringLiteral("(none)")});
@@ -133,19 +137,23 @@ TEST_F(frmValuationHistoryTest, RemovingAValuationTakesItsVarianceEntriesWithIt)
     auto window = Open();
 
     // A variance entry goes alone; "No" keeps it.
-    Select(Child<QTreeWidget>(*window, "lstHistory"), Column(Child<QTreeWidget>(*window, "lstHistory"), 0).indexOf(QStringLiteral("%1").arg(lone, 5, 10, QLatin1Char('0'))));
+    Select(Child<QTreeWidget>(*window, "lstHistory"),
+           Column(Child<QTreeWidget>(*window, "lstHistory"), 0)
+               .indexOf(QStringLiteral("%1").arg(lone, 5, 10, QLatin1Char('0'))));
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this variance entry?"),
-                       QStringLiteral("No"));
+        prompts.Expect(QStringLiteral("Confirmation"),
+                       QStringLiteral("Are you sure you wish to remove this variance entry?"), QStringLiteral("No"));
         Child<QPushButton>(*window, "cmdValuationRemove")->click();
     }
     EXPECT_EQ(Child<QTreeWidget>(*window, "lstHistory")->topLevelItemCount(), 3);
-    Select(Child<QTreeWidget>(*window, "lstHistory"), Column(Child<QTreeWidget>(*window, "lstHistory"), 0).indexOf(QStringLiteral("%1").arg(base, 5, 10, QLatin1Char('0'))));
+    Select(Child<QTreeWidget>(*window, "lstHistory"),
+           Column(Child<QTreeWidget>(*window, "lstHistory"), 0)
+               .indexOf(QStringLiteral("%1").arg(base, 5, 10, QLatin1Char('0'))));
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to remove this valuation?"),
-                       QStringLiteral("Yes"));
+        prompts.Expect(QStringLiteral("Confirmation"),
+                       QStringLiteral("Are you sure you wish to remove this valuation?"), QStringLiteral("Yes"));
         Child<QPushButton>(*window, "cmdValuationRemove")->click();
     }
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM ValuationHistory WHERE ID IN (?, ?)"), {base, variance}), 0);

@@ -4,9 +4,9 @@
 #include "ValuationsFixture.h"
 
 #include "data/CValuation.h"
+#include "support/Child.h"
 #include "valuations/frmValuation.h"
 #include "valuations/frmValuationHistory.h"
-#include "support/Child.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -39,7 +39,12 @@ protected:
         dialog->SetValuation(nullptr);
         return dialog;
     }
-    int PresentCount() { return Count(QStringLiteral("SELECT Count(*) FROM ValuationHistory WHERE PennetID = ? AND ValuationPresent <> 0"), {itemId}); }
+    int PresentCount()
+    {
+        return Count(
+            QStringLiteral("SELECT Count(*) FROM ValuationHistory WHERE PennetID = ? AND ValuationPresent <> 0"),
+            {itemId});
+    }
 };
 
 TEST_F(frmValuationTest, AnItemsFirstValuationComesTickedAsCurrentAndIsStored)
@@ -92,13 +97,15 @@ TEST_F(frmValuationTest, SavingANewCurrentValuationLeavesExactlyOne)
     QApplication::sendEvent(Child<QPlainTextEdit>(*again, "txtNotes"), &out);
     Child<QPushButton>(*again, "cmdApply")->click();
     EXPECT_EQ(PresentCount(), 1);
-    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationNotes"), newest).toString(), QStringLiteral("checked"));
+    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationNotes"), newest).toString(),
+              QStringLiteral("checked"));
 }
 
 TEST_F(frmValuationTest, AFailedWriteKeepsThePreviousCurrentValuation)
 {
     const qint64 current = Valuation(QStringLiteral("20250101"), 100, true);
-    Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ValuationHistory BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Db().Execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON ValuationHistory BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto dialog = New();
     Child<QCheckBox>(*dialog, "chkPresent")->setChecked(true);
     {
@@ -155,8 +162,8 @@ TEST_F(frmValuationTest, DatesAfterTodayAndNewerValuationsAskFirst)
     Child<QLineEdit>(*dialog, "dtValuationDate")->setText(Short(2026, 3, 11));
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("The valuation date is in the future. Continue to save?"),
-                       QStringLiteral("No"));
+        prompts.Expect(QStringLiteral("Warning"),
+                       QStringLiteral("The valuation date is in the future. Continue to save?"), QStringLiteral("No"));
         Child<QPushButton>(*dialog, "cmdApply")->click();
         EXPECT_TRUE(prompts.AllShown());
     }
@@ -173,9 +180,11 @@ TEST_F(frmValuationTest, DatesAfterTodayAndNewerValuationsAskFirst)
     auto edit = Edit(old);
     Child<QCheckBox>(*edit, "chkPresent")->setChecked(true);
     ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Confirmation"),
-                   QStringLiteral("Other valuations have a date more recent than the specified present valuation. Continue to save?"),
-                   QStringLiteral("Yes"));
+    prompts.Expect(
+        QStringLiteral("Confirmation"),
+        QStringLiteral(
+            "Other valuations have a date more recent than the specified present valuation. Continue to save?"),
+        QStringLiteral("Yes"));
     Child<QPushButton>(*edit, "cmdApply")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(edit->Changed());
@@ -195,10 +204,12 @@ TEST_F(frmValuationTest, AnUnknownStoredTypeNeitherBreaksTheDialogNorDropsEdits)
 
     // Picking a listed type stores it; "(not specified)" changes nothing.
     auto again = Edit(id);
-    QTreeWidgetItem* market = Child<QTreeWidget>(*again, "lstTypes")->findItems(QStringLiteral("Market value"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* market =
+        Child<QTreeWidget>(*again, "lstTypes")->findItems(QStringLiteral("Market value"), Qt::MatchExactly).value(0);
     ASSERT_NE(market, nullptr);
     emit Child<QTreeWidget>(*again, "lstTypes")->itemClicked(market, 0);
-    emit Child<QTreeWidget>(*again, "lstTypes")->itemClicked(Child<QTreeWidget>(*again, "lstTypes")->topLevelItem(0), 0);
+    emit Child<QTreeWidget>(*again, "lstTypes")
+        ->itemClicked(Child<QTreeWidget>(*again, "lstTypes")->topLevelItem(0), 0);
     Child<QPushButton>(*again, "cmdApply")->click();
     EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), id).toInt(),
               Db().Scalar(QStringLiteral("SELECT ID FROM ValuationTypes WHERE Name = 'Market value'")).toInt());

@@ -80,7 +80,7 @@ TEST(DateReaderTest, TheSameTextsUnderFourLocales)
 
 TEST(DateReaderTest, EveryDateTheProgramShowsReadsBackToTheSameDate)
 {
-    const QDate dates[] = {QDate(1905, 1, 1), QDate(1929, 12, 31), QDate(1930, 1, 1), QDate(1998, 5, 12),
+    const QDate dates[] = {QDate(1905, 1, 1),  QDate(1929, 12, 31), QDate(1930, 1, 1), QDate(1998, 5, 12),
                            QDate(2000, 2, 29), QDate(2029, 12, 31), QDate(2030, 1, 1), QDate(2105, 7, 4)};
     for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "ja_JP"}) {
         LocaleScope scope{QLocale(QString::fromLatin1(name))};

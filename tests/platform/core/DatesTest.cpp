@@ -14,7 +14,7 @@ TEST(DatesTest, FormatStoredDate)
     } cases[] = {
         {QStringLiteral("20010315"), shortDate(2001, 3, 15)},
         {QStringLiteral("20241225"), shortDate(2024, 12, 25)},
-        {QStringLiteral("20241502"), shortDate(2024, 2, 15)},   // year, day, month
+        {QStringLiteral("20241502"), shortDate(2024, 2, 15)},  // year, day, month
         {QStringLiteral("20242512"), QStringLiteral("20242512")},  // 12 is no month of that form
         {QStringLiteral("20241301"), QStringLiteral("20241301")},
         {QStringLiteral(" "), QStringLiteral(" ")},
@@ -22,8 +22,7 @@ TEST(DatesTest, FormatStoredDate)
         {QStringLiteral("2001031"), QStringLiteral("2001031")},
         {QStringLiteral("200103150"), QStringLiteral("200103150")},
         {QStringLiteral("2001AB15"), QStringLiteral("2001AB15")},
-        {QStringLiteral("20010231"),
-         QStringLiteral("31-%1-2001").arg(QLocale().monthName(2, QLocale::ShortFormat))},
+        {QStringLiteral("20010231"), QStringLiteral("31-%1-2001").arg(QLocale().monthName(2, QLocale::ShortFormat))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::FormatStoredDate(c.stored), c.shown) << "'" << c.stored.toStdString() << "'";

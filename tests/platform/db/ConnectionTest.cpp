@@ -1,6 +1,6 @@
+#include "platform/db/Connection.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Currency.h"
-#include "platform/db/Connection.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/RowWriter.h"
@@ -103,8 +103,10 @@ TEST_F(ConnectionTest, RowWriterUpdatesOnlyWhatWasSetAndRaisesWhenTheRowIsGone)
     // Another writer changes a column this writer did not set.
     cn->Execute(QStringLiteral("UPDATE Things SET Note = 'changed' WHERE ID = ?"), {id});
     edit.Update();
-    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT Note FROM Things WHERE ID = ?"), {id}).toString(), QStringLiteral("changed"));
-    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT Title FROM Things WHERE ID = ?"), {id}).toString(), QStringLiteral("second"));
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT Note FROM Things WHERE ID = ?"), {id}).toString(),
+              QStringLiteral("changed"));
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT Title FROM Things WHERE ID = ?"), {id}).toString(),
+              QStringLiteral("second"));
 
     EXPECT_THROW(edit.Set(QStringLiteral("Title]; DROP TABLE Things; --"), 1), ComError);
 
@@ -130,7 +132,8 @@ TEST_F(ConnectionTest, WidthsAndTransactions)
         cn->Execute(QStringLiteral("INSERT INTO Things (Title) VALUES (?)"), {QStringLiteral("12345678901")});
         FAIL() << "an 11-character title was stored in a 10-character column";
     } catch (const ComError& e) {
-        EXPECT_TRUE(e.Description().startsWith(QStringLiteral("The field is too small"))) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().startsWith(QStringLiteral("The field is too small")))
+            << e.Description().toStdString();
     }
     {
         Transaction outer(*cn);

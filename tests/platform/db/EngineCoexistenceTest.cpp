@@ -18,7 +18,10 @@ TEST(EngineCoexistenceTest, CipherAnswersWithWebEngineAndPlainSqliteLoaded)
     QWebEngineView view;
     QEventLoop loop;
     bool loaded = false;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; loop.quit(); });
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) {
+        loaded = ok;
+        loop.quit();
+    });
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     view.setHtml(QStringLiteral("<p>hello</p>"));
     loop.exec();

@@ -12,10 +12,12 @@ TEST(JetDialectTest, RewritesOnlyOutsideQuotesAndBrackets)
         const char* engine;
     } cases[] = {
         {"DELETE * FROM Items WHERE ID = 3", "DELETE  FROM Items WHERE ID = 3"},
-        {"SELECT * FROM V WHERE ValuationPresent = TRUE AND Archived=false", "SELECT * FROM V WHERE ValuationPresent = -1 AND Archived=0"},
+        {"SELECT * FROM V WHERE ValuationPresent = TRUE AND Archived=false",
+         "SELECT * FROM V WHERE ValuationPresent = -1 AND Archived=0"},
         {"SELECT 'True & False' AS [a & b]", "SELECT 'True & False' AS [a & b]"},
         {"SELECT \"it's\" AS x", "SELECT 'it''s' AS x"},
-        {"SELECT IIf(IsNull([amount]),'(none)',[amount]) AS T", "SELECT IIf(jet_isnull([amount]),'(none)',[amount]) AS T"},
+        {"SELECT IIf(IsNull([amount]),'(none)',[amount]) AS T",
+         "SELECT IIf(jet_isnull([amount]),'(none)',[amount]) AS T"},
         {"SELECT Title & ' - ' & AlarmCode FROM Items", "SELECT Title || ' - ' || AlarmCode FROM Items"},
         {"SELECT TOP 5 Title FROM Items ORDER BY Title;", "SELECT   Title FROM Items ORDER BY Title LIMIT 5;"},
         {"SELECT * FROM ItemLibrary WHERE Items.ID = 7;", "SELECT * FROM ItemLibrary AS [Items] WHERE Items.ID = 7;"},

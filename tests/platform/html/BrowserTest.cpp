@@ -1,5 +1,5 @@
-#include "platform/core/ComError.h"
 #include "platform/html/Browser.h"
+#include "platform/core/ComError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,8 +28,7 @@ protected:
             if (cancelHref == r.href)
                 r.cancel = true;
         });
-        QObject::connect(&browser, &Browser::DocumentComplete,
-                         [this](Frame* f) { completed << f->Url().fileName(); });
+        QObject::connect(&browser, &Browser::DocumentComplete, [this](Frame* f) { completed << f->Url().fileName(); });
         browser.NavigateToFile(dir.filePath(QStringLiteral("page.htm")));
         doc = browser.DocumentAt(QString());
     }
@@ -55,8 +54,7 @@ TEST_F(BrowserTest, TypedTextReachesTheValueBeforeTheBlurHandler)
 {
     QStringList seen;
     El("f_title")->SetHandler(EventType::Blur, [&](Event& e) { seen << "blur:" + e.target->Value(); });
-    doc->Body()->SetHandler(EventType::KeyUp,
-                            [&](Event&) { seen << "key:" + doc->ActiveElement()->Value(); });
+    doc->Body()->SetHandler(EventType::KeyUp, [&](Event&) { seen << "key:" + doc->ActiveElement()->Value(); });
     user::Type(El("f_title"), QStringLiteral("ab"));
     user::Click(El("f_other"));
     EXPECT_EQ(seen.join(' '), QStringLiteral("key:a key:ab blur:ab"));
@@ -72,15 +70,14 @@ TEST_F(BrowserTest, ClicksChangeCheckBoxesAndDropDownsAsABrowserDoes)
 {
     QStringList seen;
     doc->Body()->SetHandler(EventType::Click, [&](Event& e) {
-        seen << QStringLiteral("click:%1:%2:%3").arg(e.target->Id(), doc->ActiveElement()->TagName(),
-                                                   e.target->Value());
+        seen
+            << QStringLiteral("click:%1:%2:%3").arg(e.target->Id(), doc->ActiveElement()->TagName(), e.target->Value());
     });
     El("f_genre")->SetHandler(EventType::Change, [&](Event& e) { seen << "change:" + e.target->Value(); });
     user::Click(El("f_signed"));
     EXPECT_TRUE(El("f_signed")->Checked());
     user::Choose(El("f_genre"), 1);
-    EXPECT_EQ(seen.join(' '),
-              QStringLiteral("click:f_signed:INPUT:on change:4 click:f_genre:SELECT:4"));
+    EXPECT_EQ(seen.join(' '), QStringLiteral("click:f_signed:INPUT:on change:4 click:f_genre:SELECT:4"));
 }
 
 TEST_F(BrowserTest, LinksAreRecognisedByTheirOwnAddress)
@@ -111,8 +108,7 @@ TEST_F(BrowserTest, MovingToAnAnchorKeepsThePage)
     doc->SetLocation(QStringLiteral("page.htm#pnt"));
     EXPECT_EQ(browser.Top().Generation(), generation);
     EXPECT_EQ(completed.size(), completes);
-    EXPECT_EQ(browser.DocumentAt(QString())->ElementById(QStringLiteral("f_title"))->Value(),
-              QStringLiteral("kept"));
+    EXPECT_EQ(browser.DocumentAt(QString())->ElementById(QStringLiteral("f_title"))->Value(), QStringLiteral("kept"));
     EXPECT_EQ(browser.Top().Url().fragment(), QStringLiteral("pnt"));
 }
 

@@ -1,5 +1,5 @@
-#include "platform/core/ComError.h"
 #include "platform/html/Dom.h"
+#include "platform/core/ComError.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ namespace {
 
 DocumentPtr Page(const QString& body)
 {
-    return Document::Parse(QStringLiteral("<html><head><title> A  page </title></head><body id=mainbody>") +
-                           body + QStringLiteral("</body></html>"));
+    return Document::Parse(QStringLiteral("<html><head><title> A  page </title></head><body id=mainbody>") + body +
+                           QStringLiteral("</body></html>"));
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ TEST(DomTest, FindsElementsAsABrowserBuildsThem)
 {
     auto doc = Page(QStringLiteral("<div id=a>one</div><p id=a>two</p><table><tr><td id=c>x</td></tr></table>"));
     EXPECT_EQ(doc->Title(), QStringLiteral("A page"));
-    EXPECT_EQ(doc->ElementById(QStringLiteral("a"))->TagName(), QStringLiteral("DIV"));   // first match
+    EXPECT_EQ(doc->ElementById(QStringLiteral("a"))->TagName(), QStringLiteral("DIV"));  // first match
     EXPECT_EQ(doc->GetElementById(QStringLiteral("none")), nullptr);
     try {
         doc->ElementById(QStringLiteral("none"));
@@ -60,7 +60,8 @@ TEST(DomTest, ReplacedMarkupIsFoundAndOldHandlersAreGone)
     auto doc = Page(QStringLiteral("<div id=section_summary>old</div><table><tr><td>"
                                    "<span id=dd_dimensionsunits></span></td></tr></table>"));
     doc->ElementById(QStringLiteral("section_summary"))
-        ->SetInnerHtml(QStringLiteral("<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
+        ->SetInnerHtml(
+            QStringLiteral("<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
     EXPECT_EQ(doc->ElementById(QStringLiteral("mainapply0"))->Attribute(QStringLiteral("HREF")),
               QStringLiteral("apply"));
 
@@ -80,7 +81,7 @@ TEST(DomTest, ReplacedMarkupIsFoundAndOldHandlersAreGone)
     doc->Dispatch(EventType::Click, units);
     units->ParentElement()->SetInnerHtml(QStringLiteral("<SELECT id=f_dimensionsunits></SELECT>"));
     doc->Dispatch(EventType::Click, doc->ElementById(QStringLiteral("f_dimensionsunits")));
-    doc->Dispatch(EventType::Click, units);   // detached: no page, no handler
+    doc->Dispatch(EventType::Click, units);  // detached: no page, no handler
     EXPECT_EQ(calls, 1);
 }
 
@@ -100,7 +101,7 @@ TEST(DomTest, FormStateFollowsTheBrowsersRules)
 
     doc->ElementById(QStringLiteral("arch"))->SetChecked(true);
     EXPECT_FALSE(doc->ElementById(QStringLiteral("live"))->Checked());
-    EXPECT_TRUE(doc->ElementById(QStringLiteral("x"))->Checked());   // another group
+    EXPECT_TRUE(doc->ElementById(QStringLiteral("x"))->Checked());  // another group
 
     auto s = doc->ElementById(QStringLiteral("s"));
     EXPECT_EQ(s->SelectedIndex(), 1);
@@ -138,8 +139,11 @@ TEST(DomTest, EventsBubbleToTheBodyButBlurDoesNot)
 {
     auto doc = Page(QStringLiteral("<div id=outer><input id=in></div>"));
     QStringList heard;
-    auto record = [&](const char* who) { return [&heard, who](Event& e) {
-        heard << QStringLiteral("%1:%2:%3").arg(QLatin1String(who), EventName(e.type), e.target->Id()); }; };
+    auto record = [&](const char* who) {
+        return [&heard, who](Event& e) {
+            heard << QStringLiteral("%1:%2:%3").arg(QLatin1String(who), EventName(e.type), e.target->Id());
+        };
+    };
     doc->Body()->SetHandler(EventType::Click, record("body"));
     doc->Body()->SetHandler(EventType::KeyUp, record("body"));
     doc->Body()->SetHandler(EventType::Blur, record("body"));

@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPointer>
-#include <QTimer>
-#include <QWebEngineProfile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,11 +60,18 @@ protected:
     // The middle of an element of the detail frame, in the view's coordinates.
     QPoint Centre(const QString& id, const QString& frame = QStringLiteral("1.1"))
     {
-        const QVariantList xy = view->Evaluate(frame, QStringLiteral(
-            "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
-            " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(id), kWait).toList();
+        const QVariantList xy =
+            view->Evaluate(
+                    frame,
+                    QStringLiteral(
+                        "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
+                        " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                        " for (var w = window; w.frameElement; w = w.parent) { var f = "
+                        "w.frameElement.getBoundingClientRect();"
+                        " x += f.left; y += f.top; } return [x, y]; })()")
+                        .arg(id),
+                    kWait)
+                .toList();
         return QPoint(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));
     }
     void ClickAt(const QPoint& point)
@@ -90,17 +97,21 @@ TEST_F(PageViewTest, PagesDrawWithTheFacesOfTheFontTable)
     auto body = detail->Body();
     QString html;
     for (const char* family : {"Tahoma", "Trebuchet MS", "Verdana", "Arial"})
-        html += QStringLiteral("<span id='%1' style=\"font-family: '%2'; font-size: 20px; white-space: nowrap\">%3</span><br>")
+        html += QStringLiteral(
+                    "<span id='%1' style=\"font-family: '%2'; font-size: 20px; white-space: nowrap\">%3</span><br>")
                     .arg(QString::fromLatin1(family).remove(QLatin1Char(' ')), QLatin1String(family), text);
     body->SetInnerHtml(html);
     view->WaitUntilShown(kWait);
-    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.fonts.ready.then(function () { window.__fontsDone = true; }), 0"), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(view->Evaluate(QStringLiteral("1.1"), QStringLiteral("window.__fontsDone === true"), kWait).toBool(), kWait);
+    view->Evaluate(QStringLiteral("1.1"),
+                   QStringLiteral("document.fonts.ready.then(function () { window.__fontsDone = true; }), 0"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view->Evaluate(QStringLiteral("1.1"), QStringLiteral("window.__fontsDone === true"), kWait).toBool(), kWait);
     for (const char* family : {"Tahoma", "Trebuchet MS", "Verdana", "Arial"}) {
         const QString id = QString::fromLatin1(family).remove(QLatin1Char(' '));
-        const double shown = view->Evaluate(QStringLiteral("1.1"),
-                                            QStringLiteral("document.getElementById('%1').getBoundingClientRect().width").arg(id), kWait)
-                                 .toDouble();
+        const double shown =
+            view->Evaluate(QStringLiteral("1.1"),
+                           QStringLiteral("document.getElementById('%1').getBoundingClientRect().width").arg(id), kWait)
+                .toDouble();
         QFont font(platform::ui::SubstituteFontFamily(QLatin1String(family)));
         font.setPixelSize(20);
         const double measured = QFontMetricsF(font).horizontalAdvance(text);
@@ -118,15 +129,15 @@ TEST_F(PageViewTest, PagesGoBeforeTheirProfileWhenTheProgramEnds)
     QPointer<QWebEngineProfile> profile = page ? page->profile() : nullptr;
     ASSERT_TRUE(page);
     ASSERT_TRUE(profile);
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        warnings << message;
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(profile.isNull());
-    EXPECT_FALSE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("still not deleted"))) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("still not deleted")))
+        << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
@@ -136,12 +147,15 @@ TEST_F(PageViewTest, ShowsTheFramesAndFollowsTheModel)
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.title")), QStringLiteral("QUILLBORNEPENNETSPRO"));
     EXPECT_EQ(Show(QStringLiteral("0"), QStringLiteral("document.styleSheets.length")), QStringLiteral("1"));
 
-    browser.DocumentAt(QStringLiteral("1.0"))->ElementById(QStringLiteral("rowtitle"))
+    browser.DocumentAt(QStringLiteral("1.0"))
+        ->ElementById(QStringLiteral("rowtitle"))
         ->SetInnerText(QStringLiteral("Class 47 <green> & gold"));
-    detail->ElementById(QStringLiteral("section_summary"))->SetInnerHtml(QStringLiteral(
-        "<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
-    detail->ElementById(QStringLiteral("dd_dimensionsunits"))->SetOuterHtml(QStringLiteral(
-        "<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION><OPTION value=2>mm</OPTION></SELECT>"));
+    detail->ElementById(QStringLiteral("section_summary"))
+        ->SetInnerHtml(
+            QStringLiteral("<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
+    detail->ElementById(QStringLiteral("dd_dimensionsunits"))
+        ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION><OPTION "
+                                      "value=2>mm</OPTION></SELECT>"));
     detail->ElementById(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(1);
     detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Class 47"));
     detail->ElementById(QStringLiteral("f_statuslive"))->SetChecked(true);
@@ -158,13 +172,15 @@ TEST_F(PageViewTest, ShowsTheFramesAndFollowsTheModel)
               QStringLiteral("Class 47"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('f_statusarchive').checked)")),
               QStringLiteral("false"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
+    EXPECT_EQ(Show(QStringLiteral("1.1"),
+                   QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
               QStringLiteral("hidden"));
 
     // A new page in a frame is shown with the values it holds then.
     browser.DocumentAt(QStringLiteral("0"))->SetLocation(QStringLiteral("spotsfrtop1024.htm"));
     view->WaitUntilShown(kWait);
-    EXPECT_TRUE(Show(QStringLiteral("0"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("spotsfrtop1024.htm")));
+    EXPECT_TRUE(
+        Show(QStringLiteral("0"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("spotsfrtop1024.htm")));
     EXPECT_EQ(Show(QStringLiteral("0"), QStringLiteral("document.querySelector('.banner').textContent")),
               QStringLiteral("Spotting occasion"));
 }
@@ -178,17 +194,21 @@ TEST_F(PageViewTest, ChangesMadeTogetherReachTheViewInTheirOrder)
     title->SetInnerText(QStringLiteral("first"));
     detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("one"));
     title->SetInnerText(QStringLiteral("second"));
-    detail->ElementById(QStringLiteral("dd_dimensionsunits"))->SetOuterHtml(QStringLiteral(
-        "<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION><OPTION value=2>mm</OPTION></SELECT>"));
+    detail->ElementById(QStringLiteral("dd_dimensionsunits"))
+        ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION><OPTION "
+                                      "value=2>mm</OPTION></SELECT>"));
     detail->ElementById(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(1);
     detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("two"));
     detail->ElementById(QStringLiteral("l_location"))->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
-    detail->ElementById(QStringLiteral("l_location"))->SetStyle(QStringLiteral("visibility"), QStringLiteral("visible"));
+    detail->ElementById(QStringLiteral("l_location"))
+        ->SetStyle(QStringLiteral("visibility"), QStringLiteral("visible"));
 
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QStringLiteral("two"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+              QStringLiteral("two"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
               QStringLiteral("2"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
+    EXPECT_EQ(Show(QStringLiteral("1.1"),
+                   QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
               QStringLiteral("visible"));
     EXPECT_EQ(Show(QStringLiteral("1.0"), QStringLiteral("document.getElementById('rowtitle').innerText")),
               QStringLiteral("second"));
@@ -219,8 +239,11 @@ TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
     EXPECT_EQ(keys.first(), QStringLiteral("f_title"));
 
     // Text put in without keys (as a paste) reaches the model too.
-    view->Evaluate(QStringLiteral("1.1"), QStringLiteral(
-        "document.getElementById('f_alarmcode').focus(); document.execCommand('insertText', false, 'pasted')"), kWait);
+    view->Evaluate(
+        QStringLiteral("1.1"),
+        QStringLiteral(
+            "document.getElementById('f_alarmcode').focus(); document.execCommand('insertText', false, 'pasted')"),
+        kWait);
     WaitFor([&] { return detail->ElementById(QStringLiteral("f_alarmcode"))->Value() == QLatin1String("pasted"); },
             kWait, QStringLiteral("the pasted text"));
     EXPECT_EQ(keys.size(), 6);
@@ -234,16 +257,19 @@ TEST_F(PageViewTest, CommandLinksReachBeforeNavigateAndAreCancelled)
     ClickAt(Centre(QStringLiteral("i_valuationtitle")));
     WaitFor([&] { return hrefs.contains(QStringLiteral("#val")); }, kWait, QStringLiteral("the #val link"));
 
-    detail->ElementById(QStringLiteral("section_summary"))->SetInnerHtml(QStringLiteral(
-        "<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
+    detail->ElementById(QStringLiteral("section_summary"))
+        ->SetInnerHtml(
+            QStringLiteral("<TABLE width=616><TR><TD><a id=mainapply0 href='apply'>APPLY</a></TD></TR></TABLE>"));
     view->WaitUntilShown(kWait);
     ClickAt(Centre(QStringLiteral("mainapply0")));
     WaitFor([&] { return hrefs.contains(QStringLiteral("apply")); }, kWait, QStringLiteral("the APPLY link"));
 
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(browser.FrameAt(QStringLiteral("1.1"))->Generation(), generation);
-    EXPECT_TRUE(Show(QStringLiteral("1.1"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("/maindetail.htm")));
-    EXPECT_TRUE(Show(QStringLiteral("1.1"), QStringLiteral("decodeURIComponent(location.pathname)")).contains(QStringLiteral("a#apply choose")));
+    EXPECT_TRUE(
+        Show(QStringLiteral("1.1"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("/maindetail.htm")));
+    EXPECT_TRUE(Show(QStringLiteral("1.1"), QStringLiteral("decodeURIComponent(location.pathname)"))
+                    .contains(QStringLiteral("a#apply choose")));
 }
 
 TEST_F(PageViewTest, ServesPicturesThePagesShowAndNothingElse)
@@ -254,19 +280,24 @@ TEST_F(PageViewTest, ServesPicturesThePagesShowAndNothingElse)
     secret.close();
     const QString picture = temp.filePath(QStringLiteral("my #1 photo.gif"));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("noimage.gif"), picture));
-    detail->ElementById(QStringLiteral("imagessection"))->SetInnerHtml(
-        QStringLiteral("<img id=image1 src='%1'>").arg(HtmlEscape(picture, true)));
+    detail->ElementById(QStringLiteral("imagessection"))
+        ->SetInnerHtml(QStringLiteral("<img id=image1 src='%1'>").arg(HtmlEscape(picture, true)));
     view->WaitUntilShown(kWait);
-    WaitFor([&] { return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').complete)")) == QLatin1String("true"); },
-            kWait, QStringLiteral("the picture"));
+    WaitFor(
+        [&] {
+            return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').complete)")) ==
+                   QLatin1String("true");
+        },
+        kWait, QStringLiteral("the picture"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').naturalWidth)")),
               QStringLiteral("100"));
 
     const QString fetch = QStringLiteral(
         "(function () { var x = new XMLHttpRequest(); x.open('GET', '%1', false);"
         " try { x.send(); return x.status + ':' + x.responseText; } catch (e) { return 'refused'; } })()");
-    EXPECT_EQ(Show(QStringLiteral("1.1"), fetch.arg(PageView::FileViewUrl(secret.fileName()).toString(QUrl::FullyEncoded))),
-              QStringLiteral("refused"));
+    EXPECT_EQ(
+        Show(QStringLiteral("1.1"), fetch.arg(PageView::FileViewUrl(secret.fileName()).toString(QUrl::FullyEncoded))),
+        QStringLiteral("refused"));
 }
 
 TEST_F(PageViewTest, AnItemBlockPressedInTheViewIsChosenThroughTheModel)
@@ -289,7 +320,9 @@ TEST_F(PageViewTest, AnItemBlockPressedInTheViewIsChosenThroughTheModel)
     // The link's address is taken as a browser takes it, without the blank.
     WaitFor([&] { return hrefs.count(QStringLiteral("choose000012")) == 2; }, kWait, QStringLiteral("the choose link"));
 
-    browser.DocumentAt(QString())->ElementById(QStringLiteral("T000012"))->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
+    browser.DocumentAt(QString())
+        ->ElementById(QStringLiteral("T000012"))
+        ->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
     view->WaitUntilShown(kWait);
     EXPECT_EQ(Show(QString(), QStringLiteral("getComputedStyle(document.getElementById('T000012')).borderTopColor")),
               QStringLiteral("rgb(255, 0, 0)"));
@@ -305,11 +338,14 @@ TEST_F(PageViewTest, PagesLoadedAgainReplaceTheShownOnesInPlace)
     view->Evaluate(QString(), QStringLiteral("window.__kept = 'yes'"), kWait);
     detail->ElementById(QStringLiteral("i_notes"))->SetInnerText(QStringLiteral("Old notes"));
     detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Old title"));
-    browser.DocumentAt(QString())->ElementById(QStringLiteral("mainframeset"))->SetAttribute(QStringLiteral("rows"), QStringLiteral("60,*"));
+    browser.DocumentAt(QString())
+        ->ElementById(QStringLiteral("mainframeset"))
+        ->SetAttribute(QStringLiteral("rows"), QStringLiteral("60,*"));
     view->WaitUntilShown(kWait);
     // The user is in a field when the pages are loaded again.
     ClickAt(Centre(QStringLiteral("f_title")));
-    WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait, QStringLiteral("the focus"));
+    WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
+            QStringLiteral("the focus"));
 
     browser.NavigateToFile(folder + QStringLiteral("default.htm"));
     browser.DocumentAt(QStringLiteral("0"))->SetLocation(QStringLiteral("frtop1280.htm"));
@@ -323,20 +359,26 @@ TEST_F(PageViewTest, PagesLoadedAgainReplaceTheShownOnesInPlace)
     view->WaitUntilShown(kWait);
 
     EXPECT_EQ(Show(QString(), QStringLiteral("window.__kept")), QStringLiteral("yes"));
-    EXPECT_EQ(Show(QString(), QStringLiteral("document.getElementById('mainframeset').getAttribute('rows')")), QStringLiteral("100,*"));
-    EXPECT_TRUE(Show(QStringLiteral("0"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("/frtop1280.htm")));
+    EXPECT_EQ(Show(QString(), QStringLiteral("document.getElementById('mainframeset').getAttribute('rows')")),
+              QStringLiteral("100,*"));
+    EXPECT_TRUE(
+        Show(QStringLiteral("0"), QStringLiteral("location.pathname")).endsWith(QStringLiteral("/frtop1280.htm")));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), QString());
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")), QStringLiteral("New history"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")),
+              QStringLiteral("New history"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QString());
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")), QStringLiteral("A7"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.activeElement === document.body")), QStringLiteral("true"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")),
+              QStringLiteral("A7"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.activeElement === document.body")),
+              QStringLiteral("true"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementsByTagName('*').length")),
               QString::number(fresh->All().size()));
     EXPECT_EQ(blurs, 0);
 
     // Typing reaches the new document.
     ClickAt(Centre(QStringLiteral("f_title")));
-    WaitFor([&] { return fresh->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait, QStringLiteral("the focus"));
+    WaitFor([&] { return fresh->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
+            QStringLiteral("the focus"));
     QTest::keyClicks(view->focusProxy(), QStringLiteral("Deltic"));
     ClickAt(Centre(QStringLiteral("f_inventorynumber")));
     WaitFor([&] { return blurs == 1; }, kWait, QStringLiteral("the blur"));

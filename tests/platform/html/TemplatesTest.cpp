@@ -20,18 +20,59 @@ QString FormFolder(const QString& root, const QString& web)
     return root + QLatin1Char('/') + web + QStringLiteral("/form/");
 }
 
-const QStringList kDetailIds = {
-    "section_summary", "section_general", "section_details", "section_images",
-    "l_scategory", "l_ssubcategory", "l_smedium", "l_sgeneralnotes", "l_shistorynotes",
-    "f_title", "f_notes", "f_history", "f_originaldate", "f_inventorynumber", "f_alarmcode",
-    "f_dimensionsheight", "f_dimensionswidth", "f_dimensionsdepth", "f_dimensionsdetails",
-    "f_pennetsaledetails", "f_signage", "f_originaldateannual", "f_signed", "f_statuslive",
-    "f_statusarchive", "dd_ownership", "dd_genre", "dd_worktype", "dd_location", "dd_artist",
-    "dd_dimensionsunits", "i_genre", "i_worktype", "i_owner", "i_images", "i_clips",
-    "i_documents", "i_notes", "i_history", "i_valuation", "i_valuations", "i_valuationcaption",
-    "i_valuationtitle", "i_currentworth", "imagessection", "l_title", "l_originaldateapprox",
-    "l_dimensionsunits", "l_dimensionsheight", "l_dimensionswidth", "l_dimensionsdepth",
-    "l_alarmcode", "l_location"};
+const QStringList kDetailIds = {"section_summary",
+                                "section_general",
+                                "section_details",
+                                "section_images",
+                                "l_scategory",
+                                "l_ssubcategory",
+                                "l_smedium",
+                                "l_sgeneralnotes",
+                                "l_shistorynotes",
+                                "f_title",
+                                "f_notes",
+                                "f_history",
+                                "f_originaldate",
+                                "f_inventorynumber",
+                                "f_alarmcode",
+                                "f_dimensionsheight",
+                                "f_dimensionswidth",
+                                "f_dimensionsdepth",
+                                "f_dimensionsdetails",
+                                "f_pennetsaledetails",
+                                "f_signage",
+                                "f_originaldateannual",
+                                "f_signed",
+                                "f_statuslive",
+                                "f_statusarchive",
+                                "dd_ownership",
+                                "dd_genre",
+                                "dd_worktype",
+                                "dd_location",
+                                "dd_artist",
+                                "dd_dimensionsunits",
+                                "i_genre",
+                                "i_worktype",
+                                "i_owner",
+                                "i_images",
+                                "i_clips",
+                                "i_documents",
+                                "i_notes",
+                                "i_history",
+                                "i_valuation",
+                                "i_valuations",
+                                "i_valuationcaption",
+                                "i_valuationtitle",
+                                "i_currentworth",
+                                "imagessection",
+                                "l_title",
+                                "l_originaldateapprox",
+                                "l_dimensionsunits",
+                                "l_dimensionsheight",
+                                "l_dimensionswidth",
+                                "l_dimensionsdepth",
+                                "l_alarmcode",
+                                "l_location"};
 
 struct Loaded {
     Browser browser;
@@ -39,8 +80,7 @@ struct Loaded {
     QStringList hrefs;
     explicit Loaded(const QString& page)
     {
-        QObject::connect(&browser, &Browser::DocumentComplete,
-                         [this](Frame* f) { completed << f->Path(); });
+        QObject::connect(&browser, &Browser::DocumentComplete, [this](Frame* f) { completed << f->Path(); });
         QObject::connect(&browser, &Browser::BeforeNavigate, [this](NavigateRequest& r) {
             hrefs << r.href;
             // The item form's own link commands stay on the page.
@@ -53,10 +93,7 @@ struct Loaded {
 
 class TemplatesTest : public ::testing::TestWithParam<const char*> {
 protected:
-    QString Folder() const
-    {
-        return FormFolder(testsupport::BuiltProgramFolder(), QString::fromLatin1(GetParam()));
-    }
+    QString Folder() const { return FormFolder(testsupport::BuiltProgramFolder(), QString::fromLatin1(GetParam())); }
 };
 
 }  // namespace
@@ -68,8 +105,7 @@ TEST_P(TemplatesTest, ItemFormFramesetsLoadWithTheirDetailPage)
         Loaded page(Folder() + frameset);
         // Every frame completes before the page that holds it.
         EXPECT_EQ(page.completed.join(' '), QStringLiteral("0 1.0 1.1 1 "));
-        EXPECT_EQ(page.browser.DocumentAt(QStringLiteral("1.1"))->Title(),
-                  QStringLiteral("QUILLBORNEPENNETSPRO"));
+        EXPECT_EQ(page.browser.DocumentAt(QStringLiteral("1.1"))->Title(), QStringLiteral("QUILLBORNEPENNETSPRO"));
         EXPECT_NE(page.browser.DocumentAt(QStringLiteral("1.0"))->GetElementById(QStringLiteral("rowtitle")), nullptr);
         auto top = page.browser.DocumentAt(QString());
         EXPECT_EQ(top->ElementById(QStringLiteral("mainframeset"))->TagName(), QStringLiteral("FRAMESET"));
@@ -142,7 +178,8 @@ TEST_P(TemplatesTest, ScrollerAndCollectionsPages)
     EXPECT_EQ(collections.browser.DocumentAt(QStringLiteral("2"))->Body()->Id(), QStringLiteral("mainbody"));
     QStringList links;
     for (const char* frame : {"0", "1"})
-        for (const auto& a : collections.browser.DocumentAt(QString::fromLatin1(frame))->ElementsByTagName(QStringLiteral("a")))
+        for (const auto& a :
+             collections.browser.DocumentAt(QString::fromLatin1(frame))->ElementsByTagName(QStringLiteral("a")))
             links << a->Attribute(QStringLiteral("href"));
     EXPECT_TRUE(links.contains(QStringLiteral("#add")));
     EXPECT_TRUE(links.contains(QStringLiteral("help")));
@@ -192,5 +229,6 @@ TEST(TemplatesFolderTest, AProgramFolderNamedLikeCommandsStillWorks)
     page.browser.DocumentAt(QStringLiteral("1.1"))->SetLocation(QStringLiteral("maindetail.htm#pnt"));
     EXPECT_EQ(page.browser.DocumentAt(QStringLiteral("1.1"))->ElementById(QStringLiteral("f_title"))->Value(),
               QStringLiteral("kept"));
-    EXPECT_TRUE(page.browser.FrameAt(QStringLiteral("1.1"))->Url().toLocalFile().contains(QStringLiteral("a#apply choose")));
+    EXPECT_TRUE(
+        page.browser.FrameAt(QStringLiteral("1.1"))->Url().toLocalFile().contains(QStringLiteral("a#apply choose")));
 }

@@ -89,7 +89,8 @@ TEST(ReportEngineOutputTest, PdfEmbedsItsFontsAndPicturesReachBothFiles)
     PdfExport pdf;
     pdf.SetFileName(pdfPath);
     pdf.Export(report->Pages());
-    const QStringList fonts = RunTool(QStringLiteral("pdffonts"), {pdfPath}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList fonts =
+        RunTool(QStringLiteral("pdffonts"), {pdfPath}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(fonts.size(), 2);
     for (int i = 2; i < fonts.size(); ++i)
         EXPECT_TRUE(fonts[i].contains(QLatin1String(" yes "))) << fonts[i].toStdString();

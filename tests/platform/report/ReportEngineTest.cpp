@@ -133,7 +133,8 @@ TEST(ReportEngineTest, DetailTallerThanAPageSplitsWithNothingLost)
     for (int top = 600; top < 17610; top += 600) {
         auto& f = detail.Controls().AddField(QStringLiteral("txtAt%1").arg(top), 0, top, 4000, 283);
         f.SetDataField(QStringLiteral("Name"));
-        QObject::connect(&detail, &Section::Format, [&f, top] { f.SetText(QStringLiteral("%1at%2").arg(f.Text()).arg(top)); });
+        QObject::connect(&detail, &Section::Format,
+                         [&f, top] { f.SetText(QStringLiteral("%1at%2").arg(f.Text()).arg(top)); });
     }
     auto& band = detail.Controls().AddShape(QStringLiteral("Shape1"), 0, 17000, 9600, 425);
     band.SetBackColor(QColor(0xE0, 0xE0, 0xE0));
@@ -208,7 +209,9 @@ TEST(ReportEngineTest, SubreportRunsPerParentRowAndPrintsItsFooterWithoutRows)
     auto child = std::make_shared<Report>();
     child->SetName(QStringLiteral("rptChildren"));
     child->AddSection(SectionType::PageHeader, QStringLiteral("PageHeader"), 300)
-        .Controls().AddLabel(QStringLiteral("lblNeverPrinted"), 0, 0, 2000, 283).SetCaption(QStringLiteral("ChildPageHeader"));
+        .Controls()
+        .AddLabel(QStringLiteral("lblNeverPrinted"), 0, 0, 2000, 283)
+        .SetCaption(QStringLiteral("ChildPageHeader"));
     child->AddSection(SectionType::GroupHeader, QStringLiteral("GroupHeader1"), 0);
     auto& childDetail = child->AddSection(SectionType::Detail, QStringLiteral("Detail"), 300);
     auto& childData = childDetail.Controls().AddDataControl(QStringLiteral("DataControl1"));
@@ -230,7 +233,9 @@ TEST(ReportEngineTest, SubreportRunsPerParentRowAndPrintsItsFooterWithoutRows)
     auto& sub = detail.Controls().AddSubReport(QStringLiteral("SubReport1"), 0, 300, 9000, 300);
     QObject::connect(parent.get(), &Report::ReportStart, [&] { sub.SetReport(child); });
     QObject::connect(&detail, &Section::Format, [&] {
-        auto& source = parent->Get<SubReport>(QStringLiteral("subreport1")).Report()->Get<DataControl>(QStringLiteral("DataControl1"));
+        auto& source = parent->Get<SubReport>(QStringLiteral("subreport1"))
+                           .Report()
+                           ->Get<DataControl>(QStringLiteral("DataControl1"));
         source.SetSource(QStringLiteral("SELECT * FROM Things WHERE GroupKey = %1 ORDER BY Name")
                              .arg(platform::ToLong(parent->FieldValue(QStringLiteral("ID")))));
     });
@@ -282,9 +287,12 @@ TEST(ReportEngineTest, NamesAreFoundWithoutRegardToCaseAndMissingOnesRaise)
 {
     FixtureDatabase db;
     auto report = MakeThingsReport(db, QString());
-    auto& sub = report->GetSection(QStringLiteral("Detail")).Controls().AddSubReport(QStringLiteral("SubReport1"), 0, 0, 100, 100);
+    auto& sub = report->GetSection(QStringLiteral("Detail"))
+                    .Controls()
+                    .AddSubReport(QStringLiteral("SubReport1"), 0, 0, 100, 100);
     EXPECT_EQ(&report->Get<SubReport>(QStringLiteral("Subreport1")), &sub);
-    EXPECT_EQ(&report->Get<Field>(QStringLiteral("LBLREPORTTITLE")), &report->Get<Field>(QStringLiteral("lblReportTitle")));
+    EXPECT_EQ(&report->Get<Field>(QStringLiteral("LBLREPORTTITLE")),
+              &report->Get<Field>(QStringLiteral("lblReportTitle")));
     EXPECT_EQ(&report->Get<Section>(QStringLiteral("pagefooter")), &report->GetSection(QStringLiteral("PageFooter")));
     // Texts of fields and captions of labels alike, by name.
     report->Get<TextControl>(QStringLiteral("label2")).SetText(QStringLiteral("out of"));
@@ -299,7 +307,8 @@ TEST(ReportEngineTest, NamesAreFoundWithoutRegardToCaseAndMissingOnesRaise)
         {[&] { report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(false); }, 438},
         {[&] { report->GetSection(QStringLiteral("Detail")).Get<Label>(QStringLiteral("nothing")); }, 438},
         {[&] { report->Get<Label>(QStringLiteral("txtName")); }, 13},
-        {[&] { report->GetSection(QStringLiteral("Detail")).Controls().Add(QStringLiteral("DDActiveReports.Gadget")); }, 5},
+        {[&] { report->GetSection(QStringLiteral("Detail")).Controls().Add(QStringLiteral("DDActiveReports.Gadget")); },
+         5},
     };
     for (const auto& c : cases) {
         try {
@@ -314,8 +323,9 @@ TEST(ReportEngineTest, NamesAreFoundWithoutRegardToCaseAndMissingOnesRaise)
     added.SetTop(2850);
     EXPECT_EQ(added.Kind(), ControlKind::Field);
     EXPECT_EQ(added.Top() + 400, 3250);
-    EXPECT_EQ(report->GetSection(QStringLiteral("Detail")).Controls().Add(QStringLiteral("DDActiveReports.CheckBox")).Kind(),
-              ControlKind::CheckBox);
+    EXPECT_EQ(
+        report->GetSection(QStringLiteral("Detail")).Controls().Add(QStringLiteral("DDActiveReports.CheckBox")).Kind(),
+        ControlKind::CheckBox);
 }
 
 TEST(ReportEngineTest, EveryKindOfControlCanBeHidden)
@@ -335,7 +345,9 @@ TEST(ReportEngineTest, EveryKindOfControlCanBeHidden)
     controls.AddCheckBox(QStringLiteral("chkShown"), 0, 2100, 2000, 283).SetValue(true);
     auto child = std::make_shared<Report>();
     child->AddSection(SectionType::ReportHeader, QStringLiteral("ReportHeader"), 300)
-        .Controls().AddLabel(QStringLiteral("lblChild"), 0, 0, 2000, 283).SetCaption(QStringLiteral("ChildText"));
+        .Controls()
+        .AddLabel(QStringLiteral("lblChild"), 0, 0, 2000, 283)
+        .SetCaption(QStringLiteral("ChildText"));
     controls.AddSubReport(QStringLiteral("SubReport1"), 0, 2500, 9000, 300).SetReport(child);
     const QStringList names{"txtShown", "lblShown", "lineVH", "Shape1", "Image1", "chkShown", "SubReport1"};
 
@@ -437,7 +449,8 @@ TEST(ReportEngineTest, FailuresReachTheCallerAndCancelDropsThePages)
     // A wrong password is refused, and the password never shows in the error.
     report->Get<DataControl>(QStringLiteral("DataControl1")).SetSource(QStringLiteral("SELECT * FROM Things"));
     const QString good = db.ConnectionString();
-    report->Get<DataControl>(QStringLiteral("DataControl1")).SetConnectionString(QString(good).replace(QLatin1String("fixture-secret"), QLatin1String("wrong-secret")));
+    report->Get<DataControl>(QStringLiteral("DataControl1"))
+        .SetConnectionString(QString(good).replace(QLatin1String("fixture-secret"), QLatin1String("wrong-secret")));
     try {
         report->Run();
         ADD_FAILURE() << "a wrong password opened the database";

@@ -41,10 +41,7 @@ QString FixtureDatabase::ConnectionString() const
         .arg(Path(), kPassword);
 }
 
-void FixtureDatabase::Execute(const QString& sql, const QVariantList& params)
-{
-    Db().Execute(sql, params);
-}
+void FixtureDatabase::Execute(const QString& sql, const QVariantList& params) { Db().Execute(sql, params); }
 
 QVariant FixtureDatabase::Scalar(const QString& sql) { return Db().Scalar(sql); }
 
@@ -69,8 +66,8 @@ QString RunTool(const QString& program, const QStringList& arguments)
 
 QString PdfText(const QString& pdfPath)
 {
-    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                                 pdfPath, QStringLiteral("-")});
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                 QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
 }
 
 QStringList PdfPages(const QString& pdfPath)
@@ -130,7 +127,8 @@ std::shared_ptr<Report> MakeThingsReport(const FixtureDatabase& db, const QStrin
     footer.Controls().AddLabel(QStringLiteral("Label2"), 8600, 0, 283, 283).SetCaption(QStringLiteral("of"));
     footer.Controls().AddField(QStringLiteral("txtPageCount"), 8900, 0, 567, 283).SetSummary(PageSummary::PageCount);
     for (const char* name : {"txtPageNumber", "Label2", "txtPageCount"})
-        static_cast<TextControl&>(footer.Controls().Item(QLatin1String(name))).Font() = Font(QStringLiteral("Tahoma"), 8.5);
+        static_cast<TextControl&>(footer.Controls().Item(QLatin1String(name))).Font() =
+            Font(QStringLiteral("Tahoma"), 8.5);
     return report;
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
     {
         qputenv(name, value);
     }
@@ -54,11 +55,14 @@ TEST(LauncherTest, AFileHasAProgramOnlyWhenTheDesktopAssociatesOneWithItsType)
     Write(dir.filePath(QStringLiteral("config/mimeapps.list")),
           QStringLiteral("[Default Applications]\n%1=railkeep-player.desktop\n").arg(soundType).toUtf8());
     Write(dir.filePath(QStringLiteral("data/applications/railkeep-player.desktop")),
-          QStringLiteral("[Desktop Entry]\nType=Application\nName=Player\nExec=true %f\nMimeType=%1;\n").arg(soundType).toUtf8());
+          QStringLiteral("[Desktop Entry]\nType=Application\nName=Player\nExec=true %f\nMimeType=%1;\n")
+              .arg(soundType)
+              .toUtf8());
     ScopedEnv config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("none")).toUtf8());
     ScopedEnv data("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-    ScopedEnv dataDirs("XDG_DATA_DIRS", (dir.filePath(QStringLiteral("data")) + QStringLiteral(":/usr/share")).toUtf8());
+    ScopedEnv dataDirs("XDG_DATA_DIRS",
+                       (dir.filePath(QStringLiteral("data")) + QStringLiteral(":/usr/share")).toUtf8());
 
     EXPECT_EQ(platform::sys::DesktopDefaultFor(soundType), QStringLiteral("railkeep-player.desktop"));
     EXPECT_EQ(platform::sys::CurrentLauncher().AssociatedProgram(sound), QStringLiteral("railkeep-player.desktop"));
@@ -101,7 +105,7 @@ TEST_F(OpenDocumentTest, ADocumentIsTakenOnlyWhenTheOpenerTakesIt)
 
     Opener(0);
     EXPECT_TRUE(launcher.OpenDocument(page));
-    EXPECT_EQ(Asked(), page);   // one argument, as given
+    EXPECT_EQ(Asked(), page);  // one argument, as given
 
     // xdg-open's answer when no program takes the document.
     Opener(3);

@@ -5,8 +5,8 @@
 #include "support/TempRegistry.h"
 
 #include <QObject>
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace platform::sys;
 
@@ -21,7 +21,7 @@ QObject& SharedObject()
     return object;
 }
 
-void MarkerInThisProgram() {}
+void MarkerInThisProgram() { }
 
 // The default value of a key under HKEY_CLASSES_ROOT; "<no key>" when it is missing.
 QString ClassesRootText(const QString& path)

@@ -28,10 +28,13 @@ TEST_F(RegistryStoreTest, KeysAndValuesPersistInTheRootsFile)
     quint32 disposition = 0;
     RegHandle h = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"), 0x3F, &disposition);
     EXPECT_EQ(disposition, reg::CreatedNewKey);
-    ASSERT_EQ(store.SetValue(h, QStringLiteral("AppPath"), reg::RegSz, RegistryStore::StringData(QStringLiteral("/opt/rk"))), 0);
+    ASSERT_EQ(
+        store.SetValue(h, QStringLiteral("AppPath"), reg::RegSz, RegistryStore::StringData(QStringLiteral("/opt/rk"))),
+        0);
     ASSERT_EQ(store.SetValue(h, QStringLiteral("Zeta"), reg::RegBinary, QByteArray("\x01\x00\x02", 3)), 0);
     store.CloseKey(h);
-    EXPECT_EQ(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE), dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.json")));
+    EXPECT_EQ(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE),
+              dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.json")));
     EXPECT_TRUE(QFile::exists(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE)));
 
     RegistryStore another;  // names compare without regard to case
@@ -87,7 +90,8 @@ TEST_F(RegistryStoreTest, RightsHandlesAndBadPaths)
     EXPECT_EQ(store.CloseKey(h), 0);
     EXPECT_EQ(store.CloseKey(h), reg::InvalidHandle);
     EXPECT_EQ(store.OpenKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\X"), 0x3F, &h), reg::FileNotFound);
-    EXPECT_EQ(store.CreateKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("\\Lead"), 0x3F, &h, nullptr), reg::InvalidParameter);
+    EXPECT_EQ(store.CreateKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("\\Lead"), 0x3F, &h, nullptr),
+              reg::InvalidParameter);
     EXPECT_EQ(store.CreateKey(0, QStringLiteral("Any"), 0x3F, &h, nullptr), reg::BadKey);
     store.CloseKey(parent);
 }
@@ -101,7 +105,8 @@ TEST_F(RegistryStoreTest, AnUnreadableFileIsReportedAndLeftAsItWas)
         f.write("{ not json");
     }
     RegHandle h = 0;
-    EXPECT_EQ(store.CreateKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE"), 0x3F, &h, nullptr), reg::CorruptStore);
+    EXPECT_EQ(store.CreateKey(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE"), 0x3F, &h, nullptr),
+              reg::CorruptStore);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("{ not json"));
@@ -110,7 +115,9 @@ TEST_F(RegistryStoreTest, AnUnreadableFileIsReportedAndLeftAsItWas)
 TEST_F(RegistryStoreTest, CurrentUserAnswersTheDesktopsShortDateFormat)
 {
     RegHandle h = 0;
-    ASSERT_EQ(store.OpenKey(reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\International"), reg::KeyQueryValue, &h), 0);
+    ASSERT_EQ(
+        store.OpenKey(reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\International"), reg::KeyQueryValue, &h),
+        0);
     QByteArray data;
     ASSERT_EQ(store.QueryValue(h, QStringLiteral("sShortDate"), nullptr, &data), 0);
     EXPECT_EQ(RegistryStore::StringFromData(data), QLocale::system().dateFormat(QLocale::ShortFormat));

@@ -1,5 +1,5 @@
-#include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
 #include "support/ScriptedPrompter.h"
 
@@ -48,7 +48,8 @@ TEST(PromptTest, ColouredBoxesGoToThePresenterAndSystemBoxesDoNot)
     {
         testsupport::ScriptedPrompter prompter;  // a system box goes through the prompter in force
         prompter.Expect(QStringLiteral("Database Error"), QStringLiteral("Gone"));
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"), QStringLiteral("Gone"));
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
+                                    QStringLiteral("Gone"));
     }
     platform::ui::SetColouredBoxPresenter(nullptr);
     ASSERT_EQ(presented.size(), 1);

@@ -17,7 +17,8 @@ protected:
     {
         bar.AddMenu(QStringLiteral("mnuFirst"), QStringLiteral("&First"), QStringLiteral("FirstMenu"));
         bar.AddToBand(QStringLiteral("FirstMenu"), QStringLiteral("mnuOne"), QStringLiteral("One"));
-        bar.AddMenu(QStringLiteral("mnuPages"), QStringLiteral("&Pages"), QStringLiteral("Pages"), QStringLiteral("Item Pages"));
+        bar.AddMenu(QStringLiteral("mnuPages"), QStringLiteral("&Pages"), QStringLiteral("Pages"),
+                    QStringLiteral("Item Pages"));
         bar.AddMenu(QStringLiteral("mnuLast"), QStringLiteral("&Last"), QStringLiteral("LastMenu"));
     }
     QList<ToolBands::ListedTool> Listed(int count, const QString& prefix = QStringLiteral("P"))

@@ -1,7 +1,7 @@
 // The zip layer: single and split archives, cross-checked with unzip and 7zz,
 // the disk requests and their answers, and what extraction refuses.
-#include "platform/core/ComError.h"
 #include "platform/zip/Zip.h"
+#include "platform/core/ComError.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,11 +28,12 @@ struct Request {
 struct Listener {
     explicit Listener(Zip& zip)
     {
-        QObject::connect(&zip, &Zip::DiskRequest, [this, &zip](int request, int volume, int count, const QString&, int* answer) {
-            seen.append({request, volume, count, zip.FileName()});
-            if (!script.isEmpty())
-                *answer = script.takeFirst();
-        });
+        QObject::connect(&zip, &Zip::DiskRequest,
+                         [this, &zip](int request, int volume, int count, const QString&, int* answer) {
+                             seen.append({request, volume, count, zip.FileName()});
+                             if (!script.isEmpty())
+                                 *answer = script.takeFirst();
+                         });
         QObject::connect(&zip, &Zip::Error, [this](int code, const QString&) { errors.append(code); });
         QObject::connect(&zip, &Zip::Progress, [this](double percent) { last = percent; });
     }
@@ -79,22 +80,53 @@ std::pair<int, QString> Tool(const QString& program, const QStringList& args, co
 QByteArray RawArchive(const QByteArray& name, const QByteArray& data)
 {
     auto u16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
-    auto u32 = [&](QByteArray& b, quint32 v) { u16(b, v & 0xffff); u16(b, v >> 16); };
+    auto u32 = [&](QByteArray& b, quint32 v) {
+        u16(b, v & 0xffff);
+        u16(b, v >> 16);
+    };
     const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
     QByteArray out;
-    u32(out, 0x04034b50); u16(out, 10); u16(out, 0); u16(out, 0); u16(out, 0); u16(out, 0x21);
-    u32(out, crc); u32(out, quint32(data.size())); u32(out, quint32(data.size()));
-    u16(out, quint32(name.size())); u16(out, 0);
+    u32(out, 0x04034b50);
+    u16(out, 10);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, 0x21);
+    u32(out, crc);
+    u32(out, quint32(data.size()));
+    u32(out, quint32(data.size()));
+    u16(out, quint32(name.size()));
+    u16(out, 0);
     out.append(name).append(data);
     const quint32 central = quint32(out.size());
     QByteArray dir;
-    u32(dir, 0x02014b50); u16(dir, 20); u16(dir, 10); u16(dir, 0); u16(dir, 0); u16(dir, 0); u16(dir, 0x21);
-    u32(dir, crc); u32(dir, quint32(data.size())); u32(dir, quint32(data.size()));
-    u16(dir, quint32(name.size())); u16(dir, 0); u16(dir, 0); u16(dir, 0); u16(dir, 0); u32(dir, 0); u32(dir, 0);
+    u32(dir, 0x02014b50);
+    u16(dir, 20);
+    u16(dir, 10);
+    u16(dir, 0);
+    u16(dir, 0);
+    u16(dir, 0);
+    u16(dir, 0x21);
+    u32(dir, crc);
+    u32(dir, quint32(data.size()));
+    u32(dir, quint32(data.size()));
+    u16(dir, quint32(name.size()));
+    u16(dir, 0);
+    u16(dir, 0);
+    u16(dir, 0);
+    u16(dir, 0);
+    u32(dir, 0);
+    u32(dir, 0);
     dir.append(name);
     out.append(dir);
-    u32(out, 0x06054b50); u16(out, 0); u16(out, 0); u16(out, 1); u16(out, 1);
-    u32(out, quint32(dir.size())); u32(out, central); u16(out, 0);
+    u32(out, 0x06054b50);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, 1);
+    u16(out, 1);
+    u32(out, quint32(dir.size()));
+    u32(out, central);
+    u16(out, 0);
     return out;
 }
 
@@ -140,31 +172,36 @@ TEST_F(ZipTest, ASingleArchiveHoldsExactlyTheOneEntryAndExtractsUnchanged)
     EXPECT_EQ(listener.last, 100.0);
     EXPECT_TRUE(listener.seen.isEmpty());
 
-    const auto [code, listing] = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Out(QStringLiteral("weekly.rkb"))});
+    const auto [code, listing] =
+        Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Out(QStringLiteral("weekly.rkb"))});
     EXPECT_EQ(code, 0) << listing.toStdString();
     EXPECT_EQ(listing.trimmed(), QStringLiteral("rkqbackup.tda"));
     const auto [tcode, test] = Tool(QStringLiteral("unzip"), {QStringLiteral("-t"), Out(QStringLiteral("weekly.rkb"))});
     EXPECT_EQ(tcode, 0) << test.toStdString();
-    const auto [lcode, long_] = Tool(QStringLiteral("unzip"), {QStringLiteral("-l"), Out(QStringLiteral("weekly.rkb"))});
+    const auto [lcode, long_] =
+        Tool(QStringLiteral("unzip"), {QStringLiteral("-l"), Out(QStringLiteral("weekly.rkb"))});
     EXPECT_TRUE(long_.contains(QStringLiteral("300000"))) << long_.toStdString();
 
     zip.Extract();
     EXPECT_EQ(ReadFile(Dest(QStringLiteral("rkqbackup.tda"))), payload);
-    EXPECT_EQ(QDir(source.filePath(QStringLiteral("dest"))).entryList(QDir::Files), QStringList{QStringLiteral("rkqbackup.tda")});
+    EXPECT_EQ(QDir(source.filePath(QStringLiteral("dest"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("rkqbackup.tda")});
 }
 
 TEST_F(ZipTest, ASmallVolumeSizeSplitsTheArchiveAsInfoZipDoesAndItReadsBack)
 {
     zip.SetVolumeSize(120000);
     zip.Compress();
-    EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("weekly.rkb"), QStringLiteral("weekly.z01"), QStringLiteral("weekly.z02")}));
+    EXPECT_EQ(OutFiles(),
+              (QStringList{QStringLiteral("weekly.rkb"), QStringLiteral("weekly.z01"), QStringLiteral("weekly.z02")}));
     EXPECT_TRUE(ReadFile(Out(QStringLiteral("weekly.z01"))).startsWith(QByteArray("\x50\x4B\x07\x08", 4)));
     EXPECT_EQ(QFileInfo(Out(QStringLiteral("weekly.z01"))).size(), 120000);
 
     // 7-Zip reads Info-ZIP split sets (UnZip 6.00 does not), when the last
     // volume's name ends in .zip.
     ASSERT_TRUE(QFile::link(QStringLiteral("weekly.rkb"), Out(QStringLiteral("weekly.zip"))));
-    const auto [code, out] = Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.zip")}, source.filePath(QStringLiteral("out")));
+    const auto [code, out] = Tool(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("weekly.zip")},
+                                  source.filePath(QStringLiteral("out")));
     EXPECT_EQ(code, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Everything is Ok"))) << out.toStdString();
 
@@ -259,7 +296,8 @@ TEST_F(ZipTest, ARemovableMediumEndsAVolumeWhenFullAndAsksForTheNext)
     EXPECT_EQ(listener.seen[0].request, requests::kInsertVolume);
     EXPECT_EQ(listener.seen[0].volume, 2);
     EXPECT_EQ(listener.seen[1].volume, 3);
-    EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("weekly.rkb"), QStringLiteral("weekly.z01"), QStringLiteral("weekly.z02")}));
+    EXPECT_EQ(OutFiles(),
+              (QStringList{QStringLiteral("weekly.rkb"), QStringLiteral("weekly.z01"), QStringLiteral("weekly.z02")}));
     zip.Extract();
     EXPECT_EQ(ReadFile(Dest(QStringLiteral("rkqbackup.tda"))), payload);
 }
@@ -283,7 +321,8 @@ TEST_F(ZipTest, DamagedOrForeignArchivesAreRefusedAndNothingIsWritten)
         {"a flipped byte", flipped, platform::zip::errors::kBadEntry},
         {"bytes cut out", shortened, platform::zip::errors::kArchiveFailed},
         {"only other names", RawArchive("../rkqbackup.tda", "escaped"), platform::zip::errors::kArchiveFailed},
-        {"an absolute name", RawArchive(QFile::encodeName(Out(QStringLiteral("x"))), "escaped"), platform::zip::errors::kArchiveFailed},
+        {"an absolute name", RawArchive(QFile::encodeName(Out(QStringLiteral("x"))), "escaped"),
+         platform::zip::errors::kArchiveFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,8 +339,10 @@ TEST_F(ZipTest, AnArchiveWrittenByInfoZipWithDeflateIsRead)
 {
     const QByteArray text = QByteArray("the quick brown fox ").repeated(20000);
     WriteFile(Src(QStringLiteral("rkqbackup.tda")), text);
-    const auto [code, out] = Tool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-1"), Out(QStringLiteral("info.rkb")), QStringLiteral("rkqbackup.tda")},
-                                 source.filePath(QStringLiteral("src")));
+    const auto [code, out] = Tool(
+        QStringLiteral("zip"),
+        {QStringLiteral("-q"), QStringLiteral("-1"), Out(QStringLiteral("info.rkb")), QStringLiteral("rkqbackup.tda")},
+        source.filePath(QStringLiteral("src")));
     ASSERT_EQ(code, 0) << out.toStdString();
     ASSERT_LT(QFileInfo(Out(QStringLiteral("info.rkb"))).size(), text.size() / 10);
     zip.SetArchiveName(Out(QStringLiteral("info.rkb")));

@@ -22,11 +22,19 @@ protected:
     PageView& View() { return *form->ItemView(); }
     QPoint Centre(const QString& id)
     {
-        const QVariantList xy = View().Evaluate(QStringLiteral("1.1"), QStringLiteral(
-            "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
-            " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-            " for (var w = window; w.frameElement; w = w.parent) { var f = w.frameElement.getBoundingClientRect();"
-            " x += f.left; y += f.top; } return [x, y]; })()").arg(id), kWait).toList();
+        const QVariantList xy =
+            View()
+                .Evaluate(
+                    QStringLiteral("1.1"),
+                    QStringLiteral(
+                        "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
+                        " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                        " for (var w = window; w.frameElement; w = w.parent) { var f = "
+                        "w.frameElement.getBoundingClientRect();"
+                        " x += f.left; y += f.top; } return [x, y]; })()")
+                        .arg(id),
+                    kWait)
+                .toList();
         return QPoint(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));
     }
     void ClickAt(const QString& id)
@@ -39,10 +47,11 @@ protected:
     {
         QProcess tool;
         tool.start(QStringLiteral("sqlcipher"), {folder.DatabasePath()});
-        tool.write(QStringLiteral("PRAGMA key='%1';\n.headers off\nSELECT 'title:' || Title FROM Items WHERE ID = %2;\n")
-                       .arg(testsupport::TempProgramFolder::Password())
-                       .arg(id)
-                       .toUtf8());
+        tool.write(
+            QStringLiteral("PRAGMA key='%1';\n.headers off\nSELECT 'title:' || Title FROM Items WHERE ID = %2;\n")
+                .arg(testsupport::TempProgramFolder::Password())
+                .arg(id)
+                .toUtf8());
         tool.closeWriteChannel();
         tool.waitForFinished(30000);
         for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
@@ -64,27 +73,35 @@ TEST_F(ItemFormViewTest, ATitleTypedInTheViewIsStoredByApply)
     OpenCollection();
     ShowItem(id);
     View().WaitUntilShown(kWait);
-    EXPECT_EQ(View().Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value"), kWait).toString(),
+    EXPECT_EQ(View()
+                  .Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value"), kWait)
+                  .toString(),
               QStringLiteral("Flying Scotsman"));
 
     ClickAt(QStringLiteral("f_title"));
-    WaitFor([&] { return Detail()->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait, QStringLiteral("the focus"));
+    WaitFor([&] { return Detail()->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
+            QStringLiteral("the focus"));
     QTest::keyClick(View().focusProxy(), Qt::Key_End);
     QTest::keyClicks(View().focusProxy(), QStringLiteral(" No. 4472"));
-    WaitFor([&] { return current->Title() == QLatin1String("Flying Scotsman No. 4472"); }, kWait, QStringLiteral("the typed title"));
+    WaitFor([&] { return current->Title() == QLatin1String("Flying Scotsman No. 4472"); }, kWait,
+            QStringLiteral("the typed title"));
     EXPECT_TRUE(form->ApplyEnabled());
 
     // Leave the field, then Apply through the section bar's link.
     ClickAt(QStringLiteral("f_notes"));
-    WaitFor([&] { return Detail()->ActiveElement()->Id() == QLatin1String("f_notes"); }, kWait, QStringLiteral("the blur"));
+    WaitFor([&] { return Detail()->ActiveElement()->Id() == QLatin1String("f_notes"); }, kWait,
+            QStringLiteral("the blur"));
     View().WaitUntilShown(kWait);
     ClickAt(QStringLiteral("mainapply0"));
     WaitFor([&] { return saved == 1; }, kWait, QStringLiteral("the save"));
     EXPECT_FALSE(form->ApplyEnabled());
     EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman No. 4472"));
     View().WaitUntilShown(kWait);
-    EXPECT_EQ(View().Evaluate(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('mainapply0'))"), kWait).toString(),
-              QStringLiteral("null"));
+    EXPECT_EQ(
+        View()
+            .Evaluate(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('mainapply0'))"), kWait)
+            .toString(),
+        QStringLiteral("null"));
 }
 
 }  // namespace
