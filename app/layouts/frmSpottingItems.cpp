@@ -1,6 +1,7 @@
 #include "layouts/frmSpottingItems.h"
 
 #include "layouts/LinkLists.h"
+#include "layouts/frmLayoutItems.h"
 
 namespace {
 
@@ -15,20 +16,8 @@ frmSpottingItems::frmSpottingItems(QWidget* parent) : SpotsDialog(kTexts, kKind,
 
 const QStringList& frmSpottingItems::ColumnFields() const
 {
-    static const QStringList fields = {QStringLiteral("Title"),
-                                       QStringLiteral("GeneralNotes"),
-                                       QStringLiteral("InventoryNumber"),
-                                       QStringLiteral("OriginalDate"),
-                                       QStringLiteral("Category"),
-                                       QStringLiteral("SubCategory"),
-                                       QStringLiteral("Artist"),
-                                       QStringLiteral("Medium"),
-                                       QStringLiteral("Location"),
-                                       QStringLiteral("HistoryNotes"),
-                                       QStringLiteral("AlarmCode"),
-                                       QStringLiteral("SaleDetails"),
-                                       QStringLiteral("DimensionsDetails")};
-    return fields;
+    // The same item columns as the layout's list shows.
+    return frmLayoutItems::ColumnFields();
 }
 
 QString frmSpottingItems::LeftQuery() const
