@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -88,32 +89,30 @@ private:
 };
 
 // Puts one tool per page of the ordered list into the "Pages" band and
-// returns the name of its first tool (none without a band). The band takes
-// the whole list at once; the menu entries are made when the menu is first
-// opened.
+// returns the name of its first tool (none without a band). The band is told
+// only how many pages there are: a page's name and caption are made from the
+// positions when the menu opens or a page is looked up, so that opening a
+// large collection does not spell out thousands of pages nobody may ask for.
+// Every new ordering replaces the band, so the positions read are always the
+// ones the band was made for.
 QString BuildPageTools(int count, int pageSize)
 {
     auto* bar = Main() ? &Main()->Tools() : nullptr;
     if (!bar)
         return QString();
-    QList<platform::ui::ToolBands::ListedTool> tools;
-    auto addPage = [&](int first, int last) {
-        tools.append({PageKey(first, last),
-                      g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr()});
-    };
     // A page size below 1 puts every item on one page.
-    const int fullPages = pageSize < 1 ? 0 : count / pageSize;
-    if (fullPages < 1) {
-        addPage(1, count);
-    } else {
-        tools.reserve(fullPages + 1);
-        for (int k = 1; k <= fullPages; ++k)
-            addPage((k - 1) * pageSize + 1, k * pageSize);
-        if (count % pageSize != 0)
-            addPage(fullPages * pageSize + 1, count);
-    }
-    const QString first = tools.first().name;
-    bar->SetBandTools(QStringLiteral("Pages"), std::move(tools));
+    const int size = pageSize < 1 ? std::max(count, 1) : pageSize;
+    const int pages = (count + size - 1) / size;
+    auto page = [count, size](int k) -> platform::ui::ToolBands::ListedTool {
+        const int first = k * size + 1;
+        const int last = std::min((k + 1) * size, count);
+        QString caption;
+        if (last < g_positions.size() && g_positions[first] && g_positions[last])
+            caption = g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr();
+        return {PageKey(first, last), caption};
+    };
+    const QString first = page(0).name;
+    bar->SetBandTools(QStringLiteral("Pages"), pages, page);
     return first;
 }
 

@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 namespace {
@@ -71,23 +73,30 @@ void ToolBands::ConnectMenu(QMenu* menu, const QString& foldedBand)
 
 void ToolBands::SetBandTools(const QString& bandName, QList<ListedTool> tools)
 {
+    const int count = static_cast<int>(tools.size());
+    SetBandTools(bandName, count, [tools = std::move(tools)](int i) { return tools[i]; });
+}
+
+void ToolBands::SetBandTools(const QString& bandName, int count, std::function<ListedTool(int)> tool)
+{
     const QString band = Fold(bandName);
     if (!m_menus.value(band))
         return;
     ClearBand(bandName);
     ToolList list;
-    list.tools = std::move(tools);
+    list.count = std::max(count, 0);
+    list.tool = std::move(tool);
     m_listed.insert(band, std::move(list));
 }
 
 bool ToolBands::ToolList::Holds(const QString& foldedName) const
 {
-    if (index.isEmpty() && !tools.isEmpty()) {
-        index.reserve(tools.size());
-        for (int i = 0; i < tools.size(); ++i)
-            index.insert(Fold(tools[i].name), i);
+    if (names.isEmpty() && count > 0) {
+        names.reserve(count);
+        for (int i = 0; i < count; ++i)
+            names.insert(Fold(tool(i).name));
     }
-    return index.contains(foldedName);
+    return names.contains(foldedName);
 }
 
 void ToolBands::MakeListedTools(const QString& foldedBand)
@@ -95,7 +104,7 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     auto it = m_listed.find(foldedBand);
     if (it == m_listed.end())
         return;
-    const QList<ListedTool> tools = std::move(it->tools);
+    const ToolList list = std::move(*it);
     m_listed.erase(it);
     QMenu* menu = m_menus.value(foldedBand);
     if (!menu)
@@ -103,15 +112,15 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     // The actions belong to the menu, so that emptying the band (which
     // replaces the menu) takes them with it in one go.
     QList<QAction*> actions;
-    actions.reserve(tools.size());
-    for (const ListedTool& t : tools) {
+    actions.reserve(list.count);
+    for (int i = 0; i < list.count; ++i) {
+        const ListedTool t = list.tool(i);
         QAction* action = m_tools.value(Fold(t.name), nullptr);
         if (!action) {
             action = new QAction(t.caption.isEmpty() ? t.name : t.caption, menu);
             action->setObjectName(t.name);
-            const QString name = t.name;
-            connect(action, &QAction::triggered, this, [this, name] { emit ToolClicked(name); });
-            m_tools.insert(Fold(name), action);
+            connect(action, &QAction::triggered, this, [this, name = t.name] { emit ToolClicked(name); });
+            m_tools.insert(Fold(t.name), action);
         }
         actions.append(action);
     }
@@ -249,9 +258,9 @@ QStringList ToolBands::BandToolNames(const QString& bandName) const
 {
     QStringList names;
     if (auto it = m_listed.constFind(Fold(bandName)); it != m_listed.constEnd()) {
-        names.reserve(it->tools.size());
-        for (const ListedTool& t : it->tools)
-            names << t.name;
+        names.reserve(it->count);
+        for (int i = 0; i < it->count; ++i)
+            names << it->tool(i).name;
         return names;
     }
     if (QWidget* band = Band(bandName))

@@ -4,8 +4,11 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -58,6 +61,9 @@ public:
         QString caption;
     };
     void SetBandTools(const QString& bandName, QList<ListedTool> tools);
+    // The same for a list told by its length and how to make its n-th tool
+    // (from 0): nothing is made, not even the names, until someone asks.
+    void SetBandTools(const QString& bandName, int count, std::function<ListedTool(int)> tool);
     QStringList BandToolNames(const QString& bandName) const;
 
     bool HasTool(const QString& name) const;
@@ -89,10 +95,11 @@ signals:
 private:
     // A menu band's tools while they stand as a list only.
     struct ToolList {
-        QList<ListedTool> tools;
-        // Folded tool name -> position, made at the first look-up by name:
-        // a band replaced before anyone looks a tool up never needs it.
-        mutable QHash<QString, int> index;
+        int count = 0;
+        std::function<ListedTool(int)> tool;
+        // Folded tool names, made at the first look-up by name: a band
+        // replaced before anyone looks a tool up never needs them.
+        mutable QSet<QString> names;
         bool Holds(const QString& foldedName) const;
     };
 
