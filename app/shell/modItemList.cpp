@@ -194,9 +194,22 @@ void OrganiseItems(bool fetch)
         const QString clause = filter.GetFilterClause();
         const QVariantList params = filter.GetFilterParameters();
         auto& cn = *modDatabase::SharedConnection();
-        platform::db::Recordset rs = ItemListQueries::OrderedItems(cn, code, Session::Current().SortDirection, clause,
-                                                                   params, Session::Current().CurrentCollectionID);
         frmMain* main = Main();
+        // The last ordering's page list (once opened, a menu of thousands of
+        // entries) goes before the statement runs, so that the new rows take
+        // its memory; should the statement fail, the list comes back. An empty
+        // result leaves no page on offer.
+        if (main)
+            main->Tools().ClearBand(QStringLiteral("Pages"));
+        platform::db::Recordset rs;
+        try {
+            rs = ItemListQueries::OrderedItems(cn, code, Session::Current().SortDirection, clause, params,
+                                               Session::Current().CurrentCollectionID);
+        } catch (const platform::ComError&) {
+            if (ItemCount() > 0 && g_positions.size() == ItemCount() + 1)
+                BuildPageTools(ItemCount(), g_pageSize);
+            throw;
+        }
         if (rs.Eof()) {
             if (Session::Current().WebDisplaySwitch && main) {
                 main->ItemForm().hide();
@@ -204,9 +217,6 @@ void OrganiseItems(bool fetch)
                 main->ItemForm().PopulateCaptionSet();
                 main->ItemForm().show();
             }
-            // No page of an earlier list may stay on offer.
-            if (main)
-                main->Tools().ClearBand(QStringLiteral("Pages"));
             SetItemCount(0);
             if (Session::Current().ItemScrollerSwitch && main) {
                 main->ItemList().ClearHTML();

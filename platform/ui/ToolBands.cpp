@@ -45,7 +45,7 @@ QAction* ToolBands::AddTool(const QString& name, const QString& caption, const Q
     action->setObjectName(name);
     if (!toolTip.isEmpty())
         action->setToolTip(toolTip);
-    connect(action, &QAction::triggered, this, [this, name] { emit ToolClicked(name); });
+    connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
     m_tools.insert(Fold(name), action);
     return action;
 }
@@ -119,7 +119,7 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
         if (!action) {
             action = new QAction(t.caption.isEmpty() ? t.name : t.caption, menu);
             action->setObjectName(t.name);
-            connect(action, &QAction::triggered, this, [this, name = t.name] { emit ToolClicked(name); });
+            connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
             m_tools.insert(Fold(t.name), action);
         }
         actions.append(action);
@@ -153,8 +153,19 @@ void ToolBands::RenewMenu(const QString& foldedBand)
         m_tools.insert(toolName, tool);
     m_menus.insert(foldedBand, menu);
     ConnectMenu(menu, foldedBand);
-    old->hide();
-    old->deleteLater();
+    // The old menu and the thousands of entries it may hold go at once, so
+    // that their memory serves what comes next (often a list as long). While
+    // it is open, or one of its tools is being clicked, it goes only once
+    // control is back in the event loop.
+    const bool inUse = old->isVisible() || std::any_of(m_clicking.cbegin(), m_clicking.cend(), [&](const auto& a) {
+                           return a && (a->parent() == old || a == oldTool);
+                       });
+    if (inUse) {
+        old->hide();
+        old->deleteLater();
+    } else {
+        delete old;
+    }
 }
 
 QWidget* ToolBands::Band(const QString& name) const
@@ -361,7 +372,17 @@ QString ToolBands::ToolTip(const QString& name) const
 void ToolBands::Click(const QString& name)
 {
     if (QAction* a = Tool(name); a && a->isEnabled())
-        emit ToolClicked(a->objectName());
+        Clicked(a);
+}
+
+void ToolBands::Clicked(QAction* action)
+{
+    m_clicking.append(action);
+    struct Done {
+        QList<QPointer<QAction>>& clicking;
+        ~Done() { clicking.removeLast(); }
+    } done{m_clicking};
+    emit ToolClicked(action->objectName());
 }
 
 bool ToolBands::HandleKey(int key, Qt::KeyboardModifiers modifiers)
@@ -371,7 +392,7 @@ bool ToolBands::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         if (!a->isEnabled() || a->shortcut().isEmpty())
             continue;
         if (a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
-            emit ToolClicked(a->objectName());
+            Clicked(a);
             return true;
         }
     }

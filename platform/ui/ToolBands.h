@@ -111,6 +111,8 @@ private:
     // number); the band's menu tool keeps its name and state.
     void RenewMenu(const QString& foldedBand);
     void ConnectMenu(QMenu* menu, const QString& foldedBand);
+    // Tells the tool's click, noting the tool as being clicked meanwhile.
+    void Clicked(QAction* action);
 
     QWidget* m_owner;
     QMenuBar* m_menuBar;
@@ -121,6 +123,7 @@ private:
     QHash<QString, QPointer<QMenu>> m_menus;  // folded band name -> menu
     QHash<QString, QComboBox*> m_combos;  // folded name -> combo
     QHash<QString, ToolList> m_listed;  // folded band name -> its tools, not yet made
+    QList<QPointer<QAction>> m_clicking;  // the tools whose clicks are being told, innermost last
 };
 
 }  // namespace platform::ui

@@ -1,8 +1,10 @@
 #include "platform/ui/ToolBands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -114,6 +116,35 @@ TEST_F(ToolBandsTest, LargeListedBand)
     bar.ClearBand(QStringLiteral("Pages"));
     EXPECT_TRUE(Pages()->actions().isEmpty());
     EXPECT_FALSE(bar.HasTool(QStringLiteral("Q1")));
+}
+
+// A replaced menu goes at once, its entries with it; but a menu one of whose
+// tools is being clicked goes only once control is back in the event loop,
+// so that the click can clear its own band safely.
+TEST_F(ToolBandsTest, AReplacedMenuGoesAtOnceUnlessItsToolIsBeingClicked)
+{
+    bar.SetBandTools(QStringLiteral("Pages"), Listed(3));
+    QPointer<QMenu> first = Pages();
+    QPointer<QAction> entry = bar.Tool(QStringLiteral("P2"));
+    bar.ClearBand(QStringLiteral("Pages"));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(entry.isNull());
+
+    bar.SetBandTools(QStringLiteral("Pages"), Listed(3, QStringLiteral("Q")));
+    QPointer<QMenu> second = Pages();
+    QPointer<QAction> clickedEntry = bar.Tool(QStringLiteral("Q2"));
+    bool aliveDuringClick = false;
+    QObject::connect(&bar, &ToolBands::ToolClicked, &bar, [&](const QString& name) {
+        if (name != QStringLiteral("Q2"))
+            return;
+        bar.SetBandTools(QStringLiteral("Pages"), Listed(2, QStringLiteral("R")));
+        aliveDuringClick = !second.isNull() && !clickedEntry.isNull();
+    });
+    clickedEntry->trigger();
+    EXPECT_TRUE(aliveDuringClick);
+    EXPECT_EQ(bar.BandToolNames(QStringLiteral("Pages")), (QStringList{"R1", "R2"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
 }
 
 }  // namespace
