@@ -111,8 +111,20 @@ QString BuildPageTools(int count, int pageSize)
             caption = g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr();
         return {PageKey(first, last), caption};
     };
+    // A page's position from its name: "p" (folded), then its first and its
+    // last item's positions in six digits each.
+    auto find = [count, size, pages](const QString& folded) {
+        if (folded.size() != 13 || folded[0] != QLatin1Char('p'))
+            return -1;
+        bool ok = false;
+        const int first = QStringView(folded).mid(1, 6).toInt(&ok);
+        if (!ok || first < 1 || (first - 1) % size != 0 || (first - 1) / size >= pages)
+            return -1;
+        const int k = (first - 1) / size;
+        return PageKey(first, std::min((k + 1) * size, count)).toCaseFolded() == folded ? k : -1;
+    };
     const QString first = page(0).name;
-    bar->SetBandTools(QStringLiteral("Pages"), pages, page);
+    bar->SetBandTools(QStringLiteral("Pages"), pages, page, find);
     return first;
 }
 

@@ -77,7 +77,8 @@ void ToolBands::SetBandTools(const QString& bandName, QList<ListedTool> tools)
     SetBandTools(bandName, count, [tools = std::move(tools)](int i) { return tools[i]; });
 }
 
-void ToolBands::SetBandTools(const QString& bandName, int count, std::function<ListedTool(int)> tool)
+void ToolBands::SetBandTools(const QString& bandName, int count, std::function<ListedTool(int)> tool,
+                             std::function<int(const QString&)> find)
 {
     const QString band = Fold(bandName);
     if (!m_menus.value(band))
@@ -86,11 +87,16 @@ void ToolBands::SetBandTools(const QString& bandName, int count, std::function<L
     ToolList list;
     list.count = std::max(count, 0);
     list.tool = std::move(tool);
+    list.find = std::move(find);
     m_listed.insert(band, std::move(list));
 }
 
 bool ToolBands::ToolList::Holds(const QString& foldedName) const
 {
+    if (find) {
+        const int i = find(foldedName);
+        return i >= 0 && i < count;
+    }
     if (names.isEmpty() && count > 0) {
         names.reserve(count);
         for (int i = 0; i < count; ++i)

@@ -62,8 +62,12 @@ public:
     };
     void SetBandTools(const QString& bandName, QList<ListedTool> tools);
     // The same for a list told by its length and how to make its n-th tool
-    // (from 0): nothing is made, not even the names, until someone asks.
-    void SetBandTools(const QString& bandName, int count, std::function<ListedTool(int)> tool);
+    // (from 0): nothing is made, not even the names, until someone asks. When
+    // the position of a tool can be told from its name, `find` does so (the
+    // folded name in, the position or -1 out), and looking up a name, even
+    // one that no band holds, spells out no list.
+    void SetBandTools(const QString& bandName, int count, std::function<ListedTool(int)> tool,
+                      std::function<int(const QString&)> find = {});
     QStringList BandToolNames(const QString& bandName) const;
 
     bool HasTool(const QString& name) const;
@@ -97,8 +101,9 @@ private:
     struct ToolList {
         int count = 0;
         std::function<ListedTool(int)> tool;
-        // Folded tool names, made at the first look-up by name: a band
-        // replaced before anyone looks a tool up never needs them.
+        std::function<int(const QString&)> find;
+        // Without `find`, the folded tool names, made at the first look-up by
+        // name: a band replaced before anyone looks a tool up never needs them.
         mutable QSet<QString> names;
         bool Holds(const QString& foldedName) const;
     };

@@ -147,4 +147,29 @@ TEST_F(ToolBandsTest, AReplacedMenuGoesAtOnceUnlessItsToolIsBeingClicked)
     EXPECT_TRUE(second.isNull());
 }
 
+// A list that can tell a tool's position from its name is never spelled out
+// to answer a look-up, not even of a name that no band holds.
+TEST_F(ToolBandsTest, ALookUpByNameSpellsOutNoListThatCanFindItsTools)
+{
+    int made = 0;
+    auto tool = [&made](int i) -> ToolBands::ListedTool {
+        ++made;
+        return {QStringLiteral("P%1").arg(i + 1), QStringLiteral("Page %1").arg(i + 1)};
+    };
+    auto find = [](const QString& folded) {
+        bool ok = false;
+        const int n = folded.startsWith(QLatin1Char('p')) ? folded.mid(1).toInt(&ok) : 0;
+        return ok ? n - 1 : -1;
+    };
+    bar.SetBandTools(QStringLiteral("Pages"), 4000, tool, find);
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("mnuNowhere")));
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P4001")));
+    bar.SetEnabled(QStringLiteral("mnuNowhere"), false);
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(Pages()->actions().isEmpty());
+
+    EXPECT_EQ(bar.Caption(QStringLiteral("p4000")), QStringLiteral("Page 4000"));
+    EXPECT_EQ(Pages()->actions().size(), 4000);
+}
+
 }  // namespace
