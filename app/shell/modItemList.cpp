@@ -24,10 +24,12 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace modGeneral {
@@ -126,6 +128,12 @@ QString BuildPageTools(int count, int pageSize)
     const QString first = page(0).name;
     bar->SetBandTools(QStringLiteral("Pages"), pages, page, find);
     return first;
+}
+
+// Lets go of a result when control is next back in the event loop.
+void ReleaseLater(platform::db::Recordset rows)
+{
+    QTimer::singleShot(0, qApp, [rows = std::move(rows)] {});
 }
 
 // The position of a result column by name, without regard to letter case;
@@ -267,7 +275,6 @@ void OrganiseItems(bool fetch)
             if (!inPlace)
                 g_positions.append(std::shared_ptr<CItemDesc>(g_block, &desc));
         }
-        rs.Close();
         const QString firstPage = BuildPageTools(count, g_pageSize);
         if (!firstPage.isEmpty()) {
             g_first = firstPage.mid(1, 6).toInt();
@@ -275,6 +282,10 @@ void OrganiseItems(bool fetch)
         }
         if (fetch && !firstPage.isEmpty())
             ChangePage(firstPage, true);
+        // The ordering's rows are let go once the first page is on its way to
+        // the views: freeing hundreds of thousands of rows takes as long as a
+        // few page fetches, and is done while the views lay the page out.
+        ReleaseLater(std::exchange(rs, {}));
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("OrganiseItems"), e.Description());
     }
