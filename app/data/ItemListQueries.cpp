@@ -65,6 +65,27 @@ QString ListStatement(int orderCode, const QString& direction, const QString& fi
     return sql;
 }
 
+const QStringList& OrderFields()
+{
+    static const QStringList fields = {QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),
+                                       QStringLiteral("Artist"),          QStringLiteral("Category"),
+                                       QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"),
+                                       QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),
+                                       QStringLiteral("Location"),        QStringLiteral("Medium"),
+                                       QStringLiteral("OriginalDate"),    QStringLiteral("OriginalDateApprox"),
+                                       QStringLiteral("SubCategory"),     QStringLiteral("Title")};
+    return fields;
+}
+
+int OrderCodeForField(const QString& fieldName)
+{
+    const QStringList& fields = OrderFields();
+    for (int i = 0; i < fields.size() - 1; ++i)
+        if (fieldName.compare(fields[i], Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 14;
+}
+
 QString AbbreviationColumn(int orderCode) { return QString::fromLatin1(OrderFor(orderCode).column); }
 
 platform::db::Recordset OrderedItems(platform::db::Connection& cn, int orderCode, const QString& direction,

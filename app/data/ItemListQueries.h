@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // The statements behind the item list: the ordered list of a collection's
@@ -14,6 +15,14 @@ namespace ItemListQueries {
 // the order reads) in the order `orderCode` names (0 to 14; any other code
 // orders by title), in `direction`, within `filterClause` when one is given.
 QString ListStatement(int orderCode, const QString& direction, const QString& filterClause, long collectionId);
+
+// The fields an item list can be ordered by, in the order of their codes
+// (code = position + 1).
+const QStringList& OrderFields();
+
+// The order code of a field (1 to 13, without regard to letter case); any
+// other field orders by title (14).
+int OrderCodeForField(const QString& fieldName);
 
 // The result column whose value abbreviates an item in the page names.
 QString AbbreviationColumn(int orderCode);

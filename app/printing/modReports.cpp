@@ -1,5 +1,6 @@
 #include "printing/modReports.h"
 #include "data/CollectionType.h"
+#include "data/ItemListQueries.h"
 
 #include "search/frmSearch.h"
 #include "valuations/ReportLaunch.h"
@@ -9,12 +10,6 @@
 namespace modReports {
 
 namespace {
-
-// The fields the order list may offer, in field-name order.
-const std::array<const char*, 14> kOrderFields = {
-    "AlarmCode",        "Archived",           "Artist",          "Category", "DimensionsDepth",
-    "DimensionsHeight", "DimensionsWidth",    "InventoryNumber", "Location", "Medium",
-    "OriginalDate",     "OriginalDateApprox", "SubCategory",     "Title"};
 
 bool Is(const QString& text, std::initializer_list<const char*> names)
 {
@@ -148,10 +143,7 @@ std::optional<Preset> PresetFor(const QString& row)
 
 bool OrderFieldOffered(const QString& fieldName, int collectionType)
 {
-    bool known = false;
-    for (const char* f : kOrderFields)
-        known = known || fieldName == QLatin1String(f);
-    if (!known)
+    if (!ItemListQueries::OrderFields().contains(fieldName))
         return false;
     if (collectionType == CollectionType::SpottingGroup &&
         Is(fieldName, {"AlarmCode", "DimensionsDepth", "DimensionsHeight", "DimensionsWidth", "Location"}))
@@ -175,9 +167,8 @@ std::vector<OrderEntry> OrderEntries(const std::vector<std::pair<QString, QStrin
 
 QString FieldForOrderCode(int code)
 {
-    if (code < 1 || code > static_cast<int>(kOrderFields.size()))
-        return QString();
-    return QLatin1String(kOrderFields[static_cast<size_t>(code - 1)]);
+    const QStringList& fields = ItemListQueries::OrderFields();
+    return code < 1 || code > fields.size() ? QString() : fields[code - 1];
 }
 
 int OrderEntryIndex(const std::vector<OrderEntry>& entries, int orderCode)

@@ -3,6 +3,7 @@
 #include "common/uscTitleBar.h"
 #include "data/CFilter.h"
 #include "data/CollectionType.h"
+#include "data/ItemListQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -29,19 +30,6 @@ namespace {
 
 constexpr int kWidth = 6240;
 constexpr int kHeight = 5400;
-
-// The fourteen order fields in code order (code = position + 1).
-const QStringList& OrderFields()
-{
-    static const QStringList fields = {QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),
-                                       QStringLiteral("Artist"),          QStringLiteral("Category"),
-                                       QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"),
-                                       QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),
-                                       QStringLiteral("Location"),        QStringLiteral("Medium"),
-                                       QStringLiteral("OriginalDate"),    QStringLiteral("OriginalDateApprox"),
-                                       QStringLiteral("SubCategory"),     QStringLiteral("Title")};
-    return fields;
-}
 
 using platform::ui::Place;
 
@@ -232,7 +220,7 @@ void frmFilter::PopulateCombos()
         const bool any = !rs.Eof();
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString field = rs.Field(QStringLiteral("FieldName")).toString();
-            if (OrderFields().contains(field) && !left.contains(field))
+            if (ItemListQueries::OrderFields().contains(field) && !left.contains(field))
                 cmbOrderBy->addItem(rs.Field(QStringLiteral("Caption")).toString(), OrderCodeForField(field));
         }
         m_orderOnOpen = Session::Current().ItemFilter ? Session::Current().ItemFilter->OrderBy() : 14;

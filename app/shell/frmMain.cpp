@@ -762,18 +762,7 @@ void frmMain::ShowAboutBox()
     }
 }
 
-int frmMain::OrderCodeForField(const QString& fieldName)
-{
-    static const char* const fields[] = {"ALARMCODE",       "ARCHIVED",         "ARTIST",          "CATEGORY",
-                                         "DIMENSIONSDEPTH", "DIMENSIONSHEIGHT", "DIMENSIONSWIDTH", "INVENTORYNUMBER",
-                                         "LOCATION",        "MEDIUM",           "ORIGINALDATE",    "ORIGINALDATEAPPROX",
-                                         "SUBCATEGORY"};
-    const QString upper = fieldName.toUpper();
-    for (int i = 0; i < 13; ++i)
-        if (upper == QLatin1String(fields[i]))
-            return i + 1;
-    return 14;
-}
+int frmMain::OrderCodeForField(const QString& fieldName) { return ItemListQueries::OrderCodeForField(fieldName); }
 
 int frmMain::OrderPositionForType(int collectionType, int orderCode)
 {

@@ -419,13 +419,7 @@ void FillOrderByList()
     QComboBox* combo = main ? main->Tools().Combo(QStringLiteral("cmbOrderBy")) : nullptr;
     if (!combo)
         return;
-    static const QStringList fields = {QStringLiteral("AlarmCode"),       QStringLiteral("Archived"),
-                                       QStringLiteral("Artist"),          QStringLiteral("Category"),
-                                       QStringLiteral("DimensionsDepth"), QStringLiteral("DimensionsHeight"),
-                                       QStringLiteral("DimensionsWidth"), QStringLiteral("InventoryNumber"),
-                                       QStringLiteral("Location"),        QStringLiteral("Medium"),
-                                       QStringLiteral("OriginalDate"),    QStringLiteral("OriginalDateApprox"),
-                                       QStringLiteral("SubCategory"),     QStringLiteral("Title")};
+    const QStringList& fields = ItemListQueries::OrderFields();
     const bool listReady = Session::Current().OrderListReadyMark;
     Session::Current().OrderListReadyMark = false;
     combo->clear();
