@@ -4,6 +4,7 @@
 // Collections and System rows (copied from the defaults), the captions of its
 // type, and helpers for items, photographs and scroller fields.
 #include "app/shell/ShellFixture.h"
+#include "support/CollectionRows.h"
 
 #include "data/CCollections.h"
 #include "shell/Session.h"
@@ -29,24 +30,7 @@ protected:
     // Makes a collection current, with the captions of its type's default set.
     qint64 OpenCollection(const QString& name, int type)
     {
-        auto row = Db().NewRow(QStringLiteral("Collections"));
-        row.Set(QStringLiteral("CollectionName"), name);
-        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
-        row.Set(QStringLiteral("CollectionType"), type);
-        const qint64 id = row.Update();
-        Db().Execute(
-            QStringLiteral(
-                "INSERT INTO [System] (CollectionID, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, "
-                "ShowThumbnails, BoldTitle, SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, "
-                "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor) "
-                "SELECT ?, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, ShowThumbnails, BoldTitle, "
-                "SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
-                "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor FROM [System] WHERE CollectionID = 0"),
-            {id});
-        const int defaults = type == 1 ? 4 : type;
-        Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
-                                    "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = ?"),
-                     {id, defaults});
+        const qint64 id = testsupport::AddCollectionRows(Db(), name, type, type == 1 ? 4 : type);
         Session::Current().CurrentCollectionID = static_cast<long>(id);
         Session::Current().NoCollectionMark = false;
         Session::Current().CurrentCollectionType = type;

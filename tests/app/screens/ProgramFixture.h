@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
+#include "support/CollectionRows.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -87,24 +88,7 @@ protected:
     // A collection of the type with its settings and captions.
     qint64 AddCollection(int type, const QString& name)
     {
-        auto row = Db().NewRow(QStringLiteral("Collections"));
-        row.Set(QStringLiteral("CollectionName"), name);
-        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
-        row.Set(QStringLiteral("CollectionType"), type);
-        const qint64 id = row.Update();
-        Db().Execute(
-            QStringLiteral(
-                "INSERT INTO [System] (CollectionID, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, "
-                "ShowThumbnails, BoldTitle, SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, "
-                "ScrollerColor, FormColor, S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor) "
-                "SELECT ?, HTMLScroller, NoItems, ThumbnailX, ThumbnailY, DefaultWidth, ShowThumbnails, BoldTitle, "
-                "SubTitleField, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor, FormColor, "
-                "S_BackColor, S_ItemBackColor, S_TextColor, S_BorderColor FROM [System] WHERE CollectionID = 0"),
-            {id});
-        Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
-                                    "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = ?"),
-                     {id, type});
-        return id;
+        return testsupport::AddCollectionRows(Db(), name, type, type);
     }
     // An item of the collection whose title and look-ups are 50 characters long.
     qint64 AddFullItem(qint64 collection)

@@ -3,6 +3,7 @@
 #include "platform/html/PageView.h"
 
 #include "platform/ui/Fonts.h"
+#include "support/ElementCentre.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -60,19 +61,7 @@ protected:
     // The middle of an element of the detail frame, in the view's coordinates.
     QPoint Centre(const QString& id, const QString& frame = QStringLiteral("1.1"))
     {
-        const QVariantList xy =
-            view->Evaluate(
-                    frame,
-                    QStringLiteral(
-                        "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
-                        " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-                        " for (var w = window; w.frameElement; w = w.parent) { var f = "
-                        "w.frameElement.getBoundingClientRect();"
-                        " x += f.left; y += f.top; } return [x, y]; })()")
-                        .arg(id),
-                    kWait)
-                .toList();
-        return QPoint(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));
+        return testsupport::ElementCentre(*view, frame, id, kWait);
     }
     void ClickAt(const QPoint& point)
     {

@@ -3,6 +3,7 @@
 #include "ItemFormFixture.h"
 
 #include "platform/html/PageView.h"
+#include "support/ElementCentre.h"
 #include "support/TempProgramFolder.h"
 
 #include <QProcess>
@@ -20,23 +21,7 @@ constexpr int kWait = 20000;
 class ItemFormViewTest : public ItemFormFixture {
 protected:
     PageView& View() { return *form->ItemView(); }
-    QPoint Centre(const QString& id)
-    {
-        const QVariantList xy =
-            View()
-                .Evaluate(
-                    QStringLiteral("1.1"),
-                    QStringLiteral(
-                        "(function () { var el = document.getElementById('%1'); el.scrollIntoView(false);"
-                        " var r = el.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-                        " for (var w = window; w.frameElement; w = w.parent) { var f = "
-                        "w.frameElement.getBoundingClientRect();"
-                        " x += f.left; y += f.top; } return [x, y]; })()")
-                        .arg(id),
-                    kWait)
-                .toList();
-        return QPoint(qRound(xy.value(0).toDouble()), qRound(xy.value(1).toDouble()));
-    }
+    QPoint Centre(const QString& id) { return testsupport::ElementCentre(View(), QStringLiteral("1.1"), id, kWait); }
     void ClickAt(const QString& id)
     {
         QWidget* target = View().focusProxy() ? View().focusProxy() : &View();
