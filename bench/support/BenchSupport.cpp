@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -172,5 +173,24 @@ void PrintTable(const QString& heading, const QList<Row>& rows)
 }
 
 int CoreCount() { return QThread::idealThreadCount(); }
+
+double PeakMemoryMiB()
+{
+    // VmHWM: the high-water mark of the resident set, kept by the kernel.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void PrintPeakMemory(const QString& what)
+{
+    std::printf("\nPeak memory (%s): %.0f MiB\n", qPrintable(what), PeakMemoryMiB());
+    std::fflush(stdout);
+}
 
 }  // namespace benchsupport

@@ -90,4 +90,11 @@ void PrintTable(const QString& heading, const QList<Row>& rows);
 // The number of processor cores of the machine.
 int CoreCount();
 
+// The most memory this process has held in RAM since it started (its peak
+// resident set), in MiB.
+double PeakMemoryMiB();
+
+// Prints the peak memory of this process under the table it belongs to.
+void PrintPeakMemory(const QString& what);
+
 }  // namespace benchsupport

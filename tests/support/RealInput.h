@@ -1,0 +1,151 @@
+#pragma once
+
+// Input the way the window system sends it. Every click and key a window test
+// makes goes through these: they enter at the top-level window, as an X server
+// delivers them, so the application's own routing (focus proxies, event
+// filters, shortcut overrides, Tab moving the focus, the double-click that Qt
+// makes from two quick presses) runs as it does for a collector. Handing an
+// event straight to an inner widget can pass while the real window is broken.
+//
+//   testsupport::Focus(edit);                    // a real focus change
+//   testsupport::Key(Qt::Key_Return);            // to whatever has the focus
+//   testsupport::Type("Flying Scotsman");
+//   testsupport::Click(button);                  // press and release
+//   testsupport::DoubleClick(view->viewport(), view->visualRect(index).center());
+
+#include <QApplication>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace detail {
+
+// The top-level window a widget sits in, shown and with its native window,
+// so that input can enter where the window system would put it.
+inline QWindow* WindowOf(QWidget* widget)
+{
+    if (!widget) {
+        ADD_FAILURE() << "input sent to no widget";
+        return nullptr;
+    }
+    QWidget* top = widget->window();
+    if (!top->isVisible()) {
+        ADD_FAILURE() << "input sent to " << widget->objectName().toStdString() << " while its window "
+                      << top->objectName().toStdString() << " is not shown";
+        return nullptr;
+    }
+    QWindow* window = top->windowHandle();
+    if (!window)
+        ADD_FAILURE() << "window " << top->objectName().toStdString() << " has no native window";
+    return window;
+}
+
+// A point of a widget in its top-level window's coordinates.
+inline QPoint InWindow(QWidget* widget, QWindow* window, QPoint pos)
+{
+    if (pos.isNull())
+        pos = widget->rect().center();
+    return window->mapFromGlobal(widget->mapToGlobal(pos));
+}
+
+// The window that gets keys: the one the window system says has the focus.
+inline QWindow* KeyWindow()
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window)
+        ADD_FAILURE() << "a key was sent while no window has the focus";
+    return window;
+}
+
+}  // namespace detail
+
+// Activates the widget's window and waits until the window system says it is
+// active, as when the collector clicks its title bar.
+inline bool ActivateWindow(QWidget* widget)
+{
+    QWindow* window = detail::WindowOf(widget);
+    if (!window)
+        return false;
+    QWidget* top = widget->window();
+    top->raise();
+    top->activateWindow();
+    if (!QTest::qWaitForWindowActive(top, 5000)) {
+        ADD_FAILURE() << "window " << top->objectName().toStdString() << " did not become active";
+        return false;
+    }
+    return true;
+}
+
+// Gives the widget the keyboard focus in its active window: the window is
+// activated first, then the focus moves as a Tab or a click would move it
+// (through the widget's focus proxy, if it has one).
+inline bool Focus(QWidget* widget, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    if (!ActivateWindow(widget))
+        return false;
+    widget->setFocus(reason);
+    QApplication::processEvents();
+    QWidget* expected = widget;
+    while (expected->focusProxy())
+        expected = expected->focusProxy();
+    if (QApplication::focusWidget() != expected) {
+        ADD_FAILURE() << "the focus did not move to " << widget->objectName().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A key pressed and released in the window that has the focus.
+inline void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWindow* window = detail::KeyWindow())
+        QTest::keyClick(window, key, modifiers);
+    QApplication::processEvents();
+}
+
+// Text typed key by key into the window that has the focus.
+inline void Type(const QString& text)
+{
+    QWindow* window = detail::KeyWindow();
+    if (!window)
+        return;
+    for (const QChar c : text) {
+        const Qt::Key key = c.isLetterOrNumber() && c.unicode() < 128 ? Qt::Key(c.toUpper().unicode())
+                            : c == QLatin1Char(' ')                    ? Qt::Key_Space
+                                                                       : Qt::Key_unknown;
+        const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Press, window, key, QString(c), modifiers);
+        QTest::sendKeyEvent(QTest::Release, window, key, QString(c), modifiers);
+    }
+    QApplication::processEvents();
+}
+
+// A press and a release of a mouse button at a point of a widget (its middle
+// by default), entering at the widget's top-level window.
+inline void Click(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QPointer<QWidget> guard(widget);
+    if (QWindow* window = detail::WindowOf(widget))
+        QTest::mouseClick(window, button, modifiers, detail::InWindow(widget, window, pos));
+    QApplication::processEvents();
+}
+
+// A double-click as the window system sends it: press, release, press,
+// release, from which Qt makes the double-click event itself. For a list or
+// grid, pass its viewport and the cell's middle.
+inline void DoubleClick(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton)
+{
+    if (QWindow* window = detail::WindowOf(widget))
+        QTest::mouseDClick(window, button, Qt::NoModifier, detail::InWindow(widget, window, pos));
+    QApplication::processEvents();
+}
+
+}  // namespace testsupport
