@@ -18,6 +18,12 @@ CatalogueLock::~CatalogueLock() = default;
 
 bool CatalogueLock::Taken() const { return m_lock->IsFirst(); }
 
+QString CatalogueLock::Refusal() const
+{
+    const QString holder = m_lock->Holder();
+    return holder.isEmpty() ? InUseText() : InUseText() + QLatin1Char(' ') + holder;
+}
+
 bool CatalogueLock::WaitForMainProgram(int ms)
 {
     const QDeadlineTimer deadline(ms);

@@ -10,14 +10,19 @@ class SingleInstance;
 namespace RailkeepBackup {
 
 // The main program's instance lock stands for "objects.tda is held by another
-// program": the main program holds it for as long as it runs. While this
-// object lives and Taken() is true, it is this program that holds it, so the
-// main program cannot start and open the catalogue meanwhile.
+// program": the main program holds it for as long as it runs. It lies in the
+// program folder, beside the catalogue, so a main program of any login or
+// session holds it alike. While this object lives and Taken() is true, it is
+// this program that holds it, so the main program cannot start and open the
+// catalogue meanwhile.
 class CatalogueLock {
 public:
     CatalogueLock();
     ~CatalogueLock();
     bool Taken() const;
+    // The description of the failure when the lock was not taken, naming the
+    // holder when it cannot be checked.
+    QString Refusal() const;
 
     // Waits up to `ms` for the main program to end; true when it has.
     static bool WaitForMainProgram(int ms);

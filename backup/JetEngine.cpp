@@ -26,7 +26,7 @@ void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destin
         Fail(QStringLiteral("Unrecognized database format '%1'.").arg(destinationPath));
     const CatalogueLock lock;
     if (!lock.Taken())
-        Fail(CatalogueLock::InUseText());
+        Fail(lock.Refusal());
     if (QFileInfo::exists(destinationPath))
         Fail(QStringLiteral("Database '%1' already exists.").arg(destinationPath));
 
@@ -66,6 +66,18 @@ void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destin
         if (api.exec(db, "DELETE FROM rkcompact.sqlite_sequence", nullptr, nullptr, nullptr) == SQLITE_OK &&
             api.exec(db, "INSERT INTO rkcompact.sqlite_sequence SELECT * FROM main.sqlite_sequence", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
+            Fail(engineError());
+        // The export leaves the file's own version number behind; it goes along too.
+        QString version;
+        auto first = [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0])
+                *static_cast<QString*>(out) = QString::fromUtf8(values[0]);
+            return 0;
+        };
+        if (api.exec(db, "PRAGMA main.user_version", first, &version, nullptr) != SQLITE_OK)
+            Fail(engineError());
+        const QByteArray setVersion = "PRAGMA rkcompact.user_version = " + QByteArray::number(version.toLongLong());
+        if (api.exec(db, setVersion.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             Fail(engineError());
         if (api.exec(db, "DETACH DATABASE rkcompact", nullptr, nullptr, nullptr) != SQLITE_OK)
             Fail(engineError());

@@ -7,6 +7,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
 #include "platform/zip/Zip.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -28,6 +31,7 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -98,17 +102,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 void Yield() { QCoreApplication::processEvents(); }
 
-// Flushes a file to the disk; false when it could not be.
-bool SyncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 void SyncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -124,6 +117,118 @@ void SyncFolder(const QString& folder)
 }
 
 QString SystemError() { return QString::fromLocal8Bit(strerror(errno)); }
+
+bool Rename(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The files the database engine keeps beside a database: its journals.
+const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+QStringList Companions(const QString& database)
+{
+    QStringList found;
+    for (const char* suffix : kJournalSuffixes)
+        if (QFileInfo::exists(database + QLatin1String(suffix)))
+            found.append(database + QLatin1String(suffix));
+    return found;
+}
+
+void RemoveWithCompanions(const QString& database)
+{
+    QFile::remove(database);
+    for (const QString& journal : Companions(database))
+        QFile::remove(journal);
+}
+
+// True when another program is using the database: it holds the engine's
+// lock beyond the wait. Opening with the key also lets the engine roll back a
+// journal left by a crash; a file that cannot be read at all is not in use.
+bool CatalogueBusy(const QString& path)
+{
+    const auto& api = platform::db::Api();
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    int rc = api.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray key = modBackup::DatabasePassword().toUtf8();
+        api.key(db, key.constData(), int(key.size()));
+        api.busy_timeout(db, 2000);
+        rc = api.exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            rc = api.extended_errcode(db);
+    }
+    if (db)
+        api.close_v2(db);
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// Copies a file whole or not at all: the copy takes its name only once it is
+// complete and on the disk, so a run killed part-way never leaves half a copy
+// under that name.
+void CopyWhole(const QString& from, const QString& to)
+{
+    const QString partial = to + QStringLiteral(".partial");
+    QFile in(from);
+    QFile out(partial);
+    struct Cleanup {
+        QFile& out;
+        bool keep = false;
+        ~Cleanup()
+        {
+            if (!keep) {
+                out.close();
+                out.remove();
+            }
+        }
+    } cleanup{out};
+    if (!in.open(QIODevice::ReadOnly))
+        FailFile(QStringLiteral("'%1' could not be read: %2").arg(from, in.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        FailFile(QStringLiteral("'%1' could not be written: %2").arg(partial, out.errorString()));
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        if (out.write(chunk) != chunk.size())
+            FailFile(QStringLiteral("'%1' could not be written: %2").arg(partial, out.errorString()));
+    }
+    if (in.error() != QFileDevice::NoError)
+        FailFile(QStringLiteral("'%1' could not be read: %2").arg(from, in.errorString()));
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        FailFile(QStringLiteral("'%1' could not be written to the disk.").arg(partial));
+    out.close();
+    if (!Rename(partial, to))
+        FailFile(QStringLiteral("'%1' could not be written: %2").arg(to, SystemError()));
+    cleanup.keep = true;
+}
+
+// Moves a safety copy (and its journals) left by an earlier run to a name of
+// its own, made from the time it was written; gives the new path.
+QString KeepEarlierSafetyCopy(const QString& safetyCopy)
+{
+    const QFileInfo info(safetyCopy);
+    const QString stamp = info.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept;
+    for (int n = 1;; ++n) {
+        kept = info.absoluteDir().filePath(
+            QStringLiteral("%1-%2%3.tda")
+                .arg(info.completeBaseName(), stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
+        bool free = !QFileInfo::exists(kept);
+        for (const char* suffix : kJournalSuffixes)
+            free = free && !QFileInfo::exists(kept + QLatin1String(suffix));
+        if (free)
+            break;
+    }
+    const QStringList journals = Companions(safetyCopy);
+    if (!Rename(safetyCopy, kept))
+        FailFile(QStringLiteral("The safety copy '%1' left by an earlier restore could not be kept as '%2': %3")
+                     .arg(safetyCopy, kept, SystemError()));
+    for (const QString& journal : journals)
+        Rename(journal, kept + journal.mid(safetyCopy.size()));
+    return kept;
+}
 
 }  // namespace
 
@@ -519,7 +624,10 @@ void frmMain::RestoreDatabase()
     cmdCompact->setEnabled(false);
     lblText->setText(QStringLiteral("Initialising..."));
     Yield();
-    QFile::remove(workingCopy);
+    // A journal of an older working copy would play into the new one at its test-open.
+    RemoveWithCompanions(workingCopy);
+    QFile::remove(workingCopy + QStringLiteral(".partial"));
+    QFile::remove(safetyCopy + QStringLiteral(".partial"));
     SetBar(0);
     panProgress->show();
 
@@ -565,55 +673,81 @@ void frmMain::RestoreDatabase()
     Yield();
 
     modBackup::CloseTestConnection();
-    // A safety copy left by an earlier run may be the only copy of the data: it is kept.
-    const bool safetyCopyWasThere = QFileInfo::exists(safetyCopy);
+    const bool catalogueThere = QFileInfo::exists(catalogue);
     bool madeSafetyCopy = false;
+    QString keptEarlier;
+    // Journals of objects.tda moved beside the safety copy, to be put back if the swap fails.
+    QList<std::pair<QString, QString>> journalsAside;
+    auto undo = [&] {
+        for (const auto& [from, to] : journalsAside)
+            Rename(to, from);
+        if (madeSafetyCopy)
+            RemoveWithCompanions(safetyCopy);
+    };
     CatalogueLock lock;
     try {
         if (!lock.Taken())
+            FailFile(lock.Refusal());
+        // A catalogue that cannot be read is replaced like any other: that is
+        // when a restore is needed most. Only one in use by another program is kept.
+        if (catalogueThere && CatalogueBusy(catalogue))
             FailFile(CatalogueLock::InUseText());
-        if (QFileInfo::exists(catalogue)) {
-            // Opening with the key lets the engine roll back a journal left by a crash.
-            {
-                platform::db::Connection check;
-                check.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
-                check.SetProperty(platform::db::kPasswordProperty, modBackup::DatabasePassword());
-                check.Open(catalogue);
-                check.Close();
-            }
-            if (QFileInfo::exists(catalogue + QStringLiteral("-journal")) ||
-                QFileInfo::exists(catalogue + QStringLiteral("-wal")))
-                FailFile(
-                    QStringLiteral("'%1' has an unfinished transaction that could not be rolled back.").arg(catalogue));
-            if (!safetyCopyWasThere) {
-                QFile source(catalogue);
-                if (!source.copy(safetyCopy))
-                    FailFile(source.errorString());
-                madeSafetyCopy = true;
-                if (!SyncFile(safetyCopy))
-                    FailFile(QStringLiteral("'%1' could not be written to the disk.").arg(safetyCopy));
+        // A safety copy left by an earlier run that was killed may be the only
+        // copy of that data: it keeps a name of its own, and this run makes its own.
+        if (QFileInfo::exists(safetyCopy)) {
+            keptEarlier = KeepEarlierSafetyCopy(safetyCopy);
+        } else {
+            for (const QString& journal : Companions(safetyCopy))
+                QFile::remove(journal);
+        }
+        if (catalogueThere) {
+            CopyWhole(catalogue, safetyCopy);
+            madeSafetyCopy = true;
+        }
+        // A journal left beside objects.tda would play into the restored file at
+        // its first open. It goes with the safety copy, whose journal it is;
+        // without a catalogue there is nothing it belongs to.
+        for (const QString& journal : Companions(catalogue)) {
+            const QString suffix = journal.mid(catalogue.size());
+            if (madeSafetyCopy) {
+                if (!Rename(journal, safetyCopy + suffix))
+                    FailFile(QStringLiteral("'%1' could not be set aside: %2").arg(journal, SystemError()));
+                journalsAside.append({journal, safetyCopy + suffix});
+            } else if (!QFile::remove(journal)) {
+                FailFile(QStringLiteral("'%1' could not be removed.").arg(journal));
             }
         }
-        // Without objects.tda there is nothing to keep: the restored file goes in its place.
+        // The restored file keeps who may read the one it replaces.
+        if (catalogueThere) {
+            struct stat old { };
+            if (::stat(QFile::encodeName(catalogue).constData(), &old) != 0 ||
+                ::chmod(QFile::encodeName(workingCopy).constData(), old.st_mode & 07777) != 0)
+                FailFile(QStringLiteral("The permissions of '%1' could not be given to '%2': %3")
+                             .arg(catalogue, workingCopy, SystemError()));
+        }
     } catch (const platform::ComError& e) {
-        if (madeSafetyCopy)
-            QFile::remove(safetyCopy);
+        undo();
         failed(e.Description());
         BackToIdle();
         return;
+    }
+    if (!keptEarlier.isEmpty()) {
+        SetPointerBusy(false);
+        Box(QStringLiteral("Restore Utility"),
+            QStringLiteral("A safety copy left by an earlier restore that did not finish has been kept as") + kNewLine +
+                kNewLine + keptEarlier,
+            false, false, true, false);
+        SetPointerBusy(true);
     }
 
     SetBar(99);
     Yield();
     // One step: objects.tda is the old file or the restored one, never neither.
-    const bool renamed =
-        g_rename ? g_rename(workingCopy, catalogue)
-                 : ::rename(QFile::encodeName(workingCopy).constData(), QFile::encodeName(catalogue).constData()) == 0;
+    const bool renamed = g_rename ? g_rename(workingCopy, catalogue) : Rename(workingCopy, catalogue);
     if (!renamed) {
         const QString description = g_rename ? QStringLiteral("The file could not be renamed.") : SystemError();
-        // objects.tda is unchanged: there is nothing to put back.
-        if (madeSafetyCopy)
-            QFile::remove(safetyCopy);
+        // objects.tda is unchanged: only its journals go back.
+        undo();
         failed(description);
         BackToIdle();
         return;
@@ -621,8 +755,7 @@ void frmMain::RestoreDatabase()
     SyncFolder(folder);
     lblText->setText(QString());
 
-    if (madeSafetyCopy)
-        QFile::remove(safetyCopy);
+    RemoveWithCompanions(safetyCopy);
     SetBar(100);
     Yield();
     SetPointerBusy(false);

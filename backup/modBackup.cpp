@@ -2,6 +2,7 @@
 
 #include "backup/CatalogueLock.h"
 #include "backup/frmMain.h"
+#include "data/CatalogueSchema.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFunctions.h"
@@ -25,16 +26,13 @@ namespace {
 
 QString g_lastError;
 
-// Tables every catalogue holds; a file without them is no backup of one.
-const char* const kCoreTables[] = {"Items", "Collections", "Captions", "System", "Photographs", "ValuationHistory"};
-
 [[noreturn]] void Fail(const QString& text)
 {
     throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, text);
 }
 
-// Proves a file is a catalogue without changing it: opened read-only with the
-// key, its pages checked and its tables present.
+// Proves a file is a whole database without changing it: opened read-only
+// with the key and its pages checked.
 void ProveCatalogue(const QString& path, const QString& password)
 {
     const auto& api = platform::db::Api();
@@ -69,15 +67,6 @@ void ProveCatalogue(const QString& path, const QString& password)
         Fail(QString::fromUtf8(api.errmsg(db)));
     if (check != QStringList{QStringLiteral("ok")})
         Fail(QStringLiteral("The database '%1' is damaged: %2").arg(path, check.value(0)));
-    for (const char* table : kCoreTables) {
-        QStringList found;
-        const QByteArray sql =
-            QByteArray("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '") + table + "'";
-        if (api.exec(db, sql.constData(), collect, &found, nullptr) != SQLITE_OK)
-            Fail(QString::fromUtf8(api.errmsg(db)));
-        if (found.isEmpty())
-            Fail(QStringLiteral("Unrecognized database format '%1'.").arg(path));
-    }
 }
 
 bool TestOpen(const QString& path)
@@ -113,7 +102,7 @@ bool OpenCatalogueConnection()
     try {
         // The main program holds the catalogue while it runs.
         if (!CatalogueLock().Taken())
-            Fail(CatalogueLock::InUseText());
+            return false;
         return TestOpen(ProgramFile(QStringLiteral("objects.tda")));
     } catch (const std::exception&) {
         return false;
@@ -126,12 +115,22 @@ bool OpenBackupConnection()
     g_lastError.clear();
     try {
         ProveCatalogue(path, DatabasePassword());
-        return TestOpen(path);
+        TestOpen(path);
+        // The same tables that the main program requires at start-up, or the
+        // restored file would be refused at the next start.
+        const QStringList missing = CatalogueSchema::MissingTables(*gcnnTest);
+        if (!missing.isEmpty())
+            Fail(QStringLiteral("Unrecognized database format '%1': it is not a Railkeep catalogue, as it lacks the "
+                                "table%2 %3.")
+                     .arg(path, missing.size() == 1 ? QString() : QStringLiteral("s"),
+                          missing.join(QStringLiteral(", "))));
+        return true;
     } catch (const platform::ComError& e) {
         g_lastError = e.Description();
     } catch (const std::exception& e) {
         g_lastError = QString::fromLocal8Bit(e.what());
     }
+    CloseTestConnection();
     platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"), g_lastError);
     return false;
 }
@@ -166,9 +165,25 @@ bool FolderExists(const QString& path)
 bool Start(int mainProgramWaitMs)
 {
     gblnDatabaseOK = true;
-    static platform::sys::SingleInstance instance(QStringLiteral("RailkeepBackup"));
-    if (!instance.IsFirst())
+    // One copy per program folder, held until the program ends.
+    static std::unique_ptr<platform::sys::SingleInstance> instance;
+    static QString instanceFolder;
+    if (!instance || instanceFolder != platform::sys::ProgramFolder()) {
+        instance.reset();
+        instance = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepBackup"));
+        instanceFolder = platform::sys::ProgramFolder();
+    }
+    if (!instance->IsFirst()) {
+        // Another copy that can be checked is left alone without a word; a
+        // lock whose holder cannot be checked says what holds it.
+        const QString holder = instance->Holder();
+        instance.reset();
+        if (!holder.isEmpty())
+            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
+                                        QStringLiteral("The backup utility cannot start on this catalogue.\r\n\r\n") +
+                                            holder);
         return false;
+    }
 
     // The look-up finds the file whatever its letter case; only the exact name counts.
     const QStringList found =

@@ -1,5 +1,7 @@
 #include "data/modDatabase.h"
 
+#include "data/CatalogueSchema.h"
+
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/sys/ExceptionTracer.h"
@@ -41,19 +43,7 @@ void SetADOProvider()
 
 QString ProviderName() { return g_provider; }
 
-const QStringList& CatalogueTables()
-{
-    static const QStringList tables = {
-        QStringLiteral("Items"),        QStringLiteral("Collections"),      QStringLiteral("Captions"),
-        QStringLiteral("System"),       QStringLiteral("HTMLFields"),       QStringLiteral("Category"),
-        QStringLiteral("SubCategory"),  QStringLiteral("Medium"),           QStringLiteral("Location"),
-        QStringLiteral("Artists"),      QStringLiteral("Photographs"),      QStringLiteral("Clips"),
-        QStringLiteral("Documents"),    QStringLiteral("ValuationHistory"), QStringLiteral("ValuationTypes"),
-        QStringLiteral("CostSchedule"), QStringLiteral("LayoutItems"),      QStringLiteral("SpottingItems"),
-        QStringLiteral("Reminders"),    QStringLiteral("ContactGroups"),    QStringLiteral("ContactDetails"),
-    };
-    return tables;
-}
+const QStringList& CatalogueTables() { return CatalogueSchema::RequiredTables(); }
 
 namespace {
 
@@ -112,10 +102,7 @@ bool OpenPennetsConnection()
                        .arg(QDir::toNativeSeparators(platform::sys::ProgramSettingsFile()),
                             QDir::toNativeSeparators(database)));
         }
-        QStringList missing;
-        for (const QString& table : CatalogueTables())
-            if (!g_connection->HasTable(table))
-                missing.append(table);
+        const QStringList missing = CatalogueSchema::MissingTables(*g_connection);
         if (!missing.isEmpty()) {
             g_connection->Close();
             Refuse(QStringLiteral("The database file '%1' is not a Railkeep catalogue: it lacks the table%2 %3. "

@@ -117,8 +117,18 @@ bool Start(int* exitCode)
         if (!InstanceLock())
             InstanceLock() = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
         if (!InstanceLock()->IsFirst()) {
+            // A running instance is left to itself without a word; a lock whose
+            // holder cannot be checked says what holds it, or it would keep the
+            // program out for good without a reason.
+            const QString holder = InstanceLock()->Holder();
             InstanceLock().reset();
             Session::Current().StartupMark = false;
+            if (!holder.isEmpty()) {
+                platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                            QStringLiteral("Railkeep cannot start on this catalogue.\r\n\r\n") +
+                                                holder);
+                *exitCode = 1;
+            }
             return false;
         }
 

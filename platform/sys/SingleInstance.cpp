@@ -2,61 +2,153 @@
 
 #include "platform/sys/ProgramFolder.h"
 
-#include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
-#include <QThread>
+#include <QFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::sys {
 
-QString SingleInstance::LockPath(const QString& name, const QString& lockFolder)
-{
-    QString folder = lockFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    const QByteArray key =
-        QCryptographicHash::hash(ProgramFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QDir(folder).filePath(QStringLiteral("%1-%2.lock").arg(name, QString::fromLatin1(key)));
-}
-
 namespace {
 
-// A lock file names its owner right after it is made. One that still names
-// nobody a moment later was left by a process that died between the two
-// steps: no owner's death can ever be seen, so it would keep every later
-// instance out for good.
-bool LeftHalfWritten(const QLockFile& lock)
+// How often a lock file that its holder removed while we opened it is tried
+// again; each round can only fail that way when the holder just let go.
+constexpr int kRounds = 20;
+
+QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The holder's own description, in the layout QLockFile reads: its process
+// number, the program's name and the computer's name, a line each.
+QByteArray OwnerText(const QString& name)
 {
-    qint64 pid = 0;
-    QString host, app;
-    if (lock.getLockInfo(&pid, &host, &app))
-        return false;
-    QThread::msleep(SingleInstance::kOwnerWriteGraceMs);
-    return !lock.getLockInfo(&pid, &host, &app);
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty())
+        program = name;
+    return QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+struct Owner {
+    QString pid;
+    QString program;
+    QString host;
+};
+
+Owner ReadOwner(int fd)
+{
+    QByteArray text;
+    char buffer[512];
+    ssize_t n = 0;
+    off_t at = 0;
+    while ((n = ::pread(fd, buffer, sizeof buffer, at)) > 0 && text.size() < 4096) {
+        text.append(buffer, n);
+        at += n;
+    }
+    const QList<QByteArray> lines = text.split('\n');
+    Owner owner;
+    owner.pid = QString::fromUtf8(lines.value(0)).trimmed();
+    owner.program = QString::fromUtf8(lines.value(1)).trimmed();
+    owner.host = QString::fromUtf8(lines.value(2)).trimmed();
+    return owner;
+}
+
+bool SameFile(int fd, const QString& path)
+{
+    struct stat held { };
+    struct stat named { };
+    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& name, const QString& lockFolder)
+QString SingleInstance::LockPath(const QString& name, const QString& folder)
 {
-    m_lock = std::make_unique<QLockFile>(LockPath(name, lockFolder));
-    // A lock left by a process that died is taken over: the lock file names
-    // its owner, whose death the lock sees, whatever the lock's age.
-    m_lock->setStaleLockTime(0);
-    m_first = m_lock->tryLock(0);
-    if (!m_first && m_lock->error() == QLockFile::LockFailedError && LeftHalfWritten(*m_lock)) {
-        m_lock->removeStaleLockFile();
-        m_first = m_lock->tryLock(0);
+    const QString where = folder.isEmpty() ? ProgramFolder() : folder;
+    return QDir(where).filePath(name + QStringLiteral(".lock"));
+}
+
+SingleInstance::SingleInstance(const QString& name, const QString& folder)
+{
+    m_path = LockPath(name, folder);
+    m_state = Take(m_path);
+    if (m_state == State::First) {
+        const QByteArray owner = OwnerText(name);
+        // Only for the reader's information: the lock is the flock, so a
+        // holder that cannot write its name (a file of another login) still holds it.
+        if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, owner.constData(), size_t(owner.size()), 0) == owner.size())
+            ::fsync(m_fd);
     }
+}
+
+SingleInstance::State SingleInstance::Take(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    for (int round = 0; round < kRounds; ++round) {
+        int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            m_holder = QStringLiteral("The lock file %1 cannot be opened (%2), so it cannot be told whether another "
+                                      "copy of the program is using this folder. Check the file and its permissions; "
+                                      "when no copy of the program runs on this folder, delete the file.")
+                           .arg(Native(path), SystemError(errno));
+            return State::Unknown;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EWOULDBLOCK) {
+                const Owner owner = ReadOwner(fd);
+                ::close(fd);
+                // A holder of this machine is alive, or the kernel would have let go of its lock.
+                // A holder that has not written its name yet is one that has just started here.
+                if (owner.host.isEmpty() || owner.host == QSysInfo::machineHostName())
+                    return State::Running;
+                m_holder =
+                    QStringLiteral("The folder is in use by %1 (process %2) on the computer \"%3\", which "
+                                   "cannot be checked from here. Close the program there; when it no longer "
+                                   "runs there, delete the lock file %4.")
+                        .arg(owner.program.isEmpty() ? QStringLiteral("a program") : owner.program,
+                             owner.pid.isEmpty() ? QStringLiteral("unknown") : owner.pid, owner.host, Native(path));
+                return State::Unknown;
+            }
+            ::close(fd);
+            m_holder = QStringLiteral("The lock file %1 cannot be locked (%2): the file system of the folder offers "
+                                      "no locks, so it cannot be told whether another copy of the program is using "
+                                      "this folder. Move the program folder to a local disk.")
+                           .arg(Native(path), SystemError(error));
+            return State::Unknown;
+        }
+        // The holder before us removes its file as it lets go: a lock on the
+        // removed file guards nothing, so the file now under the name is tried.
+        if (!SameFile(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        return State::First;
+    }
+    m_holder = QStringLiteral("The lock file %1 keeps being replaced by another program.").arg(Native(path));
+    return State::Unknown;
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (m_first)
-        m_lock->unlock();
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, so that no one takes a lock on a file that is going.
+    if (SameFile(m_fd, m_path))
+        ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
 }
 
 }  // namespace platform::sys

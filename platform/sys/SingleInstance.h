@@ -1,34 +1,48 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 namespace platform::sys {
 
-// Tells whether another instance of the program is already running, by a lock
-// that the first instance holds for its whole life. The lock is per user and
-// per program folder, so two installations do not block each other.
+// Tells whether another instance of the program is already running on the
+// same program folder, by a lock that the first instance holds for its whole
+// life. The lock is an advisory lock (flock) on a file in the program folder
+// itself, so every process that opens that folder sees it, whatever login,
+// session or runtime folder it runs under. The kernel lets go of the lock when
+// its holder ends, however it ends, so a lock file left behind by a process
+// that died keeps nobody out.
 class SingleInstance {
 public:
-    // `name` tells programs apart (e.g. "RailkeepApp"); `lockFolder` defaults
-    // to the user's runtime folder.
-    explicit SingleInstance(const QString& name, const QString& lockFolder = QString());
-    ~SingleInstance();
+    enum class State {
+        First,  // this process holds the lock
+        Running,  // a process of this machine holds it: another instance runs
+        Unknown,  // the lock cannot be taken and its holder cannot be checked
+    };
 
-    // How long a lock file that names no owner is given to be written before
-    // it is taken for one left by a process that died while making it.
-    static constexpr unsigned long kOwnerWriteGraceMs = 500;
+    // `name` tells programs apart (e.g. "RailkeepApp"); `folder` defaults to
+    // the program folder.
+    explicit SingleInstance(const QString& name, const QString& folder = QString());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when this process took the lock (no other instance runs).
-    bool IsFirst() const { return m_first; }
+    bool IsFirst() const { return m_state == State::First; }
+    State Result() const { return m_state; }
+    // For State::Unknown: what holds the lock, as far as can be told, and how
+    // to free it, in plain words. Empty otherwise.
+    QString Holder() const { return m_holder; }
 
-    // The file of the lock for `name` and the current program folder.
-    static QString LockPath(const QString& name, const QString& lockFolder = QString());
+    // The file of the lock for `name` in `folder` (the program folder by default).
+    static QString LockPath(const QString& name, const QString& folder = QString());
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_first = false;
+    State Take(const QString& path);
+
+    int m_fd = -1;
+    QString m_path;
+    State m_state = State::Unknown;
+    QString m_holder;
 };
 
 }  // namespace platform::sys

@@ -625,6 +625,19 @@ void Zip::Extract()
     if (!found)
         Fail(errors::kArchiveFailed, QStringLiteral("%1 holds no file named %2.").arg(m_archive, m_entryName));
 
+    // The size the archive declares bounds what is written (a longer entry
+    // fails its check), so an entry that the disk cannot hold with room to
+    // spare is refused before a byte of it is written.
+    const Medium medium = MediumOf(m_destination);
+    if (medium.freeBytes >= 0 && found->size > medium.freeBytes - kExtractMargin)
+        Fail(errors::kArchiveFailed,
+             QStringLiteral("%1 in %2 takes %3 bytes, more than the disk of %4 can hold with %5 bytes to spare "
+                            "(%6 bytes are free).")
+                 .arg(found->name, m_archive)
+                 .arg(found->size)
+                 .arg(m_destination)
+                 .arg(kExtractMargin)
+                 .arg(medium.freeBytes));
     const QString target = QDir(m_destination).filePath(m_entryName);
     if (QFileInfo::exists(target) && !m_overwrite)
         Ask(requests::kOverwriteFile, reader.Count(), reader.Count(), m_destination, target);

@@ -34,6 +34,10 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 }  // namespace answers
 
+// The room an extraction leaves free on the destination's disk: an entry
+// larger than the free space less this is refused before it is written.
+constexpr qint64 kExtractMargin = qint64(64) << 20;
+
 // What a folder's medium offers: a removable medium holds one volume at a time
 // and ends it when it is full; a fixed disk takes the whole archive.
 struct Medium {
@@ -53,8 +57,9 @@ Medium ProbeMedium(const QString& folder);
 //
 // Entries are stored (the files this program archives are encrypted and do
 // not compress); stored and deflated entries are read. Extraction writes only
-// the entry it is told to take, never outside the destination,
-// and checks each one's CRC and size before it takes the entry's name.
+// the entry it is told to take, never outside the destination, never more
+// than the destination's disk holds less kExtractMargin, and checks each
+// entry's CRC and size before it takes the entry's name.
 //
 // Events arrive on the calling thread while Compress or Extract runs. A
 // failure is reported by Error and then raised as platform::ComError with the

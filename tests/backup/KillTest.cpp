@@ -5,10 +5,12 @@
 
 #include "platform/zip/Zip.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
+#include <cstdio>
 
 namespace backuptest {
 namespace {
@@ -111,19 +113,35 @@ TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
     ASSERT_EQ(code, 0);
     ASSERT_EQ(State(), QStringLiteral("state A"));
     QStringList seen;
+    int keptCopies = 0;
     for (int i = 0; i < Loops(); ++i) {
         SCOPED_TRACE(i);
         WriteFile(Catalogue(), stateB);
-        QFile::remove(InFolder(QStringLiteral("objectstemp.tda")));
         RunProgram(QStringLiteral("restore"), int(QRandomGenerator::global()->bounded(whole + 1)));
         const QString state = State();
         EXPECT_TRUE(state == QStringLiteral("state A") || state == QStringLiteral("state B")) << state.toStdString();
         seen.append(state);
+        // A safety copy a killed run leaves is whole; the next run keeps it
+        // under a name of its own, whole as well, and makes its own copy.
+        if (QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))))
+            EXPECT_TRUE(ReadFile(InFolder(QStringLiteral("objectstemp.tda"))) == stateB);
+        const QStringList kept =
+            QDir(folder.Path()).entryList({QStringLiteral("objectstemp-*.tda")}, QDir::Files, QDir::Name);
+        for (const QString& name : kept) {
+            EXPECT_TRUE(ReadFile(InFolder(name)) == stateB) << name.toStdString();
+            QFile::remove(InFolder(name));
+            ++keptCopies;
+        }
     }
-    // A killed restore leaves any safety copy of its own; the next run goes through.
+    // The next run goes through, keeping any safety copy left before it.
+    const bool leftOne = QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda")));
     RunProgram(QStringLiteral("restore"), -1, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(State(), QStringLiteral("state A"));
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("objectstemp-*.tda")}, QDir::Files).size(),
+              leftOne ? 1 : 0);
+    std::printf("killed restores whose safety copy the next run kept: %d of %d\n", keptCopies, Loops());
 }
 
 }  // namespace

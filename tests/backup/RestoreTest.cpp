@@ -5,11 +5,16 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/zip/Zip.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <sys/stat.h>
 
 using RailkeepBackup::frmMain;
 namespace modBackup = RailkeepBackup::modBackup;
@@ -57,6 +62,52 @@ protected:
     {
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda.partial"))));
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda.partial"))));
+    }
+    // Every row of every table of a catalogue, as text, table by table.
+    QStringList Rows(const QString& path)
+    {
+        auto db = Open(path);
+        QStringList tables;
+        for (auto rs = db->Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+             !rs.Eof(); rs.MoveNext())
+            tables.append(rs.Field(0).toString());
+        QStringList rows;
+        for (const QString& table : tables) {
+            for (auto rs = db->Query(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table)); !rs.Eof();
+                 rs.MoveNext()) {
+                QStringList values{table};
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    values.append(rs.Field(i).toString());
+                rows.append(values.join(QLatin1Char('|')));
+            }
+        }
+        return rows;
+    }
+    // Runs a restore that the collector confirms, answering every notice with OK.
+    QList<platform::ui::PromptRequest> ConfirmedRestore(frmMain& w)
+    {
+        FunctionPrompter prompts([](const platform::ui::PromptRequest& r) {
+            return r.title == QLatin1String("Question") ? QStringLiteral("Yes") : QStringLiteral("OK");
+        });
+        w.cmdCompact->click();
+        return prompts.shown;
+    }
+    // A journal holding a transaction of the catalogue that was never
+    // committed, as a crash leaves it: taken while the transaction is open.
+    QByteArray HotJournal()
+    {
+        const QString copy = archives.filePath(QStringLiteral("crashed.tda"));
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(Catalogue(), copy));
+        auto db = Open(copy);
+        db->BeginTrans();
+        db->Execute(QStringLiteral("UPDATE Items SET GeneralNotes = ?"), {QString(QStringLiteral("x")).repeated(900)});
+        db->Execute(QStringLiteral("DELETE FROM Collections WHERE ID > 5"));
+        const QByteArray journal = ReadFile(copy + QStringLiteral("-journal"));
+        EXPECT_GT(journal.size(), 512);
+        db->RollbackTrans();
+        return journal;
     }
 };
 
@@ -134,6 +185,15 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
     const QString foreign = archives.filePath(QStringLiteral("foreign.db"));
     platform::db::CreateDatabaseFile(foreign, testsupport::TempProgramFolder::Password(),
                                      QStringLiteral("CREATE TABLE Notes (ID INTEGER);"));
+    // Keyed with the catalogue's password, with six of its tables only.
+    const QString sixTables = archives.filePath(QStringLiteral("sixtables.db"));
+    platform::db::CreateDatabaseFile(sixTables, testsupport::TempProgramFolder::Password(),
+                                     QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY, Title TEXT);"
+                                                    "CREATE TABLE Collections (ID INTEGER PRIMARY KEY);"
+                                                    "CREATE TABLE Captions (ID INTEGER PRIMARY KEY);"
+                                                    "CREATE TABLE System (ID INTEGER PRIMARY KEY);"
+                                                    "CREATE TABLE Photographs (ID INTEGER PRIMARY KEY);"
+                                                    "CREATE TABLE ValuationHistory (ID INTEGER PRIMARY KEY);"));
     const QString otherKey = archives.filePath(QStringLiteral("otherkey.db"));
     platform::db::CreateDatabaseFile(otherKey, QStringLiteral("another password"),
                                      QStringLiteral("CREATE TABLE Items (ID INTEGER);"));
@@ -150,6 +210,10 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
         {"an empty file", QByteArray(), QStringLiteral("Unrecognized database format")},
         {"a database of something else", ReadFile(foreign), QStringLiteral("Unrecognized database format")},
         {"another key", ReadFile(otherKey), QStringLiteral("is not a database")},
+        {"six of the catalogue's tables", ReadFile(sixTables),
+         QStringLiteral("it is not a Railkeep catalogue, as it lacks the tables HTMLFields, Category, SubCategory, "
+                        "Medium, Location, Artists, Clips, Documents, ValuationTypes, CostSchedule, LayoutItems, "
+                        "SpottingItems, Reminders, ContactGroups, ContactDetails.")},
         {"damaged pages", damaged, QString()},
     };
     const QByteArray before = ReadFile(Catalogue());
@@ -177,6 +241,221 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
         ExpectNoLeftovers();
         delete &w;
     }
+}
+
+TEST_F(RestoreTest, ACatalogueThatCannotBeOpenedIsReplacedByTheArchivesOne)
+{
+    AddItems(40, QStringLiteral("kept"));
+    BackUpTo(Archive());
+    const QStringList archived = Rows(Catalogue());
+    ASSERT_GT(archived.size(), 40);
+    const QByteArray good = ReadFile(Catalogue());
+    const QString otherKey = archives.filePath(QStringLiteral("otherkey.tda"));
+    platform::db::CreateDatabaseFile(otherKey, QStringLiteral("another password"),
+                                     QStringLiteral("CREATE TABLE Items (ID INTEGER);"));
+    QByteArray damaged = good;
+    for (qsizetype i = 0; i < 8192; ++i)
+        damaged[i] = char(i * 7 + 3);
+    QByteArray random(good.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char(QRandomGenerator::global()->bounded(256));
+    struct Case {
+        const char* name;
+        QByteArray catalogue;
+    };
+    const Case cases[] = {
+        {"its first pages damaged", damaged},
+        {"random bytes", random},
+        {"keyed with another password", ReadFile(otherKey)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Catalogue(), c.catalogue);
+        frmMain& w = RestoreWindow(Archive());
+        const auto shown = ConfirmedRestore(w);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[1].title, QStringLiteral("Restore Utility"));
+        EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
+        EXPECT_TRUE(Unloaded());
+        EXPECT_EQ(Rows(Catalogue()), archived);
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+        ExpectNoLeftovers();
+    }
+}
+
+TEST_F(RestoreTest, AStaleJournalNeverPlaysIntoTheRestoredCatalogue)
+{
+    AddItems(30, QStringLiteral("kept"));
+    BackUpTo(Archive());
+    const QStringList archived = Rows(Catalogue());
+    const QByteArray journal = HotJournal();
+    struct Case {
+        const char* name;
+        bool withCatalogue;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"no catalogue, its journal left", false, "-journal"},
+        {"no catalogue, its write-ahead log left", false, "-wal"},
+        {"a catalogue that cannot be read, with its journal", true, "-journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString left = Catalogue() + QLatin1String(c.suffix);
+        if (c.withCatalogue)
+            WriteFile(Catalogue(), QByteArray("not a database any more ").repeated(400));
+        else
+            QFile::remove(Catalogue());
+        WriteFile(left, journal);
+        frmMain& w = RestoreWindow(Archive());
+        const auto shown = ConfirmedRestore(w);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
+        EXPECT_TRUE(Unloaded());
+        EXPECT_FALSE(QFileInfo::exists(left));
+        auto db = Open(Catalogue());
+        EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        db->Execute(QStringLiteral("UPDATE Items SET Title = Title"));
+        db.reset();
+        EXPECT_EQ(Rows(Catalogue()), archived);
+        ExpectNoLeftovers();
+    }
+}
+
+TEST_F(RestoreTest, AKilledRestoresSafetyCopyIsKeptAndThisRestoreMakesItsOwn)
+{
+    BackUpTo(Archive());
+    AddItems(5, QStringLiteral("after"));
+    const QByteArray current = ReadFile(Catalogue());
+    const QString earlier = InFolder(QStringLiteral("objectstemp.tda"));
+    WriteFile(earlier, "an earlier safety copy");
+    WriteFile(earlier + QStringLiteral("-journal"), "its journal");
+    const QDateTime written(QDate(2026, 3, 14), QTime(9, 26, 53));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    const QString kept = InFolder(QStringLiteral("objectstemp-20260314-092653.tda"));
+    frmMain& w = RestoreWindow(Archive());
+    // At the swap, this restore's own safety copy holds the catalogue it replaces.
+    QByteArray safetyAtSwap;
+    frmMain::SetRenameForTesting([&](const QString& from, const QString& to) {
+        safetyAtSwap = ReadFile(earlier);
+        return QFile::rename(from, to + QStringLiteral(".new")) && QFile::remove(to) &&
+               QFile::rename(to + QStringLiteral(".new"), to);
+    });
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"),
+                           QStringLiteral("A safety copy left by an earlier restore that did not finish has been kept "
+                                          "as\r\n\r\n") +
+                               kept,
+                           kColour);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                           kColour);
+    w.cmdCompact->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(Unloaded());
+    EXPECT_EQ(safetyAtSwap, current);
+    EXPECT_EQ(ReadFile(kept), QByteArray("an earlier safety copy"));
+    EXPECT_EQ(ReadFile(kept + QStringLiteral("-journal")), QByteArray("its journal"));
+    EXPECT_NE(ReadFile(Catalogue()), current);
+    ExpectNoLeftovers();
+    EXPECT_FALSE(QFileInfo::exists(earlier + QStringLiteral("-journal")));
+}
+
+TEST_F(RestoreTest, AnEntryLargerThanTheDiskCanHoldIsRefusedAndNothingOfItIsLeft)
+{
+    BackUpTo(Archive());
+    AddItems(5, QStringLiteral("after"));
+    const QByteArray before = ReadFile(Catalogue());
+    const qint64 entry = QFileInfo(Archive()).size();
+    frmMain& w = RestoreWindow(Archive());
+    // The program folder's disk has room for the entry, but not with the margin to spare.
+    w.zip->SetMediumProbe([&](const QString&) {
+        platform::zip::Medium disk;
+        disk.freeBytes = entry + platform::zip::kExtractMargin / 2;
+        return disk;
+    });
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectPrefix(QStringLiteral("Restore Utility"),
+                         QStringLiteral("Restore failed.\r\n\r\nrkqbackup.tda in %1 takes ").arg(Archive()));
+    w.cmdCompact->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    ExpectIdle(w);
+    ExpectNoLeftovers();
+}
+
+TEST_F(RestoreTest, TheRestoredCatalogueKeepsItsPermissionsAndItsVersion)
+{
+    Open(Catalogue())->Execute(QStringLiteral("PRAGMA user_version = 7"));
+    BackUpTo(Archive());
+    Open(Catalogue())->Execute(QStringLiteral("PRAGMA user_version = 8"));
+    ASSERT_TRUE(QFile::setPermissions(Catalogue(), QFile::ReadOwner | QFile::WriteOwner));
+    frmMain& w = RestoreWindow(Archive());
+    const auto shown = ConfirmedRestore(w);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
+    struct stat restored { };
+    ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &restored), 0);
+    EXPECT_EQ(restored.st_mode & 07777, 0600u);
+    EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+}
+
+TEST_F(RestoreTest, ARestoreFromAnotherLoginIsRefusedWhileTheMainProgramRuns)
+{
+    BackUpTo(Archive());
+    AddItems(5, QStringLiteral("after"));
+    // The main program and the restore run under runtime folders of their own,
+    // as two logins (or su, or ssh) do, on the one program folder.
+    QTemporaryDir registry, mainRuntime, restoreRuntime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RAILKEEP_PROGRAM_FOLDER"), folder.Path());
+    env.insert(QStringLiteral("RAILKEEP_REGISTRY_DIR"), registry.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment mainEnv = env;
+    mainEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), mainRuntime.path());
+    QProcess mainProgram;
+    mainProgram.setProcessEnvironment(mainEnv);
+    mainProgram.start(testsupport::BuiltProgramFolder() + QStringLiteral("/RailkeepApp"), {});
+    ASSERT_TRUE(mainProgram.waitForStarted(10000));
+    const QString lock = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepApp"), folder.Path());
+    const QByteArray pid = QByteArray::number(mainProgram.processId());
+    bool held = false;
+    for (int i = 0; i < 600 && !held && mainProgram.state() == QProcess::Running; ++i) {
+        QThread::msleep(50);
+        held = ReadFile(lock).split('\n').value(0) == pid;
+    }
+    ASSERT_TRUE(held) << mainProgram.readAllStandardError().toStdString();
+    struct stat before { };
+    ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &before), 0);
+
+    QProcessEnvironment restoreEnv = env;
+    restoreEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), restoreRuntime.path());
+    QProcess restore;
+    restore.setProcessEnvironment(restoreEnv);
+    restore.start(QStringLiteral(RAILKEEP_BINARY_DIR "/tests/BackupRunner"),
+                  {QStringLiteral("restore"), folder.Path(), Archive()});
+    ASSERT_TRUE(restore.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(restore.readAllStandardError());
+    // The window stays up after the refusal: the runner says it did not end.
+    EXPECT_EQ(restore.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue())))
+        << said.toStdString();
+    EXPECT_EQ(mainProgram.state(), QProcess::Running);
+    // The main program's file is still the catalogue, with what it holds.
+    struct stat after { };
+    ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
+    mainProgram.kill();
+    mainProgram.waitForFinished(10000);
+    EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE Title = 'after'")).toInt(), 5);
 }
 
 TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
@@ -244,28 +523,6 @@ TEST_F(RestoreTest, TheMainProgramStartedAfterStartUpStopsTheSwap)
     ExpectNoLeftovers();
 }
 
-TEST_F(RestoreTest, AJournalTheEngineCannotRollBackStopsTheSwap)
-{
-    BackUpTo(Archive());
-    AddItems(5, QStringLiteral("after"));
-    const QByteArray before = ReadFile(Catalogue());
-    // A journal the engine does not take as its own (empty): it stays after the open.
-    WriteFile(Catalogue() + QStringLiteral("-journal"), QByteArray());
-    frmMain& w = RestoreWindow(Archive());
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(
-        QStringLiteral("Restore Utility"),
-        QStringLiteral("Restore failed.\r\n\r\n'%1' has an unfinished transaction that could not be rolled back.")
-            .arg(Catalogue()),
-        kColour);
-    w.cmdCompact->click();
-    EXPECT_TRUE(prompts.AllShown());
-    EXPECT_EQ(ReadFile(Catalogue()), before);
-    ExpectIdle(w);
-    ExpectNoLeftovers();
-}
-
 TEST_F(RestoreTest, AMissingCatalogueIsRestoredWithoutASafetyCopy)
 {
     AddItems(7, QStringLiteral("kept"));
@@ -286,20 +543,6 @@ TEST_F(RestoreTest, AMissingCatalogueIsRestoredWithoutASafetyCopy)
     EXPECT_TRUE(Unloaded());
     EXPECT_EQ(Count(Catalogue()), items);
     ExpectNoLeftovers();
-}
-
-TEST_F(RestoreTest, ASafetyCopyLeftFromBeforeIsKept)
-{
-    BackUpTo(Archive());
-    WriteFile(InFolder(QStringLiteral("objectstemp.tda")), "an earlier safety copy");
-    frmMain& w = RestoreWindow(Archive());
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
-                           kColour);
-    w.cmdCompact->click();
-    EXPECT_TRUE(prompts.AllShown());
-    EXPECT_EQ(ReadFile(InFolder(QStringLiteral("objectstemp.tda"))), QByteArray("an earlier safety copy"));
 }
 
 TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)

@@ -67,7 +67,8 @@ TEST(EndToEndShutDown, ClosingTheMainWindowLeavesNoLockAndNoWebEngineProcess)
         kWait);
     ASSERT_TRUE(ready && said.contains("ready")) << program.readAllStandardError().toStdString();
 
-    const QString lock = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepApp"), runtime.path());
+    // The lock lies in the program folder, beside the catalogue it guards.
+    const QString lock = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepApp"), folder.Path());
     EXPECT_TRUE(QFile::exists(lock));
     // The web engine runs in processes of its own, which the mark finds.
     EXPECT_FALSE(MarkedProcesses(mark, program.processId()).isEmpty());

@@ -4,6 +4,7 @@
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/Session.h"
 #include "shell/frmLoading.h"
@@ -23,6 +24,10 @@
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using testsupport::Child;
 
@@ -175,6 +180,29 @@ TEST_F(StartTest, AppPathIsWrittenOnlyWhenAKeyWasMissing)
     EXPECT_EQ(QDir::fromNativeSeparators(appPath()), folder.Path());
 }
 
+TEST_F(StartTest, ALockWhoseHolderCannotBeCheckedIsNamedAndTheProgramEnds)
+{
+    TempProgramFolder folder;
+    platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    // The catalogue's lock, held through a shared folder by another computer.
+    const QString lock = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepApp"));
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const QByteArray owner("4242\nRailkeepApp\nanother-computer\n");
+    ASSERT_EQ(::write(fd, owner.constData(), size_t(owner.size())), owner.size());
+    ScriptedPrompter prompts;
+    prompts.ExpectPrefix(QStringLiteral("Railkeep"),
+                         QStringLiteral("Railkeep cannot start on this catalogue.\r\n\r\nThe folder is in use by "
+                                        "RailkeepApp (process 4242) on the computer \"another-computer\""));
+    int exitCode = -1;
+    EXPECT_FALSE(modGeneral::Start(&exitCode));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(frmMain::Instance(), nullptr);
+    ::close(fd);
+}
+
 // The real program, started from a program folder of its own.
 class ProgramTest : public ::testing::Test {
 protected:
@@ -209,8 +237,13 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
         QThread::msleep(50);
     ASSERT_TRUE(QFile::exists(shot)) << first.readAllStandardError().toStdString();
 
+    // The second copy runs under another login's runtime folder (su, ssh): the
+    // lock is the catalogue's, so it still ends at once.
+    QTemporaryDir otherRuntime;
+    QProcessEnvironment secondEnv = env;
+    secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
     QProcess second;
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(secondEnv);
     second.start(program, {});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);

@@ -1,31 +1,136 @@
+// The instance lock: one holder per folder, whatever the login or runtime
+// folder; left-over files keep nobody out; a holder that cannot be checked is
+// named instead of keeping the program out without a word.
 #include "platform/sys/SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using platform::sys::SingleInstance;
 
-TEST(SingleInstanceTest, OneHolderAtATimeAndALockLeftByADeadProcessIsTakenOver)
+namespace {
+
+const QString kName = QStringLiteral("RailkeepProbe");
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// Holds the lock file's flock the way another process's instance does, with
+// `owner` as the text that instance wrote into it.
+class ForeignHolder {
+public:
+    ForeignHolder(const QString& path, const QByteArray& owner)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(::ftruncate(m_fd, 0), 0);
+        EXPECT_EQ(::write(m_fd, owner.constData(), size_t(owner.size())), owner.size());
+    }
+    ~ForeignHolder() { ::close(m_fd); }
+
+private:
+    int m_fd = -1;
+};
+
+TEST(SingleInstanceTest, OneHolderAtATimeAndWhatALeftOverFileSaysKeepsNobodyOut)
 {
     QTemporaryDir folder;
+    const QString path = SingleInstance::LockPath(kName, folder.path());
+    EXPECT_EQ(path, folder.filePath(QStringLiteral("RailkeepProbe.lock")));
     {
-        SingleInstance first(QStringLiteral("RailkeepProbe"), folder.path());
+        SingleInstance first(kName, folder.path());
         ASSERT_TRUE(first.IsFirst());
-        SingleInstance second(QStringLiteral("RailkeepProbe"), folder.path());
+        // The holder names itself as QLockFile does: process, program, computer.
+        QFile lock(path);
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(qint64(::getpid())));
+        lock.readLine();
+        EXPECT_EQ(lock.readLine().trimmed(), QSysInfo::machineHostName().toUtf8());
+        SingleInstance second(kName, folder.path());
         EXPECT_FALSE(second.IsFirst());
+        EXPECT_EQ(second.Result(), SingleInstance::State::Running);
+        EXPECT_TRUE(second.Holder().isEmpty());
     }
-    // Released with its holder.
-    EXPECT_TRUE(SingleInstance(QStringLiteral("RailkeepProbe"), folder.path()).IsFirst());
+    // Released and removed with its holder.
+    EXPECT_FALSE(QFile::exists(path));
 
-    // A process killed between making its lock file and writing its name
-    // into it leaves an empty file; it must not keep the program out for good.
-    const QString path = SingleInstance::LockPath(QStringLiteral("RailkeepProbe"), folder.path());
-    {
-        QFile empty(path);
-        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    // A file that nobody holds keeps nobody out, whatever it says: a process
+    // killed while writing it, one that died, one of another computer.
+    const QByteArray leftOvers[] = {
+        QByteArray(),
+        QByteArray("999999\nRailkeepApp\n") + QSysInfo::machineHostName().toUtf8() + '\n',
+        QByteArray("4242\nRailkeepApp\nanother-computer\n"),
+    };
+    for (const QByteArray& text : leftOvers) {
+        SCOPED_TRACE(text.toStdString());
+        WriteFile(path, text);
+        SingleInstance after(kName, folder.path());
+        EXPECT_TRUE(after.IsFirst());
+        EXPECT_FALSE(SingleInstance(kName, folder.path()).IsFirst());
     }
-    SingleInstance after(QStringLiteral("RailkeepProbe"), folder.path());
-    EXPECT_TRUE(after.IsFirst());
-    EXPECT_FALSE(SingleInstance(QStringLiteral("RailkeepProbe"), folder.path()).IsFirst());
 }
+
+TEST(SingleInstanceTest, AHolderThatCannotBeCheckedIsNamedWithHowToFreeIt)
+{
+    QTemporaryDir folder;
+    const QString path = SingleInstance::LockPath(kName, folder.path());
+    {
+        // Held through a shared folder by another computer.
+        ForeignHolder other(path, "4242\nRailkeepApp\nanother-computer\n");
+        SingleInstance second(kName, folder.path());
+        EXPECT_EQ(second.Result(), SingleInstance::State::Unknown);
+        EXPECT_TRUE(second.Holder().contains(QStringLiteral("RailkeepApp (process 4242)")))
+            << second.Holder().toStdString();
+        EXPECT_TRUE(second.Holder().contains(QStringLiteral("\"another-computer\"")));
+        EXPECT_TRUE(second.Holder().contains(QStringLiteral("delete the lock file ") + path));
+    }
+    {
+        // Held on this computer, its owner's name not yet written: a running instance.
+        ForeignHolder starting(path, QByteArray());
+        EXPECT_EQ(SingleInstance(kName, folder.path()).Result(), SingleInstance::State::Running);
+    }
+    // A lock file that cannot be opened at all.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("RailkeepProbe.lock")));
+    SingleInstance blocked(kName, folder.path());
+    EXPECT_EQ(blocked.Result(), SingleInstance::State::Unknown);
+    EXPECT_TRUE(blocked.Holder().startsWith(QStringLiteral("The lock file %1 cannot be opened").arg(path)))
+        << blocked.Holder().toStdString();
+}
+
+TEST(SingleInstanceTest, ALockHeldByTheSystemsFlockToolIsSeenAndFreedWhenItEnds)
+{
+    // Another process of another login's runtime folder holds the file with
+    // the system's own tool; the lock is the file's, not the runtime folder's.
+    QTemporaryDir folder, runtime;
+    const QString path = SingleInstance::LockPath(kName, folder.path());
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    holder.setProcessEnvironment(env);
+    holder.start(QStringLiteral("flock"),
+                 {path, QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo held; read line")});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    EXPECT_EQ(SingleInstance(kName, folder.path()).Result(), SingleInstance::State::Running);
+    holder.write("\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_TRUE(SingleInstance(kName, folder.path()).IsFirst());
+}
+
+}  // namespace

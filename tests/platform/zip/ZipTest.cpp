@@ -335,6 +335,47 @@ TEST_F(ZipTest, DamagedOrForeignArchivesAreRefusedAndNothingIsWritten)
     }
 }
 
+TEST_F(ZipTest, AnEntryTheDiskCannotHoldWithRoomToSpareIsRefusedBeforeAByteIsWritten)
+{
+    // A small archive whose entry grows to many times its size.
+    const QByteArray zeros(8 << 20, '\0');
+    WriteFile(Src(QStringLiteral("rkqbackup.tda")), zeros);
+    const auto [code, out] = Tool(
+        QStringLiteral("zip"),
+        {QStringLiteral("-q"), QStringLiteral("-9"), Out(QStringLiteral("bomb.rkb")), QStringLiteral("rkqbackup.tda")},
+        source.filePath(QStringLiteral("src")));
+    ASSERT_EQ(code, 0) << out.toStdString();
+    ASSERT_LT(QFileInfo(Out(QStringLiteral("bomb.rkb"))).size(), 64 * 1024);
+    zip.SetArchiveName(Out(QStringLiteral("bomb.rkb")));
+    const qint64 needed = zeros.size() + platform::zip::kExtractMargin;
+    struct Case {
+        qint64 free;
+        bool fits;
+    };
+    const Case cases[] = {{needed - 1, false}, {zeros.size(), false}, {0, false}, {needed, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free);
+        zip.SetMediumProbe([&](const QString& folder) {
+            EXPECT_EQ(folder, source.filePath(QStringLiteral("dest")));
+            platform::zip::Medium disk;
+            disk.freeBytes = c.free;
+            return disk;
+        });
+        Listener listener(zip);
+        if (c.fits) {
+            zip.Extract();
+            EXPECT_EQ(ReadFile(Dest(QStringLiteral("rkqbackup.tda"))), zeros);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { zip.Extract(); }), platform::zip::errors::kArchiveFailed);
+            EXPECT_EQ(listener.errors, QList<int>{platform::zip::errors::kArchiveFailed});
+            // Nothing was written, not even a partial file.
+            EXPECT_EQ(listener.last, -1);
+            EXPECT_TRUE(QDir(source.filePath(QStringLiteral("dest"))).isEmpty());
+        }
+    }
+    zip.SetMediumProbe(nullptr);
+}
+
 TEST_F(ZipTest, AnArchiveWrittenByInfoZipWithDeflateIsRead)
 {
     const QByteArray text = QByteArray("the quick brown fox ").repeated(20000);

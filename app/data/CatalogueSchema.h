@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+namespace platform::db {
+class Connection;
+}
+
+// The tables every Railkeep catalogue holds: the main program refuses at
+// start-up a file that lacks one, and the backup program refuses to restore
+// one. One list for both, so that a restored file always opens.
+namespace CatalogueSchema {
+
+const QStringList& RequiredTables();
+// The required tables that the database open on `db` lacks, in the list's order.
+QStringList MissingTables(platform::db::Connection& db);
+
+}  // namespace CatalogueSchema
