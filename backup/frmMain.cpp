@@ -7,6 +7,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFunctions.h"
 #include "platform/db/SqlCipherApi.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
@@ -154,6 +155,7 @@ bool CatalogueBusy(const QString& path)
     if (rc == SQLITE_OK) {
         const QByteArray key = modBackup::DatabasePassword().toUtf8();
         api.key(db, key.constData(), int(key.size()));
+        platform::db::RegisterJetFunctions(db, nullptr);
         api.busy_timeout(db, 2000);
         rc = api.exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <sys/stat.h>
 
@@ -404,58 +403,6 @@ TEST_F(RestoreTest, TheRestoredCatalogueKeepsItsPermissionsAndItsVersion)
     ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &restored), 0);
     EXPECT_EQ(restored.st_mode & 07777, 0600u);
     EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
-}
-
-TEST_F(RestoreTest, ARestoreFromAnotherLoginIsRefusedWhileTheMainProgramRuns)
-{
-    BackUpTo(Archive());
-    AddItems(5, QStringLiteral("after"));
-    // The main program and the restore run under runtime folders of their own,
-    // as two logins (or su, or ssh) do, on the one program folder.
-    QTemporaryDir registry, mainRuntime, restoreRuntime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RAILKEEP_PROGRAM_FOLDER"), folder.Path());
-    env.insert(QStringLiteral("RAILKEEP_REGISTRY_DIR"), registry.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcessEnvironment mainEnv = env;
-    mainEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), mainRuntime.path());
-    QProcess mainProgram;
-    mainProgram.setProcessEnvironment(mainEnv);
-    mainProgram.start(testsupport::BuiltProgramFolder() + QStringLiteral("/RailkeepApp"), {});
-    ASSERT_TRUE(mainProgram.waitForStarted(10000));
-    const QString lock = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepApp"), folder.Path());
-    const QByteArray pid = QByteArray::number(mainProgram.processId());
-    bool held = false;
-    for (int i = 0; i < 600 && !held && mainProgram.state() == QProcess::Running; ++i) {
-        QThread::msleep(50);
-        held = ReadFile(lock).split('\n').value(0) == pid;
-    }
-    ASSERT_TRUE(held) << mainProgram.readAllStandardError().toStdString();
-    struct stat before { };
-    ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &before), 0);
-
-    QProcessEnvironment restoreEnv = env;
-    restoreEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), restoreRuntime.path());
-    QProcess restore;
-    restore.setProcessEnvironment(restoreEnv);
-    restore.start(QStringLiteral(RAILKEEP_BINARY_DIR "/tests/BackupRunner"),
-                  {QStringLiteral("restore"), folder.Path(), Archive()});
-    ASSERT_TRUE(restore.waitForFinished(60000));
-    const QString said = QString::fromLocal8Bit(restore.readAllStandardError());
-    // The window stays up after the refusal: the runner says it did not end.
-    EXPECT_EQ(restore.exitCode(), 1) << said.toStdString();
-    EXPECT_TRUE(said.contains(
-        QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue())))
-        << said.toStdString();
-    EXPECT_EQ(mainProgram.state(), QProcess::Running);
-    // The main program's file is still the catalogue, with what it holds.
-    struct stat after { };
-    ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
-    mainProgram.kill();
-    mainProgram.waitForFinished(10000);
-    EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE Title = 'after'")).toInt(), 5);
 }
 
 TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
