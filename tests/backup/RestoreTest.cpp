@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -100,11 +101,17 @@ protected:
         QFile::remove(copy);
         EXPECT_TRUE(QFile::copy(Catalogue(), copy));
         auto db = Open(copy);
+        // A small page cache spills the change into the file before the
+        // commit, so the journal is synced and counts its pages: a journal that
+        // an open plays back.
+        db->Execute(QStringLiteral("PRAGMA cache_size = 5"));
         db->BeginTrans();
         db->Execute(QStringLiteral("UPDATE Items SET GeneralNotes = ?"), {QString(QStringLiteral("x")).repeated(900)});
         db->Execute(QStringLiteral("DELETE FROM Collections WHERE ID > 5"));
         const QByteArray journal = ReadFile(copy + QStringLiteral("-journal"));
-        EXPECT_GT(journal.size(), 512);
+        EXPECT_GT(journal.size(), 4096);
+        // The page count in the journal's header (bytes 8 to 11, big-endian).
+        EXPECT_GT(qFromBigEndian<quint32>(journal.constData() + 8), 0u);
         db->RollbackTrans();
         return journal;
     }

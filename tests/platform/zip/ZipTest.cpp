@@ -298,6 +298,8 @@ TEST_F(ZipTest, ARemovableMediumEndsAVolumeWhenFullAndAsksForTheNext)
     EXPECT_EQ(listener.seen[1].volume, 3);
     EXPECT_EQ(OutFiles(),
               (QStringList{QStringLiteral("weekly.rkb"), QStringLiteral("weekly.z01"), QStringLiteral("weekly.z02")}));
+    // The set is read back onto the fixed disk, as the system reports it.
+    zip.SetMediumProbe(nullptr);
     zip.Extract();
     EXPECT_EQ(ReadFile(Dest(QStringLiteral("rkqbackup.tda"))), payload);
 }
