@@ -99,8 +99,9 @@ SingleInstance::State SingleInstance::Take(const QString& path)
             fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             m_holder = QStringLiteral("The lock file %1 cannot be opened (%2), so it cannot be told whether another "
-                                      "copy of the program is using this folder. Check the file and its permissions; "
-                                      "when no copy of the program runs on this folder, delete the file.")
+                                      "copy of the program is using this folder. Check that the folder and the file "
+                                      "can be written; when no copy of the program runs on this folder, delete the "
+                                      "file.")
                            .arg(Native(path), SystemError(errno));
             return State::Unknown;
         }

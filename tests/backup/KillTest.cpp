@@ -123,8 +123,9 @@ TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
         seen.append(state);
         // A safety copy a killed run leaves is whole; the next run keeps it
         // under a name of its own, whole as well, and makes its own copy.
-        if (QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))))
+        if (QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda")))) {
             EXPECT_TRUE(ReadFile(InFolder(QStringLiteral("objectstemp.tda"))) == stateB);
+        }
         const QStringList kept =
             QDir(folder.Path()).entryList({QStringLiteral("objectstemp-*.tda")}, QDir::Files, QDir::Name);
         for (const QString& name : kept) {

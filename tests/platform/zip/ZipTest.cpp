@@ -355,6 +355,7 @@ TEST_F(ZipTest, AnEntryTheDiskCannotHoldWithRoomToSpareIsRefusedBeforeAByteIsWri
         bool fits;
     };
     const Case cases[] = {{needed - 1, false}, {zeros.size(), false}, {0, false}, {needed, true}};
+    Listener listener(zip);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.free);
         zip.SetMediumProbe([&](const QString& folder) {
@@ -363,7 +364,8 @@ TEST_F(ZipTest, AnEntryTheDiskCannotHoldWithRoomToSpareIsRefusedBeforeAByteIsWri
             disk.freeBytes = c.free;
             return disk;
         });
-        Listener listener(zip);
+        listener.errors.clear();
+        listener.last = -1;
         if (c.fits) {
             zip.Extract();
             EXPECT_EQ(ReadFile(Dest(QStringLiteral("rkqbackup.tda"))), zeros);
