@@ -686,6 +686,17 @@ void frmMain::RestoreDatabase()
         if (madeSafetyCopy)
             RemoveWithCompanions(safetyCopy);
     };
+    // Whatever becomes of this run, the collector learns where the earlier copy went.
+    auto tellKept = [&] {
+        if (keptEarlier.isEmpty())
+            return;
+        SetPointerBusy(false);
+        Box(QStringLiteral("Restore Utility"),
+            QStringLiteral("A safety copy left by an earlier restore that did not finish has been kept as") + kNewLine +
+                kNewLine + keptEarlier,
+            false, false, true, false);
+        SetPointerBusy(true);
+    };
     CatalogueLock lock;
     try {
         if (!lock.Taken())
@@ -729,18 +740,12 @@ void frmMain::RestoreDatabase()
         }
     } catch (const platform::ComError& e) {
         undo();
+        tellKept();
         failed(e.Description());
         BackToIdle();
         return;
     }
-    if (!keptEarlier.isEmpty()) {
-        SetPointerBusy(false);
-        Box(QStringLiteral("Restore Utility"),
-            QStringLiteral("A safety copy left by an earlier restore that did not finish has been kept as") + kNewLine +
-                kNewLine + keptEarlier,
-            false, false, true, false);
-        SetPointerBusy(true);
-    }
+    tellKept();
 
     SetBar(99);
     Yield();
