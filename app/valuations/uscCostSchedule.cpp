@@ -89,11 +89,10 @@ uscCostSchedule::uscCostSchedule(QWidget* parent) : QWidget(parent)
     lblBalance = TotalLabel(this, QStringLiteral("lblBalance"));
     // Every total fits whole, up to the widest amount the money range holds;
     // the captions stand just left of the totals.
-    const int widest = std::max(
-        lblTotBudget->fontMetrics().horizontalAdvance(
-            Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::min()))),
-        lblTotBudget->fontMetrics().horizontalAdvance(
-            Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::max()))));
+    const int widest = std::max(lblTotBudget->fontMetrics().horizontalAdvance(
+                                    Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::min()))),
+                                lblTotBudget->fontMetrics().horizontalAdvance(
+                                    Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::max()))));
     const int totalWidth = std::max(2280, ToTwips(widest + 8));
     const int totalLeft = 8160 - totalWidth;
     int captionWidth = 0;

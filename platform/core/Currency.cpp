@@ -8,7 +8,10 @@
 
 namespace platform {
 
-void Currency::ThrowOverflow() { throw ComError(errors::Overflow, QStringLiteral("Currency"), QStringLiteral("Overflow")); }
+void Currency::ThrowOverflow()
+{
+    throw ComError(errors::Overflow, QStringLiteral("Currency"), QStringLiteral("Overflow"));
+}
 
 Currency Currency::FromDouble(double value)
 {
@@ -68,8 +71,7 @@ Currency ToCurrency(const QVariant& value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    {
+    case QMetaType::ULongLong: {
         qint64 raw = 0;
         const bool beyond = value.typeId() == QMetaType::ULongLong &&
                             value.toULongLong() > static_cast<quint64>(std::numeric_limits<qint64>::max());

@@ -276,9 +276,9 @@ TEST(CVZGenericBoxWindowTest, ACollectorsTextThatLooksLikeMarkupIsShownAsWritten
         ExpectCaptionAsWritten(d, collection);
         testsupport::Click(Button(d, "cmdCancel"));
     });
-    EXPECT_EQ(CVZGenericBox::Instance().GenericBox(collection, question, QStringLiteral("D8E9E7"), true, true, false,
-                                                   true),
-              QStringLiteral("No"));
+    EXPECT_EQ(
+        CVZGenericBox::Instance().GenericBox(collection, question, QStringLiteral("D8E9E7"), true, true, false, true),
+        QStringLiteral("No"));
     EXPECT_EQ(CVZInputBox::Instance().VZInputBox(collection, title, QString(), QStringLiteral("D8E9E7")),
               QStringLiteral("<<CANCELLED>>"));
     EXPECT_EQ(runner.Shown(), 2);

@@ -488,14 +488,13 @@ TEST_F(uscOpeningTest, OnlyPagesAndFilesLoadAndAScriptAddressNeverRuns)
         const char* text;
         const char* url;  // empty: nothing loads
     };
-    for (const Case& k : {Case{"javascript:document.title='ran'", ""}, Case{"  JavaScript:alert(1)", ""},
-                          Case{"vbscript:msgbox(1)", ""},
-                          Case{"data:text/html,<script>document.title='ran'</script>", ""},
-                          Case{"chrome://settings", ""}, Case{"about:config", ""}, Case{"mailto:a@b.c", ""},
-                          Case{"about:blank", "about:blank"}, Case{"http://example.org/", "http://example.org/"},
-                          Case{"HTTPS://example.org/x", "https://example.org/x"},
-                          Case{"/tmp/page.htm", "file:///tmp/page.htm"}, Case{"file:///tmp/a.htm", "file:///tmp/a.htm"},
-                          Case{"bareword", "http://bareword"}}) {
+    for (const Case& k :
+         {Case{"javascript:document.title='ran'", ""}, Case{"  JavaScript:alert(1)", ""},
+          Case{"vbscript:msgbox(1)", ""}, Case{"data:text/html,<script>document.title='ran'</script>", ""},
+          Case{"chrome://settings", ""}, Case{"about:config", ""}, Case{"mailto:a@b.c", ""},
+          Case{"about:blank", "about:blank"}, Case{"http://example.org/", "http://example.org/"},
+          Case{"HTTPS://example.org/x", "https://example.org/x"}, Case{"/tmp/page.htm", "file:///tmp/page.htm"},
+          Case{"file:///tmp/a.htm", "file:///tmp/a.htm"}, Case{"bareword", "http://bareword"}}) {
         EXPECT_EQ(WebBrowser::AddressUrl(QString::fromUtf8(k.text)), QUrl(QString::fromUtf8(k.url))) << k.text;
     }
 
@@ -525,6 +524,7 @@ TEST_F(uscOpeningTest, OnlyPagesAndFilesLoadAndAScriptAddressNeverRuns)
     testsupport::Key(Qt::Key_Return);
     ASSERT_FALSE(requested.isEmpty());
     EXPECT_EQ(requested.last(), "bareword");
-    EXPECT_TRUE(c.WebBrowser1->LocationURL().startsWith("http://bareword")) << c.WebBrowser1->LocationURL().toStdString();
+    EXPECT_TRUE(c.WebBrowser1->LocationURL().startsWith("http://bareword"))
+        << c.WebBrowser1->LocationURL().toStdString();
     c.WebBrowser1->Stop();
 }

@@ -83,11 +83,11 @@ TEST_F(frmCostScheduleTest, ATotalPastTheMoneyRangeIsReportedAndNeverShown)
         // Every total label is wide enough for the widest amount of the money
         // range, and no caption runs into its total or into the buttons.
         const QFontMetrics metrics(budget->font());
-        const int widest = std::max(
-            metrics.horizontalAdvance(modValuations::Money(platform::Currency::FromRaw(
-                std::numeric_limits<qint64>::min()))),
-            metrics.horizontalAdvance(modValuations::Money(platform::Currency::FromRaw(
-                std::numeric_limits<qint64>::max()))));
+        const int widest =
+            std::max(metrics.horizontalAdvance(
+                         modValuations::Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::min()))),
+                     metrics.horizontalAdvance(
+                         modValuations::Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::max()))));
         const int buttonsEnd = Child<QPushButton>(*list, "cmdEdit")->geometry().right();
         for (const auto& [caption, total] : {std::pair{"Label1", "lblTotBudget"}, std::pair{"Label2", "lblTotActual"},
                                              std::pair{"Label3", "lblBalance"}}) {
