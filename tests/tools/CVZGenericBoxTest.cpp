@@ -243,7 +243,9 @@ void ExpectShownAsWritten(QLabel* label, const QString& text)
     plain.setMargin(label->margin());
     plain.setText(text);
     plain.resize(label->size());
-    EXPECT_TRUE(Ink(label) == Ink(&plain)) << "shown as markup: " << text.toStdString();
+    const QList<bool> shown = Ink(label);
+    EXPECT_TRUE(shown.contains(true)) << "nothing shown";
+    EXPECT_TRUE(shown == Ink(&plain)) << "shown as markup: " << text.toStdString();
 }
 
 // A title bar caption is as wide as the text written out, tags and all.

@@ -46,7 +46,7 @@ TEST(CurrencyTest, SumsOutsideTheMoneyRangeRaiseOverflowInsteadOfWrapping)
     const Currency top = Currency::FromRaw(kMax);
     const Currency bottom = Currency::FromRaw(kMin);
     const Currency one = Currency::FromRaw(1);
-    // A cost entry's largest amount, 99,999,999,999,999: eleven of them are past the range.
+    // A cost entry's largest amount, 99,999,999,999,999: ten of them are past the range.
     const Currency largest = *Currency::FromString(QStringLiteral("99999999999999"));
     const std::function<Currency()> overflowing[] = {
         [&] { return top + one; },
@@ -55,7 +55,7 @@ TEST(CurrencyTest, SumsOutsideTheMoneyRangeRaiseOverflowInsteadOfWrapping)
         [&] { return bottom + Currency::FromRaw(-1); },
         [&] {
             Currency sum;
-            for (int i = 0; i < 11; ++i)
+            for (int i = 0; i < 10; ++i)
                 sum = sum + largest;
             return sum;
         },
@@ -80,10 +80,10 @@ TEST(CurrencyTest, SumsOutsideTheMoneyRangeRaiseOverflowInsteadOfWrapping)
     EXPECT_EQ((bottom + one - one).Raw(), kMin);
     EXPECT_EQ(bottom.ToString(), QStringLiteral("-922337203685477.5808"));
     EXPECT_EQ(top.ToString(), QStringLiteral("922337203685477.5807"));
-    Currency ten;
-    for (int i = 0; i < 10; ++i)
-        ten = ten + largest;
-    EXPECT_EQ(ten.ToString(), QStringLiteral("999999999999990"));
+    Currency nine;
+    for (int i = 0; i < 9; ++i)
+        nine = nine + largest;
+    EXPECT_EQ(nine.ToString(), QStringLiteral("899999999999991"));
 }
 
 TEST(ValuesTest, NumericTestAndBooleans)
