@@ -294,7 +294,7 @@ TEST_F(MailTest, AnAddressThatIsNotPlainIsRefusedBeforeAnyMailerRuns)
         "a@b.c;c@d.e",
         "Clerk <clerk@example.org>",
         "clerk@example.org\nBcc: all@example.org",
-        "clerk@example.org\r\n",
+        "clerk@exa\r\nmple.org",
         "clerk@example.org?attach=/etc/passwd",
         "clerk@example.org&attach=/etc/passwd",
         "clerk%40example.org",
