@@ -50,10 +50,11 @@ bool IsPlainAddress(const QString& address)
     const qsizetype at = address.indexOf(QLatin1Char('@'));
     if (at <= 0 || at != address.lastIndexOf(QLatin1Char('@')) || at == address.size() - 1)
         return false;
-    // Local part: letters, digits and the atoms' marks that no header or
-    // mailto address gives a meaning (no quote, comma, semicolon, colon,
-    // brackets, ampersand, equals sign, question mark, percent sign).
-    static const QString kLocalMarks = QStringLiteral(".!#$*+-/^_{|}~");
+    // Local part: letters, digits, dots, plus signs, hyphens and underscores.
+    // Nothing that a header, a mailto address or the shell code of a mail
+    // hand-off gives a meaning: no quote, comma, semicolon, colon, bracket,
+    // ampersand, equals sign, question mark, percent or dollar sign.
+    static const QString kLocalMarks = QStringLiteral(".+-_");
     for (qsizetype i = 0; i < at; ++i) {
         const QChar c = address.at(i);
         if (!c.isLetterOrNumber() && !kLocalMarks.contains(c))

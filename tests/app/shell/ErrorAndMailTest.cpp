@@ -298,6 +298,8 @@ TEST_F(MailTest, AnAddressThatIsNotPlainIsRefusedBeforeAnyMailerRuns)
         "clerk@example.org?attach=/etc/passwd",
         "clerk@example.org&attach=/etc/passwd",
         "clerk%40example.org",
+        "clerk$(id)@example.org",
+        "clerk`id`@example.org",
         "cl erk@example.org",
         "(clerk)@example.org",
         "clerk@[127.0.0.1]",
