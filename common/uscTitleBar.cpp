@@ -61,6 +61,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QColor& colour, doubl
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
+    // Captions carry collection names and titles: shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(points);
     f.setBold(true);

@@ -216,6 +216,7 @@ void CList::DeleteListItem(qint32 id)
                                 {id})
                         .toLongLong();
         } catch (...) { }
+        // Only a Yes deletes: a question that could not be asked keeps the row.
         QString answer;
         try {
             answer = platform::ui::ShowSystemBox(
@@ -225,7 +226,7 @@ void CList::DeleteListItem(qint32 id)
                         " pennets will be affected by deleting this item.\r\n\r\nAre you sure you wish to proceed?"),
                 {QStringLiteral("Yes"), QStringLiteral("No")});
         } catch (...) { }
-        if (answer == QLatin1String("No"))
+        if (answer != QLatin1String("Yes"))
             return;
     }
 

@@ -29,6 +29,7 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(Frame1, 120, 660, 6015, 1335);
     lblNewItem = new QLabel(Frame1);
     lblNewItem->setObjectName(QStringLiteral("lblNewItem"));
+    lblNewItem->setTextFormat(Qt::PlainText);
     Place(lblNewItem, 720, 300, 4755, 255);
     txtNewItem = new QLineEdit(Frame1);
     txtNewItem->setObjectName(QStringLiteral("txtNewItem"));

@@ -110,6 +110,9 @@ frmGenericBox::frmGenericBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     Place(Frame1, 120, 600, 6075, 1575);
     Label1 = new QLabel(QStringLiteral("Label1"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // The message often quotes the collector's own text (a title, a name):
+    // it is shown as written, never read as markup.
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(Label1, 240, 360, 5535, 1035);

@@ -61,6 +61,7 @@ frmProgress::frmProgress()
     Place(Frame1, 120, 600, 7815, 1290);
     Label1 = new QLabel(Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
     Place(Label1, 300, 300, 7395, 390);
     ProgressBar1 = new QProgressBar(Frame1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -5,7 +5,6 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWebEngineHistory>
@@ -108,15 +107,29 @@ WebBrowser::~WebBrowser()
     delete m_profile;
 }
 
-QUrl WebBrowser::AddressUrl(const QString& text) { return QUrl::fromUserInput(text.trimmed(), QDir::currentPath()); }
+QUrl WebBrowser::AddressUrl(const QString& text)
+{
+    // No working folder: a bare word is a host name, never a file beside the program.
+    const QUrl url = QUrl::fromUserInput(text.trimmed());
+    // Addresses come from the catalogue and the favourites as well as from the
+    // keyboard: only pages and files load. A script address would run in the
+    // page that is shown, so it and every other scheme load nothing.
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file") ||
+        url == QUrl(QStringLiteral("about:blank")))
+        return url;
+    return QUrl();
+}
 
 void WebBrowser::Load(const QString& address)
 {
+    const QUrl url = AddressUrl(address);
+    if (url.isEmpty())
+        return;
     bool cancel = false;
     emit BeforeNavigate2(address, &cancel);
     if (cancel)
         return;
-    const QUrl url = AddressUrl(address);
     m_announced = url;
     m_pending = url;
     load(url);

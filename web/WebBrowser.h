@@ -61,7 +61,8 @@ public:
     // Prints the page after the print dialog; nothing when the user cancels.
     void PrintPage();
 
-    // The address the engine loads for a typed text.
+    // The address the engine loads for a typed text: http, https, a file or
+    // the blank page; empty (nothing loads) for any other kind of address.
     static QUrl AddressUrl(const QString& text);
 
 signals:

@@ -176,6 +176,9 @@ uscOpening::uscOpening(QWidget* parent) : QWidget(parent)
     cmbAddress->setCompleter(nullptr);
     cmbAddress->setMaxVisibleItems(20);
     cmbAddress->lineEdit()->installEventFilter(this);
+    // The box keeps the focus and hands keys to its line edit directly, past
+    // the line edit's filter: a pressed Enter is seen here.
+    cmbAddress->installEventFilter(this);
 
     ssMain = new QSplitter(Qt::Horizontal, this);
     ssMain->setObjectName(QStringLiteral("ssMain"));
@@ -215,6 +218,7 @@ uscOpening::~uscOpening()
 {
     // The children go after this object: nothing they report may reach it.
     cmbAddress->lineEdit()->removeEventFilter(this);
+    cmbAddress->removeEventFilter(this);
     picFavourites->removeEventFilter(this);
     cmbAddress->disconnect(this);
     WebBrowser1->disconnect(this);
@@ -459,7 +463,7 @@ bool uscOpening::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picFavourites && event->type() == QEvent::Resize) {
         LayoutFavourites();
-    } else if (watched == cmbAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    } else if ((watched == cmbAddress->lineEdit() || watched == cmbAddress) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // The text goes as typed, surrounding spaces included.

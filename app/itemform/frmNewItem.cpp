@@ -41,6 +41,7 @@ QLabel* RightLabel(QWidget* parent, const char* name, const QString& text, int t
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);  // captions are the collector's own text
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(label, 120, top, 1500, 315);
     return label;

@@ -369,7 +369,9 @@ void uscItemForm::ValuationLink()
             modWindows::SpottedItems();
         break;
     default:
-        if (modWindows::ValuationHistory) {
+        // The history is of the bound item: with none bound (its load failed)
+        // there is nothing to show, as for the media and cost links.
+        if (modWindows::ValuationHistory && m_item) {
             modWindows::ValuationHistory(m_item);
             QCoreApplication::processEvents();
         }

@@ -82,6 +82,7 @@ PictureProps::PictureProps(QWidget* parent) : QWidget(parent)
 
     lblTitle = new QLabel(QStringLiteral("(none)"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setTextFormat(Qt::PlainText);
     QFont bold(QStringLiteral("Tahoma"), 8);
     bold.setBold(true);
     lblTitle->setFont(bold);
@@ -90,6 +91,7 @@ PictureProps::PictureProps(QWidget* parent) : QWidget(parent)
     Place(lblTitle, 1620, 60, 2475, 495);
     lblGenre = new QLabel(QStringLiteral("(none)"), this);
     lblGenre->setObjectName(QStringLiteral("lblGenre"));
+    lblGenre->setTextFormat(Qt::PlainText);
     Place(lblGenre, 1620, 660, 2475, 195);
 
     imgCrossNo = MarkLabel(this, "imgCrossNo", false);

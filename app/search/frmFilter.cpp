@@ -37,6 +37,7 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, const QString& name, int
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);  // captions are the collector's own text
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(label, 120, top, 1680, 315);
     return label;

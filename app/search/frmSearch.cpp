@@ -59,6 +59,7 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, const QString& name, int
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);  // captions are the collector's own text
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(label, left, top, width, 315);
     return label;

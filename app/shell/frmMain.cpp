@@ -178,6 +178,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     imgSplash->adjustSize();
     lblName = new QLabel(picWelcome);
     lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setTextFormat(Qt::PlainText);
     lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblName->setWordWrap(true);
     QFont welcomeFont = lblName->font();

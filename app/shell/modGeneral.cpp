@@ -106,6 +106,17 @@ bool ComposeMail(const QString& recipientAddress, const QString& /*recipientName
                  const QString& noteText, const QString& attachmentName, const QString& attachmentPath)
 {
     modErrorHandling::TraceEnter(kModule, QStringLiteral("Compose E-Mail"));
+    // Only a plain address goes to the mail program, whichever it is: one with
+    // quotes, commas or line breaks could add recipients, headers or files.
+    if (!recipientAddress.trimmed().isEmpty() && !platform::sys::IsPlainAddress(recipientAddress.trimmed())) {
+        ShowMailBox(QStringLiteral("Compose Mail Error"),
+                    QStringLiteral("The e-mail address '") + recipientAddress +
+                        QStringLiteral("' cannot be used: an address may not hold quotes, commas, semicolons, "
+                                       "spaces, angle brackets, line breaks or other punctuation.\r\n"
+                                       "Correct the address and try again."));
+        SignOff();
+        return false;
+    }
     platform::sys::MailMessage message;
     if (!recipientAddress.trimmed().isEmpty()) {
         message.recipientAddress = recipientAddress;

@@ -61,6 +61,10 @@ qint32 EditTable(const LookUpTable& t)
         list->SetupWindow(caption, caption);
         list->SetCollectionID(static_cast<qint32>(Session::Current().CurrentCollectionID));
         list->SetDBInformation(table, QStringLiteral("ID"), table);
+        // Items point to a look-up row by its ID, in the column of the table's
+        // name: with the main table known, a remove counts the items that use
+        // the row and asks before it deletes, so one click cannot unlink them.
+        list->SetMainTableInfo(QStringLiteral("Items"), table);
         list->SetUseSQLConnection(modDatabase::SharedConnection());
         list->PopulateExistingItems();
         list->SetNewItemCaption(QStringLiteral("Enter a new ") + caption + QStringLiteral(" description:"));

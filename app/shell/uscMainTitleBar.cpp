@@ -78,10 +78,12 @@ uscMainTitleBar::uscMainTitleBar(QWidget* parent) : QWidget(parent)
     f.setPointSizeF(13.5);
     lblCaption2 = new QLabel(this);
     lblCaption2->setObjectName(QStringLiteral("lblCaption2"));
+    lblCaption2->setTextFormat(Qt::PlainText);  // the caption names the open collection
     lblCaption2->setFont(f);
     lblCaption2->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setTextFormat(Qt::PlainText);
     lblCaption->setFont(f);
     lblCaption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     lblCaption->move(ToPixels(120), ToPixels(80));

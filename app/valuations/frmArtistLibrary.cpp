@@ -138,6 +138,7 @@ frmArtistLibrary::frmArtistLibrary(QWidget* parent) : QDialog(parent, Qt::Dialog
     const int rightWidth = kWidth - 240 - right - 120;
     lblArtist = new QLabel(f);
     lblArtist->setObjectName(QStringLiteral("lblArtist"));
+    lblArtist->setTextFormat(Qt::PlainText);
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSizeF(9.75);
     verdana.setBold(true);

@@ -40,6 +40,7 @@ frmPennetCostSchedule::frmPennetCostSchedule(QWidget* parent) : QDialog(parent, 
     Place(uscTitleBar1, 0, 0, kWidth, uscTitleBar::kHeight);
     lblPennet = new QLabel(this);
     lblPennet->setObjectName(QStringLiteral("lblPennet"));
+    lblPennet->setTextFormat(Qt::PlainText);
     QFont big = lblPennet->font();
     big.setBold(true);
     big.setPointSizeF(12);

@@ -21,7 +21,11 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <limits>
+
 using platform::ToPixels;
+using platform::ToTwips;
 using namespace modValuations;
 
 namespace {
@@ -75,21 +79,34 @@ uscCostSchedule::uscCostSchedule(QWidget* parent) : QWidget(parent)
     Place(cmdEdit, 2390, 3420, 1095, 375);
 
     Label1 = PlainLabel(QStringLiteral("Total Budget:"), this, QStringLiteral("Label1"));
-    Place(Label1, 4200, 3420, 1600, 285);
     lblTotBudget = TotalLabel(this, QStringLiteral("lblTotBudget"));
-    Place(lblTotBudget, 5880, 3420, 2280, 285);
     Label2 = PlainLabel(QStringLiteral("Total Actual:"), this, QStringLiteral("Label2"));
-    Place(Label2, 4200, 3780, 1600, 285);
     lblTotActual = TotalLabel(this, QStringLiteral("lblTotActual"));
-    Place(lblTotActual, 5880, 3780, 2280, 285);
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
-    Place(Line1, 4200, 4140, 3960, 30);
     Label3 = PlainLabel(QStringLiteral("Balance:"), this, QStringLiteral("Label3"));
-    Place(Label3, 4200, 4230, 1600, 285);
     lblBalance = TotalLabel(this, QStringLiteral("lblBalance"));
-    Place(lblBalance, 5880, 4230, 2280, 285);
+    // Every total fits whole, up to the widest amount the money range holds;
+    // the captions stand just left of the totals.
+    const int widest = std::max(lblTotBudget->fontMetrics().horizontalAdvance(
+                                    Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::min()))),
+                                lblTotBudget->fontMetrics().horizontalAdvance(
+                                    Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::max()))));
+    const int totalWidth = std::max(2280, ToTwips(widest + 8));
+    const int totalLeft = 8160 - totalWidth;
+    int captionWidth = 0;
+    for (QLabel* caption : {Label1, Label2, Label3})
+        captionWidth = std::max(captionWidth, ToTwips(caption->sizeHint().width() + 4));
+    const int captionLeft = std::min(4200, totalLeft - 80 - captionWidth);
+    captionWidth = totalLeft - 80 - captionLeft;
+    Place(Label1, captionLeft, 3420, captionWidth, 285);
+    Place(lblTotBudget, totalLeft, 3420, totalWidth, 285);
+    Place(Label2, captionLeft, 3780, captionWidth, 285);
+    Place(lblTotActual, totalLeft, 3780, totalWidth, 285);
+    Place(Line1, captionLeft, 4140, 8160 - captionLeft, 30);
+    Place(Label3, captionLeft, 4230, captionWidth, 285);
+    Place(lblBalance, totalLeft, 4230, totalWidth, 285);
 
     connect(cmdAdd, &QPushButton::clicked, this, &uscCostSchedule::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &uscCostSchedule::cmdEdit_Click);
@@ -111,6 +128,10 @@ void uscCostSchedule::PopulateCostSchedule()
         CCostSchedules entries;
         entries.Load2(m_pennetId);
         lstCosts->clear();
+        // A total that cannot be worked out (an overflow) is shown as none.
+        for (QLabel* total : {lblTotBudget, lblTotActual, lblBalance})
+            total->clear();
+        m_budget = m_actual = platform::Currency();
         platform::Currency budget;
         platform::Currency actual;
         for (qint32 i = 1; i <= entries.Count(); ++i) {

@@ -1,14 +1,27 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/ComError.h"
+
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace platform {
+
+void Currency::ThrowOverflow()
+{
+    throw ComError(errors::Overflow, QStringLiteral("Currency"), QStringLiteral("Overflow"));
+}
 
 Currency Currency::FromDouble(double value)
 {
     // The default rounding mode rounds halves to even, as the money conversion does.
-    return FromRaw(static_cast<qint64>(std::nearbyint(value * 10000.0)));
+    const double raw = std::nearbyint(value * 10000.0);
+    // 2^63 is the first double past the range; a cast beyond it has no defined result.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(raw) || raw >= kLimit || raw < -kLimit)
+        ThrowOverflow();
+    return FromRaw(static_cast<qint64>(raw));
 }
 
 std::optional<Currency> Currency::FromString(const QString& text)
@@ -37,9 +50,10 @@ std::optional<Currency> Currency::FromString(const QString& text)
 
 QString Currency::ToString() const
 {
-    const qint64 absRaw = m_raw < 0 ? -m_raw : m_raw;
+    // Unsigned, so that the most negative amount has a magnitude too.
+    const quint64 absRaw = m_raw < 0 ? 0 - static_cast<quint64>(m_raw) : static_cast<quint64>(m_raw);
     QString text = QString::number(absRaw / 10000);
-    qint64 frac = absRaw % 10000;
+    const quint64 frac = absRaw % 10000;
     if (frac != 0) {
         QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
         while (f.endsWith(QLatin1Char('0')))
@@ -57,8 +71,14 @@ Currency ToCurrency(const QVariant& value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Currency::FromRaw(value.toLongLong() * 10000);
+    case QMetaType::ULongLong: {
+        qint64 raw = 0;
+        const bool beyond = value.typeId() == QMetaType::ULongLong &&
+                            value.toULongLong() > static_cast<quint64>(std::numeric_limits<qint64>::max());
+        if (beyond || __builtin_mul_overflow(value.toLongLong(), qint64{10000}, &raw))
+            Currency::ThrowOverflow();
+        return Currency::FromRaw(raw);
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         return Currency::FromDouble(value.toDouble());

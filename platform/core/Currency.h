@@ -18,7 +18,10 @@ public:
         return c;
     }
     // Rounds to four decimals, halves to even, as the money conversion does.
+    // A value outside the money range raises ComError Overflow.
     static Currency FromDouble(double value);
+    // Raises ComError Overflow (6), "Overflow".
+    [[noreturn]] static void ThrowOverflow();
     // Reads "1234.5678", "-0.5", "12" exactly; nothing for text that is not a number.
     static std::optional<Currency> FromString(const QString& text);
 
@@ -27,8 +30,22 @@ public:
     // Plain decimal text with the trailing zeros of the fraction removed ("1.5", "12").
     QString ToString() const;
 
-    friend constexpr Currency operator+(Currency a, Currency b) { return FromRaw(a.m_raw + b.m_raw); }
-    friend constexpr Currency operator-(Currency a, Currency b) { return FromRaw(a.m_raw - b.m_raw); }
+    // Sums and differences are checked: one that leaves the money range raises
+    // ComError Overflow (6) instead of wrapping round to a wrong amount.
+    friend Currency operator+(Currency a, Currency b)
+    {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(a.m_raw, b.m_raw, &sum))
+            ThrowOverflow();
+        return FromRaw(sum);
+    }
+    friend Currency operator-(Currency a, Currency b)
+    {
+        qint64 difference = 0;
+        if (__builtin_sub_overflow(a.m_raw, b.m_raw, &difference))
+            ThrowOverflow();
+        return FromRaw(difference);
+    }
     friend constexpr bool operator==(Currency a, Currency b) { return a.m_raw == b.m_raw; }
     friend constexpr auto operator<=>(Currency a, Currency b) { return a.m_raw <=> b.m_raw; }
 

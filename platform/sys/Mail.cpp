@@ -27,9 +27,10 @@ public:
     {
         if (!message.attachmentPath.trimmed().isEmpty() && !QFileInfo(message.attachmentPath).isFile())
             throw ComError(mailerrors::AttachmentNotFound, kSource, QStringLiteral("Attachment not found"));
+        const QStringList arguments = XdgEmailArguments(message);
         const QString program = QStandardPaths::findExecutable(kProgram);
         // The mail program runs on its own: nothing waits for it.
-        if (program.isEmpty() || !QProcess::startDetached(program, XdgEmailArguments(message)))
+        if (program.isEmpty() || !QProcess::startDetached(program, arguments))
             throw ComError(mailerrors::Failure, kSource, QStringLiteral("Unspecified failure has occurred"));
     }
 
@@ -41,8 +42,41 @@ Mailer* g_current = nullptr;
 
 }  // namespace
 
+bool IsPlainAddress(const QString& address)
+{
+    // The longest address a mail path carries.
+    if (address.size() > 254)
+        return false;
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at != address.lastIndexOf(QLatin1Char('@')) || at == address.size() - 1)
+        return false;
+    // Local part: letters, digits, dots, plus signs, hyphens and underscores.
+    // Nothing that a header, a mailto address or the shell code of a mail
+    // hand-off gives a meaning: no quote, comma, semicolon, colon, bracket,
+    // ampersand, equals sign, question mark, percent or dollar sign.
+    static const QString kLocalMarks = QStringLiteral(".+-_");
+    for (qsizetype i = 0; i < at; ++i) {
+        const QChar c = address.at(i);
+        if (!c.isLetterOrNumber() && !kLocalMarks.contains(c))
+            return false;
+    }
+    // Domain: dot-separated names of letters, digits and hyphens.
+    const QStringList labels = address.mid(at + 1).split(QLatin1Char('.'));
+    for (const QString& label : labels) {
+        if (label.isEmpty() || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : label)
+            if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+                return false;
+    }
+    return true;
+}
+
 QStringList XdgEmailArguments(const MailMessage& message)
 {
+    const QString address = message.recipientAddress.trimmed();
+    if (!address.isEmpty() && !IsPlainAddress(address))
+        throw ComError(mailerrors::Failure, kSource, QStringLiteral("The recipient is not a plain e-mail address"));
     QStringList args{QStringLiteral("--utf8")};
     if (!message.subject.isEmpty())
         args << QStringLiteral("--subject") << message.subject;
@@ -51,7 +85,6 @@ QStringList XdgEmailArguments(const MailMessage& message)
     if (!message.attachmentPath.trimmed().isEmpty())
         args << QStringLiteral("--attach") << QFileInfo(message.attachmentPath).absoluteFilePath();
     // The address goes as a mailto address, so that it can never read as an option.
-    const QString address = message.recipientAddress.trimmed();
     if (!address.isEmpty())
         args << QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@+"));
     return args;

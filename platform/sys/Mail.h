@@ -38,7 +38,14 @@ Mailer& CurrentMailer();
 // Replaces the mailer; nullptr restores the real one. The caller keeps ownership.
 void SetMailer(Mailer* mailer);
 
+// True for a plain address (local part, "@", domain) and nothing else: no
+// quotes, commas, semicolons, spaces, angle brackets, line breaks or other
+// characters that a mail header or a mailto address would read as syntax, so
+// that an address can never add a recipient, a header or an attachment.
+bool IsPlainAddress(const QString& address);
+
 // The xdg-email command line for a message (program arguments, no shell).
+// A recipient address that is not plain raises ComError Failure.
 QStringList XdgEmailArguments(const MailMessage& message);
 
 }  // namespace platform::sys

@@ -27,6 +27,7 @@ public:
             throw ComError(429, QStringLiteral("Prompt"), QStringLiteral("ActiveX component can't create object"));
         QMessageBox box;
         box.setWindowTitle(request.title);
+        box.setTextFormat(Qt::PlainText);  // the text may quote the collector's own words
         box.setText(request.text);
         switch (request.icon) {
         case PromptIcon::Critical:

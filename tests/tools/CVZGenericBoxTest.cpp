@@ -2,11 +2,14 @@
 #include "tools/CVZInputBox.h"
 
 #include "platform/core/ComError.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,6 +214,76 @@ TEST(CVZInputBoxTest, BlankDefaultPasswordAndLengthLimit)
     EXPECT_EQ(CVZInputBox::Instance().VZInputBox2(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("   "),
                                                   QStringLiteral("D8E9E7"), true, 10),
               QStringLiteral("abcdefghij"));
+}
+
+// Where a label puts ink: every pixel that differs from its own background.
+QList<bool> Ink(QWidget* label)
+{
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    QList<bool> ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink << (image.pixel(x, y) != background);
+    return ink;
+}
+
+// What the box's message label shows must be what a plain label shows of the
+// same text: the tags as characters, nothing bold, nothing italic.
+void ExpectShownAsWritten(QLabel* label, const QString& text)
+{
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), text);
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(label->font());
+    plain.setWordWrap(label->wordWrap());
+    plain.setAlignment(label->alignment());
+    plain.setIndent(label->indent());
+    plain.setMargin(label->margin());
+    plain.setText(text);
+    plain.resize(label->size());
+    const QList<bool> shown = Ink(label);
+    EXPECT_TRUE(shown.contains(true)) << "nothing shown";
+    EXPECT_TRUE(shown == Ink(&plain)) << "shown as markup: " << text.toStdString();
+}
+
+// A title bar caption is as wide as the text written out, tags and all.
+void ExpectCaptionAsWritten(QDialog& d, const QString& caption)
+{
+    for (const char* name : {"lblCaption", "lblCaption2"}) {
+        auto* label = d.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), caption);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(caption)) << name;
+    }
+}
+
+// Item titles and collection names are the collector's text: a title that
+// looks like markup is shown literally in the save question, the input box
+// and their title bars.
+TEST(CVZGenericBoxWindowTest, ACollectorsTextThatLooksLikeMarkupIsShownAsWritten)
+{
+    const QString title = QStringLiteral("<b>BOLD</b><i>it</i>");
+    const QString question = QStringLiteral("Do you want to save changes to item '") + title + QStringLiteral("'?");
+    const QString collection = QStringLiteral("Spot <i>test</i>");
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmGenericBox"), [&](QDialog& d) {
+        ExpectShownAsWritten(d.findChild<QLabel*>(QStringLiteral("Label1")), question);
+        ExpectCaptionAsWritten(d, collection);
+        testsupport::Click(Button(d, "cmdNo"));
+    });
+    runner.Expect(QStringLiteral("frmGenericBox"), [&](QDialog& d) {
+        ExpectShownAsWritten(d.findChild<QLabel*>(QStringLiteral("Label1")), title);
+        ExpectCaptionAsWritten(d, collection);
+        testsupport::Click(Button(d, "cmdCancel"));
+    });
+    EXPECT_EQ(
+        CVZGenericBox::Instance().GenericBox(collection, question, QStringLiteral("D8E9E7"), true, true, false, true),
+        QStringLiteral("No"));
+    EXPECT_EQ(CVZInputBox::Instance().VZInputBox(collection, title, QString(), QStringLiteral("D8E9E7")),
+              QStringLiteral("<<CANCELLED>>"));
+    EXPECT_EQ(runner.Shown(), 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/ToolBands.h"
 #include "support/LoopbackServer.h"
+#include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedInternet.h"
 #include "support/ScriptedPrompter.h"
@@ -466,4 +467,64 @@ TEST_F(uscOpeningTest, TheControlIsMadeByItsProgrammaticIdentifierOnceRegistered
     EXPECT_EQ(DllCanUnloadNow(), 0);
     EXPECT_EQ(DllUnregisterServer(), 0);
     EXPECT_THROW(platform::sys::CreateObject("RailkeepWebLib.uscOpening"), platform::ComError);
+}
+
+// Addresses come from the catalogue (a contact's web page) and the favourites
+// as well as from the keyboard: only pages and files load, so a script address
+// never runs in the page that is shown, and a bare word is a host name, not a
+// file of the working folder.
+TEST_F(uscOpeningTest, OnlyPagesAndFilesLoadAndAScriptAddressNeverRuns)
+{
+    QTemporaryDir folder;
+    struct BackHome {
+        QString path = QDir::currentPath();
+        ~BackHome() { QDir::setCurrent(path); }
+    } backHome;
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    QFile beside(QDir(folder.path()).filePath("bareword"));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    struct Case {
+        const char* text;
+        const char* url;  // empty: nothing loads
+    };
+    for (const Case& k :
+         {Case{"javascript:document.title='ran'", ""}, Case{"  JavaScript:alert(1)", ""},
+          Case{"vbscript:msgbox(1)", ""}, Case{"data:text/html,<script>document.title='ran'</script>", ""},
+          Case{"chrome://settings", ""}, Case{"about:config", ""}, Case{"mailto:a@b.c", ""},
+          Case{"about:blank", "about:blank"}, Case{"http://example.org/", "http://example.org/"},
+          Case{"HTTPS://example.org/x", "https://example.org/x"}, Case{"/tmp/page.htm", "file:///tmp/page.htm"},
+          Case{"file:///tmp/a.htm", "file:///tmp/a.htm"}, Case{"bareword", "http://bareword"}}) {
+        EXPECT_EQ(WebBrowser::AddressUrl(QString::fromUtf8(k.text)), QUrl(QString::fromUtf8(k.url))) << k.text;
+    }
+
+    uscOpening& c = Make();
+    const QString page = server.Url("/page1");
+    c.LoadPage(page);
+    ASSERT_TRUE(WaitForLoaded(page));
+    ASSERT_EQ(c.WebBrowser1->title(), "Page /page1");
+    const int before = requested.size();
+    // The main window hands a contact's web page to LoadPage as it stands.
+    c.LoadPage("javascript:document.title='ran'");
+    // A favourite whose address is a script, clicked in the favourites pane.
+    WriteShortcut("Evil.url", "javascript:document.title='favourite'");
+    c.ActiveBar1->Click("btnFavourites");
+    ASSERT_EQ(Rows(0), (QStringList{"Evil"}));
+    QTreeWidgetItem* row = c.ListView1->topLevelItem(0);
+    testsupport::Click(c.ListView1->viewport(), c.ListView1->visualItemRect(row).center());
+    QTest::qWait(500);
+    EXPECT_EQ(c.WebBrowser1->title(), "Page /page1");
+    EXPECT_EQ(requested.size(), before);
+    EXPECT_EQ(c.WebBrowser1->url().toString(), page);
+
+    // A bare word typed in the address box goes to the host of that name.
+    ASSERT_TRUE(testsupport::Focus(c.cmbAddress->lineEdit()));
+    c.cmbAddress->lineEdit()->clear();
+    testsupport::Type("bareword");
+    testsupport::Key(Qt::Key_Return);
+    ASSERT_FALSE(requested.isEmpty());
+    EXPECT_EQ(requested.last(), "bareword");
+    EXPECT_TRUE(c.WebBrowser1->LocationURL().startsWith("http://bareword"))
+        << c.WebBrowser1->LocationURL().toStdString();
+    c.WebBrowser1->Stop();
 }

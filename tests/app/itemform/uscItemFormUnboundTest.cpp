@@ -5,6 +5,8 @@
 #include "itemform/frmNewItem.h"
 #include "platform/core/DateReader.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/modMenus.h"
+#include "shell/modWindows.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
@@ -86,6 +88,55 @@ TEST_F(uscItemFormUnboundTest, ClickingEveryInputWithNoItemBoundDoesNothing)
     EXPECT_FALSE(form->ApplyEnabled());
     EXPECT_EQ(form->BoundItem(), nullptr);
     EXPECT_EQ(windows.Shown(), 0);
+}
+
+// The links of a page with no item bound, in a collection that counts an item
+// (its load failed): the commands that act on the bound item open nothing.
+TEST_F(uscItemFormUnboundTest, ClickingEveryLinkWithNoItemBoundOpensNothingForTheItem)
+{
+    NewItem();
+    OpenCollection();
+    modGeneral::SetItemCount(1);
+    ASSERT_EQ(form->BoundItem(), nullptr);
+    const auto savedHistory = modWindows::ValuationHistory;
+    const auto savedCosts = modWindows::CostSchedule;
+    const auto savedMedia = modWindows::Media;
+    const auto savedSearch = modWindows::Search;
+    const auto savedCaptions = modWindows::Captions;
+    QStringList reached;
+    modWindows::ValuationHistory = [&](std::shared_ptr<CItem> item) {
+        reached << (item ? QStringLiteral("history") : QStringLiteral("history of no item"));
+    };
+    modWindows::CostSchedule = [&](qint32, const QString&) { reached << QStringLiteral("costs"); };
+    modWindows::Media = [&](qint16, std::shared_ptr<CItem>) { reached << QStringLiteral("media"); };
+    modWindows::Search = [&] { reached << QStringLiteral("search"); };
+    modWindows::Captions = [&] {
+        reached << QStringLiteral("captions");
+        return false;
+    };
+    ScriptedPrompter prompts;  // no box may come
+    ScriptedModalRunner windows;  // nor any window
+    QStringList hrefs;
+    EachFrame(form->ItemWB().Top(), [&](Frame& frame) {
+        if (!frame.Doc())
+            return;
+        for (const ElementPtr& a : frame.Doc()->ElementsByTagName(QStringLiteral("A"))) {
+            hrefs << a->Attribute(QStringLiteral("href"));
+            user::Click(a);
+        }
+    });
+    modWindows::ValuationHistory = savedHistory;
+    modWindows::CostSchedule = savedCosts;
+    modWindows::Media = savedMedia;
+    modWindows::Search = savedSearch;
+    modWindows::Captions = savedCaptions;
+    modGeneral::SetItemCount(0);
+    EXPECT_TRUE(hrefs.filter(QStringLiteral("#val")).size() > 0) << hrefs.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(reached.contains(QStringLiteral("history of no item")));
+    EXPECT_FALSE(reached.contains(QStringLiteral("history")));
+    EXPECT_FALSE(reached.contains(QStringLiteral("costs")));
+    EXPECT_EQ(windows.Shown(), 0);
+    EXPECT_EQ(form->BoundItem(), nullptr);
 }
 
 // The same texts typed into the item form's date and the new-item dialog's

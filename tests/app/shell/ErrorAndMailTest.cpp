@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using testsupport::Child;
 
@@ -279,11 +280,75 @@ TEST_F(MailTest, MissingAttachmentIsToldAndNothingStarts)
     EXPECT_TRUE(boxes.AllShown());
 }
 
+// A contact's address goes to the mail program only when it is a plain
+// address: quotes, commas and the like could add recipients, headers or files
+// in the mail program's own command line, whichever program that is.
+TEST_F(MailTest, AnAddressThatIsNotPlainIsRefusedBeforeAnyMailerRuns)
+{
+    ScriptedMailer mailer;
+    ScriptedPrompter boxes;
+    const char* refused[] = {
+        "x@y.z',attachment='/etc/passwd",
+        "x@y.z\",attachment=\"/etc/passwd",
+        "a@b.c, c@d.e",
+        "a@b.c;c@d.e",
+        "Clerk <clerk@example.org>",
+        "clerk@example.org\nBcc: all@example.org",
+        "clerk@exa\r\nmple.org",
+        "clerk@example.org?attach=/etc/passwd",
+        "clerk@example.org&attach=/etc/passwd",
+        "clerk%40example.org",
+        "clerk$(id)@example.org",
+        "clerk`id`@example.org",
+        "cl erk@example.org",
+        "(clerk)@example.org",
+        "clerk@[127.0.0.1]",
+        "clerk@exa_mple.org",
+        "clerk@example..org",
+        "clerk@-example.org",
+        "a@b@c.org",
+        "@example.org",
+        "clerk@",
+        "clerk",
+        "--attach",
+    };
+    for (const char* address : refused) {
+        const QString text = QString::fromUtf8(address);
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(platform::sys::IsPlainAddress(text));
+        platform::sys::MailMessage m;
+        m.recipientAddress = text;
+        EXPECT_THROW(platform::sys::XdgEmailArguments(m), platform::ComError);
+        boxes.ExpectColoured(QStringLiteral("Compose Mail Error"),
+                             QStringLiteral("The e-mail address '") + text +
+                                 QStringLiteral("' cannot be used: an address may not hold quotes, commas, "
+                                                "semicolons, spaces, angle brackets, line breaks or other "
+                                                "punctuation.\r\nCorrect the address and try again."),
+                             BoxColour());
+        ASSERT_TRUE(modGeneral::LogonToMail());
+        EXPECT_FALSE(modGeneral::ComposeMail(text, QString(), QString(), QString(), QString(), QString()));
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_TRUE(mailer.sent.isEmpty());
+    // Every sign-on was ended all the same.
+    EXPECT_EQ(mailer.logoffs, static_cast<int>(std::size(refused)));
+
+    for (const char* address : {"clerk+trains@example.org", "o.brien@rail.example.co.uk", "Gr\u00fcn@bahn.example.de",
+                                "first_last-2@localhost", " clerk@example.org "}) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(platform::sys::IsPlainAddress(QString::fromUtf8(address).trimmed()));
+        ASSERT_TRUE(modGeneral::LogonToMail());
+        EXPECT_TRUE(
+            modGeneral::ComposeMail(QString::fromUtf8(address), QString(), QString(), QString(), QString(), QString()));
+    }
+    EXPECT_EQ(mailer.sent.size(), 5);
+}
+
 TEST(MailArgumentsTest, EveryPartIsItsOwnArgumentAndTheAddressNeverAnOption)
 {
     QTemporaryDir dir;
     platform::sys::MailMessage m;
-    m.recipientAddress = QStringLiteral("--attach /etc/passwd");
+    m.recipientAddress = QStringLiteral("-attach@example.org");
     m.subject = QStringLiteral("--body x");
     m.noteText = QStringLiteral("Note; $(rm -rf ~)");
     m.attachmentName = QStringLiteral("r.rtf");
@@ -292,7 +357,7 @@ TEST(MailArgumentsTest, EveryPartIsItsOwnArgumentAndTheAddressNeverAnOption)
     EXPECT_EQ(args,
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("--body x"),
                            QStringLiteral("--body"), QStringLiteral("Note; $(rm -rf ~)"), QStringLiteral("--attach"),
-                           m.attachmentPath, QStringLiteral("mailto:--attach%20%2Fetc%2Fpasswd")}));
+                           m.attachmentPath, QStringLiteral("mailto:-attach@example.org")}));
     platform::sys::MailMessage plain;
     plain.recipientAddress = QStringLiteral("clerk+trains@example.org");
     EXPECT_EQ(platform::sys::XdgEmailArguments(plain),

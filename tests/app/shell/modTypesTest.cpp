@@ -7,6 +7,7 @@
 #include "shell/modTypes.h"
 
 #include "platform/core/ComError.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 
 using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
 
 namespace {
 
@@ -154,6 +156,7 @@ TEST_F(modTypesTest, EachEditorMakesTheCallsOfTheContractInOrderAndReturnsRetrie
                              QStringLiteral("SetupWindow(%1,%1)").arg(caption),
                              QStringLiteral("CollectionID(%1)").arg(kCollection),
                              QStringLiteral("SetDBInformation(%1,ID,%1)").arg(table),
+                             QStringLiteral("SetMainTableInfo(Items,%1)").arg(table),
                              QStringLiteral("UseSQLConnection(shared)"),
                              QStringLiteral("PopulateExistingItems"),
                              QStringLiteral("SetNewItemCaption(Enter a new %1 description:)").arg(caption),
@@ -213,53 +216,122 @@ TEST_F(modTypesTest, AFailureIsReportedAndTheEditorReleased)
     }
 }
 
+// Clicks a list entry as the collector does.
+void ClickEntry(QDialog& w, const QString& text)
+{
+    auto* list = w.findChild<QTreeWidget*>(QStringLiteral("lstView1"));
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    testsupport::Click(list->viewport(), list->visualItemRect(found.first()).center());
+    ASSERT_EQ(list->currentItem(), found.first());
+}
+
+void ClickButton(QDialog& w, const char* name) { testsupport::Click(w.findChild<QPushButton*>(QLatin1String(name))); }
+
+// The new-item box's step: the text typed into the box, then OK.
+ScriptedModalRunner::Step TypeNew(const QString& text)
+{
+    return [text](QDialog& box) {
+        ASSERT_TRUE(testsupport::Focus(box.findChild<QLineEdit*>(QStringLiteral("txtNewItem"))));
+        testsupport::Type(text);
+        ClickButton(box, "cmdOK");
+    };
+}
+
+QString Question(int count)
+{
+    return QStringLiteral("Currently, %1 pennets will be affected by deleting this item.\r\n\r\n"
+                          "Are you sure you wish to proceed?")
+        .arg(count);
+}
+
 // The library's own editor on the shared connection.
 TEST_F(modTypesTest, TheLibrarysEditorWorksOnTheSharedConnectionAndLeavesItOpen)
 {
     UseCaptions({{QStringLiteral("Category"), QStringLiteral("Type")}});
     Cn().Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES ('steam ', ?)"), {kCollection});
     Cn().Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES ('Diesel', ?)"), {kCollection});
-    auto click = [](QDialog& w, const char* name) { w.findChild<QPushButton*>(QLatin1String(name))->click(); };
-    auto type = [click](const QString& text) {
-        return [click, text](QDialog& box) {
-            box.findChild<QLineEdit*>(QStringLiteral("txtNewItem"))->setText(text);
-            click(box, "cmdOK");
-        };
-    };
+    ScriptedPrompter boxes;
+    // No item uses "Diesel": the question counts none, and Yes removes it.
+    boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), Question(0), QStringLiteral("Yes"));
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
         auto* list = w.findChild<QTreeWidget*>(QStringLiteral("lstView1"));
         EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Type"));
-        click(w, "cmdAdd");  // "Steam" is refused
-        click(w, "cmdAdd");  // "Tender" is stored
-        // A removed row goes at once, without a question.
-        const auto diesel = list->findItems(QStringLiteral("Diesel"), Qt::MatchExactly);
-        ASSERT_EQ(diesel.size(), 1);
-        list->setCurrentItem(diesel.first());
-        click(w, "cmdRemove");
-        const auto tender = list->findItems(QStringLiteral("Tender"), Qt::MatchExactly);
-        ASSERT_EQ(tender.size(), 1);
-        list->setCurrentItem(tender.first());
-        click(w, "cmdAdd");  // "Pullman" is stored, and selected when the window closes
-        click(w, "cmdClose");
+        ClickButton(w, "cmdAdd");  // "Steam" is refused
+        ClickButton(w, "cmdAdd");  // "Tender" is stored
+        ClickEntry(w, QStringLiteral("Diesel"));
+        ClickButton(w, "cmdRemove");
+        ClickEntry(w, QStringLiteral("Tender"));
+        ClickButton(w, "cmdAdd");  // "Pullman" is stored, and selected when the window closes
+        ClickButton(w, "cmdClose");
     });
     windows.Expect(QStringLiteral("frmNewItem"), [&](QDialog& box) {
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblNewItem"))->text(),
                   QStringLiteral("Enter a new Type description:"));
-        type(QStringLiteral("Steam"))(box);
+        TypeNew(QStringLiteral("Steam"))(box);
     });
     windows.Expect(QStringLiteral("frmWarning"), [&](QDialog& box) {
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
                   QStringLiteral("The item you entered already exists, please enter a unique item."));
-        click(box, "cmdOK");
+        ClickButton(box, "cmdOK");
     });
-    windows.Expect(QStringLiteral("frmNewItem"), type(QStringLiteral("Tender")));
-    windows.Expect(QStringLiteral("frmNewItem"), type(QStringLiteral("Pullman")));
+    windows.Expect(QStringLiteral("frmNewItem"), TypeNew(QStringLiteral("Tender")));
+    windows.Expect(QStringLiteral("frmNewItem"), TypeNew(QStringLiteral("Pullman")));
     const qint32 id = modTypes::SetupCategories();
     ASSERT_TRUE(modDatabase::SharedConnection()->IsOpen());
+    EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(id, Cn().Scalar(QStringLiteral("SELECT ID FROM Category WHERE Category = 'Pullman'")).toInt());
     EXPECT_EQ(Rows(QStringLiteral("Category"), QStringLiteral("CollectionID = %1").arg(kCollection)), 3);
     EXPECT_EQ(Rows(QStringLiteral("Category"), QStringLiteral("Category = 'Diesel'")), 0);
+}
+
+// One click must not unlink every item that uses a value: each editor asks
+// first with the number of items, and No keeps the row, its ID and the items'
+// links; Yes removes it.
+TEST_F(modTypesTest, RemovingAValueItemsUseAsksFirstAndNoKeepsTheRowAndTheLinks)
+{
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        const QString table = QLatin1String(e.table);
+        auto row = Cn().NewRow(table);
+        row.Set(table, QStringLiteral("Gauge O"));
+        row.Set(QStringLiteral("CollectionID"), kCollection);
+        const qint64 used = row.Update();
+        for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"}) {
+            auto item = Cn().NewRow(QStringLiteral("Items"));
+            item.Set(QStringLiteral("Title"), QLatin1String(title));
+            item.Set(QStringLiteral("CollectionID"), kCollection);
+            item.Set(table, used);
+            item.Update();
+        }
+        const QString linked = QStringLiteral("%1 = %2").arg(table).arg(used);
+
+        ScriptedPrompter boxes;
+        boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), Question(3), QStringLiteral("No"))
+            .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
+        boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), Question(3), QStringLiteral("Yes"));
+        ScriptedModalRunner windows;
+        windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
+            ClickEntry(w, QStringLiteral("Gauge O"));
+            ClickButton(w, "cmdRemove");
+            // No: the row is listed and stored as it was, and every item still points to it.
+            auto* list = w.findChild<QTreeWidget*>(QStringLiteral("lstView1"));
+            EXPECT_EQ(list->findItems(QStringLiteral("Gauge O"), Qt::MatchExactly).size(), 1);
+            EXPECT_EQ(Rows(table, QStringLiteral("ID = %1").arg(used)), 1);
+            EXPECT_EQ(Rows(QStringLiteral("Items"), linked), 3);
+            // Yes removes the row.
+            ClickEntry(w, QStringLiteral("Gauge O"));
+            ClickButton(w, "cmdRemove");
+            EXPECT_TRUE(list->findItems(QStringLiteral("Gauge O"), Qt::MatchExactly).isEmpty());
+            ClickButton(w, "cmdClose");
+        });
+        e.run();
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(windows.Shown(), 1);
+        EXPECT_EQ(Rows(table, QStringLiteral("ID = %1").arg(used)), 0);
+        Cn().Execute(QStringLiteral("DELETE FROM Items"));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shell/frmLoading.h"
 #include "support/Child.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -53,6 +54,20 @@ TEST(uscMainTitleBarTest, CaptionShowsInBothLabelsAndButtonsRaiseTheirEvents)
     EXPECT_EQ(close.count(), 1);
     EXPECT_EQ(minimise.count(), 1);
     EXPECT_EQ(normal.count(), 1);
+}
+
+// A collection's name is the collector's text: one that looks like markup is
+// shown as written, tags and all, never in italics.
+TEST(uscMainTitleBarTest, ACollectionNameThatLooksLikeMarkupIsShownAsWritten)
+{
+    uscMainTitleBar bar;
+    const QString caption = QStringLiteral("Railkeep - Spot <i>test</i>");
+    bar.SetCaption(caption);
+    for (const char* name : {"lblCaption", "lblCaption2"}) {
+        auto* label = Child<QLabel>(bar, name);
+        EXPECT_EQ(label->text(), caption) << name;
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(caption)) << name;
+    }
 }
 
 TEST(frmLoadingTest, PercentageGrowsOnlyWhileStartingAndNeverPast100)

@@ -8,10 +8,14 @@
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/uscCostSchedule.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <limits>
+#include <utility>
 
 using testsupport::Child;
 
@@ -63,6 +67,57 @@ TEST_F(frmCostScheduleTest, TheBalanceIsBlackAboveZeroAndRedOtherwise)
         EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->text(), Money(c.balance));
         EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->palette().color(QPalette::WindowText), c.colour);
     }
+}
+
+TEST_F(frmCostScheduleTest, ATotalPastTheMoneyRangeIsReportedAndNeverShown)
+{
+    // Nine of the largest amounts a cost entry takes still make a total, shown whole.
+    for (int i = 0; i < 9; ++i)
+        Entry(99999999999999.0, 0);
+    {
+        auto window = Open();
+        uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
+        auto* budget = Child<QLabel>(*list, "lblTotBudget");
+        EXPECT_EQ(budget->text(), Money(899999999999991.0));
+        EXPECT_EQ(list->TotalBudget().ToString(), QStringLiteral("899999999999991"));
+        // Every total label is wide enough for the widest amount of the money
+        // range, and no caption runs into its total or into the buttons.
+        const QFontMetrics metrics(budget->font());
+        const int widest =
+            std::max(metrics.horizontalAdvance(
+                         modValuations::Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::min()))),
+                     metrics.horizontalAdvance(
+                         modValuations::Money(platform::Currency::FromRaw(std::numeric_limits<qint64>::max()))));
+        const int buttonsEnd = Child<QPushButton>(*list, "cmdEdit")->geometry().right();
+        for (const auto& [caption, total] : {std::pair{"Label1", "lblTotBudget"}, std::pair{"Label2", "lblTotActual"},
+                                             std::pair{"Label3", "lblBalance"}}) {
+            SCOPED_TRACE(total);
+            const QRect c = Child<QLabel>(*list, caption)->geometry();
+            const QRect t = Child<QLabel>(*list, total)->geometry();
+            EXPECT_GE(t.width(), widest);
+            EXPECT_LE(t.right(), list->width());
+            EXPECT_LT(c.right(), t.left());
+            EXPECT_GT(c.left(), buttonsEnd);
+            EXPECT_GE(c.width(), Child<QLabel>(*list, caption)->sizeHint().width());
+        }
+    }
+
+    // Eleven pass the range: the window that added reports it, and no total is shown.
+    Entry(99999999999999.0, 0);
+    Entry(99999999999999.0, 0);
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
+        EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("uscCostSchedule"));
+        EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), QStringLiteral("PopulateCostSchedule"));
+        EXPECT_EQ(Child<QPlainTextEdit>(d, "txtDescription")->toPlainText(), QStringLiteral("Overflow"));
+        d.hide();
+    });
+    auto window = Open();
+    EXPECT_EQ(runner.Shown(), 1);
+    uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
+    for (const char* total : {"lblTotBudget", "lblTotActual", "lblBalance"})
+        EXPECT_EQ(Child<QLabel>(*list, total)->text(), QString()) << total;
+    EXPECT_EQ(list->TotalBudget().Raw(), 0);
 }
 
 TEST_F(frmCostScheduleTest, RowsShowTheEntriesAndAnEmptyScheduleHasNothingToEdit)

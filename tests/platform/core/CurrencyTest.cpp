@@ -1,7 +1,12 @@
 #include "platform/core/Currency.h"
+#include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 
+#include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
 
 using platform::Currency;
 
@@ -32,6 +37,53 @@ TEST(CurrencyTest, DoublesRoundToTheNearestTenThousandth)
     EXPECT_EQ(Currency::FromDouble(1.2345).Raw(), 12345);
     EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).Raw(), 3000);
     EXPECT_EQ((Currency::FromDouble(0.1) + Currency::FromDouble(0.2)).Raw(), 3000);
+}
+
+TEST(CurrencyTest, SumsOutsideTheMoneyRangeRaiseOverflowInsteadOfWrapping)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const Currency top = Currency::FromRaw(kMax);
+    const Currency bottom = Currency::FromRaw(kMin);
+    const Currency one = Currency::FromRaw(1);
+    // A cost entry's largest amount, 99,999,999,999,999: ten of them are past the range.
+    const Currency largest = *Currency::FromString(QStringLiteral("99999999999999"));
+    const std::function<Currency()> overflowing[] = {
+        [&] { return top + one; },
+        [&] { return bottom - one; },
+        [&] { return top - bottom; },
+        [&] { return bottom + Currency::FromRaw(-1); },
+        [&] {
+            Currency sum;
+            for (int i = 0; i < 10; ++i)
+                sum = sum + largest;
+            return sum;
+        },
+        [] { return Currency::FromDouble(1e15); },
+        [] { return Currency::FromDouble(-1e300); },
+        [] { return Currency::FromDouble(std::numeric_limits<double>::infinity()); },
+        [] { return Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()); },
+        [] { return platform::ToCurrency(QVariant(qlonglong{1} << 50)); },
+        [] { return platform::ToCurrency(QVariant(std::numeric_limits<qulonglong>::max())); },
+    };
+    for (size_t i = 0; i < std::size(overflowing); ++i) {
+        try {
+            const Currency c = overflowing[i]();
+            ADD_FAILURE() << "case " << i << " gave " << c.ToString().toStdString();
+        } catch (const platform::ComError& e) {
+            EXPECT_EQ(e.Number(), 6) << i;
+            EXPECT_EQ(e.Description(), QStringLiteral("Overflow")) << i;
+        }
+    }
+    // The edges themselves are amounts.
+    EXPECT_EQ((top - one + one).Raw(), kMax);
+    EXPECT_EQ((bottom + one - one).Raw(), kMin);
+    EXPECT_EQ(bottom.ToString(), QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(top.ToString(), QStringLiteral("922337203685477.5807"));
+    Currency nine;
+    for (int i = 0; i < 9; ++i)
+        nine = nine + largest;
+    EXPECT_EQ(nine.ToString(), QStringLiteral("899999999999991"));
 }
 
 TEST(ValuesTest, NumericTestAndBooleans)
