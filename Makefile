@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 # Extra settings for a new build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON.
 CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
+# Fresh clones in other folders share the cache (debug info names the folder).
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: deps configure build run test sanitize bench clean
 
