@@ -579,7 +579,7 @@ Band ReportRunner::Runner::Layout(Section& section)
     for (size_t oi = 0; oi < order.size(); ++oi) {
         Placed& p = placed[order[oi]];
         // The two lowest tops among the controls wholly above: a control is
-        // directly above when no other one starts at or below its bottom.
+        // directly above when no other one starts lower, at or below its bottom.
         int highestTop = INT_MIN, secondTop = INT_MIN;
         size_t highestIndex = order.size();
         for (size_t oj = 0; oj < oi; ++oj) {
@@ -600,8 +600,9 @@ Band ReportRunner::Runner::Layout(Section& section)
             const Placed& q = placed[order[oj]];
             if (q.origBottom > p.origTop)
                 continue;
+            // (A rule level with another one does not stand between them.)
             const int otherTop = oj == highestIndex ? secondTop : highestTop;
-            if (otherTop >= q.origBottom)
+            if (otherTop >= q.origBottom && otherTop > q.origTop)
                 continue;
             const int moved = q.shift + (q.height - (q.origBottom - q.origTop));
             shift = any ? std::max(shift, moved) : moved;

@@ -419,6 +419,7 @@ TEST_F(AllReportsTest, EmptyNoteBoxesCloseUpUnderTheLastBoxThatIsNotEmpty)
         const PageItem* details = find(QStringLiteral("Dimension Details"));
         const PageItem* heading = find(QStringLiteral("Layout Items"));
         ASSERT_TRUE(notes && details && heading);
+
         // The designed gaps: note box to the next heading 141, heading to its
         // box 426, box to the list's heading 283; the empty boxes take no room.
         EXPECT_EQ(details->rect.top(), notes->rect.top() + notes->rect.height() + 141);

@@ -4,6 +4,8 @@
 #include "reports/LibrarySettings.h"
 #include "reports/frmReportDisplay.h"
 
+#include "common/uscTitleBar.h"
+
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 

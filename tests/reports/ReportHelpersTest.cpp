@@ -94,7 +94,8 @@ TEST_F(ReportHelpersTest, FormatStoredDateGivesTheShortDateInEveryLanguageWithou
         const QString shown = modGeneral::FormatStoredDate(QStringLiteral("20230312"));
         EXPECT_EQ(shown, platform::FormatShortDate(day));
         EXPECT_EQ(platform::ParseShortDate(shown), day);
-        EXPECT_EQ(modGeneral::FormatStoredDate(QStringLiteral("20231203")), platform::FormatShortDate(QDate(2023, 3, 12)));
+        // Stored with the day and month swapped.
+        EXPECT_EQ(modGeneral::FormatStoredDate(QStringLiteral("20231503")), platform::FormatShortDate(QDate(2023, 3, 15)));
         for (auto form : {QLocale::ShortFormat, QLocale::LongFormat})
             EXPECT_FALSE(shown.contains(QLocale().monthName(3, form))) << shown.toStdString();
     }
