@@ -2,7 +2,7 @@
 // photograph files in turn), run and written to PDF by the report engine,
 // against the bare work a collector could pick instead: QTextDocument
 // printing the same rows on the same pages to PDF, each photograph scaled
-// once to the size it prints at. Both timers stop when the PDF is written.
+// once to the size it prints at and drawn from that one image. Both timers stop when the PDF is written.
 // The peak memory of each side is printed for every size.
 //   make bench   (or build/bench/ReportEngineBenchmark [rows ...] [--runs N]; 1,000 and 10,000 rows by default)
 #include "support/BenchSupport.h"
@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QUrl>
 #include <cstdio>
@@ -141,48 +142,59 @@ QList<int> RowsPerPage(const Report& report)
     return counts;
 }
 
-// The bare side: the same rows, page by page as the engine laid them out,
-// as HTML tables in a QTextDocument of the engine's paper and margins, each
-// photograph scaled once to its printed size (200 dots to the inch, as the
-// engine prints) and shared by every row that shows it. Gives its pages.
+// The bare side: the same rows, page by page as the engine laid them out, each
+// page an HTML table in a QTextDocument drawn onto its page of a QPdfWriter
+// with the engine's paper and margins; each photograph is scaled once to its
+// printed size (200 dots to the inch, as the engine prints) and shared by
+// every row that shows it. Gives the number of pages whose rows ran off the paper.
 int PrintDocument(const Catalogue& c, const QList<int>& rowsPerPage, const QString& pdfPath)
 {
     const PageSettings paper;
     const QSize twips = paper.PaperTwips();
-    // The document lays out at 96 dots to the inch: 15 twips to the pixel.
+    // The documents lay out at 96 dots to the inch: 15 twips to the pixel.
     const double px = 1.0 / 15.0;
+    const QSizeF body((twips.width() - paper.leftMargin - paper.rightMargin) * px,
+                      (twips.height() - paper.topMargin - paper.bottomMargin) * px);
 
     auto connection = platform::db::OpenDatabaseFile(c.dbPath, c.password);
     auto rs = connection->Query(QStringLiteral("SELECT * FROM Things ORDER BY ID"));
-    QTextDocument doc;
-    doc.setDocumentMargin(paper.topMargin * px);
-    doc.setPageSize(QSizeF(twips.width() * px, twips.height() * px));
+    QPdfWriter writer(pdfPath);
+    writer.setPageSize(paper.paper);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    const double scale = writer.resolution() / 96.0;
+
     QFont base(QStringLiteral("Arial"));
     base.setPointSizeF(8);
-    doc.setDefaultFont(base);
     const QSize printed(kPictureWidth * 200 / 1440, kPictureHeight * 200 / 1440);
-    QHash<QString, QString> names;  // file to resource name
-    QString html;
+    QHash<QString, QImage> scaled;  // file to its printed image
     const QString row = QStringLiteral(
         "<tr><td width=%1 style=\"font-family:Tahoma; font-size:8.5pt; font-weight:bold\">%2</td><td width=%3>%4</td>"
         "<td width=%5>%6</td></tr>");
-    for (int p = 0; p < rowsPerPage.size() && !rs.Eof(); ++p) {
-        html += QStringLiteral("<p align=center style=\"font-family:Verdana; font-size:14.5pt; font-weight:bold;%1\">"
-                               "Benchmark</p><table cellspacing=0 cellpadding=0>")
-                    .arg(p > 0 ? QStringLiteral(" page-break-before:always") : QString());
+    int overflowing = 0;
+    for (int p = 0; p < rowsPerPage.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(base);
+        doc.setTextWidth(body.width());
+        QString html = QStringLiteral("<p align=center style=\"margin:0; font-family:Verdana; font-size:14.5pt; "
+                                      "font-weight:bold\">Benchmark</p><table cellspacing=0 cellpadding=0>");
         for (int n = 0; n < rowsPerPage.at(p) && !rs.Eof(); ++n, rs.MoveNext()) {
             const QString path = rs.Field(QStringLiteral("Path")).toString();
             QString picture;
             if (!path.isEmpty()) {
-                QString& resource = names[path];
-                if (resource.isEmpty()) {
-                    resource = QStringLiteral("photo%1").arg(names.size());
+                QImage& image = scaled[path];
+                if (image.isNull()) {
                     QImageReader reader(path);
                     reader.setScaledSize(reader.size().scaled(printed, Qt::KeepAspectRatio));
-                    doc.addResource(QTextDocument::ImageResource, QUrl(resource), reader.read());
+                    image = reader.read();
                 }
+                doc.addResource(QTextDocument::ImageResource, QUrl(path), image);
                 picture = QStringLiteral("<img src=\"%1\" width=%2 height=%3>")
-                              .arg(resource)
+                              .arg(path.toHtmlEscaped())
                               .arg(kPictureWidth * px)
                               .arg(kPictureHeight * px);
             }
@@ -193,15 +205,19 @@ int PrintDocument(const Catalogue& c, const QList<int>& rowsPerPage, const QStri
                         .arg(kPictureWidth * px)
                         .arg(picture);
         }
-        html += QStringLiteral("</table>");
+        html += QStringLiteral("</table><p align=right style=\"margin:0\">%1 of %2</p>").arg(p + 1).arg(rowsPerPage.size());
+        doc.setHtml(html);
+        // Its rows may reach a little into the bottom margin, never off the paper.
+        const double height = doc.documentLayout()->documentSize().height();
+        overflowing += height > body.height() + paper.bottomMargin * px ? 1 : 0;
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(paper.leftMargin * px, paper.topMargin * px);
+        doc.drawContents(&painter);
+        painter.restore();
     }
-    doc.setHtml(html);
-    QPdfWriter writer(pdfPath);
-    writer.setPageSize(paper.paper);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1200);
-    doc.print(&writer);
-    return doc.pageCount();
+    painter.end();
+    return overflowing;
 }
 
 }  // namespace
@@ -242,12 +258,11 @@ int main(int argc, char** argv)
         const QList<int> perPage = RowsPerPage(*report);
         report.reset();
         ResetPeakMemory();
-        const int documentPages = PrintDocument(catalogue, perPage, documentPdf);
+        const int overflowing = PrintDocument(catalogue, perPage, documentPdf);
         const double documentPeak = benchsupport::PeakMemoryMiB();
-        if (documentPages != enginePages)
-            benchsupport::Fail(QStringLiteral("the document made %1 pages of the engine's %2 at %3 rows")
-                                   .arg(documentPages)
-                                   .arg(enginePages)
+        if (overflowing > 0)
+            benchsupport::Fail(QStringLiteral("%1 of the document's pages ran off the paper at %2 rows")
+                                   .arg(overflowing)
                                    .arg(rows));
 
         benchsupport::Row row;
