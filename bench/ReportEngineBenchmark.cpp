@@ -12,6 +12,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QUrl>
 #include <cstdio>
@@ -103,8 +103,7 @@ std::unique_ptr<Report> MakeReport(const Catalogue& c)
     title.SetAlignment(Alignment::Center);
     auto& detail = report->AddSection(SectionType::Detail, QStringLiteral("Detail"), 400);
     auto& data = detail.Controls().AddDataControl(QStringLiteral("DataControl1"));
-    data.SetConnectionString(
-        QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2").arg(c.dbPath, c.password));
+    data.SetConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2").arg(c.dbPath, c.password));
     data.SetSource(QStringLiteral("SELECT * FROM Things ORDER BY ID"));
     auto& name = detail.Controls().AddField(QStringLiteral("txtName"), 0, 0, 2000, 283);
     name.SetDataField(QStringLiteral("Name"));
@@ -205,7 +204,8 @@ int PrintDocument(const Catalogue& c, const QList<int>& rowsPerPage, const QStri
                         .arg(kPictureWidth * px)
                         .arg(picture);
         }
-        html += QStringLiteral("</table><p align=right style=\"margin:0\">%1 of %2</p>").arg(p + 1).arg(rowsPerPage.size());
+        html +=
+            QStringLiteral("</table><p align=right style=\"margin:0\">%1 of %2</p>").arg(p + 1).arg(rowsPerPage.size());
         doc.setHtml(html);
         // Its rows may reach a little into the bottom margin, never off the paper.
         const double height = doc.documentLayout()->documentSize().height();
@@ -261,9 +261,8 @@ int main(int argc, char** argv)
         const int overflowing = PrintDocument(catalogue, perPage, documentPdf);
         const double documentPeak = benchsupport::PeakMemoryMiB();
         if (overflowing > 0)
-            benchsupport::Fail(QStringLiteral("%1 of the document's pages ran off the paper at %2 rows")
-                                   .arg(overflowing)
-                                   .arg(rows));
+            benchsupport::Fail(
+                QStringLiteral("%1 of the document's pages ran off the paper at %2 rows").arg(overflowing).arg(rows));
 
         benchsupport::Row row;
         row.step = QStringLiteral("report to PDF, %1 rows, %2 pages, %3 pictures of 10 files")

@@ -88,7 +88,8 @@ frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog
 
     // The links sit over the right of the viewer's own toolbar.
     picExport = Icon(QStringLiteral("picExport"), QStyle::SP_DialogSaveButton, this);
-    txtExport = Link(QStringLiteral("txtExport"), QStringLiteral("Export..."), QStringLiteral("Export report"), 765, this);
+    txtExport =
+        Link(QStringLiteral("txtExport"), QStringLiteral("Export..."), QStringLiteral("Export report"), 765, this);
     picMail = Icon(QStringLiteral("picMail"), QStyle::SP_FileDialogContentsView, this);
     txtMail = Link(QStringLiteral("txtMail"), QStringLiteral("E-mail..."), QStringLiteral("E-mail report"), 765, this);
     txtClose = Link(QStringLiteral("txtClose"), QStringLiteral("Close"), QString(), 795, this);
@@ -114,8 +115,7 @@ void frmReportDisplay::Form_Resize()
     const int heightTwips = ToTwips(height());
     // The title bar along the top; the panel, and the viewer in it, fill the rest.
     platform::ui::Place(uscTitleBar1, 0, 0, widthTwips, uscTitleBar::kHeight);
-    platform::ui::Place(sspMain, 0, uscTitleBar::kHeight, widthTwips,
-                        std::max(0, heightTwips - uscTitleBar::kHeight));
+    platform::ui::Place(sspMain, 0, uscTitleBar::kHeight, widthTwips, std::max(0, heightTwips - uscTitleBar::kHeight));
     ARViewer1->setGeometry(0, 0, sspMain->width(), sspMain->height());
 
     const int exportTop = ToTwips(ARViewer1->y()) + 730;

@@ -744,8 +744,8 @@ void ReportRunner::Runner::LayoutControl(Control& control, QList<PageItem>& item
         item.rect = QRect(left, 0, width, control.Height());
         item.lineColor = picture.LineColor();
         if (picture.HasPicture() && !box.isEmpty()) {
-            const QString source = picture.SourceKey().isEmpty() ? QString::number(picture.Image().cacheKey())
-                                                                 : picture.SourceKey();
+            const QString source =
+                picture.SourceKey().isEmpty() ? QString::number(picture.Image().cacheKey()) : picture.SourceKey();
             const QString key = source + QChar(0) + QString::number(box.width()) + QLatin1Char('x') +
                                 QString::number(box.height()) + QLatin1Char('/') +
                                 QString::number(static_cast<int>(picture.SizeMode()));

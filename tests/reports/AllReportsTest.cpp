@@ -217,20 +217,22 @@ protected:
             {"Layout Summary", 1, SummaryOf(layouts), {kTitle, QStringLiteral("Harbour Branch")}},
             {"Layout Summary without pictures", 1, SummaryOf(layouts), {kTitle, QStringLiteral("Harbour Branch")}},
             {"Spotting Summary", 2, SummaryOf(group, QStringLiteral("OriginalDate, Title")), {kTitle}},
-            {"Spotting Summary without pictures",
-             2,
-             SummaryOf(group, QStringLiteral("OriginalDate, Title")),
-             {kTitle}},
+            {"Spotting Summary without pictures", 2, SummaryOf(group, QStringLiteral("OriginalDate, Title")), {kTitle}},
             {"Spotted Summary", 3, SummaryOf(fx.CollectionID()), withCaption},
             {"Spotted Summary without pictures", 3, SummaryOf(fx.CollectionID()), withCaption},
-            {"Library", 4,
-             QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name").arg(fx.CollectionID()),
+            {"Library",
+             4,
+             QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name")
+                 .arg(fx.CollectionID()),
              {QStringLiteral("Hornby")}},
-            {"Library without pictures", 4,
-             QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name").arg(fx.CollectionID()),
+            {"Library without pictures",
+             4,
+             QStringLiteral("SELECT * FROM Artists Where Artists.COLLECTIONID = %1 ORDER BY Name")
+                 .arg(fx.CollectionID()),
              {QStringLiteral("Hornby")}},
             {"Contacts", 0, QStringLiteral("SELECT * FROM ContactDetails Order By Name"), {"Alice Adams"}},
-            {"Diary", 0,
+            {"Diary",
+             0,
              QStringLiteral("SELECT * FROM Reminders Where ReminderDate BETWEEN '20230301' And '20230331' Order By "
                             "ReminderDate"),
              {"Renew the insurance"}},
@@ -305,9 +307,8 @@ TEST_F(AllReportsTest, EveryValuePrintsWholeAndTheNoteOnce)
         SCOPED_TRACE(p.entry.toStdString());
         const QString text = WithoutSpaces(p.pages.join(QString()));
         for (const QString& value : p.values)
-            EXPECT_TRUE(text.contains(WithoutSpaces(value)))
-                << value.toStdString() << " is not whole in:\n"
-                << p.pages.join(QStringLiteral("\n----\n")).toStdString();
+            EXPECT_TRUE(text.contains(WithoutSpaces(value))) << value.toStdString() << " is not whole in:\n"
+                                                             << p.pages.join(QStringLiteral("\n----\n")).toStdString();
         // Where the note prints, every word of it prints once, in order.
         if (!text.contains(words.first()))
             continue;
@@ -403,7 +404,8 @@ TEST_F(AllReportsTest, InJapaneseNoDateHoldsAMonthName)
 // under the last box that holds text.
 TEST_F(AllReportsTest, EmptyNoteBoxesCloseUpUnderTheLastBoxThatIsNotEmpty)
 {
-    fx.Db().Execute(QStringLiteral("UPDATE Items SET GeneralNotes = 'One line of notes' WHERE Title = 'Harbour Branch'"));
+    fx.Db().Execute(
+        QStringLiteral("UPDATE Items SET GeneralNotes = 'One line of notes' WHERE Title = 'Harbour Branch'"));
     for (const char* name : {"Layout Summary", "Layout Summary without pictures"}) {
         SCOPED_TRACE(name);
         auto report = Launch(QLatin1String(name), 1, SummaryOf(layouts));

@@ -95,7 +95,8 @@ TEST_F(ReportHelpersTest, FormatStoredDateGivesTheShortDateInEveryLanguageWithou
         EXPECT_EQ(shown, platform::FormatShortDate(day));
         EXPECT_EQ(platform::ParseShortDate(shown), day);
         // Stored with the day and month swapped.
-        EXPECT_EQ(modGeneral::FormatStoredDate(QStringLiteral("20231503")), platform::FormatShortDate(QDate(2023, 3, 15)));
+        EXPECT_EQ(modGeneral::FormatStoredDate(QStringLiteral("20231503")),
+                  platform::FormatShortDate(QDate(2023, 3, 15)));
         for (auto form : {QLocale::ShortFormat, QLocale::LongFormat})
             EXPECT_FALSE(shown.contains(QLocale().monthName(3, form))) << shown.toStdString();
     }

@@ -9,9 +9,9 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSet>
 #include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
