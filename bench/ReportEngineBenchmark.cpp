@@ -25,6 +25,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 using namespace platform::report;
@@ -46,6 +47,9 @@ QString Notes(int i)
 // does not allow it (the peak is then the process's).
 bool ResetPeakMemory()
 {
+    // Freed memory goes back to the system first, so that the mark starts at
+    // what is still held.
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
