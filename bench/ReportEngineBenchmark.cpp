@@ -1,37 +1,39 @@
-// Report engine benchmark: 1,000 detail rows with a picture every tenth row,
-// run and written to PDF by the report engine, against QTextDocument printing
-// an HTML table of the same rows and pictures to PDF in the same process.
-//   make bench   (or build/bench/ReportEngineBenchmark [row count] [folder that keeps both PDFs])
+// Report engine benchmark: detail rows with a picture every tenth row (ten
+// photograph files in turn), run and written to PDF by the report engine,
+// against the bare work a collector could pick instead: QTextDocument
+// printing the same rows on the same pages to PDF, each photograph scaled
+// once to the size it prints at and drawn from that one image. Both timers stop when the PDF is written.
+// The peak memory of each side is printed for every size.
+//   make bench   (or build/bench/ReportEngineBenchmark [rows ...] [--runs N]; 1,000 and 10,000 rows by default)
+#include "support/BenchSupport.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
 #include <cstdio>
-#include <functional>
+#include <malloc.h>
+#include <memory>
 
 using namespace platform::report;
 
 namespace {
 
-double Seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
-}
+constexpr int kPictureWidth = 3000;  // twips, as the engine's picture box
+constexpr int kPictureHeight = 2250;
 
 QString Notes(int i)
 {
@@ -40,57 +42,72 @@ QString Notes(int i)
         .arg(i);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Starts the kernel's high-water mark of this process afresh, so that the
+// next peak read belongs to the work that follows; false where the kernel
+// does not allow it (the peak is then the process's).
+bool ResetPeakMemory()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
+    // Freed memory goes back to the system first, so that the mark starts at
+    // what is still held.
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
 
-    QTemporaryDir dir;
-    const QString password = QStringLiteral("bench");
-    const QString dbPath = dir.filePath(QStringLiteral("bench.tda"));
-    platform::db::CreateDatabaseFile(dbPath, password,
+// A catalogue of `rows` rows in a database file of its own.
+struct Catalogue {
+    QString dbPath;
+    QString password = QStringLiteral("bench");
+    QStringList pictures;
+};
+
+Catalogue MakeCatalogue(const QTemporaryDir& dir, int rows)
+{
+    Catalogue c;
+    c.dbPath = dir.filePath(QStringLiteral("bench%1.tda").arg(rows));
+    platform::db::CreateDatabaseFile(c.dbPath, c.password,
                                      QStringLiteral("CREATE TABLE [Things] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, "
                                                     "[Name] TEXT(255), [Notes] MEMO TEXT, [Path] TEXT(255));"));
-    // Ten photographs, 1600 by 1200 pixels, each used by every hundredth row.
-    QStringList pictures;
+    // Ten photographs, 1600 by 1200 pixels, taken in turn by every tenth row.
     for (int p = 0; p < 10; ++p) {
-        QImage image(1600, 1200, QImage::Format_RGB32);
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), QColor::fromHsv(p * 36, 160, 220));
-        painter.setPen(Qt::black);
-        for (int y = 0; y < 1200; y += 40)
-            painter.drawLine(0, y, 1600, 1200 - y);
-        painter.end();
         const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(p));
-        image.save(path, "JPEG", 85);
-        pictures << path;
+        if (!QFileInfo::exists(path)) {
+            QImage image(1600, 1200, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.fillRect(image.rect(), QColor::fromHsv(p * 36, 160, 220));
+            painter.setPen(Qt::black);
+            for (int y = 0; y < 1200; y += 40)
+                painter.drawLine(0, y, 1600, 1200 - y);
+            painter.end();
+            image.save(path, "JPEG", 85);
+        }
+        c.pictures << path;
     }
-    {
-        auto connection = platform::db::OpenDatabaseFile(dbPath, password);
-        platform::db::Transaction transaction(*connection);
-        for (int i = 1; i <= rows; ++i)
-            connection->Execute(QStringLiteral("INSERT INTO Things (Name, Notes, Path) VALUES (?, ?, ?)"),
-                                {QStringLiteral("Item %1").arg(i), Notes(i),
-                                 i % 10 == 0 ? QVariant(pictures.at((i / 10) % 10)) : QVariant()});
-        transaction.Commit();
-    }
+    auto connection = platform::db::OpenDatabaseFile(c.dbPath, c.password);
+    platform::db::Transaction transaction(*connection);
+    for (int i = 1; i <= rows; ++i)
+        connection->Execute(QStringLiteral("INSERT INTO Things (Name, Notes, Path) VALUES (?, ?, ?)"),
+                            {QStringLiteral("Item %1").arg(i), Notes(i),
+                             i % 10 == 0 ? QVariant(c.pictures.at((i / 10) % 10)) : QVariant()});
+    transaction.Commit();
+    return c;
+}
 
-    // The engine: a list layout with a picture box filled every tenth row.
-    Report report;
-    report.SetName(QStringLiteral("rptBench"));
-    report.SetPrintWidth(9600);
-    auto& header = report.AddSection(SectionType::PageHeader, QStringLiteral("PageHeader"), 500);
+// The engine's list layout: name, growing notes and a picture box that the
+// detail handler fills every tenth row.
+std::unique_ptr<Report> MakeReport(const Catalogue& c)
+{
+    auto report = std::make_unique<Report>();
+    report->SetName(QStringLiteral("rptBench"));
+    report->SetPrintWidth(9600);
+    auto& header = report->AddSection(SectionType::PageHeader, QStringLiteral("PageHeader"), 500);
     auto& title = header.Controls().AddField(QStringLiteral("lblReportTitle"), 0, 0, 9600, 400);
     title.SetText(QStringLiteral("Benchmark"));
     title.Font() = Font(QStringLiteral("Verdana"), 14.5, true);
     title.SetAlignment(Alignment::Center);
-    auto& detail = report.AddSection(SectionType::Detail, QStringLiteral("Detail"), 400);
+    auto& detail = report->AddSection(SectionType::Detail, QStringLiteral("Detail"), 400);
     auto& data = detail.Controls().AddDataControl(QStringLiteral("DataControl1"));
-    data.SetConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2").arg(dbPath, password));
+    data.SetConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2").arg(c.dbPath, c.password));
     data.SetSource(QStringLiteral("SELECT * FROM Things ORDER BY ID"));
     auto& name = detail.Controls().AddField(QStringLiteral("txtName"), 0, 0, 2000, 283);
     name.SetDataField(QStringLiteral("Name"));
@@ -99,60 +116,182 @@ int main(int argc, char** argv)
     notes.SetDataField(QStringLiteral("Notes"));
     notes.SetCanGrow(true);
     notes.Font() = Font(QStringLiteral("Arial"), 8);
-    auto& image = detail.Controls().AddPicture(QStringLiteral("Image1"), 6300, 0, 3000, 2250);
-    auto& footer = report.AddSection(SectionType::PageFooter, QStringLiteral("PageFooter"), 300);
+    auto& image = detail.Controls().AddPicture(QStringLiteral("Image1"), 6300, 0, kPictureWidth, kPictureHeight);
+    auto& footer = report->AddSection(SectionType::PageFooter, QStringLiteral("PageFooter"), 300);
     footer.Controls().AddField(QStringLiteral("txtPageNumber"), 8000, 0, 567, 283).SetSummary(PageSummary::PageNumber);
     footer.Controls().AddLabel(QStringLiteral("Label2"), 8600, 0, 283, 283).SetCaption(QStringLiteral("of"));
     footer.Controls().AddField(QStringLiteral("txtPageCount"), 8900, 0, 567, 283).SetSummary(PageSummary::PageCount);
-    QObject::connect(&detail, &Section::Format, [&] {
-        const QVariant path = report.FieldValue(QStringLiteral("Path"));
+    Report* r = report.get();
+    QObject::connect(&detail, &Section::Format, r, [r, &image] {
+        const QVariant path = r->FieldValue(QStringLiteral("Path"));
         image.ClearPicture();
         image.SetVisible(!path.toString().isEmpty());
         if (image.Visible())
             image.LoadPicture(path.toString());
     });
+    return report;
+}
 
-    const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));
-    const double engine = Seconds([&] {
-        report.Run();
-        PdfExport pdf;
-        pdf.SetFileName(enginePdf);
-        pdf.Export(report.Pages());
-    });
-
-    // QTextDocument: the same rows and pictures as an HTML table.
-    const QString documentPdf = dir.filePath(QStringLiteral("document.pdf"));
-    const double document = Seconds([&] {
-        auto connection = platform::db::OpenDatabaseFile(dbPath, password);
-        auto rs = connection->Query(QStringLiteral("SELECT * FROM Things ORDER BY ID"));
-        QString html = QStringLiteral("<h2 align=center>Benchmark</h2><table width=100% cellspacing=0 cellpadding=2>");
-        for (; !rs.Eof(); rs.MoveNext()) {
-            html += QStringLiteral("<tr><td width=20%><b>%1</b></td><td width=45%>%2</td><td>")
-                        .arg(rs.Field(QStringLiteral("Name")).toString().toHtmlEscaped(),
-                             rs.Field(QStringLiteral("Notes")).toString().toHtmlEscaped());
-            const QString path = rs.Field(QStringLiteral("Path")).toString();
-            if (!path.isEmpty())
-                html +=
-                    QStringLiteral("<img src=\"%1\" width=200 height=150>").arg(QUrl::fromLocalFile(path).toString());
-            html += QStringLiteral("</td></tr>");
-        }
-        html += QStringLiteral("</table>");
-        QTextDocument doc;
-        doc.setHtml(html);
-        QPdfWriter writer(documentPdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        doc.print(&writer);
-    });
-
-    if (argc > 2) {
-        QFile::copy(enginePdf, QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("engine.pdf")));
-        QFile::copy(documentPdf, QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("document.pdf")));
+// How many rows the engine put on each page ("Item n" texts).
+QList<int> RowsPerPage(const Report& report)
+{
+    QList<int> counts;
+    for (const Page& page : report.Pages()) {
+        int n = 0;
+        for (const QString& text : page.Texts())
+            n += text.startsWith(QLatin1String("Item ")) ? 1 : 0;
+        counts << n;
     }
-    std::printf("Report engine benchmark, %d rows, a picture every tenth row\n", rows);
-    std::printf("  report engine to PDF:      %8.3f s  (%d pages, %lld bytes)\n", engine, report.Pages().Count(),
-                static_cast<long long>(QFileInfo(enginePdf).size()));
-    std::printf("  QTextDocument HTML to PDF: %8.3f s  (%lld bytes)\n", document,
-                static_cast<long long>(QFileInfo(documentPdf).size()));
-    std::printf("  ratio engine / QTextDocument: %.2f\n", engine / document);
+    return counts;
+}
+
+// The bare side: the same rows, page by page as the engine laid them out, each
+// page an HTML table in a QTextDocument drawn onto its page of a QPdfWriter
+// with the engine's paper and margins; each photograph is scaled once to its
+// printed size (200 dots to the inch, as the engine prints) and shared by
+// every row that shows it. Gives the number of pages whose rows ran off the paper.
+int PrintDocument(const Catalogue& c, const QList<int>& rowsPerPage, const QString& pdfPath)
+{
+    const PageSettings paper;
+    const QSize twips = paper.PaperTwips();
+    // The documents lay out at 96 dots to the inch: 15 twips to the pixel.
+    const double px = 1.0 / 15.0;
+    const QSizeF body((twips.width() - paper.leftMargin - paper.rightMargin) * px,
+                      (twips.height() - paper.topMargin - paper.bottomMargin) * px);
+
+    auto connection = platform::db::OpenDatabaseFile(c.dbPath, c.password);
+    auto rs = connection->Query(QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    QPdfWriter writer(pdfPath);
+    writer.setPageSize(paper.paper);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    const double scale = writer.resolution() / 96.0;
+
+    QFont base(QStringLiteral("Arial"));
+    base.setPointSizeF(8);
+    const QSize printed(kPictureWidth * 200 / 1440, kPictureHeight * 200 / 1440);
+    QHash<QString, QImage> scaled;  // file to its printed image
+    const QString row = QStringLiteral(
+        "<tr><td width=%1 style=\"font-family:Tahoma; font-size:8.5pt; font-weight:bold\">%2</td><td width=%3>%4</td>"
+        "<td width=%5>%6</td></tr>");
+    int overflowing = 0;
+    for (int p = 0; p < rowsPerPage.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(base);
+        doc.setTextWidth(body.width());
+        QString html = QStringLiteral("<p align=center style=\"margin:0; font-family:Verdana; font-size:14.5pt; "
+                                      "font-weight:bold\">Benchmark</p><table cellspacing=0 cellpadding=0>");
+        for (int n = 0; n < rowsPerPage.at(p) && !rs.Eof(); ++n, rs.MoveNext()) {
+            const QString path = rs.Field(QStringLiteral("Path")).toString();
+            QString picture;
+            if (!path.isEmpty()) {
+                QImage& image = scaled[path];
+                if (image.isNull()) {
+                    QImageReader reader(path);
+                    reader.setScaledSize(reader.size().scaled(printed, Qt::KeepAspectRatio));
+                    image = reader.read();
+                }
+                doc.addResource(QTextDocument::ImageResource, QUrl(path), image);
+                picture = QStringLiteral("<img src=\"%1\" width=%2 height=%3>")
+                              .arg(path.toHtmlEscaped())
+                              .arg(kPictureWidth * px)
+                              .arg(kPictureHeight * px);
+            }
+            html += row.arg(2100 * px)
+                        .arg(rs.Field(QStringLiteral("Name")).toString().toHtmlEscaped())
+                        .arg(4200 * px)
+                        .arg(rs.Field(QStringLiteral("Notes")).toString().toHtmlEscaped())
+                        .arg(kPictureWidth * px)
+                        .arg(picture);
+        }
+        html +=
+            QStringLiteral("</table><p align=right style=\"margin:0\">%1 of %2</p>").arg(p + 1).arg(rowsPerPage.size());
+        doc.setHtml(html);
+        // Its rows may reach a little into the bottom margin, never off the paper.
+        const double height = doc.documentLayout()->documentSize().height();
+        overflowing += height > body.height() + paper.bottomMargin * px ? 1 : 0;
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(paper.leftMargin * px, paper.topMargin * px);
+        doc.drawContents(&painter);
+        painter.restore();
+    }
+    painter.end();
+    return overflowing;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchsupport::PrepareEnvironment();
+    QApplication app(argc, argv);
+    benchsupport::Arguments arguments = benchsupport::ReadArguments(app.arguments(), 1000);
+    bool sized = false;
+    for (int i = 1; i < app.arguments().size(); ++i)
+        sized = sized || (app.arguments().at(i).toInt() > 0 && app.arguments().at(i - 1) != QLatin1String("--runs"));
+    if (!sized)
+        arguments.sizes = {1000, 10000};
+
+    QTemporaryDir dir;
+    QList<benchsupport::Row> table;
+    QStringList peaks;
+    for (const int rows : arguments.sizes) {
+        const Catalogue catalogue = MakeCatalogue(dir, rows);
+        const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));
+        const QString documentPdf = dir.filePath(QStringLiteral("document.pdf"));
+
+        std::unique_ptr<Report> report;
+        auto engine = [&] {
+            report = MakeReport(catalogue);
+            report->Run();
+            PdfExport pdf;
+            pdf.SetFileName(enginePdf);
+            pdf.Export(report->Pages());
+        };
+        // One run of each side on its own, for its peak memory and the pages.
+        report.reset();
+        const bool fresh = ResetPeakMemory();
+        engine();
+        const double enginePeak = benchsupport::PeakMemoryMiB();
+        const int enginePages = report->Pages().Count();
+        const QList<int> perPage = RowsPerPage(*report);
+        report.reset();
+        ResetPeakMemory();
+        const int overflowing = PrintDocument(catalogue, perPage, documentPdf);
+        const double documentPeak = benchsupport::PeakMemoryMiB();
+        if (overflowing > 0)
+            benchsupport::Fail(
+                QStringLiteral("%1 of the document's pages ran off the paper at %2 rows").arg(overflowing).arg(rows));
+
+        benchsupport::Row row;
+        row.step = QStringLiteral("report to PDF, %1 rows, %2 pages, %3 pictures of 10 files")
+                       .arg(rows)
+                       .arg(enginePages)
+                       .arg(rows / 10);
+        benchsupport::Compare(
+            row, arguments.runs, engine, [&] { PrintDocument(catalogue, perPage, documentPdf); },
+            [&] { report.reset(); });
+        table << row;
+        peaks << QStringLiteral("%1 rows: report engine %2 MiB, QTextDocument %3 MiB%4; PDF %5 KiB against %6 KiB")
+                     .arg(rows)
+                     .arg(enginePeak, 0, 'f', 0)
+                     .arg(documentPeak, 0, 'f', 0)
+                     .arg(fresh ? QString() : QStringLiteral(" (process peaks)"))
+                     .arg(QFileInfo(enginePdf).size() / 1024)
+                     .arg(QFileInfo(documentPdf).size() / 1024);
+        report.reset();
+    }
+    benchsupport::PrintTable(QStringLiteral("Report engine against QTextDocument printing the same rows on the same "
+                                            "pages, pictures scaled once (bare)"),
+                             table);
+    std::printf("\nPeak memory of each side, measured alone:\n");
+    for (const QString& line : peaks)
+        std::printf("  %s\n", qPrintable(line));
+    benchsupport::PrintPeakMemory(QStringLiteral("report benchmark, since the last measure"));
     return 0;
 }

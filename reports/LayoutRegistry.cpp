@@ -55,7 +55,9 @@ std::shared_ptr<platform::report::Report> CreateLayout(const QString& name)
     if (it == Factories().constEnd())
         throw platform::ComError(5, QStringLiteral("RailkeepReportorium"),
                                  QStringLiteral("The report layout %1 is not part of this library.").arg(name));
-    return (*it)();
+    auto layout = (*it)();
+    ReportLayout::LetTextsGrow(*layout);
+    return layout;
 }
 
 std::shared_ptr<platform::report::Report> SharedLayout(const QString& name)

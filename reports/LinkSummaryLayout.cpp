@@ -316,7 +316,8 @@ void LinkSummaryLayout::Build()
     top = 5386 - shift;
     for (size_t i = 0; i < dimensions.size(); ++i) {
         const int height = RowHeight(static_cast<int>(i));
-        Caption(c, dimensions[i].caption, dimensions[i].captionText, 6236, top, 1984, height, Alignment::Right);
+        // The right-aligned caption ends a little short of its value.
+        Caption(c, dimensions[i].caption, dimensions[i].captionText, 6236, top, 1871, height, Alignment::Right);
         Value(c, dimensions[i].value, dimensions[i].column, 8220, top, 1276, height, kSmall);
         top += height;
     }

@@ -82,6 +82,20 @@ void ReportLayout::Guarded(const std::function<void()>& step)
     } catch (...) { }
 }
 
+void ReportLayout::LetTextsGrow(Report& layout)
+{
+    for (const auto& section : layout.Sections())
+        for (const auto& control : section->Controls()) {
+            if (control->Kind() != ControlKind::Field)
+                continue;
+            auto& field = static_cast<Field&>(*control);
+            if (field.Summary() != PageSummary::None || !field.OutputFormat().trimmed().isEmpty())
+                continue;
+            field.SetWordWrap(true);
+            field.SetCanGrow(true);
+        }
+}
+
 Section& ReportLayout::AddTitleHeader(int height, int titleTop)
 {
     Section& header = AddSection(SectionType::PageHeader, QStringLiteral("PageHeader"), height);

@@ -62,6 +62,10 @@ public:
     static void ShowPicture(platform::report::Picture& picture, const QVariant& path);
     // Runs one guarded step of a handler: a failure skips it.
     static void Guarded(const std::function<void()>& step);
+    // Every text field of the layout that shows words rather than an amount
+    // (the collector's texts and the captions the caller sets) wraps and
+    // grows its box when the text does not fit, so that none is cut.
+    static void LetTextsGrow(platform::report::Report& layout);
 
 protected:
     // `name` is the layout's name (its class name).

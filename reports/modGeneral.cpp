@@ -3,6 +3,7 @@
 #include "reports/LibrarySettings.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Format.h"
 #include "platform/sys/Mail.h"
@@ -28,20 +29,6 @@ const QString kCheckSettings = QStringLiteral("Check your e-mail settings and tr
 
 bool g_mailSessionOpen = false;
 
-// A part of a stored date read as a number; false when it is not one.
-bool ReadPart(const QString& part, int* value)
-{
-    bool ok = false;
-    *value = part.toInt(&ok);
-    return ok;
-}
-
-// The system's abbreviated name of a month.
-QString MonthAbbreviation(int month)
-{
-    return platform::report::FormatValue(QDate(2001, month, 25), QStringLiteral("MMM"));
-}
-
 void ShowMailBox(const QString& title, const QString& text)
 {
     platform::ui::PromptRequest box;
@@ -66,19 +53,10 @@ void SignOff()
 QString FormatStoredDate(const QString& text)
 {
     try {
-        const QString trimmed = text.trimmed();
-        QString result = trimmed;
-        int year = 0, month = 0, day = 0;
-        if (trimmed.size() == 8 && ReadPart(trimmed.mid(0, 4), &year) && ReadPart(trimmed.mid(4, 2), &month) &&
-            ReadPart(trimmed.mid(6, 2), &day)) {
-            if (month >= 13 && day >= 2 && day <= 11)
-                result = trimmed.mid(4, 2) + QLatin1Char('-') + MonthAbbreviation(day) + QLatin1Char('-') +
-                         trimmed.mid(0, 4);
-            else if (month >= 1 && month <= 12)
-                result = trimmed.mid(6, 2) + QLatin1Char('-') + MonthAbbreviation(month) + QLatin1Char('-') +
-                         trimmed.mid(0, 4);
-        }
-        return platform::report::FormatValue(result, QStringLiteral("Short Date"));
+        // Straight from the stored parts to the locale's short date: a text
+        // built from month names would not read back in every language.
+        // Any other text still goes through the "Short Date" format.
+        return platform::report::FormatValue(platform::FormatStoredDate(text.trimmed()), QStringLiteral("Short Date"));
     } catch (...) {
         return platform::report::FormatValue(text, Library().customDate);
     }

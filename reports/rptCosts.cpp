@@ -54,7 +54,10 @@ rptCosts::rptCosts() : ReportLayout(QStringLiteral("rptCosts"), kWidth)
                     {"Label5", "Follow Up Details", 5669, 2268, Alignment::Left},
                     {"Label6", "Actual Cost", 7937, 1134, Alignment::Right}};
     for (const auto& h : headings) {
-        Label& label = c.AddLabel(QLatin1String(h.name), kSubLeft + h.left, 480, h.width, 480);
+        // The centred date headings take two lines, about the same middle,
+        // rather than run into the heading beside them.
+        const int inset = h.alignment == Alignment::Center ? 85 : 0;
+        Label& label = c.AddLabel(QLatin1String(h.name), kSubLeft + h.left + inset, 480, h.width - 2 * inset, 480);
         label.SetCaption(QLatin1String(h.caption));
         label.SetFont(kBold);
         label.SetAlignment(h.alignment);

@@ -163,6 +163,9 @@ void rptPennetSummary::Build(bool withPicture)
     SubReport& history = c.AddSubReport(QStringLiteral("SubReport1"), 142, top(labelsTop + 330), kWidth - 142,
                                         withPicture ? 2977 : 3118);
     history.SetCanGrow(true);
+    // A short history gives its room back, so that an item's block fits the
+    // page it starts on.
+    history.SetCanShrink(true);
 
     AddPageFooter();
 }

@@ -102,6 +102,7 @@ void Line::SetHeight(int twips)
 void Picture::SetPicture(const QImage& image)
 {
     m_image = image;
+    m_sourceKey.clear();
     m_printImage = QImage();
     m_printBox = QSize();
 }
@@ -130,6 +131,7 @@ void Picture::LoadPicture(const QString& path)
         if (cache.at(i).key == key) {
             cache.move(i, 0);
             SetPicture(cache.first().image);
+            m_sourceKey = key;
             return;
         }
 
@@ -147,6 +149,7 @@ void Picture::LoadPicture(const QString& path)
     if (cache.size() > 16)
         cache.removeLast();
     SetPicture(image);
+    m_sourceKey = key;
 }
 
 QImage Picture::PrintImage(const QSize& boxTwips) const

@@ -341,9 +341,13 @@ public:
     // The picture scaled for printing into a box of the given size; kept
     // while neither the picture nor the size changes.
     QImage PrintImage(const QSize& boxTwips) const;
+    // What the picture was loaded from (file, size and time), so that a run
+    // scales each file once; empty for a picture set directly.
+    QString SourceKey() const { return m_sourceKey; }
 
 private:
     QImage m_image;
+    QString m_sourceKey;
     PictureSizeMode m_sizeMode = PictureSizeMode::Zoom;
     QColor m_lineColor;
     mutable QImage m_printImage;

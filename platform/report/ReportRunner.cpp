@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace platform::report::detail {
@@ -114,6 +115,13 @@ const RunContext::TextLayout& RunContext::LayoutText(const QString& text, const 
         result.height = y;
     }
     return *m_texts.insert(key, result);
+}
+
+QImage RunContext::PrintedImage(const QString& key, const std::function<QImage()>& make)
+{
+    if (auto it = m_images.constFind(key); it != m_images.constEnd())
+        return *it;
+    return *m_images.insert(key, make());
 }
 
 namespace {
@@ -284,7 +292,7 @@ private:
     void Place(Band band, int newPage);
     void PlaceOnPage(Band band);
     void StartPage();
-    void EndPage();
+    void EndPage(bool last = false);
     int BodyLimit() const { return m_paper.height() - m_report.PageSetup().bottomMargin - m_footerReserve; }
     void PutAt(const Band& band, int y);
 
@@ -297,6 +305,8 @@ private:
     Page m_page;
     bool m_pageOpen = false;
     bool m_pageFresh = true;
+    // Whether anything but the page header and footer is on the page.
+    bool m_pageHasBody = false;
     bool m_breakPending = false;
     int m_y = 0;
     int m_bodyTop = 0;
@@ -490,7 +500,7 @@ void ReportRunner::Runner::Execute()
         Place(std::move(band), reportFooter->NewPage() & 1);
 
     if (m_paginate) {
-        EndPage();
+        EndPage(true);
         const int total = m_pages.Count();
         for (int p = 0; p < total; ++p)
             for (auto& item : m_pages.Item(p).Items())
@@ -542,18 +552,25 @@ Band ReportRunner::Runner::Layout(Section& section)
     // By index: a subreport's handlers run inside this loop and may add controls.
     for (int i = 0; i < section.Controls().Count(); ++i) {
         Control* c = &section.Controls().Item(i);
-        if (!c->Visible() || c->Kind() == ControlKind::DataControl)
+        if (c->Kind() == ControlKind::DataControl)
             continue;
         Placed p;
         p.origTop = c->Top();
         p.origBottom = c->Top() + c->Height();
-        p.height = c->Height();
-        LayoutControl(*c, p.items, p.height);
+        // A hidden control prints nothing and gives its whole height back.
+        p.height = 0;
+        if (c->Visible()) {
+            p.height = c->Height();
+            LayoutControl(*c, p.items, p.height);
+        }
         placed.push_back(std::move(p));
     }
 
-    // A control that grows (or shrinks) moves every control that lies wholly
-    // below it by as much; of several, the one that moves it most counts.
+    // A control keeps its distance to the controls directly above it (those
+    // with no other control wholly between): when they grow it moves down,
+    // when all of them shrink or are hidden it moves up by what they gave
+    // back. Of several, the one that moves it least far up counts, so nothing
+    // ends up over a control that kept its height.
     std::vector<size_t> order(placed.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -561,11 +578,31 @@ Band ReportRunner::Runner::Layout(Section& section)
                      [&](size_t a, size_t b) { return placed[a].origTop < placed[b].origTop; });
     for (size_t oi = 0; oi < order.size(); ++oi) {
         Placed& p = placed[order[oi]];
+        // The two lowest tops among the controls wholly above: a control is
+        // directly above when no other one starts lower, at or below its bottom.
+        int highestTop = INT_MIN, secondTop = INT_MIN;
+        size_t highestIndex = order.size();
+        for (size_t oj = 0; oj < oi; ++oj) {
+            const Placed& r = placed[order[oj]];
+            if (r.origBottom > p.origTop)
+                continue;
+            if (r.origTop >= highestTop) {
+                secondTop = highestTop;
+                highestTop = r.origTop;
+                highestIndex = oj;
+            } else if (r.origTop > secondTop) {
+                secondTop = r.origTop;
+            }
+        }
         bool any = false;
         int shift = 0;
         for (size_t oj = 0; oj < oi; ++oj) {
             const Placed& q = placed[order[oj]];
             if (q.origBottom > p.origTop)
+                continue;
+            // (A rule level with another one does not stand between them.)
+            const int otherTop = oj == highestIndex ? secondTop : highestTop;
+            if (otherTop >= q.origBottom && otherTop > q.origTop)
                 continue;
             const int moved = q.shift + (q.height - (q.origBottom - q.origTop));
             shift = any ? std::max(shift, moved) : moved;
@@ -707,7 +744,11 @@ void ReportRunner::Runner::LayoutControl(Control& control, QList<PageItem>& item
         item.rect = QRect(left, 0, width, control.Height());
         item.lineColor = picture.LineColor();
         if (picture.HasPicture() && !box.isEmpty()) {
-            QImage image = picture.PrintImage(box);
+            const QString source =
+                picture.SourceKey().isEmpty() ? QString::number(picture.Image().cacheKey()) : picture.SourceKey();
+            const QString key = source + QChar(0) + QString::number(box.width()) + QLatin1Char('x') +
+                                QString::number(box.height()) + QLatin1Char('/') +
+                                QString::number(static_cast<int>(picture.SizeMode()));
             const QSize natural = picture.Image().size();
             if (picture.SizeMode() == PictureSizeMode::Zoom) {
                 const QSize fitted = natural.scaled(box, Qt::KeepAspectRatio);
@@ -717,10 +758,15 @@ void ReportRunner::Runner::LayoutControl(Control& control, QList<PageItem>& item
                 // At the screen's 15 twips to the pixel, cut to the box.
                 const QSize shown(std::min(natural.width(), width / 15),
                                   std::min(natural.height(), control.Height() / 15));
-                image = picture.Image().copy(0, 0, shown.width(), shown.height());
                 item.rect = QRect(left, 0, shown.width() * 15, shown.height() * 15);
             }
-            item.image = image;
+            item.image = m_context.PrintedImage(key, [&] {
+                if (picture.SizeMode() != PictureSizeMode::Clip)
+                    return picture.PrintImage(box);
+                const QSize shown(std::min(natural.width(), width / 15),
+                                  std::min(natural.height(), control.Height() / 15));
+                return picture.Image().copy(0, 0, shown.width(), shown.height());
+            });
             if (item.lineColor.isValid()) {
                 PageItem border;
                 border.kind = PageItem::Kind::Rectangle;
@@ -784,6 +830,12 @@ void ReportRunner::Runner::Place(Band band, int newPage)
 void ReportRunner::Runner::PlaceOnPage(Band band)
 {
     for (int guard = 0; guard < 100000; ++guard) {
+        if (band.items.isEmpty()) {
+            // Room that prints nothing is taken where it is, up to the end of
+            // the page: it never starts a page of its own.
+            m_y = std::min(std::max(m_y, BodyLimit()), m_y + band.height);
+            return;
+        }
         const int room = BodyLimit() - m_y;
         const int fullRoom = BodyLimit() - m_bodyTop;
         if (band.height <= room || fullRoom <= 0) {
@@ -791,8 +843,8 @@ void ReportRunner::Runner::PlaceOnPage(Band band)
             // to be had: the band goes where it is rather than page by page.)
             PutAt(band, m_y);
             m_y += band.height;
-            if (band.height > 0 || !band.items.isEmpty())
-                m_pageFresh = false;
+            m_pageFresh = false;
+            m_pageHasBody = true;
             return;
         }
         // A section that fits a page goes whole to the next one.
@@ -814,6 +866,12 @@ void ReportRunner::Runner::PlaceOnPage(Band band)
         Band rest = SplitBand(band, cut);
         PutAt(band, m_y);
         m_pageFresh = false;
+        m_pageHasBody = m_pageHasBody || !band.items.isEmpty();
+        if (rest.items.isEmpty()) {
+            // What is left of the band prints nothing: no page for it.
+            m_y = BodyLimit();
+            return;
+        }
         EndPage();
         StartPage();
         band = std::move(rest);
@@ -845,12 +903,20 @@ void ReportRunner::Runner::StartPage()
     }
     m_bodyTop = m_y;
     m_pageFresh = true;
+    m_pageHasBody = false;
 }
 
-void ReportRunner::Runner::EndPage()
+void ReportRunner::Runner::EndPage(bool last)
 {
     if (!m_pageOpen)
         return;
+    // A page with only its header and footer is left out; a report with no
+    // rows still gets its one page.
+    if (!m_pageHasBody && !(last && m_pages.IsEmpty())) {
+        m_page = Page();
+        m_pageOpen = false;
+        return;
+    }
     Band footer;
     if (FormatSection(m_pageFooter, footer))
         PutAt(footer, m_paper.height() - m_report.PageSetup().bottomMargin - footer.height);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace platform::db {
@@ -38,7 +39,12 @@ public:
     };
     const TextLayout& LayoutText(const QString& text, const Font& font, int width, bool wrap);
 
+    // One printed image per picture source and box for the whole run: the
+    // pages share it, and the PDF writer embeds it once.
+    QImage PrintedImage(const QString& key, const std::function<QImage()>& make);
+
 private:
+    QHash<QString, QImage> m_images;
     Report& m_top;
     QHash<QString, std::shared_ptr<db::Connection>> m_connections;
     QHash<QString, TextLayout> m_texts;

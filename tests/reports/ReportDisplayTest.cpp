@@ -4,6 +4,9 @@
 #include "reports/LibrarySettings.h"
 #include "reports/frmReportDisplay.h"
 
+#include "common/uscTitleBar.h"
+
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include "platform/report/ReportViewer.h"
@@ -12,6 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace reportoriumtest;
@@ -111,4 +118,38 @@ TEST(ReportDisplayTest, AFileThatCannotBeWrittenIsToldInABoxAndTheWindowStays)
     EXPECT_TRUE(prompter.AllShown());
     EXPECT_TRUE(prompter.Shown().constFirst().text.contains(QStringLiteral("out.pdf")))
         << prompter.Shown().constFirst().text.toStdString();
+}
+
+TEST(ReportDisplayTest, OpensMaximisedUnderTheTitleBarWithTheMainViewersLinksAndClosesOnClose)
+{
+    frmReportDisplay window;
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    window.show();
+    ASSERT_TRUE(testsupport::ActivateWindow(&window));
+    EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+
+    // The title bar across the top with the window's caption; the viewer below it.
+    ASSERT_NE(window.uscTitleBar1, nullptr);
+    auto* caption = window.uscTitleBar1->findChild<QLabel*>(QStringLiteral("lblCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Report Display"));
+    EXPECT_EQ(window.uscTitleBar1->geometry().top(), 0);
+    EXPECT_EQ(window.uscTitleBar1->width(), window.width());
+    EXPECT_GE(window.sspMain->geometry().top(), window.uscTitleBar1->geometry().bottom());
+    // The tool row: Export, E-mail and Close on one line over the viewer.
+    const QList<QLineEdit*> links{window.txtExport, window.txtMail, window.txtClose};
+    const QStringList texts{QStringLiteral("Export..."), QStringLiteral("E-mail..."), QStringLiteral("Close")};
+    for (int i = 0; i < links.size(); ++i) {
+        EXPECT_EQ(links[i]->text(), texts[i]);
+        EXPECT_TRUE(links[i]->isVisible());
+        EXPECT_EQ(links[i]->y(), window.txtExport->y());
+        EXPECT_TRUE(window.sspMain->geometry().contains(links[i]->geometry())) << texts[i].toStdString();
+    }
+    EXPECT_LT(window.txtExport->x(), window.txtMail->x());
+    EXPECT_LT(window.txtMail->x(), window.txtClose->x());
+
+    testsupport::Click(window.txtClose);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
 }

@@ -1,3 +1,5 @@
+#include "ItemReportQueries.h"
+
 #include "reports/LibrarySettings.h"
 #include "reports/ReportLayout.h"
 #include "reports/modGeneral.h"
@@ -75,6 +77,29 @@ TEST_F(ReportHelpersTest, FormatStoredDateReadsStoredDatesAndPassesOtherTextsThr
     };
     for (const auto& c : cases)
         EXPECT_EQ(modGeneral::FormatStoredDate(QLatin1String(c.stored)), c.shown) << c.stored;
+}
+
+TEST_F(ReportHelpersTest, FormatStoredDateGivesTheShortDateInEveryLanguageWithoutMonthNames)
+{
+    // East Asian and Vietnamese short dates cannot read back a date built
+    // from month abbreviations; the others could, and give the same text.
+    for (const QLocale& locale :
+         {QLocale(QLocale::Japanese, QLocale::Japan), QLocale(QLocale::Chinese, QLocale::China),
+          QLocale(QLocale::Korean, QLocale::SouthKorea), QLocale(QLocale::Vietnamese, QLocale::Vietnam),
+          QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        reportoriumtest::LocaleScope scope(locale);
+        const QDate day(2023, 3, 12);
+        const QString shown = modGeneral::FormatStoredDate(QStringLiteral("20230312"));
+        EXPECT_EQ(shown, platform::FormatShortDate(day));
+        EXPECT_EQ(platform::ParseShortDate(shown), day);
+        // Stored with the day and month swapped.
+        EXPECT_EQ(modGeneral::FormatStoredDate(QStringLiteral("20231503")),
+                  platform::FormatShortDate(QDate(2023, 3, 15)));
+        for (auto form : {QLocale::ShortFormat, QLocale::LongFormat})
+            EXPECT_FALSE(shown.contains(QLocale().monthName(3, form))) << shown.toStdString();
+    }
 }
 
 TEST_F(ReportHelpersTest, UnitsTextsIgnoreCaseAndFallBackToCentimetres)

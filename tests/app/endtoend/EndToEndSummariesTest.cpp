@@ -142,7 +142,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         const QString text = PdfText(entry->Report()->Pages(), folder.File(QStringLiteral("layouts.pdf")));
         EXPECT_TRUE(text.startsWith(QLatin1String("Branch line\nMy layouts\n"))) << text.toStdString();
         // The list by title descending (a page may end inside it).
-        EXPECT_TRUE(InOrder(text, {QStringLiteral("Layout Items\nMallard\n"), QStringLiteral("\nFlying Scotsman\n")}))
+        EXPECT_TRUE(InOrder(text, {QStringLiteral("Layout Items\nMallard\n"), QStringLiteral("Flying Scotsman\n")}))
             << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("Mallard")), 1);
         EXPECT_TRUE(text.contains(QStringLiteral("1 of "))) << text.toStdString();

@@ -8,8 +8,10 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSet>
 #include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -215,3 +217,58 @@ TEST(ReportEngineOutputTest, ViewerPagesForwardAndBackAndPrintsToAPdfPrinter)
 }
 
 }  // namespace
+
+TEST(ReportEngineOutputTest, EachPictureFileIsScaledOnceForTheRunAndEmbeddedOnceInThePdf)
+{
+    FixtureDatabase db;
+    QStringList files;
+    for (int f = 0; f < 3; ++f) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(f * 100, 200, 200));
+        files << db.TempFile(QStringLiteral("photo%1.png").arg(f));
+        ASSERT_TRUE(image.save(files.last()));
+    }
+    // Thirty rows, each with one of three files in turn.
+    for (int i = 0; i < 30; ++i)
+        db.AddThing(QStringLiteral("Row%1").arg(i), i, files.at(i % 3));
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    auto& detail = report->GetSection(QStringLiteral("Detail"));
+    detail.SetHeight(1400);
+    auto& picture = detail.Controls().AddPicture(QStringLiteral("Image1"), 6000, 0, 1600, 1200);
+    QObject::connect(&detail, &Section::Format, report.get(), [&] {
+        picture.ClearPicture();
+        picture.LoadPicture(report->FieldValue(QStringLiteral("Notes")).toString());
+    });
+    report->Run();
+
+    QHash<qint64, int> placements;
+    for (const auto& page : report->Pages())
+        for (const auto& item : page.Items())
+            if (item.kind == PageItem::Kind::Image)
+                ++placements[item.image.cacheKey()];
+    // Three images, each placed ten times: one copy per file, shared.
+    EXPECT_EQ(placements.size(), 3);
+    for (int n : placements)
+        EXPECT_EQ(n, 10);
+
+    const QString pdfPath = db.TempFile(QStringLiteral("pictures.pdf"));
+    PdfExport pdf;
+    pdf.SetFileName(pdfPath);
+    pdf.Export(report->Pages());
+    // pdfimages -list: two heading lines, then one line per image placed on
+    // a page, each naming the object that holds the image.
+    QSet<QString> objects;
+    int shown = 0;
+    const QStringList lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_GT(columns.size(), 11) << lines[i].toStdString();
+        if (columns[2] != QLatin1String("image"))
+            continue;  // masks
+        ++shown;
+        objects << columns[10];
+    }
+    EXPECT_EQ(shown, 30);
+    EXPECT_EQ(objects.size(), 3);
+}

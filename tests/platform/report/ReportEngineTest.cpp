@@ -482,3 +482,83 @@ TEST(ReportEngineTest, FailuresReachTheCallerAndCancelDropsThePages)
 }
 
 }  // namespace
+
+TEST(ReportEngineTest, NoPageHoldsOnlyTheHeaderAndFooter)
+{
+    FixtureDatabase db;
+    for (int i = 1; i <= 3; ++i)
+        db.AddThing(QStringLiteral("Tall%1").arg(i), 1);
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    auto& detail = report->GetSection(QStringLiteral("Detail"));
+    // Taller than the page body, with print only near its top.
+    detail.SetHeight(17610);
+    for (const int newPage : {0, 2}) {
+        SCOPED_TRACE(newPage);
+        detail.SetNewPage(newPage);
+        report->Run();
+        const QStringList pages = PdfPagesOf(report->Pages(), db.TempFile(QStringLiteral("tall.pdf")));
+        ASSERT_EQ(pages.size(), 3);
+        for (int p = 0; p < 3; ++p)
+            EXPECT_TRUE(Words(pages[p]).contains(QStringLiteral("Tall%1").arg(p + 1))) << pages[p].toStdString();
+    }
+    // A report without rows still prints its one page.
+    auto empty = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things WHERE ID < 0"));
+    empty->Run();
+    EXPECT_EQ(empty->Pages().Count(), 1);
+}
+
+TEST(ReportEngineTest, ShrinkingAndHiddenControlsCloseUpWhatLiesBelow)
+{
+    FixtureDatabase db;
+    db.AddThing(QStringLiteral("Row"), 1);
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
+    auto& detail = report->GetSection(QStringLiteral("Detail"));
+    detail.SetHeight(4000);
+    auto& left = detail.Controls().AddField(QStringLiteral("txtLeft"), 0, 1000, 4000, 2000);
+    auto& right = detail.Controls().AddField(QStringLiteral("txtRight"), 5000, 1000, 4000, 2000);
+    for (Field* f : {&left, &right})
+        f->SetCanShrink(true);
+    auto& rule = detail.Controls().AddLine(QStringLiteral("Line1"), 0, 3050, 9000, 3050);
+    auto& below = detail.Controls().AddLabel(QStringLiteral("lblBelow"), 0, 3100, 3000, 283);
+    below.SetCaption(QStringLiteral("Below"));
+    auto topOf = [&](const QString& text) {
+        report->Run();
+        for (const auto& item : report->Pages().Item(0).Items())
+            if (item.Text() == text)
+                return item.rect.top();
+        return -1;
+    };
+    const int designed = [&] {
+        left.SetCanShrink(false);
+        right.SetCanShrink(false);
+        const int top = topOf(QStringLiteral("Below"));
+        left.SetCanShrink(true);
+        right.SetCanShrink(true);
+        return top;
+    }();
+    ASSERT_GT(designed, 0);
+    (void)rule;
+
+    // One line in the left box, the right one empty: the shorter move counts.
+    left.SetText(QStringLiteral("One line"));
+    right.SetText(QString());
+    int lineHeight = 0;
+    report->Run();
+    for (const auto& item : report->Pages().Item(0).Items())
+        if (item.Text() == QLatin1String("One line"))
+            lineHeight = item.rect.height();
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_EQ(topOf(QStringLiteral("Below")), designed - (2000 - lineHeight));
+    // Both empty: everything below moves up by the whole box.
+    left.SetText(QString());
+    EXPECT_EQ(topOf(QStringLiteral("Below")), designed - 2000);
+    // Hidden boxes give their height back too, whatever they hold.
+    left.SetText(QStringLiteral("Hidden"));
+    left.SetVisible(false);
+    right.SetVisible(false);
+    EXPECT_EQ(topOf(QStringLiteral("Below")), designed - 2000);
+    // A box that keeps its height holds what lies below it in place.
+    right.SetVisible(true);
+    right.SetCanShrink(false);
+    EXPECT_EQ(topOf(QStringLiteral("Below")), designed);
+}
