@@ -15,6 +15,7 @@
 #include "shell/modGeneralSettings.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
+#include "support/RealInput.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,7 @@ protected:
     }
     QString File(const QString& name) const { return out.filePath(name); }
     QString FormColour() { return modGeneral::FormColour(); }
-    static void Click(QWidget* link) { QTest::mouseClick(link, Qt::LeftButton); }
+    static void Click(QWidget* link) { testsupport::Click(link); }
 
     frmReportDisplay* window = nullptr;
     QTemporaryDir out;

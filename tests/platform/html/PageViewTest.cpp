@@ -5,6 +5,7 @@
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
 #include "support/TempProgramFolder.h"
+#include "support/RealInput.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,7 +67,7 @@ protected:
     void ClickAt(const QPoint& point)
     {
         QWidget* target = view->focusProxy() ? view->focusProxy() : view.get();
-        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        testsupport::Click(target, point);
     }
 
     QTemporaryDir temp;
@@ -220,7 +221,7 @@ TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
     ClickAt(Centre(QStringLiteral("f_title")));
     WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
             QStringLiteral("the focus"));
-    QTest::keyClicks(view->focusProxy(), QStringLiteral("Deltic"));
+    testsupport::Type(QStringLiteral("Deltic"));
     ClickAt(Centre(QStringLiteral("f_inventorynumber")));
     WaitFor([&] { return blurred; }, kWait, QStringLiteral("the blur"));
     EXPECT_EQ(atBlur, QStringLiteral("Deltic"));
@@ -368,7 +369,7 @@ TEST_F(PageViewTest, PagesLoadedAgainReplaceTheShownOnesInPlace)
     ClickAt(Centre(QStringLiteral("f_title")));
     WaitFor([&] { return fresh->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
             QStringLiteral("the focus"));
-    QTest::keyClicks(view->focusProxy(), QStringLiteral("Deltic"));
+    testsupport::Type(QStringLiteral("Deltic"));
     ClickAt(Centre(QStringLiteral("f_inventorynumber")));
     WaitFor([&] { return blurs == 1; }, kWait, QStringLiteral("the blur"));
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
