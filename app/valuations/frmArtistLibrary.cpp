@@ -198,7 +198,8 @@ frmArtistLibrary::frmArtistLibrary(QWidget* parent) : QDialog(parent, Qt::Dialog
         // has been shown already. The mark lasts until the next pass of the
         // event loop, so a change made by code leaves none behind.
         m_shownByChange = true;
-        QMetaObject::invokeMethod(this, [this] { m_shownByChange = false; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_shownByChange = false; }, Qt::QueuedConnection);
     });
     // Every choice shows the artist, the one already shown included (its
     // edits not applied are let go), though the position does not change.

@@ -499,8 +499,8 @@ TEST_F(CustomReportDesignerTest, TheOrderChangesOnlyByAChoiceFromItsList)
         const QString shown = d.comGroupBy->currentText();
         const QString clause = d.ReturnValuationOrderByClause();
         ASSERT_TRUE(testsupport::Focus(d.comGroupBy));
-        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_S,
-                                  Qt::Key_B}) {
+        for (const Qt::Key key :
+             {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_S, Qt::Key_B}) {
             testsupport::Key(key);
             EXPECT_EQ(d.comGroupBy->currentText(), shown) << key;
         }

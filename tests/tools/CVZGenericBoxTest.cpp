@@ -2,8 +2,8 @@
 #include "tools/CVZInputBox.h"
 
 #include "platform/core/ComError.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -189,7 +189,10 @@ TEST(CVZInputBoxTest, EnterConfirmsOnlyInTheSecondForm)
         EXPECT_TRUE(d.isVisible());
         testsupport::Click(Button(d, "cmdOK"));
     });
-    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) { testsupport::Focus(Input(d)); testsupport::Key(Qt::Key_Return); });
+    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) {
+        testsupport::Focus(Input(d));
+        testsupport::Key(Qt::Key_Return);
+    });
     CVZInputBox& box = CVZInputBox::Instance();
     EXPECT_EQ(
         box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),

@@ -5,8 +5,8 @@
 
 #include "collections/frmCaptions.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
 #include <QPushButton>

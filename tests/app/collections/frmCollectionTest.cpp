@@ -6,8 +6,8 @@
 #include "data/CCollection.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

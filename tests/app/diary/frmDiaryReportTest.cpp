@@ -10,8 +10,8 @@
 #include "platform/core/Dates.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 #include "valuations/ReportLaunch.h"
 
 #include <QAction>

@@ -20,9 +20,9 @@
 #include "platform/sys/Launcher.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
-#include "support/RealInput.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,10 +11,10 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "support/RealInput.h"
 
 #include <QDialog>
 #include <QFile>

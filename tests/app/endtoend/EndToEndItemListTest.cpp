@@ -18,8 +18,8 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
-#include "support/TempProgramFolder.h"
 #include "support/RealInput.h"
+#include "support/TempProgramFolder.h"
 
 #include <QAction>
 #include <QMenu>

@@ -10,9 +10,9 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "support/RealInput.h"
 
 #include <QComboBox>
 #include <QProcess>

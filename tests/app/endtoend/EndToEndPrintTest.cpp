@@ -10,8 +10,8 @@
 #include "printing/frmReports.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -28,9 +28,9 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "support/RealInput.h"
 #include "valuations/ReportLaunch.h"
 #include "valuations/frmArtistLibrary.h"
 

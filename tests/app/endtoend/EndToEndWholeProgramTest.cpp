@@ -28,10 +28,10 @@
 #include "shell/modGeneral.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/LoopbackServer.h"
+#include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedInternet.h"
 #include "support/ScriptedPrompter.h"
-#include "support/RealInput.h"
 #include "valuations/modValuations.h"
 #include "web/WebBrowser.h"
 #include "web/modIEAPIs.h"
@@ -82,10 +82,7 @@ T& Part(QObject& window, const QString& name)
     return *part;
 }
 
-void Click(QWidget& window, const QString& button)
-{
-    testsupport::Click(&Part<QAbstractButton>(window, button));
-}
+void Click(QWidget& window, const QString& button) { testsupport::Click(&Part<QAbstractButton>(window, button)); }
 
 // Types into a box as the collector does and leaves it with the tab key.
 void Type(QWidget& window, const QString& box, const QString& text)

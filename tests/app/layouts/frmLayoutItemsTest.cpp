@@ -10,8 +10,8 @@
 #include "shell/modGeneral.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
 #include <QPushButton>

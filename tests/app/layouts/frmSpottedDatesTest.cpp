@@ -10,8 +10,8 @@
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
 #include <QPushButton>

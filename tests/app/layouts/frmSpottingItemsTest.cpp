@@ -9,8 +9,8 @@
 #include "layouts/frmSpottingItems.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

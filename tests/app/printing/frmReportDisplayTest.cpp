@@ -14,8 +14,8 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>

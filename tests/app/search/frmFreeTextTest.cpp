@@ -10,8 +10,8 @@
 #include "shell/modItemList.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -172,9 +172,10 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            testsupport::Click(Child<QTableWidget>(window, "Grid1")->viewport(), Child<QTableWidget>(window, "Grid1")
-                                  ->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1))
-                                  .center());
+            testsupport::Click(Child<QTableWidget>(window, "Grid1")->viewport(),
+                               Child<QTableWidget>(window, "Grid1")
+                                   ->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1))
+                                   .center());
             EXPECT_TRUE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
             Child<QPushButton>(window, "cmdSelect")->click();
         });

@@ -10,8 +10,8 @@
 #include "shell/frmError.h"
 #include "shell/modItemList.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
 #include <QLabel>

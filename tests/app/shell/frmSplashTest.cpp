@@ -5,8 +5,8 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/Child.h"
-#include "support/ScriptedPrompter.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>

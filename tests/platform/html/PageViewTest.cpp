@@ -4,8 +4,8 @@
 
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
-#include "support/TempProgramFolder.h"
 #include "support/RealInput.h"
+#include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,8 +4,8 @@
 
 #include "platform/html/PageView.h"
 #include "support/ElementCentre.h"
-#include "support/TempProgramFolder.h"
 #include "support/RealInput.h"
+#include "support/TempProgramFolder.h"
 
 #include <QProcess>
 #include <QStandardPaths>
