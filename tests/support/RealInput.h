@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QPoint>
-#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QTest>
@@ -84,25 +83,6 @@ inline void ActivateForClick(QWidget* widget)
     top->activateWindow();
     if (!QTest::qWaitForWindowActive(top, 5000))
         ADD_FAILURE() << "window " << top->objectName().toStdString() << " did not become active for a click";
-}
-
-// One press or release entering at the widget's top-level window, with the
-// buttons held before and after it kept as the window system keeps them.
-inline void SendButton(QWidget* widget, QEvent::Type type, QPointF pos, Qt::MouseButton button)
-{
-    QWindow* window = WindowOf(widget);
-    if (!window)
-        return;
-    const QPointF global = widget->mapToGlobal(pos);
-    const QPointF local = window->mapFromGlobal(global);
-    Qt::MouseButtons& held = QTestPrivate::qtestMouseButtons;
-    held.setFlag(button, type == QEvent::MouseButtonPress);
-    int& clock = QTest::lastMouseTimestamp;
-    qt_handleMouseEvent(window, local, global, held, button, type, Qt::NoModifier, ++clock);
-    // A press after this release is no double-click.
-    if (type == QEvent::MouseButtonRelease)
-        clock += QTest::mouseDoubleClickInterval;
-    QApplication::processEvents();
 }
 
 }  // namespace detail
@@ -207,18 +187,6 @@ inline void DoubleClick(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton 
     send(QEvent::MouseButtonPress, button);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     clock += QTest::mouseDoubleClickInterval;
-}
-
-// A press, or a release, of a mouse button alone, at a point of a widget
-// that need not fall on a whole pixel: the two ends of a drag, whose release
-// comes where the pointer has gone. Every press needs its release.
-inline void Press(QWidget* widget, QPointF pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    detail::SendButton(widget, QEvent::MouseButtonPress, pos, button);
-}
-inline void Release(QWidget* widget, QPointF pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    detail::SendButton(widget, QEvent::MouseButtonRelease, pos, button);
 }
 
 // Turns of the mouse wheel (negative: towards the collector) over a point of a
