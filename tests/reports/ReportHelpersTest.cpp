@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/sys/Mail.h"
 
+#include <QLocale>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -23,8 +24,18 @@ namespace {
 
 class ReportHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetLibrary(); }
-    void TearDown() override { ResetLibrary(); }
+    // Dates shown as in Britain, whatever the machine's own locale.
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        ResetLibrary();
+    }
+    void TearDown() override
+    {
+        ResetLibrary();
+        QLocale::setDefault(m_locale);
+    }
+    QLocale m_locale;
 };
 
 // Records what reaches the mail system and fails where told to.
