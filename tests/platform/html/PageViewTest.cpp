@@ -225,8 +225,11 @@ TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
     ClickAt(Centre(QStringLiteral("f_inventorynumber")));
     WaitFor([&] { return blurred; }, kWait, QStringLiteral("the blur"));
     EXPECT_EQ(atBlur, QStringLiteral("Deltic"));
-    EXPECT_EQ(keys.size(), 6);
-    EXPECT_EQ(keys.first(), QStringLiteral("f_title"));
+    // A key-up per letter, and one for the Shift of the capital as a real
+    // keyboard sends it; every one from the box typed into.
+    EXPECT_EQ(keys.size(), 7);
+    EXPECT_EQ(keys.count(QStringLiteral("f_title")), keys.size());
+    const qsizetype typed = keys.size();
 
     // Text put in without keys (as a paste) reaches the model too.
     view->Evaluate(
@@ -236,7 +239,7 @@ TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
         kWait);
     WaitFor([&] { return detail->ElementById(QStringLiteral("f_alarmcode"))->Value() == QLatin1String("pasted"); },
             kWait, QStringLiteral("the pasted text"));
-    EXPECT_EQ(keys.size(), 6);
+    EXPECT_EQ(keys.size(), typed);
 }
 
 TEST_F(PageViewTest, CommandLinksReachBeforeNavigateAndAreCancelled)
