@@ -10,9 +10,9 @@
 #include "platform/db/Connection.h"
 #include "platform/sys/Mail.h"
 
-#include <QLocale>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>

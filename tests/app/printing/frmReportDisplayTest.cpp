@@ -118,7 +118,12 @@ protected:
     }
     QString File(const QString& name) const { return out.filePath(name); }
     QString FormColour() { return modGeneral::FormColour(); }
-    static void Click(QWidget* link) { testsupport::Click(link); }
+    // A click on the viewer window as the collector sees it: shown.
+    static void Click(QWidget* link)
+    {
+        link->window()->show();
+        testsupport::Click(link);
+    }
 
     frmReportDisplay* window = nullptr;
     QTemporaryDir out;
