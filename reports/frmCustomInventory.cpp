@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,10 +191,12 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     txtReportTitle->setMaxLength(40);
     Label2 = new QLabel(QStringLiteral("Order By:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    // Not editable: the text changes only by choosing from the list.
+    // Not editable: the text changes only by choosing from the list (keys
+    // and the wheel are kept from it, see eventFilter).
     comGroupBy = new QComboBox(this);
     comGroupBy->setObjectName(QStringLiteral("comGroupBy"));
     comGroupBy->setEditable(false);
+    comGroupBy->installEventFilter(this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
@@ -587,6 +590,28 @@ void frmCustomInventory::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     SetSelectionFromCaller();
+}
+
+bool frmCustomInventory::eventFilter(QObject* watched, QEvent* event)
+{
+    // The order box discards every key, so arrows and letters cannot step
+    // through its list; Tab and Shift+Tab still move the focus on, as the
+    // window system does before any control sees those keys. The wheel
+    // would step through the list as the arrows do.
+    if (watched == comGroupBy) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        }
+        case QEvent::Wheel:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace RailkeepReportorium

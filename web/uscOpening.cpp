@@ -175,9 +175,7 @@ uscOpening::uscOpening(QWidget* parent) : QWidget(parent)
     cmbAddress->setInsertPolicy(QComboBox::NoInsert);
     cmbAddress->setCompleter(nullptr);
     cmbAddress->setMaxVisibleItems(20);
-    cmbAddress->lineEdit()->installEventFilter(this);
-    // The box keeps the focus and hands keys to its line edit directly, past
-    // the line edit's filter: a pressed Enter is seen here.
+    // The combo box is its line edit's focus proxy: keys reach the box first.
     cmbAddress->installEventFilter(this);
 
     ssMain = new QSplitter(Qt::Horizontal, this);
@@ -217,7 +215,6 @@ uscOpening::uscOpening(QWidget* parent) : QWidget(parent)
 uscOpening::~uscOpening()
 {
     // The children go after this object: nothing they report may reach it.
-    cmbAddress->lineEdit()->removeEventFilter(this);
     cmbAddress->removeEventFilter(this);
     picFavourites->removeEventFilter(this);
     cmbAddress->disconnect(this);
@@ -265,7 +262,18 @@ void uscOpening::BuildToolbar()
     }
     // The tool library's tools that no band carries.
     ActiveBar1->AddTool(QStringLiteral("btnClose"), QStringLiteral("Close"));
+    // A second tool with the key "btnRefresh": the key finds the band's tool,
+    // so this one is kept beside the named tools, in the library alone.
+    auto* refreshPage = new QAction(QStringLiteral("&Refresh"), ActiveBar1);
+    refreshPage->setObjectName(QStringLiteral("btnRefresh"));
+    refreshPage->setToolTip(QStringLiteral("Refresh Page"));
+    refreshPage->setProperty("category", QStringLiteral("toolbar"));
+    connect(refreshPage, &QAction::triggered, this, [this] { ActiveBar1_ToolClick(QStringLiteral("btnRefresh")); });
     ActiveBar1->AddTool(QStringLiteral("Space"), QStringLiteral("New Tool1"));
+    // The library's combo tool; the address box that the collector uses is
+    // the control `cmbAddress` beside the band.
+    ActiveBar1->AddTool(QStringLiteral("cmbAddress"), QStringLiteral("A&ddress"))
+        ->setProperty("kind", QStringLiteral("combo"));
     ActiveBar1->AddTool(QStringLiteral("mnuAddress"), QStringLiteral("Address :"));
     ActiveBar1->AddTool(QStringLiteral("btnFavAdd"), QStringLiteral("Favourites Add"),
                         QStringLiteral("Add to Favourites"));
@@ -463,7 +471,7 @@ bool uscOpening::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picFavourites && event->type() == QEvent::Resize) {
         LayoutFavourites();
-    } else if ((watched == cmbAddress->lineEdit() || watched == cmbAddress) && event->type() == QEvent::KeyPress) {
+    } else if (watched == cmbAddress && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // The text goes as typed, surrounding spaces included.

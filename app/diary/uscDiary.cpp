@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <exception>
+#include <utility>
 
 using platform::ToPixels;
 using platform::ToTwips;
@@ -507,6 +508,7 @@ bool uscDiary::eventFilter(QObject* watched, QEvent* event)
         for (int i = 0; i < 7; ++i) {
             if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
                 // The first click has moved the selected date to this list's day.
+                m_doubleClicked = watched;
                 Guarded([&] { SelectDay(i); });
                 ListDoubleClicked(i);
                 return true;
@@ -514,6 +516,10 @@ bool uscDiary::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::MouseButtonRelease) {
+        // The release that ends a double-click is no click of the list: the
+        // list's click would close the editor the double-click has just opened.
+        if (watched == std::exchange(m_doubleClicked, nullptr))
+            return true;
         for (int i = 0; i < 7; ++i) {
             if (watched == lblDay[static_cast<size_t>(i)]) {
                 Guarded([&] {

@@ -86,6 +86,8 @@ private:
     std::unique_ptr<CReminder> mobjReminder;
     bool m_filling = false;  // rows being filled by code, not by the user
     bool m_closing = false;  // the editor being closed and saved
+    // The viewport whose double-click has yet to see its button released.
+    QObject* m_doubleClicked = nullptr;
     int m_calendarRows = 1;
     int m_calendarColumns = 1;
 };

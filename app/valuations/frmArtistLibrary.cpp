@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <utility>
 
 using platform::ToPixels;
 using namespace modValuations;
@@ -194,6 +195,18 @@ frmArtistLibrary::frmArtistLibrary(QWidget* parent) : QDialog(parent, Qt::Dialog
     connect(cmbArtists, &QComboBox::currentIndexChanged, this, [this](int position) {
         if (position >= 0)
             ShowArtist(position);
+        // A choice by the collector is told right after this change; it
+        // has been shown already. The mark lasts until the next pass of the
+        // event loop, so a change made by code leaves none behind.
+        m_shownByChange = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_shownByChange = false; }, Qt::QueuedConnection);
+    });
+    // Every choice shows the artist, the one already shown included (its
+    // edits not applied are let go), though the position does not change.
+    connect(cmbArtists, &QComboBox::activated, this, [this](int position) {
+        if (!std::exchange(m_shownByChange, false) && position >= 0)
+            ShowArtist(position);
     });
     for (QPlainTextEdit* area : {txtDescription, txtOtherWorks, txtRelatedWebSite})
         connect(area, &QPlainTextEdit::textChanged, this, [this, area] {
@@ -238,9 +251,11 @@ void frmArtistLibrary::reject() { hide(); }
 bool frmArtistLibrary::eventFilter(QObject* watched, QEvent* event)
 {
     // The artist list takes no typing: the arrows alone move through it.
+    // Tab and Shift+Tab still move the focus on, as the window system does
+    // before any control sees those keys.
     if (watched == cmbArtists && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
+        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab)
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -97,6 +97,7 @@ private:
     qint32 m_pennetSelectedId = kNoneSelected;
     qint32 m_selectedArtist = 0;
     bool m_loading = false;
+    bool m_shownByChange = false;  // the list's last change has shown its artist
     bool m_fromNotApplicable = false;
     bool m_toNotApplicable = false;
     QRect m_picture;

@@ -1,6 +1,7 @@
 #include "ListerTestSupport.h"
 
 #include "platform/core/ComError.h"
+#include "support/RealInput.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -59,7 +60,7 @@ TEST_F(CListTest, WindowSetUpLastsUntilItCloses)
     windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
         // A fresh window: what was set before has gone with the old one.
         EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->isEnabled());
-        QTest::mouseClick(w.findChild<QLabel*>(QStringLiteral("imgClose")), Qt::LeftButton);
+        testsupport::Click(w.findChild<QLabel*>(QStringLiteral("imgClose")));
     });
     l.Show();
     EXPECT_EQ(l.RetrieveID(), 99999);
@@ -134,10 +135,11 @@ TEST_F(CListTest, NewItemBoxDropsApostrophesAndItsCloseIsCancel)
     });
     windows.Expect(QStringLiteral("frmNewItem"), [](QDialog& box) {
         auto* text = box.findChild<QLineEdit*>(QStringLiteral("txtNewItem"));
-        QTest::keyClicks(text, QStringLiteral("O'Brien's"));
+        testsupport::Focus(text);
+        testsupport::Type(QStringLiteral("O'Brien's"));
         EXPECT_EQ(text->text(), QStringLiteral("OBriens"));
         EXPECT_EQ(text->maxLength(), 50);
-        QTest::mouseClick(box.findChild<QLabel*>(QStringLiteral("imgClose")), Qt::LeftButton);
+        testsupport::Click(box.findChild<QLabel*>(QStringLiteral("imgClose")));
     });
     windows.Expect(QStringLiteral("frmNewItem"), [](QDialog& box) {
         // The box was only hidden, and its field is emptied for each Add.

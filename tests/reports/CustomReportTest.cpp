@@ -15,8 +15,11 @@
 #include "reports/rptCustomInventory.h"
 
 #include "platform/report/ReportViewer.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -485,6 +488,42 @@ TEST_F(CustomReportDesignerTest, TheFieldsOnOfferAndTheOrderFollowTheReportMode)
         reports.UnloadCustomInventoryForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Keys and the wheel leave the order alone; Tab moves on; a choice from the
+// list changes it.
+TEST_F(CustomReportDesignerTest, TheOrderChangesOnlyByAChoiceFromItsList)
+{
+    HandOver();
+    Open([&](frmCustomInventory& d) {
+        const QString shown = d.comGroupBy->currentText();
+        const QString clause = d.ReturnValuationOrderByClause();
+        ASSERT_TRUE(testsupport::Focus(d.comGroupBy));
+        for (const Qt::Key key :
+             {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_S, Qt::Key_B}) {
+            testsupport::Key(key);
+            EXPECT_EQ(d.comGroupBy->currentText(), shown) << key;
+        }
+        testsupport::Type(QStringLiteral("Shelf"));
+        testsupport::Wheel(d.comGroupBy, -1);
+        testsupport::Wheel(d.comGroupBy, 1);
+        EXPECT_EQ(d.comGroupBy->currentText(), shown);
+        EXPECT_EQ(d.ReturnValuationOrderByClause(), clause);
+        EXPECT_FALSE(d.comGroupBy->view()->isVisible());
+
+        testsupport::Key(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), d.comGroupBy);
+        testsupport::Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d.comGroupBy);
+
+        testsupport::Click(d.comGroupBy);
+        QAbstractItemView* list = d.comGroupBy->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+        const int shelf = d.comGroupBy->findText(QStringLiteral("Shelf"));
+        testsupport::Click(list->viewport(), list->visualRect(list->model()->index(shelf, 0)).center());
+        EXPECT_EQ(d.comGroupBy->currentText(), QStringLiteral("Shelf"));
+        EXPECT_EQ(d.ReturnValuationOrderByClause(), QStringLiteral("ORDER BY Location.Location"));
+    });
 }
 
 TEST_F(CustomReportDesignerTest, SelectedFieldsAreKeptAcrossClosingUntilTheDesignerIsUnloaded)

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -25,8 +26,18 @@ namespace {
 
 class ReportHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetLibrary(); }
-    void TearDown() override { ResetLibrary(); }
+    // Dates shown as in Britain, whatever the machine's own locale.
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        ResetLibrary();
+    }
+    void TearDown() override
+    {
+        ResetLibrary();
+        QLocale::setDefault(m_locale);
+    }
+    QLocale m_locale;
 };
 
 // Records what reaches the mail system and fails where told to.

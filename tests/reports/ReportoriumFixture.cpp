@@ -12,6 +12,7 @@ namespace reportoriumtest {
 
 CollectionFixture::CollectionFixture()
 {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     RailkeepReportorium::ResetLibrary();
     m_connection = platform::db::OpenDatabaseFile(m_folder.DatabasePath(), testsupport::TempProgramFolder::Password());
     Db().Execute(
@@ -26,7 +27,11 @@ CollectionFixture::CollectionFixture()
     Db().Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID) VALUES ('Hornby', ?)"), id);
 }
 
-CollectionFixture::~CollectionFixture() { RailkeepReportorium::ResetLibrary(); }
+CollectionFixture::~CollectionFixture()
+{
+    RailkeepReportorium::ResetLibrary();
+    QLocale::setDefault(m_locale);
+}
 
 qint64 CollectionFixture::AddItem(const QString& title, const QString& originalDate, const QString& units,
                                   const QString& inventoryNumber)

@@ -10,6 +10,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <memory>
 
@@ -38,6 +39,9 @@ public:
                                                   const QString& title, const QString& sql);
 
 private:
+    // Amounts and dates print as in Britain (pence, days before months)
+    // whatever the machine's own locale; the locale before is given back.
+    QLocale m_locale;
     testsupport::TempProgramFolder m_folder;
     std::unique_ptr<platform::db::Connection> m_connection;
     qint64 m_collectionID = 0;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -62,6 +63,26 @@ inline QWindow* KeyWindow()
     if (!window)
         ADD_FAILURE() << "a key was sent while no window has the focus";
     return window;
+}
+
+// What a window manager does with a click on a window that is not active:
+// it activates it. Pop-ups and windows that a modal window blocks are left
+// as they are (the toolkit routes or refuses the click itself).
+inline void ActivateForClick(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    if (top->isActiveWindow() || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        QWidget* owner = top;
+        while (owner && owner != modal)
+            owner = owner->parentWidget();
+        if (!owner)
+            return;
+    }
+    top->activateWindow();
+    if (!QTest::qWaitForWindowActive(top, 5000))
+        ADD_FAILURE() << "window " << top->objectName().toStdString() << " did not become active for a click";
 }
 
 }  // namespace detail
@@ -128,23 +149,57 @@ inline void Type(const QString& text)
 }
 
 // A press and a release of a mouse button at a point of a widget (its middle
-// by default), entering at the widget's top-level window.
+// by default), entering at the widget's top-level window. As a window manager
+// does, a click on a window that is not active activates it first.
 inline void Click(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton,
                   Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QPointer<QWidget> guard(widget);
-    if (QWindow* window = detail::WindowOf(widget))
-        QTest::mouseClick(window, button, modifiers, detail::InWindow(widget, window, pos));
+    QWindow* window = detail::WindowOf(widget);
+    if (!window)
+        return;
+    detail::ActivateForClick(widget);
+    QTest::mouseClick(window, button, modifiers, detail::InWindow(widget, window, pos));
     QApplication::processEvents();
 }
 
 // A double-click as the window system sends it: press, release, press,
-// release, from which Qt makes the double-click event itself. For a list or
-// grid, pass its viewport and the cell's middle.
+// release, from which Qt makes the double-click event itself. What the first
+// click queues runs before the second press arrives, as it does between two
+// real clicks. For a list or grid, pass its viewport and the cell's middle.
 inline void DoubleClick(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton)
 {
-    if (QWindow* window = detail::WindowOf(widget))
-        QTest::mouseDClick(window, button, Qt::NoModifier, detail::InWindow(widget, window, pos));
+    QPointer<QWindow> window = detail::WindowOf(widget);
+    if (!window)
+        return;
+    detail::ActivateForClick(widget);
+    const QPointF local = detail::InWindow(widget, window, pos);
+    const QPointF global = window->mapToGlobal(local);
+    // The four events come close together in time, far from any earlier click.
+    int& clock = QTest::lastMouseTimestamp;
+    clock += QTest::mouseDoubleClickInterval;
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        if (window)
+            qt_handleMouseEvent(window, local, global, held, button, type, Qt::NoModifier, ++clock);
+        QApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    clock += QTest::mouseDoubleClickInterval;
+}
+
+// Turns of the mouse wheel (negative: towards the collector) over a point of a
+// widget, entering at its top-level window.
+inline void Wheel(QWidget* widget, int notches, QPoint pos = QPoint())
+{
+    QWindow* window = detail::WindowOf(widget);
+    if (!window)
+        return;
+    const QPointF local = detail::InWindow(widget, window, pos);
+    QWheelEvent wheel(local, window->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window, &wheel);
     QApplication::processEvents();
 }
 

@@ -38,8 +38,8 @@ QString VisibleButtonsLeftToRight(QDialog& d)
 
 void PressKey(QDialog& d, Qt::Key key)
 {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
-    QTest::keyClick(target, key);
+    testsupport::ActivateWindow(&d);
+    testsupport::Key(key);
 }
 
 struct BoxCase {
@@ -101,7 +101,7 @@ TEST(CVZGenericBoxWindowTest, ButtonsAreCentredAndClickedButtonIsReturned)
         EXPECT_NEAR(yes->x() * 15, right - 2 * 1260 - 1215, 15);
         EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Delete it?"));
         EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QString());
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        testsupport::Click(cancel);
     });
     EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), QStringLiteral("Delete it?"),
                                                    QStringLiteral("D8E9E7"), true, true, false, true),
@@ -121,7 +121,7 @@ TEST(CVZGenericBoxWindowTest, ColourTextPaintsWindowLabelAndFrameInBgrOrder)
         const QImage shot = d.grab().toImage();
         const QPoint inLabel = label->mapTo(&d, QPoint(label->width() - 3, label->height() - 3));
         EXPECT_EQ(QColor(shot.pixel(inLabel)), expected);
-        QTest::mouseClick(Button(d, "cmdOK"), Qt::LeftButton);
+        testsupport::Click(Button(d, "cmdOK"));
     });
     CVZGenericBox::Instance().GenericBox(QStringLiteral("Note"), QStringLiteral("Saved."), QStringLiteral("D8E9E7"),
                                          false, false, true, false);
@@ -167,9 +167,9 @@ TEST(CVZInputBoxTest, OkReturnsTheTextAndCancelReturnsCancelled)
         return [button](QDialog& d) {
             QLineEdit* input = Input(d);
             EXPECT_TRUE(input->hasFocus());
-            QTest::keyClicks(input, QStringLiteral("it's Steam"));  // the apostrophe is dropped
+            testsupport::Type(QStringLiteral("it's Steam"));  // the apostrophe is dropped
             EXPECT_EQ(input->text(), QStringLiteral("its Steam"));
-            QTest::mouseClick(Button(d, button), Qt::LeftButton);
+            testsupport::Click(Button(d, button));
         };
     };
     runner.Expect(QStringLiteral("frmGenericBox"), typeThen("cmdOK"));
@@ -186,11 +186,15 @@ TEST(CVZInputBoxTest, EnterConfirmsOnlyInTheSecondForm)
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) {
         EXPECT_EQ(Input(d)->selectedText(), QStringLiteral(" Diesel "));
-        QTest::keyClick(Input(d), Qt::Key_Return);  // presses nothing in the first form
+        testsupport::Focus(Input(d));
+        testsupport::Key(Qt::Key_Return);  // presses nothing in the first form
         EXPECT_TRUE(d.isVisible());
-        QTest::mouseClick(Button(d, "cmdOK"), Qt::LeftButton);
+        testsupport::Click(Button(d, "cmdOK"));
     });
-    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) { QTest::keyClick(Input(d), Qt::Key_Return); });
+    runner.Expect(QStringLiteral("frmGenericBox"), [](QDialog& d) {
+        testsupport::Focus(Input(d));
+        testsupport::Key(Qt::Key_Return);
+    });
     CVZInputBox& box = CVZInputBox::Instance();
     EXPECT_EQ(
         box.VZInputBox(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral(" Diesel "), QStringLiteral("D8E9E7")),
@@ -207,9 +211,10 @@ TEST(CVZInputBoxTest, BlankDefaultPasswordAndLengthLimit)
         QLineEdit* input = Input(d);
         EXPECT_EQ(input->text(), QString());  // a default of blanks only is not shown
         EXPECT_EQ(input->echoMode(), QLineEdit::Password);
-        QTest::keyClicks(input, QStringLiteral("abcdefghijkl"));
+        testsupport::Focus(input);
+        testsupport::Type(QStringLiteral("abcdefghijkl"));
         EXPECT_EQ(input->text(), QStringLiteral("abcdefghij"));
-        QTest::mouseClick(Button(d, "cmdOK"), Qt::LeftButton);
+        testsupport::Click(Button(d, "cmdOK"));
     });
     EXPECT_EQ(CVZInputBox::Instance().VZInputBox2(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("   "),
                                                   QStringLiteral("D8E9E7"), true, 10),

@@ -21,6 +21,7 @@
 #include "support/TempRegistry.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -293,12 +294,14 @@ TEST_F(uscOpeningTest, TheIndicatorFollowsTheConnectionStateAndNeverSwitchesBack
     EXPECT_EQ(c.lblOffline->text(), " Working Offline");
 }
 
-TEST_F(uscOpeningTest, EnterLoadsTheTextAsTypedAndAListChoiceLoadsItTrimmed)
+TEST_F(uscOpeningTest, EnterInTheAddressBoxLoadsTheTextAsTypedAndAListChoiceLoadsItTrimmed)
 {
     uscOpening& c = Make();
     const QString typed = "  " + server.Url("/typed") + "  ";
-    c.cmbAddress->lineEdit()->setText(typed);
-    QTest::keyClick(c.cmbAddress->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::Focus(c.cmbAddress));
+    testsupport::Type(typed);
+    EXPECT_EQ(c.cmbAddress->currentText(), typed);
+    testsupport::Key(Qt::Key_Return);
     ASSERT_FALSE(requested.isEmpty());
     EXPECT_EQ(requested.last(), typed);
     ASSERT_TRUE(WaitForLoaded(server.Url("/typed")));
@@ -307,21 +310,51 @@ TEST_F(uscOpeningTest, EnterLoadsTheTextAsTypedAndAListChoiceLoadsItTrimmed)
     c.cmbAddress->addItem(" " + server.Url("/chosen") + " ");
     const int index = c.cmbAddress->count() - 1;
     const int before = requested.size();
-    c.cmbAddress->lineEdit()->setFocus();
-    c.cmbAddress->lineEdit()->setText(c.cmbAddress->itemText(index));
-    c.WebBrowser1->setFocus();
+    ASSERT_TRUE(testsupport::Focus(c.cmbAddress));
+    testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+    testsupport::Type(c.cmbAddress->itemText(index));
+    ASSERT_TRUE(testsupport::Focus(c.WebBrowser1));
     QTest::qWait(100);
     EXPECT_EQ(requested.size(), before);
 
     // A choice from the list loads the entry trimmed.
-    c.cmbAddress->showPopup();
+    QWidget* arrow = c.cmbAddress;
+    testsupport::Click(arrow, QPoint(arrow->width() - 6, arrow->height() / 2));
     QAbstractItemView* list = c.cmbAddress->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, kWait));
-    list->setCurrentIndex(list->model()->index(index, 0));
-    QTest::keyClick(list, Qt::Key_Return);
+    testsupport::Click(list->viewport(), list->visualRect(list->model()->index(index, 0)).center());
     ASSERT_EQ(requested.size(), before + 1);
     EXPECT_EQ(requested.last(), server.Url("/chosen"));
     ASSERT_TRUE(WaitForLoaded(server.Url("/chosen")));
+}
+
+TEST_F(uscOpeningTest, TheToolLibraryHoldsTheFifteenTools)
+{
+    uscOpening& c = Make();
+    QStringList tools;
+    for (const QAction* tool : c.ActiveBar1->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        tools << tool->objectName() + " | " + tool->text() + " | " + tool->toolTip();
+    tools.sort();
+    const QStringList expected{
+        "Space | New Tool1 | New Tool1",
+        "btnBack | Back | Back",
+        "btnClose | Close | Close",
+        "btnFavAdd | Favourites Add | Add to Favourites",
+        "btnFavourites | Favourites | Web favourites",
+        "btnForward | Forward | Forward",
+        "btnHome | Home | Home",
+        "btnPrint | Print | Print",
+        "btnRefresh | &Refresh | Refresh Page",
+        "btnRefresh | Refresh | Refresh",
+        "btnSearch | Search | Search the Web",
+        "cmbAddress | A&ddress | Address",
+        "mnuAddress | Address : | Address :",
+        "mnuOptions | Internet Options | Internet Options",
+        "mnuStop | Stop | Stop",
+    };
+    EXPECT_EQ(tools, expected);
+    // The band's tool answers to the key.
+    EXPECT_EQ(c.ActiveBar1->Tool(QStringLiteral("btnRefresh"))->text(), QStringLiteral("Refresh"));
 }
 
 TEST_F(uscOpeningTest, TheFavouritesPaneListsOnceSortsByEitherColumnAndLoadsARow)
@@ -352,7 +385,7 @@ TEST_F(uscOpeningTest, TheFavouritesPaneListsOnceSortsByEitherColumnAndLoadsARow
     EXPECT_EQ(c.ListView1->indexWidget(c.ListView1->indexFromItem(row, 0)), nullptr);
 
     const QRect place = c.ListView1->visualRect(c.ListView1->indexFromItem(row, 0));
-    QTest::mouseClick(c.ListView1->viewport(), Qt::LeftButton, {}, place.center());
+    testsupport::Click(c.ListView1->viewport(), place.center());
     ASSERT_TRUE(WaitForLoaded(server.Url("/b")));
     EXPECT_EQ(c.CurrentURL(), server.Url("/b"));
 

@@ -5,6 +5,7 @@
 
 #include "collections/frmCaptions.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -81,9 +82,11 @@ TEST_F(frmCaptionsTest, ListsEveryCollectionAndStartsAtTheOpenOne)
               QStringLiteral("C"));
 
     // Typing does nothing in the collection box; the arrow keys move it.
-    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_L);
+    testsupport::Focus(Child<QComboBox>(*dialog, "cmbCollections"));
+    testsupport::Key(Qt::Key_L);
     EXPECT_EQ(Child<QComboBox>(*dialog, "cmbCollections")->currentText(), QStringLiteral("Alpha"));
-    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Down);
+    testsupport::Focus(Child<QComboBox>(*dialog, "cmbCollections"));
+    testsupport::Key(Qt::Key_Down);
     EXPECT_EQ(Child<QComboBox>(*dialog, "cmbCollections")->currentText(), QStringLiteral("Beta"));
     EXPECT_EQ(dialog->ChosenCollection(), beta);
 }

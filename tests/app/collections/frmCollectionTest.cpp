@@ -6,6 +6,7 @@
 #include "data/CCollection.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -72,7 +73,8 @@ TEST_F(frmCollectionTest, AddingTakesTheTypesDefaultCaptionsAndTheSettingsRow)
               (QStringList{"(none specified)", "general inventory", "model inventory", "spotting inventory"}));
     EXPECT_TRUE(Child<QComboBox>(dialog, "cmbInventoryType")->isEnabled());
     EXPECT_FALSE(Child<QRadioButton>(dialog, "optDefault")->isEnabled());
-    QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("  Steam  "));
+    testsupport::Focus(Child<QLineEdit>(dialog, "txtCollectionName"));
+    testsupport::Type(QStringLiteral("  Steam  "));
     EXPECT_FALSE(Child<QPushButton>(dialog, "cmdApply")->isEnabled()) << "a name alone does not make a type";
 
     Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(2);
@@ -283,7 +285,8 @@ TEST_F(frmCollectionTest, ApostrophesAreShownAsBackticksAndCannotBeTyped)
     dialog.show();
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtCollectionName")->text(), QStringLiteral("O`Hara`s"));
     Child<QLineEdit>(dialog, "txtCollectionName")->clear();
-    QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("it's"));
+    testsupport::Focus(Child<QLineEdit>(dialog, "txtCollectionName"));
+    testsupport::Type(QStringLiteral("it's"));
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtCollectionName")->text(), QStringLiteral("its"));
     Child<QPushButton>(dialog, "cmdClose")->click();
     EXPECT_FALSE(dialog.isVisible());

@@ -7,6 +7,7 @@
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
+#include "support/RealInput.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -113,7 +114,7 @@ TEST_F(DiaryCalendarPanelTest, ClickingADayOrAnArrowMovesTheWeekShown)
     QSignalSpy dateClicks(&calendar, &DiaryCalendar::DateClick);
     QSignalSpy clicks(&calendar, &DiaryCalendar::Click);
 
-    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.DayRect(QDate(2023, 3, 28)).center());
+    testsupport::Click(&calendar, calendar.DayRect(QDate(2023, 3, 28)).center());
     EXPECT_EQ(dateClicks.size(), 1);
     EXPECT_EQ(clicks.size(), 1);
     EXPECT_EQ(panel->CurrentDate(), QDate(2023, 3, 28));
@@ -121,12 +122,12 @@ TEST_F(DiaryCalendarPanelTest, ClickingADayOrAnArrowMovesTheWeekShown)
 
     // The arrow pages by the months shown; the selection goes with them.
     const int shown = calendar.VisibleMonths();
-    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.NextArrow().center());
+    testsupport::Click(&calendar, calendar.NextArrow().center());
     EXPECT_EQ(dateClicks.size(), 1);
     EXPECT_EQ(clicks.size(), 2);
     EXPECT_EQ(panel->CurrentDate(), QDate(2023, 3, 28).addMonths(shown));
     EXPECT_EQ(calendar.MonthShown(0), QDate(2023, 3, 1).addMonths(shown));
-    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.PreviousArrow().center());
+    testsupport::Click(&calendar, calendar.PreviousArrow().center());
     EXPECT_EQ(panel->CurrentDate(), QDate(2023, 3, 28));
     EXPECT_EQ(platform::ParseShortDate(Heading(2).mid(8)), QDate(2023, 3, 28));  // "Tuesday "
 }

@@ -7,6 +7,7 @@
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -99,11 +100,13 @@ TEST_F(frmContactTest, SaveNeedsANameAndAGroupAndStoresTrimmedTexts)
         EXPECT_FALSE(Entries(Child<QComboBox>(dialog, "cmbGroups")).contains(QStringLiteral("All")));
         EXPECT_FALSE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());
         EXPECT_FALSE(Child<QToolButton>(dialog, "cmdDelete")->isEnabled());
-        QTest::keyClicks(Child<QLineEdit>(dialog, "txtName"), QStringLiteral("   "));
+        testsupport::Focus(Child<QLineEdit>(dialog, "txtName"));
+        testsupport::Type(QStringLiteral("   "));
         Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Friends"));
         EXPECT_TRUE(Child<QToolButton>(dialog, "cmdDelete")->isEnabled());
         EXPECT_FALSE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());  // a name of spaces only
-        QTest::keyClicks(Child<QLineEdit>(dialog, "txtName"), QStringLiteral("Ann Smith  "));
+        testsupport::Focus(Child<QLineEdit>(dialog, "txtName"));
+        testsupport::Type(QStringLiteral("Ann Smith  "));
         EXPECT_TRUE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());
         Child<QComboBox>(dialog, "cmbGroups")->setCurrentIndex(0);
         EXPECT_FALSE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());  // no group

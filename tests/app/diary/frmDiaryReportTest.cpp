@@ -10,6 +10,7 @@
 #include "platform/core/Dates.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "valuations/ReportLaunch.h"
 
@@ -67,6 +68,7 @@ TEST_F(frmDiaryReportTest, OpensOnTheDiarysDayAndTakesTheRangeWithBothEndsInEver
     for (const char* name : {"en_US", "en_GB", "de_DE"}) {
         LocaleScope locale(name);
         frmDiaryReport dialog(QDate(2023, 3, 15));
+        dialog.show();
         // Both boxes show the diary's day, readable back, with the whole year.
         for (QLineEdit* box : {Child<QLineEdit>(dialog, "txtDateFrom"), Child<QLineEdit>(dialog, "txtDateTo")}) {
             EXPECT_EQ(platform::ParseShortDate(box->text()), QDate(2023, 3, 15)) << name;
@@ -78,8 +80,9 @@ TEST_F(frmDiaryReportTest, OpensOnTheDiarysDayAndTakesTheRangeWithBothEndsInEver
         // The first day typed in the locale's own short form, two-digit year and all.
         const QString from = QLocale().toString(QDate(2023, 3, 12), QLocale::ShortFormat);
         const QString to = platform::FormatShortDate(QDate(2023, 3, 18));
-        QTest::keyClick(Child<QLineEdit>(dialog, "txtDateFrom"), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(Child<QLineEdit>(dialog, "txtDateFrom"), from);
+        testsupport::Focus(Child<QLineEdit>(dialog, "txtDateFrom"));
+        testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(from);
         Child<QLineEdit>(dialog, "txtDateTo")->setText(to);
         EXPECT_TRUE(Child<QPushButton>(dialog, "cmdPrint")->isEnabled()) << name << " " << from.toStdString();
         EXPECT_EQ(dialog.ReportStatement(), Statement("20230312", "20230318")) << name << " " << from.toStdString();
@@ -122,6 +125,8 @@ TEST_F(frmDiaryReportTest, AFailingReportReachesTheErrorWindowAndTheDialogKeepsI
     int shown = 0;
     auto savedViewer = ReportLaunch::ShowReport;
     ReportLaunch::ShowReport = [&shown](std::shared_ptr<platform::report::Report>) { ++shown; };
+    // "1/3/2023" is a date in a locale that writes days before months.
+    LocaleScope locale("en_GB");
     frmDiaryReport dialog(QDate(2023, 3, 15));
     Child<QLineEdit>(dialog, "txtDateFrom")->setText(QStringLiteral("1/3/2023"));
     ScriptedModalRunner runner;

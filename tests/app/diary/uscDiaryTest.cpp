@@ -4,6 +4,7 @@
 #include "diary/DiaryCalendar.h"
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@ protected:
         panel = std::make_unique<uscDiary>();
         panel->resize(900, 600);
         panel->show();
+        testsupport::ActivateWindow(panel.get());
     }
     void TearDown() override
     {
@@ -67,10 +69,12 @@ protected:
     {
         return Cn().Scalar(QStringLiteral("SELECT Actioned FROM Reminders WHERE ID = ?"), {id}).toBool();
     }
+    // Typing into the open editor, which holds the focus.
     void Type(const QString& text)
     {
-        QApplication::setActiveWindow(panel.get());
-        QTest::keyClicks(Editor(), text);
+        testsupport::ActivateWindow(panel.get());
+        EXPECT_EQ(QApplication::focusWidget(), Editor());
+        testsupport::Type(text);
     }
 
     const QDate wednesday{2023, 3, 15};
@@ -109,7 +113,7 @@ TEST_F(uscDiaryTest, AddEditTickAndDeleteAReminder)
     panel->AddReminder();
     ASSERT_TRUE(Editor()->isVisible());
     Type(QStringLiteral("service the loco"));
-    QTest::keyClick(Editor(), Qt::Key_Return);
+    testsupport::Key(Qt::Key_Return);
     EXPECT_FALSE(Editor()->isVisible());
     const qint32 id = MaxId(QStringLiteral("Reminders"));
     EXPECT_EQ(Stored(id, "ReminderDate"), QStringLiteral("20230315"));
@@ -203,17 +207,48 @@ TEST_F(uscDiaryTest, UnactionedDropDownListsADatePerReminderAndEmptiesAfterAChoi
     EXPECT_EQ(Calendar()->SelectedDate(), QDate(2023, 4, 1));
 }
 
-TEST_F(uscDiaryTest, DoubleClickOnAnEmptyDayStartsAReminderForThatDay)
+// A double-click as the mouse makes it (press, release, double-click,
+// release): the editor opens and stays open for typing, on an empty day of
+// another weekday and on a reminder's row.
+TEST_F(uscDiaryTest, RealDoubleClickOpensTheEditorOnAnEmptyDayAndOnARow)
 {
-    panel->SetCurrentDate(wednesday);
-    QTest::mouseDClick(List(5)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(panel->CurrentDate(), QDate(2023, 3, 17));
-    ASSERT_TRUE(Editor()->isVisible());
-    Type(QStringLiteral("friday job"));
-    QTest::keyClick(Editor(), Qt::Key_Enter);
+    const qint32 monday = AddRow(QStringLiteral("20230313"), QStringLiteral("oil the points"));
+    struct Case {
+        const char* name;
+        int slot;
+        bool onRow;
+        QString shown;
+        QString typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"empty Friday", 5, false, QString(), QStringLiteral("friday job"), QDate(2023, 3, 17)},
+        {"Monday's row", 1, true, QStringLiteral("oil the points"), QStringLiteral(" and the crossing"),
+         QDate(2023, 3, 13)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->SetCurrentDate(wednesday);
+        QTreeWidget* list = List(c.slot);
+        const QPoint at = c.onRow ? list->visualItemRect(list->topLevelItem(0)).center() : QPoint(10, 10);
+        testsupport::DoubleClick(list->viewport(), at);
+        QTest::qWait(50);
+        EXPECT_EQ(panel->CurrentDate(), c.date);
+        ASSERT_TRUE(Editor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), Editor());
+        EXPECT_EQ(Editor()->toPlainText(), c.shown);
+        if (c.onRow) {
+            EXPECT_FALSE(Tool("btnEdit")->isEnabled());
+            EXPECT_FALSE(Tool("btnRemove")->isEnabled());
+            testsupport::Key(Qt::Key_End, Qt::ControlModifier);
+        }
+        testsupport::Type(c.typed);
+        testsupport::Key(Qt::Key_Enter);
+        EXPECT_FALSE(Editor()->isVisible());
+        EXPECT_EQ(RowTexts(c.slot), QStringList{c.shown + c.typed});
+    }
+    EXPECT_EQ(Stored(monday, "Reminder"), QStringLiteral("oil the points and the crossing"));
     EXPECT_EQ(Stored(MaxId(QStringLiteral("Reminders")), "ReminderDate"), QStringLiteral("20230317"));
-    EXPECT_EQ(RowTexts(5), QStringList{"friday job"});
 }
 
 TEST_F(uscDiaryTest, DayViewShowsOnlyTheSelectedDay)

@@ -20,6 +20,7 @@
 #include "platform/sys/Launcher.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 
@@ -123,7 +124,7 @@ protected:
         ASSERT_TRUE(bar && action);
         QWidget* button = bar->widgetForAction(action);
         ASSERT_NE(button, nullptr) << tool;
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::Click(button);
     }
 
     QTemporaryDir scratch;
@@ -149,12 +150,14 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             ASSERT_TRUE(type && title);
             type->setCurrentIndex(type->findText(QStringLiteral("model inventory")));
             ASSERT_GT(type->currentIndex(), 0);
-            QTest::keyClicks(title, name);
+            testsupport::Focus(title);
+            testsupport::Type(name);
             auto* description = Child<QPlainTextEdit>(dialog, "txtDescription");
             ASSERT_TRUE(description);
-            QTest::keyClicks(description, QStringLiteral("OO gauge steam, boxed and unboxed"));
+            testsupport::Focus(description);
+            testsupport::Type(QStringLiteral("OO gauge steam, boxed and unboxed"));
             Shot(dialog, QStringLiteral("new-collection"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
@@ -178,9 +181,10 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
         runner.Expect(QStringLiteral("frmNewItem"), [&](QDialog& dialog) {
             auto* title = Child<QLineEdit>(dialog, "txtTitle");
             ASSERT_TRUE(title);
-            QTest::keyClicks(title, QStringLiteral("Mallard"));
+            testsupport::Focus(title);
+            testsupport::Type(QStringLiteral("Mallard"));
             Shot(dialog, QStringLiteral("new-item"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
         });
         ClickTool(main, "btnAdd");
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
@@ -214,13 +218,13 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             ASSERT_TRUE(list);
             const QList<QTreeWidgetItem*> rows = list->findItems(QStringLiteral("Summary"), Qt::MatchExactly, 0);
             ASSERT_EQ(rows.size(), 1);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.first()).center());
+            testsupport::Click(list->viewport(), list->visualItemRect(rows.first()).center());
             auto* every = Child<QRadioButton>(dialog, "optUseAll");
             if (every && every->isVisible())
-                QTest::mouseClick(every, Qt::LeftButton);
+                testsupport::Click(every);
             Shot(dialog, QStringLiteral("report-chooser"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
         });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& dialog) {
             auto* viewer = Child<platform::report::ReportViewer>(dialog, "ARViewer1");
@@ -229,7 +233,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             Shot(dialog, QStringLiteral("report"));
             auto* close = Child<QWidget>(dialog, "txtClose");
             ASSERT_TRUE(close);
-            QTest::mouseClick(close, Qt::LeftButton);
+            testsupport::Click(close);
         });
         ClickTool(main, "btnPrint");
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
@@ -245,13 +249,13 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             auto* backup = Child<QPushButton>(about, "cmdBackup");
             ASSERT_TRUE(backup && backup->isVisible());
             Shot(about, QStringLiteral("about"));
-            QTest::mouseClick(backup, Qt::LeftButton);
+            testsupport::Click(backup);
         });
         ScriptedPrompter prompts;
         prompts.ExpectPrefix(QStringLiteral("Warning"),
                              QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
                              QStringLiteral("Yes"));
-        QTest::mouseClick(Child<QPushButton>(main, "cmdAbout"), Qt::LeftButton);
+        testsupport::Click(Child<QPushButton>(main, "cmdAbout"));
         EXPECT_EQ(runner.Shown(), 1);
         EXPECT_TRUE(prompts.AllShown());
     }
@@ -271,14 +275,14 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     {
         ScriptedChooser chooser;
         chooser.ExpectFile(archive);
-        QTest::mouseClick(browse, Qt::LeftButton);
+        testsupport::Click(browse);
     }
     ASSERT_TRUE(start->isEnabled());
     Shot(*window, QStringLiteral("backup"));
     {
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."));
-        QTest::mouseClick(start, Qt::LeftButton);
+        testsupport::Click(start);
         EXPECT_TRUE(prompts.AllShown());
     }
     EXPECT_TRUE(QFileInfo(archive).size() > 0);

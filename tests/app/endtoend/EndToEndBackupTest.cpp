@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
@@ -74,7 +75,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([w] { return w->cmdBrowse->isEnabled(); }, 5000));
         ScriptedChooser chooser;
         chooser.ExpectFile(archive);
-        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+        testsupport::Click(w->cmdBrowse);
         EXPECT_TRUE(w->cmdCompact->isEnabled());
         return *w;
     }
@@ -102,13 +103,13 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
             auto* button = about.findChild<QPushButton*>(QStringLiteral("cmdBackup"));
             ASSERT_NE(button, nullptr);
             ASSERT_TRUE(button->isVisible());
-            QTest::mouseClick(button, Qt::LeftButton);
+            testsupport::Click(button);
         });
         ScriptedPrompter prompts;
         prompts.ExpectPrefix(QStringLiteral("Warning"),
                              QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
                              QStringLiteral("Yes"));
-        QTest::mouseClick(Child<QPushButton>(*main, "cmdAbout"), Qt::LeftButton);
+        testsupport::Click(Child<QPushButton>(*main, "cmdAbout"));
         EXPECT_EQ(runner.Shown(), 1);
         EXPECT_TRUE(prompts.AllShown());
     }
@@ -152,7 +153,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
                                kColour);
-        QTest::mouseClick(w.cmdCompact, Qt::LeftButton);
+        testsupport::Click(w.cmdCompact);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));
     }
@@ -174,7 +175,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
             kColour, QStringLiteral("Yes"));
         prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                                kColour);
-        QTest::mouseClick(w.cmdCompact, Qt::LeftButton);
+        testsupport::Click(w.cmdCompact);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));
     }

@@ -15,6 +15,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/ReportLaunch.h"
@@ -72,13 +73,13 @@ protected:
     {
         QWidget* button = Child<QToolBar>(panel, "ActiveBar1")->widgetForAction(tool);
         ASSERT_NE(button, nullptr) << tool->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::Click(button);
     }
     static void ClickRow(uscContacts& panel, int row)
     {
         QTableWidget& grid = *Child<QTableWidget>(panel, "grdAddress");
         const QRect cell = grid.visualRect(grid.model()->index(row - 1, uscContacts::ColName));
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        testsupport::Click(grid.viewport(), cell.center());
     }
     static QStringList Names(const uscContacts& panel)
     {
@@ -117,13 +118,16 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& d) {
             auto& dialog = static_cast<frmContactDetails&>(d);
-            QTest::mouseClick(Child<QToolButton>(dialog, "cmdAdd"), Qt::LeftButton);
+            testsupport::Click(Child<QToolButton>(dialog, "cmdAdd"));
             Child<QComboBox>(dialog, "cmbGroups")->setCurrentText(QStringLiteral("Swapmeets"));
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtName"), QStringLiteral("Ashford Swapmeet"));
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtEmail"), QStringLiteral("info@ashford.example?subject=hi"));
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtWebSite"), QStringLiteral("www.ashford.example"));
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtName"));
+            testsupport::Type(QStringLiteral("Ashford Swapmeet"));
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtEmail"));
+            testsupport::Type(QStringLiteral("info@ashford.example?subject=hi"));
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtWebSite"));
+            testsupport::Type(QStringLiteral("www.ashford.example"));
             ASSERT_TRUE(Child<QPushButton>(dialog, "cmdSave")->isEnabled());
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdSave"));
         });
         ClickTool(panel, Child<QAction>(panel, "btnNew"));
         EXPECT_EQ(runner.Shown(), 1);

@@ -10,6 +10,7 @@
 #include "search/frmSearch.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
@@ -48,9 +49,9 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmSearch"), [](QDialog& d) {
             auto& dialog = static_cast<frmSearch&>(d);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdSearch"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdCustomReport"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdSearch"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdCustomReport"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
         });
         runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) {

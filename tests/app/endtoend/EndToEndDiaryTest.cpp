@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,9 +51,9 @@ TEST_F(EndToEndDiary, AReminderForTodayIsCountedAfterARestart)
     diary.findChild<QAction*>(QStringLiteral("btnNew"))->trigger();
     auto* editor = diary.findChild<QPlainTextEdit*>(QStringLiteral("txtEdit"));
     ASSERT_TRUE(editor->isVisible());
-    QApplication::setActiveWindow(&main);
-    QTest::keyClicks(editor, QStringLiteral("Order new couplings"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    testsupport::Focus(editor);
+    testsupport::Type(QStringLiteral("Order new couplings"));
+    testsupport::Key(Qt::Key_Return);
     auto* list = diary.findChild<QTreeWidget*>(QStringLiteral("lstDay%1").arg(today));
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Order new couplings"));
@@ -79,9 +80,9 @@ TEST_F(EndToEndDiary, TheReportToolShowsTheDiaryReportOfTheChosenDays)
     const QDate today = platform::Today();
     diary.findChild<QAction*>(QStringLiteral("btnNew"))->trigger();
     auto* editor = diary.findChild<QPlainTextEdit*>(QStringLiteral("txtEdit"));
-    QApplication::setActiveWindow(&main);
-    QTest::keyClicks(editor, QStringLiteral("Paint the signal box"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    testsupport::Focus(editor);
+    testsupport::Type(QStringLiteral("Paint the signal box"));
+    testsupport::Key(Qt::Key_Return);
 
     QString text;
     testsupport::ScriptedModalRunner runner;

@@ -18,6 +18,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ protected:
     {
         QAction* tool = Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"));
         QMenuBar* bar = Child<platform::ui::ToolBands>(main, "ActiveBar1")->MenuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tool).center());
+        testsupport::Click(bar, bar->actionGeometry(tool).center());
         QMenu* menu = tool->menu();
         EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, kWait));
         return menu;
@@ -91,7 +92,7 @@ protected:
     {
         QAction* entry = menu->actions().at(index);
         menu->setActiveAction(entry);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        testsupport::Click(menu, menu->actionGeometry(entry).center());
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return modGeneral::CurrentPageKey() == entry->objectName() && !Session::Current().LoadingMark; },
             kWait))
@@ -143,7 +144,7 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
             ->ToolBar()
             ->widgetForAction(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("btnZA"))));
     ASSERT_NE(descending, nullptr);
-    QTest::mouseClick(descending, Qt::LeftButton);
+    testsupport::Click(descending);
     QTRY_VERIFY_WITH_TIMEOUT(
         !Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025"), kWait);
     Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);

@@ -25,6 +25,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -54,8 +55,9 @@ protected:
         return [title, name](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
             EXPECT_EQ(dialog.TitleCaption(), title);
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), name);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtCollectionName"));
+            testsupport::Type(name);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         };
     }
     static void SelectRow(QTreeWidget* list, const QString& text)
@@ -64,7 +66,7 @@ protected:
         ASSERT_EQ(found.size(), 1) << text.toStdString();
         const QRect r = list->visualItemRect(found.first());
         // On the row's first column, where the user sees its title.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+        testsupport::Click(list->viewport(), QPoint(r.left() + 10, r.center().y()));
         EXPECT_EQ(list->selectedItems().value(0), found.first());
     }
     QStringList Tool(const QString& select) { return ToolRows(select); }
@@ -86,15 +88,15 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmLayoutItems"), [](QDialog& d) {
             auto& dialog = static_cast<frmLayoutItems&>(d);
-            QTest::mouseClick(Child<QToolButton>(dialog, "cmdNewInventory"), Qt::LeftButton);
+            testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
             EXPECT_EQ(Child<QComboBox>(dialog, "cmbCollections")->currentText(), QStringLiteral("Steam"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAddItem"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAddItem"));
             SelectRow(Child<QTreeWidget>(dialog, "lstNotAdded"), QStringLiteral("Mallard"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAdd"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddAll"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAdd"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAddAll"));
             EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 2);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
         });
         runner.Expect(QStringLiteral("frmCollection"),
                       NewCollection(QStringLiteral("Add Model Inventory"), QStringLiteral("Steam")));
@@ -148,14 +150,14 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmSpottingItems"), [](QDialog& d) {
             auto& dialog = static_cast<frmSpottingItems&>(d);
-            QTest::mouseClick(Child<QToolButton>(dialog, "cmdNewInventory"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
+            testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAddItem"));
             SelectRow(Child<QTreeWidget>(dialog, "lstNotAdded"), QStringLiteral("Tornado"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAdd"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAdd"));
             ASSERT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 1);
             EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItem(0)->text(0),
                       QStringLiteral("14:05 - Tornado"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
         });
         runner.Expect(QStringLiteral("frmCollection"),
                       NewCollection(QStringLiteral("Add Spotting Inventory"), QStringLiteral("Engines")));
@@ -163,11 +165,12 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         runner.Expect(QStringLiteral("frmSpot"), [](QDialog& d) {
             auto& spot = static_cast<frmSpot&>(d);
             EXPECT_EQ(Child<QLineEdit>(spot, "txtItem")->text(), QStringLiteral("Tornado"));
-            Child<QLineEdit>(spot, "txtTime")->setFocus();
+            testsupport::Focus(Child<QLineEdit>(spot, "txtTime"));
             Child<QLineEdit>(spot, "txtTime")->home(false);
-            QTest::keyClicks(Child<QLineEdit>(spot, "txtTime"), QStringLiteral("1405"));
-            QTest::keyClicks(Child<QPlainTextEdit>(spot, "txtNotes"), QStringLiteral("northbound at York"));
-            QTest::mouseClick(Child<QPushButton>(spot, "cmdApply"), Qt::LeftButton);
+            testsupport::Type(QStringLiteral("1405"));
+            testsupport::Focus(Child<QPlainTextEdit>(spot, "txtNotes"));
+            testsupport::Type(QStringLiteral("northbound at York"));
+            testsupport::Click(Child<QPushButton>(spot, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);

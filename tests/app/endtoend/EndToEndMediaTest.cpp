@@ -25,6 +25,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -85,20 +86,22 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
             auto& media = static_cast<frmMedia&>(d);
             EXPECT_EQ(Child<QTabWidget>(media, "SSTab1")->currentIndex(), 0);
             EXPECT_EQ(Child<QTreeWidget>(media, "lstPhotos")->topLevelItemCount(), 0);
-            QTest::mouseClick(Child<QPushButton>(media, "cmdPhotoNew"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(media, "cmdPhotoNew"));
             ASSERT_EQ(Child<QTreeWidget>(media, "lstPhotos")->topLevelItemCount(), 1);
             EXPECT_EQ(Child<QTreeWidget>(media, "lstPhotos")->topLevelItem(0)->checkState(0), Qt::Checked);
             EXPECT_TRUE(media.PreviewShown());
-            QTest::mouseClick(Child<QPushButton>(media, "cmdOK"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(media, "cmdOK"));
         });
         runner.Expect(QStringLiteral("frmAddPhoto"), [&](QDialog& d) {
             auto& add = static_cast<frmAddPhoto&>(d);
             EXPECT_EQ(Child<QLineEdit>(add, "txtPhotoName")->text(), QStringLiteral("Mallard"));
             Child<QLineEdit>(add, "txtPhotoName")->clear();
-            QTest::keyClicks(Child<QLineEdit>(add, "txtPhotoName"), QStringLiteral("Record run"));
-            QTest::keyClicks(Child<QPlainTextEdit>(add, "txtDescription"), QStringLiteral("126 mph, 1938"));
-            QTest::mouseClick(Child<QPushButton>(add, "cmdBrowse"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(add, "cmdApply"), Qt::LeftButton);
+            testsupport::Focus(Child<QLineEdit>(add, "txtPhotoName"));
+            testsupport::Type(QStringLiteral("Record run"));
+            testsupport::Focus(Child<QPlainTextEdit>(add, "txtDescription"));
+            testsupport::Type(QStringLiteral("126 mph, 1938"));
+            testsupport::Click(Child<QPushButton>(add, "cmdBrowse"));
+            testsupport::Click(Child<QPushButton>(add, "cmdApply"));
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuMultiAddPhotograph"));
         EXPECT_EQ(runner.Shown(), 2);
@@ -130,8 +133,8 @@ TEST_F(EndToEndMedia, APhotographAddedThroughTheMediaManagerBecomesTheItemsThumb
         runner.Expect(QStringLiteral("frmShowPennet"), [](QDialog& d) {
             auto& viewer = static_cast<frmShowPennet&>(d);
             EXPECT_TRUE(viewer.PhotoValid());
-            QTest::mouseClick(Child<QToolButton>(viewer, "cmdZoomIn"), Qt::LeftButton);
-            QTest::mouseClick(Child<QLabel>(viewer, "lblClose"), Qt::LeftButton);
+            testsupport::Click(Child<QToolButton>(viewer, "cmdZoomIn"));
+            testsupport::Click(Child<QLabel>(viewer, "lblClose"));
         });
         platform::html::user::Click(thumbnail);
         EXPECT_EQ(runner.Shown(), 1);

@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -64,7 +65,8 @@ TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing
     EXPECT_FALSE(Child<platform::ui::ToolBands>(main, "ActiveBar1")->IsEnabled(QStringLiteral("cmbOrderBy")));
     EXPECT_EQ(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"))->count(), 0);
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnAdd"));
-    QTest::keyClick(&main, Qt::Key_N, Qt::ControlModifier);
+    testsupport::ActivateWindow(&main);
+    testsupport::Key(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(noWindows.Shown(), 0);
 
     EXPECT_TRUE(main.close());

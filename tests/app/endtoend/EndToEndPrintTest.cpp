@@ -10,6 +10,7 @@
 #include "printing/frmReports.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
@@ -42,11 +43,11 @@ protected:
         QTreeWidgetItem* row = dialog.Row(report);
         ASSERT_NE(row, nullptr);
         const QRect at = Child<QTreeWidget>(dialog, "lstReport")->visualItemRect(row);
-        QTest::mouseClick(Child<QTreeWidget>(dialog, "lstReport")->viewport(), Qt::LeftButton, {}, at.center());
+        testsupport::Click(Child<QTreeWidget>(dialog, "lstReport")->viewport(), at.center());
         if (Child<QRadioButton>(dialog, "optUseAll")->isVisible())
-            QTest::mouseClick(Child<QRadioButton>(dialog, "optUseAll"), Qt::LeftButton);
-        QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
-        QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QRadioButton>(dialog, "optUseAll"));
+        testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
+        testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     }
 };
 

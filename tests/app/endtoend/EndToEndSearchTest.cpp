@@ -27,6 +27,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -76,8 +77,9 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
             Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(2);
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("Steam"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtCollectionName"));
+            testsupport::Type(QStringLiteral("Steam"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"),
                   QStringLiteral("#add"));
@@ -113,8 +115,8 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         runner.Expect(QStringLiteral("frmConfigScroller"), [](QDialog& d) {
             auto& dialog = static_cast<frmConfigScroller&>(d);
             Child<QLineEdit>(dialog, "txtNoItems")->setText(QStringLiteral("2"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
         });
         ClickTool(main, QStringLiteral("mnuPrefItemScroller"));
     }
@@ -129,10 +131,10 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmSearch"), [](QDialog& d) {
             auto& dialog = static_cast<frmSearch&>(d);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdSearch"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdSearch"));
             EXPECT_EQ(Child<QTreeWidget>(dialog, "lstItems")->topLevelItemCount(), 3);
             EXPECT_EQ(Child<QTreeWidget>(dialog, "lstItems")->topLevelItem(0)->text(1), QStringLiteral("Evening Star"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
         });
         ClickTool(main, QStringLiteral("btnSearch"));
         EXPECT_EQ(runner.Shown(), 1);
@@ -143,7 +145,7 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         runner.Expect(QStringLiteral("frmFilter"), [](QDialog& d) {
             auto& dialog = static_cast<frmFilter&>(d);
             EXPECT_EQ(Child<QComboBox>(dialog, "cmbOrderBy")->currentData().toInt(), 14);  // the title
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
         });
         ClickTool(main, QStringLiteral("btnFilter"));
         EXPECT_EQ(runner.Shown(), 1);
@@ -162,7 +164,7 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
                       frmFreeText::kMatchColour);
             Child<QTableWidget>(window, "Grid1")->setCurrentCell(0, 1);
             emit Child<QTableWidget>(window, "Grid1")->cellClicked(0, 1);
-            QTest::mouseClick(Child<QPushButton>(window, "cmdSelect"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(window, "cmdSelect"));
         });
         ClickTool(main, QStringLiteral("btnTextualSearch"));
         EXPECT_EQ(runner.Shown(), 1);

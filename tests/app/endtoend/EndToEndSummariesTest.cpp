@@ -28,6 +28,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/ReportLaunch.h"
@@ -103,17 +104,18 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmLayoutItems"), [](QDialog& d) {
             auto& dialog = static_cast<frmLayoutItems&>(d);
-            QTest::mouseClick(Child<QToolButton>(dialog, "cmdNewInventory"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddItem"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdAddAll"), Qt::LeftButton);
+            testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAddItem"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAddItem"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdAddAll"));
             EXPECT_EQ(Child<QTreeWidget>(dialog, "lstAdded")->topLevelItemCount(), 2);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
         });
         runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("Steam"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtCollectionName"));
+            testsupport::Type(QStringLiteral("Steam"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
@@ -163,8 +165,8 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         runner.Expect(QStringLiteral("frmArtistLibrary"), [](QDialog& d) {
             auto& window = static_cast<frmArtistLibrary&>(d);
             ASSERT_TRUE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
-            QTest::mouseClick(Child<QPushButton>(window, "cmdPrint"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(window, "cmdPrint"));
+            testsupport::Click(Child<QPushButton>(window, "cmdOK"));
         });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) {
             auto* viewer = d.findChild<platform::report::ReportViewer*>(QStringLiteral("ARViewer1"));
@@ -174,7 +176,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
             {
                 testsupport::ScriptedChooser chooser;
                 chooser.ExpectFile(folder.File(QStringLiteral("library.pdf")));
-                QTest::mouseClick(Child<QLineEdit>(window, "txtExport"), Qt::LeftButton);
+                testsupport::Click(Child<QLineEdit>(window, "txtExport"));
             }
             printed =
                 RunTool(QStringLiteral("pdftotext"),
@@ -183,7 +185,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
             for (const auto& page : viewer->Pages())
                 for (const auto& item : page.Items())
                     images += item.kind == platform::report::PageItem::Kind::Image ? 1 : 0;
-            QTest::mouseClick(Child<QLineEdit>(window, "txtClose"), Qt::LeftButton);
+            testsupport::Click(Child<QLineEdit>(window, "txtClose"));
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuConfigureArtistLibrary"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);

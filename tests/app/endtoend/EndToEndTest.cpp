@@ -22,6 +22,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -59,8 +60,9 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
             auto& dialog = static_cast<frmCollection&>(d);
             EXPECT_EQ(dialog.TitleCaption(), QStringLiteral("Add Inventory"));
             Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(2);
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), QStringLiteral("Steam"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtCollectionName"));
+            testsupport::Type(QStringLiteral("Steam"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
@@ -103,8 +105,8 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
         runner.Expect(QStringLiteral("frmConfigScroller"), [](QDialog& d) {
             auto& dialog = static_cast<frmConfigScroller&>(d);
             Child<QLineEdit>(dialog, "txtNoItems")->setText(QStringLiteral("2"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuPrefItemScroller"));
     }

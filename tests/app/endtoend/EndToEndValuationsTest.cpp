@@ -22,6 +22,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/frmCostSchedule.h"
@@ -60,10 +61,10 @@ protected:
     // Types an amount as the collector does and leaves the box with the tab key.
     static void TypeAmount(QLineEdit* box, const QString& text)
     {
-        box->setFocus();
+        testsupport::Focus(box);
         box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
+        testsupport::Type(text);
+        testsupport::Key(Qt::Key_Tab);
     }
     QStringList Tool(const QString& select) { return ToolRows(select); }
 };
@@ -83,26 +84,26 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
         runner.Expect(QStringLiteral("frmValuationHistory"), [](QDialog& d) {
             auto& history = static_cast<frmValuationHistory&>(d);
             EXPECT_EQ(Child<QTreeWidget>(history, "lstHistory")->topLevelItemCount(), 0);
-            QTest::mouseClick(Child<QPushButton>(history, "cmdValuationNew"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(history, "cmdValuationNew"));
             EXPECT_EQ(Child<QTreeWidget>(history, "lstHistory")->topLevelItemCount(), 1);
-            QTest::mouseClick(Child<QPushButton>(history, "cmdValuationNew"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(history, "cmdValuationNew"));
             EXPECT_EQ(Child<QTreeWidget>(history, "lstHistory")->topLevelItemCount(), 2);
             ASSERT_EQ(Child<QTreeWidget>(history, "lstPresent")->topLevelItemCount(), 1);
             EXPECT_EQ(Child<QTreeWidget>(history, "lstPresent")->topLevelItem(0)->text(3), Money(250));
-            QTest::mouseClick(Child<QPushButton>(history, "cmdClose"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(history, "cmdClose"));
         });
         runner.Expect(QStringLiteral("frmValuation"), [](QDialog& d) {
             auto& dialog = static_cast<frmValuation&>(d);
             EXPECT_TRUE(Child<QCheckBox>(dialog, "chkPresent")->isChecked());
             TypeAmount(Child<QLineEdit>(dialog, "txtAmount"), QStringLiteral("180"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         runner.Expect(QStringLiteral("frmValuation"), [](QDialog& d) {
             auto& dialog = static_cast<frmValuation&>(d);
             EXPECT_FALSE(Child<QCheckBox>(dialog, "chkPresent")->isChecked());
-            QTest::mouseClick(Child<QCheckBox>(dialog, "chkPresent"), Qt::LeftButton);
+            testsupport::Click(Child<QCheckBox>(dialog, "chkPresent"));
             TypeAmount(Child<QLineEdit>(dialog, "txtAmount"), QStringLiteral("250"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
@@ -114,21 +115,21 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
         runner.Expect(QStringLiteral("frmPennetCostSchedule"), [](QDialog& d) {
             auto& window = static_cast<frmPennetCostSchedule&>(d);
             EXPECT_EQ(Child<QLabel>(window, "lblPennet")->text(), QStringLiteral("Mallard"));
-            QTest::mouseClick(Child<QPushButton>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "cmdAdd"),
-                              Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "cmdAdd"));
             EXPECT_EQ(Child<QTreeWidget>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lstCosts")
                           ->topLevelItemCount(),
                       1);
             EXPECT_EQ(Child<QLabel>(*Child<uscCostSchedule>(window, "uscCostSchedule1"), "lblBalance")->text(),
                       Money(15));
-            QTest::mouseClick(Child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(window, "cmdOK"));
         });
         runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& d) {
             auto& dialog = static_cast<frmCostSchedule&>(d);
-            QTest::keyClicks(Child<QPlainTextEdit>(dialog, "txtDetails"), QStringLiteral("New tender"));
+            testsupport::Focus(Child<QPlainTextEdit>(dialog, "txtDetails"));
+            testsupport::Type(QStringLiteral("New tender"));
             TypeAmount(Child<QLineEdit>(dialog, "txtBudget"), QStringLiteral("60"));
             TypeAmount(Child<QLineEdit>(dialog, "txtActual"), QStringLiteral("45"));
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#cos"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);

@@ -8,6 +8,7 @@
 #include "shell/modStartup.h"
 #include "support/Child.h"
 #include "support/LoopbackServer.h"
+#include "support/RealInput.h"
 #include "support/ScriptedInternet.h"
 #include "support/TempProgramFolder.h"
 #include "web/WebBrowser.h"
@@ -87,10 +88,10 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
 
     // An address typed into the box.
     const QString typed = server.Url("/typed");
-    web.cmbAddress->lineEdit()->setFocus();
-    web.cmbAddress->lineEdit()->clear();
-    QTest::keyClicks(web.cmbAddress->lineEdit(), typed);
-    QTest::keyClick(web.cmbAddress->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::Focus(web.cmbAddress));
+    testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+    testsupport::Type(typed);
+    testsupport::Key(Qt::Key_Return);
     ASSERT_TRUE(WaitForPage(web, typed));
     const auto listed = [&] {
         QStringList entries;

@@ -28,6 +28,7 @@
 #include "shell/modGeneral.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/LoopbackServer.h"
+#include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedInternet.h"
 #include "support/ScriptedPrompter.h"
@@ -81,19 +82,16 @@ T& Part(QObject& window, const QString& name)
     return *part;
 }
 
-void Click(QWidget& window, const QString& button)
-{
-    QTest::mouseClick(&Part<QAbstractButton>(window, button), Qt::LeftButton);
-}
+void Click(QWidget& window, const QString& button) { testsupport::Click(&Part<QAbstractButton>(window, button)); }
 
 // Types into a box as the collector does and leaves it with the tab key.
 void Type(QWidget& window, const QString& box, const QString& text)
 {
     auto& edit = Part<QLineEdit>(window, box);
-    edit.setFocus();
+    testsupport::Focus(&edit);
     edit.selectAll();
-    QTest::keyClicks(&edit, text);
-    QTest::keyClick(&edit, Qt::Key_Tab);
+    testsupport::Type(text);
+    testsupport::Key(Qt::Key_Tab);
 }
 
 // The main window's menus and tool bar.
@@ -119,7 +117,7 @@ void SelectRow(QTreeWidget& list, const QString& text)
     const auto found = list.findItems(text, Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1) << text.toStdString();
     const QRect r = list.visualItemRect(found.first());
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+    testsupport::Click(list.viewport(), QPoint(r.left() + 10, r.center().y()));
 }
 
 class EndToEndWholeProgram : public endtoend::ProgramRoad {
@@ -171,10 +169,10 @@ protected:
             auto& list = Part<QTreeWidget>(d, QStringLiteral("lstReport"));
             const auto rows = list.findItems(report, Qt::MatchExactly, 0);
             ASSERT_EQ(rows.size(), 1) << report.toStdString();
-            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(rows.first()).center());
+            testsupport::Click(list.viewport(), list.visualItemRect(rows.first()).center());
             auto& all = Part<QRadioButton>(d, QStringLiteral("optUseAll"));
             if (all.isVisible())
-                QTest::mouseClick(&all, Qt::LeftButton);
+                testsupport::Click(&all);
             Click(d, QStringLiteral("cmdOK"));
             Click(d, QStringLiteral("cmdClose"));
         });
@@ -267,22 +265,26 @@ public:
         runner.Expect(QStringLiteral("frmAddPhoto"), [](QDialog& add) {
             auto& name = Part<QLineEdit>(add, QStringLiteral("txtPhotoName"));
             name.clear();
-            QTest::keyClicks(&name, QStringLiteral("At Kings Cross"));
+            testsupport::Focus(&name);
+            testsupport::Type(QStringLiteral("At Kings Cross"));
             Click(add, QStringLiteral("cmdBrowse"));
             Click(add, QStringLiteral("cmdApply"));
         });
         runner.Expect(QStringLiteral("frmAddClip"), [](QDialog& add) {
             auto& name = Part<QLineEdit>(add, QStringLiteral("txtName"));
             name.clear();
-            QTest::keyClicks(&name, QStringLiteral("Whistle"));
+            testsupport::Focus(&name);
+            testsupport::Type(QStringLiteral("Whistle"));
             Click(add, QStringLiteral("cmdBrowse"));
             Click(add, QStringLiteral("cmdApply"));
         });
         runner.Expect(QStringLiteral("frmAddDoc"), [](QDialog& add) {
             auto& name = Part<QLineEdit>(add, QStringLiteral("txtName"));
             name.clear();
-            QTest::keyClicks(&name, QStringLiteral("Certificate"));
-            QTest::keyClicks(&Part<QLineEdit>(add, QStringLiteral("txtType")), QStringLiteral("Boiler certificate"));
+            testsupport::Focus(&name);
+            testsupport::Type(QStringLiteral("Certificate"));
+            testsupport::Focus(&Part<QLineEdit>(add, QStringLiteral("txtType")));
+            testsupport::Type(QStringLiteral("Boiler certificate"));
             Click(add, QStringLiteral("cmdBrowse"));
             Click(add, QStringLiteral("cmdApply"));
         });
@@ -335,7 +337,8 @@ public:
                 Click(schedule, QStringLiteral("cmdOK"));
             });
             runner.Expect(QStringLiteral("frmCostSchedule"), [](QDialog& entry) {
-                QTest::keyClicks(&Part<QWidget>(entry, QStringLiteral("txtDetails")), QStringLiteral("New tender"));
+                testsupport::Focus(&Part<QWidget>(entry, QStringLiteral("txtDetails")));
+                testsupport::Type(QStringLiteral("New tender"));
                 Type(entry, QStringLiteral("txtBudget"), QStringLiteral("60"));
                 Type(entry, QStringLiteral("txtActual"), QStringLiteral("45"));
                 Click(entry, QStringLiteral("cmdApply"));
@@ -360,8 +363,8 @@ public:
             EXPECT_EQ(Part<QComboBox>(library, QStringLiteral("cmbArtists")).currentText(),
                       QStringLiteral("Terence Cuneo"));
             auto& description = Part<QPlainTextEdit>(library, QStringLiteral("txtDescription"));
-            description.setFocus();
-            QTest::keyClicks(&description, QStringLiteral("Painter of railway posters"));
+            testsupport::Focus(&description);
+            testsupport::Type(QStringLiteral("Painter of railway posters"));
             Click(library, QStringLiteral("cmdApply"));
             Click(library, QStringLiteral("cmdOK"));
         });
@@ -406,8 +409,8 @@ public:
         {
             ScriptedModalRunner runner;
             runner.Expect(QStringLiteral("frmCollection"), [](QDialog& dialog) {
-                QTest::keyClicks(&Part<QLineEdit>(dialog, QStringLiteral("txtCollectionName")),
-                                 QStringLiteral("Club outings"));
+                testsupport::Focus(&Part<QLineEdit>(dialog, QStringLiteral("txtCollectionName")));
+                testsupport::Type(QStringLiteral("Club outings"));
                 Click(dialog, QStringLiteral("cmdApply"));
             });
             ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
@@ -433,18 +436,18 @@ public:
                 Click(dialog, QStringLiteral("cmdClose"));
             });
             runner.Expect(QStringLiteral("frmCollection"), [](QDialog& dialog) {
-                QTest::keyClicks(&Part<QLineEdit>(dialog, QStringLiteral("txtCollectionName")),
-                                 QStringLiteral("Engines seen"));
+                testsupport::Focus(&Part<QLineEdit>(dialog, QStringLiteral("txtCollectionName")));
+                testsupport::Type(QStringLiteral("Engines seen"));
                 Click(dialog, QStringLiteral("cmdApply"));
             });
             runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Tornado")));
             runner.Expect(QStringLiteral("frmSpot"), [](QDialog& spot) {
                 auto& time = Part<QLineEdit>(spot, QStringLiteral("txtTime"));
-                time.setFocus();
+                testsupport::Focus(&time);
                 time.home(false);
-                QTest::keyClicks(&time, QStringLiteral("1405"));
-                QTest::keyClicks(&Part<QWidget>(spot, QStringLiteral("txtNotes")),
-                                 QStringLiteral("northbound at York"));
+                testsupport::Type(QStringLiteral("1405"));
+                testsupport::Focus(&Part<QWidget>(spot, QStringLiteral("txtNotes")));
+                testsupport::Type(QStringLiteral("northbound at York"));
                 Click(spot, QStringLiteral("cmdApply"));
             });
             ClickLink(*ItemForm(Main()).ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
@@ -488,7 +491,8 @@ public:
             runner.Expect(QStringLiteral("frmFilter"), [&](QDialog& filter) {
                 auto& box = Part<QLineEdit>(filter, QStringLiteral("txtTitle"));
                 box.clear();
-                QTest::keyClicks(&box, title);
+                testsupport::Focus(&box);
+                testsupport::Type(title);
                 Click(filter, QStringLiteral("cmdOK"));
             });
             Bar(Main()).Click(QStringLiteral("btnFilter"));
@@ -548,9 +552,9 @@ public:
         Part<QAction>(diary, QStringLiteral("btnNew")).trigger();
         auto& editor = Part<QPlainTextEdit>(diary, QStringLiteral("txtEdit"));
         ASSERT_TRUE(editor.isVisible());
-        QApplication::setActiveWindow(&Main());
-        QTest::keyClicks(&editor, QStringLiteral("Renew the boiler certificate"));
-        QTest::keyClick(&editor, Qt::Key_Return);
+        testsupport::Focus(&editor);
+        testsupport::Type(QStringLiteral("Renew the boiler certificate"));
+        testsupport::Key(Qt::Key_Return);
         const int today = platform::Today().dayOfWeek() % 7;
         auto& day = Part<QTreeWidget>(diary, QStringLiteral("lstDay%1").arg(today));
         ASSERT_EQ(day.topLevelItemCount(), 1);
@@ -566,9 +570,10 @@ public:
         runner.Expect(QStringLiteral("frmContactDetails"), [](QDialog& dialog) {
             Click(dialog, QStringLiteral("cmdAdd"));
             Part<QComboBox>(dialog, QStringLiteral("cmbGroups")).setCurrentText(QStringLiteral("Swapmeets"));
-            QTest::keyClicks(&Part<QLineEdit>(dialog, QStringLiteral("txtName")), QStringLiteral("Ashford Swapmeet"));
-            QTest::keyClicks(&Part<QLineEdit>(dialog, QStringLiteral("txtWebSite")),
-                             QStringLiteral("www.ashford.example"));
+            testsupport::Focus(&Part<QLineEdit>(dialog, QStringLiteral("txtName")));
+            testsupport::Type(QStringLiteral("Ashford Swapmeet"));
+            testsupport::Focus(&Part<QLineEdit>(dialog, QStringLiteral("txtWebSite")));
+            testsupport::Type(QStringLiteral("www.ashford.example"));
             Click(dialog, QStringLiteral("cmdSave"));
         });
         Part<QAction>(contacts, QStringLiteral("btnNew")).trigger();
@@ -602,7 +607,7 @@ public:
             runner.Expect(QStringLiteral("frmSplash"), [](QDialog& about) {
                 auto& button = Part<QPushButton>(about, QStringLiteral("cmdBackup"));
                 ASSERT_TRUE(button.isVisible());
-                QTest::mouseClick(&button, Qt::LeftButton);
+                testsupport::Click(&button);
             });
             ScriptedPrompter prompts;
             prompts.ExpectPrefix(QStringLiteral("Warning"),
@@ -647,7 +652,7 @@ public:
         {
             ScriptedChooser chooser;
             chooser.ExpectFile(archive);
-            QTest::mouseClick(&browse, Qt::LeftButton);
+            testsupport::Click(&browse);
         }
         const QString colour = QStringLiteral("D8E9E7");
         ScriptedPrompter prompts;

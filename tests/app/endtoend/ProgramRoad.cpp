@@ -14,6 +14,7 @@
 #include "shell/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -90,8 +91,9 @@ void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int type
         runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& d) {
             auto& dialog = static_cast<frmCollection&>(d);
             Child<QComboBox>(dialog, "cmbInventoryType")->setCurrentIndex(typeEntry);
-            QTest::keyClicks(Child<QLineEdit>(dialog, "txtCollectionName"), name);
-            QTest::mouseClick(Child<QPushButton>(dialog, "cmdApply"), Qt::LeftButton);
+            testsupport::Focus(Child<QLineEdit>(dialog, "txtCollectionName"));
+            testsupport::Type(name);
+            testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
         QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
@@ -122,7 +124,7 @@ void ProgramRoad::ClickLink(platform::html::PageView& view, const QString& frame
             .toList();
     ASSERT_EQ(xy.size(), 2) << href.toStdString();
     QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+    testsupport::Click(target, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
 }
 
 void ProgramRoad::ClickLink(uscCollections& browser, const QString& frame, const QString& href)
@@ -134,8 +136,9 @@ testsupport::ScriptedModalRunner::Step ProgramRoad::NewItem(const QString& title
 {
     return [title](QDialog& d) {
         auto& dialog = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(Child<QLineEdit>(dialog, "txtTitle"), title);
-        QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        testsupport::Focus(Child<QLineEdit>(dialog, "txtTitle"));
+        testsupport::Type(title);
+        testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
     };
 }
 
@@ -220,13 +223,13 @@ QStringList ProgramRoad::ComposeThreeFields(QDialog& designer)
             rows.append(available->topLevelItem(i));
     for (int i = 0; i < 3; ++i) {
         available->setCurrentItem(rows[i]);
-        QTest::mouseClick(add, Qt::LeftButton);
+        testsupport::Click(add);
     }
     QStringList captions;
     for (int i = 0; i < selected->topLevelItemCount(); ++i)
         captions << selected->topLevelItem(i)->text(0);
-    QTest::mouseClick(designer.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
-    QTest::mouseClick(designer.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    testsupport::Click(designer.findChild<QPushButton*>(QStringLiteral("cmdSave")));
+    testsupport::Click(designer.findChild<QPushButton*>(QStringLiteral("cmdClose")));
     return captions;
 }
 
@@ -239,7 +242,7 @@ void Follow(QWidget* link)
     if (auto* label = qobject_cast<QLabel*>(link); label && label->text().contains(QLatin1String("<a ")))
         emit label->linkActivated(QStringLiteral("#"));
     else
-        QTest::mouseClick(link, Qt::LeftButton);
+        testsupport::Click(link);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/modGeneral.h"
 #include "shell/modStartup.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
@@ -82,9 +83,11 @@ TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCapti
     EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdRemoveAll")->isEnabled());
 
     // The box takes no typing; Down chooses the next inventory.
-    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_S);
+    testsupport::Focus(Child<QComboBox>(*dialog, "cmbCollections"));
+    testsupport::Key(Qt::Key_S);
     EXPECT_EQ(dialog->ChosenCollection(), diesel);
-    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Down);
+    testsupport::Focus(Child<QComboBox>(*dialog, "cmbCollections"));
+    testsupport::Key(Qt::Key_Down);
     EXPECT_EQ(dialog->ChosenCollection(), steam);
     const QStringList headings = Headings(Child<QTreeWidget>(*dialog, "lstNotAdded"));
     ASSERT_EQ(headings.size(), 13);
@@ -121,7 +124,8 @@ TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCapti
 
     // The right list holds the models of every inventory; choosing another
     // inventory leaves it as it is.
-    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Up);
+    testsupport::Focus(Child<QComboBox>(*dialog, "cmbCollections"));
+    testsupport::Key(Qt::Key_Up);
     EXPECT_EQ(Headings(Child<QTreeWidget>(*dialog, "lstNotAdded"))[0], QStringLiteral("Model"));
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstAdded")), (QStringList{"A4 Pacific", "Mallard"}));
     Select(Child<QTreeWidget>(*dialog, "lstNotAdded"), QStringLiteral("Deltic"));
@@ -159,7 +163,8 @@ TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& form = static_cast<frmCollection&>(d);
         EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Model Inventory"));
-        QTest::keyClicks(Child<QLineEdit>(form, "txtCollectionName"), QStringLiteral("Tank engines"));
+        testsupport::Focus(Child<QLineEdit>(form, "txtCollectionName"));
+        testsupport::Type(QStringLiteral("Tank engines"));
         Child<QPushButton>(form, "cmdApply")->click();
     });
     Child<QToolButton>(*dialog, "cmdNewInventory")->click();
@@ -187,7 +192,8 @@ TEST_F(frmLayoutItemsTest, AnItemAddedToTheInventoryIsListedInTitleOrder)
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) { Child<QPushButton>(d, "cmdClose")->click(); });
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& form = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(Child<QLineEdit>(form, "txtTitle"), QStringLiteral("City of Truro"));
+        testsupport::Focus(Child<QLineEdit>(form, "txtTitle"));
+        testsupport::Type(QStringLiteral("City of Truro"));
         Child<QPushButton>(form, "cmdOK")->click();
     });
     Child<QPushButton>(*dialog, "cmdAddItem")->click();

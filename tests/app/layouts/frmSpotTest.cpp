@@ -5,6 +5,7 @@
 #include "layouts/frmSpot.h"
 #include "shell/modGeneral.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,9 +50,9 @@ protected:
     }
     void TypeTime(frmSpot& dialog, const QString& digits)
     {
-        Child<QLineEdit>(dialog, "txtTime")->setFocus();
+        testsupport::Focus(Child<QLineEdit>(dialog, "txtTime"));
         Child<QLineEdit>(dialog, "txtTime")->home(false);
-        QTest::keyClicks(Child<QLineEdit>(dialog, "txtTime"), digits);
+        testsupport::Type(digits);
     }
 
     qint64 tornado = 0;
@@ -68,7 +69,8 @@ TEST_F(frmSpotTest, ANewSpotSavedUntouchedIsStoredAtMidnightWithItsNotesTrimmed)
     EXPECT_TRUE(Child<QLineEdit>(*dialog, "txtItem")->isReadOnly());
     EXPECT_EQ(dialog->TimeText(), QStringLiteral("00:00"));
     EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
-    QTest::keyClicks(Child<QPlainTextEdit>(*dialog, "txtNotes"), QStringLiteral("  at King's Cross  "));
+    testsupport::Focus(Child<QPlainTextEdit>(*dialog, "txtNotes"));
+    testsupport::Type(QStringLiteral("  at King's Cross  "));
     Child<QPushButton>(*dialog, "cmdApply")->click();
     EXPECT_TRUE(dialog->ChangesMade());
     EXPECT_FALSE(dialog->isVisible());

@@ -10,6 +10,7 @@
 #include "shell/frmError.h"
 #include "shell/modGeneral.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
@@ -65,7 +66,8 @@ TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdde
     EXPECT_EQ(Child<QToolButton>(*dialog, "cmdNewInventory")->toolTip(), QStringLiteral("Add New Spotting Group"));
     EXPECT_EQ(Names(Child<QComboBox>(*dialog, "cmbCollections")), (QStringList{"Away days", "Club outings"}));
     EXPECT_EQ(Column(Child<QTreeWidget>(*dialog, "lstNotAdded")), QStringList{Date("20260401")});
-    QTest::keyClick(Child<QComboBox>(*dialog, "cmbCollections"), Qt::Key_Down);
+    testsupport::Focus(Child<QComboBox>(*dialog, "cmbCollections"));
+    testsupport::Key(Qt::Key_Down);
     EXPECT_EQ(dialog->ChosenCollection(), club);
     // By date, the undated occasion first; the columns start with the date,
     // the location and the title.
@@ -85,9 +87,9 @@ TEST_F(frmSpottedDatesTest, TheItemsSpotsAtOccasionsOfEveryGroupAreListedAndAdde
             runner.Expect(QStringLiteral("frmSpot"), [digits](QDialog& d) {
                 auto& spot = static_cast<frmSpot&>(d);
                 EXPECT_EQ(Child<QLineEdit>(spot, "txtItem")->text(), QStringLiteral("Tornado"));
-                Child<QLineEdit>(spot, "txtTime")->setFocus();
+                testsupport::Focus(Child<QLineEdit>(spot, "txtTime"));
                 Child<QLineEdit>(spot, "txtTime")->home(false);
-                QTest::keyClicks(Child<QLineEdit>(spot, "txtTime"), QString::fromLatin1(digits));
+                testsupport::Type(QString::fromLatin1(digits));
                 Child<QPushButton>(spot, "cmdApply")->click();
             });
         for (int i = 0; i < 2; ++i) {
@@ -121,12 +123,14 @@ TEST_F(frmSpottedDatesTest, ANewGroupAndANewDateComeFromTheirDialogs)
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& form = static_cast<frmCollection&>(d);
         EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Group"));
-        QTest::keyClicks(Child<QLineEdit>(form, "txtCollectionName"), QStringLiteral("Gala days"));
+        testsupport::Focus(Child<QLineEdit>(form, "txtCollectionName"));
+        testsupport::Type(QStringLiteral("Gala days"));
         Child<QPushButton>(form, "cmdApply")->click();
     });
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& form = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(Child<QLineEdit>(form, "txtTitle"), Date("20260501"));
+        testsupport::Focus(Child<QLineEdit>(form, "txtTitle"));
+        testsupport::Type(Date("20260501"));
         Child<QPushButton>(form, "cmdOK")->click();
     });
     Child<QToolButton>(*dialog, "cmdNewInventory")->click();

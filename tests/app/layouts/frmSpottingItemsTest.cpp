@@ -9,6 +9,7 @@
 #include "layouts/frmSpottingItems.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QLineEdit>
@@ -46,10 +47,11 @@ protected:
             auto& spot = static_cast<frmSpot&>(d);
             if (item)
                 *item = Child<QLineEdit>(spot, "txtItem")->text();
-            Child<QLineEdit>(spot, "txtTime")->setFocus();
+            testsupport::Focus(Child<QLineEdit>(spot, "txtTime"));
             Child<QLineEdit>(spot, "txtTime")->home(false);
-            QTest::keyClicks(Child<QLineEdit>(spot, "txtTime"), digits);
-            QTest::keyClicks(Child<QPlainTextEdit>(spot, "txtNotes"), notes);
+            testsupport::Type(digits);
+            testsupport::Focus(Child<QPlainTextEdit>(spot, "txtNotes"));
+            testsupport::Type(notes);
             Child<QPushButton>(spot, "cmdApply")->click();
         };
     }
@@ -193,12 +195,14 @@ TEST_F(frmSpottingItemsTest, WithoutAnInventoryANewOneAndItsItemsComeFromTheirDi
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) {
         auto& form = static_cast<frmCollection&>(d);
         EXPECT_EQ(form.TitleCaption(), QStringLiteral("Add Spotting Inventory"));
-        QTest::keyClicks(Child<QLineEdit>(form, "txtCollectionName"), QStringLiteral("Engines"));
+        testsupport::Focus(Child<QLineEdit>(form, "txtCollectionName"));
+        testsupport::Type(QStringLiteral("Engines"));
         Child<QPushButton>(form, "cmdApply")->click();
     });
     runner.Expect(QStringLiteral("frmNewItem"), [](QDialog& d) {
         auto& form = static_cast<frmNewItem&>(d);
-        QTest::keyClicks(Child<QLineEdit>(form, "txtTitle"), QStringLiteral("Tornado"));
+        testsupport::Focus(Child<QLineEdit>(form, "txtTitle"));
+        testsupport::Type(QStringLiteral("Tornado"));
         Child<QPushButton>(form, "cmdOK")->click();
     });
     Child<QToolButton>(*dialog, "cmdNewInventory")->click();

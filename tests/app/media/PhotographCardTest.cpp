@@ -5,6 +5,7 @@
 #include "media/PictureProps.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -116,7 +117,7 @@ TEST_F(PhotographCardTest, ClicksOnTheCardItsPictureAndItsLabelsRaiseClickedButN
     };
     for (const auto& c : cases) {
         clicked.clear();
-        QTest::mouseClick(c.where, Qt::LeftButton, {}, c.at);
+        testsupport::Click(c.where, c.at);
         EXPECT_EQ(clicked.count(), c.raises ? 1 : 0) << c.where->objectName().toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "media/frmAddPhoto.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -53,9 +54,11 @@ TEST_F(frmAddMediaTest, SaveNeedsANameAndAPathAndATypedApostropheIsSwallowed)
         EXPECT_TRUE(Child<QLineEdit>(d, "txtPath")->isReadOnly());
         EXPECT_FALSE(Child<QPlainTextEdit>(d, "txtNotes")->isVisibleTo(&d));
         Child<QLineEdit>(d, "txtPhotoName")->clear();
-        QTest::keyClicks(Child<QLineEdit>(d, "txtPhotoName"), QStringLiteral("Driver's cab"));
+        testsupport::Focus(Child<QLineEdit>(d, "txtPhotoName"));
+        testsupport::Type(QStringLiteral("Driver's cab"));
         EXPECT_EQ(Child<QLineEdit>(d, "txtPhotoName")->text(), QStringLiteral("Drivers cab"));
-        QTest::keyClicks(Child<QPlainTextEdit>(d, "txtDescription"), QStringLiteral("Driver's side"));
+        testsupport::Focus(Child<QPlainTextEdit>(d, "txtDescription"));
+        testsupport::Type(QStringLiteral("Driver's side"));
         EXPECT_EQ(Child<QPlainTextEdit>(d, "txtDescription")->toPlainText(), QStringLiteral("Driver's side"));
         EXPECT_FALSE(Child<QPushButton>(d, "cmdApply")->isEnabled()) << "no file yet";
         ScriptedChooser chooser;

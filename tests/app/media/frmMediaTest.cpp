@@ -9,6 +9,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "shell/frmError.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -348,9 +349,10 @@ TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
             auto& viewer = static_cast<frmShowPennet&>(d);
             EXPECT_TRUE(viewer.PhotoValid());
             Child<QToolButton>(viewer, "cmdZoomIn")->click();
-            QTest::keyClick(&viewer, Qt::Key_Escape);  // no keyboard commands
+            testsupport::ActivateWindow(&viewer);
+            testsupport::Key(Qt::Key_Escape);  // no keyboard commands
             EXPECT_TRUE(viewer.isVisible());
-            QTest::mouseClick(Child<QLabel>(viewer, "lblClose"), Qt::LeftButton);
+            testsupport::Click(Child<QLabel>(viewer, "lblClose"));
         });
         Child<QPushButton>(*window, "cmdDisplay")->click();
         EXPECT_EQ(runner.Shown(), 1);

@@ -7,6 +7,7 @@
 #include "media/frmShowPennet.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -112,7 +113,7 @@ TEST_F(frmShowPennetTest, TheViewerCentresItsPictureAndZoomsBothWays)
     ExpectCentred(viewer, "zoomed out again");
 
     // The label closes the viewer.
-    QTest::mouseClick(Child<QLabel>(viewer, "lblClose"), Qt::LeftButton);
+    testsupport::Click(Child<QLabel>(viewer, "lblClose"));
     EXPECT_FALSE(viewer.isVisible());
 }
 

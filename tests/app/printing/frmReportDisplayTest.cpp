@@ -14,6 +14,7 @@
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -117,7 +118,12 @@ protected:
     }
     QString File(const QString& name) const { return out.filePath(name); }
     QString FormColour() { return modGeneral::FormColour(); }
-    static void Click(QWidget* link) { QTest::mouseClick(link, Qt::LeftButton); }
+    // A click on the viewer window as the collector sees it: shown.
+    static void Click(QWidget* link)
+    {
+        link->window()->show();
+        testsupport::Click(link);
+    }
 
     frmReportDisplay* window = nullptr;
     QTemporaryDir out;

@@ -5,6 +5,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "platform/html/PageView.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QImage>
 
@@ -75,7 +76,7 @@ TEST_F(ChosenItemIsMarkedTest, ChosenItemIsMarked)
     const QRect target = Box(view, block);
     ASSERT_FALSE(target.isEmpty());
     QWidget* input = view.focusProxy() ? view.focusProxy() : &view;
-    QTest::mouseClick(input, Qt::LeftButton, {}, target.topLeft() + QPoint(target.width() / 2, 12));
+    testsupport::Click(input, target.topLeft() + QPoint(target.width() / 2, 12));
     QTRY_COMPARE_WITH_TIMEOUT(static_cast<qint64>(scroller.ChosenItemID()), second, kWait);
     view.WaitUntilShown(kWait);
 

@@ -18,6 +18,7 @@
 #include "shell/modErrorHandling.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
@@ -160,8 +161,8 @@ const std::vector<ProgramWindow>& ProgramWindows()
              probe.Inside(QStringLiteral("frmMain"),
                           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
              probe.Inside(QStringLiteral("frmNewItem"), [](QDialog& d) {
-                 QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("txtNewItem")),
-                                  FullName(QStringLiteral("Category")));
+                 testsupport::Focus(d.findChild<QLineEdit*>(QStringLiteral("txtNewItem")));
+                 testsupport::Type(FullName(QStringLiteral("Category")));
                  d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
              });
              Click(main, "mnuConfigureCategories");

@@ -10,6 +10,7 @@
 #include "shell/modItemList.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QHeaderView>
@@ -171,10 +172,10 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            QTest::mouseClick(Child<QTableWidget>(window, "Grid1")->viewport(), Qt::LeftButton, {},
-                              Child<QTableWidget>(window, "Grid1")
-                                  ->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1))
-                                  .center());
+            testsupport::Click(Child<QTableWidget>(window, "Grid1")->viewport(),
+                               Child<QTableWidget>(window, "Grid1")
+                                   ->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1))
+                                   .center());
             EXPECT_TRUE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
             Child<QPushButton>(window, "cmdSelect")->click();
         });

@@ -10,6 +10,7 @@
 #include "shell/frmError.h"
 #include "shell/modItemList.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -133,8 +134,8 @@ TEST_F(frmSearchTest, DatesNeedBothEndsAndInvalidDatesAreRefused)
     EXPECT_EQ(Search(*dialog), (QStringList{"Early", "Middle", "Undated"}));
 
     // The boxes take digits and separators only.
-    Child<QLineEdit>(*dialog, "dtTo")->setFocus();
-    QTest::keyClicks(Child<QLineEdit>(*dialog, "dtTo"), QStringLiteral("3a1/0b2-x"));
+    testsupport::Focus(Child<QLineEdit>(*dialog, "dtTo"));
+    testsupport::Type(QStringLiteral("3a1/0b2-x"));
     EXPECT_EQ(Child<QLineEdit>(*dialog, "dtTo")->text(), QStringLiteral("31/02-"));
     const struct {
         QString from;

@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -274,7 +275,7 @@ TEST_F(frmSplashTest, DoubleClickOnSupportAddressOpensAMessageToIt)
         ScriptedPrompter prompts;
         frmSplash splash;
         splash.show();
-        QTest::mouseDClick(Child<QLabel>(splash, "lblDetails"), Qt::LeftButton);
+        testsupport::DoubleClick(Child<QLabel>(splash, "lblDetails"));
         QByteArray args;
         QTRY_VERIFY_WITH_TIMEOUT((args = ReadFile(record)).contains("mailto:"), 5000);
         EXPECT_EQ(QString::fromUtf8(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts),

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTreeWidget>
 #include <memory>
 
@@ -30,6 +31,9 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        // Amounts and dates are typed as in Britain (pence, a decimal point,
+        // days before months), whatever the machine's own locale.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         platform::SetTodayForTesting([] { return QDate(2026, 3, 10); });
         main = std::make_unique<frmMain>();
         collection = AddCollection(QStringLiteral("Engines"), 4);
@@ -46,6 +50,7 @@ protected:
         main.reset();
         item.reset();
         platform::SetTodayForTesting(nullptr);
+        QLocale::setDefault(m_locale);
         ShellFixture::TearDown();
     }
 
@@ -118,6 +123,7 @@ protected:
     qint64 collection = 0;
     qint64 itemId = 0;
     std::shared_ptr<CItem> item;
+    QLocale m_locale;  // the default locale before the test, given back after it
 };
 
 }  // namespace testsupport

@@ -4,8 +4,11 @@
 
 #include "data/CArtist.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "valuations/frmArtistLibrary.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -178,6 +181,44 @@ TEST_F(frmArtistLibraryTest, ARowWithNullNameAndDatesListsAsEmpty)
     Child<QComboBox>(window, "cmbArtists")->setCurrentIndex(1);
     EXPECT_EQ(Child<QLabel>(window, "lblArtist")->text(), QStringLiteral("Cuneo"));
     EXPECT_TRUE(Child<QCheckBox>(window, "chkDOD")->isChecked());
+}
+
+// The list as the collector works it: letters do nothing, the arrows move
+// through it, Tab and Shift+Tab move the focus on and back, and choosing the
+// artist already shown shows it again without the edits not applied.
+TEST_F(frmArtistLibraryTest, TheListTakesArrowsAndTabAndAChoiceOfTheShownArtistDropsItsEdits)
+{
+    const qint64 cuneo = Artist(QStringLiteral("Cuneo"));
+    Artist(QStringLiteral("Ellis"));
+    frmArtistLibrary window;
+    window.show();
+    auto* list = Child<QComboBox>(window, "cmbArtists");
+    auto* name = Child<QLabel>(window, "lblArtist");
+    ASSERT_TRUE(testsupport::Focus(list));
+    testsupport::Type(QStringLiteral("E"));
+    EXPECT_EQ(name->text(), QStringLiteral("Cuneo"));
+    testsupport::Key(Qt::Key_Down);
+    EXPECT_EQ(name->text(), QStringLiteral("Ellis"));
+    testsupport::Key(Qt::Key_Up);
+    EXPECT_EQ(name->text(), QStringLiteral("Cuneo"));
+
+    testsupport::Key(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), list);
+    testsupport::Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    auto* description = Child<QPlainTextEdit>(window, "txtDescription");
+    ASSERT_TRUE(testsupport::Focus(description));
+    testsupport::Type(QStringLiteral("not applied"));
+    EXPECT_TRUE(Child<QPushButton>(window, "cmdApply")->isEnabled());
+    testsupport::Click(list);
+    QAbstractItemView* entries = list->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries->isVisible(); }));
+    testsupport::Click(entries->viewport(), entries->visualRect(entries->model()->index(0, 0)).center());
+    EXPECT_EQ(name->text(), QStringLiteral("Cuneo"));
+    EXPECT_EQ(description->toPlainText(), QString());
+    EXPECT_FALSE(Child<QPushButton>(window, "cmdApply")->isEnabled());
+    EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("Description"), cuneo).toString(), QString());
 }
 
 TEST_F(frmArtistLibraryTest, UnappliedEditsAreDiscardedAndRemovingTheLastEmptiesTheWindow)

@@ -5,6 +5,7 @@
 
 #include "data/CValuation.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "valuations/frmValuation.h"
 #include "valuations/frmValuationHistory.h"
 
@@ -241,7 +242,8 @@ TEST_F(frmValuationTest, TheDateBoxTakesOnlyDateCharacters)
     auto dialog = New();
     dialog->show();
     Child<QLineEdit>(*dialog, "dtValuationDate")->clear();
-    QTest::keyClicks(Child<QLineEdit>(*dialog, "dtValuationDate"), QStringLiteral("1a2/b3"));
+    testsupport::Focus(Child<QLineEdit>(*dialog, "dtValuationDate"));
+    testsupport::Type(QStringLiteral("1a2/b3"));
     EXPECT_EQ(Child<QLineEdit>(*dialog, "dtValuationDate")->text(), QStringLiteral("12/3"));
     // A partly typed date leaves the stored one.
     EXPECT_EQ(dialog->Valuation()->ValuationDate(), QStringLiteral("20260310"));

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
+#include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ protected:
     void ClickAt(const QPoint& point)
     {
         QWidget* target = view->focusProxy() ? view->focusProxy() : view.get();
-        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        testsupport::Click(target, point);
     }
 
     QTemporaryDir temp;
@@ -220,12 +221,15 @@ TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
     ClickAt(Centre(QStringLiteral("f_title")));
     WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
             QStringLiteral("the focus"));
-    QTest::keyClicks(view->focusProxy(), QStringLiteral("Deltic"));
+    testsupport::Type(QStringLiteral("Deltic"));
     ClickAt(Centre(QStringLiteral("f_inventorynumber")));
     WaitFor([&] { return blurred; }, kWait, QStringLiteral("the blur"));
     EXPECT_EQ(atBlur, QStringLiteral("Deltic"));
-    EXPECT_EQ(keys.size(), 6);
-    EXPECT_EQ(keys.first(), QStringLiteral("f_title"));
+    // A key-up per letter, and one for the Shift of the capital as a real
+    // keyboard sends it; every one from the box typed into.
+    EXPECT_EQ(keys.size(), 7);
+    EXPECT_EQ(keys.count(QStringLiteral("f_title")), keys.size());
+    const qsizetype typed = keys.size();
 
     // Text put in without keys (as a paste) reaches the model too.
     view->Evaluate(
@@ -235,7 +239,7 @@ TEST_F(PageViewTest, TypedAndPastedTextReachTheModelBeforeItsBlurHandler)
         kWait);
     WaitFor([&] { return detail->ElementById(QStringLiteral("f_alarmcode"))->Value() == QLatin1String("pasted"); },
             kWait, QStringLiteral("the pasted text"));
-    EXPECT_EQ(keys.size(), 6);
+    EXPECT_EQ(keys.size(), typed);
 }
 
 TEST_F(PageViewTest, CommandLinksReachBeforeNavigateAndAreCancelled)
@@ -368,7 +372,7 @@ TEST_F(PageViewTest, PagesLoadedAgainReplaceTheShownOnesInPlace)
     ClickAt(Centre(QStringLiteral("f_title")));
     WaitFor([&] { return fresh->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
             QStringLiteral("the focus"));
-    QTest::keyClicks(view->focusProxy(), QStringLiteral("Deltic"));
+    testsupport::Type(QStringLiteral("Deltic"));
     ClickAt(Centre(QStringLiteral("f_inventorynumber")));
     WaitFor([&] { return blurs == 1; }, kWait, QStringLiteral("the blur"));
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));

@@ -4,6 +4,7 @@
 
 #include "platform/html/PageView.h"
 #include "support/ElementCentre.h"
+#include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
 
 #include <QProcess>
@@ -25,7 +26,7 @@ protected:
     void ClickAt(const QString& id)
     {
         QWidget* target = View().focusProxy() ? View().focusProxy() : &View();
-        QTest::mouseClick(target, Qt::LeftButton, {}, Centre(id));
+        testsupport::Click(target, Centre(id));
     }
     // The title of a row as the sqlcipher tool reads it from objects.tda.
     QString StoredTitle(qint32 id)
@@ -66,8 +67,8 @@ TEST_F(ItemFormViewTest, ATitleTypedInTheViewIsStoredByApply)
     ClickAt(QStringLiteral("f_title"));
     WaitFor([&] { return Detail()->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
             QStringLiteral("the focus"));
-    QTest::keyClick(View().focusProxy(), Qt::Key_End);
-    QTest::keyClicks(View().focusProxy(), QStringLiteral(" No. 4472"));
+    testsupport::Key(Qt::Key_End);
+    testsupport::Type(QStringLiteral(" No. 4472"));
     WaitFor([&] { return current->Title() == QLatin1String("Flying Scotsman No. 4472"); }, kWait,
             QStringLiteral("the typed title"));
     EXPECT_TRUE(form->ApplyEnabled());
