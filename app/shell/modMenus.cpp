@@ -7,6 +7,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/Session.h"
+#include "shell/modCollections.h"
 #include "shell/frmMain.h"
 
 namespace modGeneral {
@@ -164,6 +165,8 @@ void CloseCurrentCollection()
         main->ItemForm().EnableApply(false);
         main->ClearOrderList();
         main->Tools().ClearBand(QStringLiteral("Pages"));
+        // The title bar named the collection that is no longer open.
+        main->SetCaption(QStringLiteral("Railkeep") + TitleSuffix(Session::Current().CurrentCollectionType));
     }
     DisableNoCollectionMenus();
 }

@@ -2,11 +2,15 @@
 #include "BackupTestSupport.h"
 
 #include "platform/zip/Zip.h"
+#include "support/RealInput.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
@@ -274,6 +278,46 @@ TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
     w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
+}
+
+// The real save dialog takes an existing archive's name without a question
+// of its own: the one question is the backup's "Overwrite previousfile".
+TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
+{
+    WriteFile(Archive(), "last week");
+    frmMain& w = StartProgram();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Tick(w);
+    QStringList dialogs;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (dialogs.contains(QStringLiteral("file dialog")))
+                return;
+            dialogs << QStringLiteral("file dialog");
+            files->selectFile(Archive());
+            testsupport::ActivateWindow(files);
+            testsupport::Key(Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            dialogs << box->text();
+            box->reject();
+        }
+    });
+    answer.start();
+    testsupport::Click(w.cmdBrowse);
+    answer.stop();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("file dialog")});
+    EXPECT_EQ(w.txtPath->text(), Archive());
+
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()),
+                           kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+    testsupport::Click(w.cmdCompact);
+    EXPECT_TRUE(prompts.AllShown());
 }
 
 TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndKeepsTheWorkingCopy)
