@@ -6,15 +6,94 @@
 
 #include "platform/ui/Fonts.h"
 #include "shell/frmMain.h"
+#include "shell/modWindows.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace screens {
 namespace {
 
 class NothingClippedTest : public ProgramFixture { };
+
+// The registered windows that none of the windows looked at showed.
+QStringList NotLookedAt(const QStringList& registered, const QSet<QString>& shown)
+{
+    QStringList missing;
+    for (const QString& name : registered)
+        if (!shown.contains(name))
+            missing << name;
+    return missing;
+}
+
+// The window and panel classes the program's sources declare (frm... and
+// usc..., as the program names them), with the library's namespace where the
+// class has one: the main program and the libraries it shows windows of. The
+// backup program is a program of its own, with its own checks.
+QStringList DeclaredWindowClasses()
+{
+    static const QRegularExpression declared(
+        QStringLiteral(R"(^\s*class\s+((?:frm|usc)\w+)\s*(?:final\s*)?:\s*public\s+\w)"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression space(QStringLiteral(R"(^namespace\s+([\w:]+)\s*\{)"),
+                                          QRegularExpression::MultilineOption);
+    QStringList classes;
+    const QDir root(QStringLiteral(RAILKEEP_SOURCE_DIR));
+    for (const char* folder : {"app", "common", "tools", "lister", "reports", "web", "platform"}) {
+        QDirIterator files(root.filePath(QLatin1String(folder)), {QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = declared.globalMatch(text); match.hasNext();) {
+                const auto m = match.next();
+                // The namespace the declaration stands in, if any.
+                QString scope;
+                const QString before = text.left(m.capturedStart());
+                for (auto ns = space.globalMatch(before); ns.hasNext();) {
+                    const auto opened = ns.next();
+                    // A namespace closed again before the class does not hold it.
+                    const bool closed = before.indexOf(QStringLiteral("// namespace"), opened.capturedEnd()) >= 0;
+                    scope = closed ? QString() : opened.captured(1);
+                }
+                classes << (scope.isEmpty() ? m.captured(1) : scope + QStringLiteral("::") + m.captured(1));
+            }
+        }
+    }
+    classes.removeDuplicates();
+    classes.sort();
+    return classes;
+}
+
+// A window class the sources declare but the program does not register
+// would be one the screen checks never look at.
+TEST_F(NothingClippedTest, EveryWindowClassIsRegistered)
+{
+    const QStringList declared = DeclaredWindowClasses();
+    ASSERT_GT(declared.size(), 40) << declared.join(QLatin1Char(' ')).toStdString();
+    QStringList missing;
+    for (const QString& name : declared)
+        if (!modWindows::RegisteredWindows().contains(name))
+            missing << name;
+    EXPECT_EQ(missing, QStringList());
+}
+
+// The check on the table: a registered window that no entry shows is named.
+TEST_F(NothingClippedTest, AWindowMissingFromTheTableIsNamed)
+{
+    const QStringList registered = {QStringLiteral("frmSpot"), QStringLiteral("uscOpening")};
+    EXPECT_EQ(NotLookedAt(registered, {QStringLiteral("frmSpot"), QStringLiteral("Label1")}),
+              QStringList{QStringLiteral("uscOpening")});
+    EXPECT_EQ(NotLookedAt(registered, {QStringLiteral("frmSpot"), QStringLiteral("uscOpening")}), QStringList());
+}
 
 TEST_F(NothingClippedTest, TheFacesThePartsNameAreTheInstalledOnes)
 {
@@ -38,11 +117,12 @@ TEST_F(NothingClippedTest, TheFacesThePartsNameAreTheInstalledOnes)
 
 TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
 {
-    for (const ScreenSize& screen : kScreenClasses) {
+    for (const ScreenSize& screen : ScreenClasses()) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString());
         frmMain* main = Start(screen);
         ASSERT_TRUE(main);
         OpenFullCollection(*main, 4);
+        QSet<QString> shown;
         for (const ProgramWindow& window : ProgramWindows()) {
             SCOPED_TRACE(window.name);
             QStringList faults;
@@ -50,7 +130,11 @@ TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
             window.open(*main, probe);
             EXPECT_FALSE(probe.Seen().isEmpty()) << "no window came up";
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            shown += probe.Shown();
         }
+        // Every window the program registers was among those looked at.
+        EXPECT_EQ(NotLookedAt(modWindows::RegisteredWindows(), shown), QStringList())
+            << "registered windows the table does not reach";
         Stop();
     }
 }

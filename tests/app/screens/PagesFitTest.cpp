@@ -63,7 +63,7 @@ protected:
 
 TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
 {
-    for (const ScreenSize& screen : kScreenClasses) {
+    for (const ScreenSize& screen : ScreenClasses()) {
         const std::string size = QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString();
         SCOPED_TRACE(size);
         frmMain* main = Start(screen);
