@@ -14,6 +14,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,10 +193,11 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     lstCaptions->setObjectName(QStringLiteral("lstCaptions"));
     modCaptionSource::PrepareCaptionList(lstCaptions);
     Place(lstCaptions, 120, 3450, 4830, 1880);
-    // All four columns in view, the caption taking what is left.
-    lstCaptions->setColumnWidth(0, ToPixels(1500));
-    lstCaptions->setColumnWidth(1, ToPixels(1350));
-    lstCaptions->setColumnWidth(2, ToPixels(800));
+    // Each column as wide as its longest entry in the installed font, the
+    // caption taking what is left; when the four together are wider than the
+    // list, it scrolls sideways rather than cutting them short.
+    for (int column = 0; column < 3; ++column)
+        lstCaptions->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     cmdApply = new QPushButton(QStringLiteral("&Save"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -264,7 +267,10 @@ void frmCollection::Form_Load()
         OpenForAdd();
     UpdateSaveButton();
     // The two modes differ in width: centred on the owner at the width taken.
-    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+    // Opened from the collections browser it has no parent: its owner is the
+    // main window.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : frmMain::Instance();
+    if (owner && owner != this)
         move(owner->mapToGlobal(owner->rect().center()) - rect().center());
 }
 

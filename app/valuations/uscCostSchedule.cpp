@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using platform::ToPixels;
 using namespace modValuations;
 
@@ -122,6 +124,9 @@ void uscCostSchedule::PopulateCostSchedule()
             budget = budget + entry->Budget();
             actual = actual + entry->Actual();
         }
+        // The date column is as wide as its longest date in the installed
+        // font (with the row's picture), so that no date is cut short.
+        lstCosts->setColumnWidth(0, std::max(lstCosts->columnWidth(0), lstCosts->sizeHintForColumn(0)));
         m_budget = budget;
         m_actual = actual;
         const platform::Currency balance = budget - actual;
