@@ -20,6 +20,7 @@
 #include "platform/sys/Launcher.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
+#include "support/InformationBox.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 
@@ -204,6 +205,14 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     auto* scroller = Child<platform::html::PageView>(main, "HTMLWB");
     ASSERT_TRUE(scroller && form->ItemView());
     QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
+    // The picture shows the item's Information box, its values read as
+    // words: none of them broken over more lines than it has words.
+    const QString information =
+        form->ItemView()
+            ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
+            .toString();
+    EXPECT_TRUE(information.startsWith(QStringLiteral("shown"))) << information.toStdString();
+    EXPECT_FALSE(information.contains(QStringLiteral(" lines"))) << information.toStdString();
     Shot(main, QStringLiteral("item"), {scroller, form->ItemView()});
 
     // A report: the tool bar's Print, the Summary of every item, in the viewer window.

@@ -13,8 +13,10 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +199,36 @@ void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& 
     }
 }
 
+// The cells of a list or grid: each shown column as wide as its widest
+// value needs (its text, picture and the view's margins, as the view itself
+// measures them), whether or not the list scrolls sideways to it.
+void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& faults)
+{
+    auto* tree = qobject_cast<QTreeView*>(&view);
+    auto* table = qobject_cast<QTableView*>(&view);
+    if ((!tree && !table) || !view.model() || view.model()->rowCount() == 0)
+        return;
+    const QHeaderView* header = tree ? tree->header() : table->horizontalHeader();
+    const int columns = view.model()->columnCount();
+    for (int column = 0; column < columns; ++column) {
+        if (header->isSectionHidden(column) || header->sectionSize(column) == 0)
+            continue;
+        const int needs = tree ? tree->sizeHintForColumn(column) : table->sizeHintForColumn(column);
+        const int has = header->sectionSize(column);
+        if (needs <= has)
+            continue;
+        QString widest;
+        for (int row = 0; row < view.model()->rowCount() && row < 500; ++row) {
+            const QString text = view.model()->index(row, column).data(Qt::DisplayRole).toString();
+            if (text.size() > widest.size())
+                widest = text;
+        }
+        if (widest.trimmed().isEmpty())
+            continue;
+        faults << Fault(window, view, widest, "wide", needs, has);
+    }
+}
+
 }  // namespace
 
 QStringList ClippedTexts(const QWidget& window)
@@ -215,6 +247,8 @@ QStringList ClippedTexts(const QWidget& window)
             CheckGroupBox(window, *group, faults);
         } else if (auto* header = qobject_cast<QHeaderView*>(child)) {
             CheckHeader(window, *header, faults);
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(child)) {
+            CheckCells(window, *view, faults);
         }
     }
     return faults;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTreeWidget>
 
 namespace screens {
 namespace {
@@ -159,6 +160,27 @@ TEST_F(NothingClippedTest, TheCheckCatchesCutLabels)
     EXPECT_TRUE(faults[0].startsWith(QStringLiteral("window/narrow")) ||
                 faults[1].startsWith(QStringLiteral("window/narrow")));
     EXPECT_TRUE(faults.join(QString()).contains(QStringLiteral("window/low")));
+}
+
+// A list column narrower than its widest value is caught, by that value.
+TEST_F(NothingClippedTest, TheCheckCatchesCutCells)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    auto* list = new QTreeWidget(&window);
+    list->setObjectName(QStringLiteral("lstCosts"));
+    list->setGeometry(0, 0, 400, 200);
+    list->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Detail")});
+    new QTreeWidgetItem(list, {QStringLiteral("1 Jan 2026"), QStringLiteral("Coupling")});
+    new QTreeWidgetItem(list, {QStringLiteral("15 Dec 2026"), QStringLiteral("Coupling")});
+    window.show();
+    list->setColumnWidth(0, 40);
+    QStringList faults = ClippedTexts(window);
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("window/lstCosts: \"15 Dec 2026\""))) << faults[0].toStdString();
+    list->resizeColumnToContents(0);
+    faults = ClippedTexts(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
