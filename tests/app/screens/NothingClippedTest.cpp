@@ -23,6 +23,22 @@ namespace {
 
 class NothingClippedTest : public ProgramFixture { };
 
+// With RAILKEEP_SCREEN_SHOTS naming a folder, each window looked at is kept
+// there as a picture ("1024x768-07-frmSpot.png"), to be looked at by eye.
+void Keep(const QWidget& window, const ScreenSize& screen)
+{
+    static int taken = 0;
+    const QString folder = qEnvironmentVariable("RAILKEEP_SCREEN_SHOTS");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString name = QStringLiteral("%1x%2-%3-%4.png")
+                             .arg(screen.width)
+                             .arg(screen.height)
+                             .arg(++taken, 2, 10, QLatin1Char('0'))
+                             .arg(window.objectName());
+    const_cast<QWidget&>(window).grab().save(QDir(folder).filePath(name));
+}
+
 // The registered windows that none of the windows looked at showed.
 QStringList NotLookedAt(const QStringList& registered, const QSet<QString>& shown)
 {
@@ -127,7 +143,10 @@ TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
         for (const ProgramWindow& window : ProgramWindows()) {
             SCOPED_TRACE(window.name);
             QStringList faults;
-            WindowProbe probe([&](const QWidget& w) { faults << ClippedTexts(w) << CrowdedButtons(w); });
+            WindowProbe probe([&](const QWidget& w) {
+                faults << ClippedTexts(w) << CrowdedButtons(w);
+                Keep(w, screen);
+            });
             window.open(*main, probe);
             EXPECT_FALSE(probe.Seen().isEmpty()) << "no window came up";
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
