@@ -104,6 +104,10 @@ void CheckLabel(const QWidget& window, const QLabel& label, QStringList& faults)
         faults << Fault(window, label, label.text(), "wide", needWidth, box.width());
     if (needHeight > box.height())
         faults << Fault(window, label, label.text(), "high", needHeight, box.height());
+    // A mnemonic marker that a label with no buddy shows as a character.
+    static const QRegularExpression marker(QStringLiteral("&\\w"));
+    if (!rich && !label.buddy() && marker.match(label.text()).hasMatch())
+        faults << QStringLiteral("%1: \"%2\" shows its ampersand").arg(Where(window, label), label.text().left(60));
 }
 
 void CheckButton(const QWidget& window, const QAbstractButton& button, QStringList& faults)

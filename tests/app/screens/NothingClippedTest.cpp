@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
@@ -179,6 +180,21 @@ TEST_F(NothingClippedTest, TheCheckCatchesCutLabels)
     EXPECT_TRUE(faults[0].startsWith(QStringLiteral("window/narrow")) ||
                 faults[1].startsWith(QStringLiteral("window/narrow")));
     EXPECT_TRUE(faults.join(QString()).contains(QStringLiteral("window/low")));
+}
+
+// A label's mnemonic marker shows as a character unless the label has a buddy.
+TEST_F(NothingClippedTest, TheCheckCatchesAShownAmpersand)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    auto* label = new QLabel(QStringLiteral("&tick box to action"), &window);
+    label->setObjectName(QStringLiteral("mnuAction"));
+    label->setGeometry(0, 0, 400, 40);
+    window.show();
+    EXPECT_EQ(ClippedTexts(window),
+              QStringList{QStringLiteral("window/mnuAction: \"&tick box to action\" shows its ampersand")});
+    label->setBuddy(new QLineEdit(&window));
+    EXPECT_EQ(ClippedTexts(window), QStringList());
 }
 
 // A list column narrower than its widest value is caught, by that value.
