@@ -448,7 +448,9 @@ void uscOpening::ResetSize()
     band->setGeometry(inner.left(), inner.top(), inner.width(), bandHeight);
     const int bandTwips = ToTwips(bandHeight);
     const int labelWidth = ToTwips(lblAddress->sizeHint().width());
-    Place(lblAddress, kAddressLabelLeft, bandTwips + 50, labelWidth, kAddressLabelHeight);
+    // At least the height of a line of the installed font.
+    const int addressHeight = std::max(kAddressLabelHeight, ToTwips(lblAddress->fontMetrics().height() + 1));
+    Place(lblAddress, kAddressLabelLeft, bandTwips + 50, labelWidth, addressHeight);
     const int comboLeft = kAddressLabelLeft + labelWidth + 60;
     const int comboWidth = ToTwips(inner.width()) - comboLeft;
     Place(cmbAddress, comboLeft, bandTwips + 10, comboWidth >= 0 ? comboWidth : ToTwips(cmbAddress->width()),

@@ -193,11 +193,6 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     lstCaptions->setObjectName(QStringLiteral("lstCaptions"));
     modCaptionSource::PrepareCaptionList(lstCaptions);
     Place(lstCaptions, 120, 3450, 4830, 1880);
-    // Each column as wide as its longest entry in the installed font, the
-    // caption taking what is left; when the four together are wider than the
-    // list, it scrolls sideways rather than cutting them short.
-    for (int column = 0; column < 3; ++column)
-        lstCaptions->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     cmdApply = new QPushButton(QStringLiteral("&Save"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));

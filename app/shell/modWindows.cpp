@@ -143,7 +143,7 @@ const QStringList& RegisteredWindows()
         QStringLiteral("frmSplash"), QStringLiteral("frmGettingStarted"), QStringLiteral("frmError"),
         QStringLiteral("HelpViewer"),
         // Items, their media and their links.
-        QStringLiteral("frmNewItem"), QStringLiteral("frmMedia"), QStringLiteral("PictureProps"),
+        QStringLiteral("frmNewItem"), QStringLiteral("frmMedia"), QStringLiteral("PictureProps"), QStringLiteral("frmAddMedia"),
         QStringLiteral("frmAddPhoto"), QStringLiteral("frmAddClip"), QStringLiteral("frmAddDoc"),
         QStringLiteral("frmShowPennet"), QStringLiteral("frmShowPennetArea"), QStringLiteral("frmLayoutItems"),
         QStringLiteral("frmSpottingItems"), QStringLiteral("frmSpottedItems"), QStringLiteral("frmSpot"),

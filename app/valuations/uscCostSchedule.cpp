@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -126,7 +127,8 @@ void uscCostSchedule::PopulateCostSchedule()
         }
         // The date column is as wide as its longest date in the installed
         // font (with the row's picture), so that no date is cut short.
-        lstCosts->setColumnWidth(0, std::max(lstCosts->columnWidth(0), lstCosts->sizeHintForColumn(0)));
+        const QAbstractItemView& view = *lstCosts;
+        lstCosts->setColumnWidth(0, std::max(lstCosts->columnWidth(0), view.sizeHintForColumn(0)));
         m_budget = budget;
         m_actual = actual;
         const platform::Currency balance = budget - actual;

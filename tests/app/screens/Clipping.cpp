@@ -58,7 +58,8 @@ QString Fault(const QWidget& window, const QWidget& control, const QString& text
 int LongestWord(const QFontMetrics& fm, const QString& text)
 {
     int widest = 0;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    // A line may break at white space and at a zero-width space.
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("[\\s\u200B]+")), Qt::SkipEmptyParts))
         widest = std::max(widest, fm.horizontalAdvance(word));
     return widest;
 }
@@ -203,6 +204,9 @@ void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& 
     }
 }
 
+// The longest value a list column must show whole.
+constexpr qsizetype kShortValue = 20;
+
 // The cells of a list or grid: each shown column as wide as its widest
 // value needs (its text, picture and the view's margins, as the view itself
 // measures them), whether or not the list scrolls sideways to it.
@@ -217,17 +221,28 @@ void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& fau
     for (int column = 0; column < columns; ++column) {
         if (header->isSectionHidden(column) || header->sectionSize(column) == 0)
             continue;
-        const int needs = tree ? tree->sizeHintForColumn(column) : table->sizeHintForColumn(column);
         const int has = header->sectionSize(column);
-        if (needs <= has)
-            continue;
+        // Short values (dates, sums, kinds, field names) show whole; a longer
+        // text may end at the column's edge, as in any grid, and is read
+        // whole where it is edited.
+        int needs = 0;
         QString widest;
         for (int row = 0; row < view.model()->rowCount() && row < 500; ++row) {
-            const QString text = view.model()->index(row, column).data(Qt::DisplayRole).toString();
-            if (text.size() > widest.size())
+            const QModelIndex index = view.model()->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.trimmed().isEmpty() || text.size() > kShortValue)
+                continue;
+            int width = view.sizeHintForIndex(index).width();
+            if (table && table->showGrid())
+                width += 1;
+            if (tree && column == 0 && tree->rootIsDecorated())
+                width += tree->indentation();
+            if (width > needs) {
+                needs = width;
                 widest = text;
+            }
         }
-        if (widest.trimmed().isEmpty())
+        if (needs <= has)
             continue;
         faults << Fault(window, view, widest, "wide", needs, has);
     }

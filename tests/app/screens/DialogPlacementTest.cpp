@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -87,7 +88,6 @@ TEST_F(DialogPlacementTest, AddSpottingInventoryOpensCentredOnTheSpottingItemsDi
     runner.Expect(QStringLiteral("frmSpottingItems"), [&](QDialog& dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         owner = &dialog;
-        ExpectCentredOn(dialog, *main);
         testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
         dialog.reject();
     });

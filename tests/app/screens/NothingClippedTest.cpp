@@ -78,9 +78,11 @@ QStringList DeclaredWindowClasses()
                 const QString before = text.left(m.capturedStart());
                 for (auto ns = space.globalMatch(before); ns.hasNext();) {
                     const auto opened = ns.next();
-                    // A namespace closed again before the class does not hold it.
-                    const bool closed = before.indexOf(QStringLiteral("// namespace"), opened.capturedEnd()) >= 0;
-                    scope = closed ? QString() : opened.captured(1);
+                    // A namespace whose braces close again before the class does not hold it.
+                    int depth = 1;
+                    for (qsizetype i = opened.capturedEnd(); i < before.size() && depth > 0; ++i)
+                        depth += before.at(i) == QLatin1Char('{') ? 1 : before.at(i) == QLatin1Char('}') ? -1 : 0;
+                    scope = depth > 0 ? opened.captured(1) : QString();
                 }
                 classes << (scope.isEmpty() ? m.captured(1) : scope + QStringLiteral("::") + m.captured(1));
             }
@@ -101,7 +103,7 @@ TEST_F(NothingClippedTest, EveryWindowClassIsRegistered)
     for (const QString& name : declared)
         if (!modWindows::RegisteredWindows().contains(name))
             missing << name;
-    EXPECT_EQ(missing, QStringList());
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 }
 
 // The check on the table: a registered window that no entry shows is named.
@@ -154,8 +156,9 @@ TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
             shown += probe.Shown();
         }
         // Every window the program registers was among those looked at.
-        EXPECT_EQ(NotLookedAt(modWindows::RegisteredWindows(), shown), QStringList())
-            << "registered windows the table does not reach";
+        const QStringList unseen = NotLookedAt(modWindows::RegisteredWindows(), shown);
+        EXPECT_TRUE(unseen.isEmpty()) << "registered windows the table does not reach: "
+                                      << unseen.join(QLatin1Char(' ')).toStdString();
         Stop();
     }
 }

@@ -55,8 +55,11 @@ void WindowProbe::Look(QWidget& window)
 {
     QApplication::processEvents();
     m_seen << window.objectName();
+    // A window is found by its class and the classes it is made from.
     const auto note = [this](const QWidget& w) {
-        m_shown << QString::fromLatin1(w.metaObject()->className()) << w.objectName();
+        for (const QMetaObject* meta = w.metaObject(); meta; meta = meta->superClass())
+            m_shown << QString::fromLatin1(meta->className());
+        m_shown << w.objectName();
     };
     note(window);
     for (const QWidget* child : window.findChildren<QWidget*>())
