@@ -564,7 +564,11 @@ void uscDiary::LayoutPanel(int widthTwips, int heightTwips)
         in.lists[static_cast<size_t>(i)] =
             QRect(ToTwips(l.x()), ToTwips(l.y()) - barHeight, ToTwips(l.width()), ToTwips(l.height()));
     }
-    const auto r = ReminderLayout::Compute(in);
+    auto r = ReminderLayout::Compute(in);
+    // Rounding the rows up can leave the last row of months below the
+    // panel's edge, cut in half: only rows that fit whole are shown.
+    while (r.full && r.calendarRows > 1 && r.calendarTop + r.CalendarHeight() > heightTwips)
+        --r.calendarRows;
     m_calendarRows = r.calendarRows;
     m_calendarColumns = r.calendarColumns;
     const auto px = [barHeight](const QRect& t) {
