@@ -163,6 +163,23 @@ TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
     }
 }
 
+// The diary's calendar ends inside the panel: no row of months is cut.
+TEST_F(NothingClippedTest, TheDiaryShowsItsMonthsWhole)
+{
+    for (const ScreenSize& screen : ScreenClasses()) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString());
+        frmMain* main = Start(screen);
+        ASSERT_TRUE(main);
+        main->PressModeButton(frmMain::Diary);
+        QApplication::processEvents();
+        QWidget* diary = Child<QWidget>(*main, "uscDiary1");
+        QWidget* calendar = Child<QWidget>(*diary, "cal1");
+        EXPECT_TRUE(diary->rect().contains(calendar->geometry()))
+            << "calendar " << calendar->geometry().bottom() << " in a panel of " << diary->height();
+        Stop();
+    }
+}
+
 // The check itself: a label too narrow or too low for its text is caught,
 // one that fits is not.
 TEST_F(NothingClippedTest, TheCheckCatchesCutLabels)
