@@ -232,7 +232,10 @@ void frmFreeText::Search()
                     if (!value.isNull()) {
                         const QString text = value.toString();
                         cell->setText(text);
-                        cell->setBackground(text.toUpper().contains(m_searchText) ? kMatchColour : kPlainColour);
+                        const bool match = text.toUpper().contains(m_searchText);
+                        cell->setBackground(match ? kMatchColour : kPlainColour);
+                        // White on the red of a match, as black on it is hard to read.
+                        cell->setForeground(match ? QColor(Qt::white) : QColor(Qt::black));
                     }
                     Grid1->setItem(tableRow, c, cell);
                 }
