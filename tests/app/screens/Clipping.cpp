@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QBrush>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -204,6 +205,19 @@ void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& 
     }
 }
 
+// The contrast of two colours as the web's accessibility guidelines reckon
+// it (1 for the same colour, 21 for black on white).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 // The longest value a list column must show whole.
 constexpr qsizetype kShortValue = 20;
 
@@ -240,6 +254,24 @@ void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& fau
             if (width > needs) {
                 needs = width;
                 widest = text;
+            }
+        }
+        // A cell coloured by the window keeps its text readable on that colour.
+        for (int row = 0; row < view.model()->rowCount() && row < 500; ++row) {
+            const QModelIndex index = view.model()->index(row, column);
+            const QVariant back = index.data(Qt::BackgroundRole);
+            if (!back.canConvert<QBrush>() || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                continue;
+            const QVariant fore = index.data(Qt::ForegroundRole);
+            const QColor ink =
+                fore.canConvert<QBrush>() ? fore.value<QBrush>().color() : view.palette().color(QPalette::Text);
+            const double contrast = Contrast(ink, back.value<QBrush>().color());
+            if (contrast < 4.5) {
+                faults << QStringLiteral("%1: \"%2\" in %3 on %4, contrast %5")
+                              .arg(Where(window, view), index.data(Qt::DisplayRole).toString().left(40),
+                                   ink.name(), back.value<QBrush>().color().name())
+                              .arg(contrast, 0, 'f', 1);
+                break;
             }
         }
         if (needs <= has)
