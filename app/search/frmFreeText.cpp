@@ -234,8 +234,9 @@ void frmFreeText::Search()
                         cell->setText(text);
                         const bool match = text.toUpper().contains(m_searchText);
                         cell->setBackground(match ? kMatchColour : kPlainColour);
-                        // White on the red of a match, as black on it is hard to read.
-                        cell->setForeground(match ? QColor(Qt::white) : QColor(Qt::black));
+                        // Black on either colour, whatever text colour the
+                        // window's palette gives: it reads on the red of a match.
+                        cell->setForeground(QColor(Qt::black));
                     }
                     Grid1->setItem(tableRow, c, cell);
                 }
