@@ -295,8 +295,11 @@ TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
     QObject::connect(&answer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            if (dialogs.contains(QStringLiteral("file dialog")))
+            // Back in the dialog after a question of its own: give up.
+            if (dialogs.contains(QStringLiteral("file dialog"))) {
+                files->reject();
                 return;
+            }
             dialogs << QStringLiteral("file dialog");
             files->selectFile(Archive());
             testsupport::ActivateWindow(files);
