@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -197,11 +198,19 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
         {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
         {"search dialog", [](frmMain&, WindowProbe&) { modWindows::Search(); }},
-        {"custom report designer",
+        {"custom report designer and its report",
          [](frmMain&, WindowProbe& probe) {
              RegisterReportStudio();
              probe.Inside(QStringLiteral("frmSearch"),
                           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdCustomReport"))->click(); });
+             // A field chosen and the report displayed, in the studio's own viewer.
+             probe.Inside(QStringLiteral("frmCustomInventory"), [](QDialog& d) {
+                 auto* available = d.findChild<QTreeWidget*>(QStringLiteral("lstAllFields"));
+                 ASSERT_TRUE(available && available->topLevelItemCount() > 0);
+                 available->setCurrentItem(available->topLevelItem(0));
+                 d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+                 d.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+             });
              modWindows::Search();
          }},
         {"filter dialog", [](frmMain&, WindowProbe&) { modWindows::Filter(); }},
