@@ -7,8 +7,8 @@
 #include "itemform/uscItemForm.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/Session.h"
-#include "shell/modCollections.h"
 #include "shell/frmMain.h"
+#include "shell/modCollections.h"
 
 namespace modGeneral {
 

@@ -13,11 +13,11 @@
 #include "valuations/frmCostSchedule.h"
 #include "valuations/modValuations.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>

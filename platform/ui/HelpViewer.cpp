@@ -1,7 +1,6 @@
 #include "HelpViewer.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace platform::ui {
 

@@ -1,8 +1,8 @@
 #include "ToolGlyphs.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QPixmap>
+#include <algorithm>
 
 namespace platform::ui {
 

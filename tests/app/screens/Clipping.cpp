@@ -268,8 +268,8 @@ void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& fau
             const double contrast = Contrast(ink, back.value<QBrush>().color());
             if (contrast < 4.5) {
                 faults << QStringLiteral("%1: \"%2\" in %3 on %4, contrast %5")
-                              .arg(Where(window, view), index.data(Qt::DisplayRole).toString().left(40),
-                                   ink.name(), back.value<QBrush>().color().name())
+                              .arg(Where(window, view), index.data(Qt::DisplayRole).toString().left(40), ink.name(),
+                                   back.value<QBrush>().color().name())
                               .arg(contrast, 0, 'f', 1);
                 break;
             }
