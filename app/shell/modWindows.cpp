@@ -155,7 +155,6 @@ const QStringList& RegisteredWindows()
         // Items, their media and their links.
         QStringLiteral("frmNewItem"),
         QStringLiteral("frmMedia"),
-        QStringLiteral("PictureProps"),
         QStringLiteral("frmAddMedia"),
         QStringLiteral("frmAddPhoto"),
         QStringLiteral("frmAddClip"),
