@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QToolBar>
@@ -134,6 +135,11 @@ protected:
 TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesThem)
 {
     frmMain& main = StartProgram();
+    // The X server has no window manager to carry out the maximising: the
+    // test does what one would.
+    if (main.isMaximized() && main.screen())
+        main.setGeometry(main.screen()->availableGeometry());
+    QApplication::processEvents();
     EXPECT_EQ(main.width(), 1024) << "the main window takes the 1024 x 768 screen";
     Shot(main, QStringLiteral("welcome"));
 
@@ -207,11 +213,14 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
     // The picture shows the item's Information box, its values read as
     // words: none of them broken over more lines than it has words.
-    const QString information =
-        form->ItemView()
-            ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
-            .toString();
-    EXPECT_TRUE(information.startsWith(QStringLiteral("shown"))) << information.toStdString();
+    QString information;
+    const auto lookAtInformation = [&] {
+        information = form->ItemView()
+                          ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
+                          .toString();
+        return information.startsWith(QStringLiteral("shown"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(lookAtInformation, kWait)) << information.toStdString();
     EXPECT_FALSE(information.contains(QStringLiteral(" lines"))) << information.toStdString();
     Shot(main, QStringLiteral("item"), {scroller, form->ItemView()});
 
