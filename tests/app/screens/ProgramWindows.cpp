@@ -223,6 +223,12 @@ const std::vector<ProgramWindow>& ProgramWindows()
          }},
         {"cost schedule and a new cost entry",
          [](frmMain& main, WindowProbe& probe) {
+             // An entry of the longest date a month gives.
+             auto cost = modDatabase::SharedConnection()->NewRow(QStringLiteral("CostSchedule"));
+             cost.Set(QStringLiteral("PennetID"), main.CurrentItem()->ID());
+             cost.Set(QStringLiteral("CreatedDate"), QStringLiteral("20260915"));
+             cost.Set(QStringLiteral("Details"), QStringLiteral("Repaint"));
+             cost.Update();
              probe.Inside(QStringLiteral("frmPennetCostSchedule"),
                           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
              modWindows::CostSchedule(main.CurrentItem()->ID(), main.CurrentItem()->Title());
