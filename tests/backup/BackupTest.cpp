@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -300,9 +301,14 @@ TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
                 files->reject();
                 return;
             }
+            // The name is given until the dialog, done reading its folder, shows it.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name || name->text() != QFileInfo(Archive()).fileName()) {
+                files->selectFile(Archive());
+                return;
+            }
             dialogs << QStringLiteral("file dialog");
-            files->selectFile(Archive());
-            testsupport::ActivateWindow(files);
+            testsupport::Focus(name);
             testsupport::Key(Qt::Key_Return);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             dialogs << box->text();
