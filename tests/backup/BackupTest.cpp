@@ -2,16 +2,11 @@
 #include "BackupTestSupport.h"
 
 #include "platform/zip/Zip.h"
-#include "support/RealInput.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
@@ -281,51 +276,27 @@ TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
     EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
 }
 
-// The real save dialog takes an existing archive's name without a question
-// of its own: the one question is the backup's "Overwrite previousfile".
+// Browse asks the save dialog for no overwrite question of its own: the one
+// question about an existing archive is the backup's "Overwrite previousfile".
 TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
 {
     WriteFile(Archive(), "last week");
     frmMain& w = StartProgram();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     Tick(w);
-    QStringList dialogs;
-    QTimer answer;
-    answer.setInterval(50);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            // Back in the dialog after a question of its own: give up.
-            if (dialogs.contains(QStringLiteral("file dialog"))) {
-                files->reject();
-                return;
-            }
-            // The name is given until the dialog, done reading its folder, shows it.
-            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name || name->text() != QFileInfo(Archive()).fileName()) {
-                files->selectFile(Archive());
-                return;
-            }
-            dialogs << QStringLiteral("file dialog");
-            testsupport::Focus(name);
-            testsupport::Key(Qt::Key_Return);
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            dialogs << box->text();
-            box->reject();
-        }
-    });
-    answer.start();
-    testsupport::Click(w.cmdBrowse);
-    answer.stop();
-    EXPECT_EQ(dialogs, QStringList{QStringLiteral("file dialog")});
+    {
+        testsupport::ScriptedChooser chooser;
+        chooser.ExpectFile(Archive());
+        w.cmdBrowse->click();
+        ASSERT_EQ(chooser.FileChoices().size(), 1);
+        EXPECT_FALSE(chooser.FileChoices().first().confirmOverwrite);
+    }
     EXPECT_EQ(w.txtPath->text(), Archive());
 
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()),
                            kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
-    testsupport::Click(w.cmdCompact);
+    w.cmdCompact->click();
     EXPECT_TRUE(prompts.AllShown());
 }
 
