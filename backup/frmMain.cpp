@@ -427,6 +427,8 @@ void frmMain::cmdBrowse_Click()
     choice.title = QStringLiteral("Select the name and location of your backup file.");
     choice.filter = QStringLiteral("Railkeep Backup Files (*.rkb)");
     choice.initialPath = QStringLiteral("*.rkb");
+    // The backup asks its own overwrite question once the name is chosen.
+    choice.confirmOverwrite = false;
     QString chosen;
     try {
         chosen = platform::ui::CurrentChooser().ChooseFile(choice);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 frmAddFavourite::frmAddFavourite(const QString& address, const QString& title, QWidget* parent)
@@ -19,7 +20,11 @@ frmAddFavourite::frmAddFavourite(const QString& address, const QString& title, Q
     txtTitle = new QLineEdit(title, this);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setMinimumWidth(320);
-    lblAddress = new QLabel(address, this);
+    // An address has no spaces to wrap at: it may wrap after its slashes and
+    // dots (a zero-width space there), so that a long one shows whole.
+    QString shown = address;
+    shown.replace(QRegularExpression(QStringLiteral("([/.?&=])")), QStringLiteral("\\1\u200B"));
+    lblAddress = new QLabel(shown, this);
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
     lblAddress->setTextFormat(Qt::PlainText);
     lblAddress->setWordWrap(true);

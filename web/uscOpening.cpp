@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <algorithm>
 
 using platform::ToPixels;
 using platform::ToTwips;
@@ -56,6 +59,16 @@ constexpr int kLineY = 360;
 const QColor kStripColour(231, 233, 216);
 const QString kOnline = QStringLiteral(" Working Online");
 const QString kOffline = QStringLiteral(" Working Offline");
+
+// The online-state label's width: the design's 1215 twips hold its texts in
+// the design's face only, so it takes what the installed font needs for the
+// longer of the two.
+int OfflineLabelWidth(const QLabel& label)
+{
+    const QFontMetrics fm = label.fontMetrics();
+    return std::max(kOfflineLabelWidth,
+                    ToTwips(std::max(fm.horizontalAdvance(kOnline), fm.horizontalAdvance(kOffline)) + 4));
+}
 
 // Places a child at a place given in twips within its parent's inner area.
 void Place(QWidget* w, int left, int top, int width, int height)
@@ -302,7 +315,7 @@ void uscOpening::BuildStatusStrip()
     lblOffline = new QLabel(kOffline, picStatus);
     lblOffline->setObjectName(QStringLiteral("lblOffline"));
     Place(prgHTML, 0, 30, kProgressWidth, kProgressHeight);
-    Place(lblOffline, 0, 30, kOfflineLabelWidth, kOfflineLabelHeight);
+    Place(lblOffline, 0, 30, OfflineLabelWidth(*lblOffline), kOfflineLabelHeight);
     Place(imgOffline, 0, 30, kStateImageSize, kStateImageSize);
     Place(imgOnline, 0, 30, kStateImageSize, kStateImageSize);
     Place(txtStatus, 50, 45, 0, kStatusTextHeight);
@@ -423,12 +436,13 @@ void uscOpening::ResetSize()
     picMenu->setGeometry(0, 0, ToPixels(W), ToPixels(kMenuHeight));
     const int progressLeft = S - (kProgressWidth + 20);
     Place(prgHTML, progressLeft, 30, kProgressWidth, kProgressHeight);
-    const int offlineLeft = progressLeft - kOfflineLabelWidth;
-    Place(lblOffline, offlineLeft, 30, kOfflineLabelWidth, kOfflineLabelHeight);
+    const int offlineWidth = OfflineLabelWidth(*lblOffline);
+    const int offlineLeft = progressLeft - offlineWidth;
+    Place(lblOffline, offlineLeft, 30, offlineWidth, kOfflineLabelHeight);
     const int imageLeft = offlineLeft - kStateImageSize;
     Place(imgOffline, imageLeft, 30, kStateImageSize, kStateImageSize);
     Place(imgOnline, imageLeft, 30, kStateImageSize, kStateImageSize);
-    const int statusWidth = S - (kProgressWidth + kOfflineLabelWidth + kStateImageSize + 600);
+    const int statusWidth = S - (kProgressWidth + offlineWidth + kStateImageSize + 600);
     // A width below zero cannot be set: the status text keeps its earlier width.
     Place(txtStatus, 50, 45, statusWidth >= 0 ? statusWidth : ToTwips(txtStatus->width()), kStatusTextHeight);
 
@@ -446,7 +460,9 @@ void uscOpening::ResetSize()
     band->setGeometry(inner.left(), inner.top(), inner.width(), bandHeight);
     const int bandTwips = ToTwips(bandHeight);
     const int labelWidth = ToTwips(lblAddress->sizeHint().width());
-    Place(lblAddress, kAddressLabelLeft, bandTwips + 50, labelWidth, kAddressLabelHeight);
+    // At least the height of a line of the installed font.
+    const int addressHeight = std::max(kAddressLabelHeight, ToTwips(lblAddress->fontMetrics().height() + 1));
+    Place(lblAddress, kAddressLabelLeft, bandTwips + 50, labelWidth, addressHeight);
     const int comboLeft = kAddressLabelLeft + labelWidth + 60;
     const int comboWidth = ToTwips(inner.width()) - comboLeft;
     Place(cmbAddress, comboLeft, bandTwips + 10, comboWidth >= 0 ? comboWidth : ToTwips(cmbAddress->width()),

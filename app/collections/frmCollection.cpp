@@ -14,6 +14,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "shell/Session.h"
+#include "shell/frmMain.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -191,10 +192,6 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     lstCaptions->setObjectName(QStringLiteral("lstCaptions"));
     modCaptionSource::PrepareCaptionList(lstCaptions);
     Place(lstCaptions, 120, 3450, 4830, 1880);
-    // All four columns in view, the caption taking what is left.
-    lstCaptions->setColumnWidth(0, ToPixels(1500));
-    lstCaptions->setColumnWidth(1, ToPixels(1350));
-    lstCaptions->setColumnWidth(2, ToPixels(800));
 
     cmdApply = new QPushButton(QStringLiteral("&Save"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -264,7 +261,10 @@ void frmCollection::Form_Load()
         OpenForAdd();
     UpdateSaveButton();
     // The two modes differ in width: centred on the owner at the width taken.
-    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+    // Opened from the collections browser it has no parent: its owner is the
+    // main window.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : frmMain::Instance();
+    if (owner && owner != this)
         move(owner->mapToGlobal(owner->rect().center()) - rect().center());
 }
 

@@ -102,7 +102,11 @@ void PrepareCaptionList(QTreeWidget* list)
     list->setAllColumnsShowFocus(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setStretchLastSection(true);
+    // Each column as wide as its longest entry in the installed font; when
+    // the four together are wider than the list, it scrolls sideways rather
+    // than cutting them short.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 void FillCaptionList(QTreeWidget* list, const QList<CaptionRow>& rows)

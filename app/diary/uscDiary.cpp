@@ -10,6 +10,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ToolGlyphs.h"
 #include "shell/frmLoading.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
@@ -58,20 +59,20 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
     ActiveBar1 = new QToolBar(QStringLiteral("Toolbar"), this);
     ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
     ActiveBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto tool = [&](const char* name, const char* caption, const char* tip) {
-        QAction* action = ActiveBar1->addAction(QString::fromLatin1(caption));
+    const auto tool = [&](const char* name, const char* caption, const char* tip, platform::ui::Glyph glyph) {
+        QAction* action = ActiveBar1->addAction(platform::ui::ToolGlyph(glyph), QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setToolTip(QString::fromLatin1(tip));
         return action;
     };
-    btnNew = tool("btnNew", "&Add", "Add new reminder");
-    btnEdit = tool("btnEdit", "&Edit", "Edit reminder");
-    btnRemove = tool("btnRemove", "&Delete", "Remove reminder");
+    btnNew = tool("btnNew", "&Add", "Add new reminder", platform::ui::Glyph::Add);
+    btnEdit = tool("btnEdit", "&Edit", "Edit reminder", platform::ui::Glyph::Edit);
+    btnRemove = tool("btnRemove", "&Delete", "Remove reminder", platform::ui::Glyph::Delete);
     ActiveBar1->addSeparator();
-    btnReports = tool("btnReports", "&Report", "Display Reports");
+    btnReports = tool("btnReports", "&Report", "Display Reports", platform::ui::Glyph::Report);
     ActiveBar1->addSeparator();
-    btnDay = tool("btnDay", "&Day", "Day view");
-    btnWeek = tool("btnWeek", "&Week", "Week view");
+    btnDay = tool("btnDay", "&Day", "Day view", platform::ui::Glyph::Day);
+    btnWeek = tool("btnWeek", "&Week", "Week view", platform::ui::Glyph::Week);
     ActiveBar1->addSeparator();
     auto* lblUnactioned = new QLabel(QStringLiteral("  Reminders to action : "), ActiveBar1);
     lblUnactioned->setObjectName(QStringLiteral("lblUnactioned"));
@@ -82,7 +83,9 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
     cmbUnactioned->setPlaceholderText(QStringLiteral("Un actioned reminders"));
     cmbUnactioned->setMinimumContentsLength(10);
     ActiveBar1->addWidget(cmbUnactioned);
-    auto* mnuAction = new QLabel(QStringLiteral("&tick box to action"), ActiveBar1);
+    // The caption's ampersand marks a mnemonic, which a label tool draws
+    // rather than shows; nothing takes the focus from it.
+    auto* mnuAction = new QLabel(QStringLiteral("tick box to action"), ActiveBar1);
     mnuAction->setObjectName(QStringLiteral("mnuAction"));
     mnuAction->setTextFormat(Qt::PlainText);
     ActiveBar1->addWidget(mnuAction);
@@ -567,7 +570,11 @@ void uscDiary::LayoutPanel(int widthTwips, int heightTwips)
         in.lists[static_cast<size_t>(i)] =
             QRect(ToTwips(l.x()), ToTwips(l.y()) - barHeight, ToTwips(l.width()), ToTwips(l.height()));
     }
-    const auto r = ReminderLayout::Compute(in);
+    auto r = ReminderLayout::Compute(in);
+    // Rounding the rows up can leave the last row of months below the
+    // panel's edge, cut in half: only rows that fit whole are shown.
+    while (r.full && r.calendarRows > 1 && r.calendarTop + r.CalendarHeight() > heightTwips)
+        --r.calendarRows;
     m_calendarRows = r.calendarRows;
     m_calendarColumns = r.calendarColumns;
     const auto px = [barHeight](const QRect& t) {

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include <algorithm>
+
 using platform::ToPixels;
 
 namespace {
@@ -89,19 +91,24 @@ frmSpot::frmSpot(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     fraTitle->setObjectName(QStringLiteral("fraTitle"));
     Place(fraTitle, 120, 1740, kWidth - 240, 2220);
     Label1 = RightLabel(QStringLiteral("Time Spotted:"), fraTitle, QStringLiteral("Label1"), false);
-    Place(Label1, 60, 210, 1200, 300);
+    // The design's 1200 twips hold the caption in its own face only; the
+    // labels take what the installed font needs, and the boxes move over.
+    const int labelWidth =
+        std::max(1200, platform::ToTwips(Label1->fontMetrics().horizontalAdvance(Label1->text()) + 4));
+    const int boxLeft = 60 + labelWidth + 60;
+    Place(Label1, 60, 210, labelWidth, 300);
     txtTime = new QLineEdit(fraTitle);
     txtTime->setObjectName(QStringLiteral("txtTime"));
     // Digits in every place; an untouched place reads 0.
     txtTime->setInputMask(QStringLiteral("99:99;0"));
     txtTime->setMaxLength(5);
-    Place(txtTime, 1320, 180, 800, 330);
+    Place(txtTime, boxLeft, 180, 800, 330);
     Label2 = RightLabel(QStringLiteral("Notes:"), fraTitle, QStringLiteral("Label2"), false);
-    Place(Label2, 60, 630, 1200, 300);
+    Place(Label2, 60, 630, labelWidth, 300);
     txtNotes = new QPlainTextEdit(fraTitle);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Place(txtNotes, 1320, 600, kWidth - 240 - 1440, 1440);
+    Place(txtNotes, boxLeft, 600, kWidth - 240 - 120 - boxLeft, 1440);
 
     cmdApply = new QPushButton(QStringLiteral("&Save"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));

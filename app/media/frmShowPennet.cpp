@@ -6,6 +6,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ToolGlyphs.h"
 #include "shell/modErrorHandling.h"
 #include "shell/modGeneral.h"
 #include "shell/modGeneralSettings.h"
@@ -109,13 +110,17 @@ frmShowPennet::frmShowPennet(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     cmdZoomOut = new QToolButton(picMenu);
     cmdZoomOut->setObjectName(QStringLiteral("cmdZoomOut"));
     cmdZoomOut->setToolTip(QStringLiteral("Zoom Out"));
-    cmdZoomOut->setText(QStringLiteral("-"));
+    cmdZoomOut->setIcon(platform::ui::ToolGlyph(platform::ui::Glyph::ZoomOut, 18));
+    cmdZoomOut->setIconSize(QSize(18, 18));
+    cmdZoomOut->setToolButtonStyle(Qt::ToolButtonIconOnly);
     cmdZoomOut->setAutoRaise(true);
     cmdZoomOut->setGeometry(4, 4, 24, 24);
     cmdZoomIn = new QToolButton(picMenu);
     cmdZoomIn->setObjectName(QStringLiteral("cmdZoomIn"));
     cmdZoomIn->setToolTip(QStringLiteral("Zoom In"));
-    cmdZoomIn->setText(QStringLiteral("+"));
+    cmdZoomIn->setIcon(platform::ui::ToolGlyph(platform::ui::Glyph::ZoomIn, 18));
+    cmdZoomIn->setIconSize(QSize(18, 18));
+    cmdZoomIn->setToolButtonStyle(Qt::ToolButtonIconOnly);
     cmdZoomIn->setAutoRaise(true);
     cmdZoomIn->setGeometry(32, 4, 24, 24);
     lblClose = new QLabel(QStringLiteral("Close"), picMenu);

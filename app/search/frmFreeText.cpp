@@ -232,7 +232,11 @@ void frmFreeText::Search()
                     if (!value.isNull()) {
                         const QString text = value.toString();
                         cell->setText(text);
-                        cell->setBackground(text.toUpper().contains(m_searchText) ? kMatchColour : kPlainColour);
+                        const bool match = text.toUpper().contains(m_searchText);
+                        cell->setBackground(match ? kMatchColour : kPlainColour);
+                        // Black on either colour, whatever text colour the
+                        // window's palette gives: it reads on the red of a match.
+                        cell->setForeground(QColor(Qt::black));
                     }
                     Grid1->setItem(tableRow, c, cell);
                 }

@@ -7,10 +7,13 @@
 #include "platform/core/Values.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/Mail.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
 #include "shell/modErrorHandling.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
@@ -65,6 +68,10 @@ QString PadWithZeros(const QString& text)
 void OpenHelpFile(const QString& fileName)
 {
     if (platform::sys::OpenHelp(fileName))
+        return;
+    // A desktop with no browser for the page: the program shows it itself, as
+    // the help viewer that came with the system would have.
+    if (platform::ui::ShowHelpPage(QDir(platform::sys::ProgramFile(QStringLiteral("Help"))).filePath(fileName)))
         return;
     platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep Help"),
                                 QStringLiteral("The help page ") + fileName +

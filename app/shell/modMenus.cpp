@@ -8,6 +8,7 @@
 #include "platform/ui/ToolBands.h"
 #include "shell/Session.h"
 #include "shell/frmMain.h"
+#include "shell/modCollections.h"
 
 namespace modGeneral {
 
@@ -164,6 +165,8 @@ void CloseCurrentCollection()
         main->ItemForm().EnableApply(false);
         main->ClearOrderList();
         main->Tools().ClearBand(QStringLiteral("Pages"));
+        // The title bar named the collection that is no longer open.
+        main->SetCaption(QStringLiteral("Railkeep") + TitleSuffix(Session::Current().CurrentCollectionType));
     }
     DisableNoCollectionMenus();
 }

@@ -130,6 +130,78 @@ const bool g_reportSlotsSet = [] {
 
 }  // namespace
 
+const QStringList& RegisteredWindows()
+{
+    static const QStringList windows = {
+        // The main window, its parts and its views.
+        QStringLiteral("frmMain"),
+        QStringLiteral("uscMainTitleBar"),
+        QStringLiteral("uscTitleBar"),
+        QStringLiteral("frmLoading"),
+        QStringLiteral("uscCollections"),
+        QStringLiteral("uscHTMLScroller"),
+        QStringLiteral("uscItemForm"),
+        QStringLiteral("uscDiary"),
+        QStringLiteral("DiaryCalendar"),
+        QStringLiteral("uscContacts"),
+        QStringLiteral("uscMessages"),
+        QStringLiteral("uscLinkMessage"),
+        QStringLiteral("uscOpening"),
+        // The shell's windows.
+        QStringLiteral("frmSplash"),
+        QStringLiteral("frmGettingStarted"),
+        QStringLiteral("frmError"),
+        QStringLiteral("HelpViewer"),
+        // Items, their media and their links.
+        QStringLiteral("frmNewItem"),
+        QStringLiteral("frmMedia"),
+        QStringLiteral("frmAddMedia"),
+        QStringLiteral("frmAddPhoto"),
+        QStringLiteral("frmAddClip"),
+        QStringLiteral("frmAddDoc"),
+        QStringLiteral("frmShowPennet"),
+        QStringLiteral("frmShowPennetArea"),
+        QStringLiteral("frmLayoutItems"),
+        QStringLiteral("frmSpottingItems"),
+        QStringLiteral("frmSpottedItems"),
+        QStringLiteral("frmSpot"),
+        // Collections.
+        QStringLiteral("frmCollection"),
+        QStringLiteral("frmCollections"),
+        QStringLiteral("frmCaptions"),
+        QStringLiteral("frmConfigScroller"),
+        // Valuations, costs and artists.
+        QStringLiteral("frmValuationHistory"),
+        QStringLiteral("frmValuation"),
+        QStringLiteral("frmPennetCostSchedule"),
+        QStringLiteral("uscCostSchedule"),
+        QStringLiteral("frmCostSchedule"),
+        QStringLiteral("frmArtistLibrary"),
+        // Searches and reports.
+        QStringLiteral("frmSearch"),
+        QStringLiteral("frmFilter"),
+        QStringLiteral("frmFreeText"),
+        QStringLiteral("frmReports"),
+        QStringLiteral("frmReportDisplay"),
+        QStringLiteral("platform::report::ReportViewer"),
+        // Diary and contacts.
+        QStringLiteral("frmDiaryReport"),
+        QStringLiteral("frmContactDetails"),
+        // The web control's dialogs.
+        QStringLiteral("frmAddFavourite"),
+        QStringLiteral("frmInternetOptions"),
+        // The libraries' windows.
+        QStringLiteral("frmGenericBox"),
+        QStringLiteral("frmProgress"),
+        QStringLiteral("RailkeepLister::frmMain"),
+        QStringLiteral("RailkeepLister::frmNewItem"),
+        QStringLiteral("RailkeepLister::frmWarning"),
+        QStringLiteral("RailkeepReportorium::frmReportDisplay"),
+        QStringLiteral("RailkeepReportorium::frmCustomInventory"),
+    };
+    return windows;
+}
+
 std::function<void(const QString& table)> LookupEditor = [](const QString& table) {
     if (table == QLatin1String("Category"))
         modTypes::SetupCategories();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -55,6 +56,12 @@ extern std::function<bool(qint32 photographId)> ShowPhotograph;
 extern std::function<void(const QString& table)> LookupEditor;
 // The getting-started window's loop (DisplayGettingStarted).
 inline std::function<void(bool show)> GettingStarted;
+
+// Every window and panel the program can show, by the class name its
+// meta-object gives (with the library's namespace), or by object name for a
+// window that has no class of its own. The screen checks walk through each of
+// them; a window that is not listed here is one they cannot see.
+const QStringList& RegisteredWindows();
 
 // frmFreeText: runs a search for the text and shows the window when it found
 // rows; MatchesFound tells whether the last search found any.

@@ -13,6 +13,7 @@
 #include "valuations/frmCostSchedule.h"
 #include "valuations/modValuations.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
@@ -143,6 +144,10 @@ void uscCostSchedule::PopulateCostSchedule()
             budget = budget + entry->Budget();
             actual = actual + entry->Actual();
         }
+        // The date column is as wide as its longest date in the installed
+        // font (with the row's picture), so that no date is cut short.
+        const QAbstractItemView& view = *lstCosts;
+        lstCosts->setColumnWidth(0, std::max(lstCosts->columnWidth(0), view.sizeHintForColumn(0)));
         m_budget = budget;
         m_actual = actual;
         const platform::Currency balance = budget - actual;

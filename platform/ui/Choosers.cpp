@@ -9,12 +9,18 @@ namespace platform::ui {
 
 namespace {
 
+QFileDialog::Options SaveOptions(const FileChoice& choice)
+{
+    return choice.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+}
+
 class DialogChooser : public Chooser {
 public:
     QString ChooseFile(const FileChoice& choice) override
     {
         if (choice.mode == FileChoice::Mode::Save)
-            return QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter);
+            return QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, nullptr,
+                                                SaveOptions(choice));
         if (!choice.ignoreCase)
             return QFileDialog::getOpenFileName(nullptr, choice.title, choice.initialPath, choice.filter);
         // Qt's own dialog, whose name filters are case-blind unless asked
@@ -38,7 +44,8 @@ public:
         const QStringList entries = FilterEntries(choice.filter);
         QString selected = entries.value(choice.filterIndex - 1);
         ChosenFile chosen;
-        chosen.path = QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, &selected);
+        chosen.path = QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, &selected,
+                                                   SaveOptions(choice));
         if (chosen.path.isEmpty())
             return chosen;
         chosen.filterIndex = FilterIndexMatching(choice.filter, chosen.path);

@@ -19,6 +19,9 @@ struct FileChoice {
     bool ignoreCase = false;
     // The entry of `filter` (1 for the first) the dialog opens on.
     int filterIndex = 1;
+    // False: a save dialog takes an existing name without asking; the caller
+    // asks its own question.
+    bool confirmOverwrite = true;
 };
 
 // A chosen file with the filter in force when it was chosen.

@@ -276,6 +276,30 @@ TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
     EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
 }
 
+// Browse asks the save dialog for no overwrite question of its own: the one
+// question about an existing archive is the backup's "Overwrite previousfile".
+TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
+{
+    WriteFile(Archive(), "last week");
+    frmMain& w = StartProgram();
+    Tick(w);
+    {
+        testsupport::ScriptedChooser chooser;
+        chooser.ExpectFile(Archive());
+        w.cmdBrowse->click();
+        ASSERT_EQ(chooser.FileChoices().size(), 1);
+        EXPECT_FALSE(chooser.FileChoices().first().confirmOverwrite);
+    }
+    EXPECT_EQ(w.txtPath->text(), Archive());
+
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()),
+                           kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+    w.cmdCompact->click();
+    EXPECT_TRUE(prompts.AllShown());
+}
+
 TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndKeepsTheWorkingCopy)
 {
     WriteFile(Archive(), "the chosen name");

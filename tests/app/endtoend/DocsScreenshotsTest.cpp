@@ -20,6 +20,7 @@
 #include "platform/sys/Launcher.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
+#include "support/InformationBox.h"
 #include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
@@ -37,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QToolBar>
@@ -134,6 +136,11 @@ protected:
 TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesThem)
 {
     frmMain& main = StartProgram();
+    // The X server has no window manager to carry out the maximising: the
+    // test does what one would.
+    if (main.isMaximized() && main.screen())
+        main.setGeometry(main.screen()->availableGeometry());
+    QApplication::processEvents();
     EXPECT_EQ(main.width(), 1024) << "the main window takes the 1024 x 768 screen";
     Shot(main, QStringLiteral("welcome"));
 
@@ -208,6 +215,17 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     auto* scroller = Child<platform::html::PageView>(main, "HTMLWB");
     ASSERT_TRUE(scroller && form->ItemView());
     QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
+    // The picture shows the item's Information box, its values read as
+    // words: none of them broken over more lines than it has words.
+    QString information;
+    const auto lookAtInformation = [&] {
+        information = form->ItemView()
+                          ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
+                          .toString();
+        return information.startsWith(QStringLiteral("shown"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(lookAtInformation, kWait)) << information.toStdString();
+    EXPECT_FALSE(information.contains(QStringLiteral(" lines"))) << information.toStdString();
     Shot(main, QStringLiteral("item"), {scroller, form->ItemView()});
 
     // A report: the tool bar's Print, the Summary of every item, in the viewer window.

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ChosenItemIsMarkedTest, ChosenItemIsMarked)
 {
-    frmMain* main = Start(kScreenClasses[1]);
+    frmMain* main = Start(ScreenClasses().front());
     ASSERT_TRUE(main);
     const qint64 collection = AddCollection(4, QStringLiteral("Tank engines"));
     AddFullItem(collection);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QBrush>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -13,8 +14,10 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +59,8 @@ QString Fault(const QWidget& window, const QWidget& control, const QString& text
 int LongestWord(const QFontMetrics& fm, const QString& text)
 {
     int widest = 0;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    // A line may break at white space and at a zero-width space.
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("[\\s\u200B]+")), Qt::SkipEmptyParts))
         widest = std::max(widest, fm.horizontalAdvance(word));
     return widest;
 }
@@ -102,6 +106,10 @@ void CheckLabel(const QWidget& window, const QLabel& label, QStringList& faults)
         faults << Fault(window, label, label.text(), "wide", needWidth, box.width());
     if (needHeight > box.height())
         faults << Fault(window, label, label.text(), "high", needHeight, box.height());
+    // A mnemonic marker that a label with no buddy shows as a character.
+    static const QRegularExpression marker(QStringLiteral("&\\w"));
+    if (!rich && !label.buddy() && marker.match(label.text()).hasMatch())
+        faults << QStringLiteral("%1: \"%2\" shows its ampersand").arg(Where(window, label), label.text().left(60));
 }
 
 void CheckButton(const QWidget& window, const QAbstractButton& button, QStringList& faults)
@@ -197,6 +205,81 @@ void CheckHeader(const QWidget& window, const QHeaderView& header, QStringList& 
     }
 }
 
+// The contrast of two colours as the web's accessibility guidelines reckon
+// it (1 for the same colour, 21 for black on white).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The longest value a list column must show whole.
+constexpr qsizetype kShortValue = 20;
+
+// The cells of a list or grid: each shown column as wide as its widest
+// value needs (its text, picture and the view's margins, as the view itself
+// measures them), whether or not the list scrolls sideways to it.
+void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& faults)
+{
+    auto* tree = qobject_cast<QTreeView*>(&view);
+    auto* table = qobject_cast<QTableView*>(&view);
+    if ((!tree && !table) || !view.model() || view.model()->rowCount() == 0)
+        return;
+    const QHeaderView* header = tree ? tree->header() : table->horizontalHeader();
+    const int columns = view.model()->columnCount();
+    for (int column = 0; column < columns; ++column) {
+        if (header->isSectionHidden(column) || header->sectionSize(column) == 0)
+            continue;
+        const int has = header->sectionSize(column);
+        // Short values (dates, sums, kinds, field names) show whole; a longer
+        // text may end at the column's edge, as in any grid, and is read
+        // whole where it is edited.
+        int needs = 0;
+        QString widest;
+        for (int row = 0; row < view.model()->rowCount() && row < 500; ++row) {
+            const QModelIndex index = view.model()->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.trimmed().isEmpty() || text.size() > kShortValue)
+                continue;
+            int width = view.sizeHintForIndex(index).width();
+            if (table && table->showGrid())
+                width += 1;
+            if (tree && column == 0 && tree->rootIsDecorated())
+                width += tree->indentation();
+            if (width > needs) {
+                needs = width;
+                widest = text;
+            }
+        }
+        // A cell coloured by the window keeps its text readable on that colour.
+        for (int row = 0; row < view.model()->rowCount() && row < 500; ++row) {
+            const QModelIndex index = view.model()->index(row, column);
+            const QVariant back = index.data(Qt::BackgroundRole);
+            if (!back.canConvert<QBrush>() || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                continue;
+            const QVariant fore = index.data(Qt::ForegroundRole);
+            const QColor ink =
+                fore.canConvert<QBrush>() ? fore.value<QBrush>().color() : view.palette().color(QPalette::Text);
+            const double contrast = Contrast(ink, back.value<QBrush>().color());
+            if (contrast < 4.5) {
+                faults << QStringLiteral("%1: \"%2\" in %3 on %4, contrast %5")
+                              .arg(Where(window, view), index.data(Qt::DisplayRole).toString().left(40), ink.name(),
+                                   back.value<QBrush>().color().name())
+                              .arg(contrast, 0, 'f', 1);
+                break;
+            }
+        }
+        if (needs <= has)
+            continue;
+        faults << Fault(window, view, widest, "wide", needs, has);
+    }
+}
+
 }  // namespace
 
 QStringList ClippedTexts(const QWidget& window)
@@ -215,6 +298,8 @@ QStringList ClippedTexts(const QWidget& window)
             CheckGroupBox(window, *group, faults);
         } else if (auto* header = qobject_cast<QHeaderView*>(child)) {
             CheckHeader(window, *header, faults);
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(child)) {
+            CheckCells(window, *view, faults);
         }
     }
     return faults;

@@ -1,6 +1,7 @@
 // Each page of each screen class in the real view at that screen's size:
 // no frame's document wider than its frame, no link row hidden under
-// another, look-up names of the full 50 characters included; input boxes
+// another, look-up names of the full 50 characters included, the
+// Information box's values never broken inside words; input boxes
 // never take more than their columns store.
 #include "ProgramFixture.h"
 
@@ -12,6 +13,7 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
 #include "support/Child.h"
+#include "support/InformationBox.h"
 
 #include <QRegularExpression>
 
@@ -63,7 +65,7 @@ protected:
 
 TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
 {
-    for (const ScreenSize& screen : kScreenClasses) {
+    for (const ScreenSize& screen : ScreenClasses()) {
         const std::string size = QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString();
         SCOPED_TRACE(size);
         frmMain* main = Start(screen);
@@ -80,6 +82,11 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
                                              FullName(QStringLiteral("Title")),
                                      kWait);
             EXPECT_EQ(Overflow(form.ItemView()), "") << "item form";
+            // The Information box's values, 50 characters long, read as words.
+            EXPECT_EQ(form.ItemView()
+                          ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
+                          .toString(),
+                      QStringLiteral("shown"));
             EXPECT_EQ(Overflow(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->View()), "") << "item scroller";
         }
         main->PressModeButton(frmMain::Inventory);

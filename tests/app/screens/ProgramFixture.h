@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using testsupport::Child;
 
 namespace screens {
@@ -33,6 +35,19 @@ struct ScreenSize {
 };
 // The screen classes the program supports.
 inline const ScreenSize kScreenClasses[] = {{800, 600}, {1024, 768}, {1280, 1024}};
+
+// The screen classes this run looks at: the one of the X server the suite
+// runs on (RAILKEEP_SCREEN, such as "800x600"), or all of them.
+inline std::vector<ScreenSize> ScreenClasses()
+{
+    const QString asked = qEnvironmentVariable("RAILKEEP_SCREEN");
+    std::vector<ScreenSize> screens;
+    for (const ScreenSize& screen : kScreenClasses)
+        if (asked.isEmpty() || asked == QStringLiteral("%1x%2").arg(screen.width).arg(screen.height))
+            screens.push_back(screen);
+    EXPECT_FALSE(screens.empty()) << "no screen class " << asked.toStdString();
+    return screens;
+}
 
 // A name of the full 50 characters a look-up or title column holds, with
 // the spaces of a real name.

@@ -6,10 +6,13 @@
 #include "collections/frmCollectionList.h"
 #include "data/CCollection.h"
 #include "data/CItem.h"
+#include "data/modDatabase.h"
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
+#include "layouts/frmSpot.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/ToolBands.h"
 #include "printing/frmReportDisplay.h"
 #include "shell/Session.h"
@@ -19,20 +22,27 @@
 #include "shell/modWindows.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
+#include "support/RecordingLauncher.h"
+#include "support/ScriptedInternet.h"
 #include "support/TempProgramFolder.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
 #include "tools/CVZProgressBar.h"
+#include "web/modIEAPIs.h"
+#include "web/uscOpening.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using testsupport::Child;
@@ -47,6 +57,16 @@ void WindowProbe::Look(QWidget& window)
 {
     QApplication::processEvents();
     m_seen << window.objectName();
+    // A window is found by its class and the classes it is made from.
+    const auto note = [this](const QWidget& w) {
+        for (const QMetaObject* meta = w.metaObject(); meta; meta = meta->superClass())
+            m_shown << QString::fromLatin1(meta->className());
+        m_shown << w.objectName();
+    };
+    note(window);
+    for (const QWidget* child : window.findChildren<QWidget*>())
+        if (child->isVisibleTo(&window))
+            note(*child);
     m_look(window);
 }
 
@@ -179,11 +199,19 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
         {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
         {"search dialog", [](frmMain&, WindowProbe&) { modWindows::Search(); }},
-        {"custom report designer",
+        {"custom report designer and its report",
          [](frmMain&, WindowProbe& probe) {
              RegisterReportStudio();
              probe.Inside(QStringLiteral("frmSearch"),
                           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdCustomReport"))->click(); });
+             // A field chosen and the report displayed, in the studio's own viewer.
+             probe.Inside(QStringLiteral("frmCustomInventory"), [](QDialog& d) {
+                 auto* available = d.findChild<QTreeWidget*>(QStringLiteral("lstAllFields"));
+                 ASSERT_TRUE(available && available->topLevelItemCount() > 0);
+                 available->setCurrentItem(available->topLevelItem(0));
+                 d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+                 d.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+             });
              modWindows::Search();
          }},
         {"filter dialog", [](frmMain&, WindowProbe&) { modWindows::Filter(); }},
@@ -196,6 +224,12 @@ const std::vector<ProgramWindow>& ProgramWindows()
          }},
         {"cost schedule and a new cost entry",
          [](frmMain& main, WindowProbe& probe) {
+             // An entry of the longest date a month gives.
+             auto cost = modDatabase::SharedConnection()->NewRow(QStringLiteral("CostSchedule"));
+             cost.Set(QStringLiteral("PennetID"), main.CurrentItem()->ID());
+             cost.Set(QStringLiteral("CreatedDate"), QStringLiteral("20260915"));
+             cost.Set(QStringLiteral("Details"), QStringLiteral("Repaint"));
+             cost.Update();
              probe.Inside(QStringLiteral("frmPennetCostSchedule"),
                           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click(); });
              modWindows::CostSchedule(main.CurrentItem()->ID(), main.CurrentItem()->Title());
@@ -242,6 +276,57 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"contact dialog",
          [](frmMain& main, WindowProbe&) {
              InContacts(main, [&] { Child<QAction>(*Child<uscContacts>(main, "uscContacts1"), "btnNew")->trigger(); });
+         }},
+        {"collections browser",
+         [](frmMain& main, WindowProbe& probe) {
+             Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+             probe.Look(main);
+         }},
+        {"spot dialog",
+         [](frmMain& main, WindowProbe&) {
+             frmSpot spot(&main);
+             spot.SetID(0);
+             spot.SetSpottingID(main.CurrentItem()->ID());
+             spot.SetItemID(main.CurrentItem()->ID());
+             spot.SetCaption(QStringLiteral("Add Spot"));
+             platform::ui::RunModal(spot);
+         }},
+        {"photograph viewer",
+         [](frmMain& main, WindowProbe&) {
+             const QString path = QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("viewed.png"));
+             QImage picture(640, 480, QImage::Format_RGB32);
+             picture.fill(QColor(0x3C, 0x5A, 0x50));
+             ASSERT_TRUE(picture.save(path));
+             auto row = modDatabase::SharedConnection()->NewRow(QStringLiteral("Photographs"));
+             row.Set(QStringLiteral("PennetID"), main.CurrentItem()->ID());
+             row.Set(QStringLiteral("Title"), QStringLiteral("Viewed"));
+             row.Set(QStringLiteral("Path"), path);
+             EXPECT_TRUE(modWindows::ShowPhotograph(static_cast<qint32>(row.Update())));
+         }},
+        {"help viewer",
+         [](frmMain& main, WindowProbe& probe) {
+             testsupport::RecordingLauncher noBrowser;
+             noBrowser.openResult = false;
+             Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Help))->click();
+             QWidget* help = platform::ui::HelpWindow();
+             ASSERT_TRUE(help);
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+             probe.Look(*help);
+             help->close();
+         }},
+        {"web control, its options and a new favourite",
+         [](frmMain& main, WindowProbe& probe) {
+             testsupport::ScriptedInternet online;
+             const QString page =
+                 QUrl::fromLocalFile(platform::sys::ProgramFile(QStringLiteral("Help/Railkeeper.html"))).toString();
+             ASSERT_TRUE(modIEAPIs::SetBrowserPages(page, page));
+             Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::WWW))->click();
+             uscOpening& web = *Child<uscOpening>(main, "uscOpening1");
+             QTRY_VERIFY_WITH_TIMEOUT(!web.CurrentURL().isEmpty(), 20000);
+             probe.Look(main);
+             Child<platform::ui::ToolBands>(web, "ActiveBar1")->Click(QStringLiteral("mnuOptions"));
+             Child<QToolButton>(web, "cmdAdd")->click();
+             Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
          }},
     };
     return windows;

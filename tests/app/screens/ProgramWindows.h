@@ -7,10 +7,13 @@
 // may open further windows, looked at in turn) and closes it. A window that
 // is not modal is handed to the probe by the entry itself.
 //
-// A new window joins with one line in ProgramWindows.cpp.
+// The table must reach every window the program registers
+// (modWindows::RegisteredWindows): a new window joins with one line in
+// ProgramWindows.cpp, and the screen suite fails until it has.
 #include "platform/ui/ModalRunner.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,11 +41,15 @@ public:
 
     // The object names of the windows looked at, in order.
     const QStringList& Seen() const { return m_seen; }
+    // The class and object names of the windows looked at and of every
+    // widget on show in them: what the registered windows are found by.
+    const QSet<QString>& Shown() const { return m_shown; }
 
 private:
     Looker m_look;
     std::map<QString, Step> m_inside;
     QStringList m_seen;
+    QSet<QString> m_shown;
 };
 
 struct ProgramWindow {

@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -228,6 +229,8 @@ TEST_F(CollectionStateTest, NoCollectionAfterRemovingTheOpenCollection)
     AddItem(coll, QStringLiteral("Last of class"));
     Open(coll);
     ASSERT_NE(Child<uscItemForm>(*main, "uscItemForm1")->BoundItem(), nullptr);
+    QLabel* title = Child<QLabel>(*Child<QWidget>(*main, "uscMainTitleBar1"), "lblCaption");
+    ASSERT_TRUE(title->text().contains(QStringLiteral("[Doomed]"))) << title->text().toStdString();
     {
         ScriptedPrompter prompts;
         prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("The remove function will also remove"),
@@ -238,6 +241,7 @@ TEST_F(CollectionStateTest, NoCollectionAfterRemovingTheOpenCollection)
     EXPECT_EQ(Child<uscItemForm>(*main, "uscItemForm1")->BoundItem(), nullptr);
     EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages")).isEmpty());
     ExpectNoCollectionState("after removing the open collection");
+    EXPECT_EQ(title->text(), QStringLiteral("Railkeep - Inventories"));
 
     // A new-item dialog still pointing at the removed collection refuses.
     ScriptedPrompter prompts;

@@ -6,6 +6,7 @@
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmError.h"
 #include "shell/frmMain.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 using testsupport::Child;
@@ -172,26 +174,34 @@ TEST_F(frmMainTest, HelpAndExitLeaveModeTypeAndFilterAlone)
     EXPECT_EQ(Session::Current().CurrentCollectionType, frmMain::Spotting);
 }
 
-TEST_F(frmMainTest, AHelpPageThatCannotBeShownSaysSo)
+TEST_F(frmMainTest, WithNoBrowserTheHelpPageOpensInAWindowOfTheProgram)
 {
     RecordingLauncher launcher;
     launcher.openResult = false;
-    ScriptedPrompter prompter;
-    const QString told = QStringLiteral("The help page Railkeeper.html could not be shown.");
-    prompter.ExpectPrefix(QStringLiteral("Railkeep Help"), told).ExpectPrefix(QStringLiteral("Railkeep Help"), told);
     Click(frmMain::Help);
-    main->ActiveBar1_Click(QStringLiteral("btnHelp"));
-    EXPECT_TRUE(prompter.AllShown());
-    EXPECT_EQ(launcher.opened.size(), 2);
+    EXPECT_EQ(launcher.opened.size(), 1);
     EXPECT_EQ(DownButton(), -1);
+    QWidget* help = platform::ui::HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Railkeep Help"));
+    auto* page = Child<QTextBrowser>(*help, "txtPage");
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("The buttons on the left")));
+    // The tool bar's Help shows the same window again, not a second one.
+    main->ActiveBar1_Click(QStringLiteral("btnHelp"));
+    EXPECT_EQ(platform::ui::HelpWindow(), help);
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A missing page is told the same way, without trying to open it.
-    launcher.openResult = true;
+    // A missing page is told, without trying to open it.
+    ScriptedPrompter prompter;
+    prompter.ExpectPrefix(QStringLiteral("Railkeep Help"),
+                          QStringLiteral("The help page Railkeeper.html could not be shown."));
     ASSERT_TRUE(QFile::remove(folder.File(QStringLiteral("Help/Railkeeper.html"))));
-    prompter.ExpectPrefix(QStringLiteral("Railkeep Help"), told);
     Click(frmMain::Help);
     EXPECT_TRUE(prompter.AllShown());
     EXPECT_EQ(launcher.opened.size(), 2);
+    EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
 }
 
 TEST_F(frmMainTest, ClosingIsRefusedWhileLoadingOrBusy)
