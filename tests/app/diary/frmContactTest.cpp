@@ -268,7 +268,9 @@ TEST_F(frmContactTest, NamesAndDetailsShowAsPlainTextNeverAsMarkup)
               QStringLiteral("<b>Bold</b> & <i>Co</i>"));
 }
 
-TEST_F(frmContactTest, AnAddressWithAQueryReachesTheMailSeamEncoded)
+// An address that is not a plain address is refused with a message before
+// any mail program is asked.
+TEST_F(frmContactTest, AnAddressWithAQueryIsRefusedBeforeTheMailSeam)
 {
     AddContact(friends, QStringLiteral("Ann"), QStringLiteral("ann@example.org?attach=/etc/passwd&cc=x@y.z"));
     Show();
@@ -279,15 +281,12 @@ TEST_F(frmContactTest, AnAddressWithAQueryReachesTheMailSeamEncoded)
         if (modGeneral::LogonToMail())
             modGeneral::ComposeMail(address, QString(), QString(), QString(), QString(), QString());
     });
+    testsupport::ScriptedPrompter boxes;
+    boxes.ExpectPrefix(QStringLiteral("Compose Mail Error"),
+                       QStringLiteral("The e-mail address 'ann@example.org?attach=/etc/passwd&cc=x@y.z' cannot be used"));
     Child<QAction>(*panel, "btnEmail")->trigger();
-    ASSERT_EQ(mailer.sent.size(), 1);
-    const platform::sys::MailMessage& message = mailer.sent.first();
-    EXPECT_EQ(message.recipientAddress, QStringLiteral("ann@example.org?attach=/etc/passwd&cc=x@y.z"));
-    EXPECT_TRUE(message.attachmentPath.isEmpty());
-    const QStringList args = platform::sys::XdgEmailArguments(message);
-    EXPECT_FALSE(args.contains(QStringLiteral("--attach")));
-    EXPECT_FALSE(args.contains(QStringLiteral("--cc")));
-    EXPECT_EQ(args.last(), QStringLiteral("mailto:ann@example.org%3Fattach%3D%2Fetc%2Fpasswd%26cc%3Dx@y.z"));
+    EXPECT_TRUE(mailer.sent.isEmpty());
+    EXPECT_TRUE(boxes.AllShown());
 }
 
 TEST_F(frmContactTest, FailuresAreReportedAndTheLoadingMarkIsClearedAfterThem)
