@@ -14,11 +14,11 @@
 #include "platform/db/SqlCipherApi.h"
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
-#include "shell/modStartup.h"
+#include "session/modStartup.h"
 #include "support/BenchSupport.h"
 
 #include <QAction>

@@ -14,13 +14,13 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/Session.h"
-#include "shell/frmLoading.h"
+#include "session/Session.h"
+#include "session/frmLoading.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "shell/uscMainTitleBar.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "data/modDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 #include "tools/TextList.h"
 
 #include <QComboBox>

@@ -10,11 +10,11 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Placement.h"
 #include "search/modSearchSupport.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 #include "diary/frmContactDetails.h"
 #include "diary/uscMessages.h"
 #include "platform/sys/Mail.h"
-#include "shell/Session.h"
-#include "shell/frmError.h"
-#include "shell/modGeneral.h"
+#include "session/Session.h"
+#include "session/frmError.h"
+#include "session/modGeneral.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 

@@ -9,7 +9,7 @@
 #include "platform/sys/Screen.h"
 #include "platform/sys/SingleInstance.h"
 #include "shell/frmMain.h"
-#include "shell/modStartup.h"
+#include "session/modStartup.h"
 #include "support/Child.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"

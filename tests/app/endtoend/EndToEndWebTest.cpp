@@ -5,7 +5,7 @@
 #include "diary/uscContacts.h"
 #include "platform/sys/Screen.h"
 #include "shell/frmMain.h"
-#include "shell/modStartup.h"
+#include "session/modStartup.h"
 #include "support/Child.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedInternet.h"

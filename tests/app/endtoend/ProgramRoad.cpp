@@ -11,7 +11,7 @@
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
-#include "shell/modStartup.h"
+#include "session/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 

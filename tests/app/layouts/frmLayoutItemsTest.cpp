@@ -6,9 +6,9 @@
 #include "collections/frmCollection.h"
 #include "itemform/frmNewItem.h"
 #include "layouts/frmLayoutItems.h"
-#include "shell/frmError.h"
-#include "shell/modGeneral.h"
-#include "shell/modStartup.h"
+#include "session/frmError.h"
+#include "session/modGeneral.h"
+#include "session/modStartup.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 

@@ -7,8 +7,8 @@
 #include "itemform/frmNewItem.h"
 #include "layouts/frmSpot.h"
 #include "layouts/frmSpottedItems.h"
-#include "shell/frmError.h"
-#include "shell/modGeneral.h"
+#include "session/frmError.h"
+#include "session/modGeneral.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 

@@ -10,9 +10,9 @@
 #include "platform/sys/Mail.h"
 #include "platform/sys/ProgramFolder.h"
 #include "printing/frmReportDisplay.h"
-#include "shell/frmError.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/frmError.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 

@@ -7,7 +7,7 @@
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
