@@ -19,6 +19,7 @@
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "support/BenchSupport.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
-#include "shell/frmMain.h"
+#include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralAnswer.h"
@@ -278,8 +278,7 @@ void frmContactDetails::LimitLength(QPlainTextEdit* box)
 
 void frmContactDetails::RefreshPanelGroups()
 {
-    if (frmMain* main = frmMain::Instance())
-        main->RefreshContactGroups();
+    MainWindowLink::Current().RefreshContactGroups();
 }
 
 void frmContactDetails::cmdAdd_Click()

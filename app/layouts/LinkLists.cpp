@@ -6,7 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
+#include "session/MainWindowLink.h"
 #include "session/modGeneral.h"
 #include "tools/TextList.h"
 
@@ -161,8 +161,8 @@ bool DropBoxKey(QEvent* event)
 
 qint32 CurrentItemID()
 {
-    frmMain* main = frmMain::Instance();
-    return main && main->CurrentItem() ? main->CurrentItem()->ID() : 0;
+    const auto item = MainWindowLink::Current().CurrentItem();
+    return item ? item->ID() : 0;
 }
 
 }  // namespace LinkLists

@@ -17,7 +17,7 @@
 #include "reports/Reportorium.h"
 #include "search/frmSearch.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
+#include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
@@ -88,8 +88,7 @@ void WarnNotLocated()
 
 std::shared_ptr<CItem> CurrentItem()
 {
-    frmMain* main = frmMain::Instance();
-    return main ? main->CurrentItem() : nullptr;
+    return MainWindowLink::Current().CurrentItem();
 }
 
 }  // namespace

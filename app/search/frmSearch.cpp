@@ -22,7 +22,7 @@
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
-#include "shell/modWindows.h"
+#include "session/MainWindowLink.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCheckBox>
@@ -535,8 +535,7 @@ void frmSearch::lstItems_DblClick()
 void frmSearch::cmdReport_Click()
 {
     Session::Current().ReportForCurrentItemMark = false;
-    if (modWindows::ReportsFromSearch)
-        modWindows::ReportsFromSearch();
+    MainWindowLink::Current().ShowReportsFromSearch();
 }
 
 QString frmSearch::SelectionClause(long collectionId, const QList<qint32>& selectedIds)

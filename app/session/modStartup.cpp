@@ -1,27 +1,11 @@
 #include "session/modStartup.h"
 
-#include "collections/uscHTMLScroller.h"
-#include "data/CFilter.h"
 #include "data/ShellQueries.h"
 #include "data/modDatabase.h"
-#include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
-#include "platform/sys/ProgramFolder.h"
-#include "platform/sys/Screen.h"
 #include "platform/sys/SingleInstance.h"
-#include "platform/ui/Prompt.h"
-#include "session/Session.h"
-#include "session/frmLoading.h"
-#include "shell/frmMain.h"
-#include "shell/frmSplash.h"
-#include "shell/modCollections.h"
 #include "session/modErrorHandling.h"
-#include "session/modGeneralSettings.h"
-#include "shell/modGettingStarted.h"
-#include "shell/modRegistry.h"
-#include "shell/modWindows.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QPointer>
@@ -55,14 +39,18 @@ std::unique_ptr<platform::sys::SingleInstance>& InstanceLock()
     return lock;
 }
 
-void SetPercentage(int percentage)
-{
-    if (Session::Current().StartupMark)
-        if (frmLoading* loading = frmLoading::Current())
-            loading->SetPercentage(percentage);
-}
-
 }  // namespace
+
+bool ClaimSingleInstance()
+{
+    if (!InstanceLock())
+        InstanceLock() = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
+    if (!InstanceLock()->IsFirst()) {
+        InstanceLock().reset();
+        return false;
+    }
+    return true;
+}
 
 int ScreenClassForWidth(int widthPixels)
 {
@@ -91,118 +79,6 @@ void RegisterLoadedWindow(QWidget* window)
             if (QWidget* w = loaded[name])
                 w->hide();
         });
-}
-
-int Main()
-{
-    int exitCode = 0;
-    if (!Start(&exitCode))
-        return exitCode;
-    return QApplication::exec();
-}
-
-bool Start(int* exitCode)
-{
-    *exitCode = 0;
-    // The state of this run, at its start values: current from here on, and
-    // the main window's once it is shown. When start-up ends early it goes
-    // with this function.
-    auto session = std::make_unique<Session>();
-    session->Install();
-    try {
-        modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("Main"));
-        Session::Current().StartupMark = true;
-        const int width = platform::sys::ScreenWidthPixels();
-
-        if (!InstanceLock())
-            InstanceLock() = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
-        if (!InstanceLock()->IsFirst()) {
-            InstanceLock().reset();
-            Session::Current().StartupMark = false;
-            return false;
-        }
-
-        if (width < 800) {
-            platform::ui::ShowSystemBox(
-                platform::ui::PromptIcon::Exclamation, QStringLiteral("Warning"),
-                QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
-            Session::Current().ScreenClass = 0;
-        } else {
-            Session::Current().ScreenClass = ScreenClassForWidth(width);
-        }
-        Session::Current().LoadingMark = true;
-        modDatabase::SetADOProvider();
-        Session::Current().SortDirection = QStringLiteral("ASC");
-        Session::Current().ItemsOrganisedMark = false;
-        Session::Current().NoCollectionMark = true;
-        Session::Current().CurrentCollectionID = 0;  // no collection is open at start-up
-        // The tracer gets its log file and mode 0; the tracing switch stays off.
-        modErrorHandling::CreateTracer(platform::sys::ProgramFile(QStringLiteral("RailkeepCoreExceptions.LOG")));
-        modRegistry::CheckRegistryKeys();
-
-        if (!modDatabase::OpenPennetsConnection()) {
-            platform::ui::ShowSystemBox(
-                platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
-                QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
-                               "Railkeep will now shut down."));
-            Session::Current().StartupMark = false;
-            Session::Current().LoadingMark = false;
-            *exitCode = 1;
-            return false;
-        }
-
-        auto* loading = new frmLoading;
-        loading->show();
-        loading->SetPercentage(10);
-        Session::Current().ItemScrollerSwitch = GetUseHTMLScroller();
-        loading->SetPercentage(20);
-        Session::Current().ItemFilter = std::make_shared<CFilter>();
-        frmMain::SetAboutHandler(&ShowAboutWindow);
-        modWindows::GettingStarted = &DisplayGettingStarted;
-        InitialiseMainControls();
-        loading->SetPercentage(100);
-        frmMain* main = frmMain::Instance();
-        main->AdoptSession(std::move(session));
-        main->showMaximized();
-        Session::Current().LoadingMark = false;
-        delete loading;
-        Session::Current().StartupMark = false;
-        return true;
-    } catch (const std::exception& e) {
-        // A start-up step without a trap of its own failed: report it and end cleanly.
-        const QString description = dynamic_cast<const platform::ComError*>(&e)
-                                        ? static_cast<const platform::ComError&>(e).Description()
-                                        : QString::fromLocal8Bit(e.what());
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("Main"), description);
-        delete frmLoading::Current();
-        delete frmMain::Instance();
-        modDatabase::ReleaseSharedConnection();
-        Session::Current().StartupMark = false;
-        Session::Current().LoadingMark = false;
-        *exitCode = 1;
-        return false;
-    }
-}
-
-void InitialiseMainControls()
-{
-    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
-                                   QStringLiteral("About to initialise uscItemForm1"));
-    frmMain* main = frmMain::Instance();
-    if (!main)
-        main = new frmMain;
-    main->ItemForm().Initialise();
-    SetPercentage(60);
-    if (Session::Current().ItemScrollerSwitch) {
-        modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
-                                       QStringLiteral("About to initialise uscHTMLScroller1"));
-        main->ItemList().Initialise();
-        SetPercentage(70);
-    }
-    UpdateLastTimeRun();
-    SetPercentage(80);
-    GetCollections();
-    SetPercentage(90);
 }
 
 void UpdateLastTimeRun()

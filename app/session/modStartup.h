@@ -7,15 +7,9 @@ class QWidget;
 // Start-up and shut-down of the main program.
 namespace modGeneral {
 
-// The entry point: single instance, screen class, database, loading window,
-// main window. Returns the process exit code after the main window closed.
-int Main();
-// Main's start-up steps: true when the main window is shown; false when the
-// program ends at once (`exitCode` then tells how).
-bool Start(int* exitCode);
-// Initialises the item form and scroller, stores the start time, loads the
-// collection list; part of Main.
-void InitialiseMainControls();
+// Takes the single-instance lock of the program, held until CloseDown: false
+// when another copy holds it, which then ends this one at once.
+bool ClaimSingleInstance();
 // Stores the present date and time in every row of the settings table.
 void UpdateLastTimeRun();
 // Unloads the secondary windows and closes the shared connection.

@@ -3,6 +3,7 @@
 #include "platform/ui/Fonts.h"
 #include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 
 #include <QApplication>
 #include <QSaveFile>

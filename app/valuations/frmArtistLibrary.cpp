@@ -13,7 +13,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
+#include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralAnswer.h"
@@ -262,12 +262,12 @@ void frmArtistLibrary::PopulateArtists()
         cmbArtists->clear();
         m_keys.clear();
         int itemArtist = -1;
-        frmMain* main = frmMain::Instance();
+        const auto currentItem = MainWindowLink::Current().CurrentItem();
         for (qint32 i = 0; i < artists.Count(); ++i) {
             const auto artist = artists.Item(i + 1);
             cmbArtists->addItem(artist->Name());
             keys.insert(QStringLiteral("K%1").arg(i), QStringLiteral("A%1").arg(artist->ID()));
-            if (main && main->CurrentItem() && main->CurrentItem()->Artist() == artist->ID())
+            if (currentItem && currentItem->Artist() == artist->ID())
                 itemArtist = i;
         }
         m_keys = keys;

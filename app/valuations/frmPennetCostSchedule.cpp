@@ -6,7 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Placement.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
+#include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
@@ -81,8 +81,8 @@ void frmPennetCostSchedule::reject() { hide(); }
 void frmPennetCostSchedule::cmdPrint_Click()
 {
     try {
-        frmMain* main = frmMain::Instance();
-        const qint32 itemId = main && main->CurrentItem() ? main->CurrentItem()->ID() : uscCostSchedule1->PennetID();
+        const auto currentItem = MainWindowLink::Current().CurrentItem();
+        const qint32 itemId = currentItem ? currentItem->ID() : uscCostSchedule1->PennetID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Costs");
         // The report's headings follow the collection type: it is set on

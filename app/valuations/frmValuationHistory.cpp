@@ -13,7 +13,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
+#include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralAnswer.h"
@@ -338,8 +338,8 @@ void frmValuationHistory::cmdPrint_Click()
             captions.insert(rs.Field(QStringLiteral("FieldName")).toString(),
                             modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString());
         rs.Close();
-        frmMain* main = frmMain::Instance();
-        const qint32 itemId = main && main->CurrentItem() ? main->CurrentItem()->ID() : m_pennet->ID();
+        const auto currentItem = MainWindowLink::Current().CurrentItem();
+        const qint32 itemId = currentItem ? currentItem->ID() : m_pennet->ID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Valuation History");
         request.configure = [&captions](platform::report::Report& report) {

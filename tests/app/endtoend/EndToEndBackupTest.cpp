@@ -10,6 +10,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"

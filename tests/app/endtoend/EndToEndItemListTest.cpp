@@ -16,6 +16,7 @@
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/TempProgramFolder.h"

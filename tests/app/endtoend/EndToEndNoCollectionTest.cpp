@@ -9,6 +9,7 @@
 #include "session/Session.h"
 #include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"

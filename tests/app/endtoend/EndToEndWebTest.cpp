@@ -6,6 +6,7 @@
 #include "platform/sys/Screen.h"
 #include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedInternet.h"

@@ -12,6 +12,7 @@
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 

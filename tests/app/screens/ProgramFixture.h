@@ -12,6 +12,7 @@
 #include "session/Session.h"
 #include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/CollectionRows.h"
 #include "support/TempProgramFolder.h"

@@ -23,6 +23,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "shell/modWindows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"

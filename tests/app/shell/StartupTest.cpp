@@ -11,6 +11,7 @@
 #include "session/modErrorHandling.h"
 #include "shell/modRegistry.h"
 #include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
