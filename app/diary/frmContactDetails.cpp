@@ -276,10 +276,7 @@ void frmContactDetails::LimitLength(QPlainTextEdit* box)
     box->setTextCursor(cursor);
 }
 
-void frmContactDetails::RefreshPanelGroups()
-{
-    MainWindowLink::Current().RefreshContactGroups();
-}
+void frmContactDetails::RefreshPanelGroups() { MainWindowLink::Current().RefreshContactGroups(); }
 
 void frmContactDetails::cmdAdd_Click()
 {

@@ -86,10 +86,7 @@ void WarnNotLocated()
     platform::ui::CurrentPrompter().Ask(box);
 }
 
-std::shared_ptr<CItem> CurrentItem()
-{
-    return MainWindowLink::Current().CurrentItem();
-}
+std::shared_ptr<CItem> CurrentItem() { return MainWindowLink::Current().CurrentItem(); }
 
 }  // namespace
 

@@ -42,11 +42,11 @@ public:
     // The save-changes question for the current item (No while there is none).
     virtual modGeneral::Answer CheckIfItemNeedsSaved() { return modGeneral::Answer::No; }
     // Chooses an item in the item list and shows it in the item form.
-    virtual void ChooseItem(long itemId, bool ignoreBookmark) {}
+    virtual void ChooseItem(long itemId, bool ignoreBookmark) { }
     // The caption of the main window's title bar.
-    virtual void SetCaption(const QString& caption) {}
+    virtual void SetCaption(const QString& caption) { }
     // Fills the contacts view's group list again.
-    virtual void RefreshContactGroups() {}
+    virtual void RefreshContactGroups() { }
     // The title suffix of a collection type: " - Layouts", " - Spotting" or " - Inventories".
     virtual QString TitleSuffix(int collectionType) { return {}; }
 
@@ -56,31 +56,31 @@ public:
     virtual int ItemCount() { return 0; }
     virtual QStringList PageKeys() { return {}; }
     virtual QString CurrentPageKey() { return {}; }
-    virtual void ChangePage(const QString& pageKey, bool selectFirst) {}
+    virtual void ChangePage(const QString& pageKey, bool selectFirst) { }
     // The tools that need items, enabled or disabled as the list fills or empties.
-    virtual void EnableNoItemsMenus() {}
-    virtual void DisableNoItemsMenus() {}
+    virtual void EnableNoItemsMenus() { }
+    virtual void DisableNoItemsMenus() { }
 
     // The collections of the current type, loaded again.
-    virtual void GetCollections() {}
+    virtual void GetCollections() { }
     // Asks, then removes a collection with the rows that belong to it.
-    virtual void RemoveCollection(long collectionId) {}
+    virtual void RemoveCollection(long collectionId) { }
     // The captions dialog for the open collection.
-    virtual void ConfigureCaptions() {}
+    virtual void ConfigureCaptions() { }
 
     // Other windows, each opened modally and unloaded when it closes.
-    virtual void ShowSearch() {}
-    virtual void ShowReportsFromSearch() {}
-    virtual void ShowLayoutItems() {}
-    virtual void ShowSpottingItems() {}
-    virtual void ShowSpottedItems() {}
-    virtual void ShowValuationHistory(std::shared_ptr<CItem> item) {}
-    virtual void ShowMedia(qint16 startTab, std::shared_ptr<CItem> item) {}
-    virtual void ShowCostSchedule(qint32 pennetId, const QString& pennetTitle) {}
-    virtual void ShowFullScreenImage(qint32 photographId) {}
+    virtual void ShowSearch() { }
+    virtual void ShowReportsFromSearch() { }
+    virtual void ShowLayoutItems() { }
+    virtual void ShowSpottingItems() { }
+    virtual void ShowSpottedItems() { }
+    virtual void ShowValuationHistory(std::shared_ptr<CItem> item) { }
+    virtual void ShowMedia(qint16 startTab, std::shared_ptr<CItem> item) { }
+    virtual void ShowCostSchedule(qint32 pennetId, const QString& pennetTitle) { }
+    virtual void ShowFullScreenImage(qint32 photographId) { }
     // Asks for an expression and searches the open collection's items for it.
-    virtual void FreeTextSearch() {}
+    virtual void FreeTextSearch() { }
     // Whether the last textual search found any rows.
     virtual bool FreeTextMatchesFound() { return false; }
-    virtual void SetFreeTextMatchesFound(bool found) {}
+    virtual void SetFreeTextMatchesFound(bool found) { }
 };
