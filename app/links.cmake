@@ -1,3 +1,4 @@
-# Libraries of the system that the main program links to, and the shared
-# sources it compiles in: the dialog title bar and its registry class.
-target_link_libraries(RailkeepAppCore PUBLIC RailkeepTools RailkeepLister RkCommonTitleBar RkCommonRegistry RkReport)
+# Libraries of the system that the main program's windows link to, and the
+# shared sources they compile in: the dialog title bar and its registry class.
+# Included by the services' library (session/CMakeLists.txt), below every window.
+target_link_libraries(RailkeepSession PUBLIC RailkeepTools RailkeepLister RkCommonTitleBar RkCommonRegistry RkReport)

@@ -8,7 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 #include "search/frmFreeText.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -14,11 +14,12 @@
 #include "platform/db/SqlCipherApi.h"
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
-#include "shell/modStartup.h"
+#include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "support/BenchSupport.h"
 
 #include <QAction>

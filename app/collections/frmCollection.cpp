@@ -13,12 +13,12 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/MainWindowLink.h"
+#include "session/Session.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/TextList.h"
 
@@ -263,7 +263,7 @@ void frmCollection::Form_Load()
     // The two modes differ in width: centred on the owner at the width taken.
     // Opened from the collections browser it has no parent: its owner is the
     // main window.
-    QWidget* owner = parentWidget() ? parentWidget()->window() : frmMain::Instance();
+    QWidget* owner = parentWidget() ? parentWidget()->window() : MainWindowLink::Current().MainWindow();
     if (owner && owner != this)
         move(owner->mapToGlobal(owner->rect().center()) - rect().center());
 }

@@ -6,10 +6,10 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Launcher.h"
 #include "platform/ui/Hourglass.h"
-#include "shell/Session.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modStartup.h"
+#include "session/Session.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modStartup.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

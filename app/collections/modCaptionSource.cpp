@@ -4,7 +4,7 @@
 #include "data/CollectionType.h"
 #include "data/modDatabase.h"
 #include "platform/core/Values.h"
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -14,14 +14,12 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/Session.h"
-#include "shell/frmLoading.h"
-#include "shell/frmMain.h"
-#include "shell/modCollections.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/uscMainTitleBar.h"
+#include "session/Session.h"
+#include "session/frmLoading.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -253,14 +251,14 @@ bool RunListCommand(const Command& command, const std::function<void()>& rewrite
             collection->Load(static_cast<qint32>(command.collectionId));
         }
         if (RunCollectionDialog(collection, std::nullopt)) {
-            modGeneral::GetCollections();
+            MainWindowLink::Current().GetCollections();
             rewritePage();
         }
         return true;
     }
     case Command::Remove:
         // Rewritten whatever the answer was.
-        modGeneral::RemoveCollection(command.collectionId);
+        MainWindowLink::Current().RemoveCollection(command.collectionId);
         rewritePage();
         return true;
     default:
@@ -334,7 +332,7 @@ uscCollections::uscCollections(QWidget* parent) : QWidget(parent), m_browser(std
             return;
         try {
             if (CollectionCards::RunCollectionDialog(nullptr, Session::Current().CurrentCollectionType)) {
-                modGeneral::GetCollections();
+                MainWindowLink::Current().GetCollections();
                 PopulateCollections(Session::Current().CurrentCollectionType);
             }
         } catch (const ComError& e) {
@@ -372,8 +370,8 @@ void uscCollections::PopulateCollections(int collectionType)
 {
     modErrorHandling::TraceEnter(QStringLiteral("uscCollections"), QStringLiteral("PopulateCollections"));
     if (collectionType >= CollectionType::None && collectionType <= CollectionType::SpottingGroup)
-        if (frmMain* main = frmMain::Instance())
-            main->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(collectionType));
+        MainWindowLink::Current().SetCaption(QStringLiteral("Railkeep") +
+                                             MainWindowLink::Current().TitleSuffix(collectionType));
     CollectionCards::WritePage(*m_browser, collectionType, {}, QStringLiteral("uscCollections"));
 }
 

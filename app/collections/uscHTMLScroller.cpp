@@ -11,15 +11,12 @@
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
-#include "shell/Session.h"
-#include "shell/frmLoading.h"
-#include "shell/frmMain.h"
-#include "shell/modCollections.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modMenus.h"
-#include "shell/uscMainTitleBar.h"
+#include "session/Session.h"
+#include "session/frmLoading.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "tools/TextList.h"
 
 #include <QCoreApplication>
@@ -108,7 +105,7 @@ platform::html::ElementPtr uscHTMLScroller::MainBody()
 
 void uscHTMLScroller::SetEnabledMain(bool enabled)
 {
-    if (frmMain* main = frmMain::Instance())
+    if (QWidget* main = MainWindowLink::Current().MainWindow())
         main->setEnabled(enabled);
 }
 
@@ -192,7 +189,7 @@ void uscHTMLScroller::ClearHTML()
 
 QString uscHTMLScroller::BuildHeaderHTML()
 {
-    const QString suffix = modGeneral::TitleSuffix(Session::Current().CurrentCollectionType);
+    const QString suffix = MainWindowLink::Current().TitleSuffix(Session::Current().CurrentCollectionType);
     const bool layouts = suffix == QLatin1String(" - Layouts");
     QString name;
     if (Session::Current().CollectionList)
@@ -207,10 +204,9 @@ QString uscHTMLScroller::BuildHeaderHTML()
     else
         caption +=
             suffix + QStringLiteral(" [") + name + (filtered ? QStringLiteral(" - Filtered]") : QStringLiteral("]"));
-    if (frmMain* main = frmMain::Instance())
-        main->SetCaption(caption);
+    MainWindowLink::Current().SetCaption(caption);
 
-    const int count = modGeneral::ItemCount();
+    const int count = MainWindowLink::Current().ItemCount();
     const QString header =
         QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +
         QStringLiteral(" style='border:1px solid black'><TR><TD align=center><div class=heading style='color:") +
@@ -221,10 +217,10 @@ QString uscHTMLScroller::BuildHeaderHTML()
     if (!Session::Current().LoadingMark) {
         if (count >= 1) {
             Session::Current().NoItemsMark = false;
-            modGeneral::EnableNoItemsMenus();
+            MainWindowLink::Current().EnableNoItemsMenus();
         } else {
             Session::Current().NoItemsMark = true;
-            modGeneral::DisableNoItemsMenus();
+            MainWindowLink::Current().DisableNoItemsMenus();
         }
     }
     return header;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/html/Browser.h"
-#include "shell/modGeneralAnswer.h"
+#include "session/modGeneralAnswer.h"
 
 #include <QSize>
 #include <QString>

@@ -8,12 +8,12 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralAnswer.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralAnswer.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
 
@@ -276,11 +276,7 @@ void frmContactDetails::LimitLength(QPlainTextEdit* box)
     box->setTextCursor(cursor);
 }
 
-void frmContactDetails::RefreshPanelGroups()
-{
-    if (frmMain* main = frmMain::Instance())
-        main->RefreshContactGroups();
-}
+void frmContactDetails::RefreshPanelGroups() { MainWindowLink::Current().RefreshContactGroups(); }
 
 void frmContactDetails::cmdAdd_Click()
 {

@@ -12,14 +12,14 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/Session.h"
-#include "shell/frmLoading.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralAnswer.h"
-#include "shell/modGeneralSettings.h"
+#include "session/Session.h"
+#include "session/frmLoading.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralAnswer.h"
+#include "session/modGeneralSettings.h"
 #include "tools/CVZGenericBox.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 
 #include <QAction>
 #include <QApplication>

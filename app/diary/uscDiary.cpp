@@ -11,9 +11,9 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ToolGlyphs.h"
-#include "shell/frmLoading.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
+#include "session/frmLoading.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <QMetaObject>
 

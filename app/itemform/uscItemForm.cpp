@@ -19,17 +19,12 @@
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
-#include "shell/Session.h"
-#include "shell/frmLoading.h"
-#include "shell/frmMain.h"
-#include "shell/modCollections.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modItemCommands.h"
-#include "shell/modItemList.h"
-#include "shell/modMenus.h"
-#include "shell/modWindows.h"
+#include "session/Session.h"
+#include "session/frmLoading.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCoreApplication>
@@ -282,7 +277,7 @@ void uscItemForm::OnBeforeNavigate(NavigateRequest& request)
     try {
         RunLink(request);
     } catch (const ComError& e) {
-        if (frmMain* main = frmMain::Instance())
+        if (QWidget* main = MainWindowLink::Current().MainWindow())
             main->setEnabled(true);
         Session::Current().BusyMark = false;
         Report(QStringLiteral("ItemWB_BeforeNavigate2"), e.Description());
@@ -297,7 +292,7 @@ void uscItemForm::RunLink(NavigateRequest& request)
     // the rule for other anchors applies, read from the address it asked for.
     const ElementPtr& link = request.source;
     if (!link || !(link->Is("a") || link->Is("area"))) {
-        if (request.url.hasFragment() && (modGeneral::ItemCount() < 1 || Session::Current().NoItemsMark))
+        if (request.url.hasFragment() && (MainWindowLink::Current().ItemCount() < 1 || Session::Current().NoItemsMark))
             request.cancel = true;
         return;
     }
@@ -310,8 +305,8 @@ void uscItemForm::RunLink(NavigateRequest& request)
             request.cancel = true;
             return;
         }
-        const bool items = modGeneral::ItemCount() > 0;
-        const bool empty = modGeneral::ItemCount() < 1 || Session::Current().NoItemsMark;
+        const bool items = MainWindowLink::Current().ItemCount() > 0;
+        const bool empty = MainWindowLink::Current().ItemCount() < 1 || Session::Current().NoItemsMark;
         if (fragment == QLatin1String("#val")) {
             if (items && !Session::Current().BusyMark)
                 ValuationLink();
@@ -326,12 +321,11 @@ void uscItemForm::RunLink(NavigateRequest& request)
                 request.cancel = true;
                 return;
             }
-            frmMain* main = frmMain::Instance();
-            const modGeneral::Answer answer = main ? main->CheckIfItemNeedsSaved() : modGeneral::Answer::No;
-            if (answer != modGeneral::Answer::Cancel && modWindows::Search)
-                modWindows::Search();
+            const modGeneral::Answer answer = MainWindowLink::Current().CheckIfItemNeedsSaved();
+            if (answer != modGeneral::Answer::Cancel)
+                MainWindowLink::Current().ShowSearch();
         } else if (fragment == QLatin1String("#cap")) {
-            modGeneral::ConfigureCaptions();
+            MainWindowLink::Current().ConfigureCaptions();
         } else if (empty) {
             request.cancel = true;
             return;
@@ -346,7 +340,7 @@ void uscItemForm::RunLink(NavigateRequest& request)
         bool ok = false;
         const qint32 photographId = link->Id().mid(3).toInt(&ok);
         if (ok)
-            modGeneral::ShowFullScreenImage(photographId);
+            MainWindowLink::Current().ShowFullScreenImage(photographId);
     }
     // The APPLY link's own click handler saves.
     if (href.contains(QLatin1String("apply")))
@@ -357,31 +351,30 @@ void uscItemForm::ValuationLink()
 {
     switch (static_cast<CollectionType>(Session::Current().CurrentCollectionType)) {
     case CollectionType::Layouts:
-        if (modWindows::LayoutItems)
-            modWindows::LayoutItems();
+        MainWindowLink::Current().ShowLayoutItems();
         break;
     case CollectionType::SpottingGroup:
-        if (modWindows::SpottingItems)
-            modWindows::SpottingItems();
+        MainWindowLink::Current().ShowSpottingItems();
         break;
     case CollectionType::SpottingInventory:
-        if (modWindows::SpottedItems)
-            modWindows::SpottedItems();
+        MainWindowLink::Current().ShowSpottedItems();
         break;
     default:
         // The history is of the bound item: with none bound (its load failed)
         // there is nothing to show, as for the media and cost links.
-        if (modWindows::ValuationHistory && m_item) {
-            modWindows::ValuationHistory(m_item);
+        if (m_item) {
+            MainWindowLink::Current().ShowValuationHistory(m_item);
             QCoreApplication::processEvents();
         }
         break;
     }
     // The item is read afresh unless that would lose the user's changes.
-    frmMain* main = frmMain::Instance();
-    if (main && main->CurrentItem() && !main->CurrentItem()->IsDirty()) {
+    MainWindowLink& link = MainWindowLink::Current();
+    QWidget* main = link.MainWindow();
+    const auto current = link.CurrentItem();
+    if (main && current && !current->IsDirty()) {
         main->setEnabled(false);
-        main->ChooseItem(main->CurrentItem()->ID(), true);
+        link.ChooseItem(current->ID(), true);
         main->setEnabled(true);
     }
 }
@@ -390,8 +383,7 @@ void uscItemForm::MediaLink()
 {
     Session::Current().BusyMark = true;
     Session::Current().MediaChangedMark = false;
-    if (modWindows::Media)
-        modWindows::Media(0, m_item);
+    MainWindowLink::Current().ShowMedia(0, m_item);
     Session::Current().BusyMark = false;
     QCoreApplication::processEvents();
     if (!m_item)
@@ -401,21 +393,22 @@ void uscItemForm::MediaLink()
             SetRefreshScroller(true);
         return;
     }
-    frmMain* main = frmMain::Instance();
+    MainWindowLink& link = MainWindowLink::Current();
+    QWidget* main = link.MainWindow();
     if (!main)
         return;
     main->setEnabled(false);
     if (Session::Current().MediaChangedMark)
-        modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
-    main->ChooseItem(m_item->ID(), true);
+        link.ChangePage(link.CurrentPageKey(), false);
+    link.ChooseItem(m_item->ID(), true);
     main->setEnabled(true);
 }
 
 void uscItemForm::CostLink()
 {
     Session::Current().BusyMark = true;
-    if (modWindows::CostSchedule && m_item) {
-        modWindows::CostSchedule(m_item->ID(), m_item->Title());
+    if (m_item) {
+        MainWindowLink::Current().ShowCostSchedule(m_item->ID(), m_item->Title());
         QCoreApplication::processEvents();
     }
     Session::Current().BusyMark = false;

@@ -7,9 +7,9 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/TextList.h"
 
 #include <QComboBox>

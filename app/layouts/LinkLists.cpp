@@ -5,9 +5,9 @@
 #include "data/modDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modGeneral.h"
+#include "session/Session.h"
+#include "session/MainWindowLink.h"
+#include "session/modGeneral.h"
 #include "tools/TextList.h"
 
 #include <QComboBox>
@@ -161,8 +161,8 @@ bool DropBoxKey(QEvent* event)
 
 qint32 CurrentItemID()
 {
-    frmMain* main = frmMain::Instance();
-    return main && main->CurrentItem() ? main->CurrentItem()->ID() : 0;
+    const auto item = MainWindowLink::Current().CurrentItem();
+    return item ? item->ID() : 0;
 }
 
 }  // namespace LinkLists

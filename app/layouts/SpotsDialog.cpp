@@ -8,7 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 
 #include "common/uscTitleBar.h"
 

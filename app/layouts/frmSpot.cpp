@@ -6,10 +6,10 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "media/PictureFit.h"
 #include "platform/core/Twips.h"
 #include "platform/sys/ProgramFolder.h"
-#include "shell/modErrorHandling.h"
+#include "session/modErrorHandling.h"
 
 #include <QFileInfo>
 #include <QFrame>

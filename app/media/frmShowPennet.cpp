@@ -7,10 +7,10 @@
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ToolGlyphs.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCoreApplication>

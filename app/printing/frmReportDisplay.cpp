@@ -7,10 +7,10 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 
 #include <QApplication>
 #include <QFont>

@@ -16,14 +16,14 @@
 #include "platform/ui/Prompt.h"
 #include "reports/Reportorium.h"
 #include "search/frmSearch.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/Session.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/CVZGenericBox.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,11 +86,7 @@ void WarnNotLocated()
     platform::ui::CurrentPrompter().Ask(box);
 }
 
-std::shared_ptr<CItem> CurrentItem()
-{
-    frmMain* main = frmMain::Instance();
-    return main ? main->CurrentItem() : nullptr;
-}
+std::shared_ptr<CItem> CurrentItem() { return MainWindowLink::Current().CurrentItem(); }
 
 }  // namespace
 

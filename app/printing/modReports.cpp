@@ -3,7 +3,7 @@
 #include "data/ItemListQueries.h"
 
 #include "search/frmSearch.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 
 #include <array>
 

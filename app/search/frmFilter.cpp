@@ -10,11 +10,11 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Placement.h"
 #include "search/modSearchSupport.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/Session.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -66,7 +66,7 @@ qint32 CodeOf(const QComboBox* combo) { return combo->currentIndex() < 0 ? 0 : c
 
 }  // namespace
 
-int frmFilter::OrderCodeForField(const QString& fieldName) { return frmMain::OrderCodeForField(fieldName); }
+int frmFilter::OrderCodeForField(const QString& fieldName) { return ItemListQueries::OrderCodeForField(fieldName); }
 
 frmFilter::frmFilter(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -135,7 +135,7 @@ frmFilter::~frmFilter() = default;
 void frmFilter::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QWidget* owner = frmMain::Instance())
+    if (QWidget* owner = MainWindowLink::Current().MainWindow())
         move(owner->geometry().center() - rect().center());
 }
 

@@ -10,13 +10,11 @@
 #include "platform/ui/Placement.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modItemCommands.h"
-#include "shell/modStartup.h"
-#include "shell/modWindows.h"
+#include "session/Session.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCoreApplication>
@@ -143,9 +141,9 @@ frmFreeText::~frmFreeText()
         g_window = nullptr;
 }
 
-bool frmFreeText::MatchesFound() const { return modWindows::FreeTextMatchesFound; }
+bool frmFreeText::MatchesFound() const { return MainWindowLink::Current().FreeTextMatchesFound(); }
 
-void frmFreeText::SetMatchesFound(bool found) { modWindows::FreeTextMatchesFound = found; }
+void frmFreeText::SetMatchesFound(bool found) { MainWindowLink::Current().SetFreeTextMatchesFound(found); }
 
 void frmFreeText::SetupResultsGrid()
 {
@@ -261,7 +259,7 @@ void frmFreeText::showEvent(QShowEvent* event)
 {
     uscTitleBar1->SetCaption(QStringLiteral("Textual Search - (") + m_searchText + QStringLiteral(")"));
     QDialog::showEvent(event);
-    if (QWidget* owner = frmMain::Instance())
+    if (QWidget* owner = MainWindowLink::Current().MainWindow())
         move(owner->geometry().center() - rect().center());
 }
 
@@ -275,14 +273,14 @@ void frmFreeText::Grid1_DblClick()
     try {
         modFindItem::JumpToItem(id, this);
     } catch (const platform::ComError& e) {
-        if (frmMain* main = frmMain::Instance())
+        if (QWidget* main = MainWindowLink::Current().MainWindow())
             main->setEnabled(true);
         modErrorHandling::ReportError(QStringLiteral("frmFreeText"), QStringLiteral("Grid1_DblClick"), e.Description());
     }
     hide();
 }
 
-void frmFreeText::cmdNewSearch_Click() { modGeneral::FreeTextSearch(); }
+void frmFreeText::cmdNewSearch_Click() { MainWindowLink::Current().FreeTextSearch(); }
 
 void frmFreeText::cmdClose_Click() { hide(); }
 
@@ -325,4 +323,4 @@ void frmFreeText::RunWindow(frmFreeText& window)
     }
 }
 
-void frmFreeText::FreeTextSearch() { modGeneral::FreeTextSearch(); }
+void frmFreeText::FreeTextSearch() { MainWindowLink::Current().FreeTextSearch(); }

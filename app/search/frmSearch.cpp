@@ -17,12 +17,12 @@
 #include "reports/Reportorium.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
-#include "shell/Session.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
-#include "shell/modWindows.h"
+#include "session/Session.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
+#include "session/MainWindowLink.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCheckBox>
@@ -536,8 +536,7 @@ void frmSearch::lstItems_DblClick()
 void frmSearch::cmdReport_Click()
 {
     Session::Current().ReportForCurrentItemMark = false;
-    if (modWindows::ReportsFromSearch)
-        modWindows::ReportsFromSearch();
+    MainWindowLink::Current().ShowReportsFromSearch();
 }
 
 QString frmSearch::SelectionClause(long collectionId, const QList<qint32>& selectedIds)

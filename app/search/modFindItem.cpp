@@ -3,8 +3,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CItemDesc.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmMain.h"
-#include "shell/modItemList.h"
+#include "session/MainWindowLink.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -13,7 +12,7 @@ namespace modFindItem {
 
 int ItemPosition(qint32 itemId)
 {
-    const auto& positions = modGeneral::ItemPositions();
+    const auto& positions = MainWindowLink::Current().ItemPositions();
     for (int i = 1; i < positions.size(); ++i)
         if (positions[i] && positions[i]->ItemID() == itemId)
             return i;
@@ -23,22 +22,23 @@ int ItemPosition(qint32 itemId)
 bool JumpToItem(qint32 itemId, QWidget* finder)
 {
     const int position = ItemPosition(itemId);
-    frmMain* main = frmMain::Instance();
+    MainWindowLink& link = MainWindowLink::Current();
+    QWidget* main = link.MainWindow();
     if (position == 0 || !main)
         return false;
     if (finder)
         finder->hide();
     QCoreApplication::processEvents();
-    for (const QString& key : main->PageKeys()) {
+    for (const QString& key : link.PageKeys()) {
         const int first = key.mid(1, 6).toInt();
         const int last = key.right(6).toInt();
         if (position < first || position > last)
             continue;
         main->setEnabled(false);
         try {
-            modGeneral::ChangePage(key, false);
+            link.ChangePage(key, false);
             QCoreApplication::processEvents();
-            main->ChooseItem(itemId, false);
+            link.ChooseItem(itemId, false);
             QCoreApplication::processEvents();
         } catch (...) {
             main->setEnabled(true);

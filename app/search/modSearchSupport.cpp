@@ -4,9 +4,9 @@
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
-#include "shell/Session.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/Session.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>

@@ -6,10 +6,10 @@
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "tools/LibraryWindow.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/modGeneralAnswer.h"
+#include "session/modGeneralAnswer.h"
 
 #include <QString>
 #include <QStringList>

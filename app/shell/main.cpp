@@ -2,7 +2,8 @@
 #include "platform/html/PageView.h"
 #include "platform/ui/Fonts.h"
 #include "shell/frmMain.h"
-#include "shell/modStartup.h"
+#include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 
 #include <QApplication>
 #include <QSaveFile>

@@ -6,9 +6,9 @@
 #include "data/ShellQueries.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
+#include "session/modErrorHandling.h"
 
 namespace modGeneral {
 
@@ -54,8 +54,8 @@ QString TitleSuffix(int collectionType)
 #include "data/CItem.h"
 #include "data/modDatabase.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"

@@ -6,7 +6,7 @@
 #include "data/CollectionType.h"
 #include "itemform/uscItemForm.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/CRegistry.h"
 #include "platform/sys/ProgramFolder.h"
-#include "shell/modErrorHandling.h"
+#include "session/modErrorHandling.h"
 
 #include <QDir>
 

@@ -3,11 +3,11 @@
 #include "data/CCaptionSet.h"
 #include "data/modDatabase.h"
 #include "lister/CList.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 
 #include "platform/core/ComError.h"
 

@@ -1,8 +1,8 @@
 #include "shell/uscMainTitleBar.h"
 
 #include "platform/core/Twips.h"
-#include "shell/AppIcon.h"
-#include "shell/frmLoading.h"
+#include "session/AppIcon.h"
+#include "session/frmLoading.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -12,15 +12,15 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralAnswer.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/Session.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralAnswer.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/CVZInputBox.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 #include "valuations/modValuations.h"
 
 #include <QCheckBox>
@@ -278,12 +278,12 @@ void frmArtistLibrary::PopulateArtists()
         cmbArtists->clear();
         m_keys.clear();
         int itemArtist = -1;
-        frmMain* main = frmMain::Instance();
+        const auto currentItem = MainWindowLink::Current().CurrentItem();
         for (qint32 i = 0; i < artists.Count(); ++i) {
             const auto artist = artists.Item(i + 1);
             cmbArtists->addItem(artist->Name());
             keys.insert(QStringLiteral("K%1").arg(i), QStringLiteral("A%1").arg(artist->ID()));
-            if (main && main->CurrentItem() && main->CurrentItem()->Artist() == artist->ID())
+            if (currentItem && currentItem->Artist() == artist->ID())
                 itemArtist = i;
         }
         m_keys = keys;

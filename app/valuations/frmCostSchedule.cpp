@@ -5,10 +5,10 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "valuations/modValuations.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 #include "platform/core/Twips.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Placement.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
-#include "valuations/ReportLaunch.h"
+#include "session/Session.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
+#include "printing/ReportLaunch.h"
 #include "valuations/modValuations.h"
 #include "valuations/uscCostSchedule.h"
 
@@ -82,8 +82,8 @@ void frmPennetCostSchedule::reject() { hide(); }
 void frmPennetCostSchedule::cmdPrint_Click()
 {
     try {
-        frmMain* main = frmMain::Instance();
-        const qint32 itemId = main && main->CurrentItem() ? main->CurrentItem()->ID() : uscCostSchedule1->PennetID();
+        const auto currentItem = MainWindowLink::Current().CurrentItem();
+        const qint32 itemId = currentItem ? currentItem->ID() : uscCostSchedule1->PennetID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Costs");
         // The report's headings follow the collection type: it is set on

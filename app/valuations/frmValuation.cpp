@@ -10,11 +10,11 @@
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Placement.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralAnswer.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralAnswer.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "valuations/modValuations.h"
 
 #include <QApplication>

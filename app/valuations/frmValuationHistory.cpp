@@ -12,15 +12,15 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
-#include "shell/Session.h"
-#include "shell/frmMain.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralAnswer.h"
-#include "shell/modGeneralSettings.h"
-#include "shell/modStartup.h"
+#include "session/Session.h"
+#include "session/MainWindowLink.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralAnswer.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "tools/CVZInputBox.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 #include "valuations/frmValuation.h"
 #include "valuations/modValuations.h"
 
@@ -338,8 +338,8 @@ void frmValuationHistory::cmdPrint_Click()
             captions.insert(rs.Field(QStringLiteral("FieldName")).toString(),
                             modGeneral::NullToEmpty(rs.Field(QStringLiteral("Caption"))).toString());
         rs.Close();
-        frmMain* main = frmMain::Instance();
-        const qint32 itemId = main && main->CurrentItem() ? main->CurrentItem()->ID() : m_pennet->ID();
+        const auto currentItem = MainWindowLink::Current().CurrentItem();
+        const qint32 itemId = currentItem ? currentItem->ID() : m_pennet->ID();
         ReportLaunch::Request request;
         request.entry = QStringLiteral("Valuation History");
         request.configure = [&captions](platform::report::Report& report) {

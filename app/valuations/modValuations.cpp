@@ -2,8 +2,8 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QEvent>

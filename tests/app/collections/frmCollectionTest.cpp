@@ -4,7 +4,7 @@
 
 #include "collections/frmCollection.h"
 #include "data/CCollection.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"

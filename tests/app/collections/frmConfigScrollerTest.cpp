@@ -6,8 +6,8 @@
 #include "common/uscTitleBar.h"
 #include "platform/core/Values.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 

@@ -7,7 +7,7 @@
 #include "platform/core/ComError.h"
 #include "platform/html/Browser.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/modCollections.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"

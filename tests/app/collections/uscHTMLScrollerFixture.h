@@ -7,7 +7,7 @@
 #include "support/CollectionRows.h"
 
 #include "data/CCollections.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/modMenus.h"
 
 #include <QImage>

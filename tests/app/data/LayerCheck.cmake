@@ -37,7 +37,7 @@ if(failed)
 endif()
 
 set(wrong_way
-  shell/frmMain.h shell/Session.h itemform/uscItemForm.h collections/uscCollections.h
+  shell/frmMain.h session/Session.h itemform/uscItemForm.h collections/uscCollections.h
   app/shell/frmMain.h lister/CList.h)
 foreach(header IN LISTS wrong_way)
   probe(${header} answer failed)

@@ -6,7 +6,7 @@
 #include "data/CGroups.h"
 #include "diary/uscMessages.h"
 #include "platform/db/Connection.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 

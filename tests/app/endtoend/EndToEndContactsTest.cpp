@@ -12,13 +12,13 @@
 #include "platform/sys/Mail.h"
 #include "platform/sys/Screen.h"
 #include "shell/frmMain.h"
-#include "shell/modStartup.h"
+#include "session/modStartup.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -11,9 +11,9 @@
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/frmMain.h"
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 

@@ -25,7 +25,7 @@
 #include "platform/ui/ToolBands.h"
 #include "search/frmFreeText.h"
 #include "shell/frmMain.h"
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/LoopbackServer.h"
 #include "support/RealInput.h"

@@ -4,7 +4,7 @@
 // says that the page has loaded, and a line on the standard input then
 // closes the main window as its close box does, so that the program ends by
 // its own road.
-#include "shell/frmLoading.h"
+#include "session/frmLoading.h"
 #include "shell/frmMain.h"
 #include "web/WebBrowser.h"
 #include "web/uscOpening.h"

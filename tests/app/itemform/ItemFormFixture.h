@@ -8,7 +8,7 @@
 #include "data/CItem.h"
 #include "itemform/uscItemForm.h"
 #include "platform/html/Browser.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDialog>

@@ -11,7 +11,7 @@
 #include "platform/core/ComError.h"
 #include "platform/html/Browser.h"
 #include "platform/html/Dom.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
 #include "shell/modItemList.h"

@@ -3,8 +3,8 @@
 
 #include "data/CPhotograph.h"
 #include "platform/core/Dates.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "shell/modWindows.h"
 #include "support/ScriptedPrompter.h"
 

@@ -8,7 +8,7 @@
 #include "data/CItem.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "LayoutsFixture.h"
 
 #include "layouts/frmSpot.h"
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 

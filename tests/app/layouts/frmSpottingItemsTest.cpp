@@ -7,7 +7,7 @@
 #include "itemform/frmNewItem.h"
 #include "layouts/frmSpot.h"
 #include "layouts/frmSpottingItems.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"

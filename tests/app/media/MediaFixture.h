@@ -6,9 +6,9 @@
 
 #include "data/CItem.h"
 #include "platform/sys/Launcher.h"
-#include "shell/Session.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/Session.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "MediaFixture.h"
 
 #include "media/PictureProps.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 

@@ -7,7 +7,7 @@
 #include "media/frmAddClip.h"
 #include "media/frmAddDoc.h"
 #include "media/frmMedia.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "support/Child.h"
 
 #include <QLineEdit>

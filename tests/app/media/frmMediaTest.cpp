@@ -7,7 +7,7 @@
 #include "media/frmMedia.h"
 #include "media/frmShowPennet.h"
 #include "platform/sys/ProgramFolder.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 

@@ -10,11 +10,11 @@
 #include "printing/modReports.h"
 #include "reports/Reportorium.h"
 #include "search/frmSearch.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 
 #include <QCheckBox>
 #include <QDir>

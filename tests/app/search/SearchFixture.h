@@ -7,10 +7,10 @@
 
 #include "collections/uscCollections.h"
 #include "platform/db/Connection.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "shell/frmMain.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "support/Child.h"
 
 #include <QComboBox>

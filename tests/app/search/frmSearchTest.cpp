@@ -7,7 +7,7 @@
 #include "data/CItem.h"
 #include "platform/core/Dates.h"
 #include "search/frmSearch.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/modItemList.h"
 #include "support/Child.h"
 #include "support/RealInput.h"

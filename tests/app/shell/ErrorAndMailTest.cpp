@@ -1,6 +1,6 @@
-#include "shell/frmError.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
+#include "session/frmError.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
 
 #include "common/uscTitleBar.h"
 #include "data/modDatabase.h"

@@ -2,9 +2,9 @@
 
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
-#include "shell/frmError.h"
-#include "shell/modGeneral.h"
-#include "shell/modGeneralSettings.h"
+#include "session/frmError.h"
+#include "session/modGeneral.h"
+#include "session/modGeneralSettings.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 

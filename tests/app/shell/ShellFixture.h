@@ -5,7 +5,7 @@
 #include "data/CFilter.h"
 #include "data/modDatabase.h"
 #include "platform/sys/Launcher.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "support/RecordingLauncher.h"
 #include "support/TempProgramFolder.h"
 

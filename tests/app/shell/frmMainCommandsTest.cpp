@@ -5,7 +5,7 @@
 #include "data/CItem.h"
 #include "platform/core/ComError.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"

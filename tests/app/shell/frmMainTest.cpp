@@ -8,7 +8,7 @@
 #include "platform/core/Dates.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/ToolBands.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"

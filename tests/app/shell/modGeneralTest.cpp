@@ -1,4 +1,4 @@
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"

@@ -2,8 +2,8 @@
 
 #include "data/CCaptionSet.h"
 #include "lister/CList.h"
-#include "shell/Session.h"
-#include "shell/modGeneral.h"
+#include "session/Session.h"
+#include "session/modGeneral.h"
 #include "shell/modTypes.h"
 
 #include "platform/core/ComError.h"

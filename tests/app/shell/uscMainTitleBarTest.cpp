@@ -1,7 +1,7 @@
 #include "shell/uscMainTitleBar.h"
 #include "platform/core/Twips.h"
-#include "shell/Session.h"
-#include "shell/frmLoading.h"
+#include "session/Session.h"
+#include "session/frmLoading.h"
 #include "support/Child.h"
 
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #include "ValuationsFixture.h"
 
 #include "support/Child.h"
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 #include "valuations/frmValuationHistory.h"
 
 #include <QPushButton>

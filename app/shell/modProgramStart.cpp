@@ -1,59 +1,31 @@
-#include "shell/modStartup.h"
+#include "shell/modProgramStart.h"
 
 #include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
-#include "data/ShellQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
-#include "platform/sys/SingleInstance.h"
 #include "platform/ui/Prompt.h"
-#include "shell/Session.h"
-#include "shell/frmLoading.h"
+#include "session/Session.h"
+#include "session/frmLoading.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modCollections.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneralSettings.h"
 #include "shell/modGettingStarted.h"
 #include "shell/modRegistry.h"
 #include "shell/modWindows.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QLocale>
-#include <QPointer>
-#include <QWidget>
-#include <algorithm>
-#include <iterator>
-#include <map>
 #include <memory>
-#include <vector>
 
 namespace modGeneral {
 
 namespace {
-
-struct Closer {
-    std::string name;
-    std::function<void()> unload;
-};
-
-std::vector<Closer>& Closers()
-{
-    static std::vector<Closer> closers;
-    return closers;
-}
-
-// Held from start-up to shut-down: a second copy ends at once, and the backup
-// program knows the catalogue is in use.
-std::unique_ptr<platform::sys::SingleInstance>& InstanceLock()
-{
-    static std::unique_ptr<platform::sys::SingleInstance> lock;
-    return lock;
-}
 
 void SetPercentage(int percentage)
 {
@@ -63,35 +35,6 @@ void SetPercentage(int percentage)
 }
 
 }  // namespace
-
-int ScreenClassForWidth(int widthPixels)
-{
-    if (widthPixels >= 1280)
-        return 1280;
-    if (widthPixels >= 1024)
-        return 1024;
-    if (widthPixels >= 800)
-        return 800;
-    return 0;
-}
-
-void RegisterSecondaryWindowCloser(const char* windowName, std::function<void()> unload)
-{
-    Closers().push_back({windowName, std::move(unload)});
-}
-
-void RegisterLoadedWindow(QWidget* window)
-{
-    static std::map<std::string, QPointer<QWidget>> loaded;
-    const std::string name = window->objectName().toStdString();
-    const bool known = loaded.count(name) > 0;
-    loaded[name] = window;
-    if (!known)
-        RegisterSecondaryWindowCloser(name.c_str(), [name] {
-            if (QWidget* w = loaded[name])
-                w->hide();
-        });
-}
 
 int Main()
 {
@@ -114,14 +57,11 @@ bool Start(int* exitCode)
         Session::Current().StartupMark = true;
         const int width = platform::sys::ScreenWidthPixels();
 
-        if (!InstanceLock())
-            InstanceLock() = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
-        if (!InstanceLock()->IsFirst()) {
+        QString holder;
+        if (!ClaimSingleInstance(&holder)) {
             // A running instance is left to itself without a word; a lock whose
             // holder cannot be checked says what holds it, or it would keep the
             // program out for good without a reason.
-            const QString holder = InstanceLock()->Holder();
-            InstanceLock().reset();
             Session::Current().StartupMark = false;
             if (!holder.isEmpty()) {
                 platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
@@ -213,54 +153,6 @@ void InitialiseMainControls()
     SetPercentage(80);
     GetCollections();
     SetPercentage(90);
-}
-
-void UpdateLastTimeRun()
-{
-    modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"));
-    try {
-        const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-        ShellQueries::StampLastTimeRun(*modDatabase::SharedConnection(), now);
-    } catch (const platform::ComError& e) {
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("UpdateLastTimeRun"),
-                                      e.Description());
-    }
-}
-
-void CloseDown()
-{
-    // The secondary windows go in this order; any other window that
-    // registered follows in the order it registered.
-    static const char* const order[] = {"frmAddClip",         "frmAddDoc",      "frmAddPhoto",
-                                        "frmArtistLibrary",   "frmCaptions",    "frmPennetCostSchedule",
-                                        "frmCollection",      "frmCollections", "frmConfigScroller",
-                                        "frmCostSchedule",    "frmError",       "frmFilter",
-                                        "frmFreeText",        "frmMedia",       "frmNewItem",
-                                        "frmReportDisplay",   "frmReports",     "frmSearch",
-                                        "frmShowPennet",      "frmSplash",      "frmValuation",
-                                        "frmValuationHistory"};
-    const auto unload = [](const Closer& c) {
-        try {
-            c.unload();
-        } catch (...) { }
-    };
-    const auto listed = [](const std::string& name) {
-        return std::find(std::begin(order), std::end(order), name) != std::end(order);
-    };
-    // A closer may register another (a window made as it unloads): walk a copy.
-    const std::vector<Closer> closers = Closers();
-    for (const char* name : order)
-        for (const Closer& c : closers)
-            if (c.name == name)
-                unload(c);
-    for (const Closer& c : closers)
-        if (!listed(c.name))
-            unload(c);
-    try {
-        modDatabase::ReleaseSharedConnection();
-    } catch (...) { }
-    // The program has let go of the catalogue: the backup program may take it.
-    InstanceLock().reset();
 }
 
 }  // namespace modGeneral

@@ -1,8 +1,8 @@
-#include "shell/frmLoading.h"
+#include "session/frmLoading.h"
 
 #include "platform/core/Twips.h"
-#include "shell/AppIcon.h"
-#include "shell/Session.h"
+#include "session/AppIcon.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "shell/modGeneralSettings.h"
+#include "session/modGeneralSettings.h"
 
 #include "data/ShellQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
-#include "shell/Session.h"
-#include "shell/modErrorHandling.h"
-#include "shell/modGeneral.h"
+#include "session/Session.h"
+#include "session/modErrorHandling.h"
+#include "session/modGeneral.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "shell/modErrorHandling.h"
+#include "session/modErrorHandling.h"
 
 #include "platform/core/ComError.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/frmError.h"
+#include "session/frmError.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

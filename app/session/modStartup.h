@@ -2,20 +2,17 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 // Start-up and shut-down of the main program.
 namespace modGeneral {
 
-// The entry point: single instance, screen class, database, loading window,
-// main window. Returns the process exit code after the main window closed.
-int Main();
-// Main's start-up steps: true when the main window is shown; false when the
-// program ends at once (`exitCode` then tells how).
-bool Start(int* exitCode);
-// Initialises the item form and scroller, stores the start time, loads the
-// collection list; part of Main.
-void InitialiseMainControls();
+// Takes the single-instance lock of the program, held until CloseDown: false
+// when another copy holds it, which then ends this one at once. A holder that
+// cannot be checked (another computer, an unreadable lock) is described in
+// `holder`; it stays empty for a running copy on this machine.
+bool ClaimSingleInstance(QString* holder = nullptr);
 // Stores the present date and time in every row of the settings table.
 void UpdateLastTimeRun();
 // Unloads the secondary windows and closes the shared connection.

@@ -1,4 +1,4 @@
-#include "shell/modGeneral.h"
+#include "session/modGeneral.h"
 
 #include "data/EntityRecord.h"
 #include "data/ShellQueries.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
-#include "shell/modErrorHandling.h"
+#include "session/modErrorHandling.h"
 
 #include <QDir>
 #include <QFileInfo>

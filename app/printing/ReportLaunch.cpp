@@ -1,4 +1,4 @@
-#include "valuations/ReportLaunch.h"
+#include "printing/ReportLaunch.h"
 
 #include "printing/frmReportDisplay.h"
 

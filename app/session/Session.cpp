@@ -1,4 +1,4 @@
-#include "shell/Session.h"
+#include "session/Session.h"
 
 #include "data/CCaptionSet.h"
 #include "data/CCollections.h"

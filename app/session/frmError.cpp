@@ -1,10 +1,10 @@
-#include "shell/frmError.h"
+#include "session/frmError.h"
 
 #include "common/uscTitleBar.h"
 #include "platform/core/Twips.h"
 #include "platform/sys/ProgramFolder.h"
-#include "shell/modGeneral.h"
-#include "shell/modStartup.h"
+#include "session/modGeneral.h"
+#include "session/modStartup.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "session/modGeneralAnswer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <memory>
+
+class CItem;
+class CItemDesc;
+class QWidget;
+
+// What a window asks of the main window, the item list and the commands above
+// it. The windows sit below the shell and never see its classes: the shell
+// installs its link as the program loads, as start-up installs the Session,
+// and each request goes to the main window, its item list or the opener of
+// another window from there.
+//
+// Until a link is installed the standby link answers as a program without a
+// main window would: no window, no current item, no items, and requests that
+// do nothing.
+class MainWindowLink {
+public:
+    MainWindowLink() = default;
+    MainWindowLink(const MainWindowLink&) = delete;
+    MainWindowLink& operator=(const MainWindowLink&) = delete;
+    // A link that goes while installed hands back to the standby link.
+    virtual ~MainWindowLink();
+
+    // The installed link, else the standby link of the process.
+    static MainWindowLink& Current();
+    // Makes this link the one Current() gives until it goes or another is installed.
+    void Install();
+
+    // The main window while it is loaded, else nullptr: dialogs centre on it
+    // and long work disables it.
+    virtual QWidget* MainWindow() { return nullptr; }
+    // The item the main window shows, loaded with its media and valuations.
+    virtual std::shared_ptr<CItem> CurrentItem() { return nullptr; }
+    // The save-changes question for the current item (No while there is none).
+    virtual modGeneral::Answer CheckIfItemNeedsSaved() { return modGeneral::Answer::No; }
+    // Chooses an item in the item list and shows it in the item form.
+    virtual void ChooseItem(long itemId, bool ignoreBookmark) { }
+    // The caption of the main window's title bar.
+    virtual void SetCaption(const QString& caption) { }
+    // Fills the contacts view's group list again.
+    virtual void RefreshContactGroups() { }
+    // The title suffix of a collection type: " - Layouts", " - Spotting" or " - Inventories".
+    virtual QString TitleSuffix(int collectionType) { return {}; }
+
+    // The item list: the ordered positions 1 to the item count, the count,
+    // the keys of its pages and the page on show.
+    virtual const QList<std::shared_ptr<CItemDesc>>& ItemPositions();
+    virtual int ItemCount() { return 0; }
+    virtual QStringList PageKeys() { return {}; }
+    virtual QString CurrentPageKey() { return {}; }
+    virtual void ChangePage(const QString& pageKey, bool selectFirst) { }
+    // The tools that need items, enabled or disabled as the list fills or empties.
+    virtual void EnableNoItemsMenus() { }
+    virtual void DisableNoItemsMenus() { }
+
+    // The collections of the current type, loaded again.
+    virtual void GetCollections() { }
+    // Asks, then removes a collection with the rows that belong to it.
+    virtual void RemoveCollection(long collectionId) { }
+    // The captions dialog for the open collection.
+    virtual void ConfigureCaptions() { }
+
+    // Other windows, each opened modally and unloaded when it closes.
+    virtual void ShowSearch() { }
+    virtual void ShowReportsFromSearch() { }
+    virtual void ShowLayoutItems() { }
+    virtual void ShowSpottingItems() { }
+    virtual void ShowSpottedItems() { }
+    virtual void ShowValuationHistory(std::shared_ptr<CItem> item) { }
+    virtual void ShowMedia(qint16 startTab, std::shared_ptr<CItem> item) { }
+    virtual void ShowCostSchedule(qint32 pennetId, const QString& pennetTitle) { }
+    virtual void ShowFullScreenImage(qint32 photographId) { }
+    // Asks for an expression and searches the open collection's items for it.
+    virtual void FreeTextSearch() { }
+    // Whether the last textual search found any rows.
+    virtual bool FreeTextMatchesFound() { return false; }
+    virtual void SetFreeTextMatchesFound(bool found) { }
+};

@@ -1,0 +1,134 @@
+#include "session/MainWindowLink.h"
+
+#include "data/CItem.h"
+#include "data/CItemDesc.h"
+#include "shell/frmMain.h"
+#include "shell/modCollections.h"
+#include "shell/modItemCommands.h"
+#include "shell/modItemList.h"
+#include "shell/modMenus.h"
+#include "shell/modWindows.h"
+
+namespace {
+
+// The windows' requests, answered by the main window while it is loaded, the
+// item list and the slots of the window openers. A request for the main
+// window does nothing while none is loaded.
+class ShellWindowLink final : public MainWindowLink {
+public:
+    QWidget* MainWindow() override { return frmMain::Instance(); }
+
+    std::shared_ptr<CItem> CurrentItem() override
+    {
+        frmMain* main = frmMain::Instance();
+        return main ? main->CurrentItem() : nullptr;
+    }
+
+    modGeneral::Answer CheckIfItemNeedsSaved() override
+    {
+        frmMain* main = frmMain::Instance();
+        return main ? main->CheckIfItemNeedsSaved() : modGeneral::Answer::No;
+    }
+
+    void ChooseItem(long itemId, bool ignoreBookmark) override
+    {
+        if (frmMain* main = frmMain::Instance())
+            main->ChooseItem(itemId, ignoreBookmark);
+    }
+
+    void SetCaption(const QString& caption) override
+    {
+        if (frmMain* main = frmMain::Instance())
+            main->SetCaption(caption);
+    }
+
+    void RefreshContactGroups() override
+    {
+        if (frmMain* main = frmMain::Instance())
+            main->RefreshContactGroups();
+    }
+
+    QString TitleSuffix(int collectionType) override { return modGeneral::TitleSuffix(collectionType); }
+
+    const QList<std::shared_ptr<CItemDesc>>& ItemPositions() override { return modGeneral::ItemPositions(); }
+    int ItemCount() override { return modGeneral::ItemCount(); }
+
+    QStringList PageKeys() override
+    {
+        frmMain* main = frmMain::Instance();
+        return main ? main->PageKeys() : QStringList();
+    }
+
+    QString CurrentPageKey() override { return modGeneral::CurrentPageKey(); }
+    void ChangePage(const QString& pageKey, bool selectFirst) override { modGeneral::ChangePage(pageKey, selectFirst); }
+    void EnableNoItemsMenus() override { modGeneral::EnableNoItemsMenus(); }
+    void DisableNoItemsMenus() override { modGeneral::DisableNoItemsMenus(); }
+
+    void GetCollections() override { modGeneral::GetCollections(); }
+    void RemoveCollection(long collectionId) override { modGeneral::RemoveCollection(collectionId); }
+    void ConfigureCaptions() override { modGeneral::ConfigureCaptions(); }
+
+    void ShowSearch() override
+    {
+        if (modWindows::Search)
+            modWindows::Search();
+    }
+
+    void ShowReportsFromSearch() override
+    {
+        if (modWindows::ReportsFromSearch)
+            modWindows::ReportsFromSearch();
+    }
+
+    void ShowLayoutItems() override
+    {
+        if (modWindows::LayoutItems)
+            modWindows::LayoutItems();
+    }
+
+    void ShowSpottingItems() override
+    {
+        if (modWindows::SpottingItems)
+            modWindows::SpottingItems();
+    }
+
+    void ShowSpottedItems() override
+    {
+        if (modWindows::SpottedItems)
+            modWindows::SpottedItems();
+    }
+
+    void ShowValuationHistory(std::shared_ptr<CItem> item) override
+    {
+        if (modWindows::ValuationHistory)
+            modWindows::ValuationHistory(std::move(item));
+    }
+
+    void ShowMedia(qint16 startTab, std::shared_ptr<CItem> item) override
+    {
+        if (modWindows::Media)
+            modWindows::Media(startTab, std::move(item));
+    }
+
+    void ShowCostSchedule(qint32 pennetId, const QString& pennetTitle) override
+    {
+        if (modWindows::CostSchedule)
+            modWindows::CostSchedule(pennetId, pennetTitle);
+    }
+
+    void ShowFullScreenImage(qint32 photographId) override { modGeneral::ShowFullScreenImage(photographId); }
+    void FreeTextSearch() override { modGeneral::FreeTextSearch(); }
+    bool FreeTextMatchesFound() override { return modWindows::FreeTextMatchesFound; }
+    void SetFreeTextMatchesFound(bool found) override { modWindows::FreeTextMatchesFound = found; }
+};
+
+// Installed as the program loads, before any window can ask: the shell's
+// library is linked whole (app/CMakeLists.txt), so this object is always in
+// a program that has the shell.
+const bool g_linkInstalled = [] {
+    static ShellWindowLink link;
+    link.Install();
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+// The main program's entry and its start-up steps, which make the main window.
+namespace modGeneral {
+
+// The entry point: single instance, screen class, database, loading window,
+// main window. Returns the process exit code after the main window closed.
+int Main();
+// Main's start-up steps: true when the main window is shown; false when the
+// program ends at once (`exitCode` then tells how).
+bool Start(int* exitCode);
+// Initialises the item form and scroller, stores the start time, loads the
+// collection list; part of Main.
+void InitialiseMainControls();
+
+}  // namespace modGeneral
