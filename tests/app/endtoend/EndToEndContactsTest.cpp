@@ -137,15 +137,18 @@ TEST_F(EndToEndContacts, AContactAddedWithANewGroupIsFoundAfterARestart)
     // The dialog had the panel's drop-down refilled with the new group.
     EXPECT_GE(Child<QComboBox>(panel, "cmbGroups")->findText(QStringLiteral("Swapmeets")), 0);
 
-    // Mailed from the panel through the main window.
+    // Mailed from the panel through the main window: an address that carries
+    // more than an address never reaches a mailer.
     ClickRow(panel, 1);
     ASSERT_TRUE(Child<QAction>(panel, "btnEmail")->isEnabled());
     {
         RecordingMailer mailer;
+        ScriptedPrompter boxes;
+        boxes.ExpectPrefix(QStringLiteral("Compose Mail Error"),
+                           QStringLiteral("The e-mail address 'info@ashford.example?subject=hi' cannot be used"));
         ClickTool(panel, Child<QAction>(panel, "btnEmail"));
-        ASSERT_EQ(mailer.sent.size(), 1);
-        EXPECT_EQ(platform::sys::XdgEmailArguments(mailer.sent.first()).last(),
-                  QStringLiteral("mailto:info@ashford.example%3Fsubject%3Dhi"));
+        EXPECT_TRUE(mailer.sent.isEmpty());
+        EXPECT_TRUE(boxes.AllShown());
     }
 
     // Printed under the built-in group "All": everyone, this contact too.
