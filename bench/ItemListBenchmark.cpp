@@ -2,6 +2,9 @@
 // through the collections browser, its page menu opened and its pages moved
 // through, each timed until the web views show the page, against the bare
 // statements of the same ordering and pages on the program's own connection.
+// The first opening in the process (the web views' pages made, the
+// engine started) is timed on its own, from the choice to the shown page,
+// as is the first page move of each collection.
 //   build/bench/ItemListBenchmark [item count ...] [--runs N]   (100,000 items by default)
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
@@ -106,11 +109,25 @@ class ItemListRun {
 public:
     ItemListRun(frmMain& main, Connection& cn) : m_main(main), m_cn(cn) { }
 
-    // The first opening in the process, which starts the web engine.
+    // The first opening in the process: the collections browser is up (the
+    // collector chooses in it), the item list's views are not.
     double FirstOpen(qint64 collection)
     {
         ShowBrowser();
         return Seconds([&] { Open(collection); });
+    }
+
+    // The first move to another page after an opening.
+    double FirstMove(qint64 collection, int count)
+    {
+        ShowBrowser();
+        Open(collection);
+        const QStringList pages = m_main.PageKeys();
+        const QString key = pages[(count / kPageSize) / 3];
+        return Seconds([&] {
+            m_main.Tools().Click(key);
+            WaitShown();
+        });
     }
 
     QList<Row> Measure(qint64 collection, int count, int runs)
@@ -227,6 +244,7 @@ int main(int argc, char** argv)
             }
         }
 
+        benchsupport::ResetPeakMemory();
         int exitCode = 0;
         if (!modGeneral::Start(&exitCode) || !frmMain::Instance())
             Fail(QStringLiteral("the program did not start (exit code %1)").arg(exitCode));
@@ -235,15 +253,24 @@ int main(int argc, char** argv)
             Fail(QStringLiteral("the main window was never shown"));
         ItemListRun run(main, *modDatabase::SharedConnection());
 
-        std::printf("first opening in the process, with the web engine's start: %.1f ms\n",
-                    run.FirstOpen(collections.first()) * 1000);
+        // The first opening at 100,000 items where that size is run, else at the first size.
+        const qsizetype first = std::max<qsizetype>(0, args.sizes.indexOf(100000));
+        std::printf("first opening in the process, %s items, with the item list's web views made: %.1f ms\n",
+                    qPrintable(QLocale(QLocale::English).toString(args.sizes[first])),
+                    run.FirstOpen(collections[first]) * 1000);
         for (int i = 0; i < args.sizes.size(); ++i) {
+            benchsupport::ResetPeakMemory();
+            const double firstMove = run.FirstMove(collections[i], args.sizes[i]);
             const QList<Row> rows = run.Measure(collections[i], args.sizes[i], args.runs);
             benchsupport::PrintTable(QStringLiteral("Item list, %1 items (%2 cores; %3 alternating runs of each side)")
                                          .arg(QLocale(QLocale::English).toString(args.sizes[i]))
                                          .arg(benchsupport::CoreCount())
                                          .arg(args.runs),
                                      rows);
+            std::printf("\nfirst page move after the opening: %.1f ms\n", firstMove * 1000);
+            benchsupport::PrintPeakMemory(
+                QStringLiteral("while %1 items were opened and moved through")
+                    .arg(QLocale(QLocale::English).toString(args.sizes[i])));
         }
         delete &main;
     } catch (const platform::ComError& e) {

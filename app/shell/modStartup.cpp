@@ -25,8 +25,11 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -54,6 +57,30 @@ std::unique_ptr<platform::sys::SingleInstance>& InstanceLock()
     static std::unique_ptr<platform::sys::SingleInstance> lock;
     return lock;
 }
+
+// For the start-up benchmark (RAILKEEP_END_AT_FIRST_PAINT=1 in the
+// environment): the process ends as soon as the main window has been painted
+// once, which is when the collector first sees it. Not a setting of the program.
+class EndAtFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_ending) {
+            m_ending = true;
+            // The children are painted in the same pass: end once it is done.
+            QTimer::singleShot(0, [] {
+                InstanceLock().reset();
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_ending = false;
+};
 
 void SetPercentage(int percentage)
 {
@@ -163,6 +190,8 @@ bool Start(int* exitCode)
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();
         main->AdoptSession(std::move(session));
+        if (qEnvironmentVariableIntValue("RAILKEEP_END_AT_FIRST_PAINT") == 1)
+            main->installEventFilter(new EndAtFirstPaint(main));
         main->showMaximized();
         Session::Current().LoadingMark = false;
         delete loading;

@@ -172,6 +172,15 @@ void PrintTable(const QString& heading, const QList<Row>& rows)
     std::fflush(stdout);
 }
 
+void ResetPeakMemory()
+{
+    // The kernel's own switch (Linux 4.0 and later): the high-water mark
+    // falls to the present resident set.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 int CoreCount() { return QThread::idealThreadCount(); }
 
 double PeakMemoryMiB()

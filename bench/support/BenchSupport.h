@@ -97,4 +97,8 @@ double PeakMemoryMiB();
 // Prints the peak memory of this process under the table it belongs to.
 void PrintPeakMemory(const QString& what);
 
+// Starts the peak anew from what the process holds now (so that a figure
+// leaves out what was made before it, such as a generated catalogue).
+void ResetPeakMemory();
+
 }  // namespace benchsupport

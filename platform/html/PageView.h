@@ -69,6 +69,11 @@ public:
     QUrl ViewUrl(const Frame& frame) const;
     static QUrl FileViewUrl(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 signals:
     // A report of the view could not be applied: its handler raised an error.
     void HandlerFailed(const QString& description);
@@ -80,7 +85,10 @@ private:
     class Private;
     std::unique_ptr<Private> d;
 
+    // The engine's page and its profile are made when first needed.
+    void EnsurePage();
     void ReleasePage();
+    QUrl OwnFileUrl(const QString& path) const;
     void OnFrameLoaded(Frame* frame);
     bool Swap(Frame* frame);
     void Reload();
