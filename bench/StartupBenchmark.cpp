@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +33,9 @@ struct Run {
 // waits for it to end well.
 Run Start(const QString& program, const QByteArrayList& extra)
 {
+    // Reserved, so that the texts never move while the list points at them.
     std::vector<QByteArray> keep;
+    keep.reserve(static_cast<size_t>(extra.size()));
     std::vector<char*> env;
     for (char** e = environ; *e; ++e)
         env.push_back(*e);

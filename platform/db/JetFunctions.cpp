@@ -179,8 +179,10 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     bool match = false;
     if (t && IsAscii(t, tn)) {
         if (pattern.isAscii)
+            // An escape beyond ASCII cannot stand in an ASCII pattern.
             match = MatchFolded(pattern.ascii.constData(), pattern.ascii.size(), t, tn,
-                                static_cast<char>(escape.unicode()), !escape.isNull(), AsciiLower);
+                                static_cast<char>(escape.unicode()), !escape.isNull() && escape.unicode() < 0x80,
+                                AsciiLower);
         else if (!pattern.needsNonAscii)
             match = LikeFolded(pattern.folded, FoldForLike(QString::fromLatin1(t, tn)), escape);
     } else {
