@@ -119,18 +119,24 @@ int main(int argc, char** argv)
                            {QStringLiteral("Works %1").arg(i)});
             const qint64 firstLookup =
                 cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Category WHERE CollectionID = 100")).toLongLong();
-            for (int i = 0; i < count; ++i) {
-                const bool mentioned = i % 100 == 0;
-                cn.Execute(
-                    QStringLiteral(
-                        "INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes, HistoryNotes, "
-                        "SaleDetails, DimensionsDetails, Category, Artist) VALUES (100, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QStringLiteral("Engine %1").arg((i * 7919) % count, 6, 10, QLatin1Char('0')), QString::number(i),
-                     mentioned ? QStringLiteral("Shedded at the ZÜRICH depot for years")
-                               : QStringLiteral("A long note on item %1 and its livery").arg(i),
-                     QStringLiteral("Built in %1 at the works").arg(1900 + i % 100), QStringLiteral("Bought at auction"),
-                     QStringLiteral("OO gauge, %1 mm").arg(100 + i % 200), firstLookup + i % 20, i % 50 + 1});
-            }
+            // One statement makes the items: a statement per row took over a minute.
+            const QString n = QString::number(count);
+            const QString items =
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+                QString::number(count - 1) +
+                QStringLiteral(
+                    ") INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes, HistoryNotes, "
+                    "SaleDetails, DimensionsDetails, Category, Artist) SELECT 100, printf('Engine %06d', (i * 7919) % ") +
+                n +
+                QStringLiteral(
+                    "), CAST(i AS TEXT), CASE WHEN i % 100 = 0 THEN 'Shedded at the ZÜRICH depot for years' "
+                    "ELSE printf('A long note on item %d and its livery', i) END, "
+                    "printf('Built in %d at the works', 1900 + i % 100), 'Bought at auction', "
+                    "printf('OO gauge, %d mm', 100 + i % 200), ") +
+                QString::number(firstLookup) + QStringLiteral(" + i % 20, i % 50 + 1 FROM n");
+            char* error = nullptr;
+            if (Api().exec(cn.Handle(), items.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+                Fail(QStringLiteral("the items could not be made: %1").arg(QString::fromUtf8(error)));
             t.Commit();
         });
 
