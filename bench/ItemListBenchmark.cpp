@@ -255,9 +255,11 @@ int main(int argc, char** argv)
 
         // The first opening at 100,000 items where that size is run, else at the first size.
         const qsizetype first = std::max<qsizetype>(0, args.sizes.indexOf(100000));
-        std::printf("first opening in the process, %s items, with the item list's web views made: %.1f ms\n",
-                    qPrintable(QLocale(QLocale::English).toString(args.sizes[first])),
-                    run.FirstOpen(collections[first]) * 1000);
+        benchsupport::PrintFigure(
+            QStringLiteral("Item list"),
+            QStringLiteral("first opening in the process, %1 items, from the choice to the shown page (ms)")
+                .arg(QLocale(QLocale::English).toString(args.sizes[first])),
+            QString::number(run.FirstOpen(collections[first]) * 1000, 'f', 1));
         for (int i = 0; i < args.sizes.size(); ++i) {
             benchsupport::ResetPeakMemory();
             const double firstMove = run.FirstMove(collections[i], args.sizes[i]);
@@ -267,7 +269,10 @@ int main(int argc, char** argv)
                                          .arg(benchsupport::CoreCount())
                                          .arg(args.runs),
                                      rows);
-            std::printf("\nfirst page move after the opening: %.1f ms\n", firstMove * 1000);
+            benchsupport::PrintFigure(QStringLiteral("Item list"),
+                                      QStringLiteral("first page move after opening %1 items (ms)")
+                                          .arg(QLocale(QLocale::English).toString(args.sizes[i])),
+                                      QString::number(firstMove * 1000, 'f', 1));
             benchsupport::PrintPeakMemory(
                 QStringLiteral("while %1 items were opened and moved through")
                     .arg(QLocale(QLocale::English).toString(args.sizes[i])));

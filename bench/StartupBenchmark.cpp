@@ -101,8 +101,11 @@ int main(int argc, char** argv)
                                  .arg(benchsupport::CoreCount())
                                  .arg(args.runs),
                              {row});
-    std::printf("\nPeak memory of the started process (median): Railkeep %.0f MiB, plain Qt main window %.0f MiB\n",
-                Median(programPeak), Median(plainPeak));
+    benchsupport::PrintFigure(QStringLiteral("peak memory"), QStringLiteral("the started program (median)"),
+                              QStringLiteral("%1 MiB").arg(Median(programPeak), 0, 'f', 0));
+    benchsupport::PrintFigure(QStringLiteral("peak memory"),
+                              QStringLiteral("the started plain Qt main window (median)"),
+                              QStringLiteral("%1 MiB").arg(Median(plainPeak), 0, 'f', 0));
     benchsupport::PrintPeakMemory(QStringLiteral("the benchmark's own process"));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/db/SqlCipherApi.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -33,8 +34,16 @@ QString SecondaryKey(const QString& s) { return s.normalized(QString::Normalizat
 
 bool IsAscii(const void* p, int n)
 {
+    // Eight bytes at a time: every text of every row passes through here.
     const auto* b = static_cast<const unsigned char*>(p);
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, b + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i)
         if (b[i] & 0x80)
             return false;
     return true;
@@ -155,7 +164,11 @@ const FoldedPattern& Fold(const char* pattern, int bytes, QChar escape)
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const auto& api = Engine();
-    if (api.value_type(argv[0]) == SQLITE_NULL || api.value_type(argv[1]) == SQLITE_NULL) {
+    // like(pattern, text): the engine passes the pattern first. A Null gives
+    // no text; only then is the type asked.
+    const char* p = reinterpret_cast<const char*>(api.value_text(argv[0]));
+    const char* t = reinterpret_cast<const char*>(api.value_text(argv[1]));
+    if ((!p && api.value_type(argv[0]) == SQLITE_NULL) || (!t && api.value_type(argv[1]) == SQLITE_NULL)) {
         api.result_null(ctx);
         return;
     }
@@ -168,13 +181,10 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e.at(0);
     }
-    // like(pattern, text): the engine passes the pattern first. Most texts
-    // are plain ASCII: they are compared as they lie in the row, without
-    // being converted.
-    const char* p = reinterpret_cast<const char*>(api.value_text(argv[0]));
-    const int pn = api.value_bytes(argv[0]);
-    const char* t = reinterpret_cast<const char*>(api.value_text(argv[1]));
-    const int tn = api.value_bytes(argv[1]);
+    // Most texts are plain ASCII: they are compared as they lie in the row,
+    // without being converted.
+    const int pn = p ? api.value_bytes(argv[0]) : 0;
+    const int tn = t ? api.value_bytes(argv[1]) : 0;
     const FoldedPattern& pattern = Fold(p ? p : "", p ? pn : 0, escape);
     bool match = false;
     if (t && IsAscii(t, tn)) {
