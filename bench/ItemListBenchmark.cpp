@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kWait = 60000;
 constexpr int kPageSize = 25;
+// How long the collector looks at the collections browser before choosing.
+constexpr int kReadingMs = 1000;
 
 // Adds an inventory of `count` items: titles in no particular order (a few
 // with letters beyond ASCII), a dozen categories; the shipped settings and
@@ -111,10 +113,35 @@ public:
 
     // The first opening in the process: the collections browser is up (the
     // collector chooses in it), the item list's views are not.
+    // The collector clicks the collection's name in the browser's page after
+    // reading it for a moment; the time runs from the click to the shown page.
     double FirstOpen(qint64 collection)
     {
         ShowBrowser();
-        return Seconds([&] { Open(collection); });
+        QTest::qWait(kReadingMs);
+        auto* view = BrowserView();
+        const QString href = QStringLiteral("C%1").arg(collection, 6, 10, QLatin1Char('0'));
+        const QVariantList xy =
+            view->Evaluate(QStringLiteral("2"),
+                           QStringLiteral(
+                               "(function () { var a = document.querySelector(\"a[href='%1']\"); if (!a) return [];"
+                               " a.scrollIntoView(false); var r = a.getBoundingClientRect();"
+                               " var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                               " for (var w = window; w.frameElement; w = w.parent) {"
+                               " var f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }"
+                               " return [x, y]; })()")
+                               .arg(href),
+                           kWait)
+                .toList();
+        if (xy.size() != 2)
+            Fail(QStringLiteral("the collections browser shows no link to the collection %1").arg(collection));
+        const QPoint at = view->mapTo(&m_main, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+        return Seconds([&] {
+            QTest::mouseClick(m_main.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            if (!QTest::qWaitFor([&] { return IsOpen(collection); }, kWait))
+                Fail(QStringLiteral("the click in the collections browser did not open the collection"));
+            WaitShown();
+        });
     }
 
     // The first move to another page after an opening.
@@ -189,10 +216,19 @@ private:
     void ShowBrowser()
     {
         m_main.findChild<QToolButton*>(QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+        BrowserView()->WaitUntilShown(kWait);
+    }
+    platform::html::PageView* BrowserView() const
+    {
         auto* view = Collections().findChild<platform::html::PageView*>(QStringLiteral("WebBrowser1"));
         if (!view)
             Fail(QStringLiteral("the collections browser has no view"));
-        view->WaitUntilShown(kWait);
+        return view;
+    }
+    bool IsOpen(qint64 collection) const
+    {
+        return Session::Current().CurrentCollectionID == collection && !Session::Current().NoCollectionMark &&
+               !Session::Current().BusyMark && m_main.ItemList().isVisible();
     }
     void Open(qint64 collection)
     {

@@ -439,6 +439,11 @@ void uscHTMLScroller::resizeEvent(QResizeEvent* event)
 void uscHTMLScroller::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    MakeView();
+}
+
+void uscHTMLScroller::MakeView()
+{
     if (HTMLWB)
         return;
     platform::html::AllowEngineWithoutSandboxForRoot();
@@ -446,4 +451,10 @@ void uscHTMLScroller::showEvent(QShowEvent* event)
     HTMLWB->setObjectName(QStringLiteral("HTMLWB"));
     ForceResize();
     HTMLWB->show();
+}
+
+void uscHTMLScroller::PrepareView()
+{
+    MakeView();
+    HTMLWB->Prepare();
 }

@@ -291,9 +291,14 @@ namespace detail {
 
 void ViewBridge::report(const QString& json) { m_view.OnReport(json); }
 
-bool ViewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
+bool ViewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-    // Only the loads the view starts itself; links go through the model.
+    // Only the loads the view starts itself (a prepared view's empty page
+    // among them); links go through the model.
+    if (m_blankAllowed && isMainFrame && url == QUrl(QStringLiteral("about:blank"))) {
+        m_blankAllowed = false;
+        return true;
+    }
     return url.scheme() == QLatin1String(kScheme) && QUrlQuery(url).hasQueryItem(QStringLiteral("rkf"));
 }
 
@@ -372,6 +377,18 @@ void PageView::EnsurePage()
     setPage(d->m_page);
     // What the model shows by now goes to the new page whole.
     Reload();
+}
+
+void PageView::Prepare()
+{
+    if (d->m_page)
+        return;
+    EnsurePage();
+    // A page that has loaded nothing has no renderer yet.
+    if (d->m_page && d->m_frames.empty()) {
+        d->m_page->m_blankAllowed = true;
+        d->m_page->load(QUrl(QStringLiteral("about:blank")));
+    }
 }
 
 void PageView::showEvent(QShowEvent* event)

@@ -55,6 +55,12 @@ public:
 
     Browser* Model() const;
 
+    // Makes the engine's page now, though the view is not shown: its
+    // renderer starts and loads what the model holds (an empty page while it
+    // holds nothing), so that the first showing finds it ready. For idle time
+    // once the engine runs anyway.
+    void Prepare();
+
     // Whether every frame of the model shows its current document.
     bool IsShown() const;
     // Lets window messages run until IsShown and every patch sent so far has

@@ -38,6 +38,8 @@ class ViewPage : public QWebEnginePage {
     Q_OBJECT
 public:
     ViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) { }
+    // The one empty page a prepared view loads to start its renderer.
+    bool m_blankAllowed = false;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
