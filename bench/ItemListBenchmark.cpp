@@ -122,16 +122,16 @@ public:
         auto* view = BrowserView();
         const QString href = QStringLiteral("C%1").arg(collection, 6, 10, QLatin1Char('0'));
         const QVariantList xy =
-            view->Evaluate(QStringLiteral("2"),
-                           QStringLiteral(
-                               "(function () { var a = document.querySelector(\"a[href='%1']\"); if (!a) return [];"
-                               " a.scrollIntoView(false); var r = a.getBoundingClientRect();"
-                               " var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-                               " for (var w = window; w.frameElement; w = w.parent) {"
-                               " var f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }"
-                               " return [x, y]; })()")
-                               .arg(href),
-                           kWait)
+            view->Evaluate(
+                    QStringLiteral("2"),
+                    QStringLiteral("(function () { var a = document.querySelector(\"a[href='%1']\"); if (!a) return [];"
+                                   " a.scrollIntoView(false); var r = a.getBoundingClientRect();"
+                                   " var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                                   " for (var w = window; w.frameElement; w = w.parent) {"
+                                   " var f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }"
+                                   " return [x, y]; })()")
+                        .arg(href),
+                    kWait)
                 .toList();
         if (xy.size() != 2)
             Fail(QStringLiteral("the collections browser shows no link to the collection %1").arg(collection));

@@ -47,8 +47,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
