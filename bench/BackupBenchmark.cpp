@@ -1,8 +1,9 @@
 // Backup benchmark: a catalogue of 100,000 items backed up through the backup
 // program's window (compaction and archive), against the bare steps of the
 // same work in the same run: the engine's export into a new file and
-// `zip -1` of that file.
-//   make bench            (or build/bench/BackupBenchmark [item count])
+// `zip -0` of that file (the archive stores the encrypted copy as it is, and
+// so does zip -0).
+//   make bench            (or build/bench/BackupBenchmark [item count] [--runs N])
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
 #include "platform/db/Connection.h"
@@ -10,9 +11,10 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
+#include "support/BenchSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,20 +27,6 @@
 #include <vector>
 
 namespace {
-
-double Seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 class AnswerYes : public platform::ui::Prompter {
 public:
@@ -59,10 +47,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::PrepareEnvironment();
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
+    const int count = args.sizes.first();
 
     QTemporaryDir dir;
     QFile::copy(QStringLiteral(RAILKEEP_FRESH_CATALOGUE), dir.filePath(QStringLiteral("objects.tda")));
@@ -92,8 +80,12 @@ int main(int argc, char** argv)
     Pick pick;
     platform::ui::SetChooser(&pick);
 
-    std::vector<double> ours, bare;
-    for (int round = 0; round < 3; ++round) {
+    using benchsupport::Seconds;
+    benchsupport::Row row{QString(), {}, {}};
+    QList<double>& ours = row.program;
+    QList<double>& bare = row.bare;
+    double archiveMB = 0;
+    for (int round = 0; round < args.runs; ++round) {
         const QString archive = dir.filePath(QStringLiteral("bench%1.rkb").arg(round));
         pick.path = archive;
         ours.push_back(Seconds([&] {
@@ -120,17 +112,29 @@ int main(int argc, char** argv)
             QProcess zip;
             zip.setWorkingDirectory(dir.path());
             zip.start(QStringLiteral("zip"),
-                      {QStringLiteral("-q"), QStringLiteral("-1"), zipped, QFileInfo(exported).fileName()});
+                      {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()});
             zip.waitForFinished(-1);
             if (zip.exitCode() != 0)
                 std::exit(4);
         }));
-        std::printf("round %d: Railkeep %.2f s (%.1f MB), export + zip -1 %.2f s (%.1f MB)\n", round + 1, ours.back(),
-                    QFileInfo(archive).size() / 1e6, bare.back(), QFileInfo(zipped).size() / 1e6);
+        archiveMB = QFileInfo(archive).size() / 1e6;
+        std::printf("round %d: Railkeep %.2f s (%.1f MB), export + zip -0 %.2f s (%.1f MB)\n", round + 1, ours.back(),
+                    archiveMB, bare.back(), QFileInfo(zipped).size() / 1e6);
+        // Each round writes new files: the old ones go, so the disk holds no more than one of each.
+        QFile::remove(archive);
+        QFile::remove(exported);
+        QFile::remove(zipped);
     }
     platform::ui::SetChooser(nullptr);
     platform::ui::SetPrompter(nullptr);
-    std::printf("backup of %d items: Railkeep %.2f s, export + zip -1 %.2f s, ratio %.2f\n", count, Median(ours),
-                Median(bare), Median(ours) / Median(bare));
+    row.step = QStringLiteral("back up %1 items (%2 MB archive) against sqlcipher_export and zip -0")
+                   .arg(QLocale(QLocale::English).toString(count))
+                   .arg(archiveMB, 0, 'f', 1);
+    benchsupport::PrintTable(QStringLiteral("Backup, %1 items (%2 cores; %3 alternating runs of each side)")
+                                 .arg(QLocale(QLocale::English).toString(count))
+                                 .arg(benchsupport::CoreCount())
+                                 .arg(args.runs),
+                             {row});
+    benchsupport::PrintPeakMemory(QStringLiteral("the backup's process"));
     return 0;
 }

@@ -2,6 +2,9 @@
 // through the collections browser, its page menu opened and its pages moved
 // through, each timed until the web views show the page, against the bare
 // statements of the same ordering and pages on the program's own connection.
+// The first opening in the process (the web views' pages made, the
+// engine started) is timed on its own, from the choice to the shown page,
+// as is the first page move of each collection.
 //   build/bench/ItemListBenchmark [item count ...] [--runs N]   (100,000 items by default)
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
@@ -40,6 +43,8 @@ namespace {
 
 constexpr int kWait = 60000;
 constexpr int kPageSize = 25;
+// How long the collector looks at the collections browser before choosing.
+constexpr int kReadingMs = 1000;
 
 // Adds an inventory of `count` items: titles in no particular order (a few
 // with letters beyond ASCII), a dozen categories; the shipped settings and
@@ -107,11 +112,50 @@ class ItemListRun {
 public:
     ItemListRun(frmMain& main, Connection& cn) : m_main(main), m_cn(cn) { }
 
-    // The first opening in the process, which starts the web engine.
+    // The first opening in the process: the collections browser is up (the
+    // collector chooses in it), the item list's views are not.
+    // The collector clicks the collection's name in the browser's page after
+    // reading it for a moment; the time runs from the click to the shown page.
     double FirstOpen(qint64 collection)
     {
         ShowBrowser();
-        return Seconds([&] { Open(collection); });
+        QTest::qWait(kReadingMs);
+        auto* view = BrowserView();
+        const QString href = QStringLiteral("C%1").arg(collection, 6, 10, QLatin1Char('0'));
+        const QVariantList xy =
+            view->Evaluate(
+                    QStringLiteral("2"),
+                    QStringLiteral("(function () { var a = document.querySelector(\"a[href='%1']\"); if (!a) return [];"
+                                   " a.scrollIntoView(false); var r = a.getBoundingClientRect();"
+                                   " var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                                   " for (var w = window; w.frameElement; w = w.parent) {"
+                                   " var f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }"
+                                   " return [x, y]; })()")
+                        .arg(href),
+                    kWait)
+                .toList();
+        if (xy.size() != 2)
+            Fail(QStringLiteral("the collections browser shows no link to the collection %1").arg(collection));
+        const QPoint at = view->mapTo(&m_main, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+        return Seconds([&] {
+            QTest::mouseClick(m_main.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            if (!QTest::qWaitFor([&] { return IsOpen(collection); }, kWait))
+                Fail(QStringLiteral("the click in the collections browser did not open the collection"));
+            WaitShown();
+        });
+    }
+
+    // The first move to another page after an opening.
+    double FirstMove(qint64 collection, int count)
+    {
+        ShowBrowser();
+        Open(collection);
+        const QStringList pages = m_main.PageKeys();
+        const QString key = pages[(count / kPageSize) / 3];
+        return Seconds([&] {
+            m_main.Tools().Click(key);
+            WaitShown();
+        });
     }
 
     QList<Row> Measure(qint64 collection, int count, int runs)
@@ -173,10 +217,19 @@ private:
     void ShowBrowser()
     {
         m_main.findChild<QToolButton*>(QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+        BrowserView()->WaitUntilShown(kWait);
+    }
+    platform::html::PageView* BrowserView() const
+    {
         auto* view = Collections().findChild<platform::html::PageView*>(QStringLiteral("WebBrowser1"));
         if (!view)
             Fail(QStringLiteral("the collections browser has no view"));
-        view->WaitUntilShown(kWait);
+        return view;
+    }
+    bool IsOpen(qint64 collection) const
+    {
+        return Session::Current().CurrentCollectionID == collection && !Session::Current().NoCollectionMark &&
+               !Session::Current().BusyMark && m_main.ItemList().isVisible();
     }
     void Open(qint64 collection)
     {
@@ -228,6 +281,7 @@ int main(int argc, char** argv)
             }
         }
 
+        benchsupport::ResetPeakMemory();
         int exitCode = 0;
         if (!modGeneral::Start(&exitCode) || !frmMain::Instance())
             Fail(QStringLiteral("the program did not start (exit code %1)").arg(exitCode));
@@ -236,15 +290,29 @@ int main(int argc, char** argv)
             Fail(QStringLiteral("the main window was never shown"));
         ItemListRun run(main, *modDatabase::SharedConnection());
 
-        std::printf("first opening in the process, with the web engine's start: %.1f ms\n",
-                    run.FirstOpen(collections.first()) * 1000);
+        // The first opening at 100,000 items where that size is run, else at the first size.
+        const qsizetype first = std::max<qsizetype>(0, args.sizes.indexOf(100000));
+        benchsupport::PrintFigure(
+            QStringLiteral("Item list"),
+            QStringLiteral("first opening in the process, %1 items, from the choice to the shown page (ms)")
+                .arg(QLocale(QLocale::English).toString(args.sizes[first])),
+            QString::number(run.FirstOpen(collections[first]) * 1000, 'f', 1));
         for (int i = 0; i < args.sizes.size(); ++i) {
+            benchsupport::ResetPeakMemory();
+            const double firstMove = run.FirstMove(collections[i], args.sizes[i]);
             const QList<Row> rows = run.Measure(collections[i], args.sizes[i], args.runs);
             benchsupport::PrintTable(QStringLiteral("Item list, %1 items (%2 cores; %3 alternating runs of each side)")
                                          .arg(QLocale(QLocale::English).toString(args.sizes[i]))
                                          .arg(benchsupport::CoreCount())
                                          .arg(args.runs),
                                      rows);
+            benchsupport::PrintFigure(QStringLiteral("Item list"),
+                                      QStringLiteral("first page move after opening %1 items (ms)")
+                                          .arg(QLocale(QLocale::English).toString(args.sizes[i])),
+                                      QString::number(firstMove * 1000, 'f', 1));
+            benchsupport::PrintPeakMemory(
+                QStringLiteral("while %1 items were opened and moved through")
+                    .arg(QLocale(QLocale::English).toString(args.sizes[i])));
         }
         delete &main;
     } catch (const platform::ComError& e) {

@@ -44,17 +44,36 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
 {
     setObjectName(QStringLiteral("WebBrowser1"));
-    m_profile = new QWebEngineProfile();  // off the record
-    m_page = new webdetail::BrowserPage(m_profile, *this);
-    setPage(m_page);
     // The window may outlive the event loop; the engine wants every page gone
     // before it lets go of the profiles at exit.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-        delete m_page;
-        m_page = nullptr;
-        delete m_profile;
-        m_profile = nullptr;
+        m_ended = true;
+        ReleasePage();
     });
+}
+
+WebBrowser::~WebBrowser() { ReleasePage(); }
+
+void WebBrowser::ReleasePage()
+{
+    // The page goes before the profile it was made with.
+    delete m_page;
+    m_page = nullptr;
+    delete m_profile;
+    m_profile = nullptr;
+}
+
+// The engine starts with the first page: a control that stays hidden and
+// is never sent anywhere costs nothing.
+bool WebBrowser::EnsurePage()
+{
+    if (m_page)
+        return true;
+    if (m_ended)
+        return false;
+    m_profile = new QWebEngineProfile();  // off the record
+    m_page = new webdetail::BrowserPage(m_profile, *this);
+    setPage(m_page);
 
     // The engine's notifications reach the handlers from the event loop, never
     // from inside the engine: the progress handler lets pending events run,
@@ -98,14 +117,37 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
             ReportCommandState();
         },
         queued);
+    return true;
 }
 
-WebBrowser::~WebBrowser()
+void WebBrowser::showEvent(QShowEvent* event)
 {
-    // The page goes before the profile it was made with.
-    delete m_page;
-    delete m_profile;
+    if (EnsurePage())
+        QWebEngineView::showEvent(event);
+    else
+        QWidget::showEvent(event);
 }
+
+void WebBrowser::hideEvent(QHideEvent* event)
+{
+    // The engine's view would make a page of its own to tell it is hidden.
+    if (m_page)
+        QWebEngineView::hideEvent(event);
+    else
+        QWidget::hideEvent(event);
+}
+
+void WebBrowser::closeEvent(QCloseEvent* event)
+{
+    if (m_page)
+        QWebEngineView::closeEvent(event);
+    else
+        QWidget::closeEvent(event);
+}
+
+QString WebBrowser::title() const { return m_page ? QWebEngineView::title() : QString(); }
+
+QUrl WebBrowser::url() const { return m_page ? QWebEngineView::url() : QUrl(); }
 
 QUrl WebBrowser::AddressUrl(const QString& text)
 {
@@ -130,6 +172,8 @@ void WebBrowser::Load(const QString& address)
     emit BeforeNavigate2(address, &cancel);
     if (cancel)
         return;
+    if (!EnsurePage())
+        return;
     m_announced = url;
     m_pending = url;
     load(url);
@@ -141,13 +185,30 @@ void WebBrowser::GoHome() { Load(modIEAPIs::HomePage()); }
 
 void WebBrowser::GoSearch() { Load(modIEAPIs::SearchPage()); }
 
-void WebBrowser::GoBack() { back(); }
+// With no page yet there is nothing to go back to, stop or load again.
+void WebBrowser::GoBack()
+{
+    if (m_page)
+        back();
+}
 
-void WebBrowser::GoForward() { forward(); }
+void WebBrowser::GoForward()
+{
+    if (m_page)
+        forward();
+}
 
-void WebBrowser::Stop() { stop(); }
+void WebBrowser::Stop()
+{
+    if (m_page)
+        stop();
+}
 
-void WebBrowser::Refresh() { reload(); }
+void WebBrowser::Refresh()
+{
+    if (m_page)
+        reload();
+}
 
 QString WebBrowser::LocationURL() const { return (m_pending.isEmpty() ? url() : m_pending).toString(); }
 
@@ -168,14 +229,16 @@ bool WebBrowser::NavigationRequested(const QUrl& url, QWebEnginePage::Navigation
 
 void WebBrowser::ReportCommandState()
 {
+    if (!m_page)
+        return;
     emit CommandStateChange(CommandNavigateForward, history()->canGoForward());
     emit CommandStateChange(CommandNavigateBack, history()->canGoBack());
 }
 
 void WebBrowser::PrintPage()
 {
-    if (m_printer)
-        return;  // the page is still being printed
+    if (m_printer || !m_page)
+        return;  // the page is still being printed, or there is none
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));

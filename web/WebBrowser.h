@@ -65,6 +65,16 @@ public:
     // the blank page; empty (nothing loads) for any other kind of address.
     static QUrl AddressUrl(const QString& text);
 
+    // The page's title and address; empty while no page has been made (the
+    // engine's own would make one).
+    QString title() const;
+    QUrl url() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 signals:
     void StatusTextChange(const QString& text);
     void ProgressChange(int progress, int progressMax);
@@ -79,6 +89,8 @@ private:
     bool NavigationRequested(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
     void Load(const QString& address);
     void ReportCommandState();
+    bool EnsurePage();
+    void ReleasePage();
 
     QWebEngineProfile* m_profile = nullptr;
     webdetail::BrowserPage* m_page = nullptr;
@@ -89,5 +101,7 @@ private:
     // A main-frame navigation has been accepted and has not arrived yet.
     bool m_awaitingArrival = false;
     bool m_offline = false;
+    // The program has ended: no page is made any more.
+    bool m_ended = false;
     std::unique_ptr<QPrinter> m_printer;
 };

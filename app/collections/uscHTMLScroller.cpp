@@ -435,6 +435,11 @@ void uscHTMLScroller::resizeEvent(QResizeEvent* event)
 void uscHTMLScroller::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    MakeView();
+}
+
+void uscHTMLScroller::MakeView()
+{
     if (HTMLWB)
         return;
     platform::html::AllowEngineWithoutSandboxForRoot();
@@ -442,4 +447,10 @@ void uscHTMLScroller::showEvent(QShowEvent* event)
     HTMLWB->setObjectName(QStringLiteral("HTMLWB"));
     ForceResize();
     HTMLWB->show();
+}
+
+void uscHTMLScroller::PrepareView()
+{
+    MakeView();
+    HTMLWB->Prepare();
 }

@@ -60,6 +60,9 @@ public:
     platform::html::Browser& Model() { return *m_browser; }
     platform::html::DocumentPtr Document() const;
     platform::html::PageView* View() const { return HTMLWB; }
+    // Makes the web view and its engine page before the scroller is first
+    // shown, so that the first opening does not wait for them.
+    void PrepareView();
     long ChosenItemID() const;
     QSize ThumbnailBounds() const { return {m_thumbWidth, m_thumbHeight}; }
     int BlocksAdded() const { return m_blocksAdded; }
@@ -81,6 +84,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void MakeView();
     void FetchColors();
     void FetchHTMLLinks();
     QString BuildHeaderHTML();

@@ -206,12 +206,23 @@ uscItemForm::~uscItemForm()
 
 void uscItemForm::showEvent(QShowEvent* event)
 {
-    if (!m_view) {
-        m_view = new PageView(m_browser, this);
-        m_view->setObjectName(QStringLiteral("ItemWB"));
-        m_layout->addWidget(m_view);
-    }
+    MakeView();
     QWidget::showEvent(event);
+}
+
+void uscItemForm::MakeView()
+{
+    if (m_view)
+        return;
+    m_view = new PageView(m_browser, this);
+    m_view->setObjectName(QStringLiteral("ItemWB"));
+    m_layout->addWidget(m_view);
+}
+
+void uscItemForm::PrepareView()
+{
+    MakeView();
+    m_view->Prepare();
 }
 
 void uscItemForm::Initialise()

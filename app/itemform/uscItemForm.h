@@ -27,6 +27,9 @@ public:
     // until the form is first shown).
     platform::html::Browser& ItemWB() { return *m_browser; }
     platform::html::PageView* ItemView() const { return m_view; }
+    // Makes the view and its engine page before the form is first shown, so
+    // that the first opening does not wait for them.
+    void PrepareView();
     // The detail document the form fills and reads.
     platform::html::DocumentPtr DetailDocument() const { return mobjHTML; }
 
@@ -107,6 +110,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void MakeView();
     // Stored: the item took a new value; Refused: a check did not accept the
     // text; TooLong: longer than its column, and the page was set back.
     enum class WriteBack { Stored, Unchanged, Refused, TooLong, Failed };

@@ -215,15 +215,25 @@ void frmFreeText::Search()
             modDatabase::SharedConnection()->Query(SearchStatement(Session::Current().CurrentCollectionID), params);
         if (!rs.Eof()) {
             SetMatchesFound(true);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                // Table row r - 1 is the grid's row r; the last row is the spare one.
-                const int r = Grid1->rowCount();
-                Grid1->setRowCount(r + 1);
-                const int tableRow = r - 1;
-                const QVariant id = rs.Field(QStringLiteral("ID"));
+            // The rows are all read: the grid is given its size once and the
+            // columns are found once, instead of for every row and cell.
+            int columns[kColumns];
+            for (int c = 0; c < kColumns; ++c) {
+                columns[c] = -1;
+                for (int f = 0; f < rs.FieldCount() && columns[c] < 0; ++f)
+                    if (rs.FieldName(f).compare(QLatin1String(kValueFields[c]), Qt::CaseInsensitive) == 0)
+                        columns[c] = f;
+                if (columns[c] < 0)
+                    rs.Field(QLatin1String(kValueFields[c]));  // raises the recordset's own error
+            }
+            // Table row r - 1 is the grid's row r; the spare last row goes.
+            const int first = Grid1->rowCount() - 1;
+            Grid1->setRowCount(first + rs.RecordCount());
+            for (int tableRow = first; !rs.Eof(); rs.MoveNext(), ++tableRow) {
+                const QVariant id = rs.Field(columns[0]);
                 Grid1->setItem(tableRow, 0, new QTableWidgetItem(id.isNull() ? QString() : id.toString()));
                 for (int c = 1; c < kColumns; ++c) {
-                    const QVariant value = rs.Field(QLatin1String(kValueFields[c]));
+                    const QVariant value = rs.Field(columns[c]);
                     // Every cell is made afresh, so a reused row keeps no colour
                     // from an earlier search.
                     auto* cell = new QTableWidgetItem;
@@ -238,9 +248,7 @@ void frmFreeText::Search()
                     }
                     Grid1->setItem(tableRow, c, cell);
                 }
-                Grid1->setCurrentCell(tableRow, 1);
             }
-            Grid1->setRowCount(Grid1->rowCount() - 1);
             Grid1->setCurrentCell(-1, -1);
         }
     } catch (const platform::ComError& e) {

@@ -47,6 +47,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -589,6 +590,7 @@ void frmMain::PressModeButton(int index)
             uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
             uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(index));
             uscCollections1->show();
+            PrepareItemViewsWhenIdle();
             break;
         case Layouts:
             modGeneral::GetCollections();
@@ -896,6 +898,20 @@ void frmMain::ShowCollectionsBrowser()
     uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
     uscCollections1->show();
     picDetails->hide();
+    PrepareItemViewsWhenIdle();
+}
+
+// The collections browser is a web page: once it shows, the web engine runs
+// anyway, and the item list's and item form's pages are made while the
+// collector chooses, instead of at the choice.
+void frmMain::PrepareItemViewsWhenIdle()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (uscHTMLScroller1 && !uscHTMLScroller1->View())
+            uscHTMLScroller1->PrepareView();
+        if (uscItemForm1 && !uscItemForm1->ItemView())
+            uscItemForm1->PrepareView();
+    });
 }
 
 void frmMain::SetSortDirection(bool ascending)

@@ -171,6 +171,7 @@ private:
     void RunLookupEditor(const QString& table, void (uscItemForm::*select)());
     void ShowArtistLibrary();
     void ShowCollectionsBrowser();
+    void PrepareItemViewsWhenIdle();
     void SetSortDirection(bool ascending);
 
     QButtonGroup* m_modeGroup = nullptr;

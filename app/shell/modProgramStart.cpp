@@ -21,11 +21,39 @@
 #include "shell/modWindows.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace modGeneral {
 
 namespace {
+
+// For the start-up benchmark (RAILKEEP_END_AT_FIRST_PAINT=1 in the
+// environment): the process ends as soon as the main window has been painted
+// once, which is when the collector first sees it. Not a setting of the program.
+// The kernel lets go of the catalogue's lock with the process.
+class EndAtFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_ending) {
+            m_ending = true;
+            // The children are painted in the same pass: end once it is done.
+            QTimer::singleShot(0, [] {
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_ending = false;
+};
 
 void SetPercentage(int percentage)
 {
@@ -113,6 +141,8 @@ bool Start(int* exitCode)
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();
         main->AdoptSession(std::move(session));
+        if (qEnvironmentVariableIntValue("RAILKEEP_END_AT_FIRST_PAINT") == 1)
+            main->installEventFilter(new EndAtFirstPaint(main));
         main->showMaximized();
         Session::Current().LoadingMark = false;
         delete loading;

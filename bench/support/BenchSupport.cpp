@@ -149,8 +149,38 @@ Figures Summarise(QList<double> samples)
     return f;
 }
 
+void AppendToSummary(const QString& benchmark, const QString& step, const QString& program, const QString& bare,
+                     const QString& ratioOfMedians, const QString& ratioOfMinimums)
+{
+    const QString path = qEnvironmentVariable("RAILKEEP_BENCH_SUMMARY");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QString text;
+    if (file.size() == 0)
+        text = QStringLiteral("\nEvery figure of this run (medians; times in ms)\n\n"
+                              "| benchmark | step | Railkeep | bare | ratio of medians | ratio of minimums |\n"
+                              "|---|---|---:|---:|---:|---:|\n");
+    text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+                .arg(benchmark, step, program, bare.isEmpty() ? QStringLiteral("-") : bare,
+                     ratioOfMedians.isEmpty() ? QStringLiteral("-") : ratioOfMedians,
+                     ratioOfMinimums.isEmpty() ? QStringLiteral("-") : ratioOfMinimums);
+    file.write(text.toUtf8());
+}
+
+void PrintFigure(const QString& benchmark, const QString& what, const QString& value)
+{
+    std::printf("\n%s: %s\n", qPrintable(what), qPrintable(value));
+    std::fflush(stdout);
+    AppendToSummary(benchmark, what, value, {}, {}, {});
+}
+
 void PrintTable(const QString& heading, const QList<Row>& rows)
 {
+    // The summary names the benchmark by the heading before its particulars.
+    const QString benchmark = heading.section(QStringLiteral(" ("), 0, 0);
     std::printf("\n%s\n\n", qPrintable(heading));
     std::printf("| step | Railkeep min (ms) | Railkeep median (ms) | bare min (ms) | bare median (ms) | ratio of "
                 "minimums | ratio of medians |\n");
@@ -160,6 +190,7 @@ void PrintTable(const QString& heading, const QList<Row>& rows)
         if (row.bare.isEmpty()) {
             std::printf("| %s | %s | %s | - | - | - | - |\n", qPrintable(row.step), qPrintable(Milliseconds(p.min)),
                         qPrintable(Milliseconds(p.median)));
+            AppendToSummary(benchmark, row.step, Milliseconds(p.median), {}, {}, {});
             continue;
         }
         const Figures b = Summarise(row.bare);
@@ -168,8 +199,19 @@ void PrintTable(const QString& heading, const QList<Row>& rows)
                     qPrintable(Milliseconds(p.median)), qPrintable(Milliseconds(b.min)),
                     qPrintable(Milliseconds(b.median)), qPrintable(ratio(p.min, b.min)),
                     qPrintable(ratio(p.median, b.median)));
+        AppendToSummary(benchmark, row.step, Milliseconds(p.median), Milliseconds(b.median), ratio(p.median, b.median),
+                        ratio(p.min, b.min));
     }
     std::fflush(stdout);
+}
+
+void ResetPeakMemory()
+{
+    // The kernel's own switch (Linux 4.0 and later): the high-water mark
+    // falls to the present resident set.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 int CoreCount() { return QThread::idealThreadCount(); }
@@ -189,8 +231,10 @@ double PeakMemoryMiB()
 
 void PrintPeakMemory(const QString& what)
 {
-    std::printf("\nPeak memory (%s): %.0f MiB\n", qPrintable(what), PeakMemoryMiB());
+    const QString peak = QStringLiteral("%1 MiB").arg(PeakMemoryMiB(), 0, 'f', 0);
+    std::printf("\nPeak memory (%s): %s\n", qPrintable(what), qPrintable(peak));
     std::fflush(stdout);
+    AppendToSummary(QStringLiteral("peak memory"), what, peak, {}, {}, {});
 }
 
 }  // namespace benchsupport

@@ -97,4 +97,18 @@ double PeakMemoryMiB();
 // Prints the peak memory of this process under the table it belongs to.
 void PrintPeakMemory(const QString& what);
 
+// Prints a figure that has no baseline (a first opening, a memory peak) on a
+// line of its own: "<what>: <value>".
+void PrintFigure(const QString& benchmark, const QString& what, const QString& value);
+
+// With RAILKEEP_BENCH_SUMMARY naming a file (make bench sets it), every row of
+// PrintTable and every figure of PrintFigure and PrintPeakMemory is also
+// appended there as a row of one table, which make bench prints at its end.
+void AppendToSummary(const QString& benchmark, const QString& step, const QString& program, const QString& bare,
+                     const QString& ratioOfMedians, const QString& ratioOfMinimums);
+
+// Starts the peak anew from what the process holds now (so that a figure
+// leaves out what was made before it, such as a generated catalogue).
+void ResetPeakMemory();
+
 }  // namespace benchsupport

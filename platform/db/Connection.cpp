@@ -226,6 +226,11 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     // The first read proves the password: a wrong one only fails here.
     if (api.exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QString::fromUtf8(api.errmsg(db)));
+    // SQLite's default cache holds 2 MB: a catalogue larger than that was
+    // read and decrypted afresh at every scan of its items. The pages are
+    // kept only once read, so a small catalogue costs no more.
+    if (api.exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(api.errmsg(db)));
     QString error;
     if (!RegisterJetFunctions(db, &error))
         fail(error);

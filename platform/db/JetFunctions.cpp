@@ -3,7 +3,9 @@
 #include "platform/db/SqlCipherApi.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace platform::db {
 
@@ -32,8 +34,16 @@ QString SecondaryKey(const QString& s) { return s.normalized(QString::Normalizat
 
 bool IsAscii(const void* p, int n)
 {
+    // Eight bytes at a time: every text of every row passes through here.
     const auto* b = static_cast<const unsigned char*>(p);
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, b + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i)
         if (b[i] & 0x80)
             return false;
     return true;
@@ -73,10 +83,92 @@ QString ValueText(sqlite3_value* v)
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), api.value_bytes(v)) : QString();
 }
 
+// Full case folding: upper-casing first expands what simple folding keeps
+// whole (ß to SS, the ligatures), so that "STRASSE" and "straße" fold alike.
+QString FoldForLike(const QString& s) { return s.toUpper().toCaseFolded(); }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// LIKE over two folded sequences: an iterative matcher that backtracks to
+// the last %. `fold` is applied to each text character as it is compared.
+template <typename C, typename Fold>
+bool MatchFolded(const C* p, qsizetype pn, const C* t, qsizetype tn, C escape, bool hasEscape, Fold fold)
+{
+    qsizetype pi = 0, ti = 0, starP = -1, starT = -1;
+    while (ti < tn) {
+        if (pi < pn) {
+            const C pc = p[pi];
+            if (hasEscape && pc == escape && pi + 1 < pn) {
+                if (p[pi + 1] == fold(t[ti])) {
+                    pi += 2;
+                    ++ti;
+                    continue;
+                }
+            } else if (pc == C(u'%')) {
+                starP = pi++;
+                starT = ti;
+                continue;
+            } else if (pc == C(u'_') || pc == fold(t[ti])) {
+                ++pi;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        pi = starP + 1;
+        ti = ++starT;
+    }
+    while (pi < pn && p[pi] == C(u'%'))
+        ++pi;
+    return pi == pn;
+}
+
+bool LikeFolded(const QString& p, const QString& t, QChar escape)
+{
+    return MatchFolded(p.constData(), p.size(), t.constData(), t.size(), escape, !escape.isNull(),
+                       [](QChar c) { return c; });
+}
+
+// A pattern as the scan needs it, folded once for all the rows of a
+// statement rather than once per row.
+struct FoldedPattern {
+    QByteArray source;
+    QChar escape;
+    QString folded;
+    QByteArray ascii;      // the folded pattern when it is plain ASCII
+    bool isAscii = false;
+    bool needsNonAscii = false;  // holds a letter no ASCII text can match
+};
+
+const FoldedPattern& Fold(const char* pattern, int bytes, QChar escape)
+{
+    thread_local FoldedPattern cache;
+    if (cache.escape == escape && cache.source.size() == bytes &&
+        std::memcmp(cache.source.constData(), pattern, static_cast<size_t>(bytes)) == 0 && !cache.source.isNull())
+        return cache;
+    cache.source = QByteArray(pattern, bytes);
+    cache.escape = escape;
+    cache.folded = FoldForLike(QString::fromUtf8(pattern, bytes));
+    cache.isAscii = true;
+    for (QChar c : std::as_const(cache.folded))
+        cache.isAscii = cache.isAscii && c.unicode() < 0x80;
+    cache.ascii = cache.isAscii ? cache.folded.toLatin1() : QByteArray();
+    // Folded ASCII text stays ASCII, so a non-ASCII character of the pattern
+    // (never a wildcard) cannot be matched by it; an escape beyond ASCII
+    // would change what is literal, so no shortcut then.
+    cache.needsNonAscii = !cache.isAscii && escape.unicode() < 0x80;
+    return cache;
+}
+
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const auto& api = Engine();
-    if (api.value_type(argv[0]) == SQLITE_NULL || api.value_type(argv[1]) == SQLITE_NULL) {
+    // like(pattern, text): the engine passes the pattern first. A Null gives
+    // no text; only then is the type asked.
+    const char* p = reinterpret_cast<const char*>(api.value_text(argv[0]));
+    const char* t = reinterpret_cast<const char*>(api.value_text(argv[1]));
+    if ((!p && api.value_type(argv[0]) == SQLITE_NULL) || (!t && api.value_type(argv[1]) == SQLITE_NULL)) {
         api.result_null(ctx);
         return;
     }
@@ -89,8 +181,24 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e.at(0);
     }
-    // like(pattern, text): the engine passes the pattern first.
-    api.result_int64(ctx, LikeMatch(ValueText(argv[0]), ValueText(argv[1]), escape) ? 1 : 0);
+    // Most texts are plain ASCII: they are compared as they lie in the row,
+    // without being converted.
+    const int pn = p ? api.value_bytes(argv[0]) : 0;
+    const int tn = t ? api.value_bytes(argv[1]) : 0;
+    const FoldedPattern& pattern = Fold(p ? p : "", p ? pn : 0, escape);
+    bool match = false;
+    if (t && IsAscii(t, tn)) {
+        if (pattern.isAscii)
+            // An escape beyond ASCII cannot stand in an ASCII pattern.
+            match = MatchFolded(pattern.ascii.constData(), pattern.ascii.size(), t, tn,
+                                static_cast<char>(escape.unicode()), !escape.isNull() && escape.unicode() < 0x80,
+                                AsciiLower);
+        else if (!pattern.needsNonAscii)
+            match = LikeFolded(pattern.folded, FoldForLike(QString::fromLatin1(t, tn)), escape);
+    } else {
+        match = LikeFolded(pattern.folded, FoldForLike(QString::fromUtf8(t, t ? tn : 0)), escape);
+    }
+    api.result_int64(ctx, match ? 1 : 0);
 }
 
 bool Truthy(sqlite3_value* v)
@@ -161,37 +269,7 @@ int CompareText(const QString& a, const QString& b)
 
 bool LikeMatch(const QString& pattern, const QString& text, QChar escape)
 {
-    const QString p = pattern.toCaseFolded();
-    const QString t = text.toCaseFolded();
-    // Iterative matcher with back-tracking to the last %.
-    qsizetype pi = 0, ti = 0, starP = -1, starT = -1;
-    while (ti < t.size()) {
-        if (pi < p.size()) {
-            QChar pc = p.at(pi);
-            if (!escape.isNull() && pc == escape && pi + 1 < p.size()) {
-                if (p.at(pi + 1) == t.at(ti)) {
-                    pi += 2;
-                    ++ti;
-                    continue;
-                }
-            } else if (pc == QLatin1Char('%')) {
-                starP = pi++;
-                starT = ti;
-                continue;
-            } else if (pc == QLatin1Char('_') || pc == t.at(ti)) {
-                ++pi;
-                ++ti;
-                continue;
-            }
-        }
-        if (starP < 0)
-            return false;
-        pi = starP + 1;
-        ti = ++starT;
-    }
-    while (pi < p.size() && p.at(pi) == QLatin1Char('%'))
-        ++pi;
-    return pi == p.size();
+    return LikeFolded(FoldForLike(pattern), FoldForLike(text), escape);
 }
 
 bool RegisterJetFunctions(sqlite3* db, const SqlCipherApi& api, QString* error)

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QUrlQuery>
 #include <QWebChannel>
@@ -176,7 +177,10 @@ QString FontScript()
     for (const platform::ui::PageFontFace& face : platform::ui::PageFontFaces()) {
         QJsonObject json;
         json[QStringLiteral("family")] = face.family;
-        json[QStringLiteral("url")] = PageView::FileViewUrl(face.file).toString(QUrl::FullyEncoded);
+        // Relative to the page's own origin, which is the view's.
+        QUrl url;
+        url.setPath(QDir::cleanPath(face.file));
+        json[QStringLiteral("url")] = url.toString(QUrl::FullyEncoded);
         json[QStringLiteral("weight")] = face.bold ? QStringLiteral("bold") : QStringLiteral("normal");
         json[QStringLiteral("style")] = face.italic ? QStringLiteral("italic") : QStringLiteral("normal");
         faces.append(json);
@@ -223,6 +227,41 @@ QString Json(const QJsonValue& value)
 
 const bool kSchemeRegistered = (RegisterPageScheme(), true);
 
+// Every view's pages come from one off-the-record profile, made when the
+// first view needs its page and let go with the last page: a program that
+// shows no web page never starts the web engine. Each view serves its pages
+// under a host of its own, which tells the profile's one handler whose they are.
+QWebEngineProfile* g_profile = nullptr;
+detail::PageSchemeHandler* g_handler = nullptr;
+int g_profileUsers = 0;
+int g_viewCount = 0;
+QHash<QString, PageView*>& ViewsByHost()
+{
+    static QHash<QString, PageView*> views;
+    return views;
+}
+
+QWebEngineProfile* AcquireProfile()
+{
+    if (!g_profile) {
+        g_profile = new QWebEngineProfile();  // off the record: nothing written to disk
+        g_handler = new detail::PageSchemeHandler();
+        g_profile->installUrlSchemeHandler(kScheme, g_handler);
+    }
+    ++g_profileUsers;
+    return g_profile;
+}
+
+void ReleaseProfile()
+{
+    if (--g_profileUsers > 0)
+        return;
+    delete g_profile;
+    g_profile = nullptr;
+    delete g_handler;
+    g_handler = nullptr;
+}
+
 }  // namespace
 
 void RegisterPageScheme()
@@ -252,9 +291,14 @@ namespace detail {
 
 void ViewBridge::report(const QString& json) { m_view.OnReport(json); }
 
-bool ViewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
+bool ViewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-    // Only the loads the view starts itself; links go through the model.
+    // Only the loads the view starts itself (a prepared view's empty page
+    // among them); links go through the model.
+    if (m_blankAllowed && isMainFrame && url == QUrl(QStringLiteral("about:blank"))) {
+        m_blankAllowed = false;
+        return true;
+    }
     return url.scheme() == QLatin1String(kScheme) && QUrlQuery(url).hasQueryItem(QStringLiteral("rkf"));
 }
 
@@ -265,7 +309,13 @@ void ViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, con
         qWarning("page script error: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
 }
 
-void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) { m_view.Serve(job); }
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    if (PageView* view = ViewsByHost().value(job->requestUrl().host()))
+        view->Serve(job);
+    else
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
 
 }  // namespace detail
 
@@ -280,18 +330,41 @@ void AllowEngineWithoutSandboxForRoot()
 PageView::PageView(Browser* browser, QWidget* parent) : QWebEngineView(parent), d(std::make_unique<Private>())
 {
     d->m_browser = browser;
-    d->m_profile = new QWebEngineProfile();  // off the record: nothing written to disk
-    d->m_handler = new detail::PageSchemeHandler(*this);
-    d->m_handler->setParent(this);
-    d->m_profile->installUrlSchemeHandler(kScheme, d->m_handler);
-    d->m_page = new detail::ViewPage(d->m_profile, this);
+    d->m_host = QStringLiteral("view%1").arg(++g_viewCount);
+    ViewsByHost().insert(d->m_host, this);
+    // The pages are screens of the program, not documents to go back in or reload.
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Windows may outlive the event loop; the engine wants every page gone
+    // before it lets go of the profiles at exit.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        d->m_ended = true;
+        ReleasePage();
+    });
+    connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
+    connect(browser, &Browser::Patched, this, &PageView::OnPatched);
+    if (browser->Top().Generation() > 0)
+        OnFrameLoaded(&browser->Top());
+}
+
+PageView::~PageView()
+{
+    ReleasePage();
+    ViewsByHost().remove(d->m_host);
+}
+
+void PageView::EnsurePage()
+{
+    if (d->m_page || d->m_ended)
+        return;
+    d->m_page = new detail::ViewPage(AcquireProfile(), this);
     d->m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     d->m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     d->m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 
     d->m_bridge = new detail::ViewBridge(*this);
-    d->m_bridge->setParent(this);
-    d->m_channel = new QWebChannel(this);
+    d->m_bridge->setParent(d->m_page);
+    d->m_channel = new QWebChannel(d->m_page);
     d->m_channel->registerObject(QStringLiteral("rkBridge"), d->m_bridge);
     d->m_page->setWebChannel(d->m_channel);
 
@@ -302,30 +375,62 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWebEngineView(parent), 
     d->m_page->scripts().insert(Script(QStringLiteral("rk-fonts"), FontScript(), true));
     d->m_page->scripts().insert(Script(QStringLiteral("rk-frame"), QLatin1String(kFrameScript), true));
     setPage(d->m_page);
-    // The pages are screens of the program, not documents to go back in or reload.
-    setContextMenuPolicy(Qt::NoContextMenu);
-
-    // Windows may outlive the event loop; the engine wants every page gone
-    // before it lets go of the profiles at exit.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PageView::ReleasePage);
-    connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
-    connect(browser, &Browser::Patched, this, &PageView::OnPatched);
-    if (browser->Top().Generation() > 0)
-        OnFrameLoaded(&browser->Top());
+    // What the model shows by now goes to the new page whole.
+    Reload();
 }
 
-PageView::~PageView() { ReleasePage(); }
+void PageView::Prepare()
+{
+    if (d->m_page)
+        return;
+    EnsurePage();
+    // A page that has loaded nothing has no renderer yet.
+    if (d->m_page && d->m_frames.empty()) {
+        d->m_page->m_blankAllowed = true;
+        d->m_page->load(QUrl(QStringLiteral("about:blank")));
+    }
+}
+
+void PageView::showEvent(QShowEvent* event)
+{
+    EnsurePage();
+    if (d->m_page)
+        QWebEngineView::showEvent(event);
+    else
+        QWidget::showEvent(event);
+}
+
+void PageView::hideEvent(QHideEvent* event)
+{
+    // The engine's view would make a page of its own to tell it is hidden.
+    if (d->m_page)
+        QWebEngineView::hideEvent(event);
+    else
+        QWidget::hideEvent(event);
+}
+
+void PageView::closeEvent(QCloseEvent* event)
+{
+    if (d->m_page)
+        QWebEngineView::closeEvent(event);
+    else
+        QWidget::closeEvent(event);
+}
 
 Browser* PageView::Model() const { return d->m_browser; }
 
 void PageView::ReleasePage()
 {
     d->m_queued.clear();
+    if (!d->m_page)
+        return;
     // The page goes before the profile it was made with.
     delete d->m_page;
     d->m_page = nullptr;
-    delete d->m_profile;
-    d->m_profile = nullptr;
+    d->m_bridge = nullptr;
+    d->m_channel = nullptr;
+    d->m_frames.clear();
+    ReleaseProfile();
 }
 
 QUrl PageView::FileViewUrl(const QString& path)
@@ -337,9 +442,16 @@ QUrl PageView::FileViewUrl(const QString& path)
     return url;
 }
 
+QUrl PageView::OwnFileUrl(const QString& path) const
+{
+    QUrl url = FileViewUrl(path);
+    url.setHost(d->m_host);
+    return url;
+}
+
 QUrl PageView::ViewUrl(const Frame& frame) const
 {
-    QUrl url = FileViewUrl(frame.Url().toLocalFile());
+    QUrl url = OwnFileUrl(frame.Url().toLocalFile());
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("rkf"), frame.Path());
     query.addQueryItem(QStringLiteral("rkg"), QString::number(frame.Generation()));
@@ -416,7 +528,7 @@ QString PageView::AttributeText(const Element& el, const QString& name, const QS
         if (const Document* doc = el.OwnerDocument()) {
             const QUrl resolved = doc->ResolveResource(value.trimmed());
             if (resolved.isLocalFile())
-                return FileViewUrl(resolved.toLocalFile()).toString(QUrl::FullyEncoded);
+                return OwnFileUrl(resolved.toLocalFile()).toString(QUrl::FullyEncoded);
         }
     return value;
 }
@@ -784,7 +896,7 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
     const QUrl url = job->requestUrl();
     const QString path = url.path(QUrl::FullyDecoded);
     const QUrlQuery query(url);
-    if (!d->m_browser || url.host() != kHost) {
+    if (!d->m_browser || url.host() != d->m_host) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
@@ -848,6 +960,8 @@ bool PageView::IsShown() const
 
 void PageView::WaitUntilShown(int timeoutMs)
 {
+    // Waiting for the page to show is asking for it, shown on screen or not.
+    EnsurePage();
     SendQueued();
     WaitFor([this] { return IsShown() && d->m_applied >= d->m_sent; }, timeoutMs, QStringLiteral("the page to show"));
 }
@@ -856,6 +970,7 @@ QVariant PageView::Evaluate(const QString& framePath, const QString& expression,
 {
     // Shared with the callback, which may come after a time-out.
     auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    EnsurePage();
     if (!d->m_page)
         return {};
     const QString script =

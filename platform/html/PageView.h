@@ -55,6 +55,12 @@ public:
 
     Browser* Model() const;
 
+    // Makes the engine's page now, though the view is not shown: its
+    // renderer starts and loads what the model holds (an empty page while it
+    // holds nothing), so that the first showing finds it ready. For idle time
+    // once the engine runs anyway.
+    void Prepare();
+
     // Whether every frame of the model shows its current document.
     bool IsShown() const;
     // Lets window messages run until IsShown and every patch sent so far has
@@ -69,6 +75,11 @@ public:
     QUrl ViewUrl(const Frame& frame) const;
     static QUrl FileViewUrl(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 signals:
     // A report of the view could not be applied: its handler raised an error.
     void HandlerFailed(const QString& description);
@@ -80,7 +91,10 @@ private:
     class Private;
     std::unique_ptr<Private> d;
 
+    // The engine's page and its profile are made when first needed.
+    void EnsurePage();
     void ReleasePage();
+    QUrl OwnFileUrl(const QString& path) const;
     void OnFrameLoaded(Frame* frame);
     bool Swap(Frame* frame);
     void Reload();

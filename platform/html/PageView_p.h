@@ -38,6 +38,8 @@ class ViewPage : public QWebEnginePage {
     Q_OBJECT
 public:
     ViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) { }
+    // The one empty page a prepared view loads to start its renderer.
+    bool m_blankAllowed = false;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -48,11 +50,8 @@ protected:
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
-    explicit PageSchemeHandler(PageView& view) : QWebEngineUrlSchemeHandler(nullptr), m_view(view) { }
+    PageSchemeHandler() : QWebEngineUrlSchemeHandler(nullptr) { }
     void requestStarted(QWebEngineUrlRequestJob* job) override;
-
-private:
-    PageView& m_view;
 };
 
 }  // namespace detail
@@ -75,9 +74,11 @@ public:
     };
 
     QPointer<Browser> m_browser;
-    QWebEngineProfile* m_profile = nullptr;
+    // The view's host in the page scheme: its pages' origin.
+    QString m_host;
+    // Made when the view is first shown or waited for; none once the program ends.
     detail::ViewPage* m_page = nullptr;
-    detail::PageSchemeHandler* m_handler = nullptr;
+    bool m_ended = false;
     QWebChannel* m_channel = nullptr;
     detail::ViewBridge* m_bridge = nullptr;
     std::map<QString, FrameState> m_frames;

@@ -561,3 +561,31 @@ TEST_F(uscOpeningTest, OnlyPagesAndFilesLoadAndAScriptAddressNeverRuns)
         << c.WebBrowser1->LocationURL().toStdString();
     c.WebBrowser1->Stop();
 }
+
+namespace {
+
+// The control's browser starts the web engine only with its first page: a
+// hidden control made at start-up holds none, and answers for its address
+// and commands without one.
+TEST_F(uscOpeningTest, TheBrowserMakesItsPageOnlyForItsFirstPage)
+{
+    uscOpening c;
+    c.resize(900, 600);
+    EXPECT_EQ(c.WebBrowser1->findChild<QWebEnginePage*>(), nullptr);
+    c.WebBrowser1->Stop();
+    c.WebBrowser1->GoBack();
+    EXPECT_EQ(c.WebBrowser1->LocationURL(), QString());
+    EXPECT_EQ(c.WebBrowser1->title(), QString());
+    EXPECT_EQ(c.WebBrowser1->findChild<QWebEnginePage*>(), nullptr);
+
+    QStringList loadedHere;
+    QObject::connect(c.WebBrowser1, &QWebEngineView::loadFinished, &c,
+                     [&](bool) { loadedHere << c.WebBrowser1->url().toString(); });
+    const QString page = server.Url("/first");
+    c.WebBrowser1->Navigate(page);
+    EXPECT_NE(c.WebBrowser1->findChild<QWebEnginePage*>(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loadedHere.contains(page); }, kWait));
+    EXPECT_EQ(c.WebBrowser1->title(), "Page /first");
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 
 using testsupport::Child;
 
@@ -248,6 +249,32 @@ TEST_F(frmFreeTextTest, NewSearchFromTheOpenWindowReplacesItsResults)
     frmFreeText::SearchFor(QStringLiteral("torn"));
     EXPECT_EQ(runner.Shown(), 2);
     EXPECT_TRUE(prompter.AllShown());
+}
+
+}  // namespace
+
+namespace {
+
+// "straße" is searched as "STRASSE": every writing of the word is found, as
+// the Find dialog finds it, and its cell is marked.
+TEST_F(frmFreeTextTest, StrasseFindsEveryWritingOfTheSharpS)
+{
+    const qint64 a = AddItem(coll, QStringLiteral("Hauptstraße depot"));
+    const qint64 b = AddItem(coll, QStringLiteral("STRASSE works"));
+    const qint64 c = AddItem(coll, QStringLiteral("Old shed"), {{"GeneralNotes", QStringLiteral("by the Strasse")}});
+    AddItem(coll, QStringLiteral("Street car"));
+    MakeCurrent(coll, 4);
+    for (const QString& typed : {QStringLiteral("straße"), QStringLiteral("STRASSE"), QStringLiteral("Straße")}) {
+        frmFreeText& window = Run(typed);
+        const QTableWidget* grid = Child<QTableWidget>(window, "Grid1");
+        QList<qint64> found;
+        for (const QString& id : Column(grid, 0))
+            found << id.toLongLong();
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (QList<qint64>{a, b, c})) << typed.toStdString();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            EXPECT_FALSE(RedColumns(grid, r).isEmpty()) << typed.toStdString() << " row " << r;
+    }
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include "data/CItem.h"
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
+#include "itemform/uscItemForm.h"
 #include "platform/core/Dates.h"
+#include "platform/html/PageView.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/ToolBands.h"
 #include "session/frmError.h"
 #include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "web/uscOpening.h"
 
@@ -22,6 +25,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QWebEnginePage>
 
 using testsupport::Child;
 
@@ -85,6 +89,24 @@ TEST_F(frmMainTest, EachModeButtonShowsItsViewAndTitle)
     // The welcome page never comes back, and Layouts always opens collection 14.
     EXPECT_FALSE(Child<QLabel>(*main, "imgSplash")->isVisibleTo(main.get()));
     EXPECT_EQ(Session::Current().CurrentCollectionID, 14);
+}
+
+// The welcome screen starts no web engine; once the collections browser shows,
+// the item list's and item form's pages are made while the collector chooses.
+TEST_F(frmMainTest, TheItemViewsPagesAreMadeOnceTheCollectionsBrowserShows)
+{
+    auto& list = *Child<uscHTMLScroller>(*main, "uscHTMLScroller1");
+    auto& form = *Child<uscItemForm>(*main, "uscItemForm1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.View(), nullptr);
+    EXPECT_EQ(form.ItemView(), nullptr);
+
+    testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.View() && form.ItemView(); }, 5000));
+    for (platform::html::PageView* view : {list.View(), form.ItemView()}) {
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_NE(view->findChild<QWebEnginePage*>(), nullptr);
+    }
 }
 
 TEST_F(frmMainTest, PressingTheCurrentButtonDoesNothing)

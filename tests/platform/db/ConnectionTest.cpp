@@ -176,3 +176,63 @@ TEST(JetTextTest, CollationAndLikeIgnoreCaseForEveryLetter)
 }
 
 }  // namespace
+
+namespace {
+
+// LIKE as the textual search runs it: both sides fold alike, with ß as "ss",
+// whether the text is plain ASCII (compared as it lies in the row) or not,
+// and the pattern's folded form is never reused for another pattern.
+TEST_F(ConnectionTest, LikeFoldsBothSidesAlikeOnEveryPath)
+{
+    struct Case {
+        const char* pattern;
+        const char* text;
+        const char* escape;
+        bool match;
+    };
+    const Case cases[] = {
+        {"%STRASSE%", "Hauptstraße 5", nullptr, true},
+        {"%straße%", "STRASSE", nullptr, true},
+        {"%Straße%", "an old strasse", nullptr, true},
+        {"%SS", "Fuß", nullptr, true},
+        {"%ZÜRICH%", "the Zürich depot", nullptr, true},
+        {"%ZÜRICH%", "the Zurich depot", nullptr, false},
+        {"%zurich%", "the ZÜRICH depot", nullptr, false},
+        {"%ÉCL%", "éclair", nullptr, true},
+        {"a_c%", "ABCdef", nullptr, true},
+        {"_", "é", nullptr, true},
+        {"%x%", "abc", nullptr, false},
+        {"%ab%ab", "abxab", nullptr, true},
+        {"%aab", "aaab", nullptr, true},
+        {"%", "", nullptr, true},
+        {"", "a", nullptr, false},
+        {"%50!%%", "a 50% share", "!", true},
+        {"%50!%%", "a 500 share", "!", false},
+        {"%50!%%", "a 50% share", nullptr, false},
+        {"%50!%%", "a 50!% share", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const QString text = QString::fromUtf8(c.text);
+        const QChar escape = c.escape ? QChar::fromLatin1(*c.escape) : QChar();
+        EXPECT_EQ(LikeMatch(pattern, text, escape), c.match) << c.pattern << " on " << c.text;
+        const QVariant sql =
+            c.escape ? cn->Scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE ?"), {text, pattern, QString(escape)})
+                     : cn->Scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern});
+        EXPECT_EQ(sql.toInt(), c.match ? 1 : 0) << c.pattern << " on " << c.text << " in a statement";
+    }
+    EXPECT_TRUE(cn->Scalar(QStringLiteral("SELECT NULL LIKE '%a%'")).isNull());
+    EXPECT_TRUE(cn->Scalar(QStringLiteral("SELECT 'a' LIKE NULL")).isNull());
+
+    // One statement, many rows, patterns taking turns: each row is matched
+    // against its own pattern.
+    cn->Execute(QStringLiteral("INSERT INTO Things (Title, Note) VALUES ('one', '%STRASSE%'), ('two', '%zug%'), "
+                               "('three', '%STRASSE%')"));
+    cn->Execute(QStringLiteral("UPDATE Things SET Title = 'Straße' WHERE ID = 1"));
+    cn->Execute(QStringLiteral("UPDATE Things SET Title = 'Zugspitze' WHERE ID = 2"));
+    cn->Execute(QStringLiteral("UPDATE Things SET Title = 'Zugspitze' WHERE ID = 3"));
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT group_concat(ID) FROM Things WHERE Title LIKE Note")).toString(),
+              QStringLiteral("1,2"));
+}
+
+}  // namespace

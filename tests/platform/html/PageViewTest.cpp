@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,39 @@ TEST_F(PageViewTest, PagesGoBeforeTheirProfileWhenTheProgramEnds)
 }
 
 }  // namespace
+
+// A view makes its engine page only when it is first shown: a window that
+// holds a hidden view starts no web engine. Every view's page comes from the
+// one profile, and each still shows its own model's pages.
+TEST_F(PageViewTest, AViewMakesItsPageWhenFirstShownFromTheSharedProfile)
+{
+    Browser other;
+    PageView hidden(&other);
+    hidden.resize(640, 480);
+    other.NavigateToFile(folder + QStringLiteral("default.htm"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidden.findChild<QWebEnginePage*>(), nullptr);
+    EXPECT_FALSE(hidden.IsShown());
+
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    hidden.WaitUntilShown(kWait);
+    auto* page = hidden.findChild<QWebEnginePage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(view->findChild<QWebEnginePage*>(), nullptr);
+    EXPECT_EQ(page->profile(), view->findChild<QWebEnginePage*>()->profile());
+    EXPECT_TRUE(page->profile()->isOffTheRecord());
+
+    // Each view is served its own model's documents.
+    other.DocumentAt(QStringLiteral("1.1"))->Body()->SetInnerHtml(QStringLiteral("<p id=mine>other view</p>"));
+    hidden.WaitUntilShown(kWait);
+    EXPECT_EQ(hidden.Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('mine').textContent"),
+                              kWait)
+                  .toString(),
+              QStringLiteral("other view"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('mine'))")),
+              QStringLiteral("null"));
+}
 
 TEST_F(PageViewTest, ShowsTheFramesAndFollowsTheModel)
 {
@@ -289,7 +323,8 @@ TEST_F(PageViewTest, ServesPicturesThePagesShowAndNothingElse)
         "(function () { var x = new XMLHttpRequest(); x.open('GET', '%1', false);"
         " try { x.send(); return x.status + ':' + x.responseText; } catch (e) { return 'refused'; } })()");
     EXPECT_EQ(
-        Show(QStringLiteral("1.1"), fetch.arg(PageView::FileViewUrl(secret.fileName()).toString(QUrl::FullyEncoded))),
+        // Asked from the page's own origin, which serves the page's files.
+        Show(QStringLiteral("1.1"), fetch.arg(QUrl::fromLocalFile(secret.fileName()).path(QUrl::FullyEncoded))),
         QStringLiteral("refused"));
 }
 
