@@ -455,10 +455,17 @@ TEST_F(uscOpeningTest, TheStripsAndTheFavouritesPaneAreLaidOutInTwips)
     // A status strip 6000 twips wide inside its border.
     c.resize(400 + 2, 600);
     EXPECT_EQ(ToTwips(c.picStatus->contentsRect().width()), 6000);
-    EXPECT_EQ(ToTwips(c.txtStatus->width()), 2040);
+    // The online-state label is at least the design's 1215 twips and as wide
+    // as the installed font needs for " Working Online" and " Working Offline";
+    // the status text gives up what it takes beyond that.
+    const int label = ToTwips(c.lblOffline->width());
+    EXPECT_GE(label, 1215);
+    for (const QString& text : {QStringLiteral(" Working Online"), QStringLiteral(" Working Offline")})
+        EXPECT_LE(c.lblOffline->fontMetrics().horizontalAdvance(text), c.lblOffline->contentsRect().width()) << text.toStdString();
+    EXPECT_NEAR(ToTwips(c.txtStatus->width()), 2040 - (label - 1215), 15);
     EXPECT_NEAR(InnerLeft(c.prgHTML), 4075, 15);
-    EXPECT_NEAR(InnerLeft(c.lblOffline), 4075 - 1215, 15);
-    EXPECT_NEAR(InnerLeft(c.imgOffline), 4075 - 1215 - 240, 15);
+    EXPECT_NEAR(InnerLeft(c.lblOffline), 4075 - label, 15);
+    EXPECT_NEAR(InnerLeft(c.imgOffline), 4075 - label - 240, 15);
     EXPECT_EQ(c.imgOnline->pos(), c.imgOffline->pos());
     EXPECT_EQ(InnerLeft(c.txtStatus), 45);  // 50 twips, to the pixel
     EXPECT_EQ(ToTwips(c.ssMain->height()), ToTwips(600) - 1320);
@@ -471,7 +478,7 @@ TEST_F(uscOpeningTest, TheStripsAndTheFavouritesPaneAreLaidOutInTwips)
 
     // Too narrow for the status text: it keeps its width, the rest still moves.
     c.resize(200, 600);
-    EXPECT_EQ(ToTwips(c.txtStatus->width()), 2040);
+    EXPECT_NEAR(ToTwips(c.txtStatus->width()), 2040 - (label - 1215), 15);
     EXPECT_NEAR(InnerLeft(c.prgHTML), ToTwips(198) - 1925, 15);
 
     // The favourites pane 2835 twips wide inside its border.

@@ -85,8 +85,8 @@ TEST_F(DiaryCalendarPanelTest, TheLayoutsMonthsAreShownSideBySideWithTheReminder
     AddRow(QStringLiteral("20230315"), QStringLiteral("march"));
     AddRow(QStringLiteral("20230502"), QStringLiteral("may"));
     AddRow(QStringLiteral("20230810"), QStringLiteral("august"));
-    // Wide enough for two columns, high enough for two rows: four months.
-    panel->resize(ToPixels(12000), ToPixels(5200));
+    // Wide enough for two columns, high enough for two whole rows: four months.
+    panel->resize(ToPixels(12000), ToPixels(6000));
     panel->SetCurrentDate(QDate(2023, 3, 15));
     DiaryCalendar& calendar = Calendar();
     EXPECT_EQ(calendar.MonthColumns(), 2);
