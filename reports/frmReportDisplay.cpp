@@ -9,6 +9,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/ExportChoice.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/report/ViewerLinks.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 
@@ -25,45 +26,6 @@ namespace RailkeepReportorium {
 
 using platform::ToPixels;
 using platform::ToTwips;
-
-namespace {
-
-// A locked text box that acts as a link, as in the main program's viewer: no
-// border, centred, on the button face, with the arrow pointer.
-QLineEdit* Link(const QString& name, const QString& text, const QString& tip, int widthTwips, QWidget* parent)
-{
-    auto* link = new QLineEdit(text, parent);
-    link->setObjectName(name);
-    link->setReadOnly(true);
-    link->setFrame(false);
-    link->setAlignment(Qt::AlignCenter);
-    link->setFocusPolicy(Qt::NoFocus);
-    link->setCursor(Qt::ArrowCursor);
-    link->setToolTip(tip);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    link->setFont(font);
-    link->setAutoFillBackground(true);
-    QPalette palette = link->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    link->setPalette(palette);
-    link->resize(ToPixels(widthTwips), ToPixels(240));
-    return link;
-}
-
-QLabel* Icon(const QString& name, QStyle::StandardPixmap pixmap, QWidget* parent)
-{
-    auto* icon = new QLabel(parent);
-    icon->setObjectName(name);
-    icon->setCursor(Qt::ArrowCursor);
-    const int side = ToPixels(240);
-    icon->setPixmap(parent->style()->standardIcon(pixmap).pixmap(side, side));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->resize(side, side);
-    return icon;
-}
-
-}  // namespace
 
 frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -87,16 +49,16 @@ frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog
     ARViewer1->setObjectName(QStringLiteral("ARViewer1"));
 
     // The links sit over the right of the viewer's own toolbar.
-    picExport = Icon(QStringLiteral("picExport"), QStyle::SP_DialogSaveButton, this);
-    txtExport =
-        Link(QStringLiteral("txtExport"), QStringLiteral("Export..."), QStringLiteral("Export report"), 765, this);
-    picMail = Icon(QStringLiteral("picMail"), QStyle::SP_FileDialogContentsView, this);
-    txtMail = Link(QStringLiteral("txtMail"), QStringLiteral("E-mail..."), QStringLiteral("E-mail report"), 765, this);
-    txtClose = Link(QStringLiteral("txtClose"), QStringLiteral("Close"), QString(), 795, this);
-    for (QWidget* link : std::initializer_list<QWidget*>{picExport, txtExport, picMail, txtMail, txtClose}) {
-        link->installEventFilter(this);
-        link->raise();
-    }
+    auto* links = new platform::report::ViewerLinks(this);
+    m_links = links;
+    picExport = links->picExport;
+    txtExport = links->txtExport;
+    picMail = links->picMail;
+    txtMail = links->txtMail;
+    txtClose = links->txtClose;
+    connect(links, &platform::report::ViewerLinks::ExportClicked, this, &frmReportDisplay::ExportReport);
+    connect(links, &platform::report::ViewerLinks::MailClicked, this, &frmReportDisplay::EmailReport);
+    connect(links, &platform::report::ViewerLinks::CloseClicked, this, &QDialog::accept);
 
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &QDialog::accept);
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
@@ -118,34 +80,7 @@ void frmReportDisplay::Form_Resize()
     platform::ui::Place(sspMain, 0, uscTitleBar::kHeight, widthTwips, std::max(0, heightTwips - uscTitleBar::kHeight));
     ARViewer1->setGeometry(0, 0, sspMain->width(), sspMain->height());
 
-    const int exportTop = ToTwips(ARViewer1->y()) + 730;
-    const int exportLeft = 7600;
-    const int closeLeft = widthTwips - ToTwips(txtClose->width()) - 500;
-    const int picMailLeft = exportLeft + ToTwips(txtExport->width()) + 200;
-    txtExport->move(ToPixels(exportLeft), ToPixels(exportTop));
-    txtClose->move(ToPixels(closeLeft), ToPixels(exportTop));
-    picExport->move(ToPixels(exportLeft - ToTwips(picExport->width())), ToPixels(exportTop));
-    picMail->move(ToPixels(picMailLeft), ToPixels(exportTop - 10));
-    txtMail->move(ToPixels(picMailLeft + ToTwips(picMail->width())), ToPixels(exportTop));
-}
-
-bool frmReportDisplay::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == txtExport || watched == picExport) {
-            ExportReport();
-            return true;
-        }
-        if (watched == txtMail || watched == picMail) {
-            EmailReport();
-            return true;
-        }
-        if (watched == txtClose) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    m_links->Place(ToTwips(ARViewer1->y()), widthTwips);
 }
 
 frmReportDisplay::~frmReportDisplay() = default;

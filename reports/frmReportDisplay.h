@@ -10,6 +10,7 @@ class uscTitleBar;
 namespace platform::report {
 class Report;
 class ReportViewer;
+class ViewerLinks;
 }  // namespace platform::report
 
 namespace RailkeepReportorium {
@@ -51,7 +52,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    platform::report::ViewerLinks* m_links = nullptr;
 };
 
 }  // namespace RailkeepReportorium

@@ -5,6 +5,7 @@
 #include "platform/core/Twips.h"
 #include "platform/report/ExportChoice.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/report/ViewerLinks.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "session/modErrorHandling.h"
@@ -32,41 +33,6 @@ namespace {
 const QString kModule = QStringLiteral("frmReportDisplay");
 
 frmReportDisplay* g_window = nullptr;
-
-// A locked text box that acts as a link: no border, centred, on the button
-// face, with the arrow pointer.
-QLineEdit* NewLink(const QString& text, const QString& tip, QWidget* parent, const QString& name, int widthTwips)
-{
-    auto* link = new QLineEdit(text, parent);
-    link->setObjectName(name);
-    link->setReadOnly(true);
-    link->setFrame(false);
-    link->setAlignment(Qt::AlignCenter);
-    link->setFocusPolicy(Qt::NoFocus);
-    link->setCursor(Qt::ArrowCursor);
-    link->setToolTip(tip);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    link->setFont(font);
-    link->setAutoFillBackground(true);
-    QPalette palette = link->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    link->setPalette(palette);
-    link->resize(ToPixels(widthTwips), ToPixels(240));
-    return link;
-}
-
-QLabel* NewIcon(QStyle::StandardPixmap pixmap, QWidget* parent, const QString& name)
-{
-    auto* icon = new QLabel(parent);
-    icon->setObjectName(name);
-    icon->setCursor(Qt::ArrowCursor);
-    const int side = ToPixels(240);
-    icon->setPixmap(parent->style()->standardIcon(pixmap).pixmap(side, side));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->resize(side, side);
-    return icon;
-}
 
 QString Describe(const std::exception& e)
 {
@@ -134,17 +100,16 @@ frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog
     ARViewer1->setObjectName(QStringLiteral("ARViewer1"));
 
     // The links sit over the right of the viewer's own toolbar.
-    picExport = NewIcon(QStyle::SP_DialogSaveButton, this, QStringLiteral("picExport"));
-    txtExport =
-        NewLink(QStringLiteral("Export..."), QStringLiteral("Export report"), this, QStringLiteral("txtExport"), 765);
-    picMail = NewIcon(QStyle::SP_FileDialogContentsView, this, QStringLiteral("picMail"));
-    txtMail =
-        NewLink(QStringLiteral("E-mail..."), QStringLiteral("E-mail report"), this, QStringLiteral("txtMail"), 765);
-    txtClose = NewLink(QStringLiteral("Close"), QString(), this, QStringLiteral("txtClose"), 795);
-    for (QWidget* link : std::initializer_list<QWidget*>{picExport, txtExport, picMail, txtMail, txtClose}) {
-        link->installEventFilter(this);
-        link->raise();
-    }
+    auto* links = new platform::report::ViewerLinks(this);
+    m_links = links;
+    picExport = links->picExport;
+    txtExport = links->txtExport;
+    picMail = links->picMail;
+    txtMail = links->txtMail;
+    txtClose = links->txtClose;
+    connect(links, &platform::report::ViewerLinks::ExportClicked, this, &frmReportDisplay::ExportReport);
+    connect(links, &platform::report::ViewerLinks::MailClicked, this, &frmReportDisplay::EmailReport);
+    connect(links, &platform::report::ViewerLinks::CloseClicked, this, &QDialog::accept);
 
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &QDialog::accept);
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
@@ -175,37 +140,7 @@ void frmReportDisplay::Form_Resize()
     Place(sspMain, 0, uscTitleBar::kHeight, widthTwips, std::max(0, heightTwips - uscTitleBar::kHeight));
     ARViewer1->setGeometry(0, 0, sspMain->width(), sspMain->height());
 
-    const int exportTop = ToTwips(ARViewer1->y()) + 730;
-    const int exportLeft = 7600;
-    const int closeLeft = widthTwips - ToTwips(txtClose->width()) - 500;
-    const int picExportLeft = exportLeft - ToTwips(picExport->width());
-    const int picMailTop = exportTop - 10;
-    const int picMailLeft = exportLeft + ToTwips(txtExport->width()) + 200;
-    const int mailLeft = picMailLeft + ToTwips(picMail->width());
-    txtExport->move(ToPixels(exportLeft), ToPixels(exportTop));
-    txtClose->move(ToPixels(closeLeft), ToPixels(exportTop));
-    picExport->move(ToPixels(picExportLeft), ToPixels(exportTop));
-    picMail->move(ToPixels(picMailLeft), ToPixels(picMailTop));
-    txtMail->move(ToPixels(mailLeft), ToPixels(exportTop));
-}
-
-bool frmReportDisplay::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == txtExport || watched == picExport) {
-            ExportReport();
-            return true;
-        }
-        if (watched == txtMail || watched == picMail) {
-            EmailReport();
-            return true;
-        }
-        if (watched == txtClose) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    m_links->Place(ToTwips(ARViewer1->y()), widthTwips);
 }
 
 void frmReportDisplay::ExportReport()

@@ -11,6 +11,7 @@ class uscTitleBar;
 namespace platform::report {
 class Report;
 class ReportViewer;
+class ViewerLinks;
 }  // namespace platform::report
 
 // The program's "Report Display" window: shows one report in the viewer,
@@ -65,9 +66,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    platform::report::ViewerLinks* m_links = nullptr;
+
     explicit frmReportDisplay(QWidget* parent = nullptr);
     ~frmReportDisplay() override;
 };
