@@ -29,16 +29,7 @@ using platform::ToTwips;
 
 frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmReportDisplay"));
-    setWindowTitle(QStringLiteral("Report Display"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
-    resize(ToPixels(kDesignWidth), ToPixels(kDesignHeight));
-    // Maximised: the window takes the screen's working area from the start.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(Qt::WindowMaximized);
+    platform::report::PrepareReportWindow(*this, kDesignWidth, kDesignHeight);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
@@ -49,16 +40,13 @@ frmReportDisplay::frmReportDisplay(QWidget* parent) : QDialog(parent, Qt::Dialog
     ARViewer1->setObjectName(QStringLiteral("ARViewer1"));
 
     // The links sit over the right of the viewer's own toolbar.
-    auto* links = new platform::report::ViewerLinks(this);
-    m_links = links;
-    picExport = links->picExport;
-    txtExport = links->txtExport;
-    picMail = links->picMail;
-    txtMail = links->txtMail;
-    txtClose = links->txtClose;
-    connect(links, &platform::report::ViewerLinks::ExportClicked, this, &frmReportDisplay::ExportReport);
-    connect(links, &platform::report::ViewerLinks::MailClicked, this, &frmReportDisplay::EmailReport);
-    connect(links, &platform::report::ViewerLinks::CloseClicked, this, &QDialog::accept);
+    m_links = new platform::report::ViewerLinks(
+        this, [this] { ExportReport(); }, [this] { EmailReport(); });
+    picExport = m_links->picExport;
+    txtExport = m_links->txtExport;
+    picMail = m_links->picMail;
+    txtMail = m_links->txtMail;
+    txtClose = m_links->txtClose;
 
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &QDialog::accept);
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });

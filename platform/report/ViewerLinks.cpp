@@ -2,12 +2,15 @@
 
 #include "platform/core/Twips.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -50,7 +53,8 @@ QLabel* NewIcon(const QString& name, QStyle::StandardPixmap pixmap, QWidget* par
 
 }  // namespace
 
-ViewerLinks::ViewerLinks(QWidget* window) : QObject(window)
+ViewerLinks::ViewerLinks(QDialog* window, std::function<void()> exportReport, std::function<void()> mailReport)
+    : QObject(window), m_window(window), m_export(std::move(exportReport)), m_mail(std::move(mailReport))
 {
     picExport = NewIcon(QStringLiteral("picExport"), QStyle::SP_DialogSaveButton, window);
     txtExport =
@@ -83,19 +87,32 @@ bool ViewerLinks::eventFilter(QObject* watched, QEvent* event)
     // A link acts on the release of the left button, as a click does.
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == txtExport || watched == picExport) {
-            emit ExportClicked();
+            m_export();
             return true;
         }
         if (watched == txtMail || watched == picMail) {
-            emit MailClicked();
+            m_mail();
             return true;
         }
         if (watched == txtClose) {
-            emit CloseClicked();
+            m_window->accept();
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void PrepareReportWindow(QDialog& window, int designWidthTwips, int designHeightTwips)
+{
+    window.setObjectName(QStringLiteral("frmReportDisplay"));
+    window.setWindowTitle(QStringLiteral("Report Display"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    window.setFont(font);
+    window.resize(ToPixels(designWidthTwips), ToPixels(designHeightTwips));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.setWindowState(Qt::WindowMaximized);
 }
 
 }  // namespace platform::report

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <functional>
+
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -17,7 +20,8 @@ namespace platform::report {
 class ViewerLinks : public QObject {
     Q_OBJECT
 public:
-    explicit ViewerLinks(QWidget* window);
+    // Export and E-mail run the window's own steps; Close accepts the window.
+    ViewerLinks(QDialog* window, std::function<void()> exportReport, std::function<void()> mailReport);
 
     QLabel* picExport = nullptr;
     QLineEdit* txtExport = nullptr;
@@ -29,13 +33,18 @@ public:
     // twips in from the window's right edge.
     void Place(int viewerTopTwips, int windowWidthTwips);
 
-signals:
-    void ExportClicked();
-    void MailClicked();
-    void CloseClicked();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDialog* m_window;
+    std::function<void()> m_export;
+    std::function<void()> m_mail;
 };
+
+// What both report windows are before their controls: "frmReportDisplay",
+// captioned "Report Display", in Tahoma 8.25, of the design size and then
+// maximised over the screen's working area from the start.
+void PrepareReportWindow(QDialog& window, int designWidthTwips, int designHeightTwips);
 
 }  // namespace platform::report
