@@ -18,7 +18,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <cstdio>
 
 using benchsupport::Fail;
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
             window.CutBackGrid();
             window.SetSearchText(QStringLiteral("zürich"));
             window.Search();
-            found = window.findChild<QTableWidget*>(QStringLiteral("Grid1"))->rowCount();
+            found = window.findChild<QTableView*>(QStringLiteral("Grid1"))->model()->rowCount();
         };
         for (int run = 0; run < args.runs; ++run) {
             builtIn.bare << benchsupport::Seconds([&] { builtInFound = plain.Scan(sql, pattern); });
