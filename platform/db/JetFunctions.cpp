@@ -133,32 +133,44 @@ bool LikeFolded(const QString& p, const QString& t, QChar escape)
 // A pattern as the scan needs it, folded once for all the rows of a
 // statement rather than once per row.
 struct FoldedPattern {
-    QByteArray source;
     QChar escape;
     QString folded;
-    QByteArray ascii;      // the folded pattern when it is plain ASCII
+    QByteArray ascii;  // the folded pattern when it is plain ASCII
     bool isAscii = false;
     bool needsNonAscii = false;  // holds a letter no ASCII text can match
 };
 
-const FoldedPattern& Fold(const char* pattern, int bytes, QChar escape)
+FoldedPattern Fold(const char* pattern, int bytes, QChar escape)
 {
-    thread_local FoldedPattern cache;
-    if (cache.escape == escape && cache.source.size() == bytes &&
-        std::memcmp(cache.source.constData(), pattern, static_cast<size_t>(bytes)) == 0 && !cache.source.isNull())
-        return cache;
-    cache.source = QByteArray(pattern, bytes);
-    cache.escape = escape;
-    cache.folded = FoldForLike(QString::fromUtf8(pattern, bytes));
-    cache.isAscii = true;
-    for (QChar c : std::as_const(cache.folded))
-        cache.isAscii = cache.isAscii && c.unicode() < 0x80;
-    cache.ascii = cache.isAscii ? cache.folded.toLatin1() : QByteArray();
+    FoldedPattern folded;
+    folded.escape = escape;
+    folded.folded = FoldForLike(QString::fromUtf8(pattern, bytes));
+    folded.isAscii = true;
+    for (QChar c : std::as_const(folded.folded))
+        folded.isAscii = folded.isAscii && c.unicode() < 0x80;
+    folded.ascii = folded.isAscii ? folded.folded.toLatin1() : QByteArray();
     // Folded ASCII text stays ASCII, so a non-ASCII character of the pattern
     // (never a wildcard) cannot be matched by it; an escape beyond ASCII
     // would change what is literal, so no shortcut then.
-    cache.needsNonAscii = !cache.isAscii && escape.unicode() < 0x80;
-    return cache;
+    folded.needsNonAscii = !folded.isAscii && escape.unicode() < 0x80;
+    return folded;
+}
+
+bool MatchPattern(const FoldedPattern& pattern, const char* t, int tn)
+{
+    // Most texts are plain ASCII: they are compared as they lie in the row,
+    // without being converted.
+    if (t && IsAscii(t, tn)) {
+        if (pattern.isAscii)
+            // An escape beyond ASCII cannot stand in an ASCII pattern.
+            return MatchFolded(pattern.ascii.constData(), pattern.ascii.size(), t, tn,
+                               static_cast<char>(pattern.escape.unicode()),
+                               !pattern.escape.isNull() && pattern.escape.unicode() < 0x80, AsciiLower);
+        if (pattern.needsNonAscii)
+            return false;
+        return LikeFolded(pattern.folded, FoldForLike(QString::fromLatin1(t, tn)), pattern.escape);
+    }
+    return LikeFolded(pattern.folded, FoldForLike(QString::fromUtf8(t, t ? tn : 0)), pattern.escape);
 }
 
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -181,23 +193,19 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e.at(0);
     }
-    // Most texts are plain ASCII: they are compared as they lie in the row,
-    // without being converted.
-    const int pn = p ? api.value_bytes(argv[0]) : 0;
     const int tn = t ? api.value_bytes(argv[1]) : 0;
-    const FoldedPattern& pattern = Fold(p ? p : "", p ? pn : 0, escape);
-    bool match = false;
-    if (t && IsAscii(t, tn)) {
-        if (pattern.isAscii)
-            // An escape beyond ASCII cannot stand in an ASCII pattern.
-            match = MatchFolded(pattern.ascii.constData(), pattern.ascii.size(), t, tn,
-                                static_cast<char>(escape.unicode()), !escape.isNull() && escape.unicode() < 0x80,
-                                AsciiLower);
-        else if (!pattern.needsNonAscii)
-            match = LikeFolded(pattern.folded, FoldForLike(QString::fromLatin1(t, tn)), escape);
-    } else {
-        match = LikeFolded(pattern.folded, FoldForLike(QString::fromUtf8(t, t ? tn : 0)), escape);
+    // The engine keeps the folded pattern with the statement for as long as
+    // the pattern stays the same (a bound parameter or a literal); a pattern
+    // read from each row is folded for that row alone.
+    if (const auto* kept = static_cast<const FoldedPattern*>(api.get_auxdata(ctx, 0)); kept && kept->escape == escape) {
+        api.result_int64(ctx, MatchPattern(*kept, t, tn) ? 1 : 0);
+        return;
     }
+    FoldedPattern pattern = Fold(p ? p : "", p ? api.value_bytes(argv[0]) : 0, escape);
+    const bool match = MatchPattern(pattern, t, tn);
+    // Handed over only once used: the engine may free it at once.
+    api.set_auxdata(ctx, 0, new FoldedPattern(std::move(pattern)),
+                    [](void* kept) { delete static_cast<FoldedPattern*>(kept); });
     api.result_int64(ctx, match ? 1 : 0);
 }
 

@@ -55,6 +55,8 @@ struct SqlCipherApi {
     void (*result_text)(sqlite3_context*, const char*, int, void (*)(void*));
     void (*result_value)(sqlite3_context*, sqlite3_value*);
     void (*result_error)(sqlite3_context*, const char*, int);
+    void* (*get_auxdata)(sqlite3_context*, int);
+    void (*set_auxdata)(sqlite3_context*, int, void*, void (*)(void*));
 };
 
 // The loaded engine; throws platform::ComError when the library cannot be loaded.
