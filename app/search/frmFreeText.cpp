@@ -40,9 +40,10 @@ frmFreeText* g_window = nullptr;
 using platform::ui::Place;
 
 // A cell matches when its upper-cased text holds the upper-cased expression
-// (so that "straße" holds "STRASSE"). Plain ASCII on both sides upper-cases
-// letter by letter, so a case-blind search gives the same answer without
-// making an upper-cased copy of every cell.
+// (so that "straße" holds "STRASSE"). Plain ASCII upper-cases letter by
+// letter into plain ASCII, so an ASCII cell needs no upper-cased copy: it
+// holds an ASCII expression when a case-blind search finds it there, and
+// never holds one beyond ASCII.
 bool IsAsciiText(QStringView text)
 {
     for (QChar c : text)
@@ -53,8 +54,8 @@ bool IsAsciiText(QStringView text)
 
 bool HoldsUpper(const QString& text, const QString& upperExpression, bool expressionAscii)
 {
-    if (expressionAscii && IsAsciiText(text))
-        return QStringView(text).contains(upperExpression, Qt::CaseInsensitive);
+    if (IsAsciiText(text))
+        return expressionAscii && QStringView(text).contains(upperExpression, Qt::CaseInsensitive);
     return text.toUpper().contains(upperExpression);
 }
 

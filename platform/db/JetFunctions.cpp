@@ -133,6 +133,7 @@ bool LikeFolded(const QString& p, const QString& t, QChar escape)
 // A pattern as the scan needs it, folded once for all the rows of a
 // statement rather than once per row.
 struct FoldedPattern {
+    QByteArray source;  // the pattern as the engine passed it
     QChar escape;
     QString folded;
     QByteArray ascii;  // the folded pattern when it is plain ASCII
@@ -140,20 +141,27 @@ struct FoldedPattern {
     bool needsNonAscii = false;  // holds a letter no ASCII text can match
 };
 
-FoldedPattern Fold(const char* pattern, int bytes, QChar escape)
+// The last pattern each registration of LIKE folded, on its own connection
+// (the engine calls a connection's functions one at a time). A statement's
+// pattern rarely changes from row to row, so comparing its bytes is all a
+// row costs.
+const FoldedPattern& Fold(FoldedPattern& cache, const char* pattern, int bytes, QChar escape)
 {
-    FoldedPattern folded;
-    folded.escape = escape;
-    folded.folded = FoldForLike(QString::fromUtf8(pattern, bytes));
-    folded.isAscii = true;
-    for (QChar c : std::as_const(folded.folded))
-        folded.isAscii = folded.isAscii && c.unicode() < 0x80;
-    folded.ascii = folded.isAscii ? folded.folded.toLatin1() : QByteArray();
+    if (!cache.source.isNull() && cache.escape == escape && cache.source.size() == bytes &&
+        std::memcmp(cache.source.constData(), pattern, static_cast<size_t>(bytes)) == 0)
+        return cache;
+    cache.source = QByteArray(pattern, bytes);
+    cache.escape = escape;
+    cache.folded = FoldForLike(QString::fromUtf8(pattern, bytes));
+    cache.isAscii = true;
+    for (QChar c : std::as_const(cache.folded))
+        cache.isAscii = cache.isAscii && c.unicode() < 0x80;
+    cache.ascii = cache.isAscii ? cache.folded.toLatin1() : QByteArray();
     // Folded ASCII text stays ASCII, so a non-ASCII character of the pattern
     // (never a wildcard) cannot be matched by it; an escape beyond ASCII
     // would change what is literal, so no shortcut then.
-    folded.needsNonAscii = !folded.isAscii && escape.unicode() < 0x80;
-    return folded;
+    cache.needsNonAscii = !cache.isAscii && escape.unicode() < 0x80;
+    return cache;
 }
 
 bool MatchPattern(const FoldedPattern& pattern, const char* t, int tn)
@@ -194,19 +202,9 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         escape = e.at(0);
     }
     const int tn = t ? api.value_bytes(argv[1]) : 0;
-    // The engine keeps the folded pattern with the statement for as long as
-    // the pattern stays the same (a bound parameter or a literal); a pattern
-    // read from each row is folded for that row alone.
-    if (const auto* kept = static_cast<const FoldedPattern*>(api.get_auxdata(ctx, 0)); kept && kept->escape == escape) {
-        api.result_int64(ctx, MatchPattern(*kept, t, tn) ? 1 : 0);
-        return;
-    }
-    FoldedPattern pattern = Fold(p ? p : "", p ? api.value_bytes(argv[0]) : 0, escape);
-    const bool match = MatchPattern(pattern, t, tn);
-    // Handed over only once used: the engine may free it at once.
-    api.set_auxdata(ctx, 0, new FoldedPattern(std::move(pattern)),
-                    [](void* kept) { delete static_cast<FoldedPattern*>(kept); });
-    api.result_int64(ctx, match ? 1 : 0);
+    const FoldedPattern& pattern = Fold(*static_cast<FoldedPattern*>(api.user_data(ctx)), p ? p : "",
+                                        p ? api.value_bytes(argv[0]) : 0, escape);
+    api.result_int64(ctx, MatchPattern(pattern, t, tn) ? 1 : 0);
 }
 
 bool Truthy(sqlite3_value* v)
@@ -285,10 +283,12 @@ bool RegisterJetFunctions(sqlite3* db, const SqlCipherApi& api, QString* error)
     g_api = &api;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = api.create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollationCallback, nullptr);
-    if (rc == SQLITE_OK)
-        rc = api.create_function_v2(db, "like", 2, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = api.create_function_v2(db, "like", 3, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    // Each registration owns its pattern cache; the engine frees it with the
+    // registration, also when the registration fails.
+    const auto freeCache = [](void* cache) { delete static_cast<FoldedPattern*>(cache); };
+    for (int args = 2; args <= 3 && rc == SQLITE_OK; ++args)
+        rc = api.create_function_v2(db, "like", args, det, new FoldedPattern, LikeFunction, nullptr, nullptr,
+                                    freeCache);
     if (rc == SQLITE_OK)
         rc = api.create_function_v2(db, "iif", 3, det, nullptr, IIfFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
