@@ -15,10 +15,10 @@
 #include "session/Session.h"
 #include "support/BenchSupport.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
-#include <QAbstractItemModel>
 #include <QTableView>
 #include <cstdio>
 

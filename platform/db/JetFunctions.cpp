@@ -202,8 +202,8 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         escape = e.at(0);
     }
     const int tn = t ? api.value_bytes(argv[1]) : 0;
-    const FoldedPattern& pattern = Fold(*static_cast<FoldedPattern*>(api.user_data(ctx)), p ? p : "",
-                                        p ? api.value_bytes(argv[0]) : 0, escape);
+    const FoldedPattern& pattern =
+        Fold(*static_cast<FoldedPattern*>(api.user_data(ctx)), p ? p : "", p ? api.value_bytes(argv[0]) : 0, escape);
     api.result_int64(ctx, MatchPattern(pattern, t, tn) ? 1 : 0);
 }
 
@@ -287,8 +287,8 @@ bool RegisterJetFunctions(sqlite3* db, const SqlCipherApi& api, QString* error)
     // registration, also when the registration fails.
     const auto freeCache = [](void* cache) { delete static_cast<FoldedPattern*>(cache); };
     for (int args = 2; args <= 3 && rc == SQLITE_OK; ++args)
-        rc = api.create_function_v2(db, "like", args, det, new FoldedPattern, LikeFunction, nullptr, nullptr,
-                                    freeCache);
+        rc =
+            api.create_function_v2(db, "like", args, det, new FoldedPattern, LikeFunction, nullptr, nullptr, freeCache);
     if (rc == SQLITE_OK)
         rc = api.create_function_v2(db, "iif", 3, det, nullptr, IIfFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)

@@ -272,9 +272,10 @@ TEST_F(ConnectionTest, LikeFoldsBothSidesAlikeOnEveryPath)
 // their bytes lie) or not, is the collation's own comparison.
 TEST_F(ConnectionTest, TextColumnsSortByTheCollationOnEveryPath)
 {
-    const QStringList notes = {"apple",  "Apple", "APPLE!", "apples", "Éclair",  "eclair", "ECLAIR", "éclair",
-                               "Zebra",  "zèbre", "straße", "STRASSE", "strasse", "", "a",     "A",      "_x",
-                               "[b]",    "#1",    "Ångström", "angstrom", "Ω", "ω", "zz", "Z"};
+    const QStringList notes = {"apple",  "Apple", "APPLE!", "apples", "Éclair",  "eclair",   "ECLAIR",
+                               "éclair", "Zebra", "zèbre",  "straße", "STRASSE", "strasse",  "",
+                               "a",      "A",     "_x",     "[b]",    "#1",      "Ångström", "angstrom",
+                               "Ω",      "ω",     "zz",     "Z"};
     for (const QString& note : notes)
         cn->Execute(QStringLiteral("INSERT INTO Things (Title, Note) VALUES ('t', ?)"), {note});
     QStringList sorted = notes;
