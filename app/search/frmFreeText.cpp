@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,15 +74,24 @@ const char* const kValueFields[frmFreeText::kColumns] = {
 const QColor frmFreeText::kMatchColour(0xFF, 0x00, 0x00);
 const QColor frmFreeText::kPlainColour(0xFF, 0xFF, 0xFF);
 
-// The results grid's rows, read once from the search's recordset and given
-// to the view as it asks: thousands of found items would otherwise make an
-// item, with its text and colours, for every cell.
+// The results grid's rows: the search's recordset, kept as it was read, and
+// answered to the view cell by cell as it paints. Thousands of found items
+// would otherwise make an item, with its text and colours, for every cell.
 class FreeTextResults : public QAbstractTableModel {
 public:
+    // One search's rows: where each grid column's value lies, and the
+    // expression that colours them.
+    struct Search {
+        int fields[frmFreeText::kColumns];
+        QString expression;  // upper-cased
+        bool expressionAscii = false;
+    };
     struct Row {
-        QString cells[frmFreeText::kColumns];
-        quint16 present = 0;  // cells holding a value; a Null shows nothing and keeps no colour
-        quint16 matched = 0;  // cells holding the search text
+        platform::db::Recordset at;  // standing on the row; closed for an empty row
+        std::shared_ptr<const Search> search;
+        // Which cells hold the expression, learnt when first asked.
+        mutable quint16 tested = 0;
+        mutable quint16 matched = 0;
     };
 
     explicit FreeTextResults(QObject* parent) : QAbstractTableModel(parent) { }
@@ -101,28 +111,32 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= rowCount())
+        if (!index.isValid() || index.row() >= rowCount() ||
+            (role != Qt::DisplayRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole))
             return QVariant();
         const Row& row = m_rows[static_cast<size_t>(index.row())];
         const int column = index.column();
-        if (!(row.present & (1u << column)))
+        if (!row.at.IsOpen())
             return QVariant();
-        switch (role) {
-        case Qt::DisplayRole:
-            return row.cells[column];
-        case Qt::BackgroundRole:
-            if (column == 0)
-                return QVariant();
-            return QBrush(row.matched & (1u << column) ? frmFreeText::kMatchColour : frmFreeText::kPlainColour);
-        case Qt::ForegroundRole:
+        // A Null shows nothing and keeps no colour.
+        const QVariant value = row.at.Field(row.search->fields[column]);
+        if (value.isNull())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return value.toString();
+        if (column == 0)
+            return QVariant();
+        if (role == Qt::ForegroundRole)
             // Black on either colour, whatever text colour the window's
             // palette gives: it reads on the red of a match.
-            if (column == 0)
-                return QVariant();
             return QBrush(QColor(Qt::black));
-        default:
-            return QVariant();
+        const quint16 bit = static_cast<quint16>(1u << column);
+        if (!(row.tested & bit)) {
+            row.tested |= bit;
+            if (HoldsUpper(value.toString(), row.search->expression, row.search->expressionAscii))
+                row.matched |= bit;
         }
+        return QBrush(row.matched & bit ? frmFreeText::kMatchColour : frmFreeText::kPlainColour);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -332,7 +346,8 @@ void frmFreeText::Search()
             SetMatchesFound(true);
             // The rows are all read: the grid is given its size once and the
             // columns are found once, instead of for every row and cell.
-            int columns[kColumns];
+            auto search = std::make_shared<FreeTextResults::Search>();
+            int* columns = search->fields;
             for (int c = 0; c < kColumns; ++c) {
                 columns[c] = -1;
                 for (int f = 0; f < rs.FieldCount() && columns[c] < 0; ++f)
@@ -341,22 +356,14 @@ void frmFreeText::Search()
                 if (columns[c] < 0)
                     rs.Field(QLatin1String(kValueFields[c]));  // raises the recordset's own error
             }
+            search->expression = m_searchText;
+            search->expressionAscii = IsAsciiText(m_searchText);
             // Table row r - 1 is the grid's row r; the spare last row goes.
             const int first = m_results->rowCount() - 1;
-            const bool expressionAscii = IsAsciiText(m_searchText);
-            std::vector<FreeTextResults::Row> rows(static_cast<size_t>(rs.RecordCount()));
-            for (size_t r = 0; !rs.Eof(); rs.MoveNext(), ++r) {
-                FreeTextResults::Row& row = rows[r];
-                for (int c = 0; c < kColumns; ++c) {
-                    const QVariant value = rs.Field(columns[c]);
-                    if (value.isNull())
-                        continue;
-                    row.cells[c] = value.toString();
-                    row.present |= static_cast<quint16>(1u << c);
-                    if (c > 0 && HoldsUpper(row.cells[c], m_searchText, expressionAscii))
-                        row.matched |= static_cast<quint16>(1u << c);
-                }
-            }
+            std::vector<FreeTextResults::Row> rows;
+            rows.reserve(static_cast<size_t>(rs.RecordCount()));
+            for (; !rs.Eof(); rs.MoveNext())
+                rows.push_back({rs, search});
             m_results->Replace(first, std::move(rows));
             Grid1->setCurrentIndex(QModelIndex());
         }
