@@ -36,17 +36,22 @@ bool IsAscii(const void* p, int n)
 {
     // Eight bytes at a time: every text of every row passes through here.
     const auto* b = static_cast<const unsigned char*>(p);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    const auto highBits = [b](int at) {
         std::uint64_t word = 0;
-        std::memcpy(&word, b + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            return false;
+        std::memcpy(&word, b + at, sizeof word);
+        return word & 0x8080808080808080ULL;
+    };
+    if (n < 8) {
+        for (int i = 0; i < n; ++i)
+            if (b[i] & 0x80)
+                return false;
+        return true;
     }
-    for (; i < n; ++i)
-        if (b[i] & 0x80)
+    for (int i = 0; i + 8 <= n; i += 8)
+        if (highBits(i))
             return false;
-    return true;
+    // The last eight bytes, overlapping what was read, in place of a byte loop.
+    return !highBits(n - 8);
 }
 
 int AsciiCompare(const void* pa, int na, const void* pb, int nb)

@@ -234,6 +234,10 @@ TEST_F(ConnectionTest, LikeFoldsBothSidesAlikeOnEveryPath)
         {"Fu__", "Fuß", nullptr, true},
         {"Fu_", "Fuß", nullptr, false},
         {"%fuss%", "FUß", nullptr, true},
+        // A letter beyond ASCII among the last bytes of a longer text.
+        {"%CAFE%", "a small café", nullptr, false},
+        {"%CAF_", "a small café", nullptr, true},
+        {"%caf__", "a small café", nullptr, false},
         // An escape beyond ASCII keeps its meaning on ASCII text.
         {"%50§%%", "a 50% share", "§", true},
         {"%50§%%", "a 500 share", "§", false},
