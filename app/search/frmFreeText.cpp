@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
