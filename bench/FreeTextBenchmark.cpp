@@ -1,6 +1,6 @@
 // Textual search benchmark: a generated collection of 100,000 items with
 // notes and look-ups, searched through the results window (statement, grid
-// and colouring) until its grid holds the results, against sqlcipher's own
+// and colouring) until the window is painted with its results, against sqlcipher's own
 // LIKE scan of the same twelve fields on a plain connection to the same
 // database (the same statement, the engine's built-in LIKE, the same page
 // cache), with the same statement on the program's connection beside it.
@@ -15,10 +15,11 @@
 #include "session/Session.h"
 #include "support/BenchSupport.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdio>
 
 using benchsupport::Fail;
@@ -156,11 +157,14 @@ int main(int argc, char** argv)
         int builtInFound = 0;
         Row builtIn{QStringLiteral("search \"zürich\" against the engine's built-in LIKE scan"), {}, {}};
         Row own{QStringLiteral("search \"zürich\" against the same scan with the program's LIKE"), {}, {}};
+        // Until the collector sees the results: the grid fills its cells as it
+        // paints them, so the window is painted too.
         auto search = [&] {
             window.CutBackGrid();
             window.SetSearchText(QStringLiteral("zürich"));
             window.Search();
-            found = window.findChild<QTableWidget*>(QStringLiteral("Grid1"))->rowCount();
+            window.grab();
+            found = window.findChild<QTableView*>(QStringLiteral("Grid1"))->model()->rowCount();
         };
         for (int run = 0; run < args.runs; ++run) {
             builtIn.bare << benchsupport::Seconds([&] { builtInFound = plain.Scan(sql, pattern); });

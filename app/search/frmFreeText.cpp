@@ -17,12 +17,18 @@
 #include "session/modStartup.h"
 #include "tools/CVZGenericBox.h"
 
+#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using platform::ToPixels;
 
@@ -34,6 +40,26 @@ constexpr int kHeight = 6360;
 frmFreeText* g_window = nullptr;
 
 using platform::ui::Place;
+
+// A cell matches when its upper-cased text holds the upper-cased expression
+// (so that "straße" holds "STRASSE"). Plain ASCII upper-cases letter by
+// letter into plain ASCII, so an ASCII cell needs no upper-cased copy: it
+// holds an ASCII expression when a case-blind search finds it there, and
+// never holds one beyond ASCII.
+bool IsAsciiText(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool HoldsUpper(const QString& text, const QString& upperExpression, bool expressionAscii)
+{
+    if (IsAsciiText(text))
+        return expressionAscii && QStringView(text).contains(upperExpression, Qt::CaseInsensitive);
+    return text.toUpper().contains(upperExpression);
+}
 
 // Field name of the Captions row heading each column 1 to 12.
 const char* const kCaptionFields[frmFreeText::kColumns] = {
@@ -48,6 +74,108 @@ const char* const kValueFields[frmFreeText::kColumns] = {
 
 const QColor frmFreeText::kMatchColour(0xFF, 0x00, 0x00);
 const QColor frmFreeText::kPlainColour(0xFF, 0xFF, 0xFF);
+
+// The results grid's rows: the search's recordset, kept as it was read, and
+// answered to the view cell by cell as it paints. Thousands of found items
+// would otherwise make an item, with its text and colours, for every cell.
+class FreeTextResults : public QAbstractTableModel {
+public:
+    // One search's rows: where each grid column's value lies, and the
+    // expression that colours them.
+    struct Search {
+        int fields[frmFreeText::kColumns];
+        QString expression;  // upper-cased
+        bool expressionAscii = false;
+    };
+    struct Row {
+        platform::db::Recordset at;  // standing on the row; closed for an empty row
+        std::shared_ptr<const Search> search;
+        // Which cells hold the expression, learnt when first asked.
+        mutable quint16 tested = 0;
+        mutable quint16 matched = 0;
+    };
+
+    explicit FreeTextResults(QObject* parent) : QAbstractTableModel(parent) { }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : frmFreeText::kColumns;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount() ||
+            (role != Qt::DisplayRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole))
+            return QVariant();
+        const Row& row = m_rows[static_cast<size_t>(index.row())];
+        const int column = index.column();
+        if (!row.at.IsOpen())
+            return QVariant();
+        // A Null shows nothing and keeps no colour.
+        const QVariant value = row.at.Field(row.search->fields[column]);
+        if (value.isNull())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return value.toString();
+        if (column == 0)
+            return QVariant();
+        if (role == Qt::ForegroundRole)
+            // Black on either colour, whatever text colour the window's
+            // palette gives: it reads on the red of a match.
+            return QBrush(QColor(Qt::black));
+        const quint16 bit = static_cast<quint16>(1u << column);
+        if (!(row.tested & bit)) {
+            row.tested |= bit;
+            if (HoldsUpper(value.toString(), row.search->expression, row.search->expressionAscii))
+                row.matched |= bit;
+        }
+        return QBrush(row.matched & bit ? frmFreeText::kMatchColour : frmFreeText::kPlainColour);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+            return m_headers[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    void SetHeaders(const QStringList& headers)
+    {
+        m_headers = headers;
+        emit headerDataChanged(Qt::Horizontal, 0, frmFreeText::kColumns - 1);
+    }
+
+    // Keeps the rows before `first` and puts `rows` after them.
+    void Replace(int first, std::vector<Row> rows)
+    {
+        first = std::clamp(first, 0, rowCount());
+        if (first < rowCount()) {
+            beginRemoveRows(QModelIndex(), first, rowCount() - 1);
+            m_rows.resize(static_cast<size_t>(first));
+            endRemoveRows();
+        }
+        if (rows.empty())
+            return;
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+        if (m_rows.empty())
+            m_rows = std::move(rows);
+        else
+            m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
+
+private:
+    QStringList m_headers;
+    std::vector<Row> m_rows;
+};
 
 frmFreeText& frmFreeText::Instance()
 {
@@ -91,8 +219,11 @@ frmFreeText::frmFreeText(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     fraResults = new QGroupBox(QStringLiteral("Results"), this);
     fraResults->setObjectName(QStringLiteral("fraResults"));
     Place(fraResults, 120, 660, kWidth - 240, 4980);
-    Grid1 = new QTableWidget(2, kColumns, fraResults);
+    m_results = new FreeTextResults(this);
+    m_results->Replace(0, std::vector<FreeTextResults::Row>(2));
+    Grid1 = new QTableView(fraResults);
     Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setModel(m_results);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -120,8 +251,8 @@ frmFreeText::frmFreeText(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmFreeText::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
-    connect(Grid1, &QTableWidget::cellClicked, this, [this] { cmdSelect->setEnabled(true); });
-    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
+    connect(Grid1, &QTableView::clicked, this, [this] { cmdSelect->setEnabled(true); });
+    connect(Grid1, &QTableView::doubleClicked, this, [this] { Grid1_DblClick(); });
     connect(cmdSelect, &QPushButton::clicked, this, &frmFreeText::Grid1_DblClick);
     connect(cmdNewSearch, &QPushButton::clicked, this, &frmFreeText::cmdNewSearch_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmFreeText::cmdClose_Click);
@@ -161,7 +292,7 @@ void frmFreeText::SetupResultsGrid()
             if (field == QLatin1String(kCaptionFields[c]))
                 headers[c] = rs.Field(QStringLiteral("Caption")).toString();
     }
-    Grid1->setHorizontalHeaderLabels(headers);
+    m_results->SetHeaders(headers);
     Grid1->setColumnHidden(0, true);
     Grid1->setColumnWidth(1, ToPixels(3050));
     for (int c = 2; c < kColumns; ++c)
@@ -171,8 +302,7 @@ void frmFreeText::SetupResultsGrid()
 void frmFreeText::CutBackGrid()
 {
     // The header row and one row: the table's header and one empty row.
-    Grid1->clearContents();
-    Grid1->setRowCount(1);
+    m_results->Replace(0, std::vector<FreeTextResults::Row>(1));
 }
 
 QString frmFreeText::SearchStatement(long collectionId)
@@ -217,7 +347,8 @@ void frmFreeText::Search()
             SetMatchesFound(true);
             // The rows are all read: the grid is given its size once and the
             // columns are found once, instead of for every row and cell.
-            int columns[kColumns];
+            auto search = std::make_shared<FreeTextResults::Search>();
+            int* columns = search->fields;
             for (int c = 0; c < kColumns; ++c) {
                 columns[c] = -1;
                 for (int f = 0; f < rs.FieldCount() && columns[c] < 0; ++f)
@@ -226,30 +357,16 @@ void frmFreeText::Search()
                 if (columns[c] < 0)
                     rs.Field(QLatin1String(kValueFields[c]));  // raises the recordset's own error
             }
+            search->expression = m_searchText;
+            search->expressionAscii = IsAsciiText(m_searchText);
             // Table row r - 1 is the grid's row r; the spare last row goes.
-            const int first = Grid1->rowCount() - 1;
-            Grid1->setRowCount(first + rs.RecordCount());
-            for (int tableRow = first; !rs.Eof(); rs.MoveNext(), ++tableRow) {
-                const QVariant id = rs.Field(columns[0]);
-                Grid1->setItem(tableRow, 0, new QTableWidgetItem(id.isNull() ? QString() : id.toString()));
-                for (int c = 1; c < kColumns; ++c) {
-                    const QVariant value = rs.Field(columns[c]);
-                    // Every cell is made afresh, so a reused row keeps no colour
-                    // from an earlier search.
-                    auto* cell = new QTableWidgetItem;
-                    if (!value.isNull()) {
-                        const QString text = value.toString();
-                        cell->setText(text);
-                        const bool match = text.toUpper().contains(m_searchText);
-                        cell->setBackground(match ? kMatchColour : kPlainColour);
-                        // Black on either colour, whatever text colour the
-                        // window's palette gives: it reads on the red of a match.
-                        cell->setForeground(QColor(Qt::black));
-                    }
-                    Grid1->setItem(tableRow, c, cell);
-                }
-            }
-            Grid1->setCurrentCell(-1, -1);
+            const int first = m_results->rowCount() - 1;
+            std::vector<FreeTextResults::Row> rows;
+            rows.reserve(static_cast<size_t>(rs.RecordCount()));
+            for (; !rs.Eof(); rs.MoveNext())
+                rows.push_back({rs, search});
+            m_results->Replace(first, std::move(rows));
+            Grid1->setCurrentIndex(QModelIndex());
         }
     } catch (const platform::ComError& e) {
         busy.Restore();
@@ -273,11 +390,10 @@ void frmFreeText::showEvent(QShowEvent* event)
 
 void frmFreeText::Grid1_DblClick()
 {
-    const int tableRow = Grid1->currentRow();
+    const int tableRow = Grid1->currentIndex().row();
     if (tableRow < 0)
         return;
-    const QTableWidgetItem* cell = Grid1->item(tableRow, 0);
-    const qint32 id = cell ? cell->text().toInt() : 0;
+    const qint32 id = m_results->index(tableRow, 0).data().toString().toInt();
     try {
         modFindItem::JumpToItem(id, this);
     } catch (const platform::ComError& e) {

@@ -5,7 +5,8 @@
 
 class QGroupBox;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class FreeTextResults;
 class uscTitleBar;
 
 // The textual search's results window: finds the current collection's items
@@ -18,7 +19,7 @@ private:
     // Controls, each named after its member.
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* fraResults = nullptr;
-    QTableWidget* Grid1 = nullptr;
+    QTableView* Grid1 = nullptr;
     QPushButton* cmdSelect = nullptr;
     QPushButton* cmdNewSearch = nullptr;
     QPushButton* cmdClose = nullptr;
@@ -80,6 +81,7 @@ private:
     // Shows the window modally, and again after each New Search that found items.
     static void RunWindow(frmFreeText& window);
 
+    FreeTextResults* m_results = nullptr;  // Grid1's rows
     QString m_searchText;
     QString m_pendingText;  // a New Search's expression, run once the show ends
 };

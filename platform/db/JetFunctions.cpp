@@ -36,17 +36,22 @@ bool IsAscii(const void* p, int n)
 {
     // Eight bytes at a time: every text of every row passes through here.
     const auto* b = static_cast<const unsigned char*>(p);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    const auto highBits = [b](int at) {
         std::uint64_t word = 0;
-        std::memcpy(&word, b + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            return false;
+        std::memcpy(&word, b + at, sizeof word);
+        return word & 0x8080808080808080ULL;
+    };
+    if (n < 8) {
+        for (int i = 0; i < n; ++i)
+            if (b[i] & 0x80)
+                return false;
+        return true;
     }
-    for (; i < n; ++i)
-        if (b[i] & 0x80)
+    for (int i = 0; i + 8 <= n; i += 8)
+        if (highBits(i))
             return false;
-    return true;
+    // The last eight bytes, overlapping what was read, in place of a byte loop.
+    return !highBits(n - 8);
 }
 
 int AsciiCompare(const void* pa, int na, const void* pb, int nb)
@@ -133,19 +138,22 @@ bool LikeFolded(const QString& p, const QString& t, QChar escape)
 // A pattern as the scan needs it, folded once for all the rows of a
 // statement rather than once per row.
 struct FoldedPattern {
-    QByteArray source;
+    QByteArray source;  // the pattern as the engine passed it
     QChar escape;
     QString folded;
-    QByteArray ascii;      // the folded pattern when it is plain ASCII
+    QByteArray ascii;  // the folded pattern when it is plain ASCII
     bool isAscii = false;
     bool needsNonAscii = false;  // holds a letter no ASCII text can match
 };
 
-const FoldedPattern& Fold(const char* pattern, int bytes, QChar escape)
+// The last pattern each registration of LIKE folded, on its own connection
+// (the engine calls a connection's functions one at a time). A statement's
+// pattern rarely changes from row to row, so comparing its bytes is all a
+// row costs.
+const FoldedPattern& Fold(FoldedPattern& cache, const char* pattern, int bytes, QChar escape)
 {
-    thread_local FoldedPattern cache;
-    if (cache.escape == escape && cache.source.size() == bytes &&
-        std::memcmp(cache.source.constData(), pattern, static_cast<size_t>(bytes)) == 0 && !cache.source.isNull())
+    if (!cache.source.isNull() && cache.escape == escape && cache.source.size() == bytes &&
+        std::memcmp(cache.source.constData(), pattern, static_cast<size_t>(bytes)) == 0)
         return cache;
     cache.source = QByteArray(pattern, bytes);
     cache.escape = escape;
@@ -159,6 +167,23 @@ const FoldedPattern& Fold(const char* pattern, int bytes, QChar escape)
     // would change what is literal, so no shortcut then.
     cache.needsNonAscii = !cache.isAscii && escape.unicode() < 0x80;
     return cache;
+}
+
+bool MatchPattern(const FoldedPattern& pattern, const char* t, int tn)
+{
+    // Most texts are plain ASCII: they are compared as they lie in the row,
+    // without being converted.
+    if (t && IsAscii(t, tn)) {
+        if (pattern.isAscii)
+            // An escape beyond ASCII cannot stand in an ASCII pattern.
+            return MatchFolded(pattern.ascii.constData(), pattern.ascii.size(), t, tn,
+                               static_cast<char>(pattern.escape.unicode()),
+                               !pattern.escape.isNull() && pattern.escape.unicode() < 0x80, AsciiLower);
+        if (pattern.needsNonAscii)
+            return false;
+        return LikeFolded(pattern.folded, FoldForLike(QString::fromLatin1(t, tn)), pattern.escape);
+    }
+    return LikeFolded(pattern.folded, FoldForLike(QString::fromUtf8(t, t ? tn : 0)), pattern.escape);
 }
 
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -181,24 +206,10 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e.at(0);
     }
-    // Most texts are plain ASCII: they are compared as they lie in the row,
-    // without being converted.
-    const int pn = p ? api.value_bytes(argv[0]) : 0;
     const int tn = t ? api.value_bytes(argv[1]) : 0;
-    const FoldedPattern& pattern = Fold(p ? p : "", p ? pn : 0, escape);
-    bool match = false;
-    if (t && IsAscii(t, tn)) {
-        if (pattern.isAscii)
-            // An escape beyond ASCII cannot stand in an ASCII pattern.
-            match = MatchFolded(pattern.ascii.constData(), pattern.ascii.size(), t, tn,
-                                static_cast<char>(escape.unicode()), !escape.isNull() && escape.unicode() < 0x80,
-                                AsciiLower);
-        else if (!pattern.needsNonAscii)
-            match = LikeFolded(pattern.folded, FoldForLike(QString::fromLatin1(t, tn)), escape);
-    } else {
-        match = LikeFolded(pattern.folded, FoldForLike(QString::fromUtf8(t, t ? tn : 0)), escape);
-    }
-    api.result_int64(ctx, match ? 1 : 0);
+    const FoldedPattern& pattern =
+        Fold(*static_cast<FoldedPattern*>(api.user_data(ctx)), p ? p : "", p ? api.value_bytes(argv[0]) : 0, escape);
+    api.result_int64(ctx, MatchPattern(pattern, t, tn) ? 1 : 0);
 }
 
 bool Truthy(sqlite3_value* v)
@@ -277,10 +288,12 @@ bool RegisterJetFunctions(sqlite3* db, const SqlCipherApi& api, QString* error)
     g_api = &api;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = api.create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollationCallback, nullptr);
-    if (rc == SQLITE_OK)
-        rc = api.create_function_v2(db, "like", 2, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = api.create_function_v2(db, "like", 3, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+    // Each registration owns its pattern cache; the engine frees it with the
+    // registration, also when the registration fails.
+    const auto freeCache = [](void* cache) { delete static_cast<FoldedPattern*>(cache); };
+    for (int args = 2; args <= 3 && rc == SQLITE_OK; ++args)
+        rc =
+            api.create_function_v2(db, "like", args, det, new FoldedPattern, LikeFunction, nullptr, nullptr, freeCache);
     if (rc == SQLITE_OK)
         rc = api.create_function_v2(db, "iif", 3, det, nullptr, IIfFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)

@@ -64,7 +64,7 @@ Loaded Load()
         Resolve(h, "sqlite3_value_bytes", a.value_bytes) && Resolve(h, "sqlite3_result_null", a.result_null) &&
         Resolve(h, "sqlite3_result_int64", a.result_int64) && Resolve(h, "sqlite3_result_double", a.result_double) &&
         Resolve(h, "sqlite3_result_text", a.result_text) && Resolve(h, "sqlite3_result_value", a.result_value) &&
-        Resolve(h, "sqlite3_result_error", a.result_error);
+        Resolve(h, "sqlite3_result_error", a.result_error) && Resolve(h, "sqlite3_user_data", a.user_data);
     if (!ok) {
         l.error = QStringLiteral("The encrypted database library lacks a required entry point.");
         dlclose(h);

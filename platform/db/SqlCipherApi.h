@@ -55,6 +55,7 @@ struct SqlCipherApi {
     void (*result_text)(sqlite3_context*, const char*, int, void (*)(void*));
     void (*result_value)(sqlite3_context*, sqlite3_value*);
     void (*result_error)(sqlite3_context*, const char*, int);
+    void* (*user_data)(sqlite3_context*);
 };
 
 // The loaded engine; throws platform::ComError when the library cannot be loaded.

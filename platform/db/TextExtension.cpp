@@ -61,6 +61,7 @@ platform::db::SqlCipherApi ToolApi(const sqlite3_api_routines* r)
     a.result_text = r->result_text;
     a.result_value = r->result_value;
     a.result_error = r->result_error;
+    a.user_data = r->user_data;
     return a;
 }
 

@@ -35,7 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -158,12 +158,12 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
-            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 1)->text(), QStringLiteral("Evening Star"));
-            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 3)->background().color(),
+            auto* grid = Child<QTableView>(window, "Grid1");
+            ASSERT_EQ(grid->model()->rowCount(), 1);
+            EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Evening Star"));
+            EXPECT_EQ(grid->model()->index(0, 3).data(Qt::BackgroundRole).value<QBrush>().color(),
                       frmFreeText::kMatchColour);
-            Child<QTableWidget>(window, "Grid1")->setCurrentCell(0, 1);
-            emit Child<QTableWidget>(window, "Grid1")->cellClicked(0, 1);
+            testsupport::Click(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
             testsupport::Click(Child<QPushButton>(window, "cmdSelect"));
         });
         ClickTool(main, QStringLiteral("btnTextualSearch"));

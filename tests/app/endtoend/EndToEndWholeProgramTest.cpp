@@ -51,6 +51,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -508,11 +509,10 @@ public:
                                  QStringLiteral("Enter a text expression to search for"), QStringLiteral("doncaster"));
             ScriptedModalRunner runner;
             runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& window) {
-                auto& grid = Part<QTableWidget>(window, QStringLiteral("Grid1"));
-                ASSERT_EQ(grid.rowCount(), 1);
-                EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("Flying Scotsman"));
-                grid.setCurrentCell(0, 1);
-                emit grid.cellClicked(0, 1);
+                auto& grid = Part<QTableView>(window, QStringLiteral("Grid1"));
+                ASSERT_EQ(grid.model()->rowCount(), 1);
+                EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("Flying Scotsman"));
+                testsupport::Click(grid.viewport(), grid.visualRect(grid.model()->index(0, 1)).center());
                 Click(window, QStringLiteral("cmdSelect"));
             });
             Bar(Main()).Click(QStringLiteral("btnTextualSearch"));

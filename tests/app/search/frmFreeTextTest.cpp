@@ -16,7 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 
@@ -49,18 +49,31 @@ protected:
         window.Search();
         return window;
     }
-    static QStringList Column(const QTableWidget* grid, int column)
+    static QString Text(const QTableView* grid, int row, int column)
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
+    static QBrush Background(const QTableView* grid, int row, int column)
+    {
+        return grid->model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>();
+    }
+    static QString Header(const QTableView* grid, int column)
+    {
+        return grid->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    static QStringList Column(const QTableView* grid, int column)
     {
         QStringList texts;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            texts << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            texts << Text(grid, r, column);
         return texts;
     }
-    static QList<int> RedColumns(const QTableWidget* grid, int row)
+    static QList<int> RedColumns(const QTableView* grid, int row)
     {
         QList<int> red;
         for (int c = 1; c < frmFreeText::kColumns; ++c)
-            if (grid->item(row, c) && grid->item(row, c)->background().color() == frmFreeText::kMatchColour)
+            if (Background(grid, row, c).color() == frmFreeText::kMatchColour &&
+                Background(grid, row, c).style() != Qt::NoBrush)
                 red << c;
         return red;
     }
@@ -83,13 +96,16 @@ TEST_F(frmFreeTextTest, FindsByAnyOfTheTwelveFieldsAndColoursOnlyTheMatchingCell
     EXPECT_EQ(window.SearchText(), QStringLiteral("ZÜBLIN"));
     EXPECT_TRUE(window.MatchesFound());
     EXPECT_TRUE(modWindows::FreeTextMatchesFound);
-    EXPECT_EQ(Column(Child<QTableWidget>(window, "Grid1"), 1), (QStringList{"Apple wagon", "Tank engine"}));
+    EXPECT_EQ(Column(Child<QTableView>(window, "Grid1"), 1), (QStringList{"Apple wagon", "Tank engine"}));
     // The match only in the artist's name turns only the artist cell red.
-    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 1), QList<int>{6});
-    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 1)->background().color(), frmFreeText::kPlainColour);
-    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 8)->text(), QStringLiteral("Old shed"));
-    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 0), QList<int>{3});
-    EXPECT_TRUE(Child<QTableWidget>(window, "Grid1")->isColumnHidden(0));
+    EXPECT_EQ(RedColumns(Child<QTableView>(window, "Grid1"), 1), QList<int>{6});
+    EXPECT_EQ(Background(Child<QTableView>(window, "Grid1"), 1, 1).color(), frmFreeText::kPlainColour);
+    EXPECT_EQ(Text(Child<QTableView>(window, "Grid1"), 1, 8), QStringLiteral("Old shed"));
+    EXPECT_EQ(RedColumns(Child<QTableView>(window, "Grid1"), 0), QList<int>{3});
+    EXPECT_TRUE(Child<QTableView>(window, "Grid1")->isColumnHidden(0));
+    // The widths stay as set once the rows arrive: the title wide, the rest narrower.
+    EXPECT_GT(Child<QTableView>(window, "Grid1")->columnWidth(1), Child<QTableView>(window, "Grid1")->columnWidth(2));
+    EXPECT_GT(Child<QTableView>(window, "Grid1")->columnWidth(2), 0);
 
     // Other fields, each found alone.
     const struct {
@@ -104,8 +120,8 @@ TEST_F(frmFreeTextTest, FindsByAnyOfTheTwelveFieldsAndColoursOnlyTheMatchingCell
         const qint64 id = AddItem(coll, QStringLiteral("Item %1").arg(QLatin1String(f.field)),
                                   {{QLatin1String(f.field), QString::fromLatin1(f.text)}});
         Run(QString::fromLatin1(f.text).mid(2, 4));
-        ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1) << f.field;
-        EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 0)->text().toLongLong(), id);
+        ASSERT_EQ(Child<QTableView>(window, "Grid1")->model()->rowCount(), 1) << f.field;
+        EXPECT_EQ(Text(Child<QTableView>(window, "Grid1"), 0, 0).toLongLong(), id);
     }
 }
 
@@ -116,14 +132,14 @@ TEST_F(frmFreeTextTest, NullCellsStayUncolouredAndReusedRowsLoseTheirRed)
     AddItem(coll, QStringLiteral("Beta red"));  // no category: a Null cell
     MakeCurrent(coll, 4);
     frmFreeText& window = Run(QStringLiteral("red"));
-    ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 2);
-    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 0), QList<int>{4});
-    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 4)->text(), QString());
-    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(1, 4)->background().style(), Qt::NoBrush);
+    ASSERT_EQ(Child<QTableView>(window, "Grid1")->model()->rowCount(), 2);
+    EXPECT_EQ(RedColumns(Child<QTableView>(window, "Grid1"), 0), QList<int>{4});
+    EXPECT_EQ(Text(Child<QTableView>(window, "Grid1"), 1, 4), QString());
+    EXPECT_EQ(Background(Child<QTableView>(window, "Grid1"), 1, 4).style(), Qt::NoBrush);
     // Beta lands in the first row now: its Null category cell keeps no red.
     Run(QStringLiteral("beta"));
-    ASSERT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
-    EXPECT_EQ(RedColumns(Child<QTableWidget>(window, "Grid1"), 0), QList<int>{1});
+    ASSERT_EQ(Child<QTableView>(window, "Grid1")->model()->rowCount(), 1);
+    EXPECT_EQ(RedColumns(Child<QTableView>(window, "Grid1"), 0), QList<int>{1});
 }
 
 TEST_F(frmFreeTextTest, HeadersFollowTheCollectionSearched)
@@ -135,11 +151,11 @@ TEST_F(frmFreeTextTest, HeadersFollowTheCollectionSearched)
     AddItem(second, QStringLiteral("One too"));
     MakeCurrent(coll, 4);
     frmFreeText& window = Run(QStringLiteral("one"));
-    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->horizontalHeaderItem(6)->text(), QStringLiteral("Builder"));
-    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
+    EXPECT_EQ(Header(Child<QTableView>(window, "Grid1"), 6), QStringLiteral("Builder"));
+    EXPECT_EQ(Header(Child<QTableView>(window, "Grid1"), 0), QStringLiteral("ID"));
     MakeCurrent(second, 4);
     Run(QStringLiteral("one"));
-    EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->horizontalHeaderItem(6)->text(), QStringLiteral("Maker"));
+    EXPECT_EQ(Header(Child<QTableView>(window, "Grid1"), 6), QStringLiteral("Maker"));
 }
 
 TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
@@ -160,7 +176,7 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
                 Child<uscTitleBar>(window, "uscTitleBar1")->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(),
                 QStringLiteral("Textual Search - (NOTE DOG)"));
             EXPECT_EQ(window.SearchText(), QStringLiteral("NOTE DOG"));
-            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->rowCount(), 1);
+            EXPECT_EQ(Child<QTableView>(window, "Grid1")->model()->rowCount(), 1);
             EXPECT_FALSE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
             Child<QPushButton>(window, "cmdClose")->click();
         });
@@ -173,10 +189,8 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
         ScriptedModalRunner runner;
         runner.Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
-            testsupport::Click(Child<QTableWidget>(window, "Grid1")->viewport(),
-                               Child<QTableWidget>(window, "Grid1")
-                                   ->visualItemRect(Child<QTableWidget>(window, "Grid1")->item(0, 1))
-                                   .center());
+            auto* grid = Child<QTableView>(window, "Grid1");
+            testsupport::Click(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
             EXPECT_TRUE(Child<QPushButton>(window, "cmdSelect")->isEnabled());
             Child<QPushButton>(window, "cmdSelect")->click();
         });
@@ -187,6 +201,27 @@ TEST_F(frmFreeTextTest, TheShellAsksTrimsShowsAndShowsTheLastResultsAgain)
     EXPECT_EQ(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->ChosenItemID(), ids[3]);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(frmFreeText::Loaded());
+    // A new search from the window; a double-click on a found row jumps to that item.
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectInput(QStringLiteral("Textual Search"), QStringLiteral("Enter a text expression to search for"),
+                             QStringLiteral("note"));
+        ScriptedModalRunner runner;
+        runner
+            .Expect(QStringLiteral("frmFreeText"),
+                    [](QDialog& d) { testsupport::Click(Child<QPushButton>(d, "cmdNewSearch")); })
+            .Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
+                auto* grid = Child<QTableView>(d, "Grid1");
+                ASSERT_EQ(grid->model()->rowCount(), 5);
+                EXPECT_EQ(Text(grid, 1, 1), QStringLiteral("Bee"));
+                testsupport::DoubleClick(grid->viewport(), grid->visualRect(grid->model()->index(1, 1)).center());
+            });
+        main->ActiveBar1_Click(QStringLiteral("mnuTextSearch"));
+        EXPECT_TRUE(prompter.AllShown());
+        EXPECT_EQ(runner.Shown(), 2);
+    }
+    EXPECT_EQ(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->ChosenItemID(), ids[1]);
+    EXPECT_TRUE(main->isEnabled());
 
     // After a mode switch it asks again; cancelled, nothing happens.
     Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
@@ -243,7 +278,7 @@ TEST_F(frmFreeTextTest, NewSearchFromTheOpenWindowReplacesItsResults)
         .Expect(QStringLiteral("frmFreeText"), [](QDialog& d) {
             auto& window = static_cast<frmFreeText&>(d);
             EXPECT_EQ(window.SearchText(), QStringLiteral("MALL"));
-            EXPECT_EQ(Child<QTableWidget>(window, "Grid1")->item(0, 1)->text(), QStringLiteral("Mallard"));
+            EXPECT_EQ(Text(Child<QTableView>(window, "Grid1"), 0, 1), QStringLiteral("Mallard"));
             Child<QPushButton>(window, "cmdClose")->click();
         });
     frmFreeText::SearchFor(QStringLiteral("torn"));
@@ -266,13 +301,13 @@ TEST_F(frmFreeTextTest, StrasseFindsEveryWritingOfTheSharpS)
     MakeCurrent(coll, 4);
     for (const QString& typed : {QStringLiteral("straße"), QStringLiteral("STRASSE"), QStringLiteral("Straße")}) {
         frmFreeText& window = Run(typed);
-        const QTableWidget* grid = Child<QTableWidget>(window, "Grid1");
+        const QTableView* grid = Child<QTableView>(window, "Grid1");
         QList<qint64> found;
         for (const QString& id : Column(grid, 0))
             found << id.toLongLong();
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, (QList<qint64>{a, b, c})) << typed.toStdString();
-        for (int r = 0; r < grid->rowCount(); ++r)
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
             EXPECT_FALSE(RedColumns(grid, r).isEmpty()) << typed.toStdString() << " row " << r;
     }
 }

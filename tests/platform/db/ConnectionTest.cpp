@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using platform::ComError;
 using platform::Currency;
 using namespace platform::db;
@@ -210,11 +212,46 @@ TEST_F(ConnectionTest, LikeFoldsBothSidesAlikeOnEveryPath)
         {"%50!%%", "a 500 share", "!", false},
         {"%50!%%", "a 50% share", nullptr, false},
         {"%50!%%", "a 50!% share", nullptr, true},
+        // Plain ASCII on both sides, compared as the bytes lie in the row.
+        {"%DOG%", "a big dog", nullptr, true},
+        {"%dog", "DOGS", nullptr, false},
+        {"_", "a", nullptr, true},
+        {"__", "a", nullptr, false},
+        {"", "", nullptr, true},
+        {"a!_c", "a_c", "!", true},
+        {"a!_c", "abc", "!", false},
+        {"%!%", "100%", "!", true},
+        {"%!%", "100!", "!", false},
+        // The other dialect's wildcards are plain characters here.
+        {"%[a]%", "x[A]y", nullptr, true},
+        {"%[a]%", "xay", nullptr, false},
+        {"#1", "#1", nullptr, true},
+        {"#1", "51", nullptr, false},
+        {"*", "anything", nullptr, false},
+        // Patterns beyond ASCII that fold into ASCII letters match ASCII text.
+        {"%ſ%", "bus", nullptr, true},
+        {"%K%", "kettle", nullptr, true},
+        {"Fu__", "Fuß", nullptr, true},
+        {"Fu_", "Fuß", nullptr, false},
+        {"%fuss%", "FUß", nullptr, true},
+        // A letter beyond ASCII among the last bytes of a longer text.
+        {"%CAFE%", "a small café", nullptr, false},
+        {"%CAF_", "a small café", nullptr, true},
+        {"%caf__", "a small café", nullptr, false},
+        // An escape beyond ASCII keeps its meaning on ASCII text.
+        {"%50§%%", "a 50% share", "§", true},
+        {"%50§%%", "a 500 share", "§", false},
+        // Dotted capital I, final sigma.
+        {"%İ%", "İzmir", nullptr, true},
+        {"%İ%", "izmir", nullptr, false},
+        {"%ΓΟΣ", "λόγος", nullptr, true},
+        {"%γοσ", "ΛΟΓΟΣ", nullptr, true},
+        {"%γος%", "λόγοσ", nullptr, true},
     };
     for (const Case& c : cases) {
         const QString pattern = QString::fromUtf8(c.pattern);
         const QString text = QString::fromUtf8(c.text);
-        const QChar escape = c.escape ? QChar::fromLatin1(*c.escape) : QChar();
+        const QChar escape = c.escape ? QString::fromUtf8(c.escape).at(0) : QChar();
         EXPECT_EQ(LikeMatch(pattern, text, escape), c.match) << c.pattern << " on " << c.text;
         const QVariant sql =
             c.escape ? cn->Scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE ?"), {text, pattern, QString(escape)})
@@ -233,6 +270,26 @@ TEST_F(ConnectionTest, LikeFoldsBothSidesAlikeOnEveryPath)
     cn->Execute(QStringLiteral("UPDATE Things SET Title = 'Zugspitze' WHERE ID = 3"));
     EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT group_concat(ID) FROM Things WHERE Title LIKE Note")).toString(),
               QStringLiteral("1,2"));
+}
+
+// The text columns' order, whether both texts are plain ASCII (compared as
+// their bytes lie) or not, is the collation's own comparison.
+TEST_F(ConnectionTest, TextColumnsSortByTheCollationOnEveryPath)
+{
+    const QStringList notes = {"apple",  "Apple", "APPLE!", "apples", "Éclair",  "eclair",   "ECLAIR",
+                               "éclair", "Zebra", "zèbre",  "straße", "STRASSE", "strasse",  "",
+                               "a",      "A",     "_x",     "[b]",    "#1",      "Ångström", "angstrom",
+                               "Ω",      "ω",     "zz",     "Z"};
+    for (const QString& note : notes)
+        cn->Execute(QStringLiteral("INSERT INTO Things (Title, Note) VALUES ('t', ?)"), {note});
+    QStringList sorted = notes;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    QStringList read;
+    for (Recordset rs = cn->Query(QStringLiteral("SELECT Note FROM Things ORDER BY Note, ID")); !rs.Eof();
+         rs.MoveNext())
+        read << rs.Field(0).toString();
+    EXPECT_EQ(read, sorted);
 }
 
 }  // namespace
