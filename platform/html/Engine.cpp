@@ -74,7 +74,16 @@ QString EngineError() { return State().error; }
 bool EngineLoaded() { return State().tried; }
 
 namespace detail {
-void UseEngineModuleForTest(const QString& path) { State().overridePath = path; }
+void UseEngineModuleForTest(const QString& path)
+{
+    EngineState& state = State();
+    state.overridePath = path;
+    // A module that did load stays: the engine cannot be started twice.
+    if (!state.engine) {
+        state.tried = false;
+        state.error.clear();
+    }
+}
 }  // namespace detail
 
 }  // namespace platform::html

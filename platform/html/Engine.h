@@ -112,8 +112,8 @@ bool EngineLoaded();
 QString EngineModulePath();
 
 namespace detail {
-// The module file the next first load tries instead (tests of a missing or
-// broken module); only before TheEngine is first called.
+// The module file the next load tries instead (tests of a missing or broken
+// module); forgets an earlier failed load, not one that succeeded.
 void UseEngineModuleForTest(const QString& path);
 }  // namespace detail
 
