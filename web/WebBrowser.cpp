@@ -99,8 +99,7 @@ bool WebBrowser::EnsurePage()
         },
         queued);
     connect(
-        page, &View::LoadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); },
-        queued);
+        page, &View::LoadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); }, queued);
     connect(
         page, &View::LoadFinished, this,
         [this](bool ok) {

@@ -7,10 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHash>
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QUrlQuery>
@@ -277,7 +277,8 @@ void PageView::EnsurePage()
     if (!engine) {
         // Said in place of the pages, which cannot be shown without the engine.
         d->m_message = new QLabel(
-            QStringLiteral("The page cannot be shown: the web engine is not available.\n\n%1").arg(EngineError()), this);
+            QStringLiteral("The page cannot be shown: the web engine is not available.\n\n%1").arg(EngineError()),
+            this);
         d->m_message->setObjectName(QStringLiteral("lblEngineMissing"));
         d->m_message->setAlignment(Qt::AlignCenter);
         d->m_message->setWordWrap(true);

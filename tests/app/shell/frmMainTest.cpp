@@ -19,13 +19,13 @@
 #include "web/uscOpening.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <algorithm>
 
 using testsupport::Child;
 

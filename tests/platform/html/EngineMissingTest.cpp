@@ -53,7 +53,8 @@ TEST_P(EngineMissingTest, APageViewSaysWhyAndAWaitForItEndsWithAnError)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
     EXPECT_TRUE(message->text().contains(QStringLiteral("web engine is not available")));
-    EXPECT_TRUE(message->text().contains(GetParam() ? QStringLiteral("could not be loaded") : QStringLiteral("missing")))
+    EXPECT_TRUE(
+        message->text().contains(GetParam() ? QStringLiteral("could not be loaded") : QStringLiteral("missing")))
         << message->text().toStdString();
     EXPECT_FALSE(EngineError().isEmpty());
     EXPECT_THROW(view.WaitUntilShown(300), platform::ComError);

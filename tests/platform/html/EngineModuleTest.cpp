@@ -37,7 +37,8 @@ TEST(EngineModuleTest, TheProgramsDoNotLinkTheEngine)
 {
     for (const char* program : {"RailkeepApp", "RailkeepBackup"}) {
         QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {testsupport::BuiltProgramFolder() + QLatin1Char('/') + QLatin1String(program)});
+        ldd.start(QStringLiteral("ldd"),
+                  {testsupport::BuiltProgramFolder() + QLatin1Char('/') + QLatin1String(program)});
         ASSERT_TRUE(ldd.waitForFinished(30000));
         const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
         EXPECT_TRUE(libraries.contains(QStringLiteral("libQt6Widgets.so"))) << program;
