@@ -71,8 +71,6 @@ Engine* TheEngine()
 
 QString EngineError() { return State().error; }
 
-bool EngineLoaded() { return State().tried; }
-
 namespace detail {
 void UseEngineModuleForTest(const QString& path)
 {

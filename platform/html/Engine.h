@@ -106,8 +106,6 @@ struct EngineSetup {
 // loaded, and then EngineError says why (the same on every later call).
 Engine* TheEngine();
 QString EngineError();
-// Whether the module has been loaded (or tried) already.
-bool EngineLoaded();
 // The module's file: beside this library, in the program folder.
 QString EngineModulePath();
 

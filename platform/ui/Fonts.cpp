@@ -131,20 +131,16 @@ void RegisterSubstitutions()
     }
 }
 
-// Whether fontconfig finds the face's family by itself (so windows draw
-// with it before the program loads its file).
-bool FoundBySystem(const FaceFile& face)
-{
-    return QFontDatabase::families().contains(QLatin1String(face.family), Qt::CaseInsensitive);
-}
-
 void LoadFirstScreenFontsLocked()
 {
     if (g_firstLoaded || !QGuiApplication::instance())
         return;
     g_firstLoaded = true;
+    // The faces whose families fontconfig finds by itself draw the same
+    // before the program loads their files.
+    const QStringList system = QFontDatabase::families();
     for (const FaceFile& face : kFaceFiles)
-        if (!FoundBySystem(face))
+        if (!system.contains(QLatin1String(face.family), Qt::CaseInsensitive))
             LoadFace(face);
     RegisterSubstitutions();
 }
