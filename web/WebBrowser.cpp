@@ -5,10 +5,10 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QWebEngineHistory>
-#include <QWebEngineProfile>
+#include <QVBoxLayout>
 
 namespace webdetail {
 
@@ -30,20 +30,14 @@ void HideOpenDialog()
         g_openDialog->hide();
 }
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, WebBrowser& browser)
-    : QWebEnginePage(profile, &browser), m_browser(browser)
-{ }
-
-bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
-{
-    return m_browser.NavigationRequested(url, type, isMainFrame);
-}
-
 }  // namespace webdetail
 
-WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WebBrowser1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     // The window may outlive the event loop; the engine wants every page gone
     // before it lets go of the profiles at exit.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
@@ -56,11 +50,8 @@ WebBrowser::~WebBrowser() { ReleasePage(); }
 
 void WebBrowser::ReleasePage()
 {
-    // The page goes before the profile it was made with.
-    delete m_page;
-    m_page = nullptr;
-    delete m_profile;
-    m_profile = nullptr;
+    setFocusProxy(nullptr);
+    m_page.reset();
 }
 
 // The engine starts with the first page: a control that stays hidden and
@@ -69,31 +60,49 @@ bool WebBrowser::EnsurePage()
 {
     if (m_page)
         return true;
-    if (m_ended)
+    if (m_ended || m_message)
         return false;
-    m_profile = new QWebEngineProfile();  // off the record
-    m_page = new webdetail::BrowserPage(m_profile, *this);
-    setPage(m_page);
+    platform::html::Engine* engine = platform::html::TheEngine();
+    if (!engine) {
+        // Said in place of the pages, which cannot be shown without the engine.
+        m_message = new QLabel(QStringLiteral("The page cannot be shown: the web engine is not available.\n\n%1")
+                                   .arg(platform::html::EngineError()),
+                               this);
+        m_message->setObjectName(QStringLiteral("lblEngineMissing"));
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setWordWrap(true);
+        layout()->addWidget(m_message);
+        return false;
+    }
+    m_page = engine->MakeBrowserView(this);
+    m_page->navigationRequested = [this](const QUrl& url, bool reload, bool isMainFrame) {
+        return NavigationRequested(url, reload, isMainFrame);
+    };
+    QWidget* view = m_page->Widget();
+    layout()->addWidget(view);
+    setFocusProxy(view);
+    view->show();
+    auto* page = m_page.get();
+    using View = platform::html::EngineBrowserView;
 
     // The engine's notifications reach the handlers from the event loop, never
     // from inside the engine: the progress handler lets pending events run,
     // which the engine does not allow within its own calls.
     const auto queued = Qt::QueuedConnection;
     connect(
-        m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { emit StatusTextChange(url); }, queued);
+        page, &View::LinkHovered, this, [this](const QString& url) { emit StatusTextChange(url); }, queued);
     connect(
-        m_page, &QWebEnginePage::loadStarted, this,
+        page, &View::LoadStarted, this,
         [this] {
             emit ProgressChange(0, 100);
             ReportCommandState();
         },
         queued);
     connect(
-        m_page, &QWebEnginePage::loadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); },
-        queued);
+        page, &View::LoadProgress, this, [this](int percent) { emit ProgressChange(percent, 100); }, queued);
     connect(
-        m_page, &QWebEnginePage::loadFinished, this,
-        [this](bool) {
+        page, &View::LoadFinished, this,
+        [this](bool ok) {
             // A page reached again at the same address changes no address: it
             // has arrived when its load ends.
             if (m_awaitingArrival) {
@@ -104,10 +113,11 @@ bool WebBrowser::EnsurePage()
             // Loading has ended: the engine's way of saying so is a progress of -1.
             emit ProgressChange(-1, 100);
             ReportCommandState();
+            emit LoadFinished(ok);
         },
         queued);
     connect(
-        m_page, &QWebEnginePage::urlChanged, this,
+        page, &View::UrlChanged, this,
         [this](const QUrl& url) {
             if (url.isEmpty())
                 return;
@@ -122,32 +132,13 @@ bool WebBrowser::EnsurePage()
 
 void WebBrowser::showEvent(QShowEvent* event)
 {
-    if (EnsurePage())
-        QWebEngineView::showEvent(event);
-    else
-        QWidget::showEvent(event);
+    EnsurePage();
+    QWidget::showEvent(event);
 }
 
-void WebBrowser::hideEvent(QHideEvent* event)
-{
-    // The engine's view would make a page of its own to tell it is hidden.
-    if (m_page)
-        QWebEngineView::hideEvent(event);
-    else
-        QWidget::hideEvent(event);
-}
+QString WebBrowser::title() const { return m_page ? m_page->Title() : QString(); }
 
-void WebBrowser::closeEvent(QCloseEvent* event)
-{
-    if (m_page)
-        QWebEngineView::closeEvent(event);
-    else
-        QWidget::closeEvent(event);
-}
-
-QString WebBrowser::title() const { return m_page ? QWebEngineView::title() : QString(); }
-
-QUrl WebBrowser::url() const { return m_page ? QWebEngineView::url() : QUrl(); }
+QUrl WebBrowser::url() const { return m_page ? m_page->Url() : QUrl(); }
 
 QUrl WebBrowser::AddressUrl(const QString& text)
 {
@@ -176,7 +167,7 @@ void WebBrowser::Load(const QString& address)
         return;
     m_announced = url;
     m_pending = url;
-    load(url);
+    m_page->Load(url);
 }
 
 void WebBrowser::Navigate(const QString& address) { Load(address); }
@@ -189,30 +180,30 @@ void WebBrowser::GoSearch() { Load(modIEAPIs::SearchPage()); }
 void WebBrowser::GoBack()
 {
     if (m_page)
-        back();
+        m_page->Back();
 }
 
 void WebBrowser::GoForward()
 {
     if (m_page)
-        forward();
+        m_page->Forward();
 }
 
 void WebBrowser::Stop()
 {
     if (m_page)
-        stop();
+        m_page->Stop();
 }
 
 void WebBrowser::Refresh()
 {
     if (m_page)
-        reload();
+        m_page->Reload();
 }
 
 QString WebBrowser::LocationURL() const { return (m_pending.isEmpty() ? url() : m_pending).toString(); }
 
-bool WebBrowser::NavigationRequested(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
+bool WebBrowser::NavigationRequested(const QUrl& url, bool reload, bool isMainFrame)
 {
     const bool announced = !m_announced.isEmpty() && url == m_announced;
     m_announced.clear();
@@ -222,7 +213,7 @@ bool WebBrowser::NavigationRequested(const QUrl& url, QWebEnginePage::Navigation
         if (cancel)
             return false;
     }
-    if (isMainFrame && (announced || type != QWebEnginePage::NavigationTypeReload))
+    if (isMainFrame && (announced || !reload))
         m_awaitingArrival = true;
     return true;
 }
@@ -231,8 +222,8 @@ void WebBrowser::ReportCommandState()
 {
     if (!m_page)
         return;
-    emit CommandStateChange(CommandNavigateForward, history()->canGoForward());
-    emit CommandStateChange(CommandNavigateBack, history()->canGoBack());
+    emit CommandStateChange(CommandNavigateForward, m_page->CanGoForward());
+    emit CommandStateChange(CommandNavigateBack, m_page->CanGoBack());
 }
 
 void WebBrowser::PrintPage()
@@ -246,6 +237,7 @@ void WebBrowser::PrintPage()
         return;
     m_printer = std::move(printer);
     connect(
-        this, &QWebEngineView::printFinished, this, [this](bool) { m_printer.reset(); }, Qt::SingleShotConnection);
-    print(m_printer.get());
+        m_page.get(), &platform::html::EngineBrowserView::PrintFinished, this, [this](bool) { m_printer.reset(); },
+        Qt::SingleShotConnection);
+    m_page->Print(m_printer.get());
 }

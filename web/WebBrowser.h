@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/html/Engine.h"
+
 #include <QPointer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QUrl>
+#include <QWidget>
 
 #include <memory>
 
 class QDialog;
+class QLabel;
 class QPrinter;
-class QWebEngineProfile;
-class WebBrowser;
 
 namespace webdetail {
 
@@ -17,25 +18,13 @@ namespace webdetail {
 int RunDialog(QDialog& dialog);
 void HideOpenDialog();
 
-// Hands every navigation request to the browser before it starts.
-class BrowserPage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    BrowserPage(QWebEngineProfile* profile, WebBrowser& browser);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-
-private:
-    WebBrowser& m_browser;
-};
-
 }  // namespace webdetail
 
 // The web browser of the web page control: the web engine's view with the
 // commands and notifications the control drives it by. Pages are shown off
-// the record: nothing the browser fetches is kept on disk.
-class WebBrowser : public QWebEngineView {
+// the record: nothing the browser fetches is kept on disk. The engine's view
+// is made inside it with its first page (platform/html/Engine.h).
+class WebBrowser : public QWidget {
     Q_OBJECT
 public:
     // Commands whose state CommandStateChange reports.
@@ -72,8 +61,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 signals:
     void StatusTextChange(const QString& text);
@@ -83,17 +70,19 @@ signals:
     void BeforeNavigate2(const QString& url, bool* cancel);
     // Raised when the main frame has moved to an address.
     void NavigateComplete2(const QString& url);
+    // Raised when a load has ended, after the notifications above.
+    void LoadFinished(bool ok);
 
 private:
-    friend class webdetail::BrowserPage;
-    bool NavigationRequested(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    bool NavigationRequested(const QUrl& url, bool reload, bool isMainFrame);
     void Load(const QString& address);
     void ReportCommandState();
     bool EnsurePage();
     void ReleasePage();
 
-    QWebEngineProfile* m_profile = nullptr;
-    webdetail::BrowserPage* m_page = nullptr;
+    std::unique_ptr<platform::html::EngineBrowserView> m_page;
+    // Shown in place of the pages when the engine cannot be loaded.
+    QLabel* m_message = nullptr;
     // A navigation this browser started and has already raised BeforeNavigate2 for.
     QUrl m_announced;
     // The address this browser was last sent to, until the page arrives there.

@@ -28,6 +28,7 @@
 #include "session/modGeneralSettings.h"
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
+#include "shell/modProgramStart.h"
 #include "shell/modMenus.h"
 #include "session/modStartup.h"
 #include "shell/modWindows.h"
@@ -647,6 +648,8 @@ void frmMain::PressModeButton(int index)
 
 void frmMain::OpenCollection(long collectionId)
 {
+    // Start-up leaves the item views' pages until after the first paint.
+    modGeneral::EnsureMainControlsInitialised();
     Session::Current().CurrentCollectionID = collectionId;
     Session::Current().BusyMark = true;
     try {

@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     platform::html::AllowEngineWithoutSandboxForRoot();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Railkeep"));
-    platform::ui::LoadApplicationFonts();
+    // The rest of the faces load once the main window has been painted.
+    platform::ui::LoadFirstScreenFonts();
     int exitCode = 0;
     if (!modGeneral::Start(&exitCode))
         return exitCode;

@@ -5,8 +5,10 @@
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
+#include "platform/html/Engine.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 #include "session/Session.h"
 #include "session/frmLoading.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,40 @@ public:
 private:
     bool m_ending = false;
 };
+
+// What start-up leaves until the main window has first been painted: the
+// collector sees the window sooner, and the steps run before any input that
+// comes after the paint. The one-off event filter posts them twice over, so
+// that everything the paint itself posted goes first.
+class AfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_posted) {
+            m_posted = true;
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { Run(); }); });
+        }
+        return false;
+    }
+
+private:
+    void Run()
+    {
+        parent()->removeEventFilter(this);
+        // The faces fontconfig finds by itself, for the pages.
+        platform::ui::LoadApplicationFonts();
+        EnsureMainControlsInitialised();
+        // The web engine's libraries, ahead of the first web page (the
+        // collections browser is one), while the collector looks at the window.
+        QTimer::singleShot(0, [] { platform::html::TheEngine(); });
+        deleteLater();
+    }
+    bool m_posted = false;
+};
+
+// The main window whose item views have been initialised.
+QPointer<frmMain> g_initialisedMain;
 
 void SetPercentage(int percentage)
 {
@@ -137,10 +174,11 @@ bool Start(int* exitCode)
         Session::Current().ItemFilter = std::make_shared<CFilter>();
         frmMain::SetAboutHandler(&ShowAboutWindow);
         modWindows::GettingStarted = &DisplayGettingStarted;
-        InitialiseMainControls();
+        InitialiseFirstScreen();
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();
         main->AdoptSession(std::move(session));
+        main->installEventFilter(new AfterFirstPaint(main));
         if (qEnvironmentVariableIntValue("RAILKEEP_END_AT_FIRST_PAINT") == 1)
             main->installEventFilter(new EndAtFirstPaint(main));
         main->showMaximized();
@@ -164,21 +202,48 @@ bool Start(int* exitCode)
     }
 }
 
-void InitialiseMainControls()
+void InitialiseFirstScreen()
 {
-    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
-                                   QStringLiteral("About to initialise uscItemForm1"));
     frmMain* main = frmMain::Instance();
     if (!main)
         main = new frmMain;
-    main->ItemForm().Initialise();
+    g_initialisedMain = nullptr;
+    // The loading window climbs as it always has.
     SetPercentage(60);
+    if (Session::Current().ItemScrollerSwitch)
+        SetPercentage(70);
+    UpdateLastTimeRun();
+    SetPercentage(80);
+    GetCollections();
+    SetPercentage(90);
+}
+
+void EnsureMainControlsInitialised()
+{
+    frmMain* main = frmMain::Instance();
+    if (!main || g_initialisedMain == main)
+        return;
+    g_initialisedMain = main;
+    modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
+                                   QStringLiteral("About to initialise uscItemForm1"));
+    main->ItemForm().Initialise();
     if (Session::Current().ItemScrollerSwitch) {
         modErrorHandling::TraceMessage(QStringLiteral("modGeneral"), QStringLiteral("Main"),
                                        QStringLiteral("About to initialise uscHTMLScroller1"));
         main->ItemList().Initialise();
-        SetPercentage(70);
     }
+}
+
+void InitialiseMainControls()
+{
+    frmMain* main = frmMain::Instance();
+    if (!main)
+        main = new frmMain;
+    g_initialisedMain = nullptr;
+    EnsureMainControlsInitialised();
+    SetPercentage(60);
+    if (Session::Current().ItemScrollerSwitch)
+        SetPercentage(70);
     UpdateLastTimeRun();
     SetPercentage(80);
     GetCollections();

@@ -10,7 +10,13 @@ int Main();
 // program ends at once (`exitCode` then tells how).
 bool Start(int* exitCode);
 // Initialises the item form and scroller, stores the start time, loads the
-// collection list; part of Main.
+// collection list.
 void InitialiseMainControls();
+// Start's part of it: the main window, the start time and the collection
+// list; the item form and scroller wait until the window has been painted.
+void InitialiseFirstScreen();
+// Initialises the item form and scroller of the main window once (again
+// after a new main window); whatever shows a collection calls it first.
+void EnsureMainControlsInitialised();
 
 }  // namespace modGeneral

@@ -4,24 +4,17 @@
 #include "platform/core/ComError.h"
 #include "platform/ui/Fonts.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHash>
+#include <QLabel>
 #include <QMimeDatabase>
 #include <QUrlQuery>
-#include <QWebChannel>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
+#include <QVBoxLayout>
 #include <unistd.h>
 
 #include <exception>
@@ -199,25 +192,6 @@ QString FontScript()
         .arg(QString::fromUtf8(QJsonDocument(faces).toJson(QJsonDocument::Compact)));
 }
 
-QString ReadResource(const QString& name)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-QWebEngineScript Script(const QString& name, const QString& source, bool subFrames)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(subFrames);
-    return script;
-}
-
 QString Json(const QJsonValue& value)
 {
     if (value.isString())
@@ -225,15 +199,17 @@ QString Json(const QJsonValue& value)
     return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
-const bool kSchemeRegistered = (RegisterPageScheme(), true);
+// The engine, loaded later from its module, draws with contexts shared
+// with the windows': that is asked for before the application object
+// exists, so when this library loads.
+const bool kPreparedForEngine = [] {
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
 
-// Every view's pages come from one off-the-record profile, made when the
-// first view needs its page and let go with the last page: a program that
-// shows no web page never starts the web engine. Each view serves its pages
-// under a host of its own, which tells the profile's one handler whose they are.
-QWebEngineProfile* g_profile = nullptr;
-detail::PageSchemeHandler* g_handler = nullptr;
-int g_profileUsers = 0;
+// Each view serves its pages under a host of its own, which tells the one
+// handler of the shared profile whose they are.
 int g_viewCount = 0;
 QHash<QString, PageView*>& ViewsByHost()
 {
@@ -241,83 +217,20 @@ QHash<QString, PageView*>& ViewsByHost()
     return views;
 }
 
-QWebEngineProfile* AcquireProfile()
-{
-    if (!g_profile) {
-        g_profile = new QWebEngineProfile();  // off the record: nothing written to disk
-        g_handler = new detail::PageSchemeHandler();
-        g_profile->installUrlSchemeHandler(kScheme, g_handler);
-    }
-    ++g_profileUsers;
-    return g_profile;
-}
-
-void ReleaseProfile()
-{
-    if (--g_profileUsers > 0)
-        return;
-    delete g_profile;
-    g_profile = nullptr;
-    delete g_handler;
-    g_handler = nullptr;
-}
-
 }  // namespace
-
-void RegisterPageScheme()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
-    // The web engine shares its drawing contexts; asked for before the application exists.
-    if (!QCoreApplication::instance())
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
 
 QByteArray PageSchemeName()
 {
-    (void)kSchemeRegistered;
+    (void)kPreparedForEngine;
     return kScheme;
 }
 
-// ---- the parts -----------------------------------------------------------------
-
-namespace detail {
-
-void ViewBridge::report(const QString& json) { m_view.OnReport(json); }
-
-bool ViewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+SchemeAnswer PageView::Answer(const QUrl& url)
 {
-    // Only the loads the view starts itself (a prepared view's empty page
-    // among them); links go through the model.
-    if (m_blankAllowed && isMainFrame && url == QUrl(QStringLiteral("about:blank"))) {
-        m_blankAllowed = false;
-        return true;
-    }
-    return url.scheme() == QLatin1String(kScheme) && QUrlQuery(url).hasQueryItem(QStringLiteral("rkf"));
+    if (PageView* view = ViewsByHost().value(url.host()))
+        return view->Serve(url);
+    return {};
 }
-
-void ViewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
-                                        const QString& source)
-{
-    if (level == ErrorMessageLevel)
-        qWarning("page script error: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
-}
-
-void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
-{
-    if (PageView* view = ViewsByHost().value(job->requestUrl().host()))
-        view->Serve(job);
-    else
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-}
-
-}  // namespace detail
 
 void AllowEngineWithoutSandboxForRoot()
 {
@@ -327,13 +240,16 @@ void AllowEngineWithoutSandboxForRoot()
 
 // ---- PageView ------------------------------------------------------------------
 
-PageView::PageView(Browser* browser, QWidget* parent) : QWebEngineView(parent), d(std::make_unique<Private>())
+PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
     d->m_browser = browser;
     d->m_host = QStringLiteral("view%1").arg(++g_viewCount);
     ViewsByHost().insert(d->m_host, this);
     // The pages are screens of the program, not documents to go back in or reload.
     setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
     // Windows may outlive the event loop; the engine wants every page gone
     // before it lets go of the profiles at exit.
@@ -355,26 +271,29 @@ PageView::~PageView()
 
 void PageView::EnsurePage()
 {
-    if (d->m_page || d->m_ended)
+    if (d->m_page || d->m_ended || d->m_message)
         return;
-    d->m_page = new detail::ViewPage(AcquireProfile(), this);
-    d->m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    d->m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    d->m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-
-    d->m_bridge = new detail::ViewBridge(*this);
-    d->m_bridge->setParent(d->m_page);
-    d->m_channel = new QWebChannel(d->m_page);
-    d->m_channel->registerObject(QStringLiteral("rkBridge"), d->m_bridge);
-    d->m_page->setWebChannel(d->m_channel);
-
-    const QString channelJs = ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    if (channelJs.isEmpty())
-        qWarning("the web channel script is missing: the view cannot report input");
-    d->m_page->scripts().insert(Script(QStringLiteral("rk-top"), channelJs + QLatin1String(kTopScript), false));
-    d->m_page->scripts().insert(Script(QStringLiteral("rk-fonts"), FontScript(), true));
-    d->m_page->scripts().insert(Script(QStringLiteral("rk-frame"), QLatin1String(kFrameScript), true));
-    setPage(d->m_page);
+    Engine* engine = TheEngine();
+    if (!engine) {
+        // Said in place of the pages, which cannot be shown without the engine.
+        d->m_message = new QLabel(
+            QStringLiteral("The page cannot be shown: the web engine is not available.\n\n%1").arg(EngineError()),
+            this);
+        d->m_message->setObjectName(QStringLiteral("lblEngineMissing"));
+        d->m_message->setAlignment(Qt::AlignCenter);
+        d->m_message->setWordWrap(true);
+        layout()->addWidget(d->m_message);
+        return;
+    }
+    PageViewSetup setup;
+    setup.topScript = QLatin1String(kTopScript);
+    setup.frameScripts = QStringList{FontScript(), QLatin1String(kFrameScript)};
+    setup.report = [this](const QString& json) { OnReport(json); };
+    d->m_page = engine->MakePageView(this, setup);
+    QWidget* widget = d->m_page->Widget();
+    layout()->addWidget(widget);
+    setFocusProxy(widget);
+    widget->show();
     // What the model shows by now goes to the new page whole.
     Reload();
 }
@@ -385,36 +304,14 @@ void PageView::Prepare()
         return;
     EnsurePage();
     // A page that has loaded nothing has no renderer yet.
-    if (d->m_page && d->m_frames.empty()) {
-        d->m_page->m_blankAllowed = true;
-        d->m_page->load(QUrl(QStringLiteral("about:blank")));
-    }
+    if (d->m_page && d->m_frames.empty())
+        d->m_page->LoadBlank();
 }
 
 void PageView::showEvent(QShowEvent* event)
 {
     EnsurePage();
-    if (d->m_page)
-        QWebEngineView::showEvent(event);
-    else
-        QWidget::showEvent(event);
-}
-
-void PageView::hideEvent(QHideEvent* event)
-{
-    // The engine's view would make a page of its own to tell it is hidden.
-    if (d->m_page)
-        QWebEngineView::hideEvent(event);
-    else
-        QWidget::hideEvent(event);
-}
-
-void PageView::closeEvent(QCloseEvent* event)
-{
-    if (d->m_page)
-        QWebEngineView::closeEvent(event);
-    else
-        QWidget::closeEvent(event);
+    QWidget::showEvent(event);
 }
 
 Browser* PageView::Model() const { return d->m_browser; }
@@ -424,13 +321,9 @@ void PageView::ReleasePage()
     d->m_queued.clear();
     if (!d->m_page)
         return;
-    // The page goes before the profile it was made with.
-    delete d->m_page;
-    d->m_page = nullptr;
-    d->m_bridge = nullptr;
-    d->m_channel = nullptr;
+    setFocusProxy(nullptr);
+    d->m_page.reset();
     d->m_frames.clear();
-    ReleaseProfile();
 }
 
 QUrl PageView::FileViewUrl(const QString& path)
@@ -480,7 +373,7 @@ void PageView::OnFrameLoaded(Frame* frame)
     if (!d->m_page)
         return;
     if (path.isEmpty()) {
-        d->m_page->load(ViewUrl(*frame));
+        d->m_page->Load(ViewUrl(*frame));
         return;
     }
     // A frame whose page is already shown is moved there; otherwise the page
@@ -686,7 +579,7 @@ void PageView::Reload()
             state.mark = ++d->m_marks;
         }
     }
-    d->m_page->load(ViewUrl(d->m_browser->Top()));
+    d->m_page->Load(ViewUrl(d->m_browser->Top()));
 }
 
 // Values, checks and choices are not markup: what the model holds for them
@@ -805,7 +698,7 @@ void PageView::SendQueued()
         script += QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3]);")
                       .arg(Json(batch.path), QString::number(batch.mark), batch.patches.join(QLatin1Char(',')));
     ++d->m_sent;
-    d->m_page->runJavaScript(script, [this](const QVariant&) { ++d->m_applied; });
+    d->m_page->RunJavaScript(script, [this](const QVariant&) { ++d->m_applied; });
 }
 
 void PageView::RunScript(const QString& script, const std::function<void(const QVariant&)>& done)
@@ -816,7 +709,7 @@ void PageView::RunScript(const QString& script, const std::function<void(const Q
     // this script go first.
     if (!d->m_queued.isEmpty())
         SendQueued();
-    d->m_page->runJavaScript(script, done);
+    d->m_page->RunJavaScript(script, done);
 }
 
 void PageView::OnReport(const QString& text)
@@ -891,22 +784,18 @@ bool PageView::MayServe(const QString& path) const
     return false;
 }
 
-void PageView::Serve(QWebEngineUrlRequestJob* job)
+SchemeAnswer PageView::Serve(const QUrl& url)
 {
-    const QUrl url = job->requestUrl();
+    SchemeAnswer answer;
     const QString path = url.path(QUrl::FullyDecoded);
     const QUrlQuery query(url);
-    if (!d->m_browser || url.host() != d->m_host) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
+    if (!d->m_browser || url.host() != d->m_host)
+        return answer;
     if (query.hasQueryItem(QStringLiteral("rkf"))) {
         const QString framePath = query.queryItemValue(QStringLiteral("rkf"));
         Frame* frame = d->m_browser->FrameAt(framePath);
-        if (!frame || frame->Generation() == 0) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
+        if (!frame || frame->Generation() == 0)
+            return answer;
         auto it = d->m_frames.find(framePath);
         if (it == d->m_frames.end()) {
             it = d->m_frames.emplace(framePath, Private::FrameState{}).first;
@@ -916,8 +805,9 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
         if (query.queryItemValue(QStringLiteral("rkg")).toInt() != frame->Generation() ||
             query.queryItemValue(QStringLiteral("rks")).toInt() != it->second.mark ||
             QDir::cleanPath(path) != QDir::cleanPath(frame->Url().toLocalFile())) {
-            job->redirect(ViewUrl(*frame));
-            return;
+            answer.kind = SchemeAnswer::Kind::Redirect;
+            answer.redirect = ViewUrl(*frame);
+            return answer;
         }
         Private::FrameState& state = it->second;
         state.generation = frame->Generation();
@@ -925,21 +815,19 @@ void PageView::Serve(QWebEngineUrlRequestJob* job)
         state.ready = false;
         state.pending = FormState(*frame->Doc());
         state.shown = frame->Doc();
-        auto* buffer = new QBuffer(job);
-        buffer->setData(Markup(*frame->Doc(), false).toUtf8());
-        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
-        return;
+        answer.kind = SchemeAnswer::Kind::Data;
+        answer.mimeType = QByteArrayLiteral("text/html;charset=utf-8");
+        answer.data = Markup(*frame->Doc(), false).toUtf8();
+        return answer;
     }
     if (!MayServe(path)) {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
+        answer.kind = SchemeAnswer::Kind::Denied;
+        return answer;
     }
-    auto* file = new QFile(path, job);
-    if (!file->open(QIODevice::ReadOnly)) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    job->reply(QMimeDatabase().mimeTypeForFile(path).name().toUtf8(), file);
+    answer.kind = SchemeAnswer::Kind::File;
+    answer.file = path;
+    answer.mimeType = QMimeDatabase().mimeTypeForFile(path).name().toUtf8();
+    return answer;
 }
 
 bool PageView::IsShown() const

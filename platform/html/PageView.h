@@ -21,15 +21,13 @@
 //   view.WaitUntilShown(10000);       // raises PageWaitTimedOut on time-out
 
 #include "platform/html/Browser.h"
+#include "platform/html/Engine.h"
 
 #include <QVariant>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QWebEngineUrlRequestJob;
 
 namespace platform::html {
 
@@ -37,17 +35,13 @@ namespace platform::html {
 // without. Call before the first view is made.
 void AllowEngineWithoutSandboxForRoot();
 
-// The page scheme ("railkeep"); registered when this library loads, before
-// any application object exists, as the web engine requires.
-void RegisterPageScheme();
+// The page scheme ("railkeep"); the engine's module registers it as it loads.
 QByteArray PageSchemeName();
 
-namespace detail {
-class ViewBridge;
-class PageSchemeHandler;
-}  // namespace detail
-
-class PageView : public QWebEngineView {
+// The engine's view is made inside a PageView when the view is first shown
+// or waited for, from the engine's module (Engine.h); a program that shows
+// no page never loads the engine.
+class PageView : public QWidget {
     Q_OBJECT
 public:
     explicit PageView(Browser* browser, QWidget* parent = nullptr);
@@ -75,18 +69,17 @@ public:
     QUrl ViewUrl(const Frame& frame) const;
     static QUrl FileViewUrl(const QString& path);
 
+    // What the page scheme answers to a request of one of the views.
+    static SchemeAnswer Answer(const QUrl& url);
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // A report of the view could not be applied: its handler raised an error.
     void HandlerFailed(const QString& description);
 
 private:
-    friend class detail::ViewBridge;
-    friend class detail::PageSchemeHandler;
     // The view's state: PageView_p.h.
     class Private;
     std::unique_ptr<Private> d;
@@ -101,7 +94,7 @@ private:
     QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
     void OnReport(const QString& json);
-    void Serve(QWebEngineUrlRequestJob* job);
+    SchemeAnswer Serve(const QUrl& url);
     void Send(const QString& path, int generation, const QStringList& patches);
     // The patches made until the event loop next runs go to the view as one
     // script, in the order made; any other script sent to the page, and a

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <map>
 
 namespace platform::ui {
@@ -101,31 +102,77 @@ QString Resolve(const Substitution& s)
 
 }  // namespace
 
-void LoadApplicationFonts()
+namespace {
+
+bool g_firstLoaded = false;
+
+void LoadFace(const FaceFile& face)
 {
-    QMutexLocker lock(&g_mutex);
-    if (g_loaded || !QGuiApplication::instance())
+    const QString path = QLatin1String(face.path);
+    if (!QFile::exists(path))
         return;
-    g_loaded = true;
-    for (const FaceFile& face : kFaceFiles) {
-        const QString path = QLatin1String(face.path);
-        if (!QFile::exists(path))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0) {
-            qWarning("font face %s could not be loaded", face.path);
-            continue;
-        }
-        g_loadedFiles.emplace(QLatin1String(face.family), &face);
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0) {
+        qWarning("font face %s could not be loaded", face.path);
+        return;
     }
-    // Qt's own matching follows the table, so that a window asking for a
-    // name of the table draws with its face.
+    g_loadedFiles.emplace(QLatin1String(face.family), &face);
+}
+
+// Qt's own matching follows the table, so that a window asking for a name
+// of the table draws with its face.
+void RegisterSubstitutions()
+{
     for (const Substitution& s : Table()) {
         const QString family = QLatin1String(s.family);
         const QString face = Resolve(s);
         if (face.compare(family, Qt::CaseInsensitive) != 0)
             QFont::insertSubstitution(family, face);
     }
+}
+
+void LoadFirstScreenFontsLocked()
+{
+    if (g_firstLoaded || !QGuiApplication::instance())
+        return;
+    g_firstLoaded = true;
+    // The faces whose families fontconfig finds by itself draw the same
+    // before the program loads their files.
+    const QStringList system = QFontDatabase::families();
+    for (const FaceFile& face : kFaceFiles)
+        if (!system.contains(QLatin1String(face.family), Qt::CaseInsensitive))
+            LoadFace(face);
+    RegisterSubstitutions();
+}
+
+void LoadApplicationFontsLocked()
+{
+    if (g_loaded || !QGuiApplication::instance())
+        return;
+    LoadFirstScreenFontsLocked();
+    g_loaded = true;
+    for (const FaceFile& face : kFaceFiles) {
+        const auto range = g_loadedFiles.equal_range(QLatin1String(face.family));
+        const bool loaded =
+            std::any_of(range.first, range.second, [&](const auto& entry) { return entry.second == &face; });
+        if (!loaded)
+            LoadFace(face);
+    }
+    RegisterSubstitutions();
+}
+
+}  // namespace
+
+void LoadFirstScreenFonts()
+{
+    QMutexLocker lock(&g_mutex);
+    LoadFirstScreenFontsLocked();
+}
+
+void LoadApplicationFonts()
+{
+    QMutexLocker lock(&g_mutex);
+    LoadApplicationFontsLocked();
 }
 
 QString SubstituteFontFamily(const QString& family)
@@ -146,6 +193,7 @@ QStringList SubstitutedFontFamilies()
 std::vector<PageFontFace> PageFontFaces()
 {
     QMutexLocker lock(&g_mutex);
+    LoadApplicationFontsLocked();
     std::vector<PageFontFace> faces;
     for (const Substitution& s : Table()) {
         const QString face = Resolve(s);

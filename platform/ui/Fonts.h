@@ -29,6 +29,14 @@ namespace platform::ui {
 // the next choice of the table.
 void LoadApplicationFonts();
 
+// The part of LoadApplicationFonts that windows cannot draw right without:
+// the faces that fontconfig does not find by itself, and the substitutions.
+// The faces it finds anyway (the same files) draw the same before they are
+// loaded into the program; LoadApplicationFonts loads them later, and
+// PageFontFaces does before it answers. For a program's start-up, before its
+// first window is painted.
+void LoadFirstScreenFonts();
+
 // The installed face that stands for a font name (matched without regard to
 // case); a name the table does not know is returned as it was given.
 QString SubstituteFontFamily(const QString& family);
@@ -43,8 +51,8 @@ struct PageFontFace {
     bool bold = false;
     bool italic = false;
 };
-// For each name of the table, the loaded files of its substitute face.
-// Empty until LoadApplicationFonts has run.
+// For each name of the table, the loaded files of its substitute face
+// (loading every face first). Empty without the application object.
 std::vector<PageFontFace> PageFontFaces();
 
 }  // namespace platform::ui

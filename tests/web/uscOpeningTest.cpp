@@ -39,6 +39,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using platform::ToPixels;
@@ -51,6 +53,15 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 using testsupport::RecordingLauncher;
 
 namespace {
+
+// Whether the web engine has made a page inside the widget. The engine's
+// types stay out of this test, which loads the engine as the program does.
+bool HasEnginePage(const QObject* widget)
+{
+    const auto children = widget->findChildren<QObject*>();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QObject* child) { return child->inherits("QWebEnginePage"); });
+}
 
 constexpr int kWait = 20000;
 
@@ -76,7 +87,7 @@ protected:
                          [this](const QString& url, bool*) { requested << url; });
         // Queued as the control's own handlers are, so that they have run when a load counts as ended.
         QObject::connect(
-            control->WebBrowser1, &QWebEngineView::loadFinished, control.get(),
+            control->WebBrowser1, &WebBrowser::LoadFinished, control.get(),
             [this](bool) { loaded << control->WebBrowser1->url().toString(); }, Qt::QueuedConnection);
         return *control;
     }
@@ -578,19 +589,19 @@ TEST_F(uscOpeningTest, TheBrowserMakesItsPageOnlyForItsFirstPage)
 {
     uscOpening c;
     c.resize(900, 600);
-    EXPECT_EQ(c.WebBrowser1->findChild<QWebEnginePage*>(), nullptr);
+    EXPECT_FALSE(HasEnginePage(c.WebBrowser1));
     c.WebBrowser1->Stop();
     c.WebBrowser1->GoBack();
     EXPECT_EQ(c.WebBrowser1->LocationURL(), QString());
     EXPECT_EQ(c.WebBrowser1->title(), QString());
-    EXPECT_EQ(c.WebBrowser1->findChild<QWebEnginePage*>(), nullptr);
+    EXPECT_FALSE(HasEnginePage(c.WebBrowser1));
 
     QStringList loadedHere;
-    QObject::connect(c.WebBrowser1, &QWebEngineView::loadFinished, &c,
+    QObject::connect(c.WebBrowser1, &WebBrowser::LoadFinished, &c,
                      [&](bool) { loadedHere << c.WebBrowser1->url().toString(); });
     const QString page = server.Url("/first");
     c.WebBrowser1->Navigate(page);
-    EXPECT_NE(c.WebBrowser1->findChild<QWebEnginePage*>(), nullptr);
+    EXPECT_TRUE(HasEnginePage(c.WebBrowser1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return loadedHere.contains(page); }, kWait));
     EXPECT_EQ(c.WebBrowser1->title(), "Page /first");
 }

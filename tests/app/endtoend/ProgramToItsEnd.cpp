@@ -39,7 +39,7 @@ void ShowTheWebControl()
         QCoreApplication::exit(3);
         return;
     }
-    QObject::connect(browser, &WebBrowser::loadFinished, main, [main](bool) {
+    QObject::connect(browser, &WebBrowser::LoadFinished, main, [main](bool) {
         static bool said = false;
         if (said)
             return;

@@ -25,7 +25,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QWebEnginePage>
+#include <algorithm>
 
 using testsupport::Child;
 
@@ -33,6 +33,15 @@ using testsupport::RecordingLauncher;
 using testsupport::ScriptedPrompter;
 
 namespace {
+
+// Whether the web engine has made a page inside the widget. The engine's
+// types stay out of this test, which loads the engine as the program does.
+bool HasEnginePage(const QObject* widget)
+{
+    const auto children = widget->findChildren<QObject*>();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QObject* child) { return child->inherits("QWebEnginePage"); });
+}
 
 class frmMainTest : public testsupport::ShellFixture {
 protected:
@@ -105,7 +114,7 @@ TEST_F(frmMainTest, TheItemViewsPagesAreMadeOnceTheCollectionsBrowserShows)
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.View() && form.ItemView(); }, 5000));
     for (platform::html::PageView* view : {list.View(), form.ItemView()}) {
         EXPECT_FALSE(view->isVisible());
-        EXPECT_NE(view->findChild<QWebEnginePage*>(), nullptr);
+        EXPECT_TRUE(HasEnginePage(view));
     }
 }
 

@@ -3,10 +3,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseFile.h"
 
-#include <QEventLoop>
+#include "platform/html/PageView.h"
+
+#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWebEngineView>
+#include <QTest>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -15,17 +16,23 @@ using namespace platform::db;
 TEST(EngineCoexistenceTest, CipherAnswersWithWebEngineAndPlainSqliteLoaded)
 {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QWebEngineView view;
-    QEventLoop loop;
-    bool loaded = false;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) {
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    view.setHtml(QStringLiteral("<p>hello</p>"));
-    loop.exec();
-    EXPECT_TRUE(loaded);
+    // The web engine as the program loads it: from its module, with the
+    // first page shown.
+    QTemporaryDir pages;
+    const QString page = pages.filePath(QStringLiteral("hello.htm"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><p>hello</p></body></html>");
+    }
+    platform::html::Browser browser;
+    platform::html::PageView view(&browser);
+    view.resize(320, 240);
+    browser.NavigateToFile(page);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_NO_THROW(view.WaitUntilShown(20000));
+    EXPECT_NE(platform::html::TheEngine(), nullptr);
 
     // The plain library, loaded globally as a plug-in of the web engine would.
     void* plain = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_GLOBAL);

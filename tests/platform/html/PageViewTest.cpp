@@ -116,7 +116,7 @@ TEST_F(PageViewTest, PagesGoBeforeTheirProfileWhenTheProgramEnds)
 {
     static QStringList warnings;
     warnings.clear();
-    QPointer<QWebEnginePage> page = view->page();
+    QPointer<QWebEnginePage> page = view->findChild<QWebEnginePage*>();
     QPointer<QWebEngineProfile> profile = page ? page->profile() : nullptr;
     ASSERT_TRUE(page);
     ASSERT_TRUE(profile);

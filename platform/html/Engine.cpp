@@ -1,0 +1,87 @@
+#include "platform/html/Engine.h"
+
+#include "platform/html/PageView.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+#include <dlfcn.h>
+
+namespace platform::html {
+
+namespace {
+
+struct EngineState {
+    bool tried = false;
+    Engine* engine = nullptr;
+    QString error;
+    QString overridePath;
+};
+
+EngineState& State()
+{
+    static EngineState state;
+    return state;
+}
+
+}  // namespace
+
+QString EngineModulePath()
+{
+    // The folder this library was loaded from: the program folder, wherever
+    // the program was started from. Neither the working folder nor the
+    // environment chooses what code runs here.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&EngineModulePath), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath() + QStringLiteral("/libRkHtmlEngine.so");
+}
+
+Engine* TheEngine()
+{
+    EngineState& state = State();
+    if (state.tried)
+        return state.engine;
+    state.tried = true;
+    const QString path = state.overridePath.isEmpty() ? EngineModulePath() : state.overridePath;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        state.error = QStringLiteral("The web engine module %1 is missing.").arg(path);
+        qWarning("%s", qPrintable(state.error));
+        return nullptr;
+    }
+    // Loaded for good: the engine's objects live until the program ends.
+    auto* library = new QLibrary(path);
+    library->setLoadHints(QLibrary::PreventUnloadHint);
+    auto make = reinterpret_cast<RailkeepMakeEngineFn>(library->resolve(RAILKEEP_ENGINE_ENTRY));
+    if (!make) {
+        state.error = QStringLiteral("The web engine module could not be loaded: %1").arg(library->errorString());
+        qWarning("%s", qPrintable(state.error));
+        delete library;
+        return nullptr;
+    }
+    EngineSetup setup;
+    setup.scheme = PageSchemeName();
+    setup.serve = [](const QUrl& url) { return PageView::Answer(url); };
+    state.engine = make(&setup);
+    if (!state.engine) {
+        state.error = QStringLiteral("The web engine could not be started.");
+        qWarning("%s", qPrintable(state.error));
+    }
+    return state.engine;
+}
+
+QString EngineError() { return State().error; }
+
+namespace detail {
+void UseEngineModuleForTest(const QString& path)
+{
+    EngineState& state = State();
+    state.overridePath = path;
+    // A module that did load stays: the engine cannot be started twice.
+    if (!state.engine) {
+        state.tried = false;
+        state.error.clear();
+    }
+}
+}  // namespace detail
+
+}  // namespace platform::html
