@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform::sys {
@@ -193,18 +194,27 @@ void SeedCurrentUser(Node& root)
                              RegistryStore::StringData(QLocale::system().dateFormat(QLocale::ShortFormat))});
 }
 
-// Runs `work` on the root's tree under the root's lock; writes the tree back
-// when the work reports a change.
-long WithRoot(quint32 root, const std::function<long(Node&, bool&)>& work)
+// Whether the work may change the tree: only a change needs the root's lock.
+enum class Access { Read, Write };
+
+// Runs `work` on the root's tree; writes the tree back when the work reports
+// a change. A writer holds the root's lock from its read to its write, so
+// that no other writer's change is lost. A reader takes no lock: the file is
+// only ever replaced whole (written aside and renamed into place), so a read
+// sees one writer's tree or the next, never a part of one.
+long WithRoot(quint32 root, Access access, const std::function<long(Node&, bool&)>& work)
 {
     const QString file = RegistryStore::RootFile(root);
     if (file.isEmpty())
         return reg::InvalidHandle;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000))
-        return reg::CannotWrite;
+    std::optional<QLockFile> lock;
+    if (access == Access::Write) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        lock.emplace(file + QStringLiteral(".lock"));
+        lock->setStaleLockTime(10000);
+        if (!lock->tryLock(10000))
+            return reg::CannotWrite;
+    }
     Node tree;
     QFile in(file);
     if (in.exists()) {
@@ -220,7 +230,7 @@ long WithRoot(quint32 root, const std::function<long(Node&, bool&)>& work)
         SeedCurrentUser(tree);
     bool changed = false;
     const long rc = work(tree, changed);
-    if (!changed)
+    if (!changed || access == Access::Read)
         return rc;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
@@ -250,7 +260,7 @@ long Resolve(RegHandle parent, const QString& path, OpenKeyRecord* out)
 }
 
 // Runs `work` on the node of an open key, after checking its rights.
-long WithKey(RegHandle key, quint32 needed, const std::function<long(Node&, bool&)>& work)
+long WithKey(RegHandle key, quint32 needed, Access access, const std::function<long(Node&, bool&)>& work)
 {
     OpenKeyRecord rec;
     const long rc = Resolve(key, QString(), &rec);
@@ -258,7 +268,7 @@ long WithKey(RegHandle key, quint32 needed, const std::function<long(Node&, bool
         return rc;
     if ((rec.access & needed) != needed)
         return reg::AccessDenied;
-    return WithRoot(rec.root, [&](Node& tree, bool& changed) -> long {
+    return WithRoot(rec.root, access, [&](Node& tree, bool& changed) -> long {
         Node* n = Find(tree, rec.path);
         if (!n)
             return reg::KeyDeleted;
@@ -308,7 +318,7 @@ long RegistryStore::OpenKey(RegHandle parent, const QString& path, quint32 acces
     long rc = Resolve(parent, path, &rec);
     if (rc != reg::Success)
         return rc;
-    rc = WithRoot(rec.root,
+    rc = WithRoot(rec.root, Access::Read,
                   [&](Node& tree, bool&) -> long { return Find(tree, rec.path) ? reg::Success : reg::FileNotFound; });
     if (rc != reg::Success)
         return rc;
@@ -328,7 +338,11 @@ long RegistryStore::CreateKey(RegHandle parent, const QString& path, quint32 acc
     if (!IsRoot(parent) && !rec.path.isEmpty() && (Handles().value(parent).access & reg::KeyCreateSubKey) == 0)
         return reg::AccessDenied;
     quint32 disp = reg::OpenedExistingKey;
-    rc = WithRoot(rec.root, [&](Node& tree, bool& changed) -> long {
+    // Opening a key that is there already writes nothing, and needs no lock.
+    const bool exists = WithRoot(rec.root, Access::Read, [&](Node& tree, bool&) -> long {
+                            return Find(tree, rec.path) ? reg::Success : reg::FileNotFound;
+                        }) == reg::Success;
+    rc = exists ? reg::Success : WithRoot(rec.root, Access::Write, [&](Node& tree, bool& changed) -> long {
         Node* n = &tree;
         for (const QString& p : rec.path) {
             Node* c = Child(*n, p);
@@ -360,7 +374,7 @@ long RegistryStore::CloseKey(RegHandle key)
 
 long RegistryStore::QueryInfoKey(RegHandle key, RegKeyInfo* info)
 {
-    return WithKey(key, reg::KeyQueryValue, [&](Node& n, bool&) -> long {
+    return WithKey(key, reg::KeyQueryValue, Access::Read, [&](Node& n, bool&) -> long {
         *info = RegKeyInfo();
         info->subKeys = static_cast<int>(n.children.size());
         info->values = static_cast<int>(n.values.size());
@@ -376,7 +390,7 @@ long RegistryStore::QueryInfoKey(RegHandle key, RegKeyInfo* info)
 
 long RegistryStore::EnumValue(RegHandle key, int index, QString* name, quint32* type, QByteArray* data)
 {
-    return WithKey(key, reg::KeyQueryValue, [&](Node& n, bool&) -> long {
+    return WithKey(key, reg::KeyQueryValue, Access::Read, [&](Node& n, bool&) -> long {
         if (index < 0 || index >= n.values.size())
             return reg::NoMoreItems;
         const Value& v = n.values.at(index);
@@ -392,7 +406,7 @@ long RegistryStore::EnumValue(RegHandle key, int index, QString* name, quint32* 
 
 long RegistryStore::EnumKey(RegHandle key, int index, QString* name)
 {
-    return WithKey(key, reg::KeyEnumerateSubKeys, [&](Node& n, bool&) -> long {
+    return WithKey(key, reg::KeyEnumerateSubKeys, Access::Read, [&](Node& n, bool&) -> long {
         if (index < 0 || index >= static_cast<int>(n.children.size()))
             return reg::NoMoreItems;
         *name = n.children[static_cast<size_t>(index)].name;
@@ -402,7 +416,7 @@ long RegistryStore::EnumKey(RegHandle key, int index, QString* name)
 
 long RegistryStore::QueryValue(RegHandle key, const QString& name, quint32* type, QByteArray* data)
 {
-    return WithKey(key, reg::KeyQueryValue, [&](Node& n, bool&) -> long {
+    return WithKey(key, reg::KeyQueryValue, Access::Read, [&](Node& n, bool&) -> long {
         const Value* v = FindValue(n, name);
         if (!v)
             return reg::FileNotFound;
@@ -416,7 +430,7 @@ long RegistryStore::QueryValue(RegHandle key, const QString& name, quint32* type
 
 long RegistryStore::SetValue(RegHandle key, const QString& name, quint32 type, const QByteArray& data)
 {
-    return WithKey(key, reg::KeySetValue, [&](Node& n, bool& changed) -> long {
+    return WithKey(key, reg::KeySetValue, Access::Write, [&](Node& n, bool& changed) -> long {
         if (Value* v = FindValue(n, name)) {
             v->type = type;
             v->data = data;
@@ -430,7 +444,7 @@ long RegistryStore::SetValue(RegHandle key, const QString& name, quint32 type, c
 
 long RegistryStore::DeleteValue(RegHandle key, const QString& name)
 {
-    return WithKey(key, reg::KeySetValue, [&](Node& n, bool& changed) -> long {
+    return WithKey(key, reg::KeySetValue, Access::Write, [&](Node& n, bool& changed) -> long {
         for (int i = 0; i < n.values.size(); ++i) {
             if (SameName(n.values.at(i).name, name)) {
                 n.values.removeAt(i);
@@ -447,7 +461,7 @@ long RegistryStore::DeleteKey(RegHandle key, const QString& subKey)
     QStringList parts;
     if (subKey.isEmpty() || !SplitPath(subKey, &parts))
         return reg::InvalidParameter;
-    return WithKey(key, 0, [&](Node& n, bool& changed) -> long {
+    return WithKey(key, 0, Access::Write, [&](Node& n, bool& changed) -> long {
         const QString last = parts.takeLast();
         Node* parent = Find(n, parts);
         Node* target = parent ? Child(*parent, last) : nullptr;
