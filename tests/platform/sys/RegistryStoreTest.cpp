@@ -1,9 +1,14 @@
 #include "platform/sys/RegistryStore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform::sys;
 
@@ -125,3 +130,42 @@ TEST_F(RegistryStoreTest, CurrentUserAnswersTheDesktopsShortDateFormat)
 }
 
 }  // namespace
+
+// Another program holding the root's lock (the backup program writing a
+// setting) never holds up a reader, and a writer waits for it.
+TEST_F(RegistryStoreTest, ReadersPassAHeldLockAndWritersWaitForIt)
+{
+    RegHandle h = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"));
+    ASSERT_EQ(store.SetValue(h, QStringLiteral("AppPath"), reg::RegSz, RegistryStore::StringData(QStringLiteral("/a"))),
+              0);
+    QLockFile other(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE) + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+
+    QElapsedTimer timer;
+    timer.start();
+    quint32 disposition = 0;
+    RegHandle again = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"), 0x3F, &disposition);
+    EXPECT_EQ(disposition, reg::OpenedExistingKey);
+    QByteArray data;
+    EXPECT_EQ(store.QueryValue(again, QStringLiteral("AppPath"), nullptr, &data), 0);
+    EXPECT_EQ(RegistryStore::StringFromData(data), QStringLiteral("/a"));
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    // The writer gets the lock once the other program lets go.
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        EXPECT_EQ(store.SetValue(again, QStringLiteral("AppPath"), reg::RegSz,
+                                 RegistryStore::StringData(QStringLiteral("/b"))),
+                  0);
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(written);
+    other.unlock();
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(store.QueryValue(again, QStringLiteral("AppPath"), nullptr, &data), 0);
+    EXPECT_EQ(RegistryStore::StringFromData(data), QStringLiteral("/b"));
+    store.CloseKey(again);
+    store.CloseKey(h);
+}
