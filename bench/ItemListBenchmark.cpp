@@ -37,7 +37,6 @@ using benchsupport::Fail;
 using benchsupport::Row;
 using benchsupport::Seconds;
 using platform::db::Connection;
-using platform::db::Recordset;
 
 namespace {
 
@@ -103,10 +102,9 @@ qint64 AddCollection(Connection& cn, int count)
     return id;
 }
 
-QString LibraryStatement(int itemId)
-{
-    return QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(itemId);
-}
+// One item's library row, as the item list reads it: the statement is
+// prepared once on the connection and run for each item.
+const QString kLibraryStatement = QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = ?;");
 
 class ItemListRun {
 public:
@@ -170,14 +168,12 @@ public:
             const QString orderStatement = modGeneral::ItemListQuery(
                 Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection, QString(), collection);
             open.bare << Seconds([&] {
-                Recordset rs = m_cn.Query(orderStatement);
-                const int rows = rs.RecordCount();
+                // The ordered IDs read as they come, and the first page's rows.
                 QList<int> ids;
-                ids.reserve(rows);
-                for (; !rs.Eof(); rs.MoveNext())
-                    ids << rs.Field(0).toInt();
+                m_cn.ForEachRow(orderStatement, {},
+                                [&](const Connection::RowView& row) { ids << row.Field(0).toInt(); });
                 for (int i = 0; i < kPageSize && i < ids.size(); ++i)
-                    m_cn.Query(LibraryStatement(ids[i]));
+                    m_cn.Query(kLibraryStatement, {ids[i]});
             });
 
             const QStringList pages = m_main.PageKeys();
@@ -207,7 +203,7 @@ public:
                 Fail(QStringLiteral("the page %1 was not shown").arg(key));
             move.bare << Seconds([&] {
                 for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
-                    m_cn.Query(LibraryStatement(modGeneral::ItemPositions()[p]->ItemID()));
+                    m_cn.Query(kLibraryStatement, {modGeneral::ItemPositions()[p]->ItemID()});
             });
         }
         return {open, menu, move};
