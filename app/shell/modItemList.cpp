@@ -79,7 +79,45 @@ public:
         return m_previous;
     }
 
+    // The same for a row's field, read without making the whole text when
+    // its first characters are those of the row before.
+    QString operator()(const platform::db::Connection::RowView& row, int column)
+    {
+        QByteArrayView bytes;
+        if (!ReadsText() || !row.TextBytes(column, &bytes)) {
+            m_previousHead.clear();
+            return (*this)(row.Field(column));
+        }
+        const QByteArrayView head = bytes.first(HeadBytes(bytes));
+        // A printable ASCII character among them: the text is not blank.
+        const bool printable = std::any_of(head.begin(), head.end(), [](char c) { return c > ' ' && c < 0x7F; });
+        if (printable && !m_previous.isNull() && head == QByteArrayView(m_previousHead))
+            return m_previous;
+        const QString text = QString::fromUtf8(bytes);
+        if (Blank(text)) {
+            m_previousHead.clear();
+            return QStringLiteral("none");
+        }
+        if (m_previous.isNull() || QStringView(text).left(5) != m_previous)
+            m_previous = text.left(5);
+        m_previousHead = printable ? head.toByteArray() : QByteArray();
+        return m_previous;
+    }
+
 private:
+    // The bytes of the first five characters of UTF-8 text (a character
+    // beyond the basic plane counts as two, as in a QString).
+    static qsizetype HeadBytes(QByteArrayView bytes)
+    {
+        qsizetype i = 0;
+        for (int units = 0; i < bytes.size() && units < 5;) {
+            const auto c = static_cast<uchar>(bytes[i]);
+            const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            units += length == 4 ? 2 : 1;
+            i += length;
+        }
+        return std::min(i, bytes.size());
+    }
     // The codes whose abbreviation is the first characters of a text, or
     // "none" when it is blank.
     bool ReadsText() const
@@ -88,6 +126,7 @@ private:
     }
     int m_code;
     QString m_previous;
+    QByteArray m_previousHead;  // the UTF-8 bytes m_previous was read from, when printable
 };
 
 // Puts one tool per page of the ordered list into the "Pages" band and
@@ -232,7 +271,7 @@ void OrganiseItems(bool fetch)
                         column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
                     CItemDesc& desc = rows.emplace_back();
                     desc.SetItemID(row.Field(0).toInt());
-                    desc.SetItemAbbr(abbreviation(row.Field(column)));
+                    desc.SetItemAbbr(abbreviation(row, column));
                 });
         } catch (const platform::ComError&) {
             if (ItemCount() > 0 && g_positions.size() == ItemCount() + 1)

@@ -439,6 +439,21 @@ QVariant Connection::RowView::Field(int index) const
     return ReadColumn(m_statement, index, static_cast<Declared>(m_declared[index]));
 }
 
+bool Connection::RowView::TextBytes(int index, QByteArrayView* bytes) const
+{
+    if (index < 0 || index >= m_declared.size())
+        return false;
+    const auto declared = static_cast<Declared>(m_declared[index]);
+    if (declared == Declared::Boolean || declared == Declared::Money || declared == Declared::Real)
+        return false;
+    const auto& api = Api();
+    if (api.column_type(m_statement, index) != SQLITE_TEXT)
+        return false;
+    const unsigned char* text = api.column_text(m_statement, index);
+    *bytes = QByteArrayView(reinterpret_cast<const char*>(text), api.column_bytes(m_statement, index));
+    return true;
+}
+
 void Connection::ForEachRow(const QString& sql, const QVariantList& params,
                             const std::function<void(const RowView&)>& row)
 {

@@ -74,6 +74,9 @@ public:
         int FieldCount() const;
         QString FieldName(int index) const;
         QVariant Field(int index) const;
+        // The field's text as the engine holds it (UTF-8), valid until the
+        // next row, when the field reads as text; false for any other.
+        bool TextBytes(int index, QByteArrayView* bytes) const;
 
     private:
         friend class Connection;
