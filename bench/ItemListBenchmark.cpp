@@ -166,23 +166,6 @@ public:
             ShowBrowser();
             open.program << Seconds([&] { Open(collection); });
             Check(count);
-            if (qEnvironmentVariableIsSet("RK_PROBE")) {
-                auto probe = [&](platform::html::PageView* v, const QString& frame, const char* what) {
-                    const QVariant r = v->Evaluate(frame, QStringLiteral(
-                        "(function(){var b=document.body; var h=b.innerHTML; var out=[];"
-                        "function m(){var t0=performance.now(); b.innerHTML=h; void b.offsetWidth; return (performance.now()-t0).toFixed(1);}"
-                        "out.push(m()); out.push(m()); out.push(m());"
-                        "b.style.fontFamily='DejaVu Sans'; out.push('dejavu'); out.push(m()); out.push(m()); b.style.fontFamily='';"
-                        "out.push('fixed'); var st=document.createElement('style'); st.textContent='table{table-layout:fixed}'; document.head.appendChild(st); out.push(m()); out.push(m()); st.remove();"
-                        "out.push('noimg'); var h2=h; h=h.replace(/<img[^>]*>/gi,''); out.push(m()); out.push(m()); h=h2; m();"
-                        "return out;})()"));
-                    std::printf("PROBE %s %s\n", what, qPrintable(r.toStringList().join(QLatin1Char(' '))));
-                };
-                probe(m_main.ItemList().View(), QString(), "scroller");
-                probe(m_main.ItemForm().ItemView(), QStringLiteral("1.1"), "detail");
-                probe(m_main.ItemForm().ItemView(), QStringLiteral("1.0"), "title");
-                probe(m_main.ItemForm().ItemView(), QStringLiteral("0"), "top");
-            }
             const QString orderStatement = modGeneral::ItemListQuery(
                 Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection, QString(), collection);
             open.bare << Seconds([&] {
