@@ -18,10 +18,10 @@
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
+#include "session/modStartup.h"
 #include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
-#include "session/modStartup.h"
 #include "shell/modProgramStart.h"
 #include "support/BenchSupport.h"
 
@@ -311,9 +311,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("first page move after opening %1 items (ms)")
                                           .arg(QLocale(QLocale::English).toString(args.sizes[i])),
                                       QString::number(firstMove * 1000, 'f', 1));
-            benchsupport::PrintPeakMemory(
-                QStringLiteral("while %1 items were opened and moved through")
-                    .arg(QLocale(QLocale::English).toString(args.sizes[i])));
+            benchsupport::PrintPeakMemory(QStringLiteral("while %1 items were opened and moved through")
+                                              .arg(QLocale(QLocale::English).toString(args.sizes[i])));
         }
         delete &main;
     } catch (const platform::ComError& e) {

@@ -11,10 +11,10 @@
 #include "platform/core/Values.h"
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
+#include "shell/frmMain.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
 #include "tools/CVZProgressBar.h"
@@ -303,8 +303,8 @@ void OrganiseItems(bool fetch)
         // ordering's positions, takes the last block's place in place:
         // letting go of hundreds of thousands of positions and making them
         // again took longer than writing them.
-        const bool inPlace = g_block && g_block->size() == rows.size() &&
-                             g_block.use_count() == static_cast<long>(g_positions.size());
+        const bool inPlace =
+            g_block && g_block->size() == rows.size() && g_block.use_count() == static_cast<long>(g_positions.size());
         if (inPlace) {
             std::move(rows.begin(), rows.end(), g_block->begin());
         } else {

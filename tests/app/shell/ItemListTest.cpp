@@ -272,11 +272,20 @@ TEST_F(ItemListTest, FifteenOrdersInBothDirections)
 TEST_F(ItemListTest, EachPositionAbbreviatesItsOwnTitle)
 {
     const qint64 coll = AddCollection(QStringLiteral("Mixed"), 4, 2);
-    const QStringList titles = {QStringLiteral("Mallard A"),   QStringLiteral("Mallard B"),   QStringLiteral("Malla"),
-                                QStringLiteral("Mal"),         QStringLiteral("   "),         QStringLiteral(" \u00A0 "),
-                                QStringLiteral("Société 231"), QStringLiteral("Sociétés"),    QStringLiteral("  ab"),
-                                QStringLiteral("  abc"),       QStringLiteral("Zug \U0001D11E x"), QStringLiteral("Zug \U0001D11E y"),
-                                QStringLiteral("\u00C9t\u00E9 1"), QStringLiteral("\u00C9t\u00E9 2")};
+    const QStringList titles = {QStringLiteral("Mallard A"),
+                                QStringLiteral("Mallard B"),
+                                QStringLiteral("Malla"),
+                                QStringLiteral("Mal"),
+                                QStringLiteral("   "),
+                                QStringLiteral(" \u00A0 "),
+                                QStringLiteral("Société 231"),
+                                QStringLiteral("Sociétés"),
+                                QStringLiteral("  ab"),
+                                QStringLiteral("  abc"),
+                                QStringLiteral("Zug \U0001D11E x"),
+                                QStringLiteral("Zug \U0001D11E y"),
+                                QStringLiteral("\u00C9t\u00E9 1"),
+                                QStringLiteral("\u00C9t\u00E9 2")};
     QHash<qint64, QString> byId;
     for (const QString& title : titles)
         byId.insert(AddItem(coll, title), title);

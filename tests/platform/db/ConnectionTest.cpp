@@ -185,13 +185,13 @@ TEST_F(ConnectionTest, KeptStatementsAnswerAsFreshOnesAndHoldNoLock)
                        const Recordset same = cn->Query(byId, {row.Field(0)});
                        EXPECT_EQ(same.Field(QStringLiteral("Flag")).toBool(), row.Field(2).toBool());
                        cn->ForEachRow(QStringLiteral("SELECT ID, Title, Flag FROM Things ORDER BY ID"), {},
-                                      [](const Connection::RowView&) { });
+                                      [](const Connection::RowView&) {});
                        seen << row.Field(1).toString();
                    });
     EXPECT_EQ(seen, (QStringList{"one", "two", "three"}));
-    EXPECT_THROW(cn->ForEachRow(QStringLiteral("SELECT ID FROM Things WHERE ID = ?"), {},
-                                [](const Connection::RowView&) { }),
-                 ComError);
+    EXPECT_THROW(
+        cn->ForEachRow(QStringLiteral("SELECT ID FROM Things WHERE ID = ?"), {}, [](const Connection::RowView&) {}),
+        ComError);
 
     // Far more texts than are kept, then the first ones again.
     for (int i = 0; i < 200; ++i)
