@@ -18,10 +18,10 @@
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
+#include "session/modStartup.h"
 #include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
-#include "session/modStartup.h"
 #include "shell/modProgramStart.h"
 #include "support/BenchSupport.h"
 
@@ -32,12 +32,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstdio>
+#include <malloc.h>
 
 using benchsupport::Fail;
 using benchsupport::Row;
 using benchsupport::Seconds;
 using platform::db::Connection;
-using platform::db::Recordset;
 
 namespace {
 
@@ -103,10 +103,9 @@ qint64 AddCollection(Connection& cn, int count)
     return id;
 }
 
-QString LibraryStatement(int itemId)
-{
-    return QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(itemId);
-}
+// One item's library row, as the item list reads it: the statement is
+// prepared once on the connection and run for each item.
+const QString kLibraryStatement = QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = ?;");
 
 class ItemListRun {
 public:
@@ -170,14 +169,12 @@ public:
             const QString orderStatement = modGeneral::ItemListQuery(
                 Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection, QString(), collection);
             open.bare << Seconds([&] {
-                Recordset rs = m_cn.Query(orderStatement);
-                const int rows = rs.RecordCount();
+                // The ordered IDs read as they come, and the first page's rows.
                 QList<int> ids;
-                ids.reserve(rows);
-                for (; !rs.Eof(); rs.MoveNext())
-                    ids << rs.Field(0).toInt();
+                m_cn.ForEachRow(orderStatement, {},
+                                [&](const Connection::RowView& row) { ids << row.Field(0).toInt(); });
                 for (int i = 0; i < kPageSize && i < ids.size(); ++i)
-                    m_cn.Query(LibraryStatement(ids[i]));
+                    m_cn.Query(kLibraryStatement, {ids[i]});
             });
 
             const QStringList pages = m_main.PageKeys();
@@ -207,7 +204,7 @@ public:
                 Fail(QStringLiteral("the page %1 was not shown").arg(key));
             move.bare << Seconds([&] {
                 for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
-                    m_cn.Query(LibraryStatement(modGeneral::ItemPositions()[p]->ItemID()));
+                    m_cn.Query(kLibraryStatement, {modGeneral::ItemPositions()[p]->ItemID()});
             });
         }
         return {open, menu, move};
@@ -281,6 +278,10 @@ int main(int argc, char** argv)
             }
         }
 
+        // The catalogue was made before the program starts: the memory its
+        // making freed goes back to the system, so that the figures count
+        // only what the program holds.
+        malloc_trim(0);
         benchsupport::ResetPeakMemory();
         int exitCode = 0;
         if (!modGeneral::Start(&exitCode) || !frmMain::Instance())
@@ -310,9 +311,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("first page move after opening %1 items (ms)")
                                           .arg(QLocale(QLocale::English).toString(args.sizes[i])),
                                       QString::number(firstMove * 1000, 'f', 1));
-            benchsupport::PrintPeakMemory(
-                QStringLiteral("while %1 items were opened and moved through")
-                    .arg(QLocale(QLocale::English).toString(args.sizes[i])));
+            benchsupport::PrintPeakMemory(QStringLiteral("while %1 items were opened and moved through")
+                                              .arg(QLocale(QLocale::English).toString(args.sizes[i])));
         }
         delete &main;
     } catch (const platform::ComError& e) {

@@ -94,9 +94,17 @@ platform::db::Recordset OrderedItems(platform::db::Connection& cn, int orderCode
     return cn.Query(ListStatement(orderCode, direction, filterClause, collectionId), filterParams);
 }
 
+void ForEachOrderedItem(platform::db::Connection& cn, int orderCode, const QString& direction,
+                        const QString& filterClause, const QVariantList& filterParams, long collectionId,
+                        const std::function<void(const platform::db::Connection::RowView&)>& row)
+{
+    cn.ForEachRow(ListStatement(orderCode, direction, filterClause, collectionId), filterParams, row);
+}
+
 platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId)
 {
-    return cn.Query(QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = %1;").arg(itemId));
+    // One statement for every item, prepared once.
+    return cn.Query(QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = ?;"), {itemId});
 }
 
 platform::db::Recordset CaptionsByField(platform::db::Connection& cn, qint64 collectionId)

@@ -31,6 +31,12 @@ QString AbbreviationColumn(int orderCode);
 platform::db::Recordset OrderedItems(platform::db::Connection& cn, int orderCode, const QString& direction,
                                      const QString& filterClause, const QVariantList& filterParams, long collectionId);
 
+// Runs the list statement and hands each row to `row` as it is read: a large
+// collection's list is never held whole.
+void ForEachOrderedItem(platform::db::Connection& cn, int orderCode, const QString& direction,
+                        const QString& filterClause, const QVariantList& filterParams, long collectionId,
+                        const std::function<void(const platform::db::Connection::RowView&)>& row);
+
 // The library row of one item (picture path, category, titles and dates).
 platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId);
 

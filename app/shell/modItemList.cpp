@@ -11,10 +11,10 @@
 #include "platform/core/Values.h"
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
+#include "shell/frmMain.h"
 #include "shell/modMenus.h"
 #include "shell/modWindows.h"
 #include "tools/CVZProgressBar.h"
@@ -79,7 +79,45 @@ public:
         return m_previous;
     }
 
+    // The same for a row's field, read without making the whole text when
+    // its first characters are those of the row before.
+    QString operator()(const platform::db::Connection::RowView& row, int column)
+    {
+        QByteArrayView bytes;
+        if (!ReadsText() || !row.TextBytes(column, &bytes)) {
+            m_previousHead.clear();
+            return (*this)(row.Field(column));
+        }
+        const QByteArrayView head = bytes.first(HeadBytes(bytes));
+        // A printable ASCII character among them: the text is not blank.
+        const bool printable = std::any_of(head.begin(), head.end(), [](char c) { return c > ' ' && c < 0x7F; });
+        if (printable && !m_previous.isNull() && head == QByteArrayView(m_previousHead))
+            return m_previous;
+        const QString text = QString::fromUtf8(bytes);
+        if (Blank(text)) {
+            m_previousHead.clear();
+            return QStringLiteral("none");
+        }
+        if (m_previous.isNull() || QStringView(text).left(5) != m_previous)
+            m_previous = text.left(5);
+        m_previousHead = printable ? head.toByteArray() : QByteArray();
+        return m_previous;
+    }
+
 private:
+    // The bytes of the first five characters of UTF-8 text (a character
+    // beyond the basic plane counts as two, as in a QString).
+    static qsizetype HeadBytes(QByteArrayView bytes)
+    {
+        qsizetype i = 0;
+        for (int units = 0; i < bytes.size() && units < 5;) {
+            const auto c = static_cast<uchar>(bytes[i]);
+            const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            units += length == 4 ? 2 : 1;
+            i += length;
+        }
+        return std::min(i, bytes.size());
+    }
     // The codes whose abbreviation is the first characters of a text, or
     // "none" when it is blank.
     bool ReadsText() const
@@ -88,6 +126,7 @@ private:
     }
     int m_code;
     QString m_previous;
+    QByteArray m_previousHead;  // the UTF-8 bytes m_previous was read from, when printable
 };
 
 // Puts one tool per page of the ordered list into the "Pages" band and
@@ -130,21 +169,16 @@ QString BuildPageTools(int count, int pageSize)
     return first;
 }
 
-// Lets go of a result when control is next back in the event loop.
-void ReleaseLater(platform::db::Recordset rows)
-{
-    QTimer::singleShot(0, qApp, [rows = std::move(rows)] {});
-}
-
 // The position of a result column by name, without regard to letter case;
-// an unknown name raises the recordset's own error.
-int ColumnIndex(const platform::db::Recordset& rs, const QString& name)
+// an unknown name raises the error of an unknown field.
+int ColumnIndex(const platform::db::Connection::RowView& row, const QString& name)
 {
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        if (rs.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < row.FieldCount(); ++i)
+        if (row.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    rs.Field(name);
-    return -1;
+    throw platform::ComError(
+        platform::db::errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
 // The progress window of a page fetch shows only when the fetch has run
@@ -221,16 +255,30 @@ void OrganiseItems(bool fetch)
         // result leaves no page on offer.
         if (main)
             main->Tools().ClearBand(QStringLiteral("Pages"));
-        platform::db::Recordset rs;
+        // The rows are read one at a time into descriptions of their own, so
+        // that a large collection's list is never held twice (as rows and as
+        // descriptions); the last ordering's stay whole until the statement
+        // has run.
+        std::vector<CItemDesc> rows;
+        rows.reserve(g_block ? g_block->size() : 0);
+        Abbreviations abbreviation(code);
         try {
-            rs = ItemListQueries::OrderedItems(cn, code, Session::Current().SortDirection, clause, params,
-                                               Session::Current().CurrentCollectionID);
+            int column = -1;
+            ItemListQueries::ForEachOrderedItem(
+                cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID,
+                [&](const platform::db::Connection::RowView& row) {
+                    if (column < 0)
+                        column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
+                    CItemDesc& desc = rows.emplace_back();
+                    desc.SetItemID(row.Field(0).toInt());
+                    desc.SetItemAbbr(abbreviation(row, column));
+                });
         } catch (const platform::ComError&) {
             if (ItemCount() > 0 && g_positions.size() == ItemCount() + 1)
                 BuildPageTools(ItemCount(), g_pageSize);
             throw;
         }
-        if (rs.Eof()) {
+        if (rows.empty()) {
             if (Session::Current().WebDisplaySwitch && main) {
                 main->ItemForm().hide();
                 main->ItemForm().Initialise();
@@ -246,35 +294,31 @@ void OrganiseItems(bool fetch)
             Session::Current().LoadingMark = false;
             return;
         }
-        // One run of the statement gives both the count and the positions.
-        const int count = rs.RecordCount();
+        const int count = static_cast<int>(rows.size());
         SetItemCount(count);
         g_pageSize = static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("NoItems")), 0));
-        const int column = ColumnIndex(rs, ItemListQueries::AbbreviationColumn(code));
-        // The descriptions are made in one block that each position shares:
-        // one allocation for the list instead of one per item. A new ordering
-        // of as many items, while nothing outside the list holds one of the
-        // last ordering's positions, is written over the last descriptions
-        // in place: letting go of hundreds of thousands of positions and
-        // making them again took longer than writing them.
-        const bool inPlace = g_block && g_block->size() == static_cast<size_t>(count) &&
-                             g_block.use_count() == static_cast<long>(g_positions.size());
-        if (!inPlace) {
+        // The descriptions stay in one block that each position shares: one
+        // allocation for the list instead of one per item. A new ordering of
+        // as many items, while nothing outside the list holds one of the last
+        // ordering's positions, takes the last block's place in place:
+        // letting go of hundreds of thousands of positions and making them
+        // again took longer than writing them.
+        const bool inPlace =
+            g_block && g_block->size() == rows.size() && g_block.use_count() == static_cast<long>(g_positions.size());
+        if (inPlace) {
+            std::move(rows.begin(), rows.end(), g_block->begin());
+        } else {
             g_positions.clear();
             g_block.reset();
+            if (rows.capacity() > rows.size() + rows.size() / 4)
+                rows.shrink_to_fit();
+            g_block = std::make_shared<std::vector<CItemDesc>>(std::move(rows));
             g_positions.reserve(count + 1);
             g_positions.append(nullptr);
-            g_block = std::make_shared<std::vector<CItemDesc>>(static_cast<size_t>(count));
-        }
-        std::vector<CItemDesc>& block = *g_block;
-        Abbreviations abbreviation(code);
-        for (size_t i = 0; !rs.Eof() && i < block.size(); rs.MoveNext(), ++i) {
-            CItemDesc& desc = block[i];
-            desc.SetItemID(rs.Field(0).toInt());
-            desc.SetItemAbbr(abbreviation(rs.Field(column)));
-            if (!inPlace)
+            for (CItemDesc& desc : *g_block)
                 g_positions.append(std::shared_ptr<CItemDesc>(g_block, &desc));
         }
+        rows = {};
         const QString firstPage = BuildPageTools(count, g_pageSize);
         if (!firstPage.isEmpty()) {
             g_first = firstPage.mid(1, 6).toInt();
@@ -282,10 +326,6 @@ void OrganiseItems(bool fetch)
         }
         if (fetch && !firstPage.isEmpty())
             ChangePage(firstPage, true);
-        // The ordering's rows are let go once the first page is on its way to
-        // the views: freeing hundreds of thousands of rows takes as long as a
-        // few page fetches, and is done while the views lay the page out.
-        ReleaseLater(std::exchange(rs, {}));
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("OrganiseItems"), e.Description());
     }

@@ -149,16 +149,82 @@ QVariant ReadColumn(sqlite3_stmt* stmt, int i, Declared declared)
     }
 }
 
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement()
-    {
-        if (stmt)
-            Api().finalize(stmt);
-    }
-};
-
 }  // namespace
+
+class Connection::StatementUse {
+public:
+    StatementUse(Connection& connection, const QString& sql) : m_connection(connection)
+    {
+        auto kept = connection.m_kept.find(sql);
+        if (kept != connection.m_kept.end() && !kept->running) {
+            kept->running = true;
+            kept->lastUse = ++connection.m_uses;
+            m_stmt = kept->stmt;
+            m_key = sql;
+            return;
+        }
+        const bool keep = kept == connection.m_kept.end();
+        const auto& api = Api();
+        const QByteArray text = connection.Translate(sql).toUtf8();
+        const char* tail = nullptr;
+        if (api.prepare_v2(connection.m_db, text.constData(), static_cast<int>(text.size()), &m_stmt, &tail) !=
+            SQLITE_OK) {
+            Finalize();
+            ThrowEngine(connection.m_db);
+        }
+        if (!m_stmt)
+            throw ComError(errors::kEngine, kEngineSource, QStringLiteral("The statement is empty."));
+        // One statement per call: anything after it but a semicolon is refused.
+        if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";") {
+            Finalize();
+            throw ComError(errors::kEngine, kEngineSource,
+                           QStringLiteral("Characters found after end of SQL statement."));
+        }
+        if (!keep)
+            return;
+        if (connection.m_kept.size() >= kKeptStatements) {
+            auto oldest = connection.m_kept.end();
+            for (auto it = connection.m_kept.begin(); it != connection.m_kept.end(); ++it)
+                if (!it->running && (oldest == connection.m_kept.end() || it->lastUse < oldest->lastUse))
+                    oldest = it;
+            if (oldest == connection.m_kept.end())
+                return;
+            api.finalize(oldest->stmt);
+            connection.m_kept.erase(oldest);
+        }
+        connection.m_kept.insert(sql, KeptStatement{m_stmt, ++connection.m_uses, true});
+        m_key = sql;
+    }
+    ~StatementUse()
+    {
+        if (!m_stmt)
+            return;
+        const auto& api = Api();
+        auto kept = m_key.isNull() ? m_connection.m_kept.end() : m_connection.m_kept.find(m_key);
+        if (kept != m_connection.m_kept.end() && kept->stmt == m_stmt) {
+            api.reset(m_stmt);
+            api.clear_bindings(m_stmt);
+            kept->running = false;
+        } else {
+            Finalize();
+        }
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+    sqlite3_stmt* Get() const { return m_stmt; }
+
+private:
+    void Finalize()
+    {
+        if (m_stmt)
+            Api().finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    Connection& m_connection;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_key;  // null when the statement is not kept
+};
 
 Connection::Connection() = default;
 
@@ -261,6 +327,7 @@ void Connection::Close()
     if (m_transactionLevel > 0)
         Api().exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionLevel = 0;
+    FinalizeKept();
     Api().close_v2(m_db);
     m_db = nullptr;
     m_views.clear();
@@ -279,54 +346,135 @@ QString Connection::Translate(const QString& sql) const
     return TranslateJet(sql, [this](const QString& name) { return IsView(name); });
 }
 
-std::shared_ptr<Recordset::Data> Connection::Run(const QString& sql, const QVariantList& params, bool wantRows)
+namespace {
+
+// Binds the parameters of a statement, refusing a count that differs.
+void BindAll(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params)
 {
-    RequireOpen();
-    const auto& api = Api();
-    const QByteArray text = Translate(sql).toUtf8();
-    Statement s;
-    const char* tail = nullptr;
-    if (api.prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &s.stmt, &tail) != SQLITE_OK)
-        ThrowEngine(m_db);
-    if (!s.stmt)
-        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("The statement is empty."));
-    // One statement per call: anything after it but a semicolon is refused.
-    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";")
-        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("Characters found after end of SQL statement."));
-    const int expected = api.bind_parameter_count(s.stmt);
+    const int expected = Api().bind_parameter_count(stmt);
     if (expected != params.size())
         throw ComError(errors::kEngine, kEngineSource,
                        QStringLiteral("%1 parameters were expected, %2 were given.").arg(expected).arg(params.size()));
     for (int i = 0; i < params.size(); ++i)
-        Bind(m_db, s.stmt, i + 1, params[i]);
+        Bind(db, stmt, i + 1, params[i]);
+}
+
+QList<int> DeclaredTypes(sqlite3_stmt* stmt)
+{
+    const auto& api = Api();
+    const int columns = api.column_count(stmt);
+    QList<int> declared;
+    declared.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        declared.append(static_cast<int>(Classify(api.column_decltype(stmt, i))));
+    return declared;
+}
+
+}  // namespace
+
+void Connection::FinalizeKept()
+{
+    // A statement still running is finalized when its run ends.
+    for (const KeptStatement& kept : std::as_const(m_kept))
+        if (!kept.running)
+            Api().finalize(kept.stmt);
+    m_kept.clear();
+}
+
+std::shared_ptr<Recordset::Data> Connection::Run(const QString& sql, const QVariantList& params, bool wantRows)
+{
+    RequireOpen();
+    const auto& api = Api();
+    StatementUse s(*this, sql);
+    sqlite3_stmt* stmt = s.Get();
+    BindAll(m_db, stmt, params);
 
     auto data = std::make_shared<Recordset::Data>();
-    const int columns = api.column_count(s.stmt);
-    QList<Declared> declared;
-    if (wantRows) {
-        for (int i = 0; i < columns; ++i) {
-            const QString name = QString::fromUtf8(api.column_name(s.stmt, i));
-            data->names.append(name);
-            if (!data->index.contains(name.toCaseFolded()))
-                data->index.insert(name.toCaseFolded(), i);
-            declared.append(Classify(api.column_decltype(s.stmt, i)));
-        }
-    }
+    int columns = 0;
+    QList<int> declared;
+    // The columns are read after the first step: a kept statement whose table
+    // has changed is prepared again by that step, with the columns of now.
+    bool described = !wantRows;
     for (;;) {
-        const int rc = api.step(s.stmt);
+        const int rc = api.step(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            ThrowEngine(m_db);
+        if (!described) {
+            described = true;
+            columns = api.column_count(stmt);
+            declared = DeclaredTypes(stmt);
+            for (int i = 0; i < columns; ++i) {
+                const QString name = QString::fromUtf8(api.column_name(stmt, i));
+                data->names.append(name);
+                if (!data->index.contains(name.toCaseFolded()))
+                    data->index.insert(name.toCaseFolded(), i);
+            }
+        }
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_ROW)
-            ThrowEngine(m_db);
         if (!wantRows)
             continue;
         QList<QVariant> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row.append(ReadColumn(s.stmt, i, declared[i]));
+            row.append(ReadColumn(stmt, i, static_cast<Declared>(declared[i])));
         data->rows.append(std::move(row));
     }
     return data;
+}
+
+int Connection::RowView::FieldCount() const { return Api().column_count(m_statement); }
+
+QString Connection::RowView::FieldName(int index) const
+{
+    return QString::fromUtf8(Api().column_name(m_statement, index));
+}
+
+QVariant Connection::RowView::Field(int index) const
+{
+    if (index < 0 || index >= m_declared.size())
+        throw ComError(
+            errors::kItemNotFound, QStringLiteral("ADODB.Fields"),
+            QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    return ReadColumn(m_statement, index, static_cast<Declared>(m_declared[index]));
+}
+
+bool Connection::RowView::TextBytes(int index, QByteArrayView* bytes) const
+{
+    if (index < 0 || index >= m_declared.size())
+        return false;
+    const auto declared = static_cast<Declared>(m_declared[index]);
+    if (declared == Declared::Boolean || declared == Declared::Money || declared == Declared::Real)
+        return false;
+    const auto& api = Api();
+    if (api.column_type(m_statement, index) != SQLITE_TEXT)
+        return false;
+    const unsigned char* text = api.column_text(m_statement, index);
+    *bytes = QByteArrayView(reinterpret_cast<const char*>(text), api.column_bytes(m_statement, index));
+    return true;
+}
+
+void Connection::ForEachRow(const QString& sql, const QVariantList& params,
+                            const std::function<void(const RowView&)>& row)
+{
+    RequireOpen();
+    const auto& api = Api();
+    StatementUse s(*this, sql);
+    sqlite3_stmt* stmt = s.Get();
+    BindAll(m_db, stmt, params);
+    QList<int> declared;
+    const RowView view(stmt, declared);
+    for (;;) {
+        const int rc = api.step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            ThrowEngine(m_db);
+        // Read after the first step, as Run does.
+        if (declared.isEmpty())
+            declared = DeclaredTypes(stmt);
+        row(view);
+    }
 }
 
 qint64 Connection::Execute(const QString& sql, const QVariantList& params)

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform::db {
 
@@ -65,6 +67,24 @@ public:
     Recordset Query(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or Null.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    // Runs a SELECT and hands each row to `row` as it is read, keeping none:
+    // for results too large to hold whole. Fields read as Query's do.
+    class RowView {
+    public:
+        int FieldCount() const;
+        QString FieldName(int index) const;
+        QVariant Field(int index) const;
+        // The field's text as the engine holds it (UTF-8), valid until the
+        // next row, when the field reads as text; false for any other.
+        bool TextBytes(int index, QByteArrayView* bytes) const;
+
+    private:
+        friend class Connection;
+        RowView(sqlite3_stmt* statement, const QList<int>& declared) : m_statement(statement), m_declared(declared) { }
+        sqlite3_stmt* m_statement;
+        const QList<int>& m_declared;
+    };
+    void ForEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
 
     // Row writers: an existing row of `table` by its ID, or a new row.
     RowWriter OpenRow(const QString& table, qint64 id);
@@ -94,6 +114,21 @@ private:
     void RequireOpen() const;
     QString Translate(const QString& sql) const;
     std::shared_ptr<Recordset::Data> Run(const QString& sql, const QVariantList& params, bool wantRows);
+
+    // Statements are prepared once per text and kept, the least recently
+    // used going first; a statement is reset after each run, so that a kept
+    // one holds no lock. A text that is running already (a statement run
+    // from within another's row) gets a statement of its own.
+    class StatementUse;
+    struct KeptStatement {
+        sqlite3_stmt* stmt = nullptr;
+        quint64 lastUse = 0;
+        bool running = false;
+    };
+    static constexpr int kKeptStatements = 64;
+    void FinalizeKept();
+    QHash<QString, KeptStatement> m_kept;
+    quint64 m_uses = 0;
 
     QString m_provider = QStringLiteral("MSDASQL");
     QHash<QString, QVariant> m_properties;

@@ -48,6 +48,7 @@ Loaded Load()
         Resolve(h, "sqlite3_last_insert_rowid", a.last_insert_rowid) &&
         Resolve(h, "sqlite3_get_autocommit", a.get_autocommit) && Resolve(h, "sqlite3_prepare_v2", a.prepare_v2) &&
         Resolve(h, "sqlite3_step", a.step) && Resolve(h, "sqlite3_finalize", a.finalize) &&
+        Resolve(h, "sqlite3_reset", a.reset) && Resolve(h, "sqlite3_clear_bindings", a.clear_bindings) &&
         Resolve(h, "sqlite3_bind_null", a.bind_null) && Resolve(h, "sqlite3_bind_int64", a.bind_int64) &&
         Resolve(h, "sqlite3_bind_double", a.bind_double) && Resolve(h, "sqlite3_bind_text", a.bind_text) &&
         Resolve(h, "sqlite3_bind_blob", a.bind_blob) &&

@@ -23,6 +23,8 @@ struct SqlCipherApi {
     int (*prepare_v2)(sqlite3*, const char*, int, sqlite3_stmt**, const char**);
     int (*step)(sqlite3_stmt*);
     int (*finalize)(sqlite3_stmt*);
+    int (*reset)(sqlite3_stmt*);
+    int (*clear_bindings)(sqlite3_stmt*);
     int (*bind_null)(sqlite3_stmt*, int);
     int (*bind_int64)(sqlite3_stmt*, int, sqlite3_int64);
     int (*bind_double)(sqlite3_stmt*, int, double);

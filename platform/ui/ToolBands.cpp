@@ -119,18 +119,21 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     // replaces the menu) takes them with it in one go.
     QList<QAction*> actions;
     actions.reserve(list.count);
-    for (int i = 0; i < list.count; ++i) {
-        const ListedTool t = list.tool(i);
-        QAction* action = m_tools.value(Fold(t.name), nullptr);
-        if (!action) {
-            action = new QAction(t.caption.isEmpty() ? t.name : t.caption, menu);
-            action->setObjectName(t.name);
-            connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
-            m_tools.insert(Fold(t.name), action);
-        }
-        actions.append(action);
-    }
+    for (int i = 0; i < list.count; ++i)
+        actions.append(MakeListedTool(menu, list.tool(i)));
     menu->addActions(actions);
+}
+
+QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool)
+{
+    QAction* action = m_tools.value(Fold(tool.name), nullptr);
+    if (!action) {
+        action = new QAction(tool.caption.isEmpty() ? tool.name : tool.caption, menu);
+        action->setObjectName(tool.name);
+        connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
+        m_tools.insert(Fold(tool.name), action);
+    }
+    return action;
 }
 
 void ToolBands::RenewMenu(const QString& foldedBand)
@@ -234,12 +237,18 @@ void ToolBands::ClearBand(const QString& bandName)
     const QString folded = Fold(bandName);
     m_listed.remove(folded);
     const auto actions = band->actions();
-    if (actions.isEmpty())
+    // Tools of a listed band looked up one by one belong to its menu before
+    // the menu holds them.
+    auto* bandMenu = qobject_cast<QMenu*>(band);
+    const bool madeAlone = bandMenu && std::any_of(m_tools.cbegin(), m_tools.cend(), [&](const QAction* a) {
+                               return a->parent() == band && a != bandMenu->menuAction();
+                           });
+    if (actions.isEmpty() && !madeAlone)
         return;
     // The tools a listed band made belong to its menu and leave the tool set
     // in one pass; the others are looked up by name.
     QList<QAction*> tools;
-    bool menuOwned = false;
+    bool menuOwned = madeAlone;
     for (QAction* a : actions) {
         if (a->isSeparator())
             continue;
@@ -297,6 +306,11 @@ QAction* ToolBands::Tool(const QString& name) const
     for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
         if (it->Holds(folded)) {
             const QString band = it.key();
+            // A list that finds its tools makes only the one asked for (the
+            // menu makes the rest when it opens): a page is looked up to move
+            // there, and a long list took longer to make than the move.
+            if (QMenu* menu = m_menus.value(band); menu && it->find)
+                return const_cast<ToolBands*>(this)->MakeListedTool(menu, it->tool(it->find(folded)));
             const_cast<ToolBands*>(this)->MakeListedTools(band);
             return m_tools.value(folded, nullptr);
         }

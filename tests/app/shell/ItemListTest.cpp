@@ -266,6 +266,40 @@ TEST_F(ItemListTest, FifteenOrdersInBothDirections)
     Session::Current().SortDirection = QStringLiteral("ASC");
 }
 
+// The list reads each title's first characters from the engine's text as it
+// comes: runs of titles that begin alike, blank titles, letters beyond ASCII
+// and beyond the basic plane abbreviate as the whole title does.
+TEST_F(ItemListTest, EachPositionAbbreviatesItsOwnTitle)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Mixed"), 4, 2);
+    const QStringList titles = {QStringLiteral("Mallard A"),
+                                QStringLiteral("Mallard B"),
+                                QStringLiteral("Malla"),
+                                QStringLiteral("Mal"),
+                                QStringLiteral("   "),
+                                QStringLiteral(" \u00A0 "),
+                                QStringLiteral("Société 231"),
+                                QStringLiteral("Sociétés"),
+                                QStringLiteral("  ab"),
+                                QStringLiteral("  abc"),
+                                QStringLiteral("Zug \U0001D11E x"),
+                                QStringLiteral("Zug \U0001D11E y"),
+                                QStringLiteral("\u00C9t\u00E9 1"),
+                                QStringLiteral("\u00C9t\u00E9 2")};
+    QHash<qint64, QString> byId;
+    for (const QString& title : titles)
+        byId.insert(AddItem(coll, title), title);
+    Open(coll);
+    const auto& positions = modGeneral::ItemPositions();
+    ASSERT_EQ(positions.size(), titles.size() + 1);
+    for (int i = 1; i < positions.size(); ++i) {
+        const QString title = byId.value(positions[i]->ItemID());
+        CItemDesc expected;
+        expected.SetItemAbbr(modGeneral::ItemAbbreviation(14, title));
+        EXPECT_EQ(positions[i]->ItemAbbr(), expected.ItemAbbr()) << title.toStdString();
+    }
+}
+
 TEST_F(ItemListTest, AbbreviationsAndPageKeys)
 {
     EXPECT_EQ(modGeneral::PageKey(1, 25), QStringLiteral("P000001000025"));

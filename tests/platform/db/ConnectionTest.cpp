@@ -163,6 +163,63 @@ TEST_F(ConnectionTest, OneStatementPerCallAndParametersCounted)
     EXPECT_THROW(cn->Query(QStringLiteral("SELECT * FROM Things WHERE ID = ?")), ComError);
 }
 
+// Statements are prepared once and kept: the same text run again, with other
+// parameters, from within another run of itself, after the table changed, or
+// after many other texts, gives what a fresh statement gives, and a kept
+// statement holds no lock on the file.
+TEST_F(ConnectionTest, KeptStatementsAnswerAsFreshOnesAndHoldNoLock)
+{
+    const QString insert = QStringLiteral("INSERT INTO Things (Title, Flag) VALUES (?, ?)");
+    for (const char* title : {"one", "two", "three"})
+        cn->Execute(insert, {QString::fromLatin1(title), QString::fromLatin1(title) == QLatin1String("two")});
+    const QString byId = QStringLiteral("SELECT * FROM Things WHERE ID = ?");
+    EXPECT_EQ(cn->Query(byId, {2}).Field(QStringLiteral("Title")).toString(), QStringLiteral("two"));
+    EXPECT_EQ(cn->Query(byId, {3}).Field(QStringLiteral("Title")).toString(), QStringLiteral("three"));
+    EXPECT_TRUE(cn->Query(byId, {9}).Eof());
+
+    // Rows read one at a time read as Query's, while the same texts run inside.
+    QStringList seen;
+    cn->ForEachRow(QStringLiteral("SELECT ID, Title, Flag FROM Things ORDER BY ID"), {},
+                   [&](const Connection::RowView& row) {
+                       EXPECT_EQ(row.FieldCount(), 3);
+                       EXPECT_EQ(row.FieldName(1), QStringLiteral("Title"));
+                       EXPECT_EQ(row.Field(2).typeId(), QMetaType::Bool);
+                       const Recordset same = cn->Query(byId, {row.Field(0)});
+                       EXPECT_EQ(same.Field(QStringLiteral("Flag")).toBool(), row.Field(2).toBool());
+                       cn->ForEachRow(QStringLiteral("SELECT ID, Title, Flag FROM Things ORDER BY ID"), {},
+                                      [](const Connection::RowView&) {});
+                       seen << row.Field(1).toString();
+                   });
+    EXPECT_EQ(seen, (QStringList{"one", "two", "three"}));
+    EXPECT_THROW(
+        cn->ForEachRow(QStringLiteral("SELECT ID FROM Things WHERE ID = ?"), {}, [](const Connection::RowView&) {}),
+        ComError);
+
+    // Far more texts than are kept, then the first ones again.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) + %1 FROM Things").arg(i)).toInt(), 3 + i);
+    EXPECT_EQ(cn->Query(byId, {1}).Field(QStringLiteral("Title")).toString(), QStringLiteral("one"));
+
+    // Another connection writes while this one keeps its statements.
+    auto other = OpenDatabaseFile(path, QStringLiteral("s3cret99"));
+    other->Execute(insert, {QStringLiteral("four"), false});
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) FROM Things")).toInt(), 4);
+
+    // The table changes under a kept SELECT *.
+    cn->Execute(QStringLiteral("ALTER TABLE Things ADD COLUMN Extra TEXT"));
+    const Recordset wider = cn->Query(byId, {4});
+    EXPECT_TRUE(wider.HasField(QStringLiteral("Extra")));
+    EXPECT_EQ(wider.Field(QStringLiteral("Title")).toString(), QStringLiteral("four"));
+    cn->Execute(QStringLiteral("DROP TABLE Things"));
+    EXPECT_THROW(cn->Query(byId, {1}), ComError);
+
+    // Closing lets the kept statements go; the connection opens again.
+    cn->Close();
+    cn->Open(path);
+    EXPECT_THROW(cn->Query(byId, {1}), ComError);
+    EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Things'")).toInt(), 0);
+}
+
 TEST(JetTextTest, CollationAndLikeIgnoreCaseForEveryLetter)
 {
     EXPECT_EQ(CompareText(QStringLiteral("abc"), QStringLiteral("ABC")), 0);

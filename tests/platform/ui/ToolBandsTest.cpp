@@ -148,7 +148,9 @@ TEST_F(ToolBandsTest, AReplacedMenuGoesAtOnceUnlessItsToolIsBeingClicked)
 }
 
 // A list that can tell a tool's position from its name is never spelled out
-// to answer a look-up, not even of a name that no band holds.
+// to answer a look-up, not even of a name that no band holds: a look-up makes
+// the one tool asked for, which the menu takes in its place when it opens,
+// and which goes with the band.
 TEST_F(ToolBandsTest, ALookUpByNameSpellsOutNoListThatCanFindItsTools)
 {
     int made = 0;
@@ -169,7 +171,29 @@ TEST_F(ToolBandsTest, ALookUpByNameSpellsOutNoListThatCanFindItsTools)
     EXPECT_TRUE(Pages()->actions().isEmpty());
 
     EXPECT_EQ(bar.Caption(QStringLiteral("p4000")), QStringLiteral("Page 4000"));
-    EXPECT_EQ(Pages()->actions().size(), 4000);
+    QSignalSpy clicked(&bar, &ToolBands::ToolClicked);
+    bar.Click(QStringLiteral("P17"));
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0][0].toString(), QStringLiteral("P17"));
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(Pages()->actions().isEmpty());
+
+    QPointer<QAction> single = bar.Tool(QStringLiteral("P17"));
+    emit Pages()->aboutToShow();
+    ASSERT_EQ(Pages()->actions().size(), 4000);
+    EXPECT_EQ(Pages()->actions()[16], single.data());
+    EXPECT_EQ(Pages()->actions()[3999]->text(), QStringLiteral("Page 4000"));
+
+    // Tools looked up one by one go with the band, whether or not the menu opened.
+    bar.ClearBand(QStringLiteral("Pages"));
+    EXPECT_TRUE(single.isNull());
+    bar.SetBandTools(QStringLiteral("Pages"), 3, tool, find);
+    QPointer<QAction> alone = bar.Tool(QStringLiteral("P2"));
+    ASSERT_FALSE(alone.isNull());
+    bar.SetBandTools(QStringLiteral("Pages"), 1, tool, find);
+    EXPECT_TRUE(alone.isNull());
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P2")));
+    EXPECT_TRUE(bar.HasTool(QStringLiteral("P1")));
 }
 
 }  // namespace
