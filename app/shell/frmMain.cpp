@@ -22,15 +22,15 @@
 #include "platform/ui/ToolBands.h"
 #include "session/AppIcon.h"
 #include "session/Session.h"
-#include "shell/modCollections.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
+#include "session/modStartup.h"
+#include "shell/modCollections.h"
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
-#include "shell/modProgramStart.h"
 #include "shell/modMenus.h"
-#include "session/modStartup.h"
+#include "shell/modProgramStart.h"
 #include "shell/modWindows.h"
 #include "shell/uscMainTitleBar.h"
 #include "tools/CVZGenericBox.h"
@@ -130,7 +130,7 @@ QIcon ModeIcon(int index, int size)
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+frmMain::frmMain(QWidget* parent, bool hiddenPanelsLater) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     g_instance = this;
     setObjectName(QStringLiteral("frmMain"));
@@ -202,18 +202,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     ssMain->setStretchFactor(1, 1);
     detailsLayout->addWidget(ssMain);
 
-    uscDiary1 = new uscDiary(picBorder);
-    uscContacts1 = new uscContacts(picBorder);
-    uscOpening1 = new uscOpening(picBorder);
-    static bool webCloserRegistered = false;
-    if (!webCloserRegistered) {
-        webCloserRegistered = true;
-        // Close-down ends a dialog of the web page control that is still up and stops its loading.
-        modGeneral::RegisterSecondaryWindowCloser("uscOpening1", [] {
-            if (frmMain* main = frmMain::Instance())
-                main->uscOpening1->Unload();
-        });
-    }
+    if (!hiddenPanelsLater)
+        MakeHiddenPanels();
 
     uscHTMLScroller1->SetSaveQuestion([this] { return CheckIfItemNeedsSaved(); });
 
@@ -228,8 +218,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
         ActiveBar1->SetEnabled(QStringLiteral("btnApply"), enabled);
         ActiveBar1->SetEnabled(QStringLiteral("cmbOrderBy"), !enabled);
     });
-    connect(uscContacts1, &uscContacts::EmailSelected, this, &frmMain::OnEmailSelected);
-    connect(uscContacts1, &uscContacts::WebPage, this, &frmMain::OnWebPage);
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
     connect(ActiveBar1, &platform::ui::ToolBands::ToolClicked, this, &frmMain::ActiveBar1_Click);
     connect(ActiveBar1, &platform::ui::ToolBands::ComboChanged, this, [this](const QString&) { cmbOrderBy_Change(); });
@@ -286,7 +274,38 @@ void frmMain::RefreshLookup(const QString& table)
             (uscItemForm1->*populate)();
 }
 
-void frmMain::RefreshContactGroups() { uscContacts1->LoadGroups(); }
+void frmMain::RefreshContactGroups()
+{
+    // Panels not made yet read the groups when they are.
+    if (uscContacts1)
+        uscContacts1->LoadGroups();
+}
+
+// The three panels cost a good part of the start-up (tool bars with their
+// pictures, the diary's calendar) and none shows on the welcome page.
+void frmMain::MakeHiddenPanels()
+{
+    if (uscDiary1)
+        return;
+    uscDiary1 = new uscDiary(picBorder);
+    uscContacts1 = new uscContacts(picBorder);
+    uscOpening1 = new uscOpening(picBorder);
+    for (QWidget* panel :
+         {static_cast<QWidget*>(uscDiary1), static_cast<QWidget*>(uscContacts1), static_cast<QWidget*>(uscOpening1)})
+        panel->hide();
+    static bool webCloserRegistered = false;
+    if (!webCloserRegistered) {
+        webCloserRegistered = true;
+        // Close-down ends a dialog of the web page control that is still up and stops its loading.
+        modGeneral::RegisterSecondaryWindowCloser("uscOpening1", [] {
+            if (frmMain* main = frmMain::Instance(); main && main->uscOpening1)
+                main->uscOpening1->Unload();
+        });
+    }
+    connect(uscContacts1, &uscContacts::EmailSelected, this, &frmMain::OnEmailSelected);
+    connect(uscContacts1, &uscContacts::WebPage, this, &frmMain::OnWebPage);
+    LayoutViews();
+}
 
 void frmMain::BuildMenuAndToolBar()
 {
@@ -462,9 +481,10 @@ void frmMain::FormLoad()
         uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep"));
         uscCollections1->hide();
         picDetails->hide();
-        uscDiary1->hide();
-        uscContacts1->hide();
-        uscOpening1->hide();
+        for (QWidget* panel : {static_cast<QWidget*>(uscDiary1), static_cast<QWidget*>(uscContacts1),
+                               static_cast<QWidget*>(uscOpening1)})
+            if (panel)
+                panel->hide();
         m_welcomeText = QStringLiteral("Welcome to Railkeep.\r\nTo start, select one of the buttons on the left.\r\n"
                                        "For assistance select the 'Help' button.");
         lblName->setText(m_welcomeText);
@@ -509,7 +529,7 @@ QWidget* frmMain::VisibleView() const
 {
     for (QWidget* v : {picWelcome, static_cast<QWidget*>(uscCollections1), picDetails, static_cast<QWidget*>(uscDiary1),
                        static_cast<QWidget*>(uscContacts1), static_cast<QWidget*>(uscOpening1)})
-        if (v->isVisibleTo(const_cast<frmMain*>(this)))
+        if (v && v->isVisibleTo(const_cast<frmMain*>(this)))
             return v;
     return nullptr;
 }
@@ -518,7 +538,7 @@ void frmMain::ShowOnly(QWidget* view)
 {
     for (QWidget* v : {picWelcome, static_cast<QWidget*>(uscCollections1), picDetails, static_cast<QWidget*>(uscDiary1),
                        static_cast<QWidget*>(uscContacts1), static_cast<QWidget*>(uscOpening1)})
-        if (v != view)
+        if (v && v != view)
             v->hide();
     if (view)
         view->show();
@@ -601,6 +621,7 @@ void frmMain::PressModeButton(int index)
             picWelcome->hide();
             break;
         case Diary:
+            MakeHiddenPanels();
             uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Diary"));
             ShowOnly(nullptr);
             uscDiary1->SetCurrentDate(platform::Today());
@@ -609,6 +630,7 @@ void frmMain::PressModeButton(int index)
             uscDiary1->HighlightDates();
             break;
         case Contacts:
+            MakeHiddenPanels();
             uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Contacts"));
             ShowOnly(nullptr);
             uscContacts1->SetMessage();
@@ -618,6 +640,7 @@ void frmMain::PressModeButton(int index)
             uscContacts1->SetGridColumnWidth();
             break;
         case WWW:
+            MakeHiddenPanels();
             uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - WWW"));
             ShowOnly(uscOpening1);
             if (uscOpening1->CurrentURL().isEmpty())
@@ -752,6 +775,7 @@ void frmMain::OnEmailSelected(bool, const QString& address)
 
 void frmMain::OnWebPage(bool, const QString& webPage)
 {
+    MakeHiddenPanels();
     uscOpening1->SetCurrentURL(webPage);
     cmdButton[WWW]->setChecked(true);
     QCoreApplication::processEvents();
@@ -1013,7 +1037,8 @@ void frmMain::LayoutViews()
                      std::max(0, picBorder->height() - ToPixels(400)));
     for (QWidget* v : {picDetails, static_cast<QWidget*>(uscCollections1), static_cast<QWidget*>(uscOpening1),
                        static_cast<QWidget*>(uscDiary1), static_cast<QWidget*>(uscContacts1), picWelcome})
-        v->setGeometry(area);
+        if (v)
+            v->setGeometry(area);
     // The welcome page: the picture centred with the text under it.
     const int textHeight = lblName->heightForWidth(imgSplash->width() + ToPixels(3000));
     imgSplash->move((picWelcome->width() - imgSplash->width()) / 2,

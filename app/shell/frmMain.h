@@ -48,18 +48,26 @@ private:
     uscHTMLScroller* uscHTMLScroller1;
     uscItemForm* uscItemForm1;
     uscCollections* uscCollections1;
-    uscDiary* uscDiary1;
-    uscContacts* uscContacts1;
-    uscOpening* uscOpening1;
+    // Made by MakeHiddenPanels().
+    uscDiary* uscDiary1 = nullptr;
+    uscContacts* uscContacts1 = nullptr;
+    uscOpening* uscOpening1 = nullptr;
 
 public:
     enum Mode { Inventory = 0, Layouts = 1, Spotting = 2, Diary = 3, Contacts = 4, WWW = 5, Help = 6, Exit = 7 };
 
-    explicit frmMain(QWidget* parent = nullptr);
+    // With `hiddenPanelsLater`, the diary, contacts and web page panels are
+    // left to MakeHiddenPanels(): start-up makes them once the window has
+    // first been painted.
+    explicit frmMain(QWidget* parent = nullptr, bool hiddenPanelsLater = false);
     ~frmMain() override;
 
     // The loaded main window, or nullptr.
     static frmMain* Instance();
+
+    // Makes the diary, contacts and web page panels, hidden, if they are not
+    // there yet. Each mode that shows one makes them first.
+    void MakeHiddenPanels();
 
     // Takes the session of the program's run: it stays the current session
     // while this window lives.

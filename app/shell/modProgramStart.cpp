@@ -81,6 +81,8 @@ private:
         // The faces fontconfig finds by itself, for the pages.
         platform::ui::LoadApplicationFonts();
         EnsureMainControlsInitialised();
+        if (frmMain* main = frmMain::Instance())
+            main->MakeHiddenPanels();
         // The web engine's libraries, ahead of the first web page (the
         // collections browser is one), while the collector looks at the window.
         QTimer::singleShot(0, [] { platform::html::TheEngine(); });
@@ -206,7 +208,7 @@ void InitialiseFirstScreen()
 {
     frmMain* main = frmMain::Instance();
     if (!main)
-        main = new frmMain;
+        main = new frmMain(nullptr, true);
     g_initialisedMain = nullptr;
     // The loading window climbs as it always has.
     SetPercentage(60);

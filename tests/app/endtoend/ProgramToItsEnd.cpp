@@ -31,9 +31,14 @@ void CloseOnInput(frmMain* main)
 void ShowTheWebControl()
 {
     frmMain* main = frmMain::Instance();
+    auto* www = main ? main->findChild<QAbstractButton*>(QStringLiteral("cmdButton%1").arg(frmMain::WWW)) : nullptr;
+    // The collector may choose the mode before the idle time after the first
+    // paint has made the panel: choosing it makes it. Its page loads once
+    // the event loop runs again.
+    if (www)
+        www->click();
     auto* web = main ? main->findChild<uscOpening*>(QStringLiteral("uscOpening1")) : nullptr;
     auto* browser = web ? web->findChild<WebBrowser*>(QStringLiteral("WebBrowser1")) : nullptr;
-    auto* www = main ? main->findChild<QAbstractButton*>(QStringLiteral("cmdButton%1").arg(frmMain::WWW)) : nullptr;
     if (!browser || !www) {
         std::fprintf(stderr, "the main window has no web control\n");
         QCoreApplication::exit(3);
@@ -48,7 +53,6 @@ void ShowTheWebControl()
         std::fflush(stdout);
         CloseOnInput(main);
     });
-    www->click();
 }
 
 // Runs as the application object is made, before start-up: waits for the

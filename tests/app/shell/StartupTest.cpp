@@ -8,11 +8,11 @@
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
 #include "session/frmLoading.h"
-#include "shell/frmMain.h"
 #include "session/modErrorHandling.h"
-#include "shell/modRegistry.h"
 #include "session/modStartup.h"
+#include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
+#include "shell/modRegistry.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -74,9 +75,10 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     platform::sys::SetScreenWidthForTesting([] { return 1024; });
     int exitCode = -1;
     ASSERT_TRUE(modGeneral::Start(&exitCode));
-    // The six controls add their 5s between 20 and 60; the scroller switch
-    // of the shipped settings is on.
-    EXPECT_EQ(percentages, (QList<int>{10, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100}));
+    // The controls made before the main window shows add their 5s between
+    // 20 and 60 (the diary and the contacts panel are made once it has been
+    // painted); the scroller switch of the shipped settings is on.
+    EXPECT_EQ(percentages, (QList<int>{10, 20, 25, 30, 35, 40, 60, 70, 80, 90, 100}));
     EXPECT_EQ(Session::Current().ScreenClass, 1024);
     EXPECT_FALSE(Session::Current().StartupMark);
     EXPECT_FALSE(Session::Current().LoadingMark);
@@ -94,6 +96,18 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     // No collection is open yet: nothing can be added.
     EXPECT_FALSE(
         Child<platform::ui::ToolBands>(*frmMain::Instance(), "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
+    // The panels no mode shows yet are made once the window has been painted.
+    const char* const panels[] = {"uscDiary1", "uscContacts1", "uscOpening1"};
+    const auto panel = [](const char* name) {
+        return frmMain::Instance()->findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    for (const char* name : panels)
+        EXPECT_EQ(panel(name), nullptr) << name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel("uscOpening1") != nullptr; }, 10000));
+    for (const char* name : panels) {
+        ASSERT_NE(panel(name), nullptr) << name;
+        EXPECT_FALSE(panel(name)->isVisible()) << name;
+    }
 }
 
 TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
