@@ -204,13 +204,20 @@ bool Start(int* exitCode)
     }
 }
 
-void InitialiseFirstScreen()
+namespace {
+
+// The main window, made on first use, with no item view initialised yet.
+void MakeMainWindow(bool hiddenPanelsLater)
 {
-    frmMain* main = frmMain::Instance();
-    if (!main)
-        main = new frmMain(nullptr, true);
+    if (!frmMain::Instance())
+        new frmMain(nullptr, hiddenPanelsLater);
     g_initialisedMain = nullptr;
-    // The loading window climbs as it always has.
+}
+
+// The loading window's last steps: the scroller's, the start time, the
+// collections.
+void FinishLoading()
+{
     SetPercentage(60);
     if (Session::Current().ItemScrollerSwitch)
         SetPercentage(70);
@@ -218,6 +225,15 @@ void InitialiseFirstScreen()
     SetPercentage(80);
     GetCollections();
     SetPercentage(90);
+}
+
+}  // namespace
+
+void InitialiseFirstScreen()
+{
+    MakeMainWindow(true);
+    // The loading window climbs as it always has.
+    FinishLoading();
 }
 
 void EnsureMainControlsInitialised()
@@ -238,18 +254,9 @@ void EnsureMainControlsInitialised()
 
 void InitialiseMainControls()
 {
-    frmMain* main = frmMain::Instance();
-    if (!main)
-        main = new frmMain;
-    g_initialisedMain = nullptr;
+    MakeMainWindow(false);
     EnsureMainControlsInitialised();
-    SetPercentage(60);
-    if (Session::Current().ItemScrollerSwitch)
-        SetPercentage(70);
-    UpdateLastTimeRun();
-    SetPercentage(80);
-    GetCollections();
-    SetPercentage(90);
+    FinishLoading();
 }
 
 }  // namespace modGeneral
