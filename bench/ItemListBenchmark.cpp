@@ -6,6 +6,7 @@
 // engine started) is timed on its own, from the choice to the shown page,
 // as is the first page move of each collection.
 //   build/bench/ItemListBenchmark [item count ...] [--runs N]   (100,000 items by default)
+#include "PlainPage.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
@@ -109,7 +110,7 @@ const QString kLibraryStatement = QStringLiteral("SELECT * FROM ItemLibrary WHER
 
 class ItemListRun {
 public:
-    ItemListRun(frmMain& main, Connection& cn) : m_main(main), m_cn(cn) { }
+    ItemListRun(frmMain& main, Connection& cn, PlainPage& plain) : m_main(main), m_cn(cn), m_plain(plain) { }
 
     // The first opening in the process: the collections browser is up (the
     // collector chooses in it), the item list's views are not.
@@ -144,13 +145,16 @@ public:
         });
     }
 
-    // The first move to another page after an opening.
+    // The first move to another page after an opening, once the collector
+    // has looked at the first page: a click within a millisecond of the
+    // page showing would also time the renderer still drawing the opening.
     double FirstMove(qint64 collection, int count)
     {
         ShowBrowser();
         Open(collection);
         const QStringList pages = m_main.PageKeys();
         const QString key = pages[(count / kPageSize) / 3];
+        QTest::qWait(kReadingMs);
         return Seconds([&] {
             m_main.Tools().Click(key);
             WaitShown();
@@ -160,8 +164,10 @@ public:
     QList<Row> Measure(qint64 collection, int count, int runs)
     {
         Row open{QStringLiteral("open the collection and show its first page"), {}, {}};
+        Row openPlain{QStringLiteral("the same, against the statements and the page's titles on a plain page"), {}, {}};
         Row menu{QString(), {}, {}};
         Row move{QStringLiteral("move to another page of %1 items").arg(kPageSize), {}, {}};
+        Row movePlain{QStringLiteral("the same, against the statement and the page's titles on a plain page"), {}, {}};
         for (int run = 0; run < runs; ++run) {
             ShowBrowser();
             open.program << Seconds([&] { Open(collection); });
@@ -175,6 +181,13 @@ public:
                                 [&](const Connection::RowView& row) { ids << row.Field(0).toInt(); });
                 for (int i = 0; i < kPageSize && i < ids.size(); ++i)
                     m_cn.Query(kLibraryStatement, {ids[i]});
+            });
+            openPlain.program << open.program.last();
+            openPlain.bare << Seconds([&] {
+                QList<int> ids;
+                m_cn.ForEachRow(orderStatement, {},
+                                [&](const Connection::RowView& row) { ids << row.Field(0).toInt(); });
+                ShowOnPlainPage(ids, 0, kPageSize - 1);
             });
 
             const QStringList pages = m_main.PageKeys();
@@ -206,8 +219,15 @@ public:
                 for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
                     m_cn.Query(kLibraryStatement, {modGeneral::ItemPositions()[p]->ItemID()});
             });
+            movePlain.program << move.program.last();
+            movePlain.bare << Seconds([&] {
+                QList<int> ids;
+                for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
+                    ids << modGeneral::ItemPositions()[p]->ItemID();
+                ShowOnPlainPage(ids, 0, static_cast<int>(ids.size()) - 1);
+            });
         }
-        return {open, menu, move};
+        return {open, openPlain, menu, move, movePlain};
     }
 
 private:
@@ -255,8 +275,18 @@ private:
                      .arg(count));
     }
 
+    // The first page's titles from the bare statements, shown on the plain page.
+    void ShowOnPlainPage(const QList<int>& ids, int first, int last)
+    {
+        QStringList titles;
+        for (int i = first; i <= last && i < ids.size(); ++i)
+            titles << m_cn.Query(kLibraryStatement, {ids[i]}).Field(QStringLiteral("Items.Title")).toString();
+        m_plain.Show(titles);
+    }
+
     frmMain& m_main;
     Connection& m_cn;
+    PlainPage& m_plain;
 };
 
 }  // namespace
@@ -289,7 +319,9 @@ int main(int argc, char** argv)
         frmMain& main = *frmMain::Instance();
         if (!QTest::qWaitForWindowExposed(&main))
             Fail(QStringLiteral("the main window was never shown"));
-        ItemListRun run(main, *modDatabase::SharedConnection());
+        // The plain page's window as large as the item list's view.
+        PlainPage plain(folder.Path(), main.ItemList().size());
+        ItemListRun run(main, *modDatabase::SharedConnection(), plain);
 
         // The first opening at 100,000 items where that size is run, else at the first size.
         const qsizetype first = std::max<qsizetype>(0, args.sizes.indexOf(100000));
