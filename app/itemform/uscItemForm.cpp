@@ -437,7 +437,6 @@ ElementPtr uscItemForm::El(const QString& id) const
 void uscItemForm::SetInnerHTML(const QString& id, const QString& text)
 {
     try {
-        QCoreApplication::processEvents();
         El(id)->SetInnerHtml(text);
     } catch (const ComError& e) {
         Report(QStringLiteral("SetInnerHTML"), e.Description());
