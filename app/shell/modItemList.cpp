@@ -425,11 +425,11 @@ void FetchPennets(int first, int last, bool selectFirst)
                 if (n >= 1) {
                     const qint64 now = clock.elapsed();
                     if (!shown && now >= g_progressDelayMs) {
+                        drawAgain();
                         if (main) {
                             main->setEnabled(false);
                             disabled = true;
                         }
-                        drawAgain();
                         prepareProgress();
                         progress.Show();
                         shown = true;
