@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <unordered_map>
 #include <memory>
 
 namespace platform::html {
@@ -61,10 +62,10 @@ const char* kTopScript = R"JS(
   // place without a reload: the body's attributes and content (a frameset
   // keeps its frames, whose own documents follow one by one), the address,
   // the scroll position and the focus as a load would leave them.
-  // html is null where the body shown stays (a frameset's, or one that is
-  // already as it should be); the values, checks and choices follow as patches.
-  var laidOut = [];
-  window.__rkSwap = function (path, generation, next, url, attributes, html, isBody, patches) {
+  // A frame's new document of the same shape as the one shown takes its
+  // place without a reload: the patches make what differs, and the address,
+  // the scroll position and the focus are as a load would leave them.
+  window.__rkSwap = function (path, generation, next, url, isBody, patches) {
     var w = frameAt(path);
     if (!w || w.__rkGeneration !== generation) return false;
     var d = w.document, b = d.body;
@@ -74,20 +75,9 @@ const char* kTopScript = R"JS(
     if (a && a !== b && a.blur) a.blur();
     w.__rkGeneration = next;
     try { w.history.replaceState(null, '', url); } catch (e) { }
-    if (html !== null) {
-      for (var i = b.attributes.length - 1; i >= 0; --i) b.removeAttribute(b.attributes[i].name);
-      for (var j = 0; j < attributes.length; ++j) b.setAttribute(attributes[j][0], attributes[j][1]);
-      b.innerHTML = html;
-      laidOut.push(b);
-    }
     if (isBody) w.scrollTo(0, 0);
     window.__rkApply(path, next, patches);
     return true;
-  };
-  // A new body is laid out once its script has made all its changes.
-  window.__rkLayout = function () {
-    for (var i = 0; i < laidOut.length; ++i) void laidOut[i].offsetWidth;
-    laidOut = [];
   };
   window.__rkApply = function (path, generation, patches) {
     var w = frameAt(path);
@@ -591,18 +581,17 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
     const Document& after = *frame->Doc();
     const ElementPtr bodyBefore = before.Body();
     const ElementPtr bodyAfter = after.Body();
-    QJsonArray attributes;
-    QString html;
-    bool replace = false;
     QStringList patches;
     if (bodyAfter->Is("body")) {
-        QJsonArray was;
-        for (const auto& [name, value] : bodyBefore->Attributes())
-            was.append(QJsonArray{name, AttributeText(*bodyBefore, name, value)});
-        for (const auto& [name, value] : bodyAfter->Attributes())
-            attributes.append(QJsonArray{name, AttributeText(*bodyAfter, name, value)});
-        html = Markup(*bodyAfter, true);
-        replace = was != attributes || html != Markup(*bodyBefore, true);
+        // The elements the view shows are kept where the new body has them
+        // too: only what differs is changed (a form's controls made again
+        // cost the view far more than a few texts).
+        std::unordered_map<const Element*, int> indexes;
+        const auto all = after.All();
+        for (size_t i = 0; i < all.size(); ++i)
+            indexes.emplace(all[i].get(), static_cast<int>(i));
+        DiffElement(*bodyBefore, *bodyAfter, indexes, patches);
+        patches += FormState(after);
     } else {
         const auto all = after.All();
         const auto was = before.All();
@@ -632,13 +621,66 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
     state.ready = true;
     state.pending.clear();
     state.shown = frame->Doc();
-    patches = FormState(after) + patches;
-    return QStringLiteral("__rkSwap(%1, %2, %3, %4, %5, %6, %7, [%8])")
+    if (!bodyAfter->Is("body"))
+        patches = FormState(after) + patches;
+    return QStringLiteral("__rkSwap(%1, %2, %3, %4, %5, [%6])")
         .arg(Json(path), QString::number(shownMark), QString::number(mark),
              Json(ViewUrl(*frame).toString(QUrl::FullyEncoded)),
-             QString::fromUtf8(QJsonDocument(attributes).toJson(QJsonDocument::Compact)),
-             replace ? Json(html) : QStringLiteral("null"),
              bodyAfter->Is("body") ? QStringLiteral("true") : QStringLiteral("false"), patches.join(QLatin1Char(',')));
+}
+
+// Patches that make what the view shows of `was` into `now` (of the same
+// name), in document order: attributes that differ, and the whole content of
+// an element whose children differ in number, kind, name or text. Elements
+// are given by their place in the new document, which holds for each patch
+// once the ones before it are applied.
+void PageView::DiffElement(const Element& was, const Element& now,
+                           const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
+{
+    const auto at = indexes.find(&now);
+    if (at == indexes.end())
+        return;
+    const int index = at->second;
+    auto patch = [&](const QString& name, const QJsonValue& value) {
+        QJsonObject json;
+        json[QStringLiteral("index")] = index;
+        json[QStringLiteral("op")] = QStringLiteral("attr");
+        json[QStringLiteral("name")] = name;
+        json[QStringLiteral("value")] = value;
+        patches << Json(json);
+    };
+    for (const auto& [name, value] : now.Attributes())
+        if (AttributeOf(was, name) != value)
+            patch(name, AttributeText(now, name, value));
+    for (const auto& [name, value] : was.Attributes())
+        if (!AttributeOf(now, name))
+            patch(name, QJsonValue::Null);
+
+    const auto& before = was.Children();
+    const auto& after = now.Children();
+    bool same = before.size() == after.size();
+    for (size_t i = 0; same && i < after.size(); ++i) {
+        const Node& a = *before[i];
+        const Node& b = *after[i];
+        if (a.NodeKind() != b.NodeKind())
+            same = false;
+        else if (a.IsElement())
+            same = static_cast<const Element&>(a).LocalName() == static_cast<const Element&>(b).LocalName();
+        else
+            same = a.Data() == b.Data();
+    }
+    if (!same) {
+        QJsonObject json;
+        json[QStringLiteral("index")] = index;
+        json[QStringLiteral("op")] = QStringLiteral("html");
+        json[QStringLiteral("html")] = Markup(now, true);
+        patches << Json(json);
+        return;
+    }
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i]->IsElement())
+            DiffElement(static_cast<const Element&>(*before[i]), static_cast<const Element&>(*after[i]), indexes,
+                        patches);
 }
 
 void PageView::Reload()
@@ -809,7 +851,7 @@ void PageView::Flush()
         script += QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3]);")
                       .arg(Json(batch.path), QString::number(batch.mark), batch.patches.join(QLatin1Char(',')));
     }
-    script += QStringLiteral("window.__rkLayout && __rkLayout(); return r; })()");
+    script += QStringLiteral("return r; })()");
     if (!any) {
         for (Frame* frame : loads)
             LoadFrame(frame);

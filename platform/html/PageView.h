@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::html {
 
@@ -120,6 +121,8 @@ private:
     void SendQueued();
     // Sends what waits, held or not.
     void Flush();
+    void DiffElement(const Element& was, const Element& now, const std::unordered_map<const Element*, int>& indexes,
+                     QStringList& patches) const;
     QString SwapScript(const QString& path, int& mark, bool& load);
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
     QString Markup(const Node& node, bool childrenOnly) const;

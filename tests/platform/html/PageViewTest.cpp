@@ -413,3 +413,53 @@ TEST_F(PageViewTest, PagesLoadedAgainReplaceTheShownOnesInPlace)
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
     EXPECT_EQ(detail->ElementById(QStringLiteral("f_title"))->Value(), QStringLiteral("Old title"));
 }
+
+// Pages loaded again while the views are held reach the view when let go,
+// as the changes of the new documents alone: the controls the view shows
+// stay the same elements (a form's controls made again cost the view most
+// of an opening), and the view holds what the model holds.
+TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
+{
+    detail->ElementById(QStringLiteral("i_notes"))->SetInnerText(QStringLiteral("Old notes"));
+    detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Old title"));
+    view->WaitUntilShown(kWait);
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').__kept = 'yes'"), kWait);
+    DocumentPtr fresh;
+    {
+        PageView::Hold hold;
+        browser.NavigateToFile(folder + QStringLiteral("default.htm"));
+        fresh = browser.DocumentAt(QStringLiteral("1.1"));
+        fresh->ElementById(QStringLiteral("i_history"))->SetInnerText(QStringLiteral("New history"));
+        fresh->ElementById(QStringLiteral("f_alarmcode"))->SetValue(QStringLiteral("A7"));
+        fresh->ElementById(QStringLiteral("dd_dimensionsunits"))
+            ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION>"
+                                          "<OPTION value=2>mm</OPTION></SELECT>"));
+        fresh->ElementById(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(1);
+        fresh->ElementById(QStringLiteral("l_location"))
+            ->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
+    }
+    view->WaitUntilShown(kWait);
+    ASSERT_NE(fresh, detail);
+
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').__kept")),
+              QStringLiteral("yes"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QString());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), QString());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")),
+              QStringLiteral("New history"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")),
+              QStringLiteral("A7"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"),
+                   QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
+              QStringLiteral("hidden"));
+    // Element for element, as the model holds them.
+    QStringList names;
+    for (const ElementPtr& el : fresh->All())
+        names << el->LocalName() + QLatin1Char('#') + el->Id();
+    EXPECT_EQ(Show(QStringLiteral("1.1"),
+                   QStringLiteral("Array.prototype.map.call(document.getElementsByTagName('*'), function (e) {"
+                                  " return e.localName + '#' + e.id; }).join(',')")),
+              names.join(QLatin1Char(',')));
+}
