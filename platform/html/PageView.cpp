@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include <exception>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::html {
 
@@ -656,7 +656,16 @@ void PageView::DiffElement(const Element& was, const Element& now,
         if (!AttributeOf(now, name))
             patch(name, QJsonValue::Null);
 
-    const auto& before = was.Children();
+    DiffChildren(was.Children(), now, indexes, patches);
+}
+
+void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& now,
+                            const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
+{
+    const auto at = indexes.find(&now);
+    if (at == indexes.end())
+        return;
+    const int index = at->second;
     const auto& after = now.Children();
     bool same = before.size() == after.size();
     for (size_t i = 0; same && i < after.size(); ++i) {
@@ -740,6 +749,20 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
     json[QStringLiteral("index")] = patch.index;
     switch (patch.kind) {
     case Patch::Kind::Html:
+        if (!patch.nodes.empty() && it->second.ready) {
+            // What the element held before is in the view: only what differs
+            // changes there (blocks of the same shape keep their elements).
+            const Document* doc = patch.element->OwnerDocument();
+            std::unordered_map<const Element*, int> indexes;
+            const auto all = doc ? doc->All() : std::vector<ElementPtr>{};
+            for (size_t i = 0; i < all.size(); ++i)
+                indexes.emplace(all[i].get(), static_cast<int>(i));
+            QStringList patches;
+            DiffChildren(patch.nodes, *patch.element, indexes, patches);
+            for (const QString& text : patches)
+                Queue(it->first, it->second.mark, text);
+            return;
+        }
         json[QStringLiteral("op")] = QStringLiteral("html");
         json[QStringLiteral("html")] = Markup(*patch.element, true);
         break;

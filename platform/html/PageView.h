@@ -123,6 +123,8 @@ private:
     void Flush();
     void DiffElement(const Element& was, const Element& now, const std::unordered_map<const Element*, int>& indexes,
                      QStringList& patches) const;
+    void DiffChildren(const std::vector<NodePtr>& before, const Element& now,
+                      const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const;
     QString SwapScript(const QString& path, int& mark, bool& load);
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
     QString Markup(const Node& node, bool childrenOnly) const;

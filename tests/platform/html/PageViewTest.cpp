@@ -463,3 +463,31 @@ TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
                                   " return e.localName + '#' + e.id; }).join(',')")),
               names.join(QLatin1Char(',')));
 }
+
+// Content written again into an element changes in the view only where it
+// differs (a page of item blocks of the same shape keeps its elements), and
+// content of another shape takes the old one's place whole.
+TEST_F(PageViewTest, ContentWrittenAgainChangesOnlyWhatDiffers)
+{
+    const ElementPtr notes = detail->ElementById(QStringLiteral("i_notes"));
+    notes->SetInnerHtml(QStringLiteral("<table><tr><td><b id=x1 title=a>one</b></td><td><i>two</i></td></tr></table>"));
+    view->WaitUntilShown(kWait);
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('x1').__kept = 'yes'"), kWait);
+    notes->SetInnerHtml(QStringLiteral("<table><tr><td><b id=x2>three</b></td><td><i>two</i></td></tr></table>"));
+    view->WaitUntilShown(kWait);
+    auto shown = [&] {
+        return Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').innerHTML"));
+    };
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('x2').__kept")),
+              QStringLiteral("yes"));
+    EXPECT_EQ(shown(), notes->InnerHtml());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('x2').hasAttribute('title')")),
+              QStringLiteral("false"));
+
+    notes->SetInnerHtml(QStringLiteral("<p>four</p> and <p>five</p>"));
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(shown(), notes->InnerHtml());
+    notes->SetInnerText(QStringLiteral("six"));
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(shown(), QStringLiteral("six"));
+}
