@@ -103,12 +103,6 @@ platform::html::ElementPtr uscHTMLScroller::MainBody()
     return body;
 }
 
-void uscHTMLScroller::SetEnabledMain(bool enabled)
-{
-    if (QWidget* main = MainWindowLink::Current().MainWindow())
-        main->setEnabled(enabled);
-}
-
 void uscHTMLScroller::Initialise()
 {
     modErrorHandling::TraceEnter(kObject, QStringLiteral("Initialise"));
@@ -345,15 +339,13 @@ void uscHTMLScroller::ShowHTML() { WriteBuffer(); }
 void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
 {
     modErrorHandling::TraceEnter(kObject, QStringLiteral("FinishHTML"));
+    // No window message runs between the page and its first block chosen:
+    // the view gets both at once, and nothing needs the main window disabled.
     try {
-        SetEnabledMain(false);
         WriteBuffer();
-        QCoreApplication::processEvents();
         if (blnDefaultToFirst && m_blocksAdded > 0)
             ForceChooseItem(m_firstItemId, true);
-        SetEnabledMain(true);
     } catch (const platform::ComError& e) {
-        SetEnabledMain(true);
         modErrorHandling::ReportError(kObject, QStringLiteral("FinishHTML"), e.Description());
     }
 }

@@ -97,7 +97,6 @@ private:
     // The page's body, loading the page first when it has never been loaded.
     platform::html::ElementPtr MainBody();
     void WriteBuffer();
-    void SetEnabledMain(bool enabled);
 
     platform::html::Browser* m_browser = nullptr;
     platform::html::PageView* HTMLWB = nullptr;

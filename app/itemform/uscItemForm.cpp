@@ -437,7 +437,6 @@ ElementPtr uscItemForm::El(const QString& id) const
 void uscItemForm::SetInnerHTML(const QString& id, const QString& text)
 {
     try {
-        QCoreApplication::processEvents();
         El(id)->SetInnerHtml(text);
     } catch (const ComError& e) {
         Report(QStringLiteral("SetInnerHTML"), e.Description());
@@ -482,6 +481,13 @@ void uscItemForm::BuildSectionHeaders(bool withLinks)
     try {
         const QString colour = modGeneral::SystemColor(false, 4);
         const DocumentPtr detail = m_browser->DocumentAt(kDetailFrame);
+        // Each item shown asks for them again: the bars of the detail page
+        // already built as asked stay as they are.
+        const QString built = colour + (withLinks ? QStringLiteral(" links ") : QStringLiteral(" ")) +
+                              QString::number(PageClass() >= 1024 ? 1024 : 800);
+        if (m_sectionHeadersDocument.lock() == detail && m_sectionHeaders == built)
+            return;
+        m_sectionHeadersDocument.reset();
         for (int s = 0; s < 4; ++s) {
             const int width = s == 3 ? 197 : (PageClass() >= 1024 ? 616 : 450);
             const QString name = QString::fromLatin1(names[s]);
@@ -507,6 +513,8 @@ void uscItemForm::BuildSectionHeaders(bool withLinks)
                 detail->ElementById(QStringLiteral("mainapply%1").arg(s))
                     ->SetHandler(EventType::Click, [forwarder](Event& e) { forwarder->DefaultMethod(e.target); });
         }
+        m_sectionHeadersDocument = detail;
+        m_sectionHeaders = built;
     } catch (const ComError& e) {
         Report(QStringLiteral("BuildSectionHeader"), e.Description());
     }

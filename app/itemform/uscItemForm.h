@@ -167,4 +167,7 @@ private:
     bool m_applyEnabled = false;
     bool m_blank = false;
     bool m_refreshScroller = false;
+    // The detail page whose section bars were last built, and how.
+    std::weak_ptr<platform::html::Document> m_sectionHeadersDocument;
+    QString m_sectionHeaders;
 };

@@ -16,6 +16,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
+#include "platform/html/PageView.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Hourglass.h"
@@ -671,6 +672,8 @@ void frmMain::PressModeButton(int index)
 
 void frmMain::OpenCollection(long collectionId)
 {
+    // The views get the opening's pages and first item as one script each.
+    platform::html::PageView::Hold hold;
     // Start-up leaves the item views' pages until after the first paint.
     modGeneral::EnsureMainControlsInitialised();
     Session::Current().CurrentCollectionID = collectionId;
@@ -707,8 +710,10 @@ void frmMain::OpenCollection(long collectionId)
 
 void frmMain::ShowItem(long itemId)
 {
+    // The form is filled without letting window messages run, so the window
+    // needs no disabling (which walks every widget) for it.
     platform::ui::Hourglass busy;
-    setEnabled(false);
+    platform::html::PageView::Hold hold;
     try {
         auto item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);
@@ -716,12 +721,9 @@ void frmMain::ShowItem(long itemId)
         mobjCurrentItem = item;
         uscItemForm1->Use(mobjCurrentItem);
     } catch (const platform::ComError& e) {
-        setEnabled(true);
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"),
                                       e.Description());
-        return;
     }
-    setEnabled(true);
 }
 
 modGeneral::Answer frmMain::CheckIfItemNeedsSaved()

@@ -9,6 +9,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
+#include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
@@ -347,6 +348,8 @@ void ChangePage(const QString& pageKey, bool selectFirst)
         g_last = last;
     }
     g_pageKey = key;
+    // The views get the page and its first item as one script each.
+    platform::html::PageView::Hold hold;
     FetchPennets(g_first, g_last, selectFirst);
 }
 
@@ -355,27 +358,36 @@ void FetchPennets(int first, int last, bool selectFirst)
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"));
     frmMain* main = Main();
     int position = first;
-    // The main window is disabled for the fetch, but drawn so only once the
-    // fetch lasts longer than a blink (when the progress window shows): a page
-    // fetched at once is spared drawing the whole window disabled and again
-    // enabled, which took longer than the fetch.
+    // A page fetched at once lets no window message run, so the main window
+    // is neither disabled nor drawn for it: disabling walks every widget of
+    // the window and took longer than the fetch. Once the fetch lasts longer
+    // than a blink the progress window shows; from then on messages run
+    // between the items (the progress window draws), and the main window is
+    // disabled and drawn so.
     const QPointer<frmMain> window = main;
     const bool drawn = main && main->updatesEnabled();
+    bool disabled = false;
     auto drawAgain = [&] {
         if (drawn && window && !window->updatesEnabled())
             window->setUpdatesEnabled(true);
     };
+    auto enableAgain = [&] {
+        if (disabled && window)
+            window->setEnabled(true);
+        disabled = false;
+    };
     struct AtTheEnd {
         std::function<void()> run;
         ~AtTheEnd() { run(); }
-    } drawnAtTheEnd{drawAgain};
+    } drawnAtTheEnd{[&] {
+        enableAgain();
+        drawAgain();
+    }};
     try {
         Session::Current().LoadingMark = true;
         if (drawn)
             main->setUpdatesEnabled(false);
         DisableMenus();
-        if (main)
-            main->setEnabled(false);
         uscHTMLScroller* scroller = main ? &main->ItemList() : nullptr;
         if (Session::Current().ItemScrollerSwitch && scroller) {
             scroller->SetSubTitleField(NullToEmpty(SystemValue(false, QStringLiteral("SubTitleField"))).toString());
@@ -414,6 +426,10 @@ void FetchPennets(int first, int last, bool selectFirst)
                     const qint64 now = clock.elapsed();
                     if (!shown && now >= g_progressDelayMs) {
                         drawAgain();
+                        if (main) {
+                            main->setEnabled(false);
+                            disabled = true;
+                        }
                         prepareProgress();
                         progress.Show();
                         shown = true;
@@ -426,24 +442,23 @@ void FetchPennets(int first, int last, bool selectFirst)
                     }
                 }
             }
-            QCoreApplication::processEvents();
+            if (shown)
+                QCoreApplication::processEvents();
         }
         if (n >= 1 && shown) {
             progress.Hide();
             progress.UnloadProgressBar();
+            QCoreApplication::processEvents();
         }
-        QCoreApplication::processEvents();
         if (Session::Current().ItemScrollerSwitch && scroller)
             scroller->FinishHTML(selectFirst);
         EnableMenus();
         Session::Current().LoadingMark = false;
-        if (main)
-            main->setEnabled(true);
+        enableAgain();
         drawAgain();
     } catch (const platform::ComError& e) {
         drawAgain();
-        if (main)
-            main->setEnabled(true);
+        enableAgain();
         // The menus come back as they were before the fetch.
         EnableMenus();
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"),

@@ -467,8 +467,10 @@ void Element::SetStyle(const QString& property, const QString& value)
 
 void Element::SetInnerHtml(const QString& markup)
 {
+    Patch p{Patch::Kind::Html};
+    p.nodes = m_children;
     ReplaceChildren(Document::ParseFragment(markup, m_localName));
-    Emit(Patch{Patch::Kind::Html});
+    Emit(std::move(p));
 }
 
 void Element::SetOuterHtml(const QString& markup)
@@ -518,8 +520,10 @@ void Element::SetInnerText(const QString& text)
             children.push_back(std::move(node));
         }
     }
+    Patch p{Patch::Kind::Html};
+    p.nodes = m_children;
     ReplaceChildren(std::move(children));
-    Emit(Patch{Patch::Kind::Html});
+    Emit(std::move(p));
 }
 
 QString Element::Value() const

@@ -77,7 +77,9 @@ struct Patch {
     std::optional<QString> text;  // attribute value (nullopt: removed), value
     bool flag = false;  // Checked
     int number = -1;  // SelectedIndex
-    std::vector<NodePtr> nodes;  // Outer: the nodes that replaced the element
+    // Outer: the nodes that replaced the element; Html: the children the
+    // element had before (the view changes only what differs).
+    std::vector<NodePtr> nodes;
 };
 
 class Node : public std::enable_shared_from_this<Node> {

@@ -4,6 +4,7 @@
 #include "platform/core/ComError.h"
 #include "platform/ui/Fonts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 
 #include <exception>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::html {
 
@@ -60,7 +62,10 @@ const char* kTopScript = R"JS(
   // place without a reload: the body's attributes and content (a frameset
   // keeps its frames, whose own documents follow one by one), the address,
   // the scroll position and the focus as a load would leave them.
-  window.__rkSwap = function (path, generation, next, url, attributes, html) {
+  // A frame's new document of the same shape as the one shown takes its
+  // place without a reload: the patches make what differs, and the address,
+  // the scroll position and the focus are as a load would leave them.
+  window.__rkSwap = function (path, generation, next, url, isBody, patches) {
     var w = frameAt(path);
     if (!w || w.__rkGeneration !== generation) return false;
     var d = w.document, b = d.body;
@@ -70,13 +75,8 @@ const char* kTopScript = R"JS(
     if (a && a !== b && a.blur) a.blur();
     w.__rkGeneration = next;
     try { w.history.replaceState(null, '', url); } catch (e) { }
-    if (html !== null) {
-      for (var i = b.attributes.length - 1; i >= 0; --i) b.removeAttribute(b.attributes[i].name);
-      for (var j = 0; j < attributes.length; ++j) b.setAttribute(attributes[j][0], attributes[j][1]);
-      b.innerHTML = html;
-      w.scrollTo(0, 0);
-      void b.offsetWidth;
-    }
+    if (isBody) w.scrollTo(0, 0);
+    window.__rkApply(path, next, patches);
     return true;
   };
   window.__rkApply = function (path, generation, patches) {
@@ -211,6 +211,8 @@ const bool kPreparedForEngine = [] {
 // Each view serves its pages under a host of its own, which tells the one
 // handler of the shared profile whose they are.
 int g_viewCount = 0;
+// The Holds alive (PageView::Hold).
+int g_holds = 0;
 QHash<QString, PageView*>& ViewsByHost()
 {
     static QHash<QString, PageView*> views;
@@ -230,6 +232,17 @@ SchemeAnswer PageView::Answer(const QUrl& url)
     if (PageView* view = ViewsByHost().value(url.host()))
         return view->Serve(url);
     return {};
+}
+
+PageView::Hold::Hold() { ++g_holds; }
+
+PageView::Hold::~Hold()
+{
+    if (--g_holds > 0)
+        return;
+    for (PageView* view : ViewsByHost())
+        if (!view->d->m_queued.isEmpty())
+            view->Flush();
 }
 
 void AllowEngineWithoutSandboxForRoot()
@@ -257,6 +270,13 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
         d->m_ended = true;
         ReleasePage();
     });
+    // The program is about to wait for input: what it changed is shown,
+    // held or not (a message box asked in the middle of an opening).
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (!d->m_queued.isEmpty())
+                Flush();
+        });
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
@@ -358,6 +378,11 @@ void PageView::OnFrameLoaded(Frame* frame)
 {
     if (d->m_page && Swap(frame))
         return;
+    LoadFrame(frame);
+}
+
+void PageView::LoadFrame(Frame* frame)
+{
     const QString path = frame->Path();
     for (auto it = d->m_frames.begin(); it != d->m_frames.end();) {
         if (!path.isEmpty() && !it->first.startsWith(path + QLatin1Char('.')))
@@ -463,21 +488,14 @@ std::optional<QString> AttributeOf(const Element& el, const QString& name)
 
 }  // namespace
 
-// Puts a frame's new document in the place of the one the view shows when
-// both have the same shape (same folder, doctype, root and head; a body, or a
-// frameset with the same frames): the view then shows it at once instead of
-// loading the page again. False when the frame must be loaded.
-bool PageView::Swap(Frame* frame)
+// Whether a frame's new document can take the place of the one the view
+// shows without a load: both of the same shape (same folder, doctype, root
+// and head; a body, or a frameset with the same frames).
+bool PageView::CanSwap(const Frame& frame, const Document& before) const
 {
-    const QString path = frame->Path();
-    auto it = d->m_frames.find(path);
-    if (it == d->m_frames.end() || !it->second.ready || !it->second.shown || !frame->Doc())
-        return false;
-    Private::FrameState& state = it->second;
-    const Document& before = *state.shown;
-    const Document& after = *frame->Doc();
-    if (!before.Url().isLocalFile() || !frame->Url().isLocalFile() ||
-        QFileInfo(before.Url().toLocalFile()).absolutePath() != QFileInfo(frame->Url().toLocalFile()).absolutePath())
+    const Document& after = *frame.Doc();
+    if (!before.Url().isLocalFile() || !frame.Url().isLocalFile() ||
+        QFileInfo(before.Url().toLocalFile()).absolutePath() != QFileInfo(frame.Url().toLocalFile()).absolutePath())
         return false;
     // A load would run them.
     if (!after.ElementsByTagName(QStringLiteral("script")).empty())
@@ -495,33 +513,91 @@ bool PageView::Swap(Frame* frame)
     const ElementPtr bodyAfter = after.Body();
     if (!bodyBefore || !bodyAfter || bodyBefore->LocalName() != bodyAfter->LocalName())
         return false;
+    if (bodyAfter->Is("body"))
+        return !HoldsFrames(before) && !HoldsFrames(after);
+    // A frameset stays with its frames (each frame's document follows on its
+    // own); only attributes may differ, and not where a frame points.
+    const auto all = after.All();
+    const auto was = before.All();
+    if (all.size() != was.size() || after.TextContent() != before.TextContent())
+        return false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Element& el = *all[i];
+        const Element& old = *was[i];
+        if (el.LocalName() != old.LocalName())
+            return false;
+        const bool isFrame = el.Is("frame") || el.Is("iframe");
+        if (isFrame && (el.Attribute(QStringLiteral("src")).trimmed().isEmpty() ||
+                        AttributeOf(el, QStringLiteral("src")) != AttributeOf(old, QStringLiteral("src")) ||
+                        el.Name() != old.Name()))
+            return false;
+    }
+    return true;
+}
 
-    QJsonArray attributes;
-    QJsonValue html = QJsonValue::Null;
+// A frame's new document of the same shape as the one the view shows takes
+// its place without a load (the view shows it at once) when the views next
+// get what changed: until then its changes are in it, and another document
+// of the frame replaces it. False when the frame must be loaded.
+bool PageView::Swap(Frame* frame)
+{
+    const QString path = frame->Path();
+    auto it = d->m_frames.find(path);
+    if (it == d->m_frames.end() || !it->second.ready || !it->second.shown || !frame->Doc() ||
+        !CanSwap(*frame, *it->second.shown))
+        return false;
+    Private::FrameState& state = it->second;
+    state.generation = frame->Generation();
+    if (!state.swapPending) {
+        state.swapPending = true;
+        Private::Batch batch;
+        batch.path = path;
+        batch.swap = true;
+        d->m_queued.append(batch);
+        PostSend();
+    }
+    return true;
+}
+
+// The script that puts the frame's current document in place of the one
+// shown, with its values, checks and choices; empty when the shapes no longer
+// match. A body the view already shows as it is keeps its elements (it is not
+// laid out again).
+QString PageView::SwapScript(const QString& path, int& mark, bool& load)
+{
+    load = false;
+    auto it = d->m_frames.find(path);
+    Frame* frame = d->m_browser ? d->m_browser->FrameAt(path) : nullptr;
+    // Loaded since, or gone.
+    if (it == d->m_frames.end() || !it->second.swapPending || !frame)
+        return QString();
+    Private::FrameState& state = it->second;
+    state.swapPending = false;
+    if (!frame->Doc() || !state.shown || frame->Generation() != state.generation || !CanSwap(*frame, *state.shown)) {
+        load = true;
+        return QString();
+    }
+    const Document& before = *state.shown;
+    const Document& after = *frame->Doc();
+    const ElementPtr bodyBefore = before.Body();
+    const ElementPtr bodyAfter = after.Body();
     QStringList patches;
     if (bodyAfter->Is("body")) {
-        if (HoldsFrames(before) || HoldsFrames(after))
-            return false;
-        for (const auto& [name, value] : bodyAfter->Attributes())
-            attributes.append(QJsonArray{name, AttributeText(*bodyAfter, name, value)});
-        html = Markup(*bodyAfter, true);
+        // The elements the view shows are kept where the new body has them
+        // too: only what differs is changed (a form's controls made again
+        // cost the view far more than a few texts).
+        std::unordered_map<const Element*, int> indexes;
+        const auto all = after.All();
+        for (size_t i = 0; i < all.size(); ++i)
+            indexes.emplace(all[i].get(), static_cast<int>(i));
+        DiffElement(*bodyBefore, *bodyAfter, indexes, patches);
+        patches += FormState(after);
     } else {
-        // A frameset stays with its frames (each frame's document follows on
-        // its own); only attributes may differ, and not where a frame points.
         const auto all = after.All();
         const auto was = before.All();
-        if (all.size() != was.size() || after.TextContent() != before.TextContent())
-            return false;
         for (size_t i = 0; i < all.size(); ++i) {
             const Element& el = *all[i];
             const Element& old = *was[i];
-            if (el.LocalName() != old.LocalName())
-                return false;
-            const bool isFrame = el.Is("frame") || el.Is("iframe");
-            if (isFrame && (el.Attribute(QStringLiteral("src")).trimmed().isEmpty() ||
-                            AttributeOf(el, QStringLiteral("src")) != AttributeOf(old, QStringLiteral("src")) ||
-                            el.Name() != old.Name()))
-                return false;
             auto patch = [&](const QString& name, const QJsonValue& value) {
                 QJsonObject json;
                 json[QStringLiteral("index")] = static_cast<int>(i);
@@ -538,30 +614,82 @@ bool PageView::Swap(Frame* frame)
                     patch(name, QJsonValue::Null);
         }
     }
-
     const int shownMark = state.mark;
-    const int mark = ++d->m_marks;
-    state.generation = frame->Generation();
+    mark = ++d->m_marks;
     state.mark = mark;
-    const QString script = QStringLiteral("window.__rkSwap && __rkSwap(%1, %2, %3, %4, %5, %6)")
-                               .arg(Json(path), QString::number(shownMark), QString::number(mark),
-                                    Json(ViewUrl(*frame).toString(QUrl::FullyEncoded)),
-                                    QString::fromUtf8(QJsonDocument(attributes).toJson(QJsonDocument::Compact)),
-                                    html.isNull() ? QStringLiteral("null") : Json(html));
     state.served = true;
     state.ready = true;
     state.pending.clear();
     state.shown = frame->Doc();
-    ++d->m_sent;
-    RunScript(script, [this, path, mark](const QVariant& done) {
-        ++d->m_applied;
-        // The view no longer held what it was thought to show: load it all.
-        auto it = d->m_frames.find(path);
-        if (!done.toBool() && it != d->m_frames.end() && it->second.mark == mark)
-            Reload();
-    });
-    Send(path, mark, FormState(after) + patches);
-    return true;
+    if (!bodyAfter->Is("body"))
+        patches = FormState(after) + patches;
+    return QStringLiteral("__rkSwap(%1, %2, %3, %4, %5, [%6])")
+        .arg(Json(path), QString::number(shownMark), QString::number(mark),
+             Json(ViewUrl(*frame).toString(QUrl::FullyEncoded)),
+             bodyAfter->Is("body") ? QStringLiteral("true") : QStringLiteral("false"), patches.join(QLatin1Char(',')));
+}
+
+// Patches that make what the view shows of `was` into `now` (of the same
+// name), in document order: attributes that differ, and the whole content of
+// an element whose children differ in number, kind, name or text. Elements
+// are given by their place in the new document, which holds for each patch
+// once the ones before it are applied.
+void PageView::DiffElement(const Element& was, const Element& now,
+                           const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
+{
+    const auto at = indexes.find(&now);
+    if (at == indexes.end())
+        return;
+    const int index = at->second;
+    auto patch = [&](const QString& name, const QJsonValue& value) {
+        QJsonObject json;
+        json[QStringLiteral("index")] = index;
+        json[QStringLiteral("op")] = QStringLiteral("attr");
+        json[QStringLiteral("name")] = name;
+        json[QStringLiteral("value")] = value;
+        patches << Json(json);
+    };
+    for (const auto& [name, value] : now.Attributes())
+        if (AttributeOf(was, name) != value)
+            patch(name, AttributeText(now, name, value));
+    for (const auto& [name, value] : was.Attributes())
+        if (!AttributeOf(now, name))
+            patch(name, QJsonValue::Null);
+
+    DiffChildren(was.Children(), now, indexes, patches);
+}
+
+void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& now,
+                            const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
+{
+    const auto at = indexes.find(&now);
+    if (at == indexes.end())
+        return;
+    const int index = at->second;
+    const auto& after = now.Children();
+    bool same = before.size() == after.size();
+    for (size_t i = 0; same && i < after.size(); ++i) {
+        const Node& a = *before[i];
+        const Node& b = *after[i];
+        if (a.NodeKind() != b.NodeKind())
+            same = false;
+        else if (a.IsElement())
+            same = static_cast<const Element&>(a).LocalName() == static_cast<const Element&>(b).LocalName();
+        else
+            same = a.Data() == b.Data();
+    }
+    if (!same) {
+        QJsonObject json;
+        json[QStringLiteral("index")] = index;
+        json[QStringLiteral("op")] = QStringLiteral("html");
+        json[QStringLiteral("html")] = Markup(now, true);
+        patches << Json(json);
+        return;
+    }
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i]->IsElement())
+            DiffElement(static_cast<const Element&>(*before[i]), static_cast<const Element&>(*after[i]), indexes,
+                        patches);
 }
 
 void PageView::Reload()
@@ -612,12 +740,29 @@ QStringList PageView::FormState(const Document& doc) const
 void PageView::OnPatched(Frame* frame, const Patch& patch)
 {
     auto it = d->m_frames.find(frame->Path());
-    if (it == d->m_frames.end() || !it->second.served || it->second.generation != frame->Generation())
-        return;  // the document the view is about to be served holds the change already
+    // The document the view is about to be served, or to have put in place,
+    // holds the change already.
+    if (it == d->m_frames.end() || !it->second.served || it->second.generation != frame->Generation() ||
+        it->second.swapPending)
+        return;
     QJsonObject json;
     json[QStringLiteral("index")] = patch.index;
     switch (patch.kind) {
     case Patch::Kind::Html:
+        if (!patch.nodes.empty() && it->second.ready) {
+            // What the element held before is in the view: only what differs
+            // changes there (blocks of the same shape keep their elements).
+            const Document* doc = patch.element->OwnerDocument();
+            std::unordered_map<const Element*, int> indexes;
+            const auto all = doc ? doc->All() : std::vector<ElementPtr>{};
+            for (size_t i = 0; i < all.size(); ++i)
+                indexes.emplace(all[i].get(), static_cast<int>(i));
+            QStringList patches;
+            DiffChildren(patch.nodes, *patch.element, indexes, patches);
+            for (const QString& text : patches)
+                Queue(it->first, it->second.mark, text);
+            return;
+        }
         json[QStringLiteral("op")] = QStringLiteral("html");
         json[QStringLiteral("html")] = Markup(*patch.element, true);
         break;
@@ -678,9 +823,15 @@ void PageView::Queue(const QString& path, int mark, const QString& patch)
 {
     if (!d->m_page)
         return;
-    if (d->m_queued.isEmpty() || d->m_queued.last().path != path || d->m_queued.last().mark != mark)
-        d->m_queued.append(Private::Batch{path, mark, {}});
+    if (d->m_queued.isEmpty() || d->m_queued.last().swap || d->m_queued.last().path != path ||
+        d->m_queued.last().mark != mark)
+        d->m_queued.append(Private::Batch{path, mark, {}, false});
     d->m_queued.last().patches << patch;
+    PostSend();
+}
+
+void PageView::PostSend()
+{
     if (!d->m_sendPosted) {
         d->m_sendPosted = true;
         QMetaObject::invokeMethod(this, &PageView::SendQueued, Qt::QueuedConnection);
@@ -690,15 +841,61 @@ void PageView::Queue(const QString& path, int mark, const QString& patch)
 void PageView::SendQueued()
 {
     d->m_sendPosted = false;
+    if (g_holds == 0)
+        Flush();
+}
+
+void PageView::Flush()
+{
     const QList<Private::Batch> batches = std::exchange(d->m_queued, {});
     if (batches.isEmpty() || !d->m_page)
         return;
-    QString script;
-    for (const Private::Batch& batch : batches)
+    // One script; what each swap answered tells whether the view still
+    // held what it was thought to show.
+    QString script = QStringLiteral("(function () { var r = [];");
+    QList<std::pair<QString, int>> swaps;
+    QList<Frame*> loads;
+    bool any = false;
+    for (const Private::Batch& batch : batches) {
+        if (batch.swap) {
+            int mark = 0;
+            bool load = false;
+            const QString swap = SwapScript(batch.path, mark, load);
+            if (load)
+                loads << d->m_browser->FrameAt(batch.path);
+            if (swap.isEmpty())
+                continue;
+            script += QStringLiteral("r.push(!!(window.__rkSwap && ") + swap + QStringLiteral("));");
+            swaps.append({batch.path, mark});
+            any = true;
+            continue;
+        }
+        any = true;
         script += QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3]);")
                       .arg(Json(batch.path), QString::number(batch.mark), batch.patches.join(QLatin1Char(',')));
+    }
+    script += QStringLiteral("return r; })()");
+    if (!any) {
+        for (Frame* frame : loads)
+            LoadFrame(frame);
+        return;
+    }
     ++d->m_sent;
-    d->m_page->RunJavaScript(script, [this](const QVariant&) { ++d->m_applied; });
+    d->m_page->RunJavaScript(script, [this, swaps](const QVariant& done) {
+        ++d->m_applied;
+        const QVariantList answers = done.toList();
+        for (int i = 0; i < swaps.size(); ++i) {
+            // The view no longer held what it was thought to show: load it all.
+            auto it = d->m_frames.find(swaps[i].first);
+            if ((i >= answers.size() || !answers[i].toBool()) && it != d->m_frames.end() &&
+                it->second.mark == swaps[i].second) {
+                Reload();
+                return;
+            }
+        }
+    });
+    for (Frame* frame : loads)
+        LoadFrame(frame);
 }
 
 void PageView::RunScript(const QString& script, const std::function<void(const QVariant&)>& done)
@@ -708,7 +905,7 @@ void PageView::RunScript(const QString& script, const std::function<void(const Q
     // The page runs scripts in the order given: the changes made before
     // this script go first.
     if (!d->m_queued.isEmpty())
-        SendQueued();
+        Flush();
     d->m_page->RunJavaScript(script, done);
 }
 
@@ -850,8 +1047,12 @@ void PageView::WaitUntilShown(int timeoutMs)
 {
     // Waiting for the page to show is asking for it, shown on screen or not.
     EnsurePage();
-    SendQueued();
-    WaitFor([this] { return IsShown() && d->m_applied >= d->m_sent; }, timeoutMs, QStringLiteral("the page to show"));
+    auto shown = [this] {
+        if (!d->m_queued.isEmpty())
+            Flush();
+        return IsShown() && d->m_applied >= d->m_sent;
+    };
+    WaitFor(shown, timeoutMs, QStringLiteral("the page to show"));
 }
 
 QVariant PageView::Evaluate(const QString& framePath, const QString& expression, int timeoutMs)

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::html {
 
@@ -72,6 +73,19 @@ public:
     // What the page scheme answers to a request of one of the views.
     static SchemeAnswer Answer(const QUrl& url);
 
+    // While one lives, what the models change goes to no view (it waits,
+    // coalesced: a frame's new document and its changes go as one document)
+    // until the last is let go, or until the program waits for input, or
+    // until a view is waited for or asked for a script's result. An opening
+    // or a page move then reaches each view as one script.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -90,6 +104,9 @@ private:
     QUrl OwnFileUrl(const QString& path) const;
     void OnFrameLoaded(Frame* frame);
     bool Swap(Frame* frame);
+    bool CanSwap(const Frame& frame, const Document& before) const;
+    void LoadFrame(Frame* frame);
+    void PostSend();
     void Reload();
     QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
@@ -100,7 +117,15 @@ private:
     // script, in the order made; any other script sent to the page, and a
     // wait for the view, sends them first.
     void Queue(const QString& path, int mark, const QString& patch);
+    // Sends what waits unless a Hold lives (the posted send).
     void SendQueued();
+    // Sends what waits, held or not.
+    void Flush();
+    void DiffElement(const Element& was, const Element& now, const std::unordered_map<const Element*, int>& indexes,
+                     QStringList& patches) const;
+    void DiffChildren(const std::vector<NodePtr>& before, const Element& now,
+                      const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const;
+    QString SwapScript(const QString& path, int& mark, bool& load);
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
     QString Markup(const Node& node, bool childrenOnly) const;
     QString AttributeText(const Element& el, const QString& name, const QString& value) const;

@@ -25,12 +25,17 @@ public:
         bool ready = false;
         QStringList pending;  // patches in JSON, waiting for the frame to be ready
         DocumentPtr shown;  // the model's document the frame shows
+        // The frame took a new document of the same shape, which goes to the
+        // view with the next script (patches of it until then are in it).
+        bool swapPending = false;
     };
-    // Patches waiting to go to one frame in one script.
+    // Patches waiting to go to one frame in one script, or (swap) the
+    // frame's new document put in place of the one shown.
     struct Batch {
         QString path;
         int mark = 0;
         QStringList patches;
+        bool swap = false;
     };
 
     QPointer<Browser> m_browser;

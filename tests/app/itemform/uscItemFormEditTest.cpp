@@ -322,3 +322,39 @@ TEST_F(uscItemFormEditTest, KeysAndBlursThatChangeNoValueLeaveApplyOffAndTheItem
     EXPECT_EQ(changed, 1);
     EXPECT_TRUE(current->IsDirty());
 }
+
+namespace {
+
+// The section bars are built once for a detail page and way of showing
+// them: another item keeps them; Apply switched on, a new bar colour or a new
+// detail page builds them again.
+TEST_F(uscItemFormEditTest, SectionBarsAreBuiltOncePerPageAndLook)
+{
+    auto bar = [&] { return El(QStringLiteral("section_summary"))->Children().front(); };
+    const NodePtr first = bar();
+    ShowItem(NewItem());
+    EXPECT_EQ(bar(), first) << "another item";
+
+    user::Retype(El(QStringLiteral("f_title")), QStringLiteral("Mallard"));
+    ASSERT_TRUE(form->ApplyEnabled());
+    EXPECT_NE(bar(), first);
+    EXPECT_TRUE(Detail()->GetElementById(QStringLiteral("mainapply0")));
+
+    ShowItem(itemId);
+    EXPECT_FALSE(Detail()->GetElementById(QStringLiteral("mainapply0")));
+    modGeneral::SystemColor(true, 4, QStringLiteral("123456"));
+    form->UpdateColors();
+    EXPECT_TRUE(El(QStringLiteral("section_summary"))->InnerHtml().contains(QStringLiteral("123456")))
+        << El(QStringLiteral("section_summary"))->InnerHtml().toStdString();
+
+    const DocumentPtr before = Detail();
+    OpenCollection();
+    ShowItem(itemId);
+    ASSERT_NE(Detail(), before);
+    for (const char* name : {"summary", "general", "details", "images"})
+        EXPECT_TRUE(
+            El(QStringLiteral("section_") + QLatin1String(name))->InnerHtml().contains(QStringLiteral("123456")))
+            << name;
+}
+
+}  // namespace

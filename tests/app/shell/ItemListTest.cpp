@@ -564,8 +564,8 @@ public:
     QList<bool> drawnWithProgress;
 };
 
-// The progress window, and the main window drawn disabled, wait for a page
-// that takes longer than a blink; a page of one item never shows the
+// The progress window, and the main window disabled and drawn so, wait for
+// a page that takes longer than a blink; a page of one item never shows the
 // progress window.
 TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
 {
@@ -576,8 +576,9 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
     ProgressWatcher watcher;
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 0) << "a page fetched at once";
-    // Nor is the main window drawn disabled for it; it is drawn again after.
-    EXPECT_EQ(watcher.drawnDisabled, QList<bool>{false});
+    // Nor is the main window disabled for it (no message runs while it is
+    // fetched); it is drawn again after.
+    EXPECT_TRUE(watcher.drawnDisabled.isEmpty());
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->updatesEnabled());
 
@@ -587,6 +588,8 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 1);
     EXPECT_EQ(watcher.drawnWithProgress, QList<bool>{true}) << "a slow page shows the window disabled";
+    EXPECT_EQ(watcher.drawnDisabled, QList<bool>{true}) << "disabled while the progress window lets messages run";
+    EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->updatesEnabled());
     modGeneral::SetProgressTimingForTesting(modGeneral::kProgressDelayMs, modGeneral::kProgressIntervalMs);
 }

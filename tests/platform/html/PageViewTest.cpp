@@ -413,3 +413,81 @@ TEST_F(PageViewTest, PagesLoadedAgainReplaceTheShownOnesInPlace)
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
     EXPECT_EQ(detail->ElementById(QStringLiteral("f_title"))->Value(), QStringLiteral("Old title"));
 }
+
+// Pages loaded again while the views are held reach the view when let go,
+// as the changes of the new documents alone: the controls the view shows
+// stay the same elements (a form's controls made again cost the view most
+// of an opening), and the view holds what the model holds.
+TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
+{
+    detail->ElementById(QStringLiteral("i_notes"))->SetInnerText(QStringLiteral("Old notes"));
+    detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Old title"));
+    view->WaitUntilShown(kWait);
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').__kept = 'yes'"), kWait);
+    DocumentPtr fresh;
+    {
+        PageView::Hold hold;
+        browser.NavigateToFile(folder + QStringLiteral("default.htm"));
+        fresh = browser.DocumentAt(QStringLiteral("1.1"));
+        fresh->ElementById(QStringLiteral("i_history"))->SetInnerText(QStringLiteral("New history"));
+        fresh->ElementById(QStringLiteral("f_alarmcode"))->SetValue(QStringLiteral("A7"));
+        fresh->ElementById(QStringLiteral("dd_dimensionsunits"))
+            ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION>"
+                                          "<OPTION value=2>mm</OPTION></SELECT>"));
+        fresh->ElementById(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(1);
+        fresh->ElementById(QStringLiteral("l_location"))
+            ->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
+    }
+    view->WaitUntilShown(kWait);
+    ASSERT_NE(fresh, detail);
+
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').__kept")),
+              QStringLiteral("yes"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QString());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), QString());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")),
+              QStringLiteral("New history"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")),
+              QStringLiteral("A7"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"),
+                   QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
+              QStringLiteral("hidden"));
+    // Element for element, as the model holds them.
+    QStringList names;
+    for (const ElementPtr& el : fresh->All())
+        names << el->LocalName() + QLatin1Char('#') + el->Id();
+    EXPECT_EQ(Show(QStringLiteral("1.1"),
+                   QStringLiteral("Array.prototype.map.call(document.getElementsByTagName('*'), function (e) {"
+                                  " return e.localName + '#' + e.id; }).join(',')")),
+              names.join(QLatin1Char(',')));
+}
+
+// Content written again into an element changes in the view only where it
+// differs (a page of item blocks of the same shape keeps its elements), and
+// content of another shape takes the old one's place whole.
+TEST_F(PageViewTest, ContentWrittenAgainChangesOnlyWhatDiffers)
+{
+    const ElementPtr notes = detail->ElementById(QStringLiteral("i_notes"));
+    notes->SetInnerHtml(QStringLiteral("<table><tr><td><b id=x1 title=a>one</b></td><td><i>two</i></td></tr></table>"));
+    view->WaitUntilShown(kWait);
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('x1').__kept = 'yes'"), kWait);
+    notes->SetInnerHtml(QStringLiteral("<table><tr><td><b id=x2>three</b></td><td><i>two</i></td></tr></table>"));
+    view->WaitUntilShown(kWait);
+    auto shown = [&] {
+        return Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').innerHTML"));
+    };
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('x2').__kept")),
+              QStringLiteral("yes"));
+    EXPECT_EQ(shown(), notes->InnerHtml());
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('x2').hasAttribute('title')")),
+              QStringLiteral("false"));
+
+    notes->SetInnerHtml(QStringLiteral("<p>four</p> and <p>five</p>"));
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(shown(), notes->InnerHtml());
+    notes->SetInnerText(QStringLiteral("six"));
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(shown(), QStringLiteral("six"));
+}
