@@ -69,6 +69,14 @@ QMenu* ToolBands::AddMenu(const QString& name, const QString& caption, const QSt
 void ToolBands::ConnectMenu(QMenu* menu, const QString& foldedBand)
 {
     connect(menu, &QMenu::aboutToShow, this, [this, foldedBand] { MakeListedTools(foldedBand); });
+    // The tools of a listed band that stand in its menu are heard through the
+    // menu: a connection of their own for each of thousands of entries took
+    // more memory than the entry's text. Other tools belong to the tool set
+    // and are heard one by one.
+    connect(menu, &QMenu::triggered, this, [this, menu](QAction* action) {
+        if (action->parent() == menu)
+            Clicked(action);
+    });
 }
 
 void ToolBands::SetBandTools(const QString& bandName, QList<ListedTool> tools)
@@ -119,18 +127,25 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     // replaces the menu) takes them with it in one go.
     QList<QAction*> actions;
     actions.reserve(list.count);
-    for (int i = 0; i < list.count; ++i)
-        actions.append(MakeListedTool(menu, list.tool(i)));
+    for (int i = 0; i < list.count; ++i) {
+        QAction* action = MakeListedTool(menu, list.tool(i), false);
+        // A tool looked up alone before was heard on its own; from now on
+        // the menu tells its clicks.
+        disconnect(action, &QAction::triggered, this, nullptr);
+        actions.append(action);
+    }
     menu->addActions(actions);
 }
 
-QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool)
+QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone)
 {
     QAction* action = m_tools.value(Fold(tool.name), nullptr);
     if (!action) {
         action = new QAction(tool.caption.isEmpty() ? tool.name : tool.caption, menu);
         action->setObjectName(tool.name);
-        connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
+        // Until the menu holds it, nothing else tells its clicks.
+        if (alone)
+            connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
         m_tools.insert(Fold(tool.name), action);
     }
     return action;
@@ -310,7 +325,7 @@ QAction* ToolBands::Tool(const QString& name) const
             // menu makes the rest when it opens): a page is looked up to move
             // there, and a long list took longer to make than the move.
             if (QMenu* menu = m_menus.value(band); menu && it->find)
-                return const_cast<ToolBands*>(this)->MakeListedTool(menu, it->tool(it->find(folded)));
+                return const_cast<ToolBands*>(this)->MakeListedTool(menu, it->tool(it->find(folded)), true);
             const_cast<ToolBands*>(this)->MakeListedTools(band);
             return m_tools.value(folded, nullptr);
         }

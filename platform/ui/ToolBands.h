@@ -112,8 +112,9 @@ private:
     // Makes the actions of a listed band and puts them into its menu.
     void MakeListedTools(const QString& foldedBand);
     // The action of one listed tool, made (belonging to the band's menu, not
-    // yet in it) unless it was made before.
-    QAction* MakeListedTool(QMenu* menu, const ListedTool& tool);
+    // yet in it) unless it was made before; one made `alone`, outside the
+    // menu, tells its own clicks.
+    QAction* MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone);
     // Puts a new, empty menu in place of a menu band's menu (removing the
     // actions one by one takes time that grows with the square of their
     // number); the band's menu tool keeps its name and state.

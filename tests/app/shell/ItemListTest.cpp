@@ -293,6 +293,8 @@ TEST_F(ItemListTest, EachPositionAbbreviatesItsOwnTitle)
     Open(coll);
     const auto& positions = modGeneral::ItemPositions();
     ASSERT_EQ(positions.size(), titles.size() + 1);
+    EXPECT_FALSE(positions[0]);
+    EXPECT_FALSE(positions[positions.size()]);
     for (int i = 1; i < positions.size(); ++i) {
         const QString title = byId.value(positions[i]->ItemID());
         CItemDesc expected;

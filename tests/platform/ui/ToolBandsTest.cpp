@@ -179,10 +179,19 @@ TEST_F(ToolBandsTest, ALookUpByNameSpellsOutNoListThatCanFindItsTools)
     EXPECT_TRUE(Pages()->actions().isEmpty());
 
     QPointer<QAction> single = bar.Tool(QStringLiteral("P17"));
+    single->trigger();
     emit Pages()->aboutToShow();
     ASSERT_EQ(Pages()->actions().size(), 4000);
     EXPECT_EQ(Pages()->actions()[16], single.data());
     EXPECT_EQ(Pages()->actions()[3999]->text(), QStringLiteral("Page 4000"));
+    // Every entry of the menu tells its click once, the one looked up alone
+    // before as well.
+    single->trigger();
+    Pages()->actions()[5]->trigger();
+    ASSERT_EQ(clicked.size(), 4);
+    EXPECT_EQ(clicked[1][0].toString(), QStringLiteral("P17"));
+    EXPECT_EQ(clicked[2][0].toString(), QStringLiteral("P17"));
+    EXPECT_EQ(clicked[3][0].toString(), QStringLiteral("P6"));
 
     // Tools looked up one by one go with the band, whether or not the menu opened.
     bar.ClearBand(QStringLiteral("Pages"));
