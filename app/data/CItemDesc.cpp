@@ -26,8 +26,13 @@ CItemDescList::Position CItemDescList::operator[](qsizetype position) const
 
 void CItemDescList::Append(qint32 itemId, const QString& abbr)
 {
-    // Equal abbreviations of an ordered list stand side by side.
-    if (m_abbrs.isEmpty() || m_abbrs.constLast() != abbr)
+    // Equal abbreviations of an ordered list stand side by side, and mostly
+    // share one string already.
+    const bool same =
+        !m_abbrs.isEmpty() &&
+        ((m_abbrs.constLast().constData() == abbr.constData() && m_abbrs.constLast().size() == abbr.size()) ||
+         m_abbrs.constLast() == abbr);
+    if (!same)
         m_abbrs.append(abbr);
     m_items.push_back({itemId, static_cast<quint32>(m_abbrs.size() - 1)});
 }
