@@ -247,12 +247,6 @@ void OrganiseItems(bool fetch)
         const QVariantList params = filter.GetFilterParameters();
         auto& cn = *modDatabase::SharedConnection();
         frmMain* main = Main();
-        // The last ordering's page list (once opened, a menu of thousands of
-        // entries) goes before the statement runs, so that the new rows take
-        // its memory; should the statement fail, the list comes back. An empty
-        // result leaves no page on offer.
-        if (main)
-            main->Tools().ClearBand(QStringLiteral("Pages"));
         // The rows are read one at a time into a list of their own, so that
         // a large collection's list is never held twice (as rows and as
         // positions); the last ordering's stays whole until the statement
@@ -260,21 +254,19 @@ void OrganiseItems(bool fetch)
         CItemDescList rows;
         rows.Reserve(g_positions.Count());
         Abbreviations abbreviation(code);
-        try {
-            int column = -1;
-            ItemListQueries::ForEachOrderedItem(
-                cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID,
-                [&](const platform::db::Connection::RowView& row) {
-                    if (column < 0)
-                        column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
-                    rows.Append(row.Field(0).toInt(), abbreviation(row, column));
-                });
-        } catch (const platform::ComError&) {
-            if (ItemCount() > 0 && g_positions.Count() == ItemCount())
-                BuildPageTools(ItemCount(), g_pageSize);
-            throw;
-        }
+        // Should the statement fail, the last ordering and its pages stay.
+        int column = -1;
+        ItemListQueries::ForEachOrderedItem(
+            cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID,
+            [&](const platform::db::Connection::RowView& row) {
+                if (column < 0)
+                    column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
+                rows.Append(row.Field(0).toInt(), abbreviation(row, column));
+            });
         if (rows.Count() == 0) {
+            // An empty result leaves no page on offer.
+            if (main)
+                main->Tools().ClearBand(QStringLiteral("Pages"));
             if (Session::Current().WebDisplaySwitch && main) {
                 main->ItemForm().hide();
                 main->ItemForm().Initialise();

@@ -8,11 +8,15 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace platform::ui {
 
 namespace {
 QString Fold(const QString& s) { return s.toCaseFolded(); }
+// How many more or fewer tools a list may have than the menu it keeps.
+constexpr qsizetype kMostReplaced = 64;
 }  // namespace
 
 ToolBands::ToolBands(QWidget* owner) : QObject(owner), m_owner(owner)
@@ -89,14 +93,72 @@ void ToolBands::SetBandTools(const QString& bandName, int count, std::function<L
                              std::function<int(const QString&)> find)
 {
     const QString band = Fold(bandName);
-    if (!m_menus.value(band))
+    QMenu* menu = m_menus.value(band);
+    if (!menu)
         return;
-    ClearBand(bandName);
     ToolList list;
     list.count = std::max(count, 0);
     list.tool = std::move(tool);
     list.find = std::move(find);
+    // A menu made from a list that finds its tools keeps its entries for the
+    // list that follows: the next list of a collection mostly names the same
+    // tools, and making thousands of entries anew (and letting go of the old
+    // ones) took longer than reading the list. The entries answer for the new
+    // list at once and take its captions when the menu opens; tools the new
+    // list does not name go then.
+    if (list.find && HoldsOnlyListedTools(menu) && std::abs(menu->actions().size() - list.count) <= kMostReplaced) {
+        DropToolsMadeAlone(band);
+        list.kept = true;
+    } else {
+        ClearBand(bandName);
+    }
     m_listed.insert(band, std::move(list));
+}
+
+bool ToolBands::HoldsOnlyListedTools(QMenu* menu) const
+{
+    const auto actions = menu->actions();
+    return !actions.isEmpty() && std::all_of(actions.cbegin(), actions.cend(), [menu](const QAction* a) {
+        return a->parent() == menu && !a->isSeparator();
+    });
+}
+
+void ToolBands::DropToolsMadeAlone(const QString& foldedBand)
+{
+    for (const QPointer<QAction>& a : m_madeAlone.take(foldedBand)) {
+        if (!a || a->associatedObjects().contains(a->parent()))
+            continue;
+        m_tools.remove(Fold(a->objectName()));
+        a->deleteLater();
+    }
+}
+
+// The tool of a kept entry as the band's list now names it: its caption
+// follows the list, and a name the list no longer holds finds nothing.
+QAction* ToolBands::KeptTool(QAction* action, const QString& folded) const
+{
+    // A menu's own tool (the one that opens it) is its child too.
+    auto* menu = qobject_cast<QMenu*>(action->parent());
+    if (!menu || action == menu->menuAction())
+        return action;
+    for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
+        if (!it->kept || m_menus.value(it.key()) != menu)
+            continue;
+        const int i = it->find(folded);
+        if (i < 0 || i >= it->count)
+            return nullptr;
+        // The entry in that place stands for the tool once the menu opens; a
+        // kept entry of the name elsewhere goes then.
+        if (menu->actions().value(i) != action) {
+            const QString band = it.key();
+            const_cast<ToolBands*>(this)->MakeListedTools(band);
+            return m_tools.value(folded, nullptr);
+        }
+        const ListedTool tool = it->tool(i);
+        action->setText(tool.caption.isEmpty() ? tool.name : tool.caption);
+        return action;
+    }
+    return action;
 }
 
 bool ToolBands::ToolList::Holds(const QString& foldedName) const
@@ -123,6 +185,11 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     QMenu* menu = m_menus.value(foldedBand);
     if (!menu)
         return;
+    if (list.kept) {
+        RenewKeptTools(menu, foldedBand, list);
+        return;
+    }
+    m_madeAlone.remove(foldedBand);
     // The actions belong to the menu, so that emptying the band (which
     // replaces the menu) takes them with it in one go.
     QList<QAction*> actions;
@@ -137,6 +204,49 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     menu->addActions(actions);
 }
 
+void ToolBands::RenewKeptTools(QMenu* menu, const QString& foldedBand, const ToolList& list)
+{
+    // The menu now holds every tool of the list: none stands alone beside it.
+    DropToolsMadeAlone(foldedBand);
+    // Each kept entry takes the tool of its place in the new list; the few
+    // places beyond the shorter list are taken out or added (a removal
+    // searches the menu, which is why only lists of about the same length
+    // keep their entries).
+    const QList<QAction*> before = menu->actions();
+    const int held = static_cast<int>(before.size());
+    const int kept = std::min(held, list.count);
+    std::vector<int> renamed;
+    for (int i = 0; i < kept; ++i) {
+        if (before[i]->objectName() == list.tool(i).name)
+            continue;
+        renamed.push_back(i);
+        if (const QString old = Fold(before[i]->objectName()); m_tools.value(old) == before[i])
+            m_tools.remove(old);
+    }
+    std::size_t next = 0;
+    for (int i = 0; i < kept; ++i) {
+        const ListedTool tool = list.tool(i);
+        QAction* action = before[i];
+        if (next < renamed.size() && renamed[next] == i) {
+            ++next;
+            action->setObjectName(tool.name);
+            m_tools.insert(Fold(tool.name), action);
+        }
+        action->setText(tool.caption.isEmpty() ? tool.name : tool.caption);
+    }
+    for (int i = kept; i < held; ++i) {
+        QAction* gone = before[i];
+        menu->removeAction(gone);
+        if (const QString name = Fold(gone->objectName()); m_tools.value(name) == gone)
+            m_tools.remove(name);
+        gone->deleteLater();
+    }
+    QList<QAction*> added;
+    for (int i = kept; i < list.count; ++i)
+        added.append(MakeListedTool(menu, list.tool(i), false));
+    menu->addActions(added);
+}
+
 QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone)
 {
     QAction* action = m_tools.value(Fold(tool.name), nullptr);
@@ -144,8 +254,10 @@ QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool, bool alo
         action = new QAction(tool.caption.isEmpty() ? tool.name : tool.caption, menu);
         action->setObjectName(tool.name);
         // Until the menu holds it, nothing else tells its clicks.
-        if (alone)
+        if (alone) {
             connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
+            m_madeAlone[Fold(menu->objectName())].append(action);
+        }
         m_tools.insert(Fold(tool.name), action);
     }
     return action;
@@ -251,6 +363,7 @@ void ToolBands::ClearBand(const QString& bandName)
         return;
     const QString folded = Fold(bandName);
     m_listed.remove(folded);
+    m_madeAlone.remove(folded);
     const auto actions = band->actions();
     // Tools of a listed band looked up one by one belong to its menu before
     // the menu holds them.
@@ -317,7 +430,7 @@ QAction* ToolBands::Tool(const QString& name) const
 {
     const QString folded = Fold(name);
     if (QAction* a = m_tools.value(folded, nullptr))
-        return a;
+        return KeptTool(a, folded);
     for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
         if (it->Holds(folded)) {
             const QString band = it.key();

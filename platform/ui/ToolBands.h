@@ -105,6 +105,8 @@ private:
         // Without `find`, the folded tool names, made at the first look-up by
         // name: a band replaced before anyone looks a tool up never needs them.
         mutable QSet<QString> names;
+        // The band's menu still holds the entries of the list before.
+        bool kept = false;
         bool Holds(const QString& foldedName) const;
     };
 
@@ -119,6 +121,13 @@ private:
     // actions one by one takes time that grows with the square of their
     // number); the band's menu tool keeps its name and state.
     void RenewMenu(const QString& foldedBand);
+    // Whether a menu holds listed tools only (and any at all).
+    bool HoldsOnlyListedTools(QMenu* menu) const;
+    // Lets go of a band's tools looked up alone that its menu does not hold.
+    void DropToolsMadeAlone(const QString& foldedBand);
+    QAction* KeptTool(QAction* action, const QString& folded) const;
+    // Brings a menu's kept entries in line with its new list.
+    void RenewKeptTools(QMenu* menu, const QString& foldedBand, const ToolList& list);
     void ConnectMenu(QMenu* menu, const QString& foldedBand);
     // Tells the tool's click, noting the tool as being clicked meanwhile.
     void Clicked(QAction* action);
@@ -132,6 +141,7 @@ private:
     QHash<QString, QPointer<QMenu>> m_menus;  // folded band name -> menu
     QHash<QString, QComboBox*> m_combos;  // folded name -> combo
     QHash<QString, ToolList> m_listed;  // folded band name -> its tools, not yet made
+    QHash<QString, QList<QPointer<QAction>>> m_madeAlone;  // folded band name -> tools looked up alone
     QList<QPointer<QAction>> m_clicking;  // the tools whose clicks are being told, innermost last
 };
 
