@@ -1,5 +1,7 @@
 #include "data/CItemDesc.h"
 
+#include <algorithm>
+
 QString CItemDesc::ItemAbbr() const
 {
     QString result = m_abbr;
@@ -20,8 +22,12 @@ CItemDescList::Position CItemDescList::operator[](qsizetype position) const
 {
     if (position < 1 || position > Count())
         return Position();
-    const Entry& e = m_items[static_cast<size_t>(position - 1)];
-    return Position(CItemDesc(e.id, m_abbrs[static_cast<qsizetype>(e.abbr)]));
+    const qsizetype index = position - 1;
+    // The last run that starts at or before the item.
+    const auto run =
+        std::upper_bound(m_runs.cbegin(), m_runs.cend(), index, [](qsizetype i, const Run& r) { return i < r.first; }) -
+        1;
+    return Position(CItemDesc(m_ids[static_cast<size_t>(index)], run->abbr));
 }
 
 void CItemDescList::Append(qint32 itemId, const QString& abbr)
@@ -29,17 +35,18 @@ void CItemDescList::Append(qint32 itemId, const QString& abbr)
     // Equal abbreviations of an ordered list stand side by side, and mostly
     // share one string already.
     const bool same =
-        !m_abbrs.isEmpty() &&
-        ((m_abbrs.constLast().constData() == abbr.constData() && m_abbrs.constLast().size() == abbr.size()) ||
-         m_abbrs.constLast() == abbr);
+        !m_runs.empty() &&
+        ((m_runs.back().abbr.constData() == abbr.constData() && m_runs.back().abbr.size() == abbr.size()) ||
+         m_runs.back().abbr == abbr);
     if (!same)
-        m_abbrs.append(abbr);
-    m_items.push_back({itemId, static_cast<quint32>(m_abbrs.size() - 1)});
+        m_runs.push_back({static_cast<qsizetype>(m_ids.size()), abbr});
+    m_ids.push_back(itemId);
 }
 
 void CItemDescList::Squeeze()
 {
-    if (m_items.capacity() > m_items.size() + m_items.size() / 8)
-        m_items.shrink_to_fit();
-    m_abbrs.squeeze();
+    if (m_ids.capacity() > m_ids.size() + m_ids.size() / 8)
+        m_ids.shrink_to_fit();
+    if (m_runs.capacity() > m_runs.size() + m_runs.size() / 8)
+        m_runs.shrink_to_fit();
 }

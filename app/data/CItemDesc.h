@@ -26,8 +26,8 @@ private:
 
 // The ordered items of a list, positions 1 to Count() (position 0 is never
 // used). A collection may list hundreds of thousands of items while their
-// abbreviations come in runs of equal ones, so each position keeps its ID and
-// the number of its abbreviation among the list's distinct ones: 8 bytes an
+// abbreviations come in runs of equal ones, so the list keeps the IDs alone
+// and each run's abbreviation once with the place it starts at: 4 bytes an
 // item rather than a description each.
 class CItemDescList {
 public:
@@ -47,25 +47,25 @@ public:
     };
 
     // The number of items.
-    int Count() const { return static_cast<int>(m_items.size()); }
+    int Count() const { return static_cast<int>(m_ids.size()); }
     // The positions with the unused position 0: Count() + 1.
-    qsizetype size() const { return static_cast<qsizetype>(m_items.size()) + 1; }
+    qsizetype size() const { return static_cast<qsizetype>(m_ids.size()) + 1; }
     Position operator[](qsizetype position) const;
     // The ID at a position from 1 to Count(), without its description.
-    qint32 ItemID(qsizetype position) const { return m_items[static_cast<size_t>(position - 1)].id; }
+    qint32 ItemID(qsizetype position) const { return m_ids[static_cast<size_t>(position - 1)]; }
 
-    void Reserve(int count) { m_items.reserve(static_cast<size_t>(std::max(count, 0))); }
-    // Adds the next position. An abbreviation equal to the last one added is
-    // shared with it.
+    void Reserve(int count) { m_ids.reserve(static_cast<size_t>(std::max(count, 0))); }
+    // Adds the next position. An abbreviation equal to the last one added
+    // continues its run.
     void Append(qint32 itemId, const QString& abbr);
     // Gives back what reserving or growing took beyond the items held.
     void Squeeze();
 
 private:
-    struct Entry {
-        qint32 id;
-        quint32 abbr;
+    struct Run {
+        qsizetype first;  // the index of the run's first item
+        QString abbr;
     };
-    std::vector<Entry> m_items;
-    QStringList m_abbrs;
+    std::vector<qint32> m_ids;
+    std::vector<Run> m_runs;
 };
