@@ -96,6 +96,7 @@ void ToolBands::SetBandTools(const QString& bandName, int count, std::function<L
     QMenu* menu = m_menus.value(band);
     if (!menu)
         return;
+    m_found.remove(band);
     ToolList list;
     list.count = std::max(count, 0);
     list.tool = std::move(tool);
@@ -107,7 +108,7 @@ void ToolBands::SetBandTools(const QString& bandName, int count, std::function<L
     // list at once and take its captions when the menu opens; tools the new
     // list does not name go then.
     if (list.find && HoldsOnlyListedTools(menu) && std::abs(menu->actions().size() - list.count) <= kMostReplaced) {
-        DropToolsMadeAlone(band);
+        SettleToolsMadeAlone(band);
         list.kept = true;
     } else {
         ClearBand(bandName);
@@ -123,42 +124,18 @@ bool ToolBands::HoldsOnlyListedTools(QMenu* menu) const
     });
 }
 
-void ToolBands::DropToolsMadeAlone(const QString& foldedBand)
+void ToolBands::SettleToolsMadeAlone(const QString& foldedBand)
 {
+    // Tools looked up alone that the menu now holds are found by place, like
+    // the rest of its entries; those it does not hold go.
     for (const QPointer<QAction>& a : m_madeAlone.take(foldedBand)) {
-        if (!a || a->associatedObjects().contains(a->parent()))
+        if (!a)
             continue;
-        m_tools.remove(Fold(a->objectName()));
-        a->deleteLater();
+        if (const QString name = Fold(a->objectName()); m_tools.value(name) == a)
+            m_tools.remove(name);
+        if (!a->associatedObjects().contains(a->parent()))
+            a->deleteLater();
     }
-}
-
-// The tool of a kept entry as the band's list now names it: its caption
-// follows the list, and a name the list no longer holds finds nothing.
-QAction* ToolBands::KeptTool(QAction* action, const QString& folded) const
-{
-    // A menu's own tool (the one that opens it) is its child too.
-    auto* menu = qobject_cast<QMenu*>(action->parent());
-    if (!menu || action == menu->menuAction())
-        return action;
-    for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
-        if (!it->kept || m_menus.value(it.key()) != menu)
-            continue;
-        const int i = it->find(folded);
-        if (i < 0 || i >= it->count)
-            return nullptr;
-        // The entry in that place stands for the tool once the menu opens; a
-        // kept entry of the name elsewhere goes then.
-        if (menu->actions().value(i) != action) {
-            const QString band = it.key();
-            const_cast<ToolBands*>(this)->MakeListedTools(band);
-            return m_tools.value(folded, nullptr);
-        }
-        const ListedTool tool = it->tool(i);
-        action->setText(tool.caption.isEmpty() ? tool.name : tool.caption);
-        return action;
-    }
-    return action;
 }
 
 bool ToolBands::ToolList::Holds(const QString& foldedName) const
@@ -185,17 +162,23 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     QMenu* menu = m_menus.value(foldedBand);
     if (!menu)
         return;
-    if (list.kept) {
-        RenewKeptTools(menu, foldedBand, list);
-        return;
-    }
-    m_madeAlone.remove(foldedBand);
+    if (list.kept)
+        RenewKeptTools(menu, list);
+    else
+        MakeAllListedTools(menu, list);
+    SettleToolsMadeAlone(foldedBand);
+    if (list.find)
+        m_found.insert(foldedBand, list);
+}
+
+void ToolBands::MakeAllListedTools(QMenu* menu, const ToolList& list)
+{
     // The actions belong to the menu, so that emptying the band (which
     // replaces the menu) takes them with it in one go.
     QList<QAction*> actions;
     actions.reserve(list.count);
     for (int i = 0; i < list.count; ++i) {
-        QAction* action = MakeListedTool(menu, list.tool(i), false);
+        QAction* action = MakeListedTool(menu, list.tool(i), false, !list.find);
         // A tool looked up alone before was heard on its own; from now on
         // the menu tells its clicks.
         disconnect(action, &QAction::triggered, this, nullptr);
@@ -204,10 +187,8 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     menu->addActions(actions);
 }
 
-void ToolBands::RenewKeptTools(QMenu* menu, const QString& foldedBand, const ToolList& list)
+void ToolBands::RenewKeptTools(QMenu* menu, const ToolList& list)
 {
-    // The menu now holds every tool of the list: none stands alone beside it.
-    DropToolsMadeAlone(foldedBand);
     // Each kept entry takes the tool of its place in the new list; the few
     // places beyond the shorter list are taken out or added (a removal
     // searches the menu, which is why only lists of about the same length
@@ -215,39 +196,30 @@ void ToolBands::RenewKeptTools(QMenu* menu, const QString& foldedBand, const Too
     const QList<QAction*> before = menu->actions();
     const int held = static_cast<int>(before.size());
     const int kept = std::min(held, list.count);
-    std::vector<int> renamed;
-    for (int i = 0; i < kept; ++i) {
-        if (before[i]->objectName() == list.tool(i).name)
-            continue;
-        renamed.push_back(i);
-        if (const QString old = Fold(before[i]->objectName()); m_tools.value(old) == before[i])
-            m_tools.remove(old);
-    }
-    std::size_t next = 0;
-    for (int i = 0; i < kept; ++i) {
-        const ListedTool tool = list.tool(i);
-        QAction* action = before[i];
-        if (next < renamed.size() && renamed[next] == i) {
-            ++next;
-            action->setObjectName(tool.name);
-            m_tools.insert(Fold(tool.name), action);
-        }
-        action->setText(tool.caption.isEmpty() ? tool.name : tool.caption);
-    }
+    for (int i = 0; i < kept; ++i)
+        TakeToolOfPlace(before[i], list.tool(i));
     for (int i = kept; i < held; ++i) {
         QAction* gone = before[i];
         menu->removeAction(gone);
-        if (const QString name = Fold(gone->objectName()); m_tools.value(name) == gone)
-            m_tools.remove(name);
         gone->deleteLater();
     }
     QList<QAction*> added;
-    for (int i = kept; i < list.count; ++i)
-        added.append(MakeListedTool(menu, list.tool(i), false));
+    for (int i = kept; i < list.count; ++i) {
+        QAction* action = MakeListedTool(menu, list.tool(i), false, false);
+        disconnect(action, &QAction::triggered, this, nullptr);
+        added.append(action);
+    }
     menu->addActions(added);
 }
 
-QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone)
+void ToolBands::TakeToolOfPlace(QAction* entry, const ListedTool& tool)
+{
+    if (entry->objectName() != tool.name)
+        entry->setObjectName(tool.name);
+    entry->setText(tool.caption.isEmpty() ? tool.name : tool.caption);
+}
+
+QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone, bool named)
 {
     QAction* action = m_tools.value(Fold(tool.name), nullptr);
     if (!action) {
@@ -258,7 +230,8 @@ QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool, bool alo
             connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
             m_madeAlone[Fold(menu->objectName())].append(action);
         }
-        m_tools.insert(Fold(tool.name), action);
+        if (alone || named)
+            m_tools.insert(Fold(tool.name), action);
     }
     return action;
 }
@@ -363,6 +336,7 @@ void ToolBands::ClearBand(const QString& bandName)
         return;
     const QString folded = Fold(bandName);
     m_listed.remove(folded);
+    m_found.remove(folded);
     m_madeAlone.remove(folded);
     const auto actions = band->actions();
     // Tools of a listed band looked up one by one belong to its menu before
@@ -430,15 +404,31 @@ QAction* ToolBands::Tool(const QString& name) const
 {
     const QString folded = Fold(name);
     if (QAction* a = m_tools.value(folded, nullptr))
-        return KeptTool(a, folded);
+        return a;
+    // The entries of a made list that finds its tools, by their place.
+    for (auto it = m_found.constBegin(); it != m_found.constEnd(); ++it) {
+        const int i = it->find(folded);
+        if (i < 0 || i >= it->count)
+            continue;
+        if (QMenu* menu = m_menus.value(it.key()))
+            if (QAction* a = menu->actions().value(i))
+                return a;
+    }
     for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
         if (it->Holds(folded)) {
             const QString band = it.key();
             // A list that finds its tools makes only the one asked for (the
             // menu makes the rest when it opens): a page is looked up to move
             // there, and a long list took longer to make than the move.
-            if (QMenu* menu = m_menus.value(band); menu && it->find)
-                return const_cast<ToolBands*>(this)->MakeListedTool(menu, it->tool(it->find(folded)), true);
+            if (QMenu* menu = m_menus.value(band); menu && it->find) {
+                const int i = it->find(folded);
+                // A kept entry answers for the tool of its place at once.
+                if (QAction* entry = it->kept ? menu->actions().value(i) : nullptr) {
+                    const_cast<ToolBands*>(this)->TakeToolOfPlace(entry, it->tool(i));
+                    return entry;
+                }
+                return const_cast<ToolBands*>(this)->MakeListedTool(menu, it->tool(i), true, true);
+            }
             const_cast<ToolBands*>(this)->MakeListedTools(band);
             return m_tools.value(folded, nullptr);
         }

@@ -115,19 +115,23 @@ private:
     void MakeListedTools(const QString& foldedBand);
     // The action of one listed tool, made (belonging to the band's menu, not
     // yet in it) unless it was made before; one made `alone`, outside the
-    // menu, tells its own clicks.
-    QAction* MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone);
+    // menu, tells its own clicks. A `named` tool joins the tool set; the
+    // entries of a list that finds its tools are found by their place.
+    QAction* MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone, bool named);
     // Puts a new, empty menu in place of a menu band's menu (removing the
     // actions one by one takes time that grows with the square of their
     // number); the band's menu tool keeps its name and state.
     void RenewMenu(const QString& foldedBand);
     // Whether a menu holds listed tools only (and any at all).
     bool HoldsOnlyListedTools(QMenu* menu) const;
-    // Lets go of a band's tools looked up alone that its menu does not hold.
-    void DropToolsMadeAlone(const QString& foldedBand);
-    QAction* KeptTool(QAction* action, const QString& folded) const;
+    // Takes a band's tools looked up alone out of the tool set, and lets go
+    // of those its menu does not hold.
+    void SettleToolsMadeAlone(const QString& foldedBand);
+    void MakeAllListedTools(QMenu* menu, const ToolList& list);
     // Brings a menu's kept entries in line with its new list.
-    void RenewKeptTools(QMenu* menu, const QString& foldedBand, const ToolList& list);
+    void RenewKeptTools(QMenu* menu, const ToolList& list);
+    // Names and captions a kept entry as the tool of its place.
+    void TakeToolOfPlace(QAction* entry, const ListedTool& tool);
     void ConnectMenu(QMenu* menu, const QString& foldedBand);
     // Tells the tool's click, noting the tool as being clicked meanwhile.
     void Clicked(QAction* action);
@@ -142,6 +146,7 @@ private:
     QHash<QString, QComboBox*> m_combos;  // folded name -> combo
     QHash<QString, ToolList> m_listed;  // folded band name -> its tools, not yet made
     QHash<QString, QList<QPointer<QAction>>> m_madeAlone;  // folded band name -> tools looked up alone
+    QHash<QString, ToolList> m_found;  // folded band name -> the made list its menu's entries stand for
     QList<QPointer<QAction>> m_clicking;  // the tools whose clicks are being told, innermost last
 };
 

@@ -255,6 +255,7 @@ TEST_F(ToolBandsTest, AnOpenedMenuKeepsItsEntriesForTheNextListOfItsLength)
     band(4, QStringLiteral("C"));
     EXPECT_FALSE(bar.HasTool(QStringLiteral("P3-3")));
     EXPECT_TRUE(bar.HasTool(QStringLiteral("P4-4")));
+    EXPECT_EQ(bar.Tool(QStringLiteral("p3-4"))->objectName(), QStringLiteral("P3-4"));
     EXPECT_EQ(bar.BandToolNames(QStringLiteral("Pages")), (QStringList{"P1-4", "P2-4", "P3-4", "P4-4"}));
     EXPECT_EQ(captions(), (QStringList{"P1-4=C1", "P2-4=C2", "P3-4=C3", "P4-4=C4"}));
     EXPECT_EQ(Pages()->actions()[2], last.data());
