@@ -1,5 +1,7 @@
 #include "data/CItemDesc.h"
 
+#include <algorithm>
+
 QString CItemDesc::ItemAbbr() const
 {
     QString result = m_abbr;
@@ -14,4 +16,37 @@ QString CItemDesc::ItemAbbr() const
         wordStart = false;
     }
     return result;
+}
+
+CItemDescList::Position CItemDescList::operator[](qsizetype position) const
+{
+    if (position < 1 || position > Count())
+        return Position();
+    const qsizetype index = position - 1;
+    // The last run that starts at or before the item.
+    const auto run =
+        std::upper_bound(m_runs.cbegin(), m_runs.cend(), index, [](qsizetype i, const Run& r) { return i < r.first; }) -
+        1;
+    return Position(CItemDesc(m_ids[static_cast<size_t>(index)], run->abbr));
+}
+
+void CItemDescList::Append(qint32 itemId, const QString& abbr)
+{
+    // Equal abbreviations of an ordered list stand side by side, and mostly
+    // share one string already.
+    const bool same =
+        !m_runs.empty() &&
+        ((m_runs.back().abbr.constData() == abbr.constData() && m_runs.back().abbr.size() == abbr.size()) ||
+         m_runs.back().abbr == abbr);
+    if (!same)
+        m_runs.push_back({static_cast<qsizetype>(m_ids.size()), abbr});
+    m_ids.push_back(itemId);
+}
+
+void CItemDescList::Squeeze()
+{
+    if (m_ids.capacity() > m_ids.size() + m_ids.size() / 8)
+        m_ids.shrink_to_fit();
+    if (m_runs.capacity() > m_runs.size() + m_runs.size() / 8)
+        m_runs.shrink_to_fit();
 }

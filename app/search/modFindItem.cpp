@@ -14,7 +14,7 @@ int ItemPosition(qint32 itemId)
 {
     const auto& positions = MainWindowLink::Current().ItemPositions();
     for (int i = 1; i < positions.size(); ++i)
-        if (positions[i] && positions[i]->ItemID() == itemId)
+        if (positions.ItemID(i) == itemId)
             return i;
     return 0;
 }

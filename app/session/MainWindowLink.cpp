@@ -1,5 +1,7 @@
 #include "session/MainWindowLink.h"
 
+#include "data/CItemDesc.h"
+
 namespace {
 
 MainWindowLink* g_installed = nullptr;
@@ -22,8 +24,8 @@ MainWindowLink& MainWindowLink::Current()
 
 void MainWindowLink::Install() { g_installed = this; }
 
-const QList<std::shared_ptr<CItemDesc>>& MainWindowLink::ItemPositions()
+const CItemDescList& MainWindowLink::ItemPositions()
 {
-    static const QList<std::shared_ptr<CItemDesc>> none;
+    static const CItemDescList none;
     return none;
 }

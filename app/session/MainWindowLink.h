@@ -9,7 +9,7 @@
 #include <memory>
 
 class CItem;
-class CItemDesc;
+class CItemDescList;
 class QWidget;
 
 // What a window asks of the main window, the item list and the commands above
@@ -52,7 +52,7 @@ public:
 
     // The item list: the ordered positions 1 to the item count, the count,
     // the keys of its pages and the page on show.
-    virtual const QList<std::shared_ptr<CItemDesc>>& ItemPositions();
+    virtual const CItemDescList& ItemPositions();
     virtual int ItemCount() { return 0; }
     virtual QStringList PageKeys() { return {}; }
     virtual QString CurrentPageKey() { return {}; }

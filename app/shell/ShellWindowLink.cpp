@@ -50,7 +50,7 @@ public:
 
     QString TitleSuffix(int collectionType) override { return modGeneral::TitleSuffix(collectionType); }
 
-    const QList<std::shared_ptr<CItemDesc>>& ItemPositions() override { return modGeneral::ItemPositions(); }
+    const CItemDescList& ItemPositions() override { return modGeneral::ItemPositions(); }
     int ItemCount() override { return modGeneral::ItemCount(); }
 
     QStringList PageKeys() override

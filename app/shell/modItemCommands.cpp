@@ -76,7 +76,7 @@ void AddItem()
     int position = 0;
     const auto& positions = ItemPositions();
     for (int i = 1; i < positions.size(); ++i)
-        if (positions[i] && positions[i]->ItemID() == id) {
+        if (positions.ItemID(i) == id) {
             position = i;
             break;
         }

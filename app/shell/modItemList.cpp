@@ -37,9 +37,7 @@ namespace modGeneral {
 
 namespace {
 
-QList<std::shared_ptr<CItemDesc>> g_positions{nullptr};
-// The descriptions the positions point into.
-std::shared_ptr<std::vector<CItemDesc>> g_block;
+CItemDescList g_positions;
 int g_pageSize = 0;
 int g_first = 0;
 int g_last = 0;
@@ -149,8 +147,8 @@ QString BuildPageTools(int count, int pageSize)
         const int first = k * size + 1;
         const int last = std::min((k + 1) * size, count);
         QString caption;
-        if (last < g_positions.size() && g_positions[first] && g_positions[last])
-            caption = g_positions[first]->ItemAbbr() + QStringLiteral(" - ") + g_positions[last]->ItemAbbr();
+        if (const auto from = g_positions[first], to = g_positions[last]; from && to)
+            caption = from->ItemAbbr() + QStringLiteral(" - ") + to->ItemAbbr();
         return {PageKey(first, last), caption};
     };
     // A page's position from its name: "p" (folded), then its first and its
@@ -190,7 +188,7 @@ int g_progressIntervalMs = kProgressIntervalMs;
 
 }  // namespace
 
-const QList<std::shared_ptr<CItemDesc>>& ItemPositions() { return g_positions; }
+const CItemDescList& ItemPositions() { return g_positions; }
 int PageSize() { return g_pageSize; }
 int CurrentFirst() { return g_first; }
 int CurrentLast() { return g_last; }
@@ -250,36 +248,26 @@ void OrganiseItems(bool fetch)
         const QVariantList params = filter.GetFilterParameters();
         auto& cn = *modDatabase::SharedConnection();
         frmMain* main = Main();
-        // The last ordering's page list (once opened, a menu of thousands of
-        // entries) goes before the statement runs, so that the new rows take
-        // its memory; should the statement fail, the list comes back. An empty
-        // result leaves no page on offer.
-        if (main)
-            main->Tools().ClearBand(QStringLiteral("Pages"));
-        // The rows are read one at a time into descriptions of their own, so
-        // that a large collection's list is never held twice (as rows and as
-        // descriptions); the last ordering's stay whole until the statement
+        // The rows are read one at a time into a list of their own, so that
+        // a large collection's list is never held twice (as rows and as
+        // positions); the last ordering's stays whole until the statement
         // has run.
-        std::vector<CItemDesc> rows;
-        rows.reserve(g_block ? g_block->size() : 0);
+        CItemDescList rows;
+        rows.Reserve(g_positions.Count());
         Abbreviations abbreviation(code);
-        try {
-            int column = -1;
-            ItemListQueries::ForEachOrderedItem(
-                cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID,
-                [&](const platform::db::Connection::RowView& row) {
-                    if (column < 0)
-                        column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
-                    CItemDesc& desc = rows.emplace_back();
-                    desc.SetItemID(row.Field(0).toInt());
-                    desc.SetItemAbbr(abbreviation(row, column));
-                });
-        } catch (const platform::ComError&) {
-            if (ItemCount() > 0 && g_positions.size() == ItemCount() + 1)
-                BuildPageTools(ItemCount(), g_pageSize);
-            throw;
-        }
-        if (rows.empty()) {
+        // Should the statement fail, the last ordering and its pages stay.
+        int column = -1;
+        ItemListQueries::ForEachOrderedItem(
+            cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID,
+            [&](const platform::db::Connection::RowView& row) {
+                if (column < 0)
+                    column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
+                rows.Append(row.Field(0).toInt(), abbreviation(row, column));
+            });
+        if (rows.Count() == 0) {
+            // An empty result leaves no page on offer.
+            if (main)
+                main->Tools().ClearBand(QStringLiteral("Pages"));
             if (Session::Current().WebDisplaySwitch && main) {
                 main->ItemForm().hide();
                 main->ItemForm().Initialise();
@@ -295,31 +283,11 @@ void OrganiseItems(bool fetch)
             Session::Current().LoadingMark = false;
             return;
         }
-        const int count = static_cast<int>(rows.size());
+        const int count = rows.Count();
         SetItemCount(count);
         g_pageSize = static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("NoItems")), 0));
-        // The descriptions stay in one block that each position shares: one
-        // allocation for the list instead of one per item. A new ordering of
-        // as many items, while nothing outside the list holds one of the last
-        // ordering's positions, takes the last block's place in place:
-        // letting go of hundreds of thousands of positions and making them
-        // again took longer than writing them.
-        const bool inPlace =
-            g_block && g_block->size() == rows.size() && g_block.use_count() == static_cast<long>(g_positions.size());
-        if (inPlace) {
-            std::move(rows.begin(), rows.end(), g_block->begin());
-        } else {
-            g_positions.clear();
-            g_block.reset();
-            if (rows.capacity() > rows.size() + rows.size() / 4)
-                rows.shrink_to_fit();
-            g_block = std::make_shared<std::vector<CItemDesc>>(std::move(rows));
-            g_positions.reserve(count + 1);
-            g_positions.append(nullptr);
-            for (CItemDesc& desc : *g_block)
-                g_positions.append(std::shared_ptr<CItemDesc>(g_block, &desc));
-        }
-        rows = {};
+        rows.Squeeze();
+        g_positions = std::move(rows);
         const QString firstPage = BuildPageTools(count, g_pageSize);
         if (!firstPage.isEmpty()) {
             g_first = firstPage.mid(1, 6).toInt();

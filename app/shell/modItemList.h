@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-#include <memory>
 
-class CItemDesc;
+class CItemDescList;
 
 // Ordering the open collection's items, cutting them into pages and filling
 // the item scroller a page at a time.
@@ -12,7 +10,7 @@ namespace modGeneral {
 
 // The ordered list of the last ordering: positions 1 to the item count
 // (position 0 is never used).
-const QList<std::shared_ptr<CItemDesc>>& ItemPositions();
+const CItemDescList& ItemPositions();
 int PageSize();
 // The current page: its first and last positions and its key.
 int CurrentFirst();

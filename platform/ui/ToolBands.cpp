@@ -8,11 +8,15 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace platform::ui {
 
 namespace {
 QString Fold(const QString& s) { return s.toCaseFolded(); }
+// How many more or fewer tools a list may have than the menu it keeps.
+constexpr qsizetype kMostReplaced = 64;
 }  // namespace
 
 ToolBands::ToolBands(QWidget* owner) : QObject(owner), m_owner(owner)
@@ -69,6 +73,14 @@ QMenu* ToolBands::AddMenu(const QString& name, const QString& caption, const QSt
 void ToolBands::ConnectMenu(QMenu* menu, const QString& foldedBand)
 {
     connect(menu, &QMenu::aboutToShow, this, [this, foldedBand] { MakeListedTools(foldedBand); });
+    // The tools of a listed band that stand in its menu are heard through the
+    // menu: a connection of their own for each of thousands of entries took
+    // more memory than the entry's text. Other tools belong to the tool set
+    // and are heard one by one.
+    connect(menu, &QMenu::triggered, this, [this, menu](QAction* action) {
+        if (action->parent() == menu)
+            Clicked(action);
+    });
 }
 
 void ToolBands::SetBandTools(const QString& bandName, QList<ListedTool> tools)
@@ -81,14 +93,49 @@ void ToolBands::SetBandTools(const QString& bandName, int count, std::function<L
                              std::function<int(const QString&)> find)
 {
     const QString band = Fold(bandName);
-    if (!m_menus.value(band))
+    QMenu* menu = m_menus.value(band);
+    if (!menu)
         return;
-    ClearBand(bandName);
+    m_found.remove(band);
     ToolList list;
     list.count = std::max(count, 0);
     list.tool = std::move(tool);
     list.find = std::move(find);
+    // A menu made from a list that finds its tools keeps its entries for the
+    // list that follows: the next list of a collection mostly names the same
+    // tools, and making thousands of entries anew (and letting go of the old
+    // ones) took longer than reading the list. The entries answer for the new
+    // list at once and take its captions when the menu opens; tools the new
+    // list does not name go then.
+    if (list.find && HoldsOnlyListedTools(menu) && std::abs(menu->actions().size() - list.count) <= kMostReplaced) {
+        SettleToolsMadeAlone(band);
+        list.kept = true;
+    } else {
+        ClearBand(bandName);
+    }
     m_listed.insert(band, std::move(list));
+}
+
+bool ToolBands::HoldsOnlyListedTools(QMenu* menu) const
+{
+    const auto actions = menu->actions();
+    return !actions.isEmpty() && std::all_of(actions.cbegin(), actions.cend(), [menu](const QAction* a) {
+        return a->parent() == menu && !a->isSeparator();
+    });
+}
+
+void ToolBands::SettleToolsMadeAlone(const QString& foldedBand)
+{
+    // Tools looked up alone that the menu now holds are found by place, like
+    // the rest of its entries; those it does not hold go.
+    for (const QPointer<QAction>& a : m_madeAlone.take(foldedBand)) {
+        if (!a)
+            continue;
+        if (const QString name = Fold(a->objectName()); m_tools.value(name) == a)
+            m_tools.remove(name);
+        if (!a->associatedObjects().contains(a->parent()))
+            a->deleteLater();
+    }
 }
 
 bool ToolBands::ToolList::Holds(const QString& foldedName) const
@@ -115,23 +162,76 @@ void ToolBands::MakeListedTools(const QString& foldedBand)
     QMenu* menu = m_menus.value(foldedBand);
     if (!menu)
         return;
+    if (list.kept)
+        RenewKeptTools(menu, list);
+    else
+        MakeAllListedTools(menu, list);
+    SettleToolsMadeAlone(foldedBand);
+    if (list.find)
+        m_found.insert(foldedBand, list);
+}
+
+void ToolBands::MakeAllListedTools(QMenu* menu, const ToolList& list)
+{
     // The actions belong to the menu, so that emptying the band (which
     // replaces the menu) takes them with it in one go.
     QList<QAction*> actions;
     actions.reserve(list.count);
-    for (int i = 0; i < list.count; ++i)
-        actions.append(MakeListedTool(menu, list.tool(i)));
+    for (int i = 0; i < list.count; ++i) {
+        QAction* action = MakeListedTool(menu, list.tool(i), false, !list.find);
+        // A tool looked up alone before was heard on its own; from now on
+        // the menu tells its clicks.
+        disconnect(action, &QAction::triggered, this, nullptr);
+        actions.append(action);
+    }
     menu->addActions(actions);
 }
 
-QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool)
+void ToolBands::RenewKeptTools(QMenu* menu, const ToolList& list)
+{
+    // Each kept entry takes the tool of its place in the new list; the few
+    // places beyond the shorter list are taken out or added (a removal
+    // searches the menu, which is why only lists of about the same length
+    // keep their entries).
+    const QList<QAction*> before = menu->actions();
+    const int held = static_cast<int>(before.size());
+    const int kept = std::min(held, list.count);
+    for (int i = 0; i < kept; ++i)
+        TakeToolOfPlace(before[i], list.tool(i));
+    for (int i = kept; i < held; ++i) {
+        QAction* gone = before[i];
+        menu->removeAction(gone);
+        gone->deleteLater();
+    }
+    QList<QAction*> added;
+    for (int i = kept; i < list.count; ++i) {
+        QAction* action = MakeListedTool(menu, list.tool(i), false, false);
+        disconnect(action, &QAction::triggered, this, nullptr);
+        added.append(action);
+    }
+    menu->addActions(added);
+}
+
+void ToolBands::TakeToolOfPlace(QAction* entry, const ListedTool& tool)
+{
+    if (entry->objectName() != tool.name)
+        entry->setObjectName(tool.name);
+    entry->setText(tool.caption.isEmpty() ? tool.name : tool.caption);
+}
+
+QAction* ToolBands::MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone, bool named)
 {
     QAction* action = m_tools.value(Fold(tool.name), nullptr);
     if (!action) {
         action = new QAction(tool.caption.isEmpty() ? tool.name : tool.caption, menu);
         action->setObjectName(tool.name);
-        connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
-        m_tools.insert(Fold(tool.name), action);
+        // Until the menu holds it, nothing else tells its clicks.
+        if (alone) {
+            connect(action, &QAction::triggered, this, [this, action] { Clicked(action); });
+            m_madeAlone[Fold(menu->objectName())].append(action);
+        }
+        if (alone || named)
+            m_tools.insert(Fold(tool.name), action);
     }
     return action;
 }
@@ -236,6 +336,8 @@ void ToolBands::ClearBand(const QString& bandName)
         return;
     const QString folded = Fold(bandName);
     m_listed.remove(folded);
+    m_found.remove(folded);
+    m_madeAlone.remove(folded);
     const auto actions = band->actions();
     // Tools of a listed band looked up one by one belong to its menu before
     // the menu holds them.
@@ -303,14 +405,30 @@ QAction* ToolBands::Tool(const QString& name) const
     const QString folded = Fold(name);
     if (QAction* a = m_tools.value(folded, nullptr))
         return a;
+    // The entries of a made list that finds its tools, by their place.
+    for (auto it = m_found.constBegin(); it != m_found.constEnd(); ++it) {
+        const int i = it->find(folded);
+        if (i < 0 || i >= it->count)
+            continue;
+        if (QMenu* menu = m_menus.value(it.key()))
+            if (QAction* a = menu->actions().value(i))
+                return a;
+    }
     for (auto it = m_listed.constBegin(); it != m_listed.constEnd(); ++it) {
         if (it->Holds(folded)) {
             const QString band = it.key();
             // A list that finds its tools makes only the one asked for (the
             // menu makes the rest when it opens): a page is looked up to move
             // there, and a long list took longer to make than the move.
-            if (QMenu* menu = m_menus.value(band); menu && it->find)
-                return const_cast<ToolBands*>(this)->MakeListedTool(menu, it->tool(it->find(folded)));
+            if (QMenu* menu = m_menus.value(band); menu && it->find) {
+                const int i = it->find(folded);
+                // A kept entry answers for the tool of its place at once.
+                if (QAction* entry = it->kept ? menu->actions().value(i) : nullptr) {
+                    const_cast<ToolBands*>(this)->TakeToolOfPlace(entry, it->tool(i));
+                    return entry;
+                }
+                return const_cast<ToolBands*>(this)->MakeListedTool(menu, it->tool(i), true, true);
+            }
             const_cast<ToolBands*>(this)->MakeListedTools(band);
             return m_tools.value(folded, nullptr);
         }

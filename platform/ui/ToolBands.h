@@ -105,6 +105,8 @@ private:
         // Without `find`, the folded tool names, made at the first look-up by
         // name: a band replaced before anyone looks a tool up never needs them.
         mutable QSet<QString> names;
+        // The band's menu still holds the entries of the list before.
+        bool kept = false;
         bool Holds(const QString& foldedName) const;
     };
 
@@ -112,12 +114,24 @@ private:
     // Makes the actions of a listed band and puts them into its menu.
     void MakeListedTools(const QString& foldedBand);
     // The action of one listed tool, made (belonging to the band's menu, not
-    // yet in it) unless it was made before.
-    QAction* MakeListedTool(QMenu* menu, const ListedTool& tool);
+    // yet in it) unless it was made before; one made `alone`, outside the
+    // menu, tells its own clicks. A `named` tool joins the tool set; the
+    // entries of a list that finds its tools are found by their place.
+    QAction* MakeListedTool(QMenu* menu, const ListedTool& tool, bool alone, bool named);
     // Puts a new, empty menu in place of a menu band's menu (removing the
     // actions one by one takes time that grows with the square of their
     // number); the band's menu tool keeps its name and state.
     void RenewMenu(const QString& foldedBand);
+    // Whether a menu holds listed tools only (and any at all).
+    bool HoldsOnlyListedTools(QMenu* menu) const;
+    // Takes a band's tools looked up alone out of the tool set, and lets go
+    // of those its menu does not hold.
+    void SettleToolsMadeAlone(const QString& foldedBand);
+    void MakeAllListedTools(QMenu* menu, const ToolList& list);
+    // Brings a menu's kept entries in line with its new list.
+    void RenewKeptTools(QMenu* menu, const ToolList& list);
+    // Names and captions a kept entry as the tool of its place.
+    void TakeToolOfPlace(QAction* entry, const ListedTool& tool);
     void ConnectMenu(QMenu* menu, const QString& foldedBand);
     // Tells the tool's click, noting the tool as being clicked meanwhile.
     void Clicked(QAction* action);
@@ -131,6 +145,8 @@ private:
     QHash<QString, QPointer<QMenu>> m_menus;  // folded band name -> menu
     QHash<QString, QComboBox*> m_combos;  // folded name -> combo
     QHash<QString, ToolList> m_listed;  // folded band name -> its tools, not yet made
+    QHash<QString, QList<QPointer<QAction>>> m_madeAlone;  // folded band name -> tools looked up alone
+    QHash<QString, ToolList> m_found;  // folded band name -> the made list its menu's entries stand for
     QList<QPointer<QAction>> m_clicking;  // the tools whose clicks are being told, innermost last
 };
 

@@ -139,7 +139,8 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
               (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
     {
         // A position held by a caller stays as it was when the list is made anew.
-        const std::shared_ptr<CItemDesc> held = modGeneral::ItemPositions()[51];
+        const auto held = modGeneral::ItemPositions()[51];
+        ASSERT_TRUE(held);
         const qint32 heldId = held->ItemID();
 
         Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QStringLiteral("btnZA"));
@@ -292,6 +293,8 @@ TEST_F(ItemListTest, EachPositionAbbreviatesItsOwnTitle)
     Open(coll);
     const auto& positions = modGeneral::ItemPositions();
     ASSERT_EQ(positions.size(), titles.size() + 1);
+    EXPECT_FALSE(positions[0]);
+    EXPECT_FALSE(positions[positions.size()]);
     for (int i = 1; i < positions.size(); ++i) {
         const QString title = byId.value(positions[i]->ItemID());
         CItemDesc expected;

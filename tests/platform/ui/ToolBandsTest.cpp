@@ -179,10 +179,19 @@ TEST_F(ToolBandsTest, ALookUpByNameSpellsOutNoListThatCanFindItsTools)
     EXPECT_TRUE(Pages()->actions().isEmpty());
 
     QPointer<QAction> single = bar.Tool(QStringLiteral("P17"));
+    single->trigger();
     emit Pages()->aboutToShow();
     ASSERT_EQ(Pages()->actions().size(), 4000);
     EXPECT_EQ(Pages()->actions()[16], single.data());
     EXPECT_EQ(Pages()->actions()[3999]->text(), QStringLiteral("Page 4000"));
+    // Every entry of the menu tells its click once, the one looked up alone
+    // before as well.
+    single->trigger();
+    Pages()->actions()[5]->trigger();
+    ASSERT_EQ(clicked.size(), 4);
+    EXPECT_EQ(clicked[1][0].toString(), QStringLiteral("P17"));
+    EXPECT_EQ(clicked[2][0].toString(), QStringLiteral("P17"));
+    EXPECT_EQ(clicked[3][0].toString(), QStringLiteral("P6"));
 
     // Tools looked up one by one go with the band, whether or not the menu opened.
     bar.ClearBand(QStringLiteral("Pages"));
@@ -194,6 +203,88 @@ TEST_F(ToolBandsTest, ALookUpByNameSpellsOutNoListThatCanFindItsTools)
     EXPECT_TRUE(alone.isNull());
     EXPECT_FALSE(bar.HasTool(QStringLiteral("P2")));
     EXPECT_TRUE(bar.HasTool(QStringLiteral("P1")));
+}
+
+}  // namespace
+
+namespace {
+
+// A menu opened from a list that finds its tools keeps its entries for the
+// next list of about the same length: they answer for the new list at once,
+// take its captions and names when the menu opens, and the places beyond the
+// shorter list come or go; a list of another length gets a new menu.
+TEST_F(ToolBandsTest, AnOpenedMenuKeepsItsEntriesForTheNextListOfItsLength)
+{
+    auto band = [&](int count, const QString& caption) {
+        auto tool = [count, caption](int i) -> ToolBands::ListedTool {
+            // A name that tells its place and the list's last place, as the item pages do.
+            return {QStringLiteral("P%1-%2").arg(i + 1).arg(count), caption + QString::number(i + 1)};
+        };
+        auto find = [count](const QString& folded) {
+            const QStringList parts = folded.mid(1).split(QLatin1Char('-'));
+            if (!folded.startsWith(QLatin1Char('p')) || parts.size() != 2 || parts[1].toInt() != count)
+                return -1;
+            const int i = parts[0].toInt() - 1;
+            return i >= 0 && i < count ? i : -1;
+        };
+        bar.SetBandTools(QStringLiteral("Pages"), count, tool, find);
+    };
+    auto captions = [&] {
+        emit Pages()->aboutToShow();
+        QStringList texts;
+        for (QAction* a : Pages()->actions())
+            texts << a->objectName() + QLatin1Char('=') + a->text();
+        return texts;
+    };
+    band(3, QStringLiteral("A"));
+    EXPECT_EQ(captions(), (QStringList{"P1-3=A1", "P2-3=A2", "P3-3=A3"}));
+    const QPointer<QMenu> menu = Pages();
+    const QPointer<QAction> first = Pages()->actions()[0];
+    const QPointer<QAction> last = Pages()->actions()[2];
+
+    // The same names, other captions: looked up before the menu opens, a
+    // tool already answers with the new caption.
+    band(3, QStringLiteral("B"));
+    EXPECT_EQ(bar.Caption(QStringLiteral("p2-3")), QStringLiteral("B2"));
+    EXPECT_EQ(captions(), (QStringList{"P1-3=B1", "P2-3=B2", "P3-3=B3"}));
+    EXPECT_EQ(Pages(), menu.data());
+    EXPECT_EQ(Pages()->actions()[0], first.data());
+
+    // One more: the last place's name changes, a place is added, and a name
+    // the new list does not hold finds nothing.
+    band(4, QStringLiteral("C"));
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P3-3")));
+    EXPECT_TRUE(bar.HasTool(QStringLiteral("P4-4")));
+    EXPECT_EQ(bar.Tool(QStringLiteral("p3-4"))->objectName(), QStringLiteral("P3-4"));
+    EXPECT_EQ(bar.BandToolNames(QStringLiteral("Pages")), (QStringList{"P1-4", "P2-4", "P3-4", "P4-4"}));
+    EXPECT_EQ(captions(), (QStringList{"P1-4=C1", "P2-4=C2", "P3-4=C3", "P4-4=C4"}));
+    EXPECT_EQ(Pages()->actions()[2], last.data());
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P3-3")));
+
+    // Every entry tells its click once, whether kept or added.
+    QSignalSpy clicked(&bar, &ToolBands::ToolClicked);
+    Pages()->actions()[0]->trigger();
+    Pages()->actions()[3]->trigger();
+    bar.Tool(QStringLiteral("P3-4"))->trigger();
+    ASSERT_EQ(clicked.size(), 3);
+    EXPECT_EQ(clicked[0][0].toString(), QStringLiteral("P1-4"));
+    EXPECT_EQ(clicked[1][0].toString(), QStringLiteral("P4-4"));
+    EXPECT_EQ(clicked[2][0].toString(), QStringLiteral("P3-4"));
+
+    // Fewer: the places beyond go with the list.
+    band(2, QStringLiteral("D"));
+    EXPECT_EQ(captions(), (QStringList{"P1-2=D1", "P2-2=D2"}));
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P3-4")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(last.isNull());
+    EXPECT_FALSE(first.isNull());
+
+    // A list far longer is made in a new menu.
+    band(500, QStringLiteral("E"));
+    EXPECT_TRUE(menu.isNull());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(captions().value(499), QStringLiteral("P500-500=E500"));
+    EXPECT_FALSE(bar.HasTool(QStringLiteral("P1-2")));
 }
 
 }  // namespace
