@@ -79,13 +79,16 @@ public:
     }
 
     // The same for a row's field, read without making the whole text when
-    // its first characters are those of the row before.
-    QString operator()(const platform::db::Connection::RowView& row, int column)
+    // its first characters are those of the row before. The answer lasts
+    // until the next row: most rows answer the string of the row before,
+    // and handing it on without a copy keeps the list's runs one string.
+    const QString& operator()(const platform::db::Connection::RowView& row, int column)
     {
         QByteArrayView bytes;
         if (!ReadsText() || !row.TextBytes(column, &bytes)) {
             m_previousHead.clear();
-            return (*this)(row.Field(column));
+            m_other = (*this)(row.Field(column));
+            return m_other;
         }
         const QByteArrayView head = bytes.first(HeadBytes(bytes));
         // A printable ASCII character among them: the text is not blank.
@@ -95,7 +98,8 @@ public:
         const QString text = QString::fromUtf8(bytes);
         if (Blank(text)) {
             m_previousHead.clear();
-            return QStringLiteral("none");
+            m_other = QStringLiteral("none");
+            return m_other;
         }
         if (m_previous.isNull() || QStringView(text).left(5) != m_previous)
             m_previous = text.left(5);
@@ -125,6 +129,7 @@ private:
     }
     int m_code;
     QString m_previous;
+    QString m_other;  // an answer that is not a text's first characters
     QByteArray m_previousHead;  // the UTF-8 bytes m_previous was read from, when printable
 };
 

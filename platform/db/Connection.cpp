@@ -274,7 +274,11 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     const auto& api = Api();
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    if (api.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // No connection is ever used by two threads at once (the programs read
+    // and write their catalogue on one thread), so a connection goes without
+    // the engine's own lock, which every call would otherwise take and
+    // release: reading a long list, that was a third of the time.
+    if (api.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const QString msg =
             db ? QString::fromUtf8(api.errmsg(db)) : QStringLiteral("The database file cannot be opened.");
         if (db)
