@@ -90,11 +90,16 @@ public:
             m_other = (*this)(row.Field(column));
             return m_other;
         }
-        const QByteArrayView head = bytes.first(HeadBytes(bytes));
+        // Most rows begin as the row before: when the text starts with the
+        // bytes of the last one's first five characters (or is all of a
+        // shorter last text), its abbreviation is the last one.
+        if (!m_previousHead.isEmpty() && bytes.startsWith(m_previousHead) &&
+            (m_previousHeadWhole || bytes.size() == m_previousHead.size()))
+            return m_previous;
+        bool whole = false;
+        const QByteArrayView head = bytes.first(HeadBytes(bytes, &whole));
         // A printable ASCII character among them: the text is not blank.
         const bool printable = std::any_of(head.begin(), head.end(), [](char c) { return c > ' ' && c < 0x7F; });
-        if (printable && !m_previous.isNull() && head == QByteArrayView(m_previousHead))
-            return m_previous;
         const QString text = QString::fromUtf8(bytes);
         if (Blank(text)) {
             m_previousHead.clear();
@@ -104,21 +109,25 @@ public:
         if (m_previous.isNull() || QStringView(text).left(5) != m_previous)
             m_previous = text.left(5);
         m_previousHead = printable ? head.toByteArray() : QByteArray();
+        m_previousHeadWhole = whole;
         return m_previous;
     }
 
 private:
     // The bytes of the first five characters of UTF-8 text (a character
-    // beyond the basic plane counts as two, as in a QString).
-    static qsizetype HeadBytes(QByteArrayView bytes)
+    // beyond the basic plane counts as two, as in a QString); `whole` says
+    // whether the text reached five.
+    static qsizetype HeadBytes(QByteArrayView bytes, bool* whole)
     {
         qsizetype i = 0;
-        for (int units = 0; i < bytes.size() && units < 5;) {
+        int units = 0;
+        while (i < bytes.size() && units < 5) {
             const auto c = static_cast<uchar>(bytes[i]);
             const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
             units += length == 4 ? 2 : 1;
             i += length;
         }
+        *whole = units >= 5 && i <= bytes.size();
         return std::min(i, bytes.size());
     }
     // The codes whose abbreviation is the first characters of a text, or
@@ -131,6 +140,7 @@ private:
     QString m_previous;
     QString m_other;  // an answer that is not a text's first characters
     QByteArray m_previousHead;  // the UTF-8 bytes m_previous was read from, when printable
+    bool m_previousHeadWhole = false;  // whether they are five characters, not a shorter text
 };
 
 // Puts one tool per page of the ordered list into the "Pages" band and
