@@ -595,24 +595,8 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
     } else {
         const auto all = after.All();
         const auto was = before.All();
-        for (size_t i = 0; i < all.size(); ++i) {
-            const Element& el = *all[i];
-            const Element& old = *was[i];
-            auto patch = [&](const QString& name, const QJsonValue& value) {
-                QJsonObject json;
-                json[QStringLiteral("index")] = static_cast<int>(i);
-                json[QStringLiteral("op")] = QStringLiteral("attr");
-                json[QStringLiteral("name")] = name;
-                json[QStringLiteral("value")] = value;
-                patches << Json(json);
-            };
-            for (const auto& [name, value] : el.Attributes())
-                if (AttributeOf(old, name) != value)
-                    patch(name, AttributeText(el, name, value));
-            for (const auto& [name, value] : old.Attributes())
-                if (!AttributeOf(el, name))
-                    patch(name, QJsonValue::Null);
-        }
+        for (size_t i = 0; i < all.size(); ++i)
+            DiffAttributes(*was[i], *all[i], static_cast<int>(i), patches);
     }
     const int shownMark = state.mark;
     mark = ++d->m_marks;
@@ -640,7 +624,14 @@ void PageView::DiffElement(const Element& was, const Element& now,
     const auto at = indexes.find(&now);
     if (at == indexes.end())
         return;
-    const int index = at->second;
+    DiffAttributes(was, now, at->second, patches);
+    DiffChildren(was.Children(), now, indexes, patches);
+}
+
+// Patches for the attributes of the element at `index` that `now` sets
+// otherwise than `was` or no longer has.
+void PageView::DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const
+{
     auto patch = [&](const QString& name, const QJsonValue& value) {
         QJsonObject json;
         json[QStringLiteral("index")] = index;
@@ -655,8 +646,6 @@ void PageView::DiffElement(const Element& was, const Element& now,
     for (const auto& [name, value] : was.Attributes())
         if (!AttributeOf(now, name))
             patch(name, QJsonValue::Null);
-
-    DiffChildren(was.Children(), now, indexes, patches);
 }
 
 void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& now,

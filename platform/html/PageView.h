@@ -121,6 +121,7 @@ private:
     void SendQueued();
     // Sends what waits, held or not.
     void Flush();
+    void DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const;
     void DiffElement(const Element& was, const Element& now, const std::unordered_map<const Element*, int>& indexes,
                      QStringList& patches) const;
     void DiffChildren(const std::vector<NodePtr>& before, const Element& now,
