@@ -79,9 +79,10 @@ const char* kTopScript = R"JS(
     window.__rkApply(path, next, patches);
     return true;
   };
-  window.__rkApply = function (path, generation, patches) {
+  window.__rkApply = function (path, generation, patches, written) {
     var w = frameAt(path);
     if (!w || w.__rkGeneration !== generation) return false;
+    if (written !== undefined) w.__rkWritten = written;
     var d = w.document;
     for (var i = 0; i < patches.length; ++i) {
       var p = patches[i];
@@ -120,6 +121,7 @@ const char* kFrameScript = R"JS(
   function post(message) {
     message.frame = frame;
     message.generation = window.__rkGeneration;
+    message.written = window.__rkWritten || 0;
     try { window.top.__rkPost(JSON.stringify(message)); } catch (e) { }
   }
   function indexOf(el) {
@@ -601,6 +603,9 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
     const int shownMark = state.mark;
     mark = ++d->m_marks;
     state.mark = mark;
+    // Reports of the document shown before carry the old mark and are
+    // dropped; the new one's values are all in the swap.
+    state.writtenAt.clear();
     state.served = true;
     state.ready = true;
     state.pending.clear();
@@ -775,14 +780,17 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
         break;
     }
     case Patch::Kind::Value:
+        it->second.writtenAt[patch.element.get()] = ++it->second.written;
         json[QStringLiteral("op")] = QStringLiteral("value");
         json[QStringLiteral("value")] = patch.text.value_or(QString());
         break;
     case Patch::Kind::Checked:
+        it->second.writtenAt[patch.element.get()] = ++it->second.written;
         json[QStringLiteral("op")] = QStringLiteral("checked");
         json[QStringLiteral("flag")] = patch.flag;
         break;
     case Patch::Kind::SelectedIndex:
+        it->second.writtenAt[patch.element.get()] = ++it->second.written;
         json[QStringLiteral("op")] = QStringLiteral("selected");
         json[QStringLiteral("number")] = patch.number;
         break;
@@ -802,9 +810,11 @@ void PageView::Send(const QString& path, int mark, const QStringList& patches)
 {
     if (patches.isEmpty() || !d->m_page)
         return;
+    const auto it = d->m_frames.find(path);
+    const int written = it == d->m_frames.end() ? 0 : it->second.written;
     ++d->m_sent;
-    RunScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3])")
-                  .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(','))),
+    RunScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3], %4)")
+                  .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(',')), QString::number(written)),
               [this](const QVariant&) { ++d->m_applied; });
 }
 
@@ -816,6 +826,8 @@ void PageView::Queue(const QString& path, int mark, const QString& patch)
         d->m_queued.last().mark != mark)
         d->m_queued.append(Private::Batch{path, mark, {}, false});
     d->m_queued.last().patches << patch;
+    if (const auto it = d->m_frames.find(path); it != d->m_frames.end())
+        d->m_queued.last().written = it->second.written;
     PostSend();
 }
 
@@ -860,8 +872,9 @@ void PageView::Flush()
             continue;
         }
         any = true;
-        script += QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3]);")
-                      .arg(Json(batch.path), QString::number(batch.mark), batch.patches.join(QLatin1Char(',')));
+        script += QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3], %4);")
+                      .arg(Json(batch.path), QString::number(batch.mark), batch.patches.join(QLatin1Char(',')),
+                           QString::number(batch.written));
     }
     script += QStringLiteral("return r; })()");
     if (!any) {
@@ -924,12 +937,31 @@ void PageView::OnReport(const QString& text)
     event.target = json.value(QStringLiteral("target")).toInt(-1);
     event.targetId = json.value(QStringLiteral("targetId")).toString();
     event.active = json.value(QStringLiteral("active")).toInt(-1);
-    if (json.contains(QStringLiteral("value")))
-        event.value = json.value(QStringLiteral("value")).toString();
-    if (json.contains(QStringLiteral("checked")))
-        event.checked = json.value(QStringLiteral("checked")).toBool();
-    if (json.contains(QStringLiteral("selectedIndex")))
-        event.selectedIndex = json.value(QStringLiteral("selectedIndex")).toInt();
+    // A control's value as the view had it before it showed the program's
+    // own later write of that control (the user typed, then the program put
+    // another item's value there, and the report of the typing came after)
+    // is not the control's value any more: the event goes without it.
+    bool stale = false;
+    if (current) {
+        // The control as the model finds it: the view's places can run
+        // ahead of the model's while patches are on their way, its id not.
+        const Frame* frame = d->m_browser->FrameAt(path);
+        const DocumentPtr doc = frame ? frame->Doc() : nullptr;
+        ElementPtr target = doc ? doc->ElementAt(event.target) : nullptr;
+        if (doc && !event.targetId.isEmpty() && (!target || target->Id() != event.targetId))
+            target = doc->GetElementById(event.targetId);
+        const auto at = it->second.writtenAt.find(target.get());
+        stale =
+            target && at != it->second.writtenAt.end() && at->second > json.value(QStringLiteral("written")).toInt();
+    }
+    if (!stale) {
+        if (json.contains(QStringLiteral("value")))
+            event.value = json.value(QStringLiteral("value")).toString();
+        if (json.contains(QStringLiteral("checked")))
+            event.checked = json.value(QStringLiteral("checked")).toBool();
+        if (json.contains(QStringLiteral("selectedIndex")))
+            event.selectedIndex = json.value(QStringLiteral("selectedIndex")).toInt();
+    }
     try {
         d->m_browser->ApplyViewEvent(event);
     } catch (const ComError& e) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <map>
+#include <unordered_map>
 
 class QLabel;
 
@@ -28,6 +29,12 @@ public:
         // The frame took a new document of the same shape, which goes to the
         // view with the next script (patches of it until then are in it).
         bool swapPending = false;
+        // The program's writes of the document's values, checks and choices,
+        // numbered, and the last number of each control written: a report of
+        // the view made before it showed the program's write of a control
+        // does not carry that control's value back.
+        int written = 0;
+        std::unordered_map<const Element*, int> writtenAt;
     };
     // Patches waiting to go to one frame in one script, or (swap) the
     // frame's new document put in place of the one shown.
@@ -36,6 +43,7 @@ public:
         int mark = 0;
         QStringList patches;
         bool swap = false;
+        int written = 0;  // the frame's last write among the patches
     };
 
     QPointer<Browser> m_browser;

@@ -158,10 +158,10 @@ TEST_F(PageViewTest, AViewMakesItsPageWhenFirstShownFromTheSharedProfile)
     // Each view is served its own model's documents.
     other.DocumentAt(QStringLiteral("1.1"))->Body()->SetInnerHtml(QStringLiteral("<p id=mine>other view</p>"));
     hidden.WaitUntilShown(kWait);
-    EXPECT_EQ(hidden.Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('mine').textContent"),
-                              kWait)
-                  .toString(),
-              QStringLiteral("other view"));
+    EXPECT_EQ(
+        hidden.Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('mine').textContent"), kWait)
+            .toString(),
+        QStringLiteral("other view"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('mine'))")),
               QStringLiteral("null"));
 }
@@ -490,4 +490,42 @@ TEST_F(PageViewTest, ContentWrittenAgainChangesOnlyWhatDiffers)
     notes->SetInnerText(QStringLiteral("six"));
     view->WaitUntilShown(kWait);
     EXPECT_EQ(shown(), QStringLiteral("six"));
+}
+
+// The user typed in a box, then the program put another value there (another
+// item shown) before the report of the typing came: the report no longer
+// carries the box's value, while a report made after the view showed the
+// program's value does.
+TEST_F(PageViewTest, AReportMadeBeforeTheProgramsOwnWriteOfABoxLeavesItsValue)
+{
+    auto title = detail->ElementById(QStringLiteral("f_title"));
+    QStringList atBlur;
+    title->SetHandler(EventType::Blur, [&](Event& e) { atBlur << e.target->Value(); });
+    title->SetValue(QStringLiteral("Van 0004"));
+    view->WaitUntilShown(kWait);
+    ASSERT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+              QStringLiteral("Van 0004"));
+
+    // A blur as the page reports it, made when the view had seen `back`
+    // fewer of the program's writes than it has now.
+    auto blur = [&](const QString& value, int back) {
+        const qsizetype before = atBlur.size();
+        const QString posted =
+            Show(QStringLiteral("1.1"),
+                 QStringLiteral("(function () { var t = document.getElementById('f_title');"
+                                " window.top.__rkPost(JSON.stringify({ frame: '1.1', generation: window.__rkGeneration,"
+                                " written: (window.__rkWritten || 0) - %1, type: 'focusout', targetId: 'f_title',"
+                                " target: Array.prototype.indexOf.call(document.getElementsByTagName('*'), t),"
+                                " active: -1, value: '%2' })); return 'posted ' + window.__rkWritten; })()")
+                     .arg(back)
+                     .arg(value));
+        EXPECT_TRUE(posted.startsWith(QLatin1String("posted"))) << posted.toStdString();
+        WaitFor([&] { return atBlur.size() > before; }, kWait, QStringLiteral("the blur"));
+    };
+    blur(QStringLiteral("Van 0003 X"), 1);
+    EXPECT_EQ(atBlur.last(), QStringLiteral("Van 0004"));
+    EXPECT_EQ(title->Value(), QStringLiteral("Van 0004"));
+    blur(QStringLiteral("Van 0004 Y"), 0);
+    EXPECT_EQ(atBlur.last(), QStringLiteral("Van 0004 Y"));
+    EXPECT_EQ(title->Value(), QStringLiteral("Van 0004 Y"));
 }
