@@ -507,22 +507,27 @@ TEST_F(PageViewTest, AReportMadeBeforeTheProgramsOwnWriteOfABoxLeavesItsValue)
               QStringLiteral("Van 0004"));
 
     // A blur as the page reports it, made when the view had seen `back`
-    // fewer of the program's writes than it has now.
-    auto blur = [&](const QString& value, int back) {
+    // fewer of the program's writes than it has now, from the box's place in
+    // the view `ahead` of its place in the model (patches on their way).
+    auto blur = [&](const QString& value, int back, int ahead = 0) {
         const qsizetype before = atBlur.size();
         const QString posted =
             Show(QStringLiteral("1.1"),
                  QStringLiteral("(function () { var t = document.getElementById('f_title');"
                                 " window.top.__rkPost(JSON.stringify({ frame: '1.1', generation: window.__rkGeneration,"
                                 " written: (window.__rkWritten || 0) - %1, type: 'focusout', targetId: 'f_title',"
-                                " target: Array.prototype.indexOf.call(document.getElementsByTagName('*'), t),"
+                                " target: Array.prototype.indexOf.call(document.getElementsByTagName('*'), t) + %3,"
                                 " active: -1, value: '%2' })); return 'posted ' + window.__rkWritten; })()")
                      .arg(back)
-                     .arg(value));
+                     .arg(value)
+                     .arg(ahead));
         EXPECT_TRUE(posted.startsWith(QLatin1String("posted"))) << posted.toStdString();
         WaitFor([&] { return atBlur.size() > before; }, kWait, QStringLiteral("the blur"));
     };
     blur(QStringLiteral("Van 0003 X"), 1);
+    EXPECT_EQ(atBlur.last(), QStringLiteral("Van 0004"));
+    EXPECT_EQ(title->Value(), QStringLiteral("Van 0004"));
+    blur(QStringLiteral("Van 0003 X"), 1, 3);
     EXPECT_EQ(atBlur.last(), QStringLiteral("Van 0004"));
     EXPECT_EQ(title->Value(), QStringLiteral("Van 0004"));
     blur(QStringLiteral("Van 0004 Y"), 0);
