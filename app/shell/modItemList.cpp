@@ -341,19 +341,15 @@ void FetchPennets(int first, int last, bool selectFirst)
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"));
     frmMain* main = Main();
     int position = first;
-    // A page fetched at once lets no window message run, so the main window
-    // is neither disabled nor drawn for it: disabling walks every widget of
-    // the window and took longer than the fetch. Once the fetch lasts longer
-    // than a blink the progress window shows; from then on messages run
-    // between the items (the progress window draws), and the main window is
-    // disabled and drawn so.
+    // A page fetched at once lets no window message run, so nothing can
+    // reach the main window meanwhile: neither it nor its menus are disabled
+    // for it. Disabling walks every widget of the window, and the menus'
+    // tools switched off and on again are all drawn anew; both took longer
+    // than the fetch. Once the fetch lasts longer than a blink the progress
+    // window shows; from then on messages run between the items (the
+    // progress window draws), and the main window and its menus are disabled.
     const QPointer<frmMain> window = main;
-    const bool drawn = main && main->updatesEnabled();
     bool disabled = false;
-    auto drawAgain = [&] {
-        if (drawn && window && !window->updatesEnabled())
-            window->setUpdatesEnabled(true);
-    };
     auto enableAgain = [&] {
         if (disabled && window)
             window->setEnabled(true);
@@ -362,15 +358,9 @@ void FetchPennets(int first, int last, bool selectFirst)
     struct AtTheEnd {
         std::function<void()> run;
         ~AtTheEnd() { run(); }
-    } drawnAtTheEnd{[&] {
-        enableAgain();
-        drawAgain();
-    }};
+    } enabledAtTheEnd{enableAgain};
     try {
         Session::Current().LoadingMark = true;
-        if (drawn)
-            main->setUpdatesEnabled(false);
-        DisableMenus();
         uscHTMLScroller* scroller = main ? &main->ItemList() : nullptr;
         if (Session::Current().ItemScrollerSwitch && scroller) {
             scroller->SetSubTitleField(NullToEmpty(SystemValue(false, QStringLiteral("SubTitleField"))).toString());
@@ -408,7 +398,7 @@ void FetchPennets(int first, int last, bool selectFirst)
                 if (n >= 1) {
                     const qint64 now = clock.elapsed();
                     if (!shown && now >= g_progressDelayMs) {
-                        drawAgain();
+                        DisableMenus();
                         if (main) {
                             main->setEnabled(false);
                             disabled = true;
@@ -438,9 +428,7 @@ void FetchPennets(int first, int last, bool selectFirst)
         EnableMenus();
         Session::Current().LoadingMark = false;
         enableAgain();
-        drawAgain();
     } catch (const platform::ComError& e) {
-        drawAgain();
         enableAgain();
         // The menus come back as they were before the fetch.
         EnableMenus();

@@ -6,7 +6,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QHash>
+#include <QTimer>
 
 namespace platform::html {
 
@@ -15,6 +16,27 @@ namespace {
 const QString kSource = QStringLiteral("Railkeep.HTMLBrowser");
 
 QUrl WithoutFragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); }
+
+// The pages of the program's folders are loaded again and again (every
+// opening of a collection loads the item form's five): each file's last
+// parse is kept with the bytes it was parsed from, and a file that still
+// holds those bytes is copied from it rather than parsed again.
+DocumentPtr PageOf(const QString& path, const QByteArray& bytes, const QUrl& url)
+{
+    struct Parsed {
+        QByteArray bytes;
+        DocumentPtr page;  // never shown, never changed
+    };
+    static QHash<QString, Parsed> parsed;
+    constexpr qsizetype kMostPages = 64;
+    if (const auto it = parsed.constFind(path); it != parsed.constEnd() && it->bytes == bytes)
+        return it->page->Copy(url);
+    DocumentPtr page = Document::Parse(QString::fromUtf8(bytes), url);
+    if (parsed.size() >= kMostPages)
+        parsed.clear();
+    parsed.insert(path, Parsed{bytes, page->Copy(QUrl())});
+    return page;
+}
 
 }  // namespace
 
@@ -81,12 +103,12 @@ bool Frame::Navigate(const QUrl& url, const QString& href, const ElementPtr& sou
 
 void Frame::Load(const QUrl& url)
 {
-    QString html;
+    QByteArray bytes;
     if (url.isLocalFile()) {
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::ReadOnly))
             throw ComError(errors::PathNotFound, kSource, QStringLiteral("Path not found: %1").arg(url.toLocalFile()));
-        html = QString::fromUtf8(file.readAll());
+        bytes = file.readAll();
     } else if (url.scheme() != QLatin1String("about")) {
         throw ComError(errors::PathNotFound, kSource, QStringLiteral("Path not found: %1").arg(url.toString()));
     }
@@ -96,7 +118,8 @@ void Frame::Load(const QUrl& url)
     if (m_document)
         m_document->SetFrame(nullptr);
     m_url = url;
-    m_document = Document::Parse(html, WithoutFragment(url));
+    m_document = url.isLocalFile() ? PageOf(url.toLocalFile(), bytes, WithoutFragment(url))
+                                   : Document::Parse(QString(), WithoutFragment(url));
     m_document->SetFrame(this);
     m_document->SetPatchSink([this](Patch& patch) { emit m_browser.Patched(this, patch); });
     const int generation = ++m_generation;
@@ -218,13 +241,16 @@ bool Browser::ApplyViewEvent(const ViewEvent& event)
 void WaitFor(const std::function<bool()>& done, int timeoutMs, const QString& what)
 {
     QDeadlineTimer deadline(timeoutMs);
+    // The answers come as events: the loop sleeps until one arrives, not for
+    // a set time (a millisecond's nap put a millisecond on every answer).
+    // The ticks wake it for what changes without an event, and for the deadline.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (deadline.hasExpired())
             throw ComError(errors::PageWaitTimedOut, kSource,
                            QStringLiteral("Timed out after %1 ms waiting for %2").arg(timeoutMs).arg(what));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!done())
-            QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 

@@ -701,6 +701,34 @@ DocumentPtr Document::Parse(const QString& html, const QUrl& url)
     return doc;
 }
 
+DocumentPtr Document::Copy(const QUrl& url) const
+{
+    auto doc = std::make_shared<Document>();
+    doc->m_url = url;
+    CopyChildren(*this, *doc);
+    return doc;
+}
+
+void Document::CopyChildren(const Node& from, Node& to)
+{
+    to.m_children.reserve(from.m_children.size());
+    for (const NodePtr& child : from.m_children) {
+        NodePtr copy;
+        if (child->IsElement()) {
+            const auto& el = static_cast<const Element&>(*child);
+            auto element = std::make_shared<Element>(el.m_localName);
+            element->m_attributes = el.m_attributes;
+            CopyChildren(el, *element);
+            copy = std::move(element);
+        } else {
+            copy = std::make_shared<Node>(child->m_kind);
+            copy->m_data = child->m_data;
+        }
+        copy->m_parent = &to;
+        to.m_children.push_back(std::move(copy));
+    }
+}
+
 std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QString& contextName)
 {
     GumboOptions options = kGumboDefaultOptions;

@@ -219,6 +219,11 @@ public:
 
     Document() : Node(Kind::Document) { }
 
+    // The page as it was parsed, as a new document at `url`: its nodes and
+    // attributes, none of the state a page gathers once shown (values typed,
+    // handlers, focus). Several times quicker than parsing the page again.
+    DocumentPtr Copy(const QUrl& url) const;
+
     const QUrl& Url() const { return m_url; }
     // Resolves a link address against the page's address.
     QUrl Resolve(const QString& reference) const;
@@ -259,6 +264,7 @@ public:
 private:
     friend class Element;
     friend class Frame;
+    static void CopyChildren(const Node& from, Node& to);
     void SetUrl(const QUrl& url) { m_url = url; }
     void SetFrame(Frame* frame) { m_frame = frame; }
     void EmitPatch(Patch& patch)

@@ -557,11 +557,22 @@ public:
         if (event->type() == QEvent::EnabledChange && watched == frmMain::Instance() &&
             !frmMain::Instance()->isEnabled())
             drawnDisabled << frmMain::Instance()->updatesEnabled();
-        if (event->type() == QEvent::Show && watched->inherits("frmProgress") && frmMain::Instance())
+        if (event->type() == QEvent::Show && watched->inherits("frmProgress") && frmMain::Instance()) {
             drawnWithProgress << frmMain::Instance()->updatesEnabled();
+            toolsWithProgress << frmMain::Instance()->Tools().Tool(QStringLiteral("btnAdd"))->isEnabled();
+        }
         return false;
     }
+    // Counts each time the tools are switched off or on.
+    void WatchTools()
+    {
+        for (const char* name : {"mnuItems", "btnAdd", "cmbOrderBy"})
+            connect(frmMain::Instance()->Tools().Tool(QString::fromLatin1(name)), &QAction::enabledChanged, this,
+                    [this] { ++toolSwitches; });
+    }
     int shown = 0;
+    int toolSwitches = 0;
+    QList<bool> toolsWithProgress;
     int barPaints = 0;
     QList<bool> drawnDisabled;
     QList<bool> drawnWithProgress;
@@ -577,13 +588,17 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
         AddItem(coll, QString::fromLatin1(t));
     Open(coll);
     ProgressWatcher watcher;
+    watcher.WatchTools();
     modGeneral::ChangePage(QStringLiteral("P000001000002"), true);
     EXPECT_EQ(watcher.shown, 0) << "a page fetched at once";
     // Nor is the main window disabled for it (no message runs while it is
-    // fetched); it is drawn again after.
+    // fetched), nor are its tools switched off and on, which draws them all
+    // again.
     EXPECT_TRUE(watcher.drawnDisabled.isEmpty());
+    EXPECT_EQ(watcher.toolSwitches, 0);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->updatesEnabled());
+    EXPECT_TRUE(main->Tools().Tool(QStringLiteral("btnAdd"))->isEnabled());
 
     modGeneral::SetProgressTimingForTesting(0, 0);
     modGeneral::ChangePage(QStringLiteral("P000003000003"), true);
@@ -592,8 +607,10 @@ TEST_F(ItemListTest, OnlyASlowPageOfSeveralItemsShowsTheProgressWindow)
     EXPECT_EQ(watcher.shown, 1);
     EXPECT_EQ(watcher.drawnWithProgress, QList<bool>{true}) << "a slow page shows the window disabled";
     EXPECT_EQ(watcher.drawnDisabled, QList<bool>{true}) << "disabled while the progress window lets messages run";
+    EXPECT_EQ(watcher.toolsWithProgress, QList<bool>{false}) << "the menus too";
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->updatesEnabled());
+    EXPECT_TRUE(main->Tools().Tool(QStringLiteral("btnAdd"))->isEnabled());
     modGeneral::SetProgressTimingForTesting(modGeneral::kProgressDelayMs, modGeneral::kProgressIntervalMs);
 }
 

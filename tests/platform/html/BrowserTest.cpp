@@ -168,3 +168,49 @@ TEST_F(BrowserTest, AHandlerThatNavigatesAgainEndsTheLoadItInterrupts)
     EXPECT_TRUE(browser.Top().Frames().empty());
     EXPECT_EQ(completed.join(' '), QStringLiteral("page.htm next.htm"));
 }
+
+// A page loaded again is the page as its file holds it now: none of what the
+// last load of it gathered, and a file rewritten (even to the same length)
+// is read anew.
+TEST_F(BrowserTest, APageLoadedAgainIsItsFileAsItIsNow)
+{
+    const QString asParsed = doc->Serialize();
+    El("f_title")->SetValue(QStringLiteral("typed"));
+    El("f_signed")->SetChecked(true);
+    El("f_genre")->SetSelectedIndex(1);
+    El("f_other")->SetAttribute(QStringLiteral("class"), QStringLiteral("changed"));
+    El("T000012")->SetInnerHtml(QStringLiteral("<b>another</b>"));
+    El("f_title")->SetHandler(EventType::Click, [](Event&) { });
+
+    browser.NavigateToFile(dir.filePath(QStringLiteral("page.htm")));
+    const DocumentPtr again = browser.DocumentAt(QString());
+    ASSERT_NE(again, doc);
+    EXPECT_EQ(again->Serialize(), asParsed);
+    EXPECT_EQ(again->Title(), QStringLiteral("Form"));
+    const ElementPtr title = again->ElementById(QStringLiteral("f_title"));
+    EXPECT_TRUE(title->Value().isEmpty());
+    EXPECT_FALSE(title->HasHandler(EventType::Click));
+    EXPECT_FALSE(again->ElementById(QStringLiteral("f_signed"))->Checked());
+    EXPECT_EQ(again->ElementById(QStringLiteral("f_genre"))->SelectedIndex(), 0);
+    EXPECT_EQ(title->OwnerDocument(), again.get());
+    EXPECT_EQ(again->ElementAt(again->IndexOf(title.get())), title);
+    EXPECT_EQ(again->Body()->Id(), QStringLiteral("mainbody"));
+    // The first load's document is untouched by the second.
+    EXPECT_EQ(El("f_title")->Value(), QStringLiteral("typed"));
+
+    Write(QStringLiteral("page.htm"), "<html><head><title>Frm2</title></head><body id=mainbody>"
+                                      "<input id=f_title value=new></body></html>");
+    Write(QStringLiteral("next.htm"), "<html><head><title>Frm3</title></head><body id=mainbody>"
+                                      "<input id=f_title value=old></body></html>");
+    ASSERT_EQ(QFile(dir.filePath(QStringLiteral("page.htm"))).size(),
+              QFile(dir.filePath(QStringLiteral("next.htm"))).size());
+    browser.NavigateToFile(dir.filePath(QStringLiteral("next.htm")));
+    EXPECT_EQ(browser.DocumentAt(QString())->Title(), QStringLiteral("Frm3"));
+    browser.NavigateToFile(dir.filePath(QStringLiteral("page.htm")));
+    EXPECT_EQ(browser.DocumentAt(QString())->Title(), QStringLiteral("Frm2"));
+    EXPECT_EQ(browser.DocumentAt(QString())->ElementById(QStringLiteral("f_title"))->Value(), QStringLiteral("new"));
+    Write(QStringLiteral("page.htm"), "<html><head><title>Frm4</title></head><body id=mainbody>"
+                                      "<input id=f_title value=odd></body></html>");
+    browser.NavigateToFile(dir.filePath(QStringLiteral("page.htm")));
+    EXPECT_EQ(browser.DocumentAt(QString())->ElementById(QStringLiteral("f_title"))->Value(), QStringLiteral("odd"));
+}
