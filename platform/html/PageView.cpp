@@ -194,12 +194,83 @@ QString FontScript()
         .arg(QString::fromUtf8(QJsonDocument(faces).toJson(QJsonDocument::Compact)));
 }
 
-QString Json(const QJsonValue& value)
+// A text as a JSON string (a script's string literal). Written by hand: an
+// opening sends a few hundred of these, and the JSON classes took a tenth of
+// its time making them.
+void AppendJson(QString& out, QStringView text)
 {
-    if (value.isString())
-        return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    static const char16_t* const kHex = u"0123456789abcdef";
+    out.reserve(out.size() + text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"': out += QLatin1String("\\\""); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        default:
+            // Control characters, and the two line separators a script
+            // would take for the end of a line.
+            if (u < 0x20 || u == 0x2028 || u == 0x2029) {
+                out += QLatin1String("\\u");
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out += QChar(kHex[(u >> shift) & 0xF]);
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += QLatin1Char('"');
 }
+
+QString Json(QStringView text)
+{
+    QString out;
+    AppendJson(out, text);
+    return out;
+}
+
+// One patch for the page script: {"op":…, "index":…, and the op's fields}.
+class PatchJson {
+public:
+    PatchJson(const char* op, int index)
+    {
+        m_text.reserve(64);
+        m_text += QLatin1String("{\"op\":\"") + QLatin1String(op) + QLatin1String("\",\"index\":") +
+                  QString::number(index);
+    }
+    PatchJson& Text(const char* key, QStringView value)
+    {
+        Key(key);
+        AppendJson(m_text, value);
+        return *this;
+    }
+    PatchJson& Null(const char* key)
+    {
+        Key(key);
+        m_text += QLatin1String("null");
+        return *this;
+    }
+    PatchJson& Number(const char* key, int value)
+    {
+        Key(key);
+        m_text += QString::number(value);
+        return *this;
+    }
+    PatchJson& Flag(const char* key, bool value)
+    {
+        Key(key);
+        m_text += value ? QLatin1String("true") : QLatin1String("false");
+        return *this;
+    }
+    QString Done() { return std::move(m_text) + QLatin1Char('}'); }
+
+private:
+    void Key(const char* key) { m_text += QLatin1String(",\"") + QLatin1String(key) + QLatin1String("\":"); }
+    QString m_text;
+};
 
 // The engine, loaded later from its module, draws with contexts shared
 // with the windows': that is asked for before the application object
@@ -637,20 +708,12 @@ void PageView::DiffElement(const Element& was, const Element& now,
 // otherwise than `was` or no longer has.
 void PageView::DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const
 {
-    auto patch = [&](const QString& name, const QJsonValue& value) {
-        QJsonObject json;
-        json[QStringLiteral("index")] = index;
-        json[QStringLiteral("op")] = QStringLiteral("attr");
-        json[QStringLiteral("name")] = name;
-        json[QStringLiteral("value")] = value;
-        patches << Json(json);
-    };
     for (const auto& [name, value] : now.Attributes())
         if (AttributeOf(was, name) != value)
-            patch(name, AttributeText(now, name, value));
+            patches << PatchJson("attr", index).Text("name", name).Text("value", AttributeText(now, name, value)).Done();
     for (const auto& [name, value] : was.Attributes())
         if (!AttributeOf(now, name))
-            patch(name, QJsonValue::Null);
+            patches << PatchJson("attr", index).Text("name", name).Null("value").Done();
 }
 
 void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& now,
@@ -673,11 +736,7 @@ void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& n
             same = a.Data() == b.Data();
     }
     if (!same) {
-        QJsonObject json;
-        json[QStringLiteral("index")] = index;
-        json[QStringLiteral("op")] = QStringLiteral("html");
-        json[QStringLiteral("html")] = Markup(now, true);
-        patches << Json(json);
+        patches << PatchJson("html", index).Text("html", Markup(now, true)).Done();
         return;
     }
     for (size_t i = 0; i < after.size(); ++i)
@@ -712,21 +771,12 @@ QStringList PageView::FormState(const Document& doc) const
     const auto elements = doc.All();
     for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
         const Element& el = *elements[static_cast<size_t>(i)];
-        QJsonObject json;
-        json[QStringLiteral("index")] = i;
-        if (el.Is("input") && (el.Type() == QLatin1String("checkbox") || el.Type() == QLatin1String("radio"))) {
-            json[QStringLiteral("op")] = QStringLiteral("checked");
-            json[QStringLiteral("flag")] = el.Checked();
-        } else if (el.Is("input") || el.Is("textarea")) {
-            json[QStringLiteral("op")] = QStringLiteral("value");
-            json[QStringLiteral("value")] = el.Value();
-        } else if (el.Is("select")) {
-            json[QStringLiteral("op")] = QStringLiteral("selected");
-            json[QStringLiteral("number")] = el.SelectedIndex();
-        } else {
-            continue;
-        }
-        patches << Json(json);
+        if (el.Is("input") && (el.Type() == QLatin1String("checkbox") || el.Type() == QLatin1String("radio")))
+            patches << PatchJson("checked", i).Flag("flag", el.Checked()).Done();
+        else if (el.Is("input") || el.Is("textarea"))
+            patches << PatchJson("value", i).Text("value", el.Value()).Done();
+        else if (el.Is("select"))
+            patches << PatchJson("selected", i).Number("number", el.SelectedIndex()).Done();
     }
     return patches;
 }
@@ -739,8 +789,7 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
     if (it == d->m_frames.end() || !it->second.served || it->second.generation != frame->Generation() ||
         it->second.swapPending)
         return;
-    QJsonObject json;
-    json[QStringLiteral("index")] = patch.index;
+    QString text;
     switch (patch.kind) {
     case Patch::Kind::Html:
         if (!patch.nodes.empty() && it->second.ready) {
@@ -749,57 +798,48 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
             const Document* doc = patch.element->OwnerDocument();
             std::unordered_map<const Element*, int> indexes;
             const auto all = doc ? doc->All() : std::vector<ElementPtr>{};
+            indexes.reserve(all.size());
             for (size_t i = 0; i < all.size(); ++i)
                 indexes.emplace(all[i].get(), static_cast<int>(i));
             QStringList patches;
             DiffChildren(patch.nodes, *patch.element, indexes, patches);
-            for (const QString& text : patches)
-                Queue(it->first, it->second.mark, text);
+            for (const QString& one : patches)
+                Queue(it->first, it->second.mark, one);
             return;
         }
-        json[QStringLiteral("op")] = QStringLiteral("html");
-        json[QStringLiteral("html")] = Markup(*patch.element, true);
+        text = PatchJson("html", patch.index).Text("html", Markup(*patch.element, true)).Done();
         break;
     case Patch::Kind::Outer: {
-        json[QStringLiteral("op")] = QStringLiteral("outer");
         QString html;
         for (const NodePtr& node : patch.nodes)
             html += Markup(*node, false);
-        json[QStringLiteral("html")] = html;
+        text = PatchJson("outer", patch.index).Text("html", html).Done();
         break;
     }
-    case Patch::Kind::Attribute: {
-        json[QStringLiteral("op")] = QStringLiteral("attr");
-        json[QStringLiteral("name")] = patch.name;
-        if (!patch.text) {
-            json[QStringLiteral("value")] = QJsonValue::Null;
-        } else {
-            // Written as the served markup would have it.
-            json[QStringLiteral("value")] = AttributeText(*patch.element, patch.name, *patch.text);
-        }
+    case Patch::Kind::Attribute:
+        // Written as the served markup would have it.
+        text = patch.text ? PatchJson("attr", patch.index)
+                                .Text("name", patch.name)
+                                .Text("value", AttributeText(*patch.element, patch.name, *patch.text))
+                                .Done()
+                          : PatchJson("attr", patch.index).Text("name", patch.name).Null("value").Done();
         break;
-    }
     case Patch::Kind::Value:
         it->second.writtenAt[patch.element.get()] = ++it->second.written;
-        json[QStringLiteral("op")] = QStringLiteral("value");
-        json[QStringLiteral("value")] = patch.text.value_or(QString());
+        text = PatchJson("value", patch.index).Text("value", patch.text.value_or(QString())).Done();
         break;
     case Patch::Kind::Checked:
         it->second.writtenAt[patch.element.get()] = ++it->second.written;
-        json[QStringLiteral("op")] = QStringLiteral("checked");
-        json[QStringLiteral("flag")] = patch.flag;
+        text = PatchJson("checked", patch.index).Flag("flag", patch.flag).Done();
         break;
     case Patch::Kind::SelectedIndex:
         it->second.writtenAt[patch.element.get()] = ++it->second.written;
-        json[QStringLiteral("op")] = QStringLiteral("selected");
-        json[QStringLiteral("number")] = patch.number;
+        text = PatchJson("selected", patch.index).Number("number", patch.number).Done();
         break;
     case Patch::Kind::Scroll:
-        json[QStringLiteral("op")] = QStringLiteral("scroll");
-        json[QStringLiteral("name")] = patch.name;
+        text = PatchJson("scroll", patch.index).Text("name", patch.name).Done();
         break;
     }
-    const QString text = Json(json);
     if (it->second.ready)
         Queue(it->first, it->second.mark, text);
     else

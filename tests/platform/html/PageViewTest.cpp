@@ -181,7 +181,11 @@ TEST_F(PageViewTest, ShowsTheFramesAndFollowsTheModel)
         ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits><OPTION value=1>cm</OPTION><OPTION "
                                       "value=2>mm</OPTION></SELECT>"));
     detail->ElementById(QStringLiteral("f_dimensionsunits"))->SetSelectedIndex(1);
-    detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Class 47"));
+    // Written into the view's script as they are: quotes, backslashes,
+    // tabs, line separators and letters beyond ASCII and the basic plane.
+    const QString tricky = QStringLiteral("Class 47 \"Brush\" \\ 4'6\t\u2028\u00e9 \u2019") + QChar(0xD83D) +
+                           QChar(0xDE82) + QStringLiteral(" </script>");
+    detail->ElementById(QStringLiteral("f_title"))->SetValue(tricky);
     detail->ElementById(QStringLiteral("f_statuslive"))->SetChecked(true);
     detail->ElementById(QStringLiteral("l_location"))->SetStyle(QStringLiteral("visibility"), QStringLiteral("hidden"));
     view->WaitUntilShown(kWait);
@@ -192,8 +196,7 @@ TEST_F(PageViewTest, ShowsTheFramesAndFollowsTheModel)
               QStringLiteral("APPLY"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
               QStringLiteral("2"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
-              QStringLiteral("Class 47"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), tricky);
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('f_statusarchive').checked)")),
               QStringLiteral("false"));
     EXPECT_EQ(Show(QStringLiteral("1.1"),
