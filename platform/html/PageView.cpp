@@ -84,6 +84,24 @@ const char* kTopScript = R"JS(
     if (!w || w.__rkGeneration !== generation) return false;
     if (written !== undefined) w.__rkWritten = written;
     var d = w.document;
+    // The patches come in document order: each element is found by walking
+    // on from the last one found, not by counting from the start again (a
+    // list of all elements counts again after every change of content).
+    var all = d.getElementsByTagName('*'), at = -1, last = null;
+    function find(index) {
+      if (last && index >= at) {
+        while (last && at < index) {
+          var next = last.firstElementChild;
+          while (!next && last) { next = last.nextElementSibling; if (!next) last = last.parentElement; }
+          last = next;
+          ++at;
+        }
+        if (last) return last;
+      }
+      last = all[index];
+      at = index;
+      return last;
+    }
     for (var i = 0; i < patches.length; ++i) {
       var p = patches[i];
       if (p.op === 'scroll') {
@@ -91,11 +109,11 @@ const char* kTopScript = R"JS(
         if (anchor) anchor.scrollIntoView(); else if (!p.name) w.scrollTo(0, 0);
         continue;
       }
-      var el = d.getElementsByTagName('*')[p.index];
+      var el = find(p.index);
       if (!el) continue;
       switch (p.op) {
       case 'html': el.innerHTML = p.html; break;
-      case 'outer': el.outerHTML = p.html; break;
+      case 'outer': el.outerHTML = p.html; last = null; break;
       case 'attr': if (p.value === null) el.removeAttribute(p.name); else el.setAttribute(p.name, p.value); break;
       case 'value': el.value = p.value; break;
       case 'checked': el.checked = p.flag; break;
