@@ -32,6 +32,14 @@ protected:
     // Opens the box's list with a click, as the collector does, and closes it again.
     static void ExpectListAtItsBox(QComboBox& box)
     {
+        // The window manager places a new dialog a moment after it shows; a
+        // collector's click comes later than that, a test's may not (on a
+        // busy machine the list then opened where the dialog had been put
+        // first). Until the window system has the box inside its dialog,
+        // the click waits.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&box] { return box.window()->frameGeometry().contains(box.mapToGlobal(QPoint(0, 0))); }, 5000))
+            << "the window manager never placed the dialog";
         testsupport::Click(&box);
         QWidget* list = box.view()->window();
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000)) << "the list did not open";
