@@ -176,19 +176,12 @@ public:
                 Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection, QString(), collection);
             open.bare << Seconds([&] {
                 // The ordered IDs read as they come, and the first page's rows.
-                QList<int> ids;
-                m_cn.ForEachRow(orderStatement, {},
-                                [&](const Connection::RowView& row) { ids << row.Field(0).toInt(); });
+                const QList<int> ids = OrderedIds(orderStatement);
                 for (int i = 0; i < kPageSize && i < ids.size(); ++i)
                     m_cn.Query(kLibraryStatement, {ids[i]});
             });
             openPlain.program << open.program.last();
-            openPlain.bare << Seconds([&] {
-                QList<int> ids;
-                m_cn.ForEachRow(orderStatement, {},
-                                [&](const Connection::RowView& row) { ids << row.Field(0).toInt(); });
-                ShowOnPlainPage(ids, 0, kPageSize - 1);
-            });
+            openPlain.bare << Seconds([&] { ShowOnPlainPage(OrderedIds(orderStatement), 0, kPageSize - 1); });
 
             const QStringList pages = m_main.PageKeys();
             menu.step = QStringLiteral("open the Pages menu (%1 entries)")
@@ -216,14 +209,12 @@ public:
             if (modGeneral::CurrentPageKey() != key || m_main.ItemList().BlocksAdded() != kPageSize)
                 Fail(QStringLiteral("the page %1 was not shown").arg(key));
             move.bare << Seconds([&] {
-                for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
-                    m_cn.Query(kLibraryStatement, {modGeneral::ItemPositions()[p]->ItemID()});
+                for (int id : PageIds())
+                    m_cn.Query(kLibraryStatement, {id});
             });
             movePlain.program << move.program.last();
             movePlain.bare << Seconds([&] {
-                QList<int> ids;
-                for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
-                    ids << modGeneral::ItemPositions()[p]->ItemID();
+                const QList<int> ids = PageIds();
                 ShowOnPlainPage(ids, 0, static_cast<int>(ids.size()) - 1);
             });
         }
@@ -273,6 +264,22 @@ private:
                      .arg(modGeneral::ItemCount())
                      .arg(m_main.ItemList().BlocksAdded())
                      .arg(count));
+    }
+
+    // The ordering's IDs, read as they come.
+    QList<int> OrderedIds(const QString& orderStatement)
+    {
+        QList<int> ids;
+        m_cn.ForEachRow(orderStatement, {}, [&](const Connection::RowView& row) { ids << row.Field(0).toInt(); });
+        return ids;
+    }
+    // The IDs of the page shown.
+    static QList<int> PageIds()
+    {
+        QList<int> ids;
+        for (int p = modGeneral::CurrentFirst(); p <= modGeneral::CurrentLast(); ++p)
+            ids << modGeneral::ItemPositions()[p]->ItemID();
+        return ids;
     }
 
     // The first page's titles from the bare statements, shown on the plain page.

@@ -59,10 +59,6 @@ const char* kTopScript = R"JS(
     if (w) w.location.replace(url);
   };
   // A frame's new document of the same shape as the one shown takes its
-  // place without a reload: the body's attributes and content (a frameset
-  // keeps its frames, whose own documents follow one by one), the address,
-  // the scroll position and the focus as a load would leave them.
-  // A frame's new document of the same shape as the one shown takes its
   // place without a reload: the patches make what differs, and the address,
   // the scroll position and the focus are as a load would leave them.
   window.__rkSwap = function (path, generation, next, url, isBody, patches) {
@@ -569,6 +565,18 @@ bool HoldsFrames(const Document& doc)
     return false;
 }
 
+// Each element of the document with its place in document order, as the
+// patches name elements.
+std::unordered_map<const Element*, int> PlacesOf(const Document* doc)
+{
+    std::unordered_map<const Element*, int> places;
+    const auto all = doc ? doc->All() : std::vector<ElementPtr>{};
+    places.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        places.emplace(all[i].get(), static_cast<int>(i));
+    return places;
+}
+
 std::optional<QString> AttributeOf(const Element& el, const QString& name)
 {
     for (const auto& [key, value] : el.Attributes())
@@ -677,11 +685,7 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
         // The elements the view shows are kept where the new body has them
         // too: only what differs is changed (a form's controls made again
         // cost the view far more than a few texts).
-        std::unordered_map<const Element*, int> indexes;
-        const auto all = after.All();
-        for (size_t i = 0; i < all.size(); ++i)
-            indexes.emplace(all[i].get(), static_cast<int>(i));
-        DiffElement(*bodyBefore, *bodyAfter, indexes, patches);
+        DiffElement(*bodyBefore, *bodyAfter, PlacesOf(&after), patches);
         patches += FormState(after);
     } else {
         const auto all = after.All();
@@ -813,14 +817,8 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
         if (!patch.nodes.empty() && it->second.ready) {
             // What the element held before is in the view: only what differs
             // changes there (blocks of the same shape keep their elements).
-            const Document* doc = patch.element->OwnerDocument();
-            std::unordered_map<const Element*, int> indexes;
-            const auto all = doc ? doc->All() : std::vector<ElementPtr>{};
-            indexes.reserve(all.size());
-            for (size_t i = 0; i < all.size(); ++i)
-                indexes.emplace(all[i].get(), static_cast<int>(i));
             QStringList patches;
-            DiffChildren(patch.nodes, *patch.element, indexes, patches);
+            DiffChildren(patch.nodes, *patch.element, PlacesOf(patch.element->OwnerDocument()), patches);
             for (const QString& one : patches)
                 Queue(it->first, it->second.mark, one);
             return;
