@@ -402,6 +402,10 @@ bool uscHTMLScroller::Choose(long itemId)
             block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
             block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2px"));
         }
+    // The list is done: its view draws the page while the item is read and
+    // its form filled.
+    if (HTMLWB)
+        HTMLWB->SendNow();
     emit ItemClicked(itemId, true);
     return true;
 }

@@ -70,7 +70,12 @@ const char* kTopScript = R"JS(
     var a = d.activeElement;
     if (a && a !== b && a.blur) a.blur();
     w.__rkGeneration = next;
-    try { w.history.replaceState(null, '', url); } catch (e) { }
+    // The address changes with the file only: a new address costs the
+    // engine a navigation, and its query (the frame's marks) is for loads,
+    // which the program redirects from a stale one.
+    var here = w.location.href;
+    if (here.indexOf('#') >= 0 || here.replace(/\?.*$/, '') !== url.replace(/[?#].*$/, ''))
+      try { w.history.replaceState(null, '', url); } catch (e) { }
     if (isBody) w.scrollTo(0, 0);
     window.__rkApply(path, next, patches);
     return true;
@@ -899,6 +904,12 @@ void PageView::SendQueued()
 {
     d->m_sendPosted = false;
     if (g_holds == 0)
+        Flush();
+}
+
+void PageView::SendNow()
+{
+    if (!d->m_queued.isEmpty())
         Flush();
 }
 

@@ -56,6 +56,11 @@ public:
     // once the engine runs anyway.
     void Prepare();
 
+    // Sends what the model changed so far, though a Hold lives: a view whose
+    // part of an opening is done starts drawing it while the program goes on
+    // with the other views.
+    void SendNow();
+
     // Whether every frame of the model shows its current document.
     bool IsShown() const;
     // Lets window messages run until IsShown and every patch sent so far has

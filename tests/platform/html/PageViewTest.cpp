@@ -465,6 +465,21 @@ TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
                    QStringLiteral("Array.prototype.map.call(document.getElementsByTagName('*'), function (e) {"
                                   " return e.localName + '#' + e.id; }).join(',')")),
               names.join(QLatin1Char(',')));
+
+    // The frame kept its address; loaded again from it by the engine, it
+    // gets the model's document as it is now, not the one it first showed.
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("location.reload()"), kWait);
+    WaitFor([&] { return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('f_title') &&"
+                                                                     " document.getElementById('f_title').__kept)")) ==
+                         QLatin1String("undefined"); },
+            kWait, QStringLiteral("the frame loaded again"));
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")),
+              QStringLiteral("New history"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")),
+              QStringLiteral("A7"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
+              QStringLiteral("2"));
 }
 
 // Content written again into an element changes in the view only where it
