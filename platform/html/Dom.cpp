@@ -7,6 +7,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstring>
 
 namespace platform::html {
@@ -729,8 +730,41 @@ void Document::CopyChildren(const Node& from, Node& to)
     }
 }
 
+namespace {
+
+// The last few large fragments parsed, with their markup: a page of item
+// blocks written again (the list opened again, a page shown again) is copied
+// from its parse, several times quicker than parsing it. Small fragments
+// parse quicker than they would be looked up.
+constexpr qsizetype kKeptFragmentSize = 4096;
+constexpr size_t kKeptFragments = 4;
+struct KeptFragment {
+    QString contextName;
+    QString markup;
+    std::shared_ptr<Element> parsed;
+};
+std::deque<KeptFragment>& KeptFragments()
+{
+    thread_local std::deque<KeptFragment> kept;
+    return kept;
+}
+
+}  // namespace
+
 std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QString& contextName)
 {
+    const bool keep = markup.size() >= kKeptFragmentSize;
+    auto& kept = KeptFragments();
+    if (keep)
+        for (const KeptFragment& fragment : kept)
+            if (fragment.markup == markup && fragment.contextName == contextName) {
+                Element copy(contextName);
+                CopyChildren(*fragment.parsed, copy);
+                std::vector<NodePtr> nodes = std::move(copy.m_children);
+                for (const NodePtr& node : nodes)
+                    node->m_parent = nullptr;
+                return nodes;
+            }
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = ContextTag(contextName);
     const QByteArray utf8 = markup.toUtf8();
@@ -739,6 +773,17 @@ std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QStrin
     if (output->root && output->root->type == GUMBO_NODE_ELEMENT)
         ConvertChildren(output->root->v.element.children, nodes);
     gumbo_destroy_output(&options, output);
+    if (keep) {
+        // The kept parse is a copy: the nodes returned become the page's.
+        auto parsed = std::make_shared<Element>(contextName);
+        Element source(contextName);
+        source.m_children = nodes;
+        CopyChildren(source, *parsed);
+        source.m_children.clear();
+        if (kept.size() >= kKeptFragments)
+            kept.pop_back();
+        kept.push_front(KeptFragment{contextName, markup, std::move(parsed)});
+    }
     return nodes;
 }
 

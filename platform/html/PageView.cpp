@@ -113,7 +113,8 @@ const char* kTopScript = R"JS(
       var el = find(p.index);
       if (!el) continue;
       switch (p.op) {
-      case 'html': el.innerHTML = p.html; break;
+      // Text alone is set as text: the same nodes, without the parser.
+      case 'html': if (/[<&\r\0]/.test(p.html)) el.innerHTML = p.html; else el.textContent = p.html; break;
       case 'outer': el.outerHTML = p.html; last = null; break;
       case 'attr': if (p.value === null) el.removeAttribute(p.name); else el.setAttribute(p.name, p.value); break;
       case 'value': el.value = p.value; break;
@@ -736,7 +737,8 @@ void PageView::DiffElement(const Element& was, const Element& now,
 void PageView::DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const
 {
     for (const auto& [name, value] : now.Attributes())
-        if (AttributeOf(was, name) != value)
+        if (const std::optional<QString> old = AttributeOf(was, name);
+            old != value && (!old || AttributeText(was, name, *old) != AttributeText(now, name, value)))
             patches << PatchJson("attr", index).Text("name", name).Text("value", AttributeText(now, name, value)).Done();
     for (const auto& [name, value] : was.Attributes())
         if (!AttributeOf(now, name))

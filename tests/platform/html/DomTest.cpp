@@ -155,3 +155,54 @@ TEST(DomTest, EventsBubbleToTheBodyButBlurDoesNot)
     doc->Dispatch(EventType::Blur, in);
     EXPECT_EQ(heard.join(' '), QStringLiteral("in:click:in body:click:in body:keyup:in in:blur:in"));
 }
+
+// A long list written again (a page of item blocks shown again) gives new
+// elements of the same shape, none of them sharing what the first ones
+// gathered; the same markup in another kind of element parses as there.
+TEST(DomTest, MarkupWrittenAgainGivesNewElementsOfTheSameShape)
+{
+    QString blocks;
+    for (int i = 0; i < 60; ++i)
+        blocks += QStringLiteral("<table id=T%1 style='border:2px solid'><tr><td><input id=f%1 value='v%1'>"
+                                 "<select id=s%1><option>a<option selected>b</select>"
+                                 "<a href='choose%1'>choose</a></td></tr></table>")
+                      .arg(i);
+    auto doc = Page(QStringLiteral("<div id=first></div><div id=second></div><table><tr id=row></tr></table>"));
+    auto first = doc->ElementById(QStringLiteral("first"));
+    auto second = doc->ElementById(QStringLiteral("second"));
+    first->SetInnerHtml(blocks);
+    const QString parsed = first->InnerHtml();
+    auto input = first->ElementsByTagName(QStringLiteral("input")).front();
+    int clicks = 0;
+    input->SetHandler(EventType::Click, [&](Event&) { ++clicks; });
+    input->SetValue(QStringLiteral("typed"));
+    first->ElementsByTagName(QStringLiteral("select")).front()->SetSelectedIndex(0);
+    first->ElementsByTagName(QStringLiteral("table")).front()->SetStyle(QStringLiteral("borderColor"),
+                                                                       QStringLiteral("red"));
+
+    second->SetInnerHtml(blocks);
+    EXPECT_EQ(second->InnerHtml(), parsed);
+    auto again = second->ElementsByTagName(QStringLiteral("input")).front();
+    EXPECT_NE(again, input);
+    EXPECT_EQ(again->ParentElement()->ParentElement()->ParentElement()->ParentElement()->ParentElement(), second);
+    EXPECT_EQ(again->Value(), QStringLiteral("v0"));
+    EXPECT_EQ(second->ElementsByTagName(QStringLiteral("select")).front()->SelectedIndex(), 1);
+    EXPECT_EQ(second->ElementsByTagName(QStringLiteral("table")).front()->Style(QStringLiteral("borderColor")),
+              QString());
+    doc->Dispatch(EventType::Click, again);
+    EXPECT_EQ(clicks, 0);
+    // Written again over itself, the first list is new elements too.
+    first->SetInnerHtml(blocks);
+    EXPECT_EQ(first->InnerHtml(), parsed);
+    EXPECT_EQ(first->ElementsByTagName(QStringLiteral("input")).front()->Value(), QStringLiteral("v0"));
+
+    // Cells parse as cells in a row and are dropped as tags in a division.
+    QString cells;
+    for (int i = 0; i < 400; ++i)
+        cells += QStringLiteral("<td>cell %1</td>").arg(i);
+    doc->ElementById(QStringLiteral("row"))->SetInnerHtml(cells);
+    first->SetInnerHtml(cells);
+    EXPECT_EQ(doc->ElementById(QStringLiteral("row"))->ElementsByTagName(QStringLiteral("td")).size(), 400u);
+    EXPECT_TRUE(first->ElementsByTagName(QStringLiteral("td")).empty());
+    EXPECT_TRUE(first->TextContent().startsWith(QStringLiteral("cell 0cell 1")));
+}

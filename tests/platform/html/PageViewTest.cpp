@@ -508,6 +508,16 @@ TEST_F(PageViewTest, ContentWrittenAgainChangesOnlyWhatDiffers)
     notes->SetInnerText(QStringLiteral("six"));
     view->WaitUntilShown(kWait);
     EXPECT_EQ(shown(), QStringLiteral("six"));
+
+    // Texts, with and without characters that markup escapes, reach the
+    // view as the model holds them.
+    for (const QString& text : {QStringLiteral("a < b & c > d"), QStringLiteral("Soci\u00e9t\u00e9 231 \U0001F682"),
+                                QStringLiteral("tab\tand  spaces"), QStringLiteral("&amp; as typed")}) {
+        notes->SetInnerText(text);
+        view->WaitUntilShown(kWait);
+        EXPECT_EQ(shown(), notes->InnerHtml()) << qPrintable(text);
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), text);
+    }
 }
 
 // The user typed in a box, then the program put another value there (another
