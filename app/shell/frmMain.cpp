@@ -42,10 +42,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMutex>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -53,6 +55,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using platform::ToPixels;
 
@@ -131,6 +135,41 @@ QIcon ModeIcon(int index, int size)
 
 }  // namespace
 
+namespace {
+
+// The welcome picture read ahead (ReadWelcomePicture), until a main window takes it.
+QMutex g_welcomeMutex;
+std::optional<QImage> g_welcomePicture;
+
+QImage WelcomePictureFromFile()
+{
+    const QImage picture(platform::sys::ProgramFile(QStringLiteral("Schemes/Splash.jpg")));
+    return picture.isNull() ? picture
+                            : picture.scaledToWidth(std::min(picture.width(), 480), Qt::SmoothTransformation);
+}
+
+QImage TakeWelcomePicture()
+{
+    {
+        QMutexLocker lock(&g_welcomeMutex);
+        if (g_welcomePicture) {
+            QImage picture = std::move(*g_welcomePicture);
+            g_welcomePicture.reset();
+            return picture;
+        }
+    }
+    return WelcomePictureFromFile();
+}
+
+}  // namespace
+
+void frmMain::ReadWelcomePicture()
+{
+    QImage picture = WelcomePictureFromFile();
+    QMutexLocker lock(&g_welcomeMutex);
+    g_welcomePicture = std::move(picture);
+}
+
 frmMain::frmMain(QWidget* parent, bool hiddenPanelsLater) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     g_instance = this;
@@ -174,10 +213,8 @@ frmMain::frmMain(QWidget* parent, bool hiddenPanelsLater) : QWidget(parent, Qt::
     picWelcome->setObjectName(QStringLiteral("picWelcome"));
     imgSplash = new QLabel(picWelcome);
     imgSplash->setObjectName(QStringLiteral("imgSplash"));
-    QPixmap splash(platform::sys::ProgramFile(QStringLiteral("Schemes/Splash.jpg")));
-    imgSplash->setPixmap(splash.isNull()
-                             ? ProgramIcon(160)
-                             : splash.scaledToWidth(std::min(splash.width(), 480), Qt::SmoothTransformation));
+    const QImage splash = TakeWelcomePicture();
+    imgSplash->setPixmap(splash.isNull() ? ProgramIcon(160) : QPixmap::fromImage(splash));
     imgSplash->adjustSize();
     lblName = new QLabel(picWelcome);
     lblName->setObjectName(QStringLiteral("lblName"));

@@ -1,6 +1,5 @@
 // RailkeepApp: the main program.
 #include "platform/html/PageView.h"
-#include "platform/ui/Fonts.h"
 #include "shell/frmMain.h"
 #include "session/modStartup.h"
 #include "shell/modProgramStart.h"
@@ -14,8 +13,6 @@ int main(int argc, char** argv)
     platform::html::AllowEngineWithoutSandboxForRoot();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Railkeep"));
-    // The rest of the faces load once the main window has been painted.
-    platform::ui::LoadFirstScreenFonts();
     int exitCode = 0;
     if (!modGeneral::Start(&exitCode))
         return exitCode;

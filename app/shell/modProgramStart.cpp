@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 namespace modGeneral {
@@ -131,6 +132,7 @@ bool Start(int* exitCode)
             // program out for good without a reason.
             Session::Current().StartupMark = false;
             if (!holder.isEmpty()) {
+                platform::ui::LoadFirstScreenFonts();
                 platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
                                             QStringLiteral("Railkeep cannot start on this catalogue.\r\n\r\n") +
                                                 holder);
@@ -140,6 +142,7 @@ bool Start(int* exitCode)
         }
 
         if (width < 800) {
+            platform::ui::LoadFirstScreenFonts();
             platform::ui::ShowSystemBox(
                 platform::ui::PromptIcon::Exclamation, QStringLiteral("Warning"),
                 QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
@@ -155,9 +158,19 @@ bool Start(int* exitCode)
         Session::Current().CurrentCollectionID = 0;  // no collection is open at start-up
         // The tracer gets its log file and mode 0; the tracing switch stays off.
         modErrorHandling::CreateTracer(platform::sys::ProgramFile(QStringLiteral("RailkeepCoreExceptions.LOG")));
+        // The first screen's faces and its welcome picture are read on
+        // another core while this one derives the catalogue's key (tens of
+        // milliseconds each); the windows need them once it is open.
+        std::future<void> firstScreen = std::async(std::launch::async, [] {
+            platform::ui::PrepareFirstScreenFonts();
+            frmMain::ReadWelcomePicture();
+        });
         modRegistry::CheckRegistryKeys();
+        const bool open = modDatabase::OpenPennetsConnection();
+        firstScreen.get();
+        platform::ui::LoadFirstScreenFonts();
 
-        if (!modDatabase::OpenPennetsConnection()) {
+        if (!open) {
             platform::ui::ShowSystemBox(
                 platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
                 QStringLiteral("There was an error establishing the database connection.\r\n\r\n"

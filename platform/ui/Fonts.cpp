@@ -70,6 +70,7 @@ const std::vector<Substitution>& Table()
 
 QMutex g_mutex;
 bool g_loaded = false;
+bool g_firstPrepared = false;
 // The loaded face files, by family.
 std::multimap<QString, const FaceFile*> g_loadedFiles;
 
@@ -131,17 +132,25 @@ void RegisterSubstitutions()
     }
 }
 
-void LoadFirstScreenFontsLocked()
+void PrepareFirstScreenFontsLocked()
 {
-    if (g_firstLoaded || !QGuiApplication::instance())
+    if (g_firstPrepared || !QGuiApplication::instance())
         return;
-    g_firstLoaded = true;
+    g_firstPrepared = true;
     // The faces whose families fontconfig finds by itself draw the same
     // before the program loads their files.
     const QStringList system = QFontDatabase::families();
     for (const FaceFile& face : kFaceFiles)
         if (!system.contains(QLatin1String(face.family), Qt::CaseInsensitive))
             LoadFace(face);
+}
+
+void LoadFirstScreenFontsLocked()
+{
+    if (g_firstLoaded || !QGuiApplication::instance())
+        return;
+    g_firstLoaded = true;
+    PrepareFirstScreenFontsLocked();
     RegisterSubstitutions();
 }
 
@@ -167,6 +176,12 @@ void LoadFirstScreenFonts()
 {
     QMutexLocker lock(&g_mutex);
     LoadFirstScreenFontsLocked();
+}
+
+void PrepareFirstScreenFonts()
+{
+    QMutexLocker lock(&g_mutex);
+    PrepareFirstScreenFontsLocked();
 }
 
 void LoadApplicationFonts()

@@ -37,6 +37,13 @@ void LoadApplicationFonts();
 // first window is painted.
 void LoadFirstScreenFonts();
 
+// The slow part of LoadFirstScreenFonts, which any thread may run while the
+// program's own thread does other work: the font database read and the faces
+// loaded. LoadFirstScreenFonts, on the program's thread, then waits for it
+// and registers the substitutions (Qt's table of them is the program
+// thread's).
+void PrepareFirstScreenFonts();
+
 // The installed face that stands for a font name (matched without regard to
 // case); a name the table does not know is returned as it was given.
 QString SubstituteFontFamily(const QString& family);

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -85,6 +87,14 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     ASSERT_NE(frmMain::Instance(), nullptr);
     EXPECT_TRUE(frmMain::Instance()->isVisible());
     EXPECT_EQ(frmLoading::Current(), nullptr);
+    // The welcome picture, read while the key was derived, is the program
+    // folder's, brought to the welcome page's width.
+    const QImage picture(folder.File(QStringLiteral("Schemes/Splash.jpg")));
+    ASSERT_FALSE(picture.isNull());
+    const QPixmap shown = Child<QLabel>(*frmMain::Instance(), "imgSplash")->pixmap();
+    EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32),
+              picture.scaledToWidth(std::min(picture.width(), 480), Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32));
     // The start time went into every settings row.
     auto* cn = modDatabase::SharedConnection();
     EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) FROM [System] WHERE LastTimeRun = ''")).toInt(), 0);
