@@ -144,8 +144,7 @@ std::optional<QImage> g_welcomePicture;
 QImage WelcomePictureFromFile()
 {
     const QImage picture(platform::sys::ProgramFile(QStringLiteral("Schemes/Splash.jpg")));
-    return picture.isNull() ? picture
-                            : picture.scaledToWidth(std::min(picture.width(), 480), Qt::SmoothTransformation);
+    return picture.isNull() ? picture : picture.scaledToWidth(std::min(picture.width(), 480), Qt::SmoothTransformation);
 }
 
 QImage TakeWelcomePicture()

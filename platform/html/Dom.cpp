@@ -7,8 +7,8 @@
 #include <gumbo.h>
 
 #include <algorithm>
-#include <deque>
 #include <cstring>
+#include <deque>
 
 namespace platform::html {
 
@@ -753,18 +753,21 @@ std::deque<KeptFragment>& KeptFragments()
 
 std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QString& contextName)
 {
+    // New nodes, without a parent, of a kept parse.
+    const auto copyOf = [&](const Element& parsed) {
+        Element copy(contextName);
+        CopyChildren(parsed, copy);
+        std::vector<NodePtr> nodes = std::move(copy.m_children);
+        for (const NodePtr& node : nodes)
+            node->m_parent = nullptr;
+        return nodes;
+    };
     const bool keep = markup.size() >= kKeptFragmentSize;
     auto& kept = KeptFragments();
     if (keep)
         for (const KeptFragment& fragment : kept)
-            if (fragment.markup == markup && fragment.contextName == contextName) {
-                Element copy(contextName);
-                CopyChildren(*fragment.parsed, copy);
-                std::vector<NodePtr> nodes = std::move(copy.m_children);
-                for (const NodePtr& node : nodes)
-                    node->m_parent = nullptr;
-                return nodes;
-            }
+            if (fragment.markup == markup && fragment.contextName == contextName)
+                return copyOf(*fragment.parsed);
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = ContextTag(contextName);
     const QByteArray utf8 = markup.toUtf8();
@@ -773,18 +776,15 @@ std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QStrin
     if (output->root && output->root->type == GUMBO_NODE_ELEMENT)
         ConvertChildren(output->root->v.element.children, nodes);
     gumbo_destroy_output(&options, output);
-    if (keep) {
-        // The kept parse is a copy: the nodes returned become the page's.
-        auto parsed = std::make_shared<Element>(contextName);
-        Element source(contextName);
-        source.m_children = nodes;
-        CopyChildren(source, *parsed);
-        source.m_children.clear();
-        if (kept.size() >= kKeptFragments)
-            kept.pop_back();
-        kept.push_front(KeptFragment{contextName, markup, std::move(parsed)});
-    }
-    return nodes;
+    if (!keep)
+        return nodes;
+    // The parse is kept as it is; the page gets a copy.
+    auto parsed = std::make_shared<Element>(contextName);
+    parsed->ReplaceChildren(std::move(nodes));
+    if (kept.size() >= kKeptFragments)
+        kept.pop_back();
+    kept.push_front(KeptFragment{contextName, markup, parsed});
+    return copyOf(*parsed);
 }
 
 QUrl Document::Resolve(const QString& reference) const { return m_url.resolved(QUrl(reference)); }

@@ -225,11 +225,21 @@ void AppendJson(QString& out, QStringView text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             // Control characters, and the two line separators a script
             // would take for the end of a line.
@@ -258,8 +268,8 @@ public:
     PatchJson(const char* op, int index)
     {
         m_text.reserve(64);
-        m_text += QLatin1String("{\"op\":\"") + QLatin1String(op) + QLatin1String("\",\"index\":") +
-                  QString::number(index);
+        m_text +=
+            QLatin1String("{\"op\":\"") + QLatin1String(op) + QLatin1String("\",\"index\":") + QString::number(index);
     }
     PatchJson& Text(const char* key, QStringView value)
     {
@@ -334,8 +344,7 @@ PageView::Hold::~Hold()
     if (--g_holds > 0)
         return;
     for (PageView* view : ViewsByHost())
-        if (!view->d->m_queued.isEmpty())
-            view->Flush();
+        view->SendNow();
 }
 
 void AllowEngineWithoutSandboxForRoot()
@@ -366,10 +375,7 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     // The program is about to wait for input: what it changed is shown,
     // held or not (a message box asked in the middle of an opening).
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (!d->m_queued.isEmpty())
-                Flush();
-        });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PageView::SendNow);
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
@@ -571,6 +577,18 @@ bool HoldsFrames(const Document& doc)
     return false;
 }
 
+// An attribute set to the text the view shows, or removed (no text).
+QString AttributePatch(int index, const QString& name, const std::optional<QString>& shown)
+{
+    PatchJson patch("attr", index);
+    patch.Text("name", name);
+    if (shown)
+        patch.Text("value", *shown);
+    else
+        patch.Null("value");
+    return patch.Done();
+}
+
 // Each element of the document with its place in document order, as the
 // patches name elements.
 std::unordered_map<const Element*, int> PlacesOf(const Document* doc)
@@ -739,10 +757,10 @@ void PageView::DiffAttributes(const Element& was, const Element& now, int index,
     for (const auto& [name, value] : now.Attributes())
         if (const std::optional<QString> old = AttributeOf(was, name);
             old != value && (!old || AttributeText(was, name, *old) != AttributeText(now, name, value)))
-            patches << PatchJson("attr", index).Text("name", name).Text("value", AttributeText(now, name, value)).Done();
+            patches << AttributePatch(index, name, AttributeText(now, name, value));
     for (const auto& [name, value] : was.Attributes())
         if (!AttributeOf(now, name))
-            patches << PatchJson("attr", index).Text("name", name).Null("value").Done();
+            patches << AttributePatch(index, name, std::nullopt);
 }
 
 void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& now,
@@ -841,11 +859,9 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
     }
     case Patch::Kind::Attribute:
         // Written as the served markup would have it.
-        text = patch.text ? PatchJson("attr", patch.index)
-                                .Text("name", patch.name)
-                                .Text("value", AttributeText(*patch.element, patch.name, *patch.text))
-                                .Done()
-                          : PatchJson("attr", patch.index).Text("name", patch.name).Null("value").Done();
+        text = AttributePatch(patch.index, patch.name,
+                              patch.text ? std::optional(AttributeText(*patch.element, patch.name, *patch.text))
+                                         : std::nullopt);
         break;
     case Patch::Kind::Value:
         it->second.writtenAt[patch.element.get()] = ++it->second.written;
@@ -975,8 +991,7 @@ void PageView::RunScript(const QString& script, const std::function<void(const Q
         return;
     // The page runs scripts in the order given: the changes made before
     // this script go first.
-    if (!d->m_queued.isEmpty())
-        Flush();
+    SendNow();
     d->m_page->RunJavaScript(script, done);
 }
 
@@ -1138,8 +1153,7 @@ void PageView::WaitUntilShown(int timeoutMs)
     // Waiting for the page to show is asking for it, shown on screen or not.
     EnsurePage();
     auto shown = [this] {
-        if (!d->m_queued.isEmpty())
-            Flush();
+        SendNow();
         return IsShown() && d->m_applied >= d->m_sent;
     };
     WaitFor(shown, timeoutMs, QStringLiteral("the page to show"));

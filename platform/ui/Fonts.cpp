@@ -70,7 +70,6 @@ const std::vector<Substitution>& Table()
 
 QMutex g_mutex;
 bool g_loaded = false;
-bool g_firstPrepared = false;
 // The loaded face files, by family.
 std::multimap<QString, const FaceFile*> g_loadedFiles;
 
@@ -105,6 +104,7 @@ QString Resolve(const Substitution& s)
 
 namespace {
 
+bool g_firstPrepared = false;
 bool g_firstLoaded = false;
 
 void LoadFace(const FaceFile& face)

@@ -180,7 +180,7 @@ TEST_F(BrowserTest, APageLoadedAgainIsItsFileAsItIsNow)
     El("f_genre")->SetSelectedIndex(1);
     El("f_other")->SetAttribute(QStringLiteral("class"), QStringLiteral("changed"));
     El("T000012")->SetInnerHtml(QStringLiteral("<b>another</b>"));
-    El("f_title")->SetHandler(EventType::Click, [](Event&) { });
+    El("f_title")->SetHandler(EventType::Click, [](Event&) {});
 
     browser.NavigateToFile(dir.filePath(QStringLiteral("page.htm")));
     const DocumentPtr again = browser.DocumentAt(QString());

@@ -443,17 +443,21 @@ TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
     }
     view->WaitUntilShown(kWait);
     ASSERT_NE(fresh, detail);
+    // What the new document holds, as the view shows it.
+    const auto showsTheNewDocument = [&] {
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")),
+                  QStringLiteral("New history"));
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")),
+                  QStringLiteral("A7"));
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
+                  QStringLiteral("2"));
+    };
 
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').__kept")),
               QStringLiteral("yes"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QString());
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), QString());
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")),
-              QStringLiteral("New history"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")),
-              QStringLiteral("A7"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
-              QStringLiteral("2"));
+    showsTheNewDocument();
     EXPECT_EQ(Show(QStringLiteral("1.1"),
                    QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
               QStringLiteral("hidden"));
@@ -469,17 +473,15 @@ TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
     // The frame kept its address; loaded again from it by the engine, it
     // gets the model's document as it is now, not the one it first showed.
     view->Evaluate(QStringLiteral("1.1"), QStringLiteral("location.reload()"), kWait);
-    WaitFor([&] { return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('f_title') &&"
-                                                                     " document.getElementById('f_title').__kept)")) ==
-                         QLatin1String("undefined"); },
-            kWait, QStringLiteral("the frame loaded again"));
+    WaitFor(
+        [&] {
+            return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('f_title') &&"
+                                                              " document.getElementById('f_title').__kept)")) ==
+                   QLatin1String("undefined");
+        },
+        kWait, QStringLiteral("the frame loaded again"));
     view->WaitUntilShown(kWait);
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_history').textContent")),
-              QStringLiteral("New history"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value")),
-              QStringLiteral("A7"));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_dimensionsunits').value")),
-              QStringLiteral("2"));
+    showsTheNewDocument();
 }
 
 // Content written again into an element changes in the view only where it
