@@ -23,11 +23,39 @@ CItemDescList::Position CItemDescList::operator[](qsizetype position) const
     if (position < 1 || position > Count())
         return Position();
     const qsizetype index = position - 1;
+    const qint32 id = m_ids[static_cast<size_t>(index)];
+    if (!EndsAPage(position) || (position == Count() && !m_lastAbbreviated))
+        return Position(CItemDesc(id, QString()));
     // The last run that starts at or before the item.
     const auto run =
-        std::upper_bound(m_runs.cbegin(), m_runs.cend(), index, [](qsizetype i, const Run& r) { return i < r.first; }) -
-        1;
-    return Position(CItemDesc(m_ids[static_cast<size_t>(index)], run->abbr));
+        std::upper_bound(m_runs.cbegin(), m_runs.cend(), index, [](qsizetype i, const Run& r) { return i < r.first; });
+    return Position(CItemDesc(id, run == m_runs.cbegin() ? QString() : std::prev(run)->abbr));
+}
+
+bool CItemDescList::EndsAPage(qsizetype position) const
+{
+    if (position == Count())
+        return true;
+    if (m_pageSize < 1)
+        return position == 1;
+    return (position - 1) % m_pageSize == 0 || position % m_pageSize == 0;
+}
+
+void CItemDescList::Append(qint32 itemId)
+{
+    m_ids.push_back(itemId);
+    m_lastAbbreviated = false;
+}
+
+void CItemDescList::AbbreviateLast(const QString& abbr)
+{
+    if (m_ids.empty() || m_lastAbbreviated)
+        return;
+    // No run starts at the last item: it starts one unless the run before
+    // goes on.
+    if (m_runs.empty() || m_runs.back().abbr != abbr)
+        m_runs.push_back({static_cast<qsizetype>(m_ids.size()) - 1, abbr});
+    m_lastAbbreviated = true;
 }
 
 void CItemDescList::Append(qint32 itemId, const QString& abbr)
@@ -41,6 +69,7 @@ void CItemDescList::Append(qint32 itemId, const QString& abbr)
     if (!same)
         m_runs.push_back({static_cast<qsizetype>(m_ids.size()), abbr});
     m_ids.push_back(itemId);
+    m_lastAbbreviated = true;
 }
 
 void CItemDescList::Squeeze()

@@ -25,14 +25,20 @@ private:
 };
 
 // The ordered items of a list, positions 1 to Count() (position 0 is never
-// used). A collection may list hundreds of thousands of items while their
-// abbreviations come in runs of equal ones, so the list keeps the IDs alone
-// and each run's abbreviation once with the place it starts at: 4 bytes an
-// item rather than a description each.
+// used), in pages of a given size. A collection may list hundreds of
+// thousands of items, and only the first and the last item of each page are
+// ever named (in the captions of the Pages menu): the list keeps the IDs
+// alone, and the abbreviations of the pages' ends in runs of equal ones, each
+// run once with the place it starts at: 4 bytes an item rather than a
+// description each, and no abbreviation read for an item within a page.
 class CItemDescList {
 public:
+    // Pages of `pageSize` items; below 1, one page of every item.
+    explicit CItemDescList(int pageSize = 1) : m_pageSize(pageSize) { }
+
     // A position as read: a description of its own (it stays as it was when
     // the list is made anew), or nothing for position 0 and beyond the end.
+    // An item within a page has no abbreviation.
     class Position {
     public:
         Position() = default;
@@ -55,9 +61,20 @@ public:
     qint32 ItemID(qsizetype position) const { return m_ids[static_cast<size_t>(position - 1)]; }
 
     void Reserve(int count) { m_ids.reserve(static_cast<size_t>(std::max(count, 0))); }
-    // Adds the next position. An abbreviation equal to the last one added
-    // continues its run.
+    // Whether the item at `position` begins or ends a page; the last one
+    // does.
+    bool EndsAPage(qsizetype position) const;
+    // Adds the next position with its abbreviation. One equal to the last
+    // one added continues its run.
     void Append(qint32 itemId, const QString& abbr);
+    // Adds the next position without an abbreviation: an item within a page,
+    // unless the list ends with it (see AbbreviateLast).
+    void Append(qint32 itemId);
+    // Whether the last position was added with its abbreviation: the list
+    // is not known to end until it does, so its last item may have come
+    // without one.
+    bool LastAbbreviated() const { return m_lastAbbreviated; }
+    void AbbreviateLast(const QString& abbr);
     // Gives back what reserving or growing took beyond the items held.
     void Squeeze();
 
@@ -66,6 +83,8 @@ private:
         qsizetype first;  // the index of the run's first item
         QString abbr;
     };
+    int m_pageSize;
     std::vector<qint32> m_ids;
     std::vector<Run> m_runs;
+    bool m_lastAbbreviated = false;
 };

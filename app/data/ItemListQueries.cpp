@@ -101,6 +101,14 @@ void ForEachOrderedItem(platform::db::Connection& cn, int orderCode, const QStri
     cn.ForEachRow(ListStatement(orderCode, direction, filterClause, collectionId), filterParams, row);
 }
 
+void ForOrderedItem(platform::db::Connection& cn, int orderCode, long collectionId, qint32 itemId,
+                    const std::function<void(const platform::db::Connection::RowView&)>& row)
+{
+    const QString clause =
+        OrderFor(orderCode).joined ? QStringLiteral("WHERE Items.ID = ?") : QStringLiteral("WHERE ID = ?");
+    cn.ForEachRow(ListStatement(orderCode, QString(), clause, collectionId), {itemId}, row);
+}
+
 platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId)
 {
     // One statement for every item, prepared once.

@@ -37,6 +37,10 @@ void ForEachOrderedItem(platform::db::Connection& cn, int orderCode, const QStri
                         const QString& filterClause, const QVariantList& filterParams, long collectionId,
                         const std::function<void(const platform::db::Connection::RowView&)>& row);
 
+// Runs the list statement for one item of the collection alone.
+void ForOrderedItem(platform::db::Connection& cn, int orderCode, long collectionId, qint32 itemId,
+                    const std::function<void(const platform::db::Connection::RowView&)>& row);
+
 // The library row of one item (picture path, category, titles and dates).
 platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId);
 

@@ -267,18 +267,32 @@ void OrganiseItems(bool fetch)
         // a large collection's list is never held twice (as rows and as
         // positions); the last ordering's stays whole until the statement
         // has run.
-        CItemDescList rows;
+        const int pageSize = static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("NoItems")), 0));
+        CItemDescList rows(pageSize);
         rows.Reserve(g_positions.Count());
         Abbreviations abbreviation(code);
         // Should the statement fail, the last ordering and its pages stay.
         int column = -1;
-        ItemListQueries::ForEachOrderedItem(
-            cn, code, Session::Current().SortDirection, clause, params, Session::Current().CurrentCollectionID,
-            [&](const platform::db::Connection::RowView& row) {
-                if (column < 0)
-                    column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
+        const long collection = Session::Current().CurrentCollectionID;
+        // Only the pages' ends are named: the other items' columns are not
+        // read.
+        auto add = [&](const platform::db::Connection::RowView& row) {
+            if (column < 0)
+                column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
+            if (rows.EndsAPage(rows.Count() + 1))
                 rows.Append(row.Field(0).toInt(), abbreviation(row, column));
-            });
+            else
+                rows.Append(row.Field(0).toInt());
+        };
+        ItemListQueries::ForEachOrderedItem(cn, code, Session::Current().SortDirection, clause, params, collection,
+                                            add);
+        // The list's end is known once it is read: its last item, when
+        // within a page till then, is read again for its abbreviation.
+        auto abbreviateLast = [&](const platform::db::Connection::RowView& row) {
+            rows.AbbreviateLast(abbreviation(row, column));
+        };
+        if (rows.Count() > 0 && !rows.LastAbbreviated())
+            ItemListQueries::ForOrderedItem(cn, code, collection, rows.ItemID(rows.Count()), abbreviateLast);
         if (rows.Count() == 0) {
             // An empty result leaves no page on offer.
             if (main)
@@ -300,7 +314,7 @@ void OrganiseItems(bool fetch)
         }
         const int count = rows.Count();
         SetItemCount(count);
-        g_pageSize = static_cast<int>(platform::ToLong(SystemValue(false, QStringLiteral("NoItems")), 0));
+        g_pageSize = pageSize;
         rows.Squeeze();
         g_positions = std::move(rows);
         const QString firstPage = BuildPageTools(count, g_pageSize);

@@ -63,6 +63,18 @@ protected:
         return Child<platform::ui::ToolBands>(*main, "ActiveBar1")->BandToolNames(QStringLiteral("Pages"));
     }
     qint32 CurrentItemId() const { return main->CurrentItem() ? main->CurrentItem()->ID() : 0; }
+    // The Pages menu's entries as "name=caption", as it shows them when opened.
+    QStringList PageEntries() const
+    {
+        QMenu* menu = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"))->menu();
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << a->objectName() + QLatin1Char('=') + a->text();
+        menu->hide();
+        return texts;
+    }
 
     std::unique_ptr<frmMain> main;
 };
@@ -125,16 +137,7 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
     for (int i = 1; i <= 51; ++i)
         AddItem(coll, QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')));
     Open(coll);
-    auto entries = [&] {
-        QMenu* menu = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Tool(QStringLiteral("mnuPages"))->menu();
-        menu->popup(QPoint(0, 0));
-        QCoreApplication::processEvents();
-        QStringList texts;
-        for (QAction* a : menu->actions())
-            texts << a->objectName() + QLatin1Char('=') + a->text();
-        menu->hide();
-        return texts;
-    };
+    auto entries = [&] { return PageEntries(); };
     EXPECT_EQ(entries(),
               (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
     {
@@ -168,6 +171,65 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
               (QStringList{"P000001000025=W001 - W025", "P000026000050=W026 - W050", "P000051000051=W051 - W051"}));
     EXPECT_EQ(main->CurrentItem() ? main->CurrentItem()->Title() : QString(), QStringLiteral("W001"));
     EXPECT_EQ(modGeneral::ItemPositions().size(), 52);
+}
+
+// Each page is named by its first and its last item, in every order and
+// direction: also when the last page ends within what would be a full page,
+// and when a page holds every item.
+TEST_F(ItemListTest, ThePagesMenuNamesEachPageByItsEnds)
+{
+    const char* const kTrees[][2] = {{"Ash", "Steam"}, {"Birch", "Diesel"}, {"Cedar", "Steam"}, {"Date", "Coach"},
+                                     {"Elm", "Wagon"}, {"Fir", "Diesel"},   {"Gum", "Coach"},   {"Hazel", "Wagon"}};
+    auto collection = [&](int pageSize) {
+        const qint64 coll = AddCollection(QStringLiteral("Trees %1").arg(pageSize), 4, pageSize);
+        QHash<QString, qint64> categories;
+        for (const auto& tree : kTrees) {
+            const QString category = QString::fromLatin1(tree[1]);
+            if (!categories.contains(category)) {
+                auto row = Db().NewRow(QStringLiteral("Category"));
+                row.Set(QStringLiteral("Category"), category);
+                row.Set(QStringLiteral("CollectionID"), coll);
+                categories.insert(category, row.Update());
+            }
+            AddItem(coll, QString::fromLatin1(tree[0]), {{"Category", categories.value(category)}});
+        }
+        return coll;
+    };
+    const qint64 threes = collection(3);
+    const qint64 whole = collection(0);
+    const struct {
+        qint64 collection;
+        int order;
+        const char* direction;
+        QStringList entries;
+    } cases[] = {
+        {threes, 14, "ASC", {"P000001000003=Ash - Cedar", "P000004000006=Date - Fir", "P000007000008=Gum - Hazel"}},
+        {threes, 14, "DESC", {"P000001000003=Hazel - Fir", "P000004000006=Elm - Cedar", "P000007000008=Birch - Ash"}},
+        // Category, then title: Coach (Date, Gum), Diesel (Birch, Fir), Steam (Ash, Cedar), Wagon (Elm, Hazel).
+        {threes,
+         4,
+         "ASC",
+         {"P000001000003=Coach - Diese", "P000004000006=Diese - Steam", "P000007000008=Wagon - Wagon"}},
+        {threes,
+         4,
+         "DESC",
+         {"P000001000003=Wagon - Steam", "P000004000006=Steam - Diese", "P000007000008=Coach - Coach"}},
+        {whole, 14, "DESC", {"P000001000008=Hazel - Ash"}},
+        {whole, 4, "ASC", {"P000001000008=Coach - Wagon"}},
+    };
+    for (const auto& cs : cases) {
+        Open(cs.collection);
+        Session::Current().SortDirection = QString::fromLatin1(cs.direction);
+        Session::Current().ItemFilter->SetOrderBy(cs.order);
+        modGeneral::OrganiseItems(true);
+        EXPECT_EQ(PageEntries(), cs.entries) << "order " << cs.order << " " << cs.direction;
+        const auto& positions = modGeneral::ItemPositions();
+        ASSERT_EQ(positions.size(), 9);
+        const auto last = positions[8];
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->ItemAbbr(), cs.entries.last().section(QStringLiteral(" - "), 1));
+    }
+    Session::Current().SortDirection = QStringLiteral("ASC");
 }
 
 TEST_F(ItemListTest, FifteenOrdersInBothDirections)
