@@ -1,7 +1,8 @@
 // Item list benchmark: a generated collection opened in the started program
 // through the collections browser, its page menu opened and its pages moved
 // through, each timed until the web views show the page, against the bare
-// statements of the same ordering and pages on the program's own connection.
+// statements of the same ordering and pages on the program's own connection,
+// each side's statements read as one (as the program reads an opening's).
 // The first opening in the process (the web views' pages made, the
 // engine started) is timed on its own, from the choice to the shown page,
 // as is the first page move of each collection.
@@ -175,13 +176,18 @@ public:
             const QString orderStatement = modGeneral::ItemListQuery(
                 Session::Current().ItemFilter->OrderBy(), Session::Current().SortDirection, QString(), collection);
             open.bare << Seconds([&] {
-                // The ordered IDs read as they come, and the first page's rows.
+                // The ordered IDs read as they come, and the first page's rows,
+                // as one read.
+                platform::db::ReadScope reads(&m_cn);
                 const QList<int> ids = OrderedIds(orderStatement);
                 for (int i = 0; i < kPageSize && i < ids.size(); ++i)
                     m_cn.Query(kLibraryStatement, {ids[i]});
             });
             openPlain.program << open.program.last();
-            openPlain.bare << Seconds([&] { ShowOnPlainPage(OrderedIds(orderStatement), 0, kPageSize - 1); });
+            openPlain.bare << Seconds([&] {
+                platform::db::ReadScope reads(&m_cn);
+                ShowOnPlainPage(OrderedIds(orderStatement), 0, kPageSize - 1);
+            });
 
             const QStringList pages = m_main.PageKeys();
             menu.step = QStringLiteral("open the Pages menu (%1 entries)")
@@ -209,11 +215,13 @@ public:
             if (modGeneral::CurrentPageKey() != key || m_main.ItemList().BlocksAdded() != kPageSize)
                 Fail(QStringLiteral("the page %1 was not shown").arg(key));
             move.bare << Seconds([&] {
+                platform::db::ReadScope reads(&m_cn);
                 for (int id : PageIds())
                     m_cn.Query(kLibraryStatement, {id});
             });
             movePlain.program << move.program.last();
             movePlain.bare << Seconds([&] {
+                platform::db::ReadScope reads(&m_cn);
                 const QList<int> ids = PageIds();
                 ShowOnPlainPage(ids, 0, static_cast<int>(ids.size()) - 1);
             });

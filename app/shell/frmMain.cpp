@@ -708,8 +708,10 @@ void frmMain::PressModeButton(int index)
 
 void frmMain::OpenCollection(long collectionId)
 {
-    // The views get the opening's pages and first item as one script each.
+    // The views get the opening's pages and first item as one script each,
+    // and its many small reads are one read of the catalogue.
     platform::html::PageView::Hold hold;
+    platform::db::ReadScope reads(modDatabase::SharedConnection());
     // Start-up leaves the item views' pages until after the first paint.
     modGeneral::EnsureMainControlsInitialised();
     Session::Current().CurrentCollectionID = collectionId;
@@ -750,6 +752,7 @@ void frmMain::ShowItem(long itemId)
     // needs no disabling (which walks every widget) for it.
     platform::ui::Hourglass busy;
     platform::html::PageView::Hold hold;
+    platform::db::ReadScope reads(modDatabase::SharedConnection());
     try {
         auto item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);

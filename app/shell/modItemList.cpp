@@ -345,8 +345,10 @@ void ChangePage(const QString& pageKey, bool selectFirst)
         g_last = last;
     }
     g_pageKey = key;
-    // The views get the page and its first item as one script each.
+    // The views get the page and its first item as one script each, and its
+    // rows are one read of the catalogue.
     platform::html::PageView::Hold hold;
+    platform::db::ReadScope reads(modDatabase::SharedConnection());
     FetchPennets(g_first, g_last, selectFirst);
 }
 

@@ -161,6 +161,7 @@ public:
             kept->lastUse = ++connection.m_uses;
             m_stmt = kept->stmt;
             m_key = sql;
+            connection.BeforeStatement(m_stmt, sql);
             return;
         }
         const bool keep = kept == connection.m_kept.end();
@@ -180,6 +181,7 @@ public:
             throw ComError(errors::kEngine, kEngineSource,
                            QStringLiteral("Characters found after end of SQL statement."));
         }
+        connection.BeforeStatement(m_stmt, sql);
         if (!keep)
             return;
         if (connection.m_kept.size() >= kKeptStatements) {
@@ -328,9 +330,10 @@ void Connection::Close()
     if (!m_db)
         throw ComError(errors::kObjectClosed, QStringLiteral("ADODB.Connection"),
                        QStringLiteral("Operation is not allowed when the object is closed."));
-    if (m_transactionLevel > 0)
+    if (m_transactionLevel > 0 || m_reading)
         Api().exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionLevel = 0;
+    m_reading = false;
     FinalizeKept();
     Api().close_v2(m_db);
     m_db = nullptr;
@@ -507,6 +510,8 @@ RowWriter Connection::NewRow(const QString& table) { return RowWriter(*this, tab
 void Connection::BeginTrans()
 {
     RequireOpen();
+    if (m_transactionLevel == 0)
+        EndReading();
     const QByteArray sql =
         m_transactionLevel == 0 ? QByteArray("BEGIN") : "SAVEPOINT rk" + QByteArray::number(m_transactionLevel);
     if (Api().exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -571,6 +576,53 @@ QList<Connection::Column> Connection::TableColumns(const QString& table)
         m_columns.insert(folded, columns);
     }
     return columns;
+}
+
+namespace {
+
+// A statement that reads alone: a SELECT (or WITH) that changes nothing.
+bool OnlyReads(const QString& sql, sqlite3_stmt* statement)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return (text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+            text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)) &&
+           Api().stmt_readonly(statement) != 0;
+}
+
+}  // namespace
+
+void Connection::BeforeStatement(sqlite3_stmt* statement, const QString& sql)
+{
+    if (m_readScopes == 0 || m_transactionLevel > 0 || !m_db)
+        return;
+    if (!OnlyReads(sql, statement))
+        EndReading();
+    else if (!m_reading)
+        // When it cannot begin, the statement runs on its own, as without
+        // the scope.
+        m_reading = Api().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void Connection::EndReading()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    // Nothing was written: ending it one way or the other is the same.
+    if (Api().exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Api().exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+ReadScope::ReadScope(Connection* connection) : m_connection(connection)
+{
+    if (m_connection)
+        ++m_connection->m_readScopes;
+}
+
+ReadScope::~ReadScope()
+{
+    if (m_connection && --m_connection->m_readScopes == 0 && m_connection->m_db)
+        m_connection->EndReading();
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection) { m_connection.BeginTrans(); }

@@ -91,6 +91,7 @@ public:
     RowWriter NewRow(const QString& table);
 
     // Transactions nest: an inner level is a save point of the outer one.
+    // One begun within a ReadScope ends the scope's reading first.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -111,6 +112,13 @@ public:
 
 private:
     friend class RowWriter;
+    friend class ReadScope;
+    // A read transaction kept between the statements of a ReadScope.
+    void BeforeStatement(sqlite3_stmt* statement, const QString& sql);
+    void EndReading();
+    int m_readScopes = 0;
+    bool m_reading = false;
+
     void RequireOpen() const;
     QString Translate(const QString& sql) const;
     std::shared_ptr<Recordset::Data> Run(const QString& sql, const QVariantList& params, bool wantRows);
@@ -138,6 +146,26 @@ private:
     int m_transactionLevel = 0;
     QHash<QString, bool> m_views;
     QHash<QString, QList<Column>> m_columns;
+};
+
+// Reads that follow one another as one. Outside a transaction the engine
+// takes the file's lock for each statement and reads the file's first page
+// again to see whether another has changed it (with the cipher, a page
+// decrypted and checked each time): more than the statement itself for the
+// few rows a window reads. Within a scope the connection keeps one read
+// transaction between its reading statements. A statement that writes, or a
+// transaction begun, ends it first, so writes are made and committed as
+// without the scope; the next read begins another. Scopes nest; the
+// outermost ends the reading. A null connection makes no scope.
+class ReadScope {
+public:
+    explicit ReadScope(Connection* connection);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Connection* m_connection;
 };
 
 // Runs a block in a transaction: rolled back unless Commit() was called.

@@ -57,7 +57,7 @@ Loaded Load()
         Resolve(h, "sqlite3_column_decltype", a.column_decltype) && Resolve(h, "sqlite3_column_type", a.column_type) &&
         Resolve(h, "sqlite3_column_int64", a.column_int64) && Resolve(h, "sqlite3_column_double", a.column_double) &&
         Resolve(h, "sqlite3_column_text", a.column_text) && Resolve(h, "sqlite3_column_blob", a.column_blob) &&
-        Resolve(h, "sqlite3_column_bytes", a.column_bytes) &&
+        Resolve(h, "sqlite3_column_bytes", a.column_bytes) && Resolve(h, "sqlite3_stmt_readonly", a.stmt_readonly) &&
         Resolve(h, "sqlite3_create_function_v2", a.create_function_v2) &&
         Resolve(h, "sqlite3_create_collation_v2", a.create_collation_v2) &&
         Resolve(h, "sqlite3_value_type", a.value_type) && Resolve(h, "sqlite3_value_int64", a.value_int64) &&

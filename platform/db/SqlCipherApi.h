@@ -40,6 +40,7 @@ struct SqlCipherApi {
     const unsigned char* (*column_text)(sqlite3_stmt*, int);
     const void* (*column_blob)(sqlite3_stmt*, int);
     int (*column_bytes)(sqlite3_stmt*, int);
+    int (*stmt_readonly)(sqlite3_stmt*);
 
     int (*create_function_v2)(sqlite3*, const char*, int, int, void*, void (*)(sqlite3_context*, int, sqlite3_value**),
                               void (*)(sqlite3_context*, int, sqlite3_value**), void (*)(sqlite3_context*),

@@ -48,6 +48,7 @@ platform::db::SqlCipherApi ToolApi(const sqlite3_api_routines* r)
     a.column_text = r->column_text;
     a.column_blob = r->column_blob;
     a.column_bytes = r->column_bytes;
+    a.stmt_readonly = r->stmt_readonly;
     a.create_function_v2 = r->create_function_v2;
     a.create_collation_v2 = r->create_collation_v2;
     a.value_type = r->value_type;

@@ -350,3 +350,58 @@ TEST_F(ConnectionTest, TextColumnsSortByTheCollationOnEveryPath)
 }
 
 }  // namespace
+
+// Reads within a scope are one read of the file, and the scope changes
+// nothing else: a write within it is made and committed at once (another
+// connection sees it while the scope lasts), also from within a row being
+// read; a transaction within it commits and rolls back as anywhere; nested
+// scopes end with the outermost; and once the scope ends the file is free
+// for another connection's writes.
+TEST_F(ConnectionTest, ReadsWithinAScopeLeaveWritesAsTheyWere)
+{
+    const QString insert = QStringLiteral("INSERT INTO Things (Title) VALUES (?)");
+    const QString count = QStringLiteral("SELECT count(*) FROM Things");
+    auto other = OpenDatabaseFile(path, QStringLiteral("s3cret99"));
+    cn->Execute(insert, {QStringLiteral("one")});
+    {
+        ReadScope reads(cn.get());
+        EXPECT_EQ(cn->Scalar(count).toInt(), 1);
+        cn->Execute(insert, {QStringLiteral("two")});
+        EXPECT_EQ(other->Scalar(count).toInt(), 2);
+        EXPECT_EQ(cn->Scalar(count).toInt(), 2);
+        cn->ForEachRow(QStringLiteral("SELECT Title FROM Things ORDER BY ID"), {}, [&](const Connection::RowView& row) {
+            if (row.Field(0).toString() == QLatin1String("one"))
+                cn->Execute(QStringLiteral("UPDATE Things SET Note = 'seen' WHERE Title = 'one'"));
+        });
+        EXPECT_EQ(other->Scalar(QStringLiteral("SELECT Note FROM Things WHERE Title = 'one'")).toString(),
+                  QStringLiteral("seen"));
+        {
+            ReadScope inner(cn.get());
+            EXPECT_EQ(cn->Scalar(count).toInt(), 2);
+            Transaction kept(*cn);
+            cn->Execute(insert, {QStringLiteral("three")});
+            kept.Commit();
+        }
+        EXPECT_EQ(cn->Scalar(count).toInt(), 3);
+        {
+            Transaction dropped(*cn);
+            cn->Execute(insert, {QStringLiteral("lost")});
+        }
+        EXPECT_EQ(cn->Scalar(count).toInt(), 3);
+        EXPECT_EQ(other->Scalar(count).toInt(), 3);
+        EXPECT_EQ(cn->TransactionLevel(), 0);
+    }
+    other->Execute(insert, {QStringLiteral("four")});
+    EXPECT_EQ(cn->Scalar(count).toInt(), 4);
+    {
+        // Closed within a scope: the connection opens again and reads.
+        ReadScope reads(cn.get());
+        EXPECT_EQ(cn->Scalar(count).toInt(), 4);
+        cn->Close();
+        cn->Open(path);
+        EXPECT_EQ(cn->Scalar(count).toInt(), 4);
+    }
+    other->Execute(insert, {QStringLiteral("five")});
+    EXPECT_EQ(cn->Scalar(count).toInt(), 5);
+    ReadScope none(nullptr);
+}
