@@ -732,10 +732,12 @@ void Document::CopyChildren(const Node& from, Node& to)
 
 namespace {
 
-// The last few large fragments parsed, with their markup: a page of item
+// The few large fragments parsed last, with their markup: a page of item
 // blocks written again (the list opened again, a page shown again) is copied
-// from its parse, several times quicker than parsing it. Small fragments
-// parse quicker than they would be looked up.
+// from its parse, several times quicker than parsing it. The one used least
+// lately goes first: a list opened again and again keeps its first page
+// while the pages moved to come and go. Small fragments parse quicker than
+// they would be looked up.
 constexpr qsizetype kKeptFragmentSize = 4096;
 constexpr size_t kKeptFragments = 4;
 struct KeptFragment {
@@ -765,9 +767,11 @@ std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QStrin
     const bool keep = markup.size() >= kKeptFragmentSize;
     auto& kept = KeptFragments();
     if (keep)
-        for (const KeptFragment& fragment : kept)
-            if (fragment.markup == markup && fragment.contextName == contextName)
-                return copyOf(*fragment.parsed);
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->markup == markup && it->contextName == contextName) {
+                std::rotate(kept.begin(), it, std::next(it));
+                return copyOf(*kept.front().parsed);
+            }
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = ContextTag(contextName);
     const QByteArray utf8 = markup.toUtf8();

@@ -76,8 +76,10 @@ const char* kTopScript = R"JS(
     var here = w.location.href;
     if (here.indexOf('#') >= 0 || here.replace(/\?.*$/, '') !== url.replace(/[?#].*$/, ''))
       try { w.history.replaceState(null, '', url); } catch (e) { }
-    if (isBody) w.scrollTo(0, 0);
     window.__rkApply(path, next, patches);
+    // Back to the top once the changes are made: the engine lays the frame
+    // out for it, and would lay it out again for changes made after.
+    if (isBody) w.scrollTo(0, 0);
     return true;
   };
   window.__rkApply = function (path, generation, patches, written) {

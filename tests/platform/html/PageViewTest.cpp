@@ -427,6 +427,10 @@ TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
     detail->ElementById(QStringLiteral("f_title"))->SetValue(QStringLiteral("Old title"));
     view->WaitUntilShown(kWait);
     view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').__kept = 'yes'"), kWait);
+    // Scrolled down in a page taller than the view.
+    EXPECT_EQ(Show(QStringLiteral("1.1"),
+                   QStringLiteral("document.body.style.minHeight = '5000px'; scrollTo(0, 400); String(scrollY)")),
+              QStringLiteral("400"));
     DocumentPtr fresh;
     {
         PageView::Hold hold;
@@ -458,6 +462,8 @@ TEST_F(PageViewTest, PagesLoadedAgainUnderAHoldChangeOnlyWhatDiffers)
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")), QString());
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), QString());
     showsTheNewDocument();
+    // The new document shows from its top.
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(scrollY)")), QStringLiteral("0"));
     EXPECT_EQ(Show(QStringLiteral("1.1"),
                    QStringLiteral("getComputedStyle(document.getElementById('l_location')).visibility")),
               QStringLiteral("hidden"));
