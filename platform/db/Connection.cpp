@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 
 namespace platform::db {
@@ -232,6 +233,8 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
+    for (ReadScope* scope : m_readScopes)
+        scope->m_connection = nullptr;
     if (m_db)
         Close();
 }
@@ -593,7 +596,7 @@ bool OnlyReads(const QString& sql, sqlite3_stmt* statement)
 
 void Connection::BeforeStatement(sqlite3_stmt* statement, const QString& sql)
 {
-    if (m_readScopes == 0 || m_transactionLevel > 0 || !m_db)
+    if (m_readScopes.empty() || m_transactionLevel > 0 || !m_db)
         return;
     if (!OnlyReads(sql, statement))
         EndReading();
@@ -616,12 +619,16 @@ void Connection::EndReading()
 ReadScope::ReadScope(Connection* connection) : m_connection(connection)
 {
     if (m_connection)
-        ++m_connection->m_readScopes;
+        m_connection->m_readScopes.push_back(this);
 }
 
 ReadScope::~ReadScope()
 {
-    if (m_connection && --m_connection->m_readScopes == 0 && m_connection->m_db)
+    if (!m_connection)
+        return;
+    auto& scopes = m_connection->m_readScopes;
+    scopes.erase(std::find(scopes.begin(), scopes.end(), this));
+    if (scopes.empty() && m_connection->m_db)
         m_connection->EndReading();
 }
 

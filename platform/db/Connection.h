@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,6 +33,8 @@ inline const QString kEngineSource = QStringLiteral("Microsoft JET Database Engi
 inline const QString kPasswordProperty = QStringLiteral("Jet OLEDB:Database Password");
 
 enum class ObjectState { Closed = 0, Open = 1 };
+
+class ReadScope;
 
 // A connection to one password-protected database file. Statements are taken
 // in the Jet dialect (see JetDialect.h) with `?` parameters. Opening never
@@ -116,7 +119,7 @@ private:
     // A read transaction kept between the statements of a ReadScope.
     void BeforeStatement(sqlite3_stmt* statement, const QString& sql);
     void EndReading();
-    int m_readScopes = 0;
+    std::vector<ReadScope*> m_readScopes;  // told when the connection goes first
     bool m_reading = false;
 
     void RequireOpen() const;
@@ -156,7 +159,8 @@ private:
 // transaction between its reading statements. A statement that writes, or a
 // transaction begun, ends it first, so writes are made and committed as
 // without the scope; the next read begins another. Scopes nest; the
-// outermost ends the reading. A null connection makes no scope.
+// outermost ends the reading. A null connection makes no scope, nor does one
+// closed and deleted while the scope lasts.
 class ReadScope {
 public:
     explicit ReadScope(Connection* connection);
@@ -165,6 +169,7 @@ public:
     ReadScope& operator=(const ReadScope&) = delete;
 
 private:
+    friend class Connection;
     Connection* m_connection;
 };
 

@@ -405,3 +405,18 @@ TEST_F(ConnectionTest, ReadsWithinAScopeLeaveWritesAsTheyWere)
     EXPECT_EQ(cn->Scalar(count).toInt(), 5);
     ReadScope none(nullptr);
 }
+
+// A connection closed and deleted while a scope of it lasts leaves the scope
+// nothing to end.
+TEST_F(ConnectionTest, AScopeOutlivesItsConnection)
+{
+    ReadScope outer(cn.get());
+    {
+        ReadScope reads(cn.get());
+        EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT count(*) FROM Things")).toInt(), 0);
+        cn.reset();
+    }
+    auto other = OpenDatabaseFile(path, QStringLiteral("s3cret99"));
+    other->Execute(QStringLiteral("INSERT INTO Things (Title) VALUES ('free')"));
+    EXPECT_EQ(other->Scalar(QStringLiteral("SELECT count(*) FROM Things")).toInt(), 1);
+}
