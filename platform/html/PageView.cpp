@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <unistd.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <unordered_map>
@@ -603,11 +604,24 @@ std::unordered_map<const Element*, int> PlacesOf(const Document* doc)
     return places;
 }
 
+// The value `el` holds for `name` (letter case aside), or null. `hint` is
+// where an element of the same markup holds it, looked at first: the
+// elements compared come mostly in pairs of one shape.
+const QString* FindAttribute(const Element& el, const QString& name, size_t hint = SIZE_MAX)
+{
+    const auto& attributes = el.Attributes();
+    if (hint < attributes.size() && attributes[hint].first == name)
+        return &attributes[hint].second;
+    for (const auto& [key, value] : attributes)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return &value;
+    return nullptr;
+}
+
 std::optional<QString> AttributeOf(const Element& el, const QString& name)
 {
-    for (const auto& [key, value] : el.Attributes())
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
+    if (const QString* value = FindAttribute(el, name))
+        return *value;
     return std::nullopt;
 }
 
@@ -756,13 +770,19 @@ void PageView::DiffElement(const Element& was, const Element& now,
 // otherwise than `was` or no longer has.
 void PageView::DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const
 {
-    for (const auto& [name, value] : now.Attributes())
-        if (const std::optional<QString> old = AttributeOf(was, name);
-            old != value && (!old || AttributeText(was, name, *old) != AttributeText(now, name, value)))
+    const auto& after = now.Attributes();
+    for (size_t i = 0; i < after.size(); ++i) {
+        const auto& [name, value] = after[i];
+        const QString* old = FindAttribute(was, name, i);
+        if (old && *old == value)
+            continue;
+        if (!old || AttributeText(was, name, *old) != AttributeText(now, name, value))
             patches << AttributePatch(index, name, AttributeText(now, name, value));
-    for (const auto& [name, value] : was.Attributes())
-        if (!AttributeOf(now, name))
-            patches << AttributePatch(index, name, std::nullopt);
+    }
+    const auto& before = was.Attributes();
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!FindAttribute(now, before[i].first, i))
+            patches << AttributePatch(index, before[i].first, std::nullopt);
 }
 
 void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& now,

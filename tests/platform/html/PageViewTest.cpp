@@ -509,6 +509,19 @@ TEST_F(PageViewTest, ContentWrittenAgainChangesOnlyWhatDiffers)
     EXPECT_EQ(shown(), notes->InnerHtml());
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('x2').hasAttribute('title')")),
               QStringLiteral("false"));
+    // The same attributes in another order, one of them changed, one gone
+    // and one new.
+    notes->SetInnerHtml(QStringLiteral("<table><tr><td><b id=x2 title=t class=c lang=en>three</b></td><td><i>two</i>"
+                                       "</td></tr></table>"));
+    view->WaitUntilShown(kWait);
+    notes->SetInnerHtml(QStringLiteral("<table><tr><td><b dir=ltr class=d title=t id=x2>three</b></td><td><i>two</i>"
+                                       "</td></tr></table>"));
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(
+        Show(QStringLiteral("1.1"),
+             QStringLiteral("(function (b) { return [b.__kept, b.title, b.className, b.dir, b.hasAttribute('lang')]"
+                            ".join(','); })(document.getElementById('x2'))")),
+        QStringLiteral("yes,t,d,ltr,false"));
 
     notes->SetInnerHtml(QStringLiteral("<p>four</p> and <p>five</p>"));
     view->WaitUntilShown(kWait);
