@@ -25,7 +25,7 @@ CItemDescList::Position CItemDescList::operator[](qsizetype position) const
     const qsizetype index = position - 1;
     const qint32 id = m_ids[static_cast<size_t>(index)];
     if (!EndsAPage(position) || (position == Count() && !m_lastAbbreviated))
-        return Position(CItemDesc(id, QString()));
+        return Position(CItemDesc(id, m_abbreviator ? m_abbreviator(id) : QString()));
     // The last run that starts at or before the item.
     const auto run =
         std::upper_bound(m_runs.cbegin(), m_runs.cend(), index, [](qsizetype i, const Run& r) { return i < r.first; });

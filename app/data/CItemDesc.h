@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,8 @@ private:
 // ever named (in the captions of the Pages menu): the list keeps the IDs
 // alone, and the abbreviations of the pages' ends in runs of equal ones, each
 // run once with the place it starts at: 4 bytes an item rather than a
-// description each, and no abbreviation read for an item within a page.
+// description each. An item within a page has its abbreviation read when its
+// position is asked for.
 class CItemDescList {
 public:
     // Pages of `pageSize` items; below 1, one page of every item.
@@ -38,7 +40,6 @@ public:
 
     // A position as read: a description of its own (it stays as it was when
     // the list is made anew), or nothing for position 0 and beyond the end.
-    // An item within a page has no abbreviation.
     class Position {
     public:
         Position() = default;
@@ -75,6 +76,9 @@ public:
     // without one.
     bool LastAbbreviated() const { return m_lastAbbreviated; }
     void AbbreviateLast(const QString& abbr);
+    // Reads the abbreviation of an item added without one.
+    using Abbreviator = std::function<QString(qint32 itemId)>;
+    void SetAbbreviator(Abbreviator abbreviator) { m_abbreviator = std::move(abbreviator); }
     // Gives back what reserving or growing took beyond the items held.
     void Squeeze();
 
@@ -87,4 +91,5 @@ private:
     std::vector<qint32> m_ids;
     std::vector<Run> m_runs;
     bool m_lastAbbreviated = false;
+    Abbreviator m_abbreviator;
 };

@@ -195,6 +195,24 @@ int ColumnIndex(const platform::db::Connection::RowView& row, const QString& nam
         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
+// The abbreviation of one item of the collection under the order `code`,
+// read by itself.
+QString OneAbbreviation(int code, long collection, qint32 itemId)
+{
+    QString abbr;
+    platform::db::Connection* cn = modDatabase::SharedConnection();
+    if (!cn)
+        return abbr;
+    Abbreviations abbreviation(code);
+    int column = -1;
+    ItemListQueries::ForOrderedItem(*cn, code, collection, itemId, [&](const platform::db::Connection::RowView& row) {
+        if (column < 0)
+            column = ColumnIndex(row, ItemListQueries::AbbreviationColumn(code));
+        abbr = abbreviation(row, column);
+    });
+    return abbr;
+}
+
 // The progress window of a page fetch shows only when the fetch has run
 // longer than a blink, and then follows it a few times a second: repainting
 // it for every item took longer than fetching the items.
@@ -287,12 +305,17 @@ void OrganiseItems(bool fetch)
         ItemListQueries::ForEachOrderedItem(cn, code, Session::Current().SortDirection, clause, params, collection,
                                             add);
         // The list's end is known once it is read: its last item, when
-        // within a page till then, is read again for its abbreviation.
-        auto abbreviateLast = [&](const platform::db::Connection::RowView& row) {
-            rows.AbbreviateLast(abbreviation(row, column));
-        };
+        // within a page till then, is read again for its abbreviation, as
+        // is an item within a page when its position is asked for.
         if (rows.Count() > 0 && !rows.LastAbbreviated())
-            ItemListQueries::ForOrderedItem(cn, code, collection, rows.ItemID(rows.Count()), abbreviateLast);
+            rows.AbbreviateLast(OneAbbreviation(code, collection, rows.ItemID(rows.Count())));
+        rows.SetAbbreviator([code, collection](qint32 itemId) {
+            try {
+                return OneAbbreviation(code, collection, itemId);
+            } catch (const platform::ComError&) {
+                return QString();
+            }
+        });
         if (rows.Count() == 0) {
             // An empty result leaves no page on offer.
             if (main)

@@ -175,11 +175,13 @@ TEST_F(ItemListTest, ThePagesMenuFollowsEachOrdering)
 
 // Each page is named by its first and its last item, in every order and
 // direction: also when the last page ends within what would be a full page,
-// and when a page holds every item.
+// and when a page holds every item. Every position abbreviates its own item,
+// within a page as well.
 TEST_F(ItemListTest, ThePagesMenuNamesEachPageByItsEnds)
 {
     const char* const kTrees[][2] = {{"Ash", "Steam"}, {"Birch", "Diesel"}, {"Cedar", "Steam"}, {"Date", "Coach"},
                                      {"Elm", "Wagon"}, {"Fir", "Diesel"},   {"Gum", "Coach"},   {"Hazel", "Wagon"}};
+    QHash<qint64, int> treeOf;
     auto collection = [&](int pageSize) {
         const qint64 coll = AddCollection(QStringLiteral("Trees %1").arg(pageSize), 4, pageSize);
         QHash<QString, qint64> categories;
@@ -191,7 +193,8 @@ TEST_F(ItemListTest, ThePagesMenuNamesEachPageByItsEnds)
                 row.Set(QStringLiteral("CollectionID"), coll);
                 categories.insert(category, row.Update());
             }
-            AddItem(coll, QString::fromLatin1(tree[0]), {{"Category", categories.value(category)}});
+            treeOf.insert(AddItem(coll, QString::fromLatin1(tree[0]), {{"Category", categories.value(category)}}),
+                          static_cast<int>(&tree - kTrees));
         }
         return coll;
     };
@@ -228,6 +231,11 @@ TEST_F(ItemListTest, ThePagesMenuNamesEachPageByItsEnds)
         const auto last = positions[8];
         ASSERT_TRUE(last);
         EXPECT_EQ(last->ItemAbbr(), cs.entries.last().section(QStringLiteral(" - "), 1));
+        for (int p = 1; p <= 8; ++p) {
+            const auto& tree = kTrees[treeOf.value(positions[p]->ItemID())];
+            EXPECT_EQ(positions[p]->ItemAbbr(), QString::fromLatin1(tree[cs.order == 14 ? 0 : 1]).left(5))
+                << "position " << p << " order " << cs.order << " " << cs.direction;
+        }
     }
     Session::Current().SortDirection = QStringLiteral("ASC");
 }
