@@ -47,17 +47,6 @@ void CItemDescList::Append(qint32 itemId)
     m_lastAbbreviated = false;
 }
 
-void CItemDescList::AbbreviateLast(const QString& abbr)
-{
-    if (m_ids.empty() || m_lastAbbreviated)
-        return;
-    // No run starts at the last item: it starts one unless the run before
-    // goes on.
-    if (m_runs.empty() || m_runs.back().abbr != abbr)
-        m_runs.push_back({static_cast<qsizetype>(m_ids.size()) - 1, abbr});
-    m_lastAbbreviated = true;
-}
-
 void CItemDescList::Append(qint32 itemId, const QString& abbr)
 {
     // Equal abbreviations of an ordered list stand side by side, and mostly

@@ -68,15 +68,11 @@ public:
     // Adds the next position with its abbreviation. One equal to the last
     // one added continues its run.
     void Append(qint32 itemId, const QString& abbr);
-    // Adds the next position without an abbreviation: an item within a page,
-    // unless the list ends with it (see AbbreviateLast).
+    // Adds the next position without an abbreviation: an item within a
+    // page, or the last one when the list is not yet known to end with it.
     void Append(qint32 itemId);
-    // Whether the last position was added with its abbreviation: the list
-    // is not known to end until it does, so its last item may have come
-    // without one.
-    bool LastAbbreviated() const { return m_lastAbbreviated; }
-    void AbbreviateLast(const QString& abbr);
-    // Reads the abbreviation of an item added without one.
+    // Reads the abbreviation of an item added without one, when its
+    // position is asked for.
     using Abbreviator = std::function<QString(qint32 itemId)>;
     void SetAbbreviator(Abbreviator abbreviator) { m_abbreviator = std::move(abbreviator); }
     // Gives back what reserving or growing took beyond the items held.
@@ -90,6 +86,6 @@ private:
     int m_pageSize;
     std::vector<qint32> m_ids;
     std::vector<Run> m_runs;
-    bool m_lastAbbreviated = false;
+    bool m_lastAbbreviated = false;  // whether the last item came with its abbreviation
     Abbreviator m_abbreviator;
 };

@@ -304,11 +304,9 @@ void OrganiseItems(bool fetch)
         };
         ItemListQueries::ForEachOrderedItem(cn, code, Session::Current().SortDirection, clause, params, collection,
                                             add);
-        // The list's end is known once it is read: its last item, when
-        // within a page till then, is read again for its abbreviation, as
-        // is an item within a page when its position is asked for.
-        if (rows.Count() > 0 && !rows.LastAbbreviated())
-            rows.AbbreviateLast(OneAbbreviation(code, collection, rows.ItemID(rows.Count())));
+        // An item added without its abbreviation (within a page, or the last
+        // one, which ends a page only the end of the rows tells) is read
+        // again by itself when its position is asked for.
         rows.SetAbbreviator([code, collection](qint32 itemId) {
             try {
                 return OneAbbreviation(code, collection, itemId);
