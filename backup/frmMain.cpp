@@ -640,7 +640,28 @@ void frmMain::RestoreDatabase()
         Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.") + kNewLine + kNewLine + description,
             false, false, true, false);
     };
+    // A refused archive leaves nothing of itself behind: what it extracted goes.
+    auto invalid = [&](const QString& description) {
+        RemoveWithCompanions(workingCopy);
+        SetPointerBusy(false);
+        Box(QStringLiteral("Restore Utility"),
+            QStringLiteral("Invalid Backup file.") + kNewLine + kNewLine + description, false, false, true, false);
+        BackToIdle();
+    };
 
+    // The catalogue is checked before anything is extracted: while the main
+    // program runs, or another program holds the file, the archive is not
+    // read at all. The lock is held from here to the end, so that the main
+    // program cannot start meanwhile.
+    const bool catalogueThere = QFileInfo::exists(catalogue);
+    CatalogueLock lock;
+    if (!lock.Taken() || (catalogueThere && CatalogueBusy(catalogue))) {
+        failed(lock.Taken() ? CatalogueLock::InUseText() : lock.Refusal());
+        BackToIdle();
+        return;
+    }
+
+    QString refusal;
     try {
         lblText->setText(QStringLiteral("Processing restore..."));
         Yield();
@@ -648,11 +669,20 @@ void frmMain::RestoreDatabase()
         zip->SetEntryName(kWorkingCopy);
         zip->SetExtractSwitch(true);
         zip->SetDestinationFolder(folder);
-        zip->Extract();
+        // A backup holds one catalogue: with two of that name it is not known
+        // which one is the collector's, so none is taken.
+        if (zip->EntryNames().count(kWorkingCopy) > 1)
+            refusal = QStringLiteral("%1 holds more than one file named %2.").arg(txtPath->text(), kWorkingCopy);
+        else
+            zip->Extract();
     } catch (const platform::ComError& e) {
         if (!mblnCancelled)
             failed(e.Description());
         BackToIdle();
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        invalid(refusal);
         return;
     }
     if (mblnCancelled) {
@@ -664,11 +694,7 @@ void frmMain::RestoreDatabase()
     SetBar(92);
     Yield();
     if (!modBackup::OpenBackupConnection()) {
-        SetPointerBusy(false);
-        Box(QStringLiteral("Restore Utility"),
-            QStringLiteral("Invalid Backup file.") + kNewLine + kNewLine + modBackup::LastError(), false, false, true,
-            false);
-        BackToIdle();
+        invalid(modBackup::LastError());
         return;
     }
     SetBar(95);
@@ -677,7 +703,6 @@ void frmMain::RestoreDatabase()
     Yield();
 
     modBackup::CloseTestConnection();
-    const bool catalogueThere = QFileInfo::exists(catalogue);
     bool madeSafetyCopy = false;
     QString keptEarlier;
     // Journals of objects.tda moved beside the safety copy, to be put back if the swap fails.
@@ -699,14 +724,16 @@ void frmMain::RestoreDatabase()
             false, false, true, false);
         SetPointerBusy(true);
     };
-    CatalogueLock lock;
+    // A catalogue another program took while the archive was read is kept,
+    // and the working copy goes, as before the extraction.
+    bool inUse = false;
     try {
-        if (!lock.Taken())
-            FailFile(lock.Refusal());
         // A catalogue that cannot be read is replaced like any other: that is
         // when a restore is needed most. Only one in use by another program is kept.
-        if (catalogueThere && CatalogueBusy(catalogue))
+        if (catalogueThere && CatalogueBusy(catalogue)) {
+            inUse = true;
             FailFile(CatalogueLock::InUseText());
+        }
         // A safety copy left by an earlier run that was killed may be the only
         // copy of that data: it keeps a name of its own, and this run makes its own.
         if (QFileInfo::exists(safetyCopy)) {
@@ -742,6 +769,8 @@ void frmMain::RestoreDatabase()
         }
     } catch (const platform::ComError& e) {
         undo();
+        if (inUse)
+            RemoveWithCompanions(workingCopy);
         tellKept();
         failed(e.Description());
         BackToIdle();

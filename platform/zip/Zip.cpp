@@ -607,6 +607,16 @@ private:
     qint64 m_centralOffset = 0;
 };
 
+QStringList Zip::EntryNames()
+{
+    ZipReader reader(*this, m_archive);
+    reader.ReadEnd();
+    QStringList names;
+    for (const auto& e : reader.ReadDirectory())
+        names.append(e.name);
+    return names;
+}
+
 void Zip::Extract()
 {
     emit ResetTotal();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace platform::zip {
@@ -92,6 +93,9 @@ public:
 
     void Compress();
     void Extract();
+    // The names of the archive's entries, as its directory lists them, read
+    // without extracting any; fails, and asks for volumes, as Extract does.
+    QStringList EntryNames();
 
     // The name of volume `index` (0-based) of a set of `count` volumes.
     static QString VolumeName(const QString& archive, int index, int count);

@@ -68,6 +68,9 @@ TEST_F(CatalogueLockTest, ARestoreFromAnotherLoginIsRefusedWhileTheMainProgramRu
     ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
+    // The lock is seen before the archive is read: nothing of it came out.
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda.partial"))));
     mainProgram.kill();
     mainProgram.waitForFinished(10000);
     EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE Title = 'after'")).toInt(), 5);

@@ -3,6 +3,7 @@
 #include "BackupTestSupport.h"
 
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/SqlCipherApi.h"
 #include "platform/zip/Zip.h"
 
 #include <QDateTime>
@@ -58,8 +59,14 @@ protected:
         EXPECT_TRUE(w.cmdCompact->isEnabled());
         EXPECT_EQ(RailkeepBackup::frmMain::Instance(), &w);
     }
-    void ExpectNoLeftovers()
+    // Nothing of a restore that did not go through is left in the program
+    // folder; only a working copy that proved whole and then could not be put
+    // in place stays, when `workingCopyKept`.
+    void ExpectNoLeftovers(bool workingCopyKept = false)
     {
+        EXPECT_EQ(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))), workingCopyKept);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda") + QLatin1String(suffix))));
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda.partial"))));
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda.partial"))));
@@ -241,8 +248,6 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
         EXPECT_EQ(prompts.shown[2].text, QStringLiteral("Invalid Backup file.\r\n\r\n") + prompts.shown[1].text);
         EXPECT_EQ(prompts.shown[2].colour, kColour);
         EXPECT_EQ(ReadFile(Catalogue()), before);
-        // The working copy stays for the collector to look at.
-        EXPECT_TRUE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
         ExpectIdle(w);
         ExpectNoLeftovers();
         delete &w;
@@ -455,26 +460,140 @@ TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     ExpectIdle(w);
-    ExpectNoLeftovers();
+    // The working copy proved whole: it stays for another try.
+    ExpectNoLeftovers(true);
 }
 
-TEST_F(RestoreTest, TheMainProgramStartedAfterStartUpStopsTheSwap)
+TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
 {
     BackUpTo(Archive());
     AddItems(5, QStringLiteral("after"));
     const QByteArray before = ReadFile(Catalogue());
-    frmMain& w = RestoreWindow(Archive());
-    auto mainProgram = HoldMainProgramLock();
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(
-        QStringLiteral("Restore Utility"),
-        QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue()), kColour);
-    w.cmdCompact->click();
-    EXPECT_TRUE(prompts.AllShown());
-    EXPECT_EQ(ReadFile(Catalogue()), before);
-    ExpectIdle(w);
-    ExpectNoLeftovers();
+    const QString inUse =
+        QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue());
+    // Another program holding the catalogue's file to itself, as one writing to it does.
+    auto holdCatalogue = [this] {
+        auto db = Open(Catalogue());
+        EXPECT_EQ(platform::db::Api().exec(db->Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return db;
+    };
+    struct Case {
+        const char* name;
+        bool mainProgram;  // the main program started after start-up
+        bool holdBefore;  // another program holds the catalogue when Start is pressed
+        bool holdWhileExtracting;  // ... takes it while the archive is read
+    };
+    const Case cases[] = {
+        {"the main program", true, false, false},
+        {"another program", false, true, false},
+        {"another program taking it while the archive is read", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain& w = RestoreWindow(Archive());
+        std::unique_ptr<platform::sys::SingleInstance> mainProgram;
+        std::unique_ptr<platform::db::Connection> other;
+        if (c.mainProgram)
+            mainProgram = HoldMainProgramLock();
+        if (c.holdBefore)
+            other = holdCatalogue();
+        int extracting = 0;
+        QObject::connect(w.zip, &platform::zip::Zip::ResetTotal, [&] {
+            ++extracting;
+            if (c.holdWhileExtracting && !other)
+                other = holdCatalogue();
+        });
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.ExpectColoured(QStringLiteral("Restore Utility"), inUse, kColour);
+        w.cmdCompact->click();
+        EXPECT_TRUE(prompts.AllShown());
+        // Held before Start, the catalogue is checked before anything is extracted.
+        EXPECT_EQ(extracting, c.holdWhileExtracting ? 1 : 0);
+        other.reset();
+        mainProgram.reset();
+        EXPECT_EQ(ReadFile(Catalogue()), before);
+        ExpectIdle(w);
+        ExpectNoLeftovers();
+        delete &w;
+    }
+}
+
+TEST_F(RestoreTest, AnArchiveWithTwoCataloguesIsAnInvalidBackup)
+{
+    AddItems(5, QStringLiteral("archived"));
+    BackUpTo(Archive());
+    QTemporaryDir parts;
+    ASSERT_TRUE(parts.isValid());
+    {
+        platform::zip::Zip zip;
+        zip.SetArchiveName(Archive());
+        zip.SetEntryName(QStringLiteral("rkqbackup.tda"));
+        zip.SetDestinationFolder(parts.path());
+        zip.Extract();
+    }
+    const QString real = parts.filePath(QStringLiteral("rkqbackup.tda"));
+    const QString foreign = parts.filePath(QStringLiteral("foreign.tda"));
+    platform::db::CreateDatabaseFile(foreign, testsupport::TempProgramFolder::Password(),
+                                     QStringLiteral("CREATE TABLE Notes (ID INTEGER);"));
+    AddItems(3, QStringLiteral("after"));
+    const QByteArray before = ReadFile(Catalogue());
+
+    // Two files put into one archive by zip, the second renamed by zipnote
+    // to the first one's name, as a tool that allows it writes them.
+    auto twoEntries = [&](const QString& first, const QString& second, const QString& archive) {
+        QTemporaryDir src;
+        ASSERT_TRUE(QFile::copy(first, src.filePath(QStringLiteral("a.tda"))));
+        ASSERT_TRUE(QFile::copy(second, src.filePath(QStringLiteral("b.tda"))));
+        QFile::remove(archive);
+        auto [code, out] =
+            Tool(QStringLiteral("zip"),
+                 {QStringLiteral("-q"), archive, QStringLiteral("a.tda"), QStringLiteral("b.tda")}, src.path());
+        ASSERT_EQ(code, 0) << out.toStdString();
+        WriteFile(src.filePath(QStringLiteral("notes")), "@ a.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
+                                                         "@ b.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
+                                                         "@ (zip file comment below this line)\n");
+        QProcess zipnote;
+        zipnote.setStandardInputFile(src.filePath(QStringLiteral("notes")));
+        zipnote.setProcessChannelMode(QProcess::MergedChannels);
+        zipnote.start(QStringLiteral("zipnote"), {QStringLiteral("-w"), archive});
+        ASSERT_TRUE(zipnote.waitForFinished(60000));
+        ASSERT_EQ(zipnote.exitCode(), 0) << zipnote.readAll().toStdString();
+        std::tie(code, out) = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+        ASSERT_EQ(out, QStringLiteral("rkqbackup.tda\nrkqbackup.tda\n"));
+    };
+    struct Case {
+        const char* name;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        {"a foreign file first, the catalogue second", foreign, real},
+        {"the catalogue first, a foreign file second", real, foreign},
+        {"the catalogue twice", real, real},
+    };
+    const QString archive = Archive(QStringLiteral("two.rkb"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        twoEntries(c.first, c.second, archive);
+        frmMain& w = RestoreWindow(archive);
+        int extracting = 0;
+        QObject::connect(w.zip, &platform::zip::Zip::ResetTotal, [&] { ++extracting; });
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.ExpectColoured(QStringLiteral("Restore Utility"),
+                               QStringLiteral("Invalid Backup file.\r\n\r\n%1 holds more than one file named "
+                                              "rkqbackup.tda.")
+                                   .arg(archive),
+                               kColour);
+        w.cmdCompact->click();
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_EQ(extracting, 0);
+        EXPECT_EQ(ReadFile(Catalogue()), before);
+        ExpectIdle(w);
+        ExpectNoLeftovers();
+        delete &w;
+    }
 }
 
 TEST_F(RestoreTest, AMissingCatalogueIsRestoredWithoutASafetyCopy)
