@@ -23,8 +23,12 @@ class FormUtilsNumericTest : public ::testing::TestWithParam<NumericCase> { };
 TEST_P(FormUtilsNumericTest, WritesTheNumberBackAndReturnsIt)
 {
     const NumericCase c = GetParam();
+    // Written as the C locale writes numbers, whatever the machine's own.
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
     QLineEdit box(QString::fromUtf8(c.typed));
     const QVariant result = FormUtils::Instance().VZCheckNumeric(&box, c.floating);
+    QLocale::setDefault(previous);
     EXPECT_EQ(box.text().toStdString(), c.shown);
     EXPECT_DOUBLE_EQ(result.toDouble(), c.value);
 }
