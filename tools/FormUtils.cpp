@@ -1,12 +1,10 @@
 #include "tools/FormUtils.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/NumberReader.h"
 
 #include <QLocale>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -32,39 +30,6 @@ bool SetEnabled(const QVariant& element, bool enabled, QString* failure = nullpt
         return false;
     }
     return control->setProperty("enabled", enabled);
-}
-
-// The platform's locale-aware number test and conversion.
-bool ReadNumber(const QString& text, double* number)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    *number = QLocale().toDouble(t, &ok);
-    if (!ok)
-        *number = QLocale::c().toDouble(t, &ok);
-    if (ok)
-        return true;
-    // A well-formed number beyond the range of a double ("1e400") is a number
-    // too large, not text: it reads as infinity, which the caller reports.
-    for (const QLocale& locale : {QLocale(), QLocale::c()}) {
-        QString plain = t;
-        plain.remove(locale.groupSeparator());
-        plain.replace(locale.decimalPoint(), QStringLiteral("."));
-        const QByteArray bytes = plain.toLatin1();
-        if (plain.isEmpty() || bytes.contains('\0') || QString::fromLatin1(bytes) != plain)
-            continue;
-        char* end = nullptr;
-        errno = 0;
-        const double value = std::strtod(bytes.constData(), &end);
-        if (end && *end == '\0' && errno == ERANGE && std::isinf(value) &&
-            !plain.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {
-            *number = value;
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -104,8 +69,9 @@ QVariant FormUtils::VZCheckNumeric(QObject* txtField, bool isFloatingPoint)
                                  QStringLiteral("Object doesn't support this property or method"));
     const QString text = txtField->property("text").toString();
     QVariant result;
-    double number = 0;
-    if (text.isEmpty() || !ReadNumber(text, &number)) {
+    const std::optional<double> read = platform::NumberReader::Read(text);
+    const double number = read.value_or(0.0);
+    if (!read) {
         result = QVariant::fromValue<qint16>(0);
     } else if (!std::isfinite(number)) {
         throw platform::ComError(6, QStringLiteral("RailkeepTools"), QStringLiteral("Overflow"));
@@ -117,10 +83,15 @@ QVariant FormUtils::VZCheckNumeric(QObject* txtField, bool isFloatingPoint)
         result = static_cast<qint32>(std::nearbyint(number));  // the default rounding: halves to even
     }
     QString shown;
-    if (result.typeId() == QMetaType::Double)
-        shown = QLocale().toString(result.toDouble(), 'g', 15);
-    else
+    if (result.typeId() == QMetaType::Double) {
+        // The platform's conversion of a number to text: the locale's decimal
+        // separator, no thousands separator.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        shown = locale.toString(result.toDouble(), 'g', 15);
+    } else {
         shown = QString::number(result.toLongLong());
+    }
     txtField->setProperty("text", shown);
     return result;
 }

@@ -16,6 +16,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
+#include "platform/core/NumberReader.h"
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
@@ -76,18 +77,15 @@ QString Caption(const QString& field)
 
 using modGeneral::FormColour;
 
-// A number as the collector's locale writes it, or failing that as plain
-// decimal text.
+// A measurement as every box that takes a number reads it; one too large
+// for a double is no measurement.
 bool ReadNumber(const QString& text, double& value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    const std::optional<double> number = platform::NumberReader::Read(text);
+    if (!number || !std::isfinite(*number))
         return false;
-    bool ok = false;
-    value = QLocale().toDouble(t, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(value);
+    value = *number;
+    return true;
 }
 
 // A date as every date box of the program reads it.

@@ -7,6 +7,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Dates.h"
+#include "platform/core/NumberReader.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/ClassRegistry.h"
@@ -82,12 +83,26 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, int left, int top, int 
 }
 
 // Leaves the shown text as it is when it is an amount, otherwise "0.00".
-bool IsAmount(const QString& text) { return platform::Currency::FromString(text.trimmed()).has_value(); }
+bool IsAmount(const QString& text) { return platform::NumberReader::ReadMoney(text).has_value(); }
 
 double AmountOf(const QString& text)
 {
-    const auto amount = platform::Currency::FromString(text.trimmed());
+    const auto amount = platform::NumberReader::ReadMoney(text);
     return amount ? amount->ToDouble() : 0.0;
+}
+
+// What the amount boxes let through: a decimal amount of at most fifteen
+// digits and four decimals, its decimal separator the locale's or "."; where
+// the locale's separator is not ".", also the amount with the locale's
+// thousands separators, as the program shows amounts ("1.234,50").
+QRegularExpression AmountMask(const QLocale& locale)
+{
+    const QString point = QRegularExpression::escape(locale.decimalPoint());
+    QString pattern = QStringLiteral("[0-9]{0,15}(?:(?:\\.|%1)[0-9]{0,4})?").arg(point);
+    if (locale.decimalPoint() != QLatin1String("."))
+        pattern += QStringLiteral("|[0-9]{1,3}(?:%1[0-9]{3})+(?:%2[0-9]{0,4})?")
+                       .arg(QRegularExpression::escape(locale.groupSeparator()), point);
+    return QRegularExpression(QStringLiteral("^(?:%1)$").arg(pattern));
 }
 
 // The date a date box holds, or an invalid date.
@@ -154,9 +169,7 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     txtValFrom = MakeBox(fraValuation, QStringLiteral("txtValFrom"), 1020, 90, 1560);
     lblValTo = MakeLabel(QStringLiteral("and"), fraValuation, QStringLiteral("lblValTo"), 2640, 90, 900);
     txtValTo = MakeBox(fraValuation, QStringLiteral("txtValTo"), 3600, 90, 1560);
-    // A decimal amount: digits with at most four places after the point.
-    auto* amount =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,15}(\\.\\d{0,4})?$")), this);
+    auto* amount = new QRegularExpressionValidator(AmountMask(QLocale()), this);
     txtValFrom->setValidator(amount);
     txtValTo->setValidator(amount);
 

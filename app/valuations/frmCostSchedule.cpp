@@ -3,6 +3,7 @@
 #include "common/uscTitleBar.h"
 #include "data/CCostSchedule.h"
 #include "platform/core/Dates.h"
+#include "platform/core/NumberReader.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
 #include "session/modErrorHandling.h"
@@ -208,16 +209,16 @@ void frmCostSchedule::AmountLeft(QLineEdit* box, bool actual)
     if (!m_entry || !m_entry->IsEditing())
         return;
     const platform::Currency kept = actual ? m_entry->Actual() : m_entry->Budget();
-    const std::optional<double> number = ReadNumber(box->text());
-    if (!number || !FitsMoney(*number)) {
+    const std::optional<platform::Currency> read = platform::NumberReader::ReadMoney(box->text());
+    if (!read) {
         // Not an amount: the entry keeps its amount, and the box shows it.
-        if (number)
+        if (platform::NumberReader::Read(box->text()))
             modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."), false, false,
                                true);
         box->setText(Money(kept));
         return;
     }
-    const platform::Currency amount = platform::Currency::FromDouble(*number);
+    const platform::Currency amount = *read;
     if (actual)
         m_entry->SetActual(amount);
     else

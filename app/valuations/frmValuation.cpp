@@ -7,6 +7,7 @@
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/NumberReader.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Placement.h"
@@ -288,15 +289,17 @@ void frmValuation::AmountLeft(QLineEdit* box, bool upper)
 {
     if (m_filling || !m_valuation || !m_valuation->IsEditing())
         return;
-    const std::optional<double> number = ReadNumber(box->text());
-    const double value = number.value_or(0.0);
-    if (!FitsMoney(value)) {
+    // Text that is no number is 0.
+    const QString text = box->text();
+    const std::optional<platform::Currency> read =
+        platform::NumberReader::Read(text) ? platform::NumberReader::ReadMoney(text) : platform::Currency();
+    if (!read) {
         // Too large for money: the record keeps its amount, and the box shows it.
         Box(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."), false, false, true);
         box->setText(Money(upper ? m_valuation->AmountUpper() : m_valuation->Amount()));
         return;
     }
-    const platform::Currency amount = platform::Currency::FromDouble(value);
+    const platform::Currency amount = *read;
     if (upper)
         m_valuation->SetAmountUpper(amount);
     else
@@ -326,10 +329,9 @@ void frmValuation::cmdApply_Click()
         const QString lower = txtLower->text().trimmed();
         const QString upper = txtUpper->text().trimmed();
         if (range && !lower.isEmpty() && !upper.isEmpty()) {
-            const auto low = ReadNumber(lower);
-            const auto high = ReadNumber(upper);
-            if (platform::Currency::FromDouble(high.value_or(0.0)) <
-                platform::Currency::FromDouble(low.value_or(0.0))) {
+            const auto low = platform::NumberReader::ReadMoney(lower);
+            const auto high = platform::NumberReader::ReadMoney(upper);
+            if (high.value_or(platform::Currency()) < low.value_or(platform::Currency())) {
                 Box(QStringLiteral("Warning"),
                     QStringLiteral("The upper valuation value cannot be less than the lower valuation value."), false,
                     false, true);

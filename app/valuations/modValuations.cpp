@@ -25,46 +25,6 @@ QString Box(const QString& title, const QString& text, bool yes, bool no, bool o
 
 QString Money(platform::Currency amount) { return QLocale().toCurrencyString(amount.ToDouble()); }
 
-std::optional<double> ReadNumber(const QString& text)
-{
-    const QLocale locale;
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    // A negative amount may be shown in brackets.
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    for (const QString& symbol :
-         {locale.currencySymbol(QLocale::CurrencySymbol), locale.currencySymbol(QLocale::CurrencyIsoCode),
-          locale.currencySymbol(QLocale::CurrencyDisplayName)})
-        if (!symbol.isEmpty())
-            t.remove(symbol);
-    t.remove(locale.groupSeparator());
-    t = t.trimmed();
-    if (t.startsWith(locale.negativeSign()) || t.startsWith(QLatin1Char('-'))) {
-        negative = !negative;
-        t = t.mid(1).trimmed();
-    }
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double value = locale.toDouble(t, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
-bool FitsMoney(double value)
-{
-    // The money type holds +-922,337,203,685,477.5807.
-    return std::isfinite(value) && std::fabs(value) < 922337203685477.0;
-}
-
 QDate ReadDate(const QString& text) { return platform::ParseShortDate(text.trimmed()); }
 
 QString StoredDateOf(const QString& text)

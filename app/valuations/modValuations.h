@@ -26,11 +26,6 @@ QString Box(const QString& title, const QString& text, bool yes, bool no, bool o
 
 // Money in the user's currency format.
 QString Money(platform::Currency amount);
-// A number as the user writes it, also in the currency format the boxes show
-// ("$1,234.50", "1234.5", "-3"); nothing for text that is not a number.
-std::optional<double> ReadNumber(const QString& text);
-// True when the number fits the money type.
-bool FitsMoney(double value);
 
 // The date the text names in the user's short form (or any form the program
 // shows); an invalid date for any other text.

@@ -26,24 +26,28 @@ Currency Currency::FromDouble(double value)
 
 std::optional<Currency> Currency::FromString(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
     const bool negative = m.captured(1) == QLatin1String("-");
-    QString whole = m.captured(2);
-    QString fraction = m.captured(3);
-    if (whole.size() > 14)
+    const QString whole = m.captured(2);
+    const QString fraction = m.captured(3);
+    // Checked all the way, so that any amount of the money range is read and
+    // one beyond it is no amount.
+    qint64 raw = 0;
+    for (const QChar digit : whole)
+        if (__builtin_mul_overflow(raw, qint64{10}, &raw) || __builtin_add_overflow(raw, digit.digitValue(), &raw))
+            return std::nullopt;
+    if (__builtin_mul_overflow(raw, qint64{10000}, &raw) ||
+        __builtin_add_overflow(raw, fraction.left(4).leftJustified(4, QLatin1Char('0')).toLongLong(), &raw))
         return std::nullopt;
-    qint64 raw = whole.isEmpty() ? 0 : whole.toLongLong() * 10000;
-    QString four = fraction.left(4).leftJustified(4, QLatin1Char('0'));
-    raw += four.toLongLong();
     // Round on the fifth decimal, halves to even.
     if (fraction.size() > 4) {
         const int next = fraction.at(4).digitValue();
         const bool restNonZero = fraction.mid(5).contains(QRegularExpression(QStringLiteral("[1-9]")));
-        if (next > 5 || (next == 5 && (restNonZero || raw % 2 != 0)))
-            ++raw;
+        if ((next > 5 || (next == 5 && (restNonZero || raw % 2 != 0))) && __builtin_add_overflow(raw, 1, &raw))
+            return std::nullopt;
     }
     return FromRaw(negative ? -raw : raw);
 }

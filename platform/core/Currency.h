@@ -22,7 +22,8 @@ public:
     static Currency FromDouble(double value);
     // Raises ComError Overflow (6), "Overflow".
     [[noreturn]] static void ThrowOverflow();
-    // Reads "1234.5678", "-0.5", "12" exactly; nothing for text that is not a number.
+    // Reads "1234.5678", "-0.5", "12" exactly; nothing for text that is not a
+    // number or lies outside the money range.
     static std::optional<Currency> FromString(const QString& text);
 
     constexpr qint64 Raw() const { return m_raw; }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,8 +23,12 @@ class FormUtilsNumericTest : public ::testing::TestWithParam<NumericCase> { };
 TEST_P(FormUtilsNumericTest, WritesTheNumberBackAndReturnsIt)
 {
     const NumericCase c = GetParam();
+    // Written as the C locale writes numbers, whatever the machine's own.
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
     QLineEdit box(QString::fromUtf8(c.typed));
     const QVariant result = FormUtils::Instance().VZCheckNumeric(&box, c.floating);
+    QLocale::setDefault(previous);
     EXPECT_EQ(box.text().toStdString(), c.shown);
     EXPECT_DOUBLE_EQ(result.toDouble(), c.value);
 }
@@ -36,6 +41,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormUtilsNumericTest,
                                            NumericCase{"-2147483648", false, "0", 0},
                                            NumericCase{"2147483647", false, "2147483647", 2147483647.0},
                                            NumericCase{"-2147483647", false, "-2147483647", -2147483647.0}));
+
+// Under a decimal-comma locale the box takes the locale's form and "." as a
+// decimal point, and the number goes back as the platform writes it: the
+// locale's decimal separator, no thousands separator.
+TEST(FormUtilsTest, NumbersAreReadAndWrittenInTheCollectorsFormat)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        bool floating;
+        const char* shown;
+        double value;
+    };
+    const Case cases[] = {
+        {"de_DE", "12,7", true, "12,7", 12.7},
+        {"de_DE", "12.7", true, "12,7", 12.7},
+        {"de_DE", "1.234,5", true, "1234,5", 1234.5},
+        {"de_DE", "12,5", false, "12", 12},
+        {"de_DE", "13,5", false, "14", 14},
+        {"de_DE", "10,45 €", true, "10,45", 10.45},
+        {"de_DE", "abc", true, "0", 0},
+        {"en_US", "1,234.5", true, "1234.5", 1234.5},
+        {"en_US", "12.7", true, "12.7", 12.7},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        QLineEdit box(QString::fromUtf8(c.typed));
+        EXPECT_DOUBLE_EQ(FormUtils::Instance().VZCheckNumeric(&box, c.floating).toDouble(), c.value);
+        EXPECT_EQ(box.text().toStdString(), c.shown);
+    }
+    QLocale::setDefault(previous);
+}
 
 TEST(FormUtilsTest, ResultTypesFollowTheMode)
 {

@@ -184,6 +184,42 @@ TEST_F(uscItemFormEditTest, ATitleInASpottingGroupDoesNotRefreshTheScrollerButIt
     EXPECT_TRUE(form->TitleOrGenreChanged());
 }
 
+// Measurements typed key by key as the collector writes them: under de_DE the
+// decimal comma, "." as a decimal point and thousands separators; a key that
+// makes no number is taken back, written in the locale's form.
+TEST_F(uscItemFormEditTest, DimensionsAreTypedInTheCollectorsNumberFormat)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        const char* shown;
+        double stored;
+    };
+    const Case cases[] = {
+        {"de_DE", "12,5", "12,5", 12.5},  {"de_DE", "12.5", "12.5", 12.5},  {"de_DE", "1.234,5", "1.234,5", 1234.5},
+        {"de_DE", "12,5x", "12,5", 12.5}, {"de_DE", "12.5x", "12,5", 12.5}, {"en_GB", "12.5", "12.5", 12.5},
+        {"en_GB", "12,5", "125", 125},  // a comma is no decimal separator here: taken back
+    };
+    const QLocale previous;
+    const ElementPtr height = El(QStringLiteral("f_dimensionsheight"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        user::Retype(height, QString());
+        user::Type(height, QString::fromLatin1(c.typed));
+        EXPECT_EQ(height->Value(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(current->DimensionsHeight(), c.stored);
+    }
+    // Apply takes the locale's form as a number and stores it.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    user::Retype(height, QStringLiteral("7,25"));
+    form->Apply();
+    QLocale::setDefault(previous);
+    EXPECT_EQ(saved, 1);
+    EXPECT_DOUBLE_EQ(
+        Db().Scalar(QStringLiteral("SELECT DimensionsHeight FROM Items WHERE ID = ?"), {itemId}).toDouble(), 7.25);
+}
+
 TEST_F(uscItemFormEditTest, ApplyRefusesBadValuesInThePage)
 {
     Db().Execute(QStringLiteral(

@@ -5,6 +5,8 @@
 
 #include "collections/uscHTMLScroller.h"
 #include "data/CItem.h"
+#include "data/CValuation.h"
+#include "platform/core/Currency.h"
 #include "platform/core/Dates.h"
 #include "search/frmSearch.h"
 #include "session/frmError.h"
@@ -184,6 +186,80 @@ TEST_F(frmSearchTest, AValuationRangeOfZeroFindsOnlyItemsWhoseCurrentValuationIs
     Child<QLineEdit>(*dialog, "txtValTo")->clear();
     Child<QLineEdit>(*dialog, "txtValFrom")->setFocus();
     EXPECT_EQ(Child<QLineEdit>(*dialog, "txtValTo")->text(), QStringLiteral("0.00"));
+}
+
+// The valuation range typed as the collector writes amounts: under de_DE with
+// the decimal comma, a "." as the decimal point and thousands separators;
+// under en_US as before, where a comma is not taken.
+TEST_F(frmSearchTest, TheValuationRangeIsTypedInTheCollectorsNumberFormat)
+{
+    // Items and their current valuations made as the program makes them.
+    const auto valued = [&](const QString& title, const char* amount) {
+        auto item = std::make_shared<CItem>();
+        item->BeginEdit();
+        item->SetTitle(title);
+        item->SetCollectionID(static_cast<qint32>(coll));
+        item->ApplyEdit();
+        CValuation valuation;
+        valuation.BeginEdit();
+        valuation.SetPennetID(item->ID());
+        valuation.SetValuationDate(QStringLiteral("20260101"));
+        valuation.SetAmount(*platform::Currency::FromString(QString::fromLatin1(amount)));
+        valuation.SetValuationPresent(true);
+        valuation.ApplyEdit();
+    };
+    valued(QStringLiteral("Below"), "10.39");
+    valued(QStringLiteral("Within"), "10.45");
+    valued(QStringLiteral("Above"), "10.51");
+    valued(QStringLiteral("Thousands"), "1234.5");
+    MakeCurrent(coll, 4);
+
+    struct Case {
+        const char* locale;
+        const char* from;
+        const char* to;
+        const char* shownFrom;  // what the box holds once typed and left
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"de_DE", "10,40", "10,50", "10,40", {"Within"}},
+        {"de_DE", "10.40", "10.50", "10.40", {"Within"}},
+        {"de_DE", "10,4", "10.5", "10,4", {"Within"}},
+        {"de_DE", "1.000", "1.234,50", "1.000", {"Thousands"}},
+        {"de_DE", "1.234,50", "1.234,50", "1.234,50", {"Thousands"}},
+        {"de_DE", "10,39", "10,51", "10,39", {"Above", "Below", "Within"}},
+        {"de_DE", "1.234.5", "20", "0.00", {"Above", "Below", "Within"}},  // no amount: 0.00 when left
+        {"en_US", "10.40", "10.50", "10.40", {"Within"}},
+        {"en_US", "1000", "1234.50", "1000", {"Thousands"}},
+        // A comma is no part of an amount here, as before: it is not taken.
+        {"en_US", "10,40", "10,50", "1040", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.from + " .. " + c.to);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        {
+            auto dialog = Load();
+            testsupport::Click(Child<QCheckBox>(*dialog, "chkIncludeVal"));
+            ASSERT_TRUE(Child<QCheckBox>(*dialog, "chkIncludeVal")->isChecked());
+            for (const auto& [name, typed] : {std::pair{"txtValFrom", c.from}, std::pair{"txtValTo", c.to}}) {
+                testsupport::Focus(Child<QLineEdit>(*dialog, name));
+                testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+                testsupport::Type(QString::fromLatin1(typed));
+            }
+            testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
+            EXPECT_EQ(Child<QLineEdit>(*dialog, "txtValFrom")->text(), QString::fromLatin1(c.shownFrom));
+            auto* list = Child<QTreeWidget>(*dialog, "lstItems");
+            EXPECT_EQ(Column(list, 1), c.found);
+            // The result column shows the amount as the locale writes it.
+            if (c.found == QStringList{"Within"}) {
+                EXPECT_EQ(list->topLevelItem(0)->text(4), QLocale().toCurrencyString(10.45));
+                EXPECT_TRUE(list->topLevelItem(0)->text(4).startsWith(
+                    QLatin1String(QLocale().decimalPoint() == QLatin1String(",") ? "10,45" : "$10.45")));
+            }
+        }
+        QLocale::setDefault(previous);
+    }
 }
 
 TEST_F(frmSearchTest, CollectionTypesDecideTheLocationCriterionAndTheValuationSwitch)

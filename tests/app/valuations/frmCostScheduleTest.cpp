@@ -4,6 +4,7 @@
 
 #include "data/CCostSchedule.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "valuations/frmCostSchedule.h"
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/uscCostSchedule.h"
@@ -252,6 +253,43 @@ TEST_F(frmCostScheduleTest, TheEntryDialogKeepsAmountsAndRefusesBadDates)
     EXPECT_EQ(Stored(QStringLiteral("CostSchedule"), QStringLiteral("FollowUpDate"), id).toString(), QString());
     EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Actual"), id), 1234.5);
     EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Budget"), id), 100);
+}
+
+// Budgeted and actual costs typed and left as the collector writes them;
+// text that is no amount keeps the entry's amount.
+TEST_F(frmCostScheduleTest, CostsAreTypedInTheCollectorsNumberFormat)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        qint64 raw;
+    };
+    const Case cases[] = {
+        {"de_DE", "10,40", 104000},          {"de_DE", "10.40", 104000},      {"de_DE", "1.234,50", 12345000},
+        {"de_DE", "-1.234,50 €", -12345000}, {"de_DE", "1,234.50", 1000000},  // no amount: kept
+        {"en_GB", "10.40", 104000},          {"en_GB", "1,234.50", 12345000}, {"en_GB", "10,40", 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const qint64 id = Entry(100, 100);
+        auto entry = std::make_shared<CCostSchedule>();
+        entry->Load(static_cast<qint32>(id));
+        entry->BeginEdit();
+        frmCostSchedule dialog;
+        dialog.SetCostSchedule(entry);
+        dialog.show();
+        for (const char* name : {"txtBudget", "txtActual"}) {
+            auto* box = Child<QLineEdit>(dialog, name);
+            testsupport::Focus(box);
+            testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+            testsupport::Type(QString::fromUtf8(c.typed));
+            testsupport::Key(Qt::Key_Tab);
+            EXPECT_EQ(box->text(), Money(platform::Currency::FromRaw(c.raw).ToDouble())) << name;
+        }
+        EXPECT_EQ(entry->Budget().Raw(), c.raw);
+        EXPECT_EQ(entry->Actual().Raw(), c.raw);
+    }
 }
 
 TEST_F(frmCostScheduleTest, TheReportButtonWithoutTheReportStudioEndsInTheErrorWindow)

@@ -237,6 +237,49 @@ TEST_F(frmValuationTest, AmountsAreReadAsTheBoxesShowThem)
     EXPECT_EQ(Child<QLineEdit>(*dialog, "txtAmount")->text(), Money(75));
 }
 
+// Amounts typed and left as the collector writes them: under de_DE with the
+// decimal comma, "." as a decimal point, and thousands separators.
+TEST_F(frmValuationTest, AmountsAreTypedInTheCollectorsNumberFormat)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        qint64 raw;
+    };
+    const Case cases[] = {
+        {"de_DE", "10,40", 104000},   {"de_DE", "10.40", 104000},      {"de_DE", "1.234,50", 12345000},
+        {"de_DE", "1.234", 12340000}, {"de_DE", "10,45 €", 104500},    {"de_DE", "abc", 0},
+        {"en_GB", "10.40", 104000},   {"en_GB", "1,234.50", 12345000}, {"en_GB", "£10.45", 104500},
+        {"en_GB", "10,40", 0},  // a comma is no decimal separator here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        auto dialog = New();
+        dialog->show();
+        auto* box = Child<QLineEdit>(*dialog, "txtAmount");
+        testsupport::Focus(box);
+        testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(QString::fromUtf8(c.typed));
+        testsupport::Key(Qt::Key_Tab);
+        EXPECT_EQ(dialog->Valuation()->Amount().Raw(), c.raw);
+        EXPECT_EQ(box->text(), Money(platform::Currency::FromRaw(c.raw).ToDouble()));
+    }
+
+    // A range is compared as the boxes read: 10,45 to 10.20 is refused.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    auto dialog = New();
+    Child<QRadioButton>(*dialog, "optRange")->setChecked(true);
+    Child<QLineEdit>(*dialog, "txtLower")->setText(QStringLiteral("10,45"));
+    Child<QLineEdit>(*dialog, "txtUpper")->setText(QStringLiteral("10.20"));
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Warning"),
+                   QStringLiteral("The upper valuation value cannot be less than the lower valuation value."));
+    Child<QPushButton>(*dialog, "cmdApply")->click();
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_FALSE(dialog->Changed());
+}
+
 TEST_F(frmValuationTest, TheDateBoxTakesOnlyDateCharacters)
 {
     auto dialog = New();
