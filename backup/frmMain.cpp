@@ -97,7 +97,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
     return b;
 }
 

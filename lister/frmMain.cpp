@@ -37,7 +37,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
     Place(b, 7410, top, 1185, height);
     return b;
 }

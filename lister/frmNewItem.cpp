@@ -50,9 +50,7 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(cmdOK, 3510, 2100, 1305, 375);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     Place(cmdCancel, 4860, 2100, 1305, 375);
-    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmNewItem::Ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmNewItem::Cancel);
     setTabOrder(txtNewItem, cmdOK);

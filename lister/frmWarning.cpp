@@ -25,7 +25,6 @@ frmWarning::frmWarning(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(Label1, 180, 300, 5775, 255);
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
     Place(cmdOK, 4980, 750, 1155, 375);
     connect(cmdOK, &QPushButton::clicked, this, &frmWarning::Ok);
 

@@ -125,7 +125,6 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     auto button = [&](QPushButton*& b, const char* name, const char* caption) {
         b = new QPushButton(QLatin1String(caption), Frame2);
         b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
         buttons->addWidget(b);
     };
     buttons->addStretch();
@@ -199,10 +198,8 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     comGroupBy->installEventFilter(this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     cmdSave = new QPushButton(QStringLiteral("&Display Report"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setAutoDefault(false);
     bottom->addWidget(Label1, 0, 0);
     bottom->addWidget(txtReportTitle, 0, 1);
     bottom->addWidget(cmdClose, 0, 2);

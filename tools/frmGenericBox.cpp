@@ -5,6 +5,7 @@
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
@@ -39,7 +40,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
     Place(b, left, 2250, 1215, 375);
     b->hide();
     return b;
@@ -146,8 +146,7 @@ void frmGenericBox::Press(QPushButton*, const QString& word)
 void frmGenericBox::SetDefaultButton(QPushButton* button)
 {
     m_default = button;
-    for (QPushButton* b : {cmdYes, cmdNo, cmdOK, cmdCancel})
-        b->setDefault(b == button);
+    platform::ui::SetDefaultButton(button);
 }
 
 void frmGenericBox::Paint(const QColor& colour)

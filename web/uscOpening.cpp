@@ -10,6 +10,7 @@
 #include "platform/core/Twips.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/RegistryStore.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/ToolBands.h"
 
 #include <QAction>
@@ -234,6 +235,8 @@ uscOpening::~uscOpening()
     WebBrowser1->disconnect(this);
     ActiveBar1->disconnect(this);
     ListView1->disconnect(this);
+    if (auto* clicks = platform::ui::ListClicks::Find(ListView1))
+        clicks->disconnect(this);
     ListView1->header()->disconnect(this);
     for (QToolButton* b : {cmdAdd, cmdOrganize, cmdClose})
         b->disconnect(this);
@@ -358,10 +361,7 @@ void uscOpening::BuildFavouritesPane()
     connect(cmdAdd, &QToolButton::clicked, this, &uscOpening::cmdAdd_Click);
     connect(cmdOrganize, &QToolButton::clicked, this, &uscOpening::cmdOrganize_Click);
     connect(cmdClose, &QToolButton::clicked, this, &uscOpening::cmdClose_Click);
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (item)
-            LoadPage(item->text(1));
-    });
+    platform::ui::OnClick(ListView1, this, [this](QTreeWidgetItem* item) { LoadPage(item->text(1)); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &uscOpening::ListView1_ColumnClick);
 }
 

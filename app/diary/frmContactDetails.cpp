@@ -112,7 +112,6 @@ frmContactDetails::frmContactDetails(QWidget* parent) : QDialog(parent, Qt::Dial
     const auto lines = [&](const char* name, int top, int height) {
         auto* box = new QPlainTextEdit(fraDetail);
         box->setObjectName(QString::fromLatin1(name));
-        box->setTabChangesFocus(true);
         Place(box, 1800, top, 3690, height);
         connect(box, &QPlainTextEdit::textChanged, this, [this, box] { LimitLength(box); });
         return box;

@@ -66,11 +66,9 @@ frmDiaryReport::frmDiaryReport(const QDate& diaryDate, QWidget* parent)
     const QFont trebuchet(QStringLiteral("Trebuchet MS"), 9);
     cmdPrint = platform::ui::NewButton(QStringLiteral("&Display Report"), this, QStringLiteral("cmdPrint"));
     cmdPrint->setFont(trebuchet);
-    cmdPrint->setAutoDefault(false);
     Place(cmdPrint, 150, 2760, 1545, 405);
     cmdClose = platform::ui::NewButton(QStringLiteral("&Cancel"), this, QStringLiteral("cmdClose"));
     cmdClose->setFont(trebuchet);
-    cmdClose->setAutoDefault(false);
     Place(cmdClose, 2970, 2760, 1545, 405);
 
     connect(txtDateFrom, &QLineEdit::textChanged, this, &frmDiaryReport::ValidateDates);

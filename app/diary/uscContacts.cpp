@@ -10,6 +10,7 @@
 #include "platform/core/Twips.h"
 #include "platform/core/Values.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/Session.h"
@@ -149,6 +150,8 @@ uscContacts::uscContacts(QWidget* parent) : QWidget(parent)
     grdAddress->setFont(gridFont);
     grdAddress->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAddress->setSelectionMode(QAbstractItemView::NoSelection);
+    // Whole rows: a header pressed then moves no current cell to the top row.
+    grdAddress->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAddress->setSortingEnabled(false);
     grdAddress->setWordWrap(false);
     grdAddress->verticalHeader()->hide();
@@ -157,8 +160,9 @@ uscContacts::uscContacts(QWidget* parent) : QWidget(parent)
     grdAddress->horizontalHeader()->setHighlightSections(false);
     grdAddress->horizontalHeader()->setMinimumSectionSize(0);
     grdAddress->horizontalHeader()->setStretchLastSection(false);
-    connect(grdAddress, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { RowPicked(row + 1); });
+    // A pick is the collector's: a click on a cell or a move by key. The grid's
+    // own moves (a header pressed, a sort, a reload) pick nothing.
+    platform::ui::OnClick(grdAddress, this, [this](int row, int) { RowPicked(row + 1); });
     connect(grdAddress->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
         if (QApplication::mouseButtons() & Qt::RightButton)
             return;

@@ -7,6 +7,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -134,8 +136,12 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
         list->setRootIsDecorated(false);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         lstDay[static_cast<size_t>(i)] = list;
-        connect(list, &QTreeWidget::itemClicked, this,
-                [this, i](QTreeWidgetItem* item, int) { ListItemClicked(i, item); });
+        // A row picked, by the mouse or by a key: the row's click, then the list's.
+        platform::ui::OnClick(list, this, [this, i](QTreeWidgetItem* item) {
+            ListItemClicked(i, item);
+            QMetaObject::invokeMethod(
+                this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
+        });
         connect(list, &QTreeWidget::itemChanged, this, [this, i](QTreeWidgetItem* item, int) { ItemChanged(i, item); });
         list->viewport()->installEventFilter(this);
     }
@@ -532,9 +538,12 @@ bool uscDiary::eventFilter(QObject* watched, QEvent* event)
                 break;
             }
             if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
-                // After the row's own click: the list's click.
-                QMetaObject::invokeMethod(
-                    this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
+                // A click below the rows is the list's click alone (a click on a
+                // row comes with the row's own click, above).
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                if (!lstDay[static_cast<size_t>(i)]->indexAt(at).isValid())
+                    QMetaObject::invokeMethod(
+                        this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
                 break;
             }
         }

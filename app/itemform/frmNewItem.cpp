@@ -103,7 +103,6 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setFont(buttonFont);
-    cmdOK->setDefault(true);
     Place(cmdOK, 3690, 2760, 1200, 420);
     cmdClose = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));

@@ -17,6 +17,7 @@
 #include "platform/core/Twips.h"
 #include "platform/sys/Launcher.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
@@ -255,7 +256,7 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     Place(cmdDocApply, 8880, 1620, 1200, 315);
 
     // Photographs.
-    connect(lstPhotos, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+    platform::ui::OnClick(lstPhotos, this, [this](QTreeWidgetItem* row) {
         if (!m_listFilling)
             Trap("lstPhotos_ItemClick", [&] { ChoosePhotograph(row); });
     });
@@ -282,7 +283,7 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     });
 
     // Clips.
-    connect(lstClips, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+    platform::ui::OnClick(lstClips, this, [this](QTreeWidgetItem* row) {
         if (!m_listFilling && row)
             Trap("lstClips_ItemClick", [&] { ChooseClip(row); });
     });
@@ -305,7 +306,7 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     });
 
     // Documents.
-    connect(lstDocuments, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+    platform::ui::OnClick(lstDocuments, this, [this](QTreeWidgetItem* row) {
         if (!m_listFilling && row)
             Trap("lstDocuments_ItemClick", [&] { ChooseDocument(row); });
     });

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Report.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
@@ -166,13 +167,11 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(chkNewPage, 1275, 2325, 2790, 285);
 
     cmdOK = platform::ui::NewButton(QStringLiteral("&Display Report"), this, QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
     Place(cmdOK, 3420, 6960, 1545, 405);
     cmdClose = platform::ui::NewButton(QStringLiteral("&Close"), this, QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     Place(cmdClose, 5070, 6960, 1545, 405);
 
-    connect(lstReport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { PickReport(row); });
+    platform::ui::OnClick(lstReport, this, [this](QTreeWidgetItem* row) { PickReport(row); });
     connect(lstReport, &QTreeWidget::itemDoubleClicked, this, &frmReports::lstReport_DblClick);
     connect(chkHidePics, &QCheckBox::clicked, this, &frmReports::chkHidePics_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmReports::cmdOK_Click);

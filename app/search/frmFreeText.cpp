@@ -5,6 +5,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
@@ -251,7 +252,7 @@ frmFreeText::frmFreeText(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmFreeText::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
-    connect(Grid1, &QTableView::clicked, this, [this] { cmdSelect->setEnabled(true); });
+    platform::ui::OnClick(Grid1, this, [this](const QModelIndex&) { cmdSelect->setEnabled(true); });
     connect(Grid1, &QTableView::doubleClicked, this, [this] { Grid1_DblClick(); });
     connect(cmdSelect, &QPushButton::clicked, this, &frmFreeText::Grid1_DblClick);
     connect(cmdNewSearch, &QPushButton::clicked, this, &frmFreeText::cmdNewSearch_Click);

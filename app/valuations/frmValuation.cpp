@@ -10,6 +10,7 @@
 #include "platform/core/NumberReader.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Placement.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -134,7 +135,7 @@ frmValuation::frmValuation(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
         m_valuation->SetValuationDate(stored);
         cmdApply->setEnabled(true);
     });
-    connect(lstTypes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+    platform::ui::OnClick(lstTypes, this, [this](QTreeWidgetItem* row) {
         if (m_filling || !m_valuation || !row)
             return;
         const QString key = KeyOf(row);

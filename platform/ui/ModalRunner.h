@@ -19,7 +19,8 @@ ModalRunner& CurrentModalRunner();
 // Replaces the runner; nullptr restores the real one. The caller keeps ownership.
 void SetModalRunner(ModalRunner* runner);
 
-// Shows `dialog` modally through the runner in force.
+// Shows `dialog` modally through the runner in force. When it closes, the
+// window that had the keyboard before it opened has it again.
 int RunModal(QDialog& dialog);
 
 }  // namespace platform::ui

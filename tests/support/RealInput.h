@@ -14,10 +14,12 @@
 //   testsupport::DoubleClick(view->viewport(), view->visualRect(index).center());
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -187,6 +189,23 @@ inline void DoubleClick(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton 
     send(QEvent::MouseButtonPress, button);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     clock += QTest::mouseDoubleClickInterval;
+}
+
+// A click on a row of a list, in the middle of the column's cell (a row's
+// check box, in its first column's left edge, is not hit).
+inline void ClickRow(QTreeWidget* list, QTreeWidgetItem* row, int column = 0)
+{
+    if (!row) {
+        ADD_FAILURE() << "a click on no row of " << list->objectName().toStdString();
+        return;
+    }
+    // The rows have their places once the window is on the screen.
+    if (!QTest::qWaitForWindowExposed(list->window()))
+        ADD_FAILURE() << "window of " << list->objectName().toStdString() << " not exposed";
+    list->scrollToItem(row);
+    const QHeaderView* header = list->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    Click(list->viewport(), QPoint(x, list->visualItemRect(row).center().y()));
 }
 
 // Turns of the mouse wheel (negative: towards the collector) over a point of a

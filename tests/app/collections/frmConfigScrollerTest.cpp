@@ -3,12 +3,14 @@
 
 #include "collections/frmConfigScroller.h"
 #include "collections/uscHTMLScroller.h"
+#include "search/frmFilter.h"
 #include "common/uscTitleBar.h"
 #include "platform/core/Values.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -305,6 +307,39 @@ TEST_F(frmConfigScrollerTest, ShownThroughTheModalRunnerAndClosedByItsTitleBar)
     platform::ui::RunModal(*d);
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_FALSE(d->ChangesMade());
+}
+
+// Enter in a box of a window that names no default button presses nothing:
+// what was typed stays, and the window stays open (the filter's Model box,
+// the scroller's number of items).
+TEST_F(frmConfigScrollerTest, EnterInABoxPressesNoButtonTheWindowDoesNotName)
+{
+    OpenCollection(QStringLiteral("Locos"), 4);
+    const struct {
+        const char* box;
+        std::function<std::unique_ptr<QDialog>()> open;
+        const char* typed;
+    } cases[] = {
+        {"txtTitle", [] { return std::unique_ptr<QDialog>(new frmFilter); }, "Mall"},
+        {"txtNoItems", [] { return std::unique_ptr<QDialog>(new frmConfigScroller); }, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        std::unique_ptr<QDialog> dialog = c.open();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QStringList pressed;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            QObject::connect(button, &QPushButton::clicked, [&pressed, button] { pressed << button->objectName(); });
+        QLineEdit* box = Child<QLineEdit>(*dialog, c.box);
+        ASSERT_TRUE(testsupport::Focus(box));
+        testsupport::Type(QLatin1String(c.typed));
+        const QString typed = box->text();
+        testsupport::Key(Qt::Key_Return);
+        EXPECT_EQ(pressed, QStringList());
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_TRUE(dialog->isVisible());
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "diary/uscContacts.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 using testsupport::Child;
@@ -47,6 +49,22 @@ inline QStringList Column(const uscContacts& panel, int column)
         texts << (item ? item->text() : QString());
     }
     return texts;
+}
+
+// A click on a grid row (1 onwards), as the collector picks a contact.
+inline void PickRow(uscContacts& panel, int row)
+{
+    auto* grid = testsupport::Child<QTableWidget>(panel, "grdAddress");
+    testsupport::Click(grid->viewport(), grid->visualRect(grid->model()->index(row - 1, uscContacts::ColName)).center());
+}
+
+// A click on a column's header cell.
+inline void ClickHeader(uscContacts& panel, int column)
+{
+    QHeaderView* header = testsupport::Child<QTableWidget>(panel, "grdAddress")->horizontalHeader();
+    testsupport::Click(header->viewport(),
+                       QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                              header->height() / 2));
 }
 
 }  // namespace contactstest

@@ -76,8 +76,9 @@ protected:
     {
         panel->LoadGroups();
         panel->LoadNames(0);
+        panel->SetGridColumnWidth();
     }
-    void Pick(int row) { Child<QTableWidget>(*panel, "grdAddress")->setCurrentCell(row - 1, uscContacts::ColName); }
+    void Pick(int row) { contactstest::PickRow(*panel, row); }
     QString Stored(qint32 id, const char* column)
     {
         return Cn()
@@ -251,6 +252,37 @@ TEST_F(frmContactTest, TheDeleteQuestionNoChangesNothingYesDeletesAndReloads)
     EXPECT_EQ(panel->HighlightedRow(), 0);
     EXPECT_EQ(panel->PickedContact(), 0);
     EXPECT_FALSE(Child<QAction>(*panel, "btnRemove")->isEnabled());
+}
+
+// A header click sorts and picks nothing: the contact picked before it stays
+// picked, and Delete deletes that one. A move by key picks as a click does.
+TEST_F(frmContactTest, AHeaderClickKeepsThePickedContactForDelete)
+{
+    AddContact(friends, QStringLiteral("Ann"));
+    const qint32 bob = AddContact(friends, QStringLiteral("Bob"));
+    const qint32 cath = AddContact(friends, QStringLiteral("Cath"));
+    AddContact(friends, QStringLiteral("Dora"));
+    Show();
+    Pick(2);
+    ASSERT_EQ(panel->PickedContact(), bob);
+    contactstest::ClickHeader(*panel, uscContacts::ColName);
+    ASSERT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Dora", "Cath", "Bob", "Ann"}));
+    EXPECT_EQ(panel->HighlightedRow(), 3);
+    EXPECT_EQ(panel->PickedContact(), bob);
+    const uscMessages& pane = *Child<uscMessages>(*panel, "uscMessages1");
+    EXPECT_EQ(Child<QLabel>(pane, "lblName")->text(), QStringLiteral("Name : Bob"));
+
+    // Up from Bob's row picks Cath, as a click on her row would.
+    testsupport::Key(Qt::Key_Up);
+    EXPECT_EQ(panel->HighlightedRow(), 2);
+    EXPECT_EQ(Child<QLabel>(pane, "lblName")->text(), QStringLiteral("Name : Cath"));
+    EXPECT_EQ(panel->PickedContact(), cath);
+
+    ScriptedPrompter prompter;
+    prompter.Expect(QStringLiteral("Confirmation"), QStringLiteral("Are you sure you wish to delete this item?"),
+                    QStringLiteral("Yes"));
+    Child<QAction>(*panel, "btnRemove")->trigger();
+    EXPECT_EQ(Column(*panel, uscContacts::ColName), (QStringList{"Ann", "Bob", "Dora"}));
 }
 
 TEST_F(frmContactTest, NamesAndDetailsShowAsPlainTextNeverAsMarkup)

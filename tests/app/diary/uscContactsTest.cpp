@@ -66,12 +66,8 @@ protected:
         Child<QComboBox>(Panel(), "cmbGroups")->setCurrentText(entry);
         emit Child<QComboBox>(Panel(), "cmbGroups")->activated(Child<QComboBox>(Panel(), "cmbGroups")->currentIndex());
     }
-    // Picks a grid row (1 onwards) as a click on it does.
-    void Pick(int row) { Child<QTableWidget>(Panel(), "grdAddress")->setCurrentCell(row - 1, uscContacts::ColName); }
-    void ClickHeader(int column)
-    {
-        emit Child<QTableWidget>(Panel(), "grdAddress")->horizontalHeader()->sectionPressed(column);
-    }
+    void Pick(int row) { contactstest::PickRow(Panel(), row); }
+    void ClickHeader(int column) { contactstest::ClickHeader(Panel(), column); }
 
     qint32 friends = 0;
     qint32 dealers = 0;

@@ -9,6 +9,7 @@
 #include "media/frmMedia.h"
 #include "session/frmError.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -181,8 +182,8 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
     const auto choose = [&](const QString& title) {
         for (int i = 0; i < Child<QTreeWidget>(w, "lstDocuments")->topLevelItemCount(); ++i)
             if (Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i)->text(0) == title)
-                Child<QTreeWidget>(w, "lstDocuments")
-                    ->setCurrentItem(Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i));
+                testsupport::ClickRow(Child<QTreeWidget>(w, "lstDocuments"),
+                                      Child<QTreeWidget>(w, "lstDocuments")->topLevelItem(i));
     };
     choose(QStringLiteral("Manual"));
     Child<QPushButton>(w, "cmdDocLaunch")->click();

@@ -13,6 +13,7 @@
 #include "session/frmError.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "printing/ReportLaunch.h"
 
@@ -421,6 +422,25 @@ TEST_F(frmReportsTest, CategoryDescendingOrdersByCategoryThenTitleDescending)
     Child<QComboBox>(*dialog, "cmbOrderBy")->setCurrentIndex(0);
     Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_EQ(ShownTitles(), (QStringList{"Delta", "Charlie", "Bravo", "Alpha"}));
+}
+
+// A report picked with the arrow keys is the one displayed, with its own title.
+TEST_F(frmReportsTest, AReportPickedWithTheArrowKeysIsTheOneDisplayed)
+{
+    RegisterReportStudio();
+    FourModels();
+    auto dialog = Open(false);
+    auto* list = Child<QTreeWidget>(*dialog, "lstReport");
+    testsupport::ClickRow(list, dialog->Row(QStringLiteral("Library")));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->text(), QStringLiteral("Railkeep - Library"));
+    testsupport::Key(Qt::Key_Up);
+    ASSERT_EQ(list->currentItem(), dialog->Row(QStringLiteral("Costs")));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->text(), QStringLiteral("Railkeep - Cost Schedule"));
+    testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
+    ASSERT_EQ(shownCount, 1);
+    EXPECT_EQ(shown, Reportorium::CreateCatalogue()->Item(QStringLiteral("Costs"))->Report());
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Railkeep - Cost Schedule"))) << shownText.join('|').toStdString();
+    EXPECT_FALSE(shownText.contains(QStringLiteral("Railkeep - Library")));
 }
 
 TEST_F(frmReportsTest, LibraryIgnoresTheSelectionAndHidingDropsTheValuationColumn)

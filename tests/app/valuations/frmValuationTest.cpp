@@ -205,15 +205,37 @@ TEST_F(frmValuationTest, AnUnknownStoredTypeNeitherBreaksTheDialogNorDropsEdits)
 
     // Picking a listed type stores it; "(not specified)" changes nothing.
     auto again = Edit(id);
-    QTreeWidgetItem* market =
-        Child<QTreeWidget>(*again, "lstTypes")->findItems(QStringLiteral("Market value"), Qt::MatchExactly).value(0);
+    again->show();
+    auto* types = Child<QTreeWidget>(*again, "lstTypes");
+    QTreeWidgetItem* market = types->findItems(QStringLiteral("Market value"), Qt::MatchExactly).value(0);
     ASSERT_NE(market, nullptr);
-    emit Child<QTreeWidget>(*again, "lstTypes")->itemClicked(market, 0);
-    emit Child<QTreeWidget>(*again, "lstTypes")
-        ->itemClicked(Child<QTreeWidget>(*again, "lstTypes")->topLevelItem(0), 0);
+    testsupport::ClickRow(types, market);
+    testsupport::ClickRow(types, types->topLevelItem(0));
     Child<QPushButton>(*again, "cmdApply")->click();
     EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), id).toInt(),
               Db().Scalar(QStringLiteral("SELECT ID FROM ValuationTypes WHERE Name = 'Market value'")).toInt());
+}
+
+// A type picked with the arrow keys is picked: it enables Save and is stored.
+TEST_F(frmValuationTest, ATypePickedWithTheArrowKeysIsStored)
+{
+    auto dialog = New();
+    dialog->show();
+    auto* types = Child<QTreeWidget>(*dialog, "lstTypes");
+    ASSERT_GE(types->topLevelItemCount(), 3);
+    testsupport::ClickRow(types, types->topLevelItem(0));
+    EXPECT_FALSE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
+    testsupport::Key(Qt::Key_Down);
+    testsupport::Key(Qt::Key_Down);
+    ASSERT_EQ(types->currentItem(), types->topLevelItem(2));
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "cmdApply")->isEnabled());
+    testsupport::Click(Child<QPushButton>(*dialog, "cmdApply"));
+    ASSERT_TRUE(dialog->Changed());
+    const QString type = types->topLevelItem(2)->text(0);
+    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), dialog->Valuation()->ID())
+                  .toInt(),
+              Db().Scalar(QStringLiteral("SELECT ID FROM ValuationTypes WHERE Name = ?"), {type}).toInt())
+        << type.toStdString();
 }
 
 TEST_F(frmValuationTest, AmountsAreReadAsTheBoxesShowThem)

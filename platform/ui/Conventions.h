@@ -1,0 +1,78 @@
+#pragma once
+
+// How the controls of the program's windows behave. The windows were designed
+// on a platform whose standard controls keep a few conventions that Qt's
+// controls do not keep by default; the windows count on them:
+//
+//   - Enter presses the one default button a window names, and nothing when
+//     it names none; on a focused button Enter presses that button.
+//   - Tab moves the focus out of every text box, multi-line boxes too.
+//   - A list's Click comes for a pick with the mouse and for a move of its
+//     current row by keyboard alike, never for a change the program makes.
+//   - When a modal dialog closes, its owner has the keyboard again.
+//
+// The first two hold for every button and box of a process from the moment
+// its application object exists (this library installs them with it), so a
+// window does nothing for them but name its default button, if it has one.
+// A list takes its Click through OnClick; a dialog shown through RunModal
+// hands the focus back to its owner.
+
+#include <QModelIndex>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractItemView;
+class QItemSelectionModel;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace platform::ui {
+
+// Makes the button its window's one default: Enter anywhere in the window
+// presses it, unless the focus is on another button. A button the window's
+// design names as its default is set through here and nowhere else.
+void SetDefaultButton(QPushButton* button);
+// Whether the button is the default its window named (not one Qt chose).
+bool IsDefaultButton(const QPushButton* button);
+
+// The Click of one list: a mouse click on a row, or a keyboard move of the
+// current row (arrows, Home, End, the page keys, a typed letter that finds a
+// row). Rows the program selects or fills itself raise nothing.
+class ListClicks : public QObject {
+    Q_OBJECT
+public:
+    // The Click source of the list, made on first use; it lives as long as the list.
+    static ListClicks* Of(QAbstractItemView* list);
+    // The source a list already has, or nullptr: how a check finds the lists that act on a Click.
+    static ListClicks* Find(const QAbstractItemView* list);
+
+signals:
+    void Click(const QModelIndex& index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ListClicks(QAbstractItemView* list);
+    void Follow(QItemSelectionModel* selection);
+    void CurrentMoved(const QModelIndex& current);
+
+    QAbstractItemView* m_list;
+    QPointer<QItemSelectionModel> m_selection;
+    // Set while a key that may move the current row is being handled.
+    bool m_keyMoving = false;
+};
+
+// Connects `handler` to the list's Click for as long as `context` lives.
+QMetaObject::Connection OnClick(QAbstractItemView* list, QObject* context,
+                                std::function<void(const QModelIndex&)> handler);
+QMetaObject::Connection OnClick(QTreeWidget* list, QObject* context, std::function<void(QTreeWidgetItem*)> handler);
+// A grid's Click gives the row and column of the cell.
+QMetaObject::Connection OnClick(QTableWidget* grid, QObject* context, std::function<void(int row, int column)> handler);
+
+}  // namespace platform::ui

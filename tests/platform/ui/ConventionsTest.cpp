@@ -1,0 +1,215 @@
+// The controls' conventions, on windows made here the way the program makes
+// its own: Enter presses only a named default button (or the focused button),
+// Tab leaves multi-line boxes, a list's Click comes with keyboard moves and
+// never with the program's own, and a closed dialog's owner has the keyboard.
+#include "platform/ui/Conventions.h"
+#include "platform/ui/ModalRunner.h"
+#include "support/RealInput.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A dialog of a box and three buttons, as the program's dialogs are laid out.
+struct BoxDialog {
+    BoxDialog()
+    {
+        dialog.setObjectName(QStringLiteral("frmBox"));
+        auto* layout = new QVBoxLayout(&dialog);
+        box = new QLineEdit(&dialog);
+        box->setObjectName(QStringLiteral("txtModel"));
+        layout->addWidget(box);
+        for (const char* name : {"cmdClear", "cmdOK", "cmdClose"}) {
+            auto* b = new QPushButton(QLatin1String(name), &dialog);
+            b->setObjectName(QLatin1String(name));
+            QObject::connect(b, &QPushButton::clicked, [this, b] { pressed << b->objectName(); });
+            layout->addWidget(b);
+            buttons << b;
+        }
+    }
+    QDialog dialog;
+    QLineEdit* box = nullptr;
+    QList<QPushButton*> buttons;
+    QStringList pressed;
+};
+
+TEST(ConventionsTest, EnterPressesOnlyTheNamedDefaultButton)
+{
+    struct Case {
+        const char* what;
+        int defaultButton;  // -1: the window names none
+        int focus;          // -1: the text box
+        QStringList pressed;
+    };
+    const Case cases[] = {
+        {"no default, in the box", -1, -1, {}},
+        {"OK the default, in the box", 1, -1, {QStringLiteral("cmdOK")}},
+        {"no default, on Close", -1, 2, {QStringLiteral("cmdClose")}},
+        {"OK the default, on Clear", 1, 0, {QStringLiteral("cmdClear")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxDialog d;
+        if (c.defaultButton >= 0)
+            platform::ui::SetDefaultButton(d.buttons[c.defaultButton]);
+        d.dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog));
+        ASSERT_TRUE(testsupport::Focus(c.focus < 0 ? static_cast<QWidget*>(d.box) : d.buttons[c.focus]));
+        testsupport::Type(QStringLiteral("Mall"));
+        testsupport::Key(Qt::Key_Return);
+        EXPECT_EQ(d.pressed, c.pressed);
+        EXPECT_EQ(d.box->text(), c.focus < 0 ? QStringLiteral("Mall") : QString());
+    }
+}
+
+TEST(ConventionsTest, TabLeavesEveryMultiLineBox)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* plain = new QPlainTextEdit(&dialog);
+    plain->setObjectName(QStringLiteral("txtNotes"));
+    auto* rich = new QTextEdit(&dialog);
+    rich->setObjectName(QStringLiteral("txtDetails"));
+    auto* after = new QLineEdit(&dialog);
+    after->setObjectName(QStringLiteral("txtAfter"));
+    for (QWidget* w : {static_cast<QWidget*>(plain), static_cast<QWidget*>(rich), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    ASSERT_TRUE(testsupport::Focus(plain));
+    testsupport::Type(QStringLiteral("Grease"));
+    testsupport::Key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), rich);
+    testsupport::Key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    testsupport::Key(Qt::Key_Backtab);
+    testsupport::Key(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), plain);
+    EXPECT_EQ(plain->toPlainText(), QStringLiteral("Grease"));
+    EXPECT_EQ(rich->toPlainText(), QString());
+}
+
+// A list of four rows and what its Click reported.
+struct ClickedList {
+    ClickedList()
+    {
+        list.setObjectName(QStringLiteral("lstTypes"));
+        list.setHeaderLabels({QStringLiteral("Type")});
+        list.setRootIsDecorated(false);
+        Fill();
+        platform::ui::OnClick(&list, &list, [this](QTreeWidgetItem* row) {
+            clicks << row->text(0);
+            if (refillOnClick)  // as a handler that refills its list does
+                Fill();
+        });
+        list.resize(300, 200);
+        list.show();
+    }
+    void Fill()
+    {
+        list.clear();
+        for (const char* text : {"(not specified)", "Insurance", "Market value", "Probate"})
+            new QTreeWidgetItem(&list, {QLatin1String(text)});
+        list.setCurrentItem(list.topLevelItem(0));
+    }
+    QPoint RowMiddle(int row) const { return list.visualItemRect(list.topLevelItem(row)).center(); }
+
+    QTreeWidget list;
+    QStringList clicks;
+    bool refillOnClick = false;
+};
+
+TEST(ConventionsTest, AListsClickComesForMouseAndKeysButNotForTheProgram)
+{
+    ClickedList l;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.list));
+    l.list.setCurrentItem(l.list.topLevelItem(3));
+    EXPECT_EQ(l.clicks, QStringList()) << "a row the program chose is no click";
+
+    testsupport::Click(l.list.viewport(), l.RowMiddle(0));
+    EXPECT_EQ(l.clicks, QStringList{QStringLiteral("(not specified)")});
+    testsupport::Key(Qt::Key_Down);
+    testsupport::Key(Qt::Key_Down);
+    EXPECT_EQ(l.clicks, (QStringList{"(not specified)", "Insurance", "Market value"}));
+    testsupport::Key(Qt::Key_End);
+    testsupport::Key(Qt::Key_Home);
+    testsupport::Type(QStringLiteral("P"));
+    EXPECT_EQ(l.clicks, (QStringList{"(not specified)", "Insurance", "Market value", "Probate", "(not specified)",
+                                     "Probate"}));
+    // Keys that do not move the row raise nothing.
+    l.clicks.clear();
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Return, Qt::Key_Space})
+        testsupport::Key(key);
+    EXPECT_EQ(l.clicks, QStringList());
+}
+
+TEST(ConventionsTest, ARefillInsideTheClickIsNoFurtherClick)
+{
+    ClickedList l;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.list));
+    l.refillOnClick = true;
+    testsupport::Click(l.list.viewport(), l.RowMiddle(1));
+    testsupport::Key(Qt::Key_Down);
+    // Each handler put the current row back on the first; neither move was a pick.
+    EXPECT_EQ(l.clicks, (QStringList{"Insurance", "Insurance"}));
+    QTest::qWait(10);
+    l.list.setCurrentItem(l.list.topLevelItem(2));
+    EXPECT_EQ(l.clicks.size(), 2);
+}
+
+TEST(ConventionsTest, AGridsHeaderPicksNoCell)
+{
+    QTableWidget grid(3, 2);
+    grid.setObjectName(QStringLiteral("grdAddress"));
+    grid.setSelectionMode(QAbstractItemView::NoSelection);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("%1,%2").arg(r).arg(c)));
+    QList<QPoint> picked;
+    platform::ui::OnClick(&grid, &grid, [&](int row, int column) { picked << QPoint(column, row); });
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    testsupport::Click(grid.viewport(), grid.visualItemRect(grid.item(1, 1)).center());
+    EXPECT_EQ(picked, QList<QPoint>{QPoint(1, 1)});
+    // The header moves the grid's current cell to its first row, which is no pick.
+    QHeaderView* header = grid.horizontalHeader();
+    testsupport::Click(header->viewport(), QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(picked.size(), 1);
+    testsupport::Key(Qt::Key_Down);
+    EXPECT_EQ(picked.size(), 2);
+}
+
+TEST(ConventionsTest, AClosedDialogsOwnerHasTheKeyboardAgain)
+{
+    QDialog owner;
+    owner.setObjectName(QStringLiteral("frmLayoutItems"));
+    auto* box = new QLineEdit(&owner);
+    owner.show();
+    ASSERT_TRUE(testsupport::Focus(box));
+    QDialog child(&owner);
+    child.setObjectName(QStringLiteral("frmAddInventory"));
+    QTimer::singleShot(0, &child, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&child));
+        child.accept();
+    });
+    platform::ui::RunModal(child);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 5000));
+}
+
+}  // namespace
