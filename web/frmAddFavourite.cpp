@@ -2,6 +2,8 @@
 
 #include "web/modFavourites.h"
 
+#include "platform/ui/Conventions.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -36,6 +38,8 @@ frmAddFavourite::frmAddFavourite(const QString& address, const QString& title, Q
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // The desktop's own dialog this stands for confirms with Enter.
+    platform::ui::SetDefaultButton(cmdOK);
     layout->addWidget(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &frmAddFavourite::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

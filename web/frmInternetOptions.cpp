@@ -2,6 +2,8 @@
 
 #include "web/modIEAPIs.h"
 
+#include "platform/ui/Conventions.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -27,6 +29,8 @@ frmInternetOptions::frmInternetOptions(QWidget* parent) : QDialog(parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // The desktop's own dialog this stands for confirms with Enter.
+    platform::ui::SetDefaultButton(cmdOK);
     layout->addWidget(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &frmInternetOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -324,6 +324,9 @@ const std::vector<ProgramWindow>& ProgramWindows()
              uscOpening& web = *Child<uscOpening>(main, "uscOpening1");
              QTRY_VERIFY_WITH_TIMEOUT(!web.CurrentURL().isEmpty(), 20000);
              probe.Look(main);
+             // The favourites pane beside the page.
+             Child<platform::ui::ToolBands>(web, "ActiveBar1")->Click(QStringLiteral("btnFavourites"));
+             probe.Look(main);
              Child<platform::ui::ToolBands>(web, "ActiveBar1")->Click(QStringLiteral("mnuOptions"));
              Child<QToolButton>(web, "cmdAdd")->click();
              Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
