@@ -61,10 +61,7 @@ QString ReportLayout::MoneyText(platform::Currency amount)
     return FormatValue(QVariant::fromValue(amount), QStringLiteral("Currency"));
 }
 
-QString ReportLayout::StoredText(const QVariant& value)
-{
-    return platform::NullToEmpty(value).toString().trimmed();
-}
+QString ReportLayout::StoredText(const QVariant& value) { return platform::NullToEmpty(value).toString().trimmed(); }
 
 void ReportLayout::ShowPicture(Picture& picture, const QVariant& path)
 {

@@ -120,8 +120,8 @@ TEST_F(PhotographsInReportsTest, APhotographStoredByTheProgramPrintsInEveryRepor
     // photograph the collector adds.
     EXPECT_EQ(fx.Db().Scalar(QStringLiteral("SELECT MIN(Length(Path)) FROM Photographs")).toInt(), 255);
 
-    const QString inventory =
-        SummaryQueryWith(QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(fx.CollectionID()));
+    const QString inventory = SummaryQueryWith(
+        QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(fx.CollectionID()));
     const struct {
         const char* entry;
         qint32 mode;

@@ -141,8 +141,8 @@ TEST_F(SummaryReportTest, BothSummariesPrintEachItemOnceInTheAskedOrderWithItsFi
         // The layouts are shared by the whole process: every caption and
         // switch this test reads is set here, as the report chooser sets them.
         const std::pair<const char*, const char*> captions[] = {
-            {"lblCategory", "Class:"},        {"lblNotes", "Remarks"},  {"lblSubCategory", "Sub Category:"},
-            {"lblLocation", "Location:"},     {"lblArtist", "Artist:"}, {"lblAlarmCode", "Alarm Code:"},
+            {"lblCategory", "Class:"},    {"lblNotes", "Remarks"},  {"lblSubCategory", "Sub Category:"},
+            {"lblLocation", "Location:"}, {"lblArtist", "Artist:"}, {"lblAlarmCode", "Alarm Code:"},
             {"lblMedium", "Medium:"},
         };
         for (const auto& [control, caption] : captions)

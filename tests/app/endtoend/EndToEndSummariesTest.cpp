@@ -24,20 +24,20 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
+#include "printing/ReportLaunch.h"
 #include "printing/frmReportDisplay.h"
 #include "printing/frmReports.h"
 #include "reports/Reportorium.h"
 #include "search/frmSearch.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modGeneral.h"
 #include "session/modStartup.h"
+#include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "printing/ReportLaunch.h"
 #include "valuations/frmArtistLibrary.h"
 
 #include <QCheckBox>
@@ -93,10 +93,9 @@ bool InOrder(const QString& text, const QStringList& phrases)
 // The images pdfimages lists in the file (after its two heading lines).
 int PdfImages(const QString& pdf)
 {
-    return static_cast<int>(
-               RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                   .size()) -
+    return static_cast<int>(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                .size()) -
            2;
 }
 
