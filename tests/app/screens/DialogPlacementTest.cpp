@@ -1,8 +1,14 @@
-// Dialogs open where the collector is looking: centred on the window they
-// belong to, with a drop-down's list opening at its box.
+// Dialogs open where the collector is looking, as the screen shows them under
+// a window manager: centred on the window they belong to, with a drop-down's
+// list opening at its box. Every place is the one the X server reports
+// (xwininfo), not the program's own idea of it.
+#include "OnScreen.h"
 #include "ProgramFixture.h"
 
-#include "shell/modWindows.h"
+#include "collections/modCaptionSource.h"
+#include "data/CCollection.h"
+#include "data/CItem.h"
+#include "itemform/uscItemForm.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
@@ -11,6 +17,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <cstdlib>
 
@@ -21,53 +28,112 @@ namespace {
 
 class DialogPlacementTest : public ProgramFixture {
 protected:
+    // A collection as the program adds one: its record, then the setup of a
+    // new collection (settings row, the type's captions).
+    static qint32 NewCollection(qint16 type, const QString& name)
+    {
+        CCollection collection;
+        collection.BeginEdit();
+        collection.SetCollectionName(name);
+        collection.SetCollectionType(type);
+        collection.SetDateAdded(QStringLiteral("20260101"));
+        collection.ApplyEdit();
+        modCaptionSource::CopySettingsRow(collection.ID());
+        modCaptionSource::CopyCaptions(type, collection.ID());
+        return collection.ID();
+    }
+    static qint32 NewItem(qint32 collection, const QString& title, const QString& date = QStringLiteral(" "))
+    {
+        CItem item;
+        item.BeginEdit();
+        item.SetCollectionID(collection);
+        item.SetTitle(title);
+        item.SetOriginalDate(date);
+        item.ApplyEdit();
+        return item.ID();
+    }
+    // Opens the collection in the mode, as the collector does, and waits
+    // until the item form shows its item.
+    void OpenCollection(frmMain& main, int mode, qint32 collection, qint32 item)
+    {
+        main.PressModeButton(mode);
+        if (mode != frmMain::Layouts)
+            ChooseCard(main, collection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == item; }, kWait))
+            << "the item form never showed item " << item;
+    }
+
+    // A click at a link of a page, where the page shows it.
+    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
+    {
+        view.WaitUntilShown(kWait);
+        const QVariantList xy =
+            view.Evaluate(frame,
+                          QStringLiteral("(function () { var a = document.querySelector(\"a[href$='%1']\");"
+                                         " a.scrollIntoView(false); var r = a.getBoundingClientRect();"
+                                         " var x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                                         " for (var w = window; w.frameElement; w = w.parent) {"
+                                         " var f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }"
+                                         " return [x, y]; })()")
+                              .arg(href),
+                          kWait)
+                .toList();
+        ASSERT_EQ(xy.size(), 2) << href.toStdString();
+        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
+        testsupport::Click(target, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+    }
+    static void ClickItemFormLink(frmMain& main, const QString& href)
+    {
+        platform::html::PageView* view = Child<uscItemForm>(main, "uscItemForm1")->ItemView();
+        ASSERT_TRUE(view);
+        ClickLink(*view, QStringLiteral("0"), href);
+    }
+
+    // The dialog is centred on its owner, both where the screen shows them.
     static void ExpectCentredOn(const QWidget& dialog, const QWidget& owner)
     {
-        const QPoint at = dialog.frameGeometry().center();
-        const QPoint middle = owner.frameGeometry().center();
+        const QRect shown = SettledOnScreen(dialog);
+        const QRect ownerShown = WindowOnScreen(owner);
+        ASSERT_FALSE(shown.isEmpty()) << dialog.objectName().toStdString() << " never settled on the screen";
+        ASSERT_FALSE(ownerShown.isEmpty()) << owner.objectName().toStdString() << " is not on the screen";
+        const QPoint at = shown.center();
+        const QPoint middle = ownerShown.center();
         EXPECT_LE((at - middle).manhattanLength(), 4)
             << dialog.objectName().toStdString() << " centred at " << at.x() << "," << at.y() << ", "
             << owner.objectName().toStdString() << " at " << middle.x() << "," << middle.y();
     }
-    // Opens the box's list with a click, as the collector does, and closes it again.
+    // Opens the box's list with a click, as the collector does, once the
+    // dialog has come to rest where the window manager put it, and closes
+    // the list again.
     static void ExpectListAtItsBox(QComboBox& box)
     {
-        // The window manager places a new dialog a moment after it shows; a
-        // collector's click comes later than that, a test's may not (on a
-        // busy machine the list then opened where the dialog had been put
-        // first). Until the window system has the box inside its dialog,
-        // the click waits.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&box] { return box.window()->frameGeometry().contains(box.mapToGlobal(QPoint(0, 0))); }, 5000))
-            << "the window manager never placed the dialog";
+        ASSERT_GT(box.count(), 0) << box.objectName().toStdString() << " has nothing to list";
+        ASSERT_FALSE(SettledOnScreen(box).isEmpty()) << "the dialog never settled on the screen";
         testsupport::Click(&box);
         QWidget* list = box.view()->window();
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000)) << "the list did not open";
-        const QRect shown = list->frameGeometry();
-        const QRect at(box.mapToGlobal(QPoint(0, 0)), box.size());
-        EXPECT_LE(std::abs(shown.left() - at.left()), 4) << "list at x " << shown.left() << ", box at " << at.left();
+        const QRect shown = SettledOnScreen(*list);
+        const QRect at = OnScreen(box);
+        ASSERT_FALSE(shown.isEmpty()) << "the list is not on the screen";
+        EXPECT_LE(std::abs(shown.left() - at.left()), 4)
+            << box.objectName().toStdString() << ": list at x " << shown.left() << ", box at " << at.left();
         EXPECT_TRUE(shown.top() <= at.bottom() + 4 && shown.bottom() >= at.top() - 4)
-            << "list from y " << shown.top() << " to " << shown.bottom() << ", box from " << at.top() << " to "
-            << at.bottom();
+            << box.objectName().toStdString() << ": list from y " << shown.top() << " to " << shown.bottom()
+            << ", box from " << at.top() << " to " << at.bottom();
         testsupport::Key(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000)) << "the list stayed open";
     }
-    // A click on the collections browser's Add link.
-    static void ClickAdd(frmMain& main)
+    static void SelectRow(QTreeWidget& list, const QString& text)
     {
-        platform::html::Browser* browser =
-            Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")->Model();
-        platform::html::ElementPtr add;
-        for (const QString& frame : {QString(), QStringLiteral("1"), QStringLiteral("2")})
-            if (auto doc = browser->DocumentAt(frame))
-                for (const auto& a : doc->ElementsByTagName(QStringLiteral("a")))
-                    if (a->Attribute(QStringLiteral("href")).trimmed().endsWith(QLatin1String("#add")))
-                        add = a;
-        ASSERT_TRUE(add);
-        platform::html::user::Click(add);
+        const auto found = list.findItems(text, Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        const QRect r = list.visualItemRect(found.first());
+        testsupport::Click(list.viewport(), QPoint(r.left() + 10, r.center().y()));
+        ASSERT_EQ(list.selectedItems().value(0), found.first());
     }
 };
 
+// Add Inventory from the collections page's "Add a new collection" link.
 TEST_F(DialogPlacementTest, AddInventoryOpensCentredOnTheMainWindowWithItsTypeListAtItsBox)
 {
     frmMain* main = Start(ScreenClasses().front());
@@ -75,38 +141,101 @@ TEST_F(DialogPlacementTest, AddInventoryOpensCentredOnTheMainWindowWithItsTypeLi
     main->PressModeButton(frmMain::Inventory);
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ExpectCentredOn(dialog, *main);
         auto* type = Child<QComboBox>(dialog, "cmbInventoryType");
-        ASSERT_TRUE(type && type->isEnabled());
+        ASSERT_TRUE(type->isEnabled());
         ExpectListAtItsBox(*type);
         testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
-    ClickAdd(*main);
+    ClickLink(*Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1"),
+              QStringLiteral("1"), QStringLiteral("#add"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
 }
 
-TEST_F(DialogPlacementTest, AddSpottingInventoryOpensCentredOnTheSpottingItemsDialog)
+// Layout Items from a layout's link, and Add Model Inventory from its add icon.
+TEST_F(DialogPlacementTest, LayoutItemsListsItsInventoriesAtTheBoxAndAddModelInventoryCentredOnIt)
 {
     frmMain* main = Start(ScreenClasses().front());
     ASSERT_TRUE(main);
-    OpenFullCollection(*main, 2);
+    // The catalogue as the program keeps it, made through its records.
+    const qint32 inventory = NewCollection(4, QStringLiteral("Great Western locomotives"));
+    NewItem(inventory, QStringLiteral("King George V"));
+    const qint32 layout = NewItem(14, QStringLiteral("Branch line"));
+    OpenCollection(*main, frmMain::Layouts, 14, layout);
     ScriptedModalRunner runner;
     QWidget* owner = nullptr;
-    runner.Expect(QStringLiteral("frmSpottingItems"), [&](QDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    runner.Expect(QStringLiteral("frmLayoutItems"), [&](QDialog& dialog) {
         owner = &dialog;
+        ExpectCentredOn(dialog, *main);
+        ExpectListAtItsBox(*Child<QComboBox>(dialog, "cmbCollections"));
         testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
-        dialog.reject();
+        testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
     runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ASSERT_TRUE(owner);
         ExpectCentredOn(dialog, *owner);
         testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
-    modWindows::SpottingItems();
-    EXPECT_EQ(runner.Shown(), 2);
+    ClickItemFormLink(*main, QStringLiteral("#val"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait));
+}
+
+// Spotting Items from an occasion's link; Add Spotting Inventory from its add
+// icon and Add Spot from its Add button.
+TEST_F(DialogPlacementTest, SpottingItemsListsItsInventoriesAtTheBoxAndItsDialogsOpenCentredOnIt)
+{
+    frmMain* main = Start(ScreenClasses().front());
+    ASSERT_TRUE(main);
+    // The catalogue as the program keeps it, made through its records.
+    const qint32 inventory = NewCollection(3, QStringLiteral("Engines seen"));
+    NewItem(inventory, QStringLiteral("Tornado"));
+    const qint32 group = NewCollection(2, QStringLiteral("Club outings"));
+    const qint32 occasion = NewItem(group, QString(), QStringLiteral("20260301"));
+    OpenCollection(*main, frmMain::Spotting, group, occasion);
+    ScriptedModalRunner runner;
+    QWidget* owner = nullptr;
+    runner.Expect(QStringLiteral("frmSpottingItems"), [&](QDialog& dialog) {
+        owner = &dialog;
+        ExpectCentredOn(dialog, *main);
+        ExpectListAtItsBox(*Child<QComboBox>(dialog, "cmbCollections"));
+        testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
+        SelectRow(*Child<QTreeWidget>(dialog, "lstNotAdded"), QStringLiteral("Tornado"));
+        testsupport::Click(Child<QPushButton>(dialog, "cmdAdd"));
+        testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
+    });
+    runner.Expect(QStringLiteral("frmCollection"), [&](QDialog& dialog) {
+        ASSERT_TRUE(owner);
+        ExpectCentredOn(dialog, *owner);
+        testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
+    });
+    runner.Expect(QStringLiteral("frmSpot"), [&](QDialog& dialog) {
+        ASSERT_TRUE(owner);
+        ExpectCentredOn(dialog, *owner);
+        testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
+    });
+    ClickItemFormLink(*main, QStringLiteral("#val"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait));
+}
+
+// Spotted Dates from the link of an item of a spotting inventory.
+TEST_F(DialogPlacementTest, SpottedDatesListsItsGroupsAtTheBox)
+{
+    frmMain* main = Start(ScreenClasses().front());
+    ASSERT_TRUE(main);
+    // The catalogue as the program keeps it, made through its records.
+    const qint32 group = NewCollection(2, QStringLiteral("Club outings"));
+    NewItem(group, QString(), QStringLiteral("20260301"));
+    const qint32 inventory = NewCollection(3, QStringLiteral("Engines seen"));
+    const qint32 item = NewItem(inventory, QStringLiteral("Tornado"));
+    OpenCollection(*main, frmMain::Inventory, inventory, item);
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmSpottedItems"), [&](QDialog& dialog) {
+        ExpectCentredOn(dialog, *main);
+        ExpectListAtItsBox(*Child<QComboBox>(dialog, "cmbCollections"));
+        testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
+    });
+    ClickItemFormLink(*main, QStringLiteral("#val"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
 }
 
 }  // namespace
