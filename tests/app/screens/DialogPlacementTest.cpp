@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -123,6 +124,38 @@ protected:
         testsupport::Key(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000)) << "the list stayed open";
     }
+    // Drags the dialog by its title bar with the X server's own pointer
+    // (xdotool), as the collector moves it, and checks that it went as far
+    // as the pointer did.
+    static void DragByTitleBar(QWidget& dialog, QPoint by)
+    {
+        const QRect before = SettledOnScreen(dialog);
+        const QRect bar = OnScreen(*Child<QWidget>(dialog, "uscTitleBar1"));
+        ASSERT_FALSE(before.isEmpty() || bar.isEmpty()) << "the dialog is not on the screen";
+        // Inside the bar's drag area, away from its picture and its close.
+        const QPoint from = bar.topLeft() + QPoint(bar.width() / 2, 12);
+        const QPoint to = from + by;
+        const auto text = [](int v) { return QString::number(v); };
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--sync"), text(from.x()), text(from.y()),
+                       QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                       QStringLiteral("--sync"), text(to.x()), text(to.y()), QStringLiteral("mouseup"),
+                       QStringLiteral("1")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000));
+        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+        QRect after;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                after = SettledOnScreen(dialog);
+                return after.topLeft() != before.topLeft();
+            },
+            10000))
+            << dialog.objectName().toStdString() << " stayed where it was";
+        EXPECT_LE((after.topLeft() - (before.topLeft() + by)).manhattanLength(), 2)
+            << dialog.objectName().toStdString() << " went to " << after.x() << "," << after.y() << " from "
+            << before.x() << "," << before.y();
+    }
     static void SelectRow(QTreeWidget& list, const QString& text)
     {
         const auto found = list.findItems(text, Qt::MatchExactly, 0);
@@ -152,7 +185,8 @@ TEST_F(DialogPlacementTest, AddInventoryOpensCentredOnTheMainWindowWithItsTypeLi
     EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
 }
 
-// Layout Items from a layout's link, and Add Model Inventory from its add icon.
+// Layout Items from a layout's link; moved by its title bar, then Add Model
+// Inventory from its add icon opens centred on it where it now is.
 TEST_F(DialogPlacementTest, LayoutItemsListsItsInventoriesAtTheBoxAndAddModelInventoryCentredOnIt)
 {
     frmMain* main = Start(ScreenClasses().front());
@@ -168,6 +202,7 @@ TEST_F(DialogPlacementTest, LayoutItemsListsItsInventoriesAtTheBoxAndAddModelInv
         owner = &dialog;
         ExpectCentredOn(dialog, *main);
         ExpectListAtItsBox(*Child<QComboBox>(dialog, "cmbCollections"));
+        DragByTitleBar(dialog, QPoint(-30, 20));
         testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
         testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
@@ -180,8 +215,9 @@ TEST_F(DialogPlacementTest, LayoutItemsListsItsInventoriesAtTheBoxAndAddModelInv
     EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait));
 }
 
-// Spotting Items from an occasion's link; Add Spotting Inventory from its add
-// icon and Add Spot from its Add button.
+// Spotting Items from an occasion's link; moved by its title bar, then Add
+// Spotting Inventory from its add icon and Add Spot from its Add button open
+// centred on it where it now is.
 TEST_F(DialogPlacementTest, SpottingItemsListsItsInventoriesAtTheBoxAndItsDialogsOpenCentredOnIt)
 {
     frmMain* main = Start(ScreenClasses().front());
@@ -197,6 +233,10 @@ TEST_F(DialogPlacementTest, SpottingItemsListsItsInventoriesAtTheBoxAndItsDialog
     runner.Expect(QStringLiteral("frmSpottingItems"), [&](QDialog& dialog) {
         owner = &dialog;
         ExpectCentredOn(dialog, *main);
+        ExpectListAtItsBox(*Child<QComboBox>(dialog, "cmbCollections"));
+        // Not so far that a dialog centred on it would stand out of an 800 x
+        // 600 screen, which the window manager would not allow.
+        DragByTitleBar(dialog, QPoint(30, 20));
         ExpectListAtItsBox(*Child<QComboBox>(dialog, "cmbCollections"));
         testsupport::Click(Child<QToolButton>(dialog, "cmdNewInventory"));
         SelectRow(*Child<QTreeWidget>(dialog, "lstNotAdded"), QStringLiteral("Tornado"));
