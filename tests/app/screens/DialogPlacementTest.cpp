@@ -4,6 +4,7 @@
 // (xwininfo), not the program's own idea of it.
 #include "OnScreen.h"
 #include "ProgramFixture.h"
+#include "ProgramWindows.h"
 
 #include "collections/modCaptionSource.h"
 #include "data/CCollection.h"
@@ -15,12 +16,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <vector>
 
 using testsupport::ScriptedModalRunner;
 
@@ -276,6 +280,108 @@ TEST_F(DialogPlacementTest, SpottedDatesListsItsGroupsAtTheBox)
     });
     ClickItemFormLink(*main, QStringLiteral("#val"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
+}
+
+// Stands between the program and the window probe: notes the window each
+// modal window is opened from (the modal window in front, else the main
+// window) while it is shown.
+class OwnerNotes : public platform::ui::ModalRunner {
+public:
+    OwnerNotes(WindowProbe& probe, QWidget& main) : m_probe(probe), m_main(main)
+    {
+        platform::ui::SetModalRunner(this);
+    }
+    ~OwnerNotes() override { platform::ui::SetModalRunner(&m_probe); }
+    int Run(QDialog& dialog) override
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        m_owners.push_back(modal && modal != &dialog ? modal : &m_main);
+        const int result = m_probe.Run(dialog);
+        m_owners.pop_back();
+        return result;
+    }
+    // The owner of the modal window on show; none for a window shown otherwise.
+    const QWidget* Owner() const { return m_owners.empty() ? nullptr : m_owners.back(); }
+
+private:
+    WindowProbe& m_probe;
+    QWidget& m_main;
+    std::vector<QWidget*> m_owners;
+};
+
+// Where a window's design puts it when not centred on its owner.
+enum class Place { Owner, Screen, WholeScreen, Desktop };
+
+Place DesignedPlace(const QWidget& window)
+{
+    const QString name = QString::fromLatin1(window.metaObject()->className());
+    // Message and input boxes, the error window, the about window, the media
+    // manager, the new-item dialog, the artist library and the search dialog
+    // stand at the centre of the screen; the photograph viewer and the report
+    // viewers open maximised.
+    static const QStringList onScreen = {
+        QStringLiteral("frmGenericBox"), QStringLiteral("frmError"),         QStringLiteral("frmSplash"),
+        QStringLiteral("frmMedia"),      QStringLiteral("frmNewItem"),       QStringLiteral("frmArtistLibrary"),
+        QStringLiteral("frmSearch")};
+    static const QStringList maximised = {QStringLiteral("frmShowPennet"), QStringLiteral("frmReportDisplay"),
+                                          QStringLiteral("RailkeepReportorium::frmReportDisplay")};
+    // The web control's favourite and Internet Options dialogs stand in for
+    // the desktop's own, which the desktop places.
+    static const QStringList desktop = {QStringLiteral("frmAddFavourite"), QStringLiteral("frmInternetOptions")};
+    if (onScreen.contains(name))
+        return Place::Screen;
+    if (maximised.contains(name))
+        return Place::WholeScreen;
+    if (desktop.contains(name))
+        return Place::Desktop;
+    return Place::Owner;
+}
+
+// Every modal window the program opens comes up where its design puts it,
+// on the screen as the window manager shows it: most centred on the window
+// they are opened from.
+TEST_F(DialogPlacementTest, EveryDialogOpensCentredOnItsOwnerOrWhereItsDesignPutsIt)
+{
+    frmMain* main = Start(ScreenClasses().front());
+    ASSERT_TRUE(main);
+    OpenFullCollection(*main, 4);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const ProgramWindow& window : ProgramWindows()) {
+        SCOPED_TRACE(window.name);
+        OwnerNotes* notes = nullptr;
+        WindowProbe probe([&](const QWidget& w) {
+            const QWidget* owner = notes ? notes->Owner() : nullptr;
+            if (!owner || owner == &w)
+                return;  // not a modal window: the main window and its panels
+            const QRect shown = SettledOnScreen(w);
+            ASSERT_FALSE(shown.isEmpty()) << w.objectName().toStdString() << " never settled on the screen";
+            const QString name = QString::fromLatin1(w.metaObject()->className());
+            switch (DesignedPlace(w)) {
+            case Place::WholeScreen:
+                EXPECT_EQ(shown, screen) << name.toStdString();
+                break;
+            case Place::Desktop:
+                EXPECT_TRUE(screen.contains(shown)) << name.toStdString() << " stands out of the screen";
+                break;
+            case Place::Screen:
+                EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 4)
+                    << name.toStdString() << " centred at " << shown.center().x() << "," << shown.center().y();
+                break;
+            case Place::Owner: {
+                const QRect ownerShown = WindowOnScreen(*owner);
+                EXPECT_LE((shown.center() - ownerShown.center()).manhattanLength(), 4)
+                    << name.toStdString() << " centred at " << shown.center().x() << "," << shown.center().y()
+                    << ", its owner " << owner->objectName().toStdString() << " at " << ownerShown.center().x()
+                    << "," << ownerShown.center().y();
+                break;
+            }
+            }
+        });
+        OwnerNotes owners(probe, *main);
+        notes = &owners;
+        window.open(*main, probe);
+        notes = nullptr;
+    }
 }
 
 }  // namespace
