@@ -18,8 +18,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -141,11 +141,10 @@ protected:
         const QPoint to = from + by;
         const auto text = [](int v) { return QString::number(v); };
         QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--sync"), text(from.x()), text(from.y()),
-                       QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                       QStringLiteral("--sync"), text(to.x()), text(to.y()), QStringLiteral("mouseup"),
-                       QStringLiteral("1")});
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), text(from.x()),
+                                                  text(from.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+                                                  QStringLiteral("mousemove"), QStringLiteral("--sync"), text(to.x()),
+                                                  text(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000));
         ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
         QRect after;
@@ -287,10 +286,7 @@ TEST_F(DialogPlacementTest, SpottedDatesListsItsGroupsAtTheBox)
 // window) while it is shown.
 class OwnerNotes : public platform::ui::ModalRunner {
 public:
-    OwnerNotes(WindowProbe& probe, QWidget& main) : m_probe(probe), m_main(main)
-    {
-        platform::ui::SetModalRunner(this);
-    }
+    OwnerNotes(WindowProbe& probe, QWidget& main) : m_probe(probe), m_main(main) { platform::ui::SetModalRunner(this); }
     ~OwnerNotes() override { platform::ui::SetModalRunner(&m_probe); }
     int Run(QDialog& dialog) override
     {
@@ -319,10 +315,10 @@ Place DesignedPlace(const QWidget& window)
     // manager, the new-item dialog, the artist library and the search dialog
     // stand at the centre of the screen; the photograph viewer and the report
     // viewers open maximised.
-    static const QStringList onScreen = {
-        QStringLiteral("frmGenericBox"), QStringLiteral("frmError"),         QStringLiteral("frmSplash"),
-        QStringLiteral("frmMedia"),      QStringLiteral("frmNewItem"),       QStringLiteral("frmArtistLibrary"),
-        QStringLiteral("frmSearch")};
+    static const QStringList onScreen = {QStringLiteral("frmGenericBox"), QStringLiteral("frmError"),
+                                         QStringLiteral("frmSplash"),     QStringLiteral("frmMedia"),
+                                         QStringLiteral("frmNewItem"),    QStringLiteral("frmArtistLibrary"),
+                                         QStringLiteral("frmSearch")};
     static const QStringList maximised = {QStringLiteral("frmShowPennet"), QStringLiteral("frmReportDisplay"),
                                           QStringLiteral("RailkeepReportorium::frmReportDisplay")};
     // The web control's favourite and Internet Options dialogs stand in for
@@ -371,8 +367,8 @@ TEST_F(DialogPlacementTest, EveryDialogOpensCentredOnItsOwnerOrWhereItsDesignPut
                 const QRect ownerShown = WindowOnScreen(*owner);
                 EXPECT_LE((shown.center() - ownerShown.center()).manhattanLength(), 4)
                     << name.toStdString() << " centred at " << shown.center().x() << "," << shown.center().y()
-                    << ", its owner " << owner->objectName().toStdString() << " at " << ownerShown.center().x()
-                    << "," << ownerShown.center().y();
+                    << ", its owner " << owner->objectName().toStdString() << " at " << ownerShown.center().x() << ","
+                    << ownerShown.center().y();
                 break;
             }
             }

@@ -33,8 +33,7 @@ QRect WindowOnScreen(const QWidget& widget)
     QProcess xwininfo;
     xwininfo.start(QStringLiteral("xwininfo"),
                    {QStringLiteral("-id"), QStringLiteral("0x%1").arg(top->internalWinId(), 0, 16)});
-    if (!xwininfo.waitForFinished(10000) || xwininfo.exitStatus() != QProcess::NormalExit ||
-        xwininfo.exitCode() != 0)
+    if (!xwininfo.waitForFinished(10000) || xwininfo.exitStatus() != QProcess::NormalExit || xwininfo.exitCode() != 0)
         return {};
     const QString report = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
     if (!report.contains(QLatin1String("Map State: IsViewable")))
