@@ -14,10 +14,12 @@
 #include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "web/uscOpening.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -233,6 +235,50 @@ TEST_F(frmMainTest, WithNoBrowserTheHelpPageOpensInAWindowOfTheProgram)
     EXPECT_TRUE(prompter.AllShown());
     EXPECT_EQ(launcher.opened.size(), 2);
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+}
+
+// The real launcher on a desktop of the test's own. The browser's answer
+// comes when the opener ends, however late; Help does not wait for it, and
+// the help window opens when the answer is that nothing took the page.
+TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
+{
+    testsupport::FakeDesktop desktop;
+    const QString opener = QStringLiteral("xdg-open");
+    const auto pressHelp = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Help)));
+        EXPECT_LT(clock.elapsed(), 1000) << "Help waited for the opener";
+    };
+    const auto closeHelp = [] {
+        if (QWidget* help = platform::ui::HelpWindow())
+            help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    // The browser takes the page: no window of the program's own.
+    desktop.Helper(opener, "exit 0");
+    pressHelp();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(opener).size(), 1, 10000);
+    QTest::qWait(1000);
+    EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+    EXPECT_TRUE(desktop.Calls(opener)[0].constFirst().endsWith(QStringLiteral("Help/Railkeeper.html")));
+
+    // No browser: the opener tries every one it knows of and fails after 3 s.
+    desktop.Helper(opener, "sleep 3\nexit 3");
+    pressHelp();
+    EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(), 15000);
+    EXPECT_EQ(platform::ui::HelpWindow()->windowTitle(), QStringLiteral("Railkeep Help"));
+    EXPECT_EQ(DownButton(), -1);
+    closeHelp();
+
+    // No opener at all: the window at once.
+    desktop.Remove(opener);
+    pressHelp();
+    ASSERT_NE(platform::ui::HelpWindow(), nullptr);
+    EXPECT_TRUE(platform::ui::HelpWindow()->isVisible());
+    closeHelp();
 }
 
 TEST_F(frmMainTest, ClosingIsRefusedWhileLoadingOrBusy)
