@@ -172,9 +172,8 @@ bool ComposeMail(const QString& recipientAddress, const QString& /*recipientName
     try {
         // The mail program's answer comes when it is done with the message;
         // a failure is told then.
-        platform::sys::CurrentMailer().Send(message, [attachmentPath, colour](qint32 error) {
-            TellComposeFailure(error, attachmentPath, colour);
-        });
+        platform::sys::CurrentMailer().Send(
+            message, [attachmentPath, colour](qint32 error) { TellComposeFailure(error, attachmentPath, colour); });
     } catch (const platform::ComError& e) {
         TellComposeFailure(e.Number(), attachmentPath, colour);
         SignOff();

@@ -22,11 +22,11 @@ public:
         // The opener's status is its answer, however long it takes: it fails
         // only after trying every browser it knows of, and it waits for some
         // programs it starts until they end.
-        const bool started = RunDesktopHelper(QStringLiteral("xdg-open"), {OpenerArgument(pathOrUrl)},
-                                              [answer](int status) {
-                                                  if (answer)
-                                                      answer(status == 0);
-                                              });
+        const bool started =
+            RunDesktopHelper(QStringLiteral("xdg-open"), {OpenerArgument(pathOrUrl)}, [answer](int status) {
+                if (answer)
+                    answer(status == 0);
+            });
         if (!started && answer)
             answer(false);
     }
@@ -100,10 +100,9 @@ bool RunDesktopHelper(const QString& name, const QStringList& arguments, std::fu
         if (ended)
             ended(status);
     };
-    QObject::connect(process, &QProcess::finished, process,
-                     [finish](int exitCode, QProcess::ExitStatus exitStatus) {
-                         finish(exitStatus == QProcess::NormalExit ? exitCode : -1);
-                     });
+    QObject::connect(process, &QProcess::finished, process, [finish](int exitCode, QProcess::ExitStatus exitStatus) {
+        finish(exitStatus == QProcess::NormalExit ? exitCode : -1);
+    });
     QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
         // A helper that cannot be started ends here; one that crashes ends in finished.
         if (error == QProcess::FailedToStart)

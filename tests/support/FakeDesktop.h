@@ -25,7 +25,8 @@ namespace testsupport {
 
 class FakeDesktop {
 public:
-    FakeDesktop() : m_path(qgetenv("PATH")), m_hadMailer(qEnvironmentVariableIsSet("MAILER")), m_mailer(qgetenv("MAILER"))
+    FakeDesktop()
+        : m_path(qgetenv("PATH")), m_hadMailer(qEnvironmentVariableIsSet("MAILER")), m_mailer(qgetenv("MAILER"))
     {
         qputenv("PATH", m_bin.path().toUtf8());
         // xdg-email's own choice of mail program would bypass the desktop's.

@@ -5,14 +5,14 @@
 #include "support/FakeDesktop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 

@@ -36,8 +36,8 @@ TEST(MailTest, SigningOnNeedsAMailProgramOnTheDesktop)
     desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");  // no program for mailto addresses
     EXPECT_EQ(LogonError(), mail::LoginFailure);
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-mime")),
-              (QList<QStringList>{{QStringLiteral("query"), QStringLiteral("default"),
-                                   QStringLiteral("x-scheme-handler/mailto")}}));
+              (QList<QStringList>{
+                  {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")}}));
 
     desktop.Helper(QStringLiteral("xdg-mime"), "echo thunderbird.desktop");
     EXPECT_EQ(LogonError(), 0);
