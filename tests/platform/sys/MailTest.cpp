@@ -29,7 +29,7 @@ qint32 LogonError()
 }
 
 // Signing on needs xdg-email and a mail program that the desktop names.
-TEST(MailTest, SigningOnNeedsAMailProgramOnTheDesktop)
+TEST(DesktopMailTest, SigningOnNeedsAMailProgramOnTheDesktop)
 {
     testsupport::FakeDesktop desktop;
     desktop.Helper(QStringLiteral("xdg-email"), "exit 0");
@@ -61,7 +61,7 @@ TEST(MailTest, SigningOnNeedsAMailProgramOnTheDesktop)
 
 // xdg-email's answer comes when it ends, seconds later or more; Send does not
 // wait for it. Its exit status tells what became of the message.
-TEST(MailTest, TheMailProgramsAnswerComesWhenItEnds)
+TEST(DesktopMailTest, TheMailProgramsAnswerComesWhenItEnds)
 {
     testsupport::FakeDesktop desktop;
     desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
