@@ -61,8 +61,10 @@ QString Launcher::AssociatedProgram(const QString& filePath)
     return program;
 }
 
-QString DesktopDefaultFor(const QString& mimeType)
+QString DesktopDefaultFor(const QString& mimeType, bool* asked)
 {
+    if (asked)
+        *asked = false;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (tool.isEmpty() || mimeType.isEmpty())
         return QString();
@@ -75,6 +77,8 @@ QString DesktopDefaultFor(const QString& mimeType)
     }
     if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
         return QString();
+    if (asked)
+        *asked = true;
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
 

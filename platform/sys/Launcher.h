@@ -33,8 +33,10 @@ public:
 };
 
 // The desktop's association of a file type given by its MIME name
-// ("audio/x-wav"): what `xdg-mime query default` answers, or empty.
-QString DesktopDefaultFor(const QString& mimeType);
+// ("audio/x-wav"): what `xdg-mime query default` answers, or empty. `asked`,
+// when given, is set to whether the desktop answered at all (false when
+// xdg-mime is missing, fails or does not answer in time).
+QString DesktopDefaultFor(const QString& mimeType, bool* asked = nullptr);
 
 // Runs a desktop helper found on the path (xdg-open, xdg-email) with the
 // given arguments, without a shell and without waiting for it. `ended` is

@@ -17,17 +17,17 @@ const QString kSource = QStringLiteral("Mail");
 
 // True when the desktop names a program that takes mail, as xdg-email
 // chooses one: the MAILER setting, a hook script, or the program for mailto
-// addresses. A desktop without xdg-mime cannot be asked; xdg-email's own
-// answer tells then.
+// addresses. A desktop that cannot be asked (no xdg-mime, or no answer from
+// it) is given the benefit of the doubt: xdg-email's own answer tells then.
 bool DesktopNamesAMailProgram()
 {
     if (!qEnvironmentVariableIsEmpty("MAILER"))
         return true;
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email-hook.sh")).isEmpty())
         return true;
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
-        return true;
-    return !DesktopDefaultFor(QStringLiteral("x-scheme-handler/mailto")).isEmpty();
+    bool asked = false;
+    const QString program = DesktopDefaultFor(QStringLiteral("x-scheme-handler/mailto"), &asked);
+    return !asked || !program.isEmpty();
 }
 
 class XdgMailer : public Mailer {

@@ -42,35 +42,36 @@ public:
     FakeDesktop& operator=(const FakeDesktop&) = delete;
 
     // Puts the helper `name` on the path: a shell script that records its
-    // arguments, then runs `body` with the system's own search path.
+    // arguments, then runs `body` with the system's own search path. Each
+    // call is recorded in a file of its own, named by the time it began, so
+    // that helpers running at once keep their records apart.
     void Helper(const QString& name, const QByteArray& body)
     {
+        QDir().mkpath(Records(name));
         QFile script(m_bin.filePath(name));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write("#!/bin/sh\nPATH=/usr/bin:/bin\nexport PATH\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; "
-                     "echo '--'; } >> '" +
-                     Record(name).toUtf8() + "'\n" + body + "\n");
+        script.write("#!/bin/sh\nPATH=/usr/bin:/bin\nexport PATH\nrecord=\"" + Records(name).toUtf8() +
+                     "/$(date +%s%N).$$\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$record.part\"\n"
+                     "mv \"$record.part\" \"$record.call\"\n" +
+                     body + "\n");
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     // Takes the helper off the path: the desktop has none.
     void Remove(const QString& name) { QFile::remove(m_bin.filePath(name)); }
 
-    // The arguments of every call of the helper so far, one list a call.
+    // The arguments of every call of the helper so far, one list a call, in
+    // the order the calls began (an argument is one line; empty ones are
+    // left out).
     QList<QStringList> Calls(const QString& name) const
     {
-        QFile record(Record(name));
         QList<QStringList> calls;
-        if (!record.open(QIODevice::ReadOnly))
-            return calls;
-        QStringList call;
-        for (const QString& line : QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'))) {
-            if (line == QLatin1String("--")) {
-                calls << call;
-                call.clear();
-            } else if (!line.isEmpty()) {
-                call << line;
-            }
+        const QDir records(Records(name));
+        for (const QString& entry : records.entryList({QStringLiteral("*.call")}, QDir::Files, QDir::Name)) {
+            QFile record(records.filePath(entry));
+            if (!record.open(QIODevice::ReadOnly))
+                continue;
+            calls << QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
         return calls;
     }
@@ -78,9 +79,11 @@ public:
     QString Folder() const { return m_bin.path(); }
 
 private:
-    QString Record(const QString& name) const { return m_bin.filePath(name + QStringLiteral(".calls")); }
+    // Outside the folder on the path, so that no record reads as a helper.
+    QString Records(const QString& name) const { return m_records.filePath(name); }
 
     QTemporaryDir m_bin;
+    QTemporaryDir m_records;
     QByteArray m_path;
     bool m_hadMailer;
     QByteArray m_mailer;

@@ -51,7 +51,9 @@ TEST(DesktopMailTest, SigningOnNeedsAMailProgramOnTheDesktop)
     EXPECT_EQ(LogonError(), 0);
     desktop.Remove(QStringLiteral("xdg-email-hook.sh"));
 
-    // Without xdg-mime the desktop cannot be asked: xdg-email answers later.
+    // A desktop that cannot be asked: xdg-email answers later.
+    desktop.Helper(QStringLiteral("xdg-mime"), "exit 4");
+    EXPECT_EQ(LogonError(), 0);
     desktop.Remove(QStringLiteral("xdg-mime"));
     EXPECT_EQ(LogonError(), 0);
 
