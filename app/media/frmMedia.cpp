@@ -999,17 +999,21 @@ void frmMedia::Launch(QTreeWidget* list, bool isDocument)
         Ask(QStringLiteral("Warning"), unable, false);
         return;
     }
-    if (launcher.OpenDocument(path))
-        return;
-    if (isDocument)
-        Ask(QStringLiteral("Warning"),
-            QStringLiteral(
-                "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated "
-                "application installed on your machine."),
-            false);
-    else
-        modErrorHandling::ReportError(QStringLiteral("frmMedia"), QStringLiteral("cmdClipLaunch"),
-                                      QStringLiteral("The program associated with the file could not be started."));
+    // The desktop answers when its opener ends, which may be seconds later;
+    // a failure is told then, whether or not this window is still open.
+    launcher.OpenDocument(path, [isDocument](bool opened) {
+        if (opened)
+            return;
+        if (isDocument)
+            Ask(QStringLiteral("Warning"),
+                QStringLiteral(
+                    "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated "
+                    "application installed on your machine."),
+                false);
+        else
+            modErrorHandling::ReportError(QStringLiteral("frmMedia"), QStringLiteral("cmdClipLaunch"),
+                                          QStringLiteral("The program associated with the file could not open it."));
+    });
 }
 
 void frmMedia::cmdOK_Click() { hide(); }
