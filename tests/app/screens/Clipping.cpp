@@ -305,10 +305,54 @@ QStringList ClippedTexts(const QWidget& window)
     return faults;
 }
 
+namespace {
+
+// Where a one-line label draws its text, in its parent's coordinates; an
+// empty rectangle for a label with no text or with lines that wrap.
+QRect DrawnText(const QLabel& label)
+{
+    if (label.text().trimmed().isEmpty() || label.wordWrap() || !label.pixmap().isNull())
+        return QRect();
+    const int margin = label.margin();
+    const QRect box = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+    int width = 0;
+    QString shown = label.buddy() ? Shown(label.text()) : label.text();
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (rich) {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(label.font());
+        doc.setHtml(label.text());
+        width = static_cast<int>(std::ceil(doc.idealWidth()));
+    } else {
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            width = std::max(width, QFontMetrics(label.font()).horizontalAdvance(line));
+    }
+    const QSize text(std::min(width, box.width()), std::min(QFontMetrics(label.font()).height(), box.height()));
+    const QRect drawn = QStyle::alignedRect(label.layoutDirection(), label.alignment(), text, box);
+    return drawn.translated(label.pos());
+}
+
+}  // namespace
+
 QStringList CrowdedButtons(const QWidget& window)
 {
     QStringList faults;
     const auto buttons = window.findChildren<QAbstractButton*>();
+    // A text that runs under a button beside it.
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window))
+            continue;
+        const QRect text = DrawnText(*label);
+        if (text.isEmpty())
+            continue;
+        for (QAbstractButton* b : buttons)
+            if (b->parentWidget() == label->parentWidget() && b->isVisibleTo(&window) &&
+                text.intersects(b->geometry()))
+                faults << QStringLiteral("%1: \"%2\" runs under %3")
+                              .arg(Where(window, *label), label->text().left(60), Where(window, *b));
+    }
     for (QAbstractButton* a : buttons) {
         if (!a->isVisibleTo(&window))
             continue;
