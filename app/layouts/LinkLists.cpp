@@ -110,9 +110,8 @@ void FitColumns(QTreeWidget* list)
     option.textElideMode = list->textElideMode();
     const int rows = std::min(list->topLevelItemCount(), 1000);
     for (int column = 0; column < list->columnCount(); ++column) {
-        int width = list->isHeaderHidden() || list->headerItem()->text(column).isEmpty()
-                        ? 0
-                        : header->sectionSizeHint(column);
+        const bool heading = !list->isHeaderHidden() && !list->headerItem()->text(column).isEmpty();
+        int width = heading ? header->sectionSizeHint(column) : 0;
         for (int row = 0; row < rows; ++row) {
             const QString text = list->topLevelItem(row)->text(column);
             if (text.isEmpty())

@@ -129,8 +129,8 @@ protected:
                 option.rect = QRect(0, 0, header.sectionSize(column), 100000);
                 const QModelIndex index = list.model()->index(row, column);
                 const QSize needs = list.itemDelegateForIndex(index)->sizeHint(option, index);
-                if (!text.isEmpty() && (needs.width() > header.sectionSize(column) ||
-                                        needs.height() > list.visualRect(index).height()))
+                if (!text.isEmpty() &&
+                    (needs.width() > header.sectionSize(column) || needs.height() > list.visualRect(index).height()))
                     faults << QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
                                   .arg(list.objectName(), text)
                                   .arg(needs.width())
@@ -140,8 +140,10 @@ protected:
             }
             const bool heading = !list.isHeaderHidden() && !list.headerItem()->text(column).isEmpty();
             if (!values && !heading && header.sectionSize(column) > 0)
-                faults << QStringLiteral("%1: empty column %2 takes %3 px").arg(list.objectName()).arg(column).arg(
-                    header.sectionSize(column));
+                faults << QStringLiteral("%1: empty column %2 takes %3 px")
+                              .arg(list.objectName())
+                              .arg(column)
+                              .arg(header.sectionSize(column));
         }
         return faults;
     }

@@ -153,9 +153,10 @@ TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCapti
 TEST_F(frmLayoutItemsTest, ValuesShowWholeInBothLists)
 {
     const qint64 models = AddCollection(QStringLiteral("Models"), 4);
-    const qint64 longModel = AddItem(models, QStringLiteral("4472 Flying Scotsman in LNER apple green with tend"),
-                                     {{"InventoryNumber", QStringLiteral("R3086 Hornby")},
-                                      {"Category", Lookup(QStringLiteral("Category"), QStringLiteral("Steam"), models)}});
+    const qint64 longModel =
+        AddItem(models, QStringLiteral("4472 Flying Scotsman in LNER apple green with tend"),
+                {{"InventoryNumber", QStringLiteral("R3086 Hornby")},
+                 {"Category", Lookup(QStringLiteral("Category"), QStringLiteral("Steam"), models)}});
     const QString history = QStringLiteral("Built at Doncaster in 1923, renumbered 103 in 1946 and 60103 in 1948, "
                                            "withdrawn in 1963 and kept running since by its owners");
     AddItem(models, QStringLiteral("Flying Scotsman 4472"), {{"HistoryNotes", history}});

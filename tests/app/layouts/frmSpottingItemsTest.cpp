@@ -165,7 +165,8 @@ TEST_F(frmSpottingItemsTest, ValuesShowWholeAndEmptyColumnsTakeNoRoom)
     Open();
     QApplication::processEvents();
     auto* added = Child<QTreeWidget>(*dialog, "lstAdded");
-    ASSERT_EQ(Column(added), (QStringList{QStringLiteral("09:05 - ") + longTitle, QStringLiteral("14:35 - 60163 Tornado")}));
+    ASSERT_EQ(Column(added),
+              (QStringList{QStringLiteral("09:05 - ") + longTitle, QStringLiteral("14:35 - 60163 Tornado")}));
     for (const char* name : {"lstNotAdded", "lstAdded"})
         EXPECT_EQ(NotWhole(*Child<QTreeWidget>(*dialog, name)).join(QLatin1Char('\n')).toStdString(), "") << name;
     // The spots' list has nothing but its first column to show.

@@ -8,13 +8,13 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
@@ -383,8 +383,7 @@ QStringList CrowdedButtons(const QWidget& window)
         if (text.isEmpty())
             continue;
         for (QAbstractButton* b : buttons)
-            if (b->parentWidget() == label->parentWidget() && b->isVisibleTo(&window) &&
-                text.intersects(b->geometry()))
+            if (b->parentWidget() == label->parentWidget() && b->isVisibleTo(&window) && text.intersects(b->geometry()))
                 faults << QStringLiteral("%1: \"%2\" runs under %3")
                               .arg(Where(window, *label), label->text().left(60), Where(window, *b));
     }

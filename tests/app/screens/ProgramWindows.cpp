@@ -36,14 +36,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QProcess>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -272,8 +272,8 @@ const std::vector<ProgramWindow>& ProgramWindows()
          }},
         {"spotting items, an item spotted",
          [](frmMain& main, WindowProbe&) {
-             const qint64 inventory = testsupport::AddCollectionRows(
-                 Db(), FullName(QStringLiteral("Spotting inventory")), 3, 3);
+             const qint64 inventory =
+                 testsupport::AddCollectionRows(Db(), FullName(QStringLiteral("Spotting inventory")), 3, 3);
              Spot(main.CurrentItem()->ID(), FullItem(inventory, QStringLiteral("60163 Tornado")));
              modWindows::SpottingItems();
          }},
