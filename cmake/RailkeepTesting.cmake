@@ -11,16 +11,26 @@ set(RAILKEEP_SANITIZED_SUITES
   BackupTest RestoreTest)
 add_custom_target(RailkeepSanitizedSuites)
 
-# The X server the screen suites run on, for fonts and geometry as a desktop has them.
-find_program(RAILKEEP_XVFB_RUN xvfb-run)
+# The desktop the screen suites run on: an X server of the screen's size with
+# a window manager, for fonts, geometry, placement and activation as a
+# collector's desktop has them (scripts/run-on-desktop).
+set(RAILKEEP_RUN_ON_DESKTOP ${CMAKE_SOURCE_DIR}/scripts/run-on-desktop)
+set(RAILKEEP_DESKTOP_READY ON)
+foreach(tool Xvfb openbox xauth xprop xwininfo xdotool)
+  find_program(RAILKEEP_TOOL_${tool} ${tool})
+  if(NOT RAILKEEP_TOOL_${tool})
+    set(RAILKEEP_DESKTOP_READY OFF)
+  endif()
+endforeach()
 
 # railkeep_test(<name> SOURCES ... LIBS ... [SINGLE_PROCESS] [XVFB_SCREENS WxH ...])
 # Builds one test program into build/tests and registers it with ctest.
 # SINGLE_PROCESS registers the program as one test (for suites that start
 # a web engine, whose start-up is too slow to repeat for every case).
-# XVFB_SCREENS runs the program as one test per screen size, each on an X
-# server of its own of that size (xvfb-run -a picks a free display, so the
-# runs can go side by side); the program reads the size from RAILKEEP_SCREEN.
+# XVFB_SCREENS runs the program as one test per screen size, each on a desktop
+# of its own of that size: an X server with a window manager, started by
+# scripts/run-on-desktop, which starts side by side with others; the program
+# reads the size from RAILKEEP_SCREEN.
 # With one size the test keeps the program's name, with several it is
 # <name>_<WxH>.
 function(railkeep_test name)
@@ -35,11 +45,11 @@ function(railkeep_test name)
       if(screens GREATER 1)
         set(test ${name}_${screen})
       endif()
-      if(RAILKEEP_XVFB_RUN)
-        add_test(NAME ${test} COMMAND ${RAILKEEP_XVFB_RUN} -a -s "-screen 0 ${screen}x24 -dpi 96 -nolisten tcp"
-                 $<TARGET_FILE:${name}>)
+      if(RAILKEEP_DESKTOP_READY)
+        add_test(NAME ${test} COMMAND ${RAILKEEP_RUN_ON_DESKTOP} --screen ${screen} $<TARGET_FILE:${name}>)
       else()
-        add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run is missing: run scripts/install-deps")
+        add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -E echo
+                 "Xvfb, openbox, xauth, xprop, xwininfo or xdotool is missing: run scripts/install-deps")
         set_tests_properties(${test} PROPERTIES WILL_FAIL ON)
       endif()
       set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;RAILKEEP_SCREEN=${screen}")

@@ -8,6 +8,7 @@
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 
 #include <QHeaderView>
@@ -137,6 +138,8 @@ void CList::Show()
 {
     frmMain& window = frmMain::Instance();
     window.SetCaller(this);
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(window);
     try {
         platform::ui::RunModal(window);
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -148,6 +149,8 @@ void frmMain::Add()
         return;
     frmNewItem& box = frmNewItem::Instance();
     box.txtNewItem->clear();
+    // Centred on its owner, the list window.
+    platform::ui::CentreOnOwner(box, this);
     platform::ui::RunModal(box);
     const QString text = box.NewItemText();
     if (text.isEmpty())
@@ -217,6 +220,8 @@ void frmMain::Renamed(QTreeWidgetItem* item)
 void ShowDuplicateWarning()
 {
     auto warning = std::make_unique<frmWarning>();
+    // Centred on its owner, the list window.
+    platform::ui::CentreOnOwner(*warning);
     platform::ui::RunModal(*warning);
     QApplication::processEvents();
 }

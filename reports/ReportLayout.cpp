@@ -5,6 +5,7 @@
 #include "reports/modGeneral.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/Values.h"
 #include "platform/report/Format.h"
 #include "platform/sys/ProgramFolder.h"
 
@@ -60,14 +61,14 @@ QString ReportLayout::MoneyText(platform::Currency amount)
     return FormatValue(QVariant::fromValue(amount), QStringLiteral("Currency"));
 }
 
+QString ReportLayout::StoredText(const QVariant& value) { return platform::NullToEmpty(value).toString().trimmed(); }
+
 void ReportLayout::ShowPicture(Picture& picture, const QVariant& path)
 {
-    const QString file = path.isValid() ? path.toString() : QString();
-    if (file.isEmpty()) {
-        picture.ClearPicture();
-        return;
-    }
+    const QString file = StoredText(path);
     picture.ClearPicture();
+    if (file.isEmpty())
+        return;
     try {
         picture.LoadPicture(file);
     } catch (const platform::ComError&) {

@@ -56,9 +56,13 @@ public:
     static QString StoredDateText(const QString& stored);
     // Money as handlers write it: the "Currency" format.
     static QString MoneyText(platform::Currency amount);
-    // Shows the picture of the file, or none: cleared first, then loaded; a
-    // path without value, an empty one or a file that will not load leaves
-    // the box empty.
+    // A text column as the program's records read it: Null as the empty
+    // text, without the blanks that fill a fixed-width column (a photograph's
+    // Path is stored filled to its 255 characters).
+    static QString StoredText(const QVariant& value);
+    // Shows the picture of the file, or none: cleared first, then loaded from
+    // the stored path read as StoredText; a path without value, an empty or
+    // blank one or a file that will not load leaves the box empty.
     static void ShowPicture(platform::report::Picture& picture, const QVariant& path);
     // Runs one guarded step of a handler: a failure skips it.
     static void Guarded(const std::function<void()>& step);

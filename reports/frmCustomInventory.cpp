@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -286,6 +287,8 @@ void frmCustomInventory::ShowDesigner(bool itemsSelected)
         designer.optUseAll->setChecked(true);
         designer.optSelection->setEnabled(false);
     }
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(designer);
     platform::ui::RunModal(designer);
 }
 

@@ -29,15 +29,36 @@ const QString kCheckSettings = QStringLiteral("Check your e-mail settings and tr
 
 bool g_mailSessionOpen = false;
 
-void ShowMailBox(const QString& title, const QString& text)
+void ShowMailBox(const QString& title, const QString& text, const QString& colour = Library().formColor)
 {
     platform::ui::PromptRequest box;
     box.kind = platform::ui::PromptKind::Generic;
     box.title = title;
     box.text = text;
     box.buttons = {QStringLiteral("OK")};
-    box.colour = Library().formColor;
+    box.colour = colour;
     platform::ui::CurrentPrompter().Ask(box);
+}
+
+// Tells why a message did not reach the mail program; a message the user
+// cancelled is not told. No mail program to take it is a failed sign-on.
+void TellComposeFailure(qint32 error, const QString& attachmentPath, const QString& colour)
+{
+    namespace mail = platform::sys::mailerrors;
+    if (error == 0 || error == mail::UserAbort)
+        return;
+    if (error == mail::LoginFailure)
+        ShowMailBox(QStringLiteral("Mail Logon Error"),
+                    QStringLiteral("Failed to logon to your e-mail system.") + QLatin1Char('\n') + kCheckSettings,
+                    colour);
+    else if (error == mail::AttachmentNotFound)
+        ShowMailBox(QStringLiteral("Compose Mail Error"),
+                    QStringLiteral("Cannot find attachment file - ") + attachmentPath + QLatin1Char('\n') +
+                        kCheckSettings,
+                    colour);
+    else
+        ShowMailBox(QStringLiteral("Compose Mail Error"),
+                    QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."), colour);
 }
 
 void SignOff()
@@ -150,16 +171,15 @@ bool ComposeEmail(const QString& recipient, const QString& /*unused*/, const QSt
             message.attachmentName = attachmentName;
             message.attachmentPath = attachmentPath;
         }
-        platform::sys::CurrentMailer().Send(message);
+        // The mail program's answer comes when it is done with the message;
+        // a failure is told then, in the colour of the mailing.
+        platform::sys::CurrentMailer().Send(message, [attachmentPath, colour = Library().formColor](qint32 error) {
+            TellComposeFailure(error, attachmentPath, colour);
+        });
         SignOff();
         return true;
     } catch (const platform::ComError& e) {
-        if (e.Number() == platform::sys::mailerrors::AttachmentNotFound)
-            ShowMailBox(QStringLiteral("Compose Mail Error"), QStringLiteral("Cannot find attachment file - ") +
-                                                                  attachmentPath + QLatin1Char('\n') + kCheckSettings);
-        else if (e.Number() != platform::sys::mailerrors::UserAbort)
-            ShowMailBox(QStringLiteral("Compose Mail Error"),
-                        QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."));
+        TellComposeFailure(e.Number(), attachmentPath, Library().formColor);
         SignOff();
         return false;
     }

@@ -29,8 +29,9 @@ void ApplyFormColour(QWidget* form);
 // its own message, when that fails.
 bool LogonToEmail();
 // Hands a message to the user's mail program and signs off; false, after its
-// own message (none when the user cancelled), when that fails. `unused` is
-// never read.
+// own message (none when the user cancelled), when that fails. The mail
+// program's own answer comes later; when it could not take the message, its
+// message shows then. `unused` is never read.
 bool ComposeEmail(const QString& recipient, const QString& unused, const QString& subject, const QString& messageText,
                   const QString& attachmentName, const QString& attachmentPath);
 // Whether the library is signed on to the mail system.

@@ -3,8 +3,6 @@
 #include "reports/LayoutRegistry.h"
 #include "reports/ValuationTotals.h"
 
-#include "platform/core/Values.h"
-
 namespace RailkeepReportorium {
 
 using namespace platform::report;
@@ -93,8 +91,7 @@ void rptCostsDetail::Start()
 void rptCostsDetail::FormatDetail()
 {
     // An entry without a created date is printed and added, but not counted.
-    const QVariant created = FieldValue(QStringLiteral("CreatedDate"));
-    if (!platform::IsNull(created) && !created.toString().trimmed().isEmpty())
+    if (!StoredText(FieldValue(QStringLiteral("CreatedDate"))).isEmpty())
         ++m_count;
     for (const char* name : {"txtCreatedDate", "txtFollowUpDate"}) {
         Field& date = Get<Field>(QLatin1String(name));

@@ -76,6 +76,9 @@ rptCustomInventory::rptCustomInventory() : ReportLayout(QStringLiteral("rptCusto
     AddSection(SectionType::GroupHeader, QStringLiteral("GroupHeader1"), 0);
 
     Section& detail = AddDetail(2610, QStringLiteral("SELECT * FROM CustomInventory"));
+    // An item's block follows the one before it and goes on over the page
+    // end: only New Page Per Item starts a page for it.
+    detail.SetKeepTogether(false);
     AddField(detail, "txtValue", "", 3402, 142, 6378, 283, kArial);
     Field& amount = AddField(detail, "txtAmount", "", 5102, 142, 1701, 283, kArial);
     amount.SetDataField(QStringLiteral("TrueAmount"));

@@ -2,8 +2,6 @@
 
 #include "reports/LayoutRegistry.h"
 
-#include "platform/core/Values.h"
-
 namespace RailkeepReportorium {
 
 using namespace platform::report;
@@ -100,15 +98,7 @@ void rptLibrary::ShowDate(const char* field)
 
 void rptLibrary::FormatDetail()
 {
-    Guarded([this] {
-        // A path of blanks is no picture; any other is loaded as stored.
-        const QVariant image = FieldValue(QStringLiteral("Image"));
-        Picture& picture = Get<Picture>(QStringLiteral("Image1"));
-        if (platform::IsNull(image) || image.toString().trimmed().isEmpty())
-            picture.ClearPicture();
-        else
-            ShowPicture(picture, image);
-    });
+    Guarded([this] { ShowPicture(Get<Picture>(QStringLiteral("Image1")), FieldValue(QStringLiteral("Image"))); });
     Guarded([this] { ShowDate("txtDOD"); });
     Guarded([this] { ShowDate("txtDOB"); });
     Guarded([this] {

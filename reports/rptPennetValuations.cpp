@@ -121,9 +121,8 @@ void rptPennetValuations::FormatDetail()
     }
     GetSection(QStringLiteral("GroupFooter1")).SetVisible(true);
 
-    const QVariant stored = FieldValue(QStringLiteral("ValuationDate"));
-    const QString storedText = platform::IsNull(stored) ? QString() : stored.toString();
-    if (!storedText.trimmed().isEmpty())
+    const QString storedText = StoredText(FieldValue(QStringLiteral("ValuationDate")));
+    if (!storedText.isEmpty())
         ++m_count;
     Get<Field>(QStringLiteral("txtValuationDate")).SetText(StoredDateText(storedText));
 

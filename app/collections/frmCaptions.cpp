@@ -42,6 +42,8 @@ frmCaptions::frmCaptions(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     modGeneral::RegisterLoadedWindow(this);
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
     setWindowTitle(QStringLiteral("Captions"));
 
     uscTitleBar1 = new uscTitleBar(this);

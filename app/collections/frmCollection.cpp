@@ -13,7 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
-#include "session/MainWindowLink.h"
+#include "platform/ui/Placement.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -232,6 +232,18 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
 
 frmCollection::~frmCollection() = default;
 
+void frmCollection::setVisible(bool visible)
+{
+    // Placed before it shows, at the width of its mode (an edit is narrower):
+    // centred on its owner, the window it is opened from (the main window,
+    // from the collections browser).
+    if (visible && !m_opened) {
+        setFixedSize(ToPixels(mobjCollection ? kEditWidth : kAddWidth), ToPixels(kHeight));
+        platform::ui::CentreOnOwner(*this);
+    }
+    QDialog::setVisible(visible);
+}
+
 void frmCollection::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -260,12 +272,6 @@ void frmCollection::Form_Load()
     else
         OpenForAdd();
     UpdateSaveButton();
-    // The two modes differ in width: centred on the owner at the width taken.
-    // Opened from the collections browser it has no parent: its owner is the
-    // main window.
-    QWidget* owner = parentWidget() ? parentWidget()->window() : MainWindowLink::Current().MainWindow();
-    if (owner && owner != this)
-        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
 }
 
 void frmCollection::OpenForAdd()

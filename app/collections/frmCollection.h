@@ -67,6 +67,8 @@ public:
 
     QString TitleCaption() const { return m_title; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

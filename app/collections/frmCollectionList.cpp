@@ -6,6 +6,7 @@
 #include "platform/html/PageView.h"
 #include "platform/sys/Launcher.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/Placement.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -26,6 +27,8 @@ frmCollections::frmCollections(QWidget* parent)
     p.setColor(QPalette::Window, QColor(0, 64, 64));
     setPalette(p);
     resize(760, 560);
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(6, 6, 6, 6);
     connect(m_browser.get(), &html::Browser::BeforeNavigate, this, &frmCollections::BeforeNavigate);

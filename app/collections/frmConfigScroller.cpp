@@ -10,6 +10,7 @@
 #include "platform/core/Twips.h"
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Placement.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -84,8 +85,8 @@ frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dial
     modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
-    if (parent)
-        move(parent->geometry().center() - QPoint(width() / 2, height() / 2));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
 
     uscTitleBar1 = Make<uscTitleBar>(this, "uscTitleBar1", 0, 0, kWidth, uscTitleBar::kHeight);
 

@@ -6,8 +6,17 @@
 #include "platform/core/Values.h"
 #include "session/modGeneral.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <numeric>
 
 namespace modCaptionSource {
 
@@ -50,6 +59,115 @@ const FieldEntry* Find(const QString& fieldName)
 }
 
 platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }
+
+// A field name as the list shows it: free to break between the words it is
+// made of ("Original​Date​Approx"), as a caption breaks at its spaces.
+QString BreakableName(const QString& name)
+{
+    QString shown;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (i > 0 && name.at(i).isUpper() && name.at(i - 1).isLower())
+            shown += QChar(0x200B);
+        shown += name.at(i);
+    }
+    return shown;
+}
+
+// Shows the "Original" column's field names as BreakableName gives them,
+// and measures a cell's wrapped lines at its column's width (a tree view
+// asks for a row's height without saying how wide its cells are).
+class CaptionListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        if (const auto* view = qobject_cast<const QTreeView*>(option.widget))
+            if (const int width = view->header()->sectionSize(index.column()); width > 0)
+                cell.rect = QRect(0, 0, width, QWIDGETSIZE_MAX);  // lines wrap only within a valid box
+        return QStyledItemDelegate::sizeHint(cell, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 0)
+            option->text = BreakableName(option->text);
+    }
+};
+
+// The four columns within the list's width where they can be: each column as
+// wide as its longest line where all fit, else as wide as its longest word
+// and a share of the rest by how much more its lines need; the texts wrap
+// between words. Only where even the longest words do not fit does the list
+// scroll sideways.
+void FitCaptionColumns(QTreeWidget* list)
+{
+    const int columns = list->columnCount();
+    if (columns == 0)
+        return;
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    // The margins the style keeps on either side of a cell's text.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    std::vector<int> least(static_cast<size_t>(columns));
+    std::vector<int> most(static_cast<size_t>(columns));
+    static const QRegularExpression breaks(QStringLiteral("[\\s\u200B]+"));
+    for (int column = 0; column < columns; ++column) {
+        int shortest = header->sectionSizeHint(column);
+        int longest = shortest;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QString text = list->topLevelItem(row)->text(column);
+            if (text.isEmpty())
+                continue;
+            longest = std::max(longest, metrics.horizontalAdvance(text) + margins);
+            const QString shown = column == 0 ? BreakableName(text) : text;
+            for (const QString& word : shown.split(breaks, Qt::SkipEmptyParts))
+                shortest = std::max(shortest, metrics.horizontalAdvance(word) + margins);
+        }
+        least[static_cast<size_t>(column)] = shortest;
+        most[static_cast<size_t>(column)] = std::max(shortest, longest);
+    }
+    // The room inside the frame, a vertical scroll bar's width kept free.
+    const int room = list->width() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+    const int leastSum = std::accumulate(least.begin(), least.end(), 0);
+    const int mostSum = std::accumulate(most.begin(), most.end(), 0);
+    std::vector<int> widths = most;
+    if (mostSum > room) {
+        widths = least;
+        if (leastSum < room)
+            for (int column = 0; column < columns; ++column)
+                widths[static_cast<size_t>(column)] +=
+                    (room - leastSum) * (most[static_cast<size_t>(column)] - least[static_cast<size_t>(column)]) /
+                    (mostSum - leastSum);
+    }
+    // What room is left goes to the last column.
+    const int used = std::accumulate(widths.begin(), widths.end(), 0);
+    if (used < room)
+        widths.back() += room - used;
+    for (int column = 0; column < columns; ++column)
+        list->setColumnWidth(column, widths[static_cast<size_t>(column)]);
+    // The rows take the height of their wrapped texts.
+    list->doItemsLayout();
+}
+
+// Fits a caption list's columns again whenever it is resized.
+class CaptionListFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            if (auto* list = qobject_cast<QTreeWidget*>(watched))
+                FitCaptionColumns(list);
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -98,15 +216,19 @@ void PrepareCaptionList(QTreeWidget* list)
     list->setHeaderLabels(
         {QStringLiteral("Original"), QStringLiteral("Default"), QStringLiteral("Type"), QStringLiteral("Caption")});
     list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Each column as wide as its longest entry in the installed font; when
-    // the four together are wider than the list, it scrolls sideways rather
-    // than cutting them short.
+    // The columns share the list's width, their texts wrapped between words
+    // where one line would not fit (FitCaptionColumns).
+    list->setUniformRowHeights(false);
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setItemDelegate(new CaptionListDelegate(list));
     list->header()->setStretchLastSection(false);
-    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(QHeaderView::Fixed);
+    list->installEventFilter(new CaptionListFitter(list));
+    FitCaptionColumns(list);
 }
 
 void FillCaptionList(QTreeWidget* list, const QList<CaptionRow>& rows)
@@ -117,6 +239,7 @@ void FillCaptionList(QTreeWidget* list, const QList<CaptionRow>& rows)
             list, {row.FieldName, DefaultCaption(row.FieldName), FieldKind(row.FieldName), row.Caption});
         item->setData(0, Qt::UserRole, QStringLiteral("C%1").arg(row.ID));
     }
+    FitCaptionColumns(list);
 }
 
 qint32 RowKeyID(const QString& key)

@@ -78,12 +78,8 @@ frmContactDetails::frmContactDetails(QWidget* parent) : QDialog(parent, Qt::Dial
     pal.setColor(QPalette::Window, kBack);
     pal.setColor(QPalette::Button, kBack);
     setPalette(pal);
-    if (parent) {
-        const QRect owner = parent->window()->frameGeometry();
-        move(owner.center() - QPoint(width() / 2, height() / 2));
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));

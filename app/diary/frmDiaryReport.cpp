@@ -40,6 +40,8 @@ frmDiaryReport::frmDiaryReport(const QDate& diaryDate, QWidget* parent)
     setObjectName(QStringLiteral("frmDiaryReport"));
     setWindowTitle(QStringLiteral("Diary Report"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
@@ -94,8 +96,6 @@ void frmDiaryReport::showEvent(QShowEvent* event)
     if (m_schemed)
         return;
     m_schemed = true;
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
     modGeneral::ApplyFormScheme(this);
 }
 

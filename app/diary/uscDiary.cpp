@@ -23,12 +23,16 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -36,6 +40,8 @@ using platform::ToPixels;
 using platform::ToTwips;
 
 namespace {
+
+const QString kUnactionedPrompt = QStringLiteral("Un actioned reminders");
 
 const char* const kWeekdays[7] = {"Sunday ", "Monday ", "Tuesday ", "Wednesday ", "Thursday ", "Friday ", "Saturday "};
 
@@ -61,6 +67,8 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
     ActiveBar1 = new QToolBar(QStringLiteral("Toolbar"), this);
     ActiveBar1->setObjectName(QStringLiteral("ActiveBar1"));
     ActiveBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The row stands at the panel's top and is never dragged elsewhere.
+    ActiveBar1->setMovable(false);
     const auto tool = [&](const char* name, const char* caption, const char* tip, platform::ui::Glyph glyph) {
         QAction* action = ActiveBar1->addAction(platform::ui::ToolGlyph(glyph), QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
@@ -82,8 +90,12 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
     cmbUnactioned = new QComboBox(ActiveBar1);
     cmbUnactioned->setObjectName(QStringLiteral("cmbUnactioned"));
     cmbUnactioned->setToolTip(QStringLiteral("Reminders requiring action"));
-    cmbUnactioned->setPlaceholderText(QStringLiteral("Un actioned reminders"));
+    cmbUnactioned->setPlaceholderText(kUnactionedPrompt);
     cmbUnactioned->setMinimumContentsLength(10);
+    // Room for the longest date the list holds, should the row be narrow.
+    for (int month = 1; month <= 12; ++month)
+        m_dateWidth = std::max(m_dateWidth, cmbUnactioned->fontMetrics().horizontalAdvance(modGeneral::FormatStoredDate(
+                                                platform::ToStoredDate(QDate(2028, month, 28)))));
     ActiveBar1->addWidget(cmbUnactioned);
     // The caption's ampersand marks a mnemonic, which a label tool draws
     // rather than shows; nothing takes the focus from it.
@@ -557,9 +569,52 @@ void uscDiary::resizeEvent(QResizeEvent* event)
     Guarded([&] { LayoutPanel(ToTwips(width()), ToTwips(height())); });
 }
 
+void uscDiary::FitToolRow()
+{
+    // A tool bar puts the tools it has no room for behind its overflow
+    // button, whose menu lists only the buttons: the drop-down and the labels
+    // would be out of reach. Every tool keeps its picture and its caption;
+    // where the row is too wide, the captions go under the pictures, and then
+    // the drop-down narrows towards the width of its dates (its prompt cut
+    // short with an ellipsis).
+    const auto narrowList = [this](int listWidth) {
+        QStyleOptionComboBox option;
+        option.initFrom(cmbUnactioned);
+        option.rect = QRect(0, 0, listWidth, cmbUnactioned->sizeHint().height());
+        const QRect field = cmbUnactioned->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                   QStyle::SC_ComboBoxEditField, cmbUnactioned);
+        cmbUnactioned->setFixedWidth(listWidth);
+        cmbUnactioned->setPlaceholderText(
+            cmbUnactioned->fontMetrics().elidedText(kUnactionedPrompt, Qt::ElideRight, field.width() - 2));
+        ActiveBar1->layout()->invalidate();
+    };
+    cmbUnactioned->setMinimumWidth(0);
+    cmbUnactioned->setMaximumWidth(QWIDGETSIZE_MAX);
+    cmbUnactioned->setPlaceholderText(kUnactionedPrompt);
+    for (const Qt::ToolButtonStyle style : {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextUnderIcon}) {
+        ActiveBar1->setToolButtonStyle(style);
+        ActiveBar1->layout()->invalidate();
+        if (ActiveBar1->sizeHint().width() <= width())
+            return;
+    }
+    const int whole = cmbUnactioned->sizeHint().width();
+    QStyleOptionComboBox option;
+    option.initFrom(cmbUnactioned);
+    const int dates = cmbUnactioned->style()
+                          ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                             QSize(m_dateWidth, cmbUnactioned->fontMetrics().height()), cmbUnactioned)
+                          .width();
+    narrowList(dates);
+    // What room the row has left goes to the prompt.
+    const int spare = width() - ActiveBar1->sizeHint().width();
+    if (spare > 0)
+        narrowList(std::min(whole, dates + spare));
+}
+
 void uscDiary::LayoutPanel(int widthTwips, int heightTwips)
 {
     CloseEditor();
+    FitToolRow();
     const int barHeight = ToTwips(ActiveBar1->sizeHint().height());
     ActiveBar1->setGeometry(0, 0, width(), ToPixels(barHeight));
     ReminderLayout::Input in;

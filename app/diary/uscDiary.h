@@ -62,6 +62,8 @@ private:
     void UnactionedChosen(int index);
     void ToolChosen(QAction* tool);
     void SetEditTools(bool enabled);
+    // Shows every tool of the tool row within the panel's width.
+    void FitToolRow();
     void MarkBold(const QDate& date, bool bold);
     // Runs a step whose failure the panel reports and survives.
     void Guarded(const std::function<void()>& step);
@@ -88,6 +90,7 @@ private:
     bool m_closing = false;  // the editor being closed and saved
     // The viewport whose double-click has yet to see its button released.
     QObject* m_doubleClicked = nullptr;
+    int m_dateWidth = 0;  // the widest date the reminders drop-down shows
     int m_calendarRows = 1;
     int m_calendarColumns = 1;
 };

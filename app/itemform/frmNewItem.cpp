@@ -11,6 +11,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/Placement.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -76,8 +77,8 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Centred on the screen.
+    platform::ui::CentreOnScreen(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));

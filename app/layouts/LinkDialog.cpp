@@ -7,6 +7,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
@@ -49,6 +50,8 @@ LinkDialog::LinkDialog(const Texts& texts, QWidget* parent)
     setWindowTitle(m_caption);
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));

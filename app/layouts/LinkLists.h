@@ -33,11 +33,16 @@ QString WithLookups(const QString& base);
 // every value trimmed but the title when `titleAsStored` is set.
 QString FieldText(const platform::db::Recordset& rs, int first, const QString& fieldName, bool titleAsStored);
 
-// A report list of thirteen columns; headings shown or not.
+// A report list of thirteen columns; headings shown or not. Its columns take
+// the width of their headings and values whenever its rows or headings
+// change: the first column (the title) wraps within the list's width, a value
+// of one line up to a title's length shows whole, a longer text is cut at the
+// list's width with the whole of it in the cell's tip, and a column with no
+// heading and no value takes no room.
 QTreeWidget* MakeList(QWidget* parent, const QString& objectName, bool headings, int columns);
 // Sets the headings to the captions the collection gives the fields.
 void SetHeadings(QTreeWidget* list, const QStringList& fields, qint32 collectionId);
-// Adds a row with the key "C" and the ID.
+// Adds a row with the key "C" and the ID; a text the list may cut is its cell's tip.
 void AddRow(QTreeWidget* list, qint32 id, const QStringList& texts);
 // The row keys in list order.
 QStringList Keys(const QTreeWidget* list);

@@ -70,6 +70,8 @@ frmSpot::frmSpot(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     setObjectName(QStringLiteral("frmSpot"));
     setWindowTitle(QStringLiteral("Spot"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));

@@ -6,6 +6,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Placement.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
@@ -43,6 +44,8 @@ frmAddMedia::frmAddMedia(const Design& design, qint32 pennetId, QWidget* parent)
     setObjectName(QLatin1String(design.objectName));
     modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(design.width), ToPixels(design.height));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     uscTitleBar1 = new uscTitleBar(this);
@@ -124,9 +127,6 @@ void frmAddMedia::showEvent(QShowEvent* event)
     if (!m_loaded) {
         m_loaded = true;
         modGeneral::ApplyFormScheme(this);
-        // Centred on its owner.
-        if (QWidget* owner = parentWidget())
-            move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
     }
     CheckApplyEnabled();
     QDialog::showEvent(event);

@@ -19,6 +19,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -133,8 +134,8 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     setObjectName(QStringLiteral("frmMedia"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Centred on the screen.
+    platform::ui::CentreOnScreen(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
@@ -998,17 +999,21 @@ void frmMedia::Launch(QTreeWidget* list, bool isDocument)
         Ask(QStringLiteral("Warning"), unable, false);
         return;
     }
-    if (launcher.OpenDocument(path))
-        return;
-    if (isDocument)
-        Ask(QStringLiteral("Warning"),
-            QStringLiteral(
-                "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated "
-                "application installed on your machine."),
-            false);
-    else
-        modErrorHandling::ReportError(QStringLiteral("frmMedia"), QStringLiteral("cmdClipLaunch"),
-                                      QStringLiteral("The program associated with the file could not be started."));
+    // The desktop answers when its opener ends, which may be seconds later;
+    // a failure is told then, whether or not this window is still open.
+    launcher.OpenDocument(path, [isDocument](bool opened) {
+        if (opened)
+            return;
+        if (isDocument)
+            Ask(QStringLiteral("Warning"),
+                QStringLiteral(
+                    "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated "
+                    "application installed on your machine."),
+                false);
+        else
+            modErrorHandling::ReportError(QStringLiteral("frmMedia"), QStringLiteral("cmdClipLaunch"),
+                                          QStringLiteral("The program associated with the file could not open it."));
+    });
 }
 
 void frmMedia::cmdOK_Click() { hide(); }

@@ -142,7 +142,7 @@ private:
     // Runs a procedure's body; a trapped failure goes to the error window.
     template <typename Body>
     void Trap(const char* procedure, Body body);
-    QString Ask(const QString& title, const QString& text, bool yesNo);
+    static QString Ask(const QString& title, const QString& text, bool yesNo);
     // The chosen file's path when it may be stored; a longer path is refused.
     bool PathFits(const QString& chosen);
     void SelectRow(QTreeWidget* list, const QString& key);

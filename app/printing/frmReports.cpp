@@ -96,6 +96,9 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Reports"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner (the window it is opened from), or on the screen
+    // without one.
+    platform::ui::CentreOnOwner(*this);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
@@ -192,13 +195,6 @@ frmReports::~frmReports()
 void frmReports::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_loaded) {
-        // Centred on the owner, or on the screen without one.
-        if (QWidget* owner = parentWidget())
-            move(owner->geometry().center() - rect().center());
-        else if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
-    }
     Load();
 }
 

@@ -73,6 +73,8 @@ frmFilter::frmFilter(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setObjectName(QStringLiteral("frmFilter"));
     setWindowTitle(QStringLiteral("Filter"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the main window.
+    platform::ui::CentreOnOwner(*this, MainWindowLink::Current().MainWindow());
     QFont font(QStringLiteral("Trebuchet MS"));
     font.setPointSize(9);
     setFont(font);
@@ -131,13 +133,6 @@ frmFilter::frmFilter(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 }
 
 frmFilter::~frmFilter() = default;
-
-void frmFilter::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (QWidget* owner = MainWindowLink::Current().MainWindow())
-        move(owner->geometry().center() - rect().center());
-}
 
 bool frmFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -385,8 +385,6 @@ void frmFreeText::showEvent(QShowEvent* event)
 {
     uscTitleBar1->SetCaption(QStringLiteral("Textual Search - (") + m_searchText + QStringLiteral(")"));
     QDialog::showEvent(event);
-    if (QWidget* owner = MainWindowLink::Current().MainWindow())
-        move(owner->geometry().center() - rect().center());
 }
 
 void frmFreeText::Grid1_DblClick()
@@ -435,6 +433,8 @@ void frmFreeText::RunWindow(frmFreeText& window)
     QPointer<frmFreeText> guard(&window);
     for (;;) {
         guard->m_pendingText.clear();
+        // Centred on its owner, the main window, each time it shows.
+        platform::ui::CentreOnOwner(*guard, MainWindowLink::Current().MainWindow());
         platform::ui::RunModal(*guard);
         if (!guard || guard->m_pendingText.isNull())
             return;

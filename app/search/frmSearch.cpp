@@ -115,6 +115,8 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Search and Reporting"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on the screen.
+    platform::ui::CentreOnScreen(*this);
     QFont font(QStringLiteral("Trebuchet MS"));
     font.setPointSize(9);
     setFont(font);
@@ -254,11 +256,6 @@ QList<qint32> frmSearch::SelectedItemIDs() const
 void frmSearch::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (parentWidget() == nullptr && !m_loaded) {
-        // Centred on the screen.
-        if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
-    }
     m_loaded = true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/uscTitleBar.h"
 #include "platform/core/Twips.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Placement.h"
 #include "session/modGeneral.h"
 #include "session/modStartup.h"
 
@@ -45,6 +46,8 @@ frmError::frmError(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     modGeneral::RegisterLoadedWindow(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(ToPixels(5550), ToPixels(5310));
+    // Centred on the screen.
+    platform::ui::CentreOnScreen(*this);
     setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
 
     uscTitleBar1 = new uscTitleBar(this);

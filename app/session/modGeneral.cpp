@@ -27,18 +27,46 @@ const QString kModule = QStringLiteral("modGeneral");
 // The mail sign-on mark: set by LogonToMail, cleared by every ComposeMail.
 bool g_signedOn = false;
 
+// The form colour of the mail boxes, as BBGGRR.
+QString MailBoxColour()
+{
+    QString formColour;
+    ReadSystemColor(6, formColour);
+    return SwapColourOrder(formColour);
+}
+
 // A coloured box of the utilities library in the form colour, OK only.
-void ShowMailBox(const QString& title, const QString& text)
+void ShowMailBox(const QString& title, const QString& text, const QString& colour = MailBoxColour())
 {
     platform::ui::PromptRequest box;
     box.kind = platform::ui::PromptKind::Generic;
     box.title = title;
     box.text = text;
     box.buttons = QStringList{QStringLiteral("OK")};
-    QString formColour;
-    ReadSystemColor(6, formColour);
-    box.colour = SwapColourOrder(formColour);
+    box.colour = colour;
     platform::ui::CurrentPrompter().Ask(box);
+}
+
+const QString kLogonFailed =
+    QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
+
+// Tells why a message did not reach the mail program; a message the user
+// cancelled is not told. No mail program to take it is a failed sign-on.
+void TellComposeFailure(qint32 error, const QString& attachmentPath, const QString& colour)
+{
+    namespace mail = platform::sys::mailerrors;
+    if (error == 0 || error == mail::UserAbort)
+        return;
+    if (error == mail::LoginFailure)
+        ShowMailBox(QStringLiteral("Mail Logon Error"), kLogonFailed, colour);
+    else if (error == mail::AttachmentNotFound)
+        ShowMailBox(QStringLiteral("Compose Mail Error"),
+                    QStringLiteral("Cannot find attachment file - ") + attachmentPath +
+                        QStringLiteral("\r\nCheck your e-mail settings and try again."),
+                    colour);
+    else
+        ShowMailBox(QStringLiteral("Compose Mail Error"),
+                    QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."), colour);
 }
 
 void SignOff()
@@ -67,16 +95,22 @@ QString PadWithZeros(const QString& text)
 
 void OpenHelpFile(const QString& fileName)
 {
-    if (platform::sys::OpenHelp(fileName))
-        return;
-    // A desktop with no browser for the page: the program shows it itself, as
-    // the help viewer that came with the system would have.
-    if (platform::ui::ShowHelpPage(QDir(platform::sys::ProgramFile(QStringLiteral("Help"))).filePath(fileName)))
-        return;
-    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep Help"),
-                                QStringLiteral("The help page ") + fileName +
-                                    QStringLiteral(" could not be shown. Check that it is in the Help folder of the "
-                                                   "program folder and that a web browser is installed."));
+    const auto showHere = [fileName] {
+        // A desktop with no browser for the page: the program shows it
+        // itself, as the help viewer that came with the system would have.
+        if (platform::ui::ShowHelpPage(QDir(platform::sys::ProgramFile(QStringLiteral("Help"))).filePath(fileName)))
+            return;
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep Help"),
+                                    QStringLiteral("The help page ") + fileName +
+                                        QStringLiteral(" could not be shown. Check that it is in the Help folder of "
+                                                       "the program folder and that a web browser is installed."));
+    };
+    // The browser's answer may come seconds later; the window shows then.
+    if (!platform::sys::OpenHelp(fileName, [showHere](bool opened) {
+            if (!opened)
+                showHere();
+        }))
+        showHere();
 }
 
 bool FileExists(const QString& path)
@@ -99,9 +133,7 @@ bool LogonToMail()
     } catch (const platform::ComError& e) {
         hourglass.Restore();
         if (e.Number() == platform::sys::mailerrors::LoginFailure)
-            ShowMailBox(
-                QStringLiteral("Mail Logon Error"),
-                QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again."));
+            ShowMailBox(QStringLiteral("Mail Logon Error"), kLogonFailed);
         else
             modErrorHandling::ReportError(kModule, QStringLiteral("Logon to E-mail"),
                                           QStringLiteral("%1 : %2").arg(e.Number()).arg(e.Description()));
@@ -136,16 +168,14 @@ bool ComposeMail(const QString& recipientAddress, const QString& /*recipientName
         message.attachmentName = attachmentName;
         message.attachmentPath = attachmentPath;
     }
+    const QString colour = MailBoxColour();
     try {
-        platform::sys::CurrentMailer().Send(message);
+        // The mail program's answer comes when it is done with the message;
+        // a failure is told then.
+        platform::sys::CurrentMailer().Send(
+            message, [attachmentPath, colour](qint32 error) { TellComposeFailure(error, attachmentPath, colour); });
     } catch (const platform::ComError& e) {
-        if (e.Number() == platform::sys::mailerrors::AttachmentNotFound)
-            ShowMailBox(QStringLiteral("Compose Mail Error"),
-                        QStringLiteral("Cannot find attachment file - ") + attachmentPath +
-                            QStringLiteral("\r\nCheck your e-mail settings and try again."));
-        else if (e.Number() != platform::sys::mailerrors::UserAbort)
-            ShowMailBox(QStringLiteral("Compose Mail Error"),
-                        QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."));
+        TellComposeFailure(e.Number(), attachmentPath, colour);
         SignOff();
         return false;
     }

@@ -21,8 +21,10 @@ QString EscapeApostrophes(const QString& text);
 // The text preceded by zeros up to six characters; error 5 beyond six.
 QString PadWithZeros(const QString& text);
 
-// Opens a page of the program folder's Help folder; a plain message tells the
-// user when it cannot be shown (missing, or no program to show it).
+// Opens a page of the program folder's Help folder with the desktop's
+// browser, without waiting for it; when the browser's answer is that it could
+// not, whenever that comes, the program's own help window shows the page. A
+// plain message tells the user when the page cannot be shown at all.
 void OpenHelpFile(const QString& fileName);
 
 // True when a plain file (not a folder, not hidden) is found at the path.
@@ -31,7 +33,9 @@ bool FileExists(const QString& path);
 // Signs on to the mail system; False after telling the user why not.
 bool LogonToMail();
 // Hands a message to the mail program for the user to complete and send;
-// False after telling the user why not. Ends the sign-on either way.
+// False after telling the user why not. Ends the sign-on either way. The mail
+// program's own answer comes later; when it could not take the message, the
+// user is told then.
 bool ComposeMail(const QString& recipientAddress, const QString& recipientName, const QString& subject,
                  const QString& noteText, const QString& attachmentName, const QString& attachmentPath);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Placement.h"
 #include "session/Session.h"
 #include "shell/frmMain.h"
 #include "session/modGeneral.h"
@@ -128,8 +129,7 @@ frmGettingStarted::frmGettingStarted(QWidget* owner) : QDialog(owner, Qt::Dialog
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, &frmGettingStarted::uscTitleBar1_MoveWindow);
 
     // Centred on its owner.
-    if (owner)
-        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
+    platform::ui::CentreOnOwner(*this, owner);
     Form_Load();
 }
 

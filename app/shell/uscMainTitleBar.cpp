@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 using platform::ToPixels;
 
 namespace {
@@ -108,14 +110,31 @@ uscMainTitleBar::uscMainTitleBar(QWidget* parent) : QWidget(parent)
 
 void uscMainTitleBar::SetCaption(const QString& caption)
 {
-    for (QLabel* l : {lblCaption, lblCaption2}) {
-        l->setText(caption);
-        l->adjustSize();
-        l->show();
-    }
+    m_caption = caption;
+    FitCaption();
+    lblCaption->show();
+    lblCaption2->show();
 }
 
-QString uscMainTitleBar::Caption() const { return lblCaption->text(); }
+QString uscMainTitleBar::Caption() const { return m_caption; }
+
+void uscMainTitleBar::FitCaption()
+{
+    // The leftmost button on show bounds the title, with the gap the buttons
+    // keep between themselves.
+    int right = imgMinimise->x();
+    for (const QToolButton* b : {imgNormal, imgClose})
+        if (b->isVisibleTo(this))
+            right = std::min(right, b->x());
+    right -= ToPixels(80);
+    for (QLabel* l : {lblCaption, lblCaption2}) {
+        const int room = std::max(0, right - l->x());
+        const QString shown = l->fontMetrics().elidedText(m_caption, Qt::ElideRight, room);
+        l->setText(shown);
+        l->setToolTip(shown == m_caption ? QString() : m_caption);
+        l->adjustSize();
+    }
+}
 
 void uscMainTitleBar::SetNormalVisible(bool visible)
 {
@@ -142,6 +161,7 @@ void uscMainTitleBar::LayoutControls()
     lblCaption->move(imgIcon->x() + imgIcon->width() + ToPixels(50), ToPixels(80) / 2);
     lblCaption2->move(lblCaption->x() + ToPixels(40), ToPixels(80) / 2 + ToPixels(30));
     lblCaption->raise();
+    FitCaption();
 }
 
 void uscMainTitleBar::paintEvent(QPaintEvent* event)

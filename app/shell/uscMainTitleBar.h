@@ -23,6 +23,8 @@ private:
 public:
     explicit uscMainTitleBar(QWidget* parent = nullptr);
 
+    // The title shown; where the bar is too narrow for all of it, it ends in
+    // an ellipsis before the buttons and the whole title is the labels' tip.
     void SetCaption(const QString& caption);
     QString Caption() const;
 
@@ -41,4 +43,8 @@ protected:
 
 private:
     void LayoutControls();
+    // Gives both title labels as much of the caption as ends before the buttons.
+    void FitCaption();
+
+    QString m_caption;
 };

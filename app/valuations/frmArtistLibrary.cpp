@@ -88,6 +88,8 @@ frmArtistLibrary::frmArtistLibrary(QWidget* parent) : QDialog(parent, Qt::Dialog
     setObjectName(QStringLiteral("frmArtistLibrary"));
     setWindowTitle(QStringLiteral("Library"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on the screen.
+    platform::ui::CentreOnScreen(*this);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);

@@ -58,6 +58,8 @@ frmCostSchedule::frmCostSchedule(QWidget* parent) : QDialog(parent, Qt::Dialog |
     setObjectName(QStringLiteral("frmCostSchedule"));
     setWindowTitle(QStringLiteral("Costs"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));

@@ -34,6 +34,8 @@ frmPennetCostSchedule::frmPennetCostSchedule(QWidget* parent) : QDialog(parent, 
     setObjectName(QStringLiteral("frmPennetCostSchedule"));
     setWindowTitle(QStringLiteral("Costs"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));

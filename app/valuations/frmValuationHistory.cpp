@@ -56,6 +56,8 @@ frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::
     setObjectName(QStringLiteral("frmValuationHistory"));
     setWindowTitle(QStringLiteral("Valuation History"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // Centred on its owner, the window it is opened from.
+    platform::ui::CentreOnOwner(*this);
     const QStringList columns = {QStringLiteral("Ref."), QStringLiteral("Date"), QStringLiteral("Type"),
                                  QStringLiteral("Amount")};
 

@@ -53,8 +53,9 @@
 // numbers and counts are filled in once every page is known.
 //
 // A section that does not fit the rest of a page but fits a whole one starts
-// the next page; a taller one is cut between lines of text and above
-// pictures, and goes on over as many pages as it needs.
+// the next page (unless it is not kept together, Section::KeepTogether); a
+// taller one is cut between lines of text and above pictures, and goes on
+// over as many pages as it needs.
 //
 // What a handler may do in Format: read the current row (FieldValue), read and
 // write any control's text, visibility, geometry and font, show or hide
@@ -447,6 +448,12 @@ public:
     void SetCanGrow(bool grow) { m_canGrow = grow; }
     bool CanShrink() const { return m_canShrink; }
     void SetCanShrink(bool shrink) { m_canShrink = shrink; }
+    // Whether the section prints whole on one page: when it does not fit the
+    // rest of a page but fits a whole one it starts the next page (the
+    // default). Without, it begins where it is and goes on over the page end;
+    // only NewPage starts a page for it.
+    bool KeepTogether() const { return m_keepTogether; }
+    void SetKeepTogether(bool keep) { m_keepTogether = keep; }
     QColor BackColor() const { return m_backColor; }
     void SetBackColor(const QColor& color) { m_backColor = color; }
 
@@ -479,6 +486,7 @@ private:
     int m_newPage = 0;
     bool m_canGrow = true;
     bool m_canShrink = false;
+    bool m_keepTogether = true;
     QColor m_backColor;
     QString m_dataField;
     QString m_dataSource;

@@ -154,6 +154,7 @@ Band SplitBand(Band& band, int cut)
     Band head, tail;
     head.height = cut;
     tail.height = std::max(0, band.height - cut);
+    head.keepTogether = tail.keepTogether = band.keepTogether;
     for (PageItem item : band.items) {
         const int top = item.rect.top();
         const int bottom = item.rect.top() + item.rect.height();
@@ -263,6 +264,20 @@ int FindCut(const Band& band, int limit)
         }
     }
     return cut;
+}
+
+// The room a band needs to begin on a page: down to the end of its first line
+// of text or of the first other thing it prints; none when it prints nothing.
+int LeadHeight(const Band& band)
+{
+    int lead = -1;
+    for (const auto& item : band.items) {
+        int bottom = item.rect.top() + item.rect.height();
+        if (item.kind == PageItem::Kind::Text && !item.lines.isEmpty())
+            bottom = item.rect.top() + item.lines.first().top + item.lines.first().height;
+        lead = lead < 0 ? bottom : std::min(lead, bottom);
+    }
+    return lead < 0 ? 0 : std::min(lead, band.height);
 }
 
 }  // namespace
@@ -477,8 +492,10 @@ void ReportRunner::Runner::Execute()
                 bool keeping = false;
                 for (const auto& [b, s] : bands) {
                     keeping = keeping || (s->Type() == SectionType::GroupHeader && s->GrpKeepTogether() > 0);
+                    // A row that is not kept together stays with its header
+                    // by its first line.
                     if (keeping)
-                        keep += b.height;
+                        keep += b.keepTogether ? b.height : LeadHeight(b);
                 }
                 if (keeping && m_breakPending) {
                     EndPage();
@@ -632,6 +649,7 @@ Band ReportRunner::Runner::Layout(Section& section)
         height = 0;
     }
     band.height = height;
+    band.keepTogether = section.KeepTogether();
     if (section.BackColor().isValid()) {
         PageItem back;
         back.kind = PageItem::Kind::Rectangle;
@@ -847,8 +865,9 @@ void ReportRunner::Runner::PlaceOnPage(Band band)
             m_pageHasBody = true;
             return;
         }
-        // A section that fits a page goes whole to the next one.
-        if (!m_pageFresh && band.height <= fullRoom) {
+        // A section that fits a page goes whole to the next one, unless it
+        // is not kept together.
+        if (!m_pageFresh && band.height <= fullRoom && band.keepTogether) {
             EndPage();
             StartPage();
             continue;

@@ -54,6 +54,8 @@ private:
 struct Band {
     int height = 0;
     QList<PageItem> items;
+    // Printed whole on one page where it fits one (Section::KeepTogether).
+    bool keepTogether = true;
 };
 
 class ReportRunner {

@@ -2,46 +2,33 @@
 
 #include "platform/sys/ProgramFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <memory>
 
 namespace platform::sys {
 
 namespace {
 
-// How long the opener is given to say that nothing takes the document.
-constexpr int kOpenerAnswerMs = 2000;
-
 class DesktopLauncher : public Launcher {
 public:
-    bool OpenDocument(const QString& pathOrUrl) override
+    void OpenDocument(const QString& pathOrUrl, OpenAnswer answer) override
     {
-        // The argument goes to the opener as one argument, never through a shell.
-        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        if (opener.isEmpty())
-            return false;
-        // The opener says at once when no program takes the document; when
-        // it runs on (it waits for some browsers), the document is taken.
-        auto* process = new QProcess(QCoreApplication::instance());
-        process->setProgram(opener);
-        process->setArguments({pathOrUrl});
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        process->start();
-        if (!process->waitForStarted(5000)) {
-            process->deleteLater();
-            return false;
-        }
-        if (process->waitForFinished(kOpenerAnswerMs))
-            return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        return true;
+        // The opener's status is its answer, however long it takes: it fails
+        // only after trying every browser it knows of, and it waits for some
+        // programs it starts until they end.
+        const bool started =
+            RunDesktopHelper(QStringLiteral("xdg-open"), {OpenerArgument(pathOrUrl)}, [answer](int status) {
+                if (answer)
+                    answer(status == 0);
+            });
+        if (!started && answer)
+            answer(false);
     }
     bool StartProgram(const QString& program, const QStringList& arguments) override
     {
@@ -74,8 +61,10 @@ QString Launcher::AssociatedProgram(const QString& filePath)
     return program;
 }
 
-QString DesktopDefaultFor(const QString& mimeType)
+QString DesktopDefaultFor(const QString& mimeType, bool* asked)
 {
+    if (asked)
+        *asked = false;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (tool.isEmpty() || mimeType.isEmpty())
         return QString();
@@ -88,7 +77,53 @@ QString DesktopDefaultFor(const QString& mimeType)
     }
     if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
         return QString();
+    if (asked)
+        *asked = true;
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
+bool RunDesktopHelper(const QString& name, const QStringList& arguments, std::function<void(int status)> ended)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return false;
+    // No parent: a helper still running when the program ends is not killed,
+    // nor is the program it waits for.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [process, done, ended = std::move(ended)](int status) {
+        if (*done)
+            return;
+        *done = true;
+        process->deleteLater();
+        if (ended)
+            ended(status);
+    };
+    QObject::connect(process, &QProcess::finished, process, [finish](int exitCode, QProcess::ExitStatus exitStatus) {
+        finish(exitStatus == QProcess::NormalExit ? exitCode : -1);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        // A helper that cannot be started ends here; one that crashes ends in finished.
+        if (error == QProcess::FailedToStart)
+            finish(-1);
+    });
+    process->start();
+    return true;
+}
+
+QString OpenerArgument(const QString& pathOrUrl)
+{
+    // A scheme of two letters or more: a drive letter is no address. A file
+    // whose name only looks like one is still a file.
+    static const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (address.match(pathOrUrl).hasMatch() && !QFileInfo::exists(pathOrUrl))
+        return pathOrUrl;
+    return QFileInfo(pathOrUrl).absoluteFilePath();
 }
 
 Launcher& CurrentLauncher()
@@ -99,12 +134,13 @@ Launcher& CurrentLauncher()
 
 void SetLauncher(Launcher* launcher) { Override() = launcher; }
 
-bool OpenHelp(const QString& fileName)
+bool OpenHelp(const QString& fileName, OpenAnswer answer)
 {
     const QString path = QDir(ProgramFile(QStringLiteral("Help"))).filePath(fileName);
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo(path).isFile())
         return false;
-    return CurrentLauncher().OpenDocument(QUrl::fromLocalFile(path).toString());
+    CurrentLauncher().OpenDocument(QUrl::fromLocalFile(path).toString(), std::move(answer));
+    return true;
 }
 
 }  // namespace platform::sys

@@ -2,8 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform::sys {
+
+// The desktop's answer to a document handed to it: true when a program took
+// the document, false when none could (no opener, no program for its type,
+// or the program failed).
+using OpenAnswer = std::function<void(bool opened)>;
 
 // Opens documents with the program the desktop associates with them and
 // starts programs, without waiting for either. Tests replace it to see what
@@ -11,9 +17,13 @@ namespace platform::sys {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // Opens a file or an address with its program; false when nothing could
-    // be started or the desktop has no program for it.
-    virtual bool OpenDocument(const QString& pathOrUrl) = 0;
+    // Hands a file or an address to the program the desktop associates with
+    // it and returns at once; a file goes by its absolute path, so that no
+    // name reads as an option of the opener. The opener may answer after
+    // seconds, or only when the program it started ends; `answer`, when
+    // given, is called once with that answer on the user-interface thread
+    // (at once when there is no opener to start).
+    virtual void OpenDocument(const QString& pathOrUrl, OpenAnswer answer = {}) = 0;
     // Starts a program as a process of its own; false when it could not be started.
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
     // The desktop entry of the program associated with a file's type (such as
@@ -23,15 +33,30 @@ public:
 };
 
 // The desktop's association of a file type given by its MIME name
-// ("audio/x-wav"): what `xdg-mime query default` answers, or empty.
-QString DesktopDefaultFor(const QString& mimeType);
+// ("audio/x-wav"): what `xdg-mime query default` answers, or empty. `asked`,
+// when given, is set to whether the desktop answered at all (false when
+// xdg-mime is missing, fails or does not answer in time).
+QString DesktopDefaultFor(const QString& mimeType, bool* asked = nullptr);
+
+// Runs a desktop helper found on the path (xdg-open, xdg-email) with the
+// given arguments, without a shell and without waiting for it. `ended` is
+// called once on the user-interface thread when the helper ends, with its
+// exit status (-1 when it could not be started or was killed). False, and no
+// call, when the helper is not on the path. A helper still running when the
+// program ends is left to run, with whatever it started.
+bool RunDesktopHelper(const QString& name, const QStringList& arguments, std::function<void(int status)> ended);
+
+// What the opener is handed for a document: an address as it is, anything
+// else as a file by its absolute path.
+QString OpenerArgument(const QString& pathOrUrl);
 
 Launcher& CurrentLauncher();
 // Replaces the launcher; nullptr restores the real one. The caller keeps ownership.
 void SetLauncher(Launcher* launcher);
 
-// Opens a help file of the program folder's Help folder (an HTML page); false
-// when the file is missing or no browser could be started.
-bool OpenHelp(const QString& fileName);
+// Hands a page of the program folder's Help folder (an HTML page) to the
+// desktop's browser; `answer` as for OpenDocument. False, and no answer,
+// when the page is not there.
+bool OpenHelp(const QString& fileName, OpenAnswer answer);
 
 }  // namespace platform::sys

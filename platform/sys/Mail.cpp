@@ -1,9 +1,9 @@
 #include "platform/sys/Mail.h"
 
 #include "platform/core/ComError.h"
+#include "platform/sys/Launcher.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
@@ -15,22 +15,41 @@ namespace {
 const QString kProgram = QStringLiteral("xdg-email");
 const QString kSource = QStringLiteral("Mail");
 
+// True when the desktop names a program that takes mail, as xdg-email
+// chooses one: the MAILER setting, a hook script, or the program for mailto
+// addresses. A desktop that cannot be asked (no xdg-mime, or no answer from
+// it) is given the benefit of the doubt: xdg-email's own answer tells then.
+bool DesktopNamesAMailProgram()
+{
+    if (!qEnvironmentVariableIsEmpty("MAILER"))
+        return true;
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email-hook.sh")).isEmpty())
+        return true;
+    bool asked = false;
+    const QString program = DesktopDefaultFor(QStringLiteral("x-scheme-handler/mailto"), &asked);
+    return !asked || !program.isEmpty();
+}
+
 class XdgMailer : public Mailer {
 public:
     void Logon() override
     {
-        if (QStandardPaths::findExecutable(kProgram).isEmpty())
+        if (QStandardPaths::findExecutable(kProgram).isEmpty() || !DesktopNamesAMailProgram())
             throw ComError(mailerrors::LoginFailure, kSource, QStringLiteral("Login has failed"));
     }
 
-    void Send(const MailMessage& message) override
+    void Send(const MailMessage& message, const MailAnswer& answer) override
     {
         if (!message.attachmentPath.trimmed().isEmpty() && !QFileInfo(message.attachmentPath).isFile())
             throw ComError(mailerrors::AttachmentNotFound, kSource, QStringLiteral("Attachment not found"));
         const QStringList arguments = XdgEmailArguments(message);
-        const QString program = QStandardPaths::findExecutable(kProgram);
-        // The mail program runs on its own: nothing waits for it.
-        if (program.isEmpty() || !QProcess::startDetached(program, arguments))
+        // The mail program shows the message and answers when it is done
+        // with it; nothing waits for that.
+        const bool started = RunDesktopHelper(kProgram, arguments, [answer](int status) {
+            if (answer)
+                answer(MailErrorForStatus(status));
+        });
+        if (!started)
             throw ComError(mailerrors::Failure, kSource, QStringLiteral("Unspecified failure has occurred"));
     }
 
@@ -70,6 +89,20 @@ bool IsPlainAddress(const QString& address)
                 return false;
     }
     return true;
+}
+
+qint32 MailErrorForStatus(int status)
+{
+    switch (status) {
+    case 0:
+        return 0;
+    case 2:  // a file named on the command line does not exist
+        return mailerrors::AttachmentNotFound;
+    case 3:  // no method available for opening the message
+        return mailerrors::LoginFailure;
+    default:
+        return mailerrors::Failure;
+    }
 }
 
 QStringList XdgEmailArguments(const MailMessage& message)

@@ -2,10 +2,13 @@
 
 #include "platform/core/Twips.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 
 namespace platform::ui {
 
@@ -35,6 +38,70 @@ void FillBackground(QWidget* control, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     palette.setColor(QPalette::Base, colour);
     control->setPalette(palette);
+}
+
+const QWidget* OwnerOf(const QWidget& window, const QWidget* owner)
+{
+    const auto usable = [&window](const QWidget* candidate) -> const QWidget* {
+        if (!candidate)
+            return nullptr;
+        candidate = candidate->window();
+        return candidate != &window && candidate->isVisible() ? candidate : nullptr;
+    };
+    if (const QWidget* given = usable(owner))
+        return given;
+    if (const QWidget* parent = usable(window.parentWidget()))
+        return parent;
+    if (const QWidget* modal = usable(QApplication::activeModalWidget()))
+        return modal;
+    if (const QWidget* active = usable(QApplication::activeWindow()))
+        return active;
+    // While the window system has no window active (between one window's
+    // closing and the next one's activation): the program's main window.
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowType() == Qt::Window && usable(top))
+            return top;
+    return nullptr;
+}
+
+namespace {
+
+// The top-left corner of a window of the size centred on the area.
+QPoint CentredOn(const QRect& area, const QSize& size)
+{
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(area.center());
+    return placed.topLeft();
+}
+
+// The free area of the screen the owner is on, or of the primary screen.
+QRect ScreenArea(const QWidget* owner)
+{
+    const QScreen* screen = nullptr;
+    if (owner)
+        screen = QGuiApplication::screenAt(owner->frameGeometry().center());
+    if (!screen && owner)
+        screen = owner->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+void CentreOnOwner(QWidget& window, const QWidget* owner)
+{
+    owner = OwnerOf(window, owner);
+    if (!owner) {
+        CentreOnScreen(window);
+        return;
+    }
+    window.move(CentredOn(owner->frameGeometry(), window.size()));
+}
+
+void CentreOnScreen(QWidget& window, const QWidget* owner)
+{
+    window.move(CentredOn(ScreenArea(OwnerOf(window, owner)), window.size()));
 }
 
 }  // namespace platform::ui

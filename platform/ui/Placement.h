@@ -23,4 +23,25 @@ QPushButton* NewButton(const QString& caption, QWidget* parent, const QString& o
 // Fills the control's background, and the base of a text box, with the colour.
 void FillBackground(QWidget* control, const QColor& colour);
 
+// Where a window opens. A window is placed at its final size before it is
+// shown, never while it is being shown (in its show event): a window moved
+// or resized then is placed by the window manager as it sees fit, and the
+// toolkit may keep believing another place, so that the window's drop-down
+// lists open away from their boxes and the windows it opens in turn are
+// centred on a place where it is not.
+
+// The window that owns a window about to open: the owner given, else the
+// window of the window's parent, else the modal window in front, else the
+// active window, else the program's main window (its one ordinary top-level
+// window on show); none when there is none of these.
+const QWidget* OwnerOf(const QWidget& window, const QWidget* owner = nullptr);
+
+// Centres the window on its owner (OwnerOf), or on the screen when it has
+// none. Called before the window is shown.
+void CentreOnOwner(QWidget& window, const QWidget* owner = nullptr);
+
+// Centres the window on the screen it opens on (that of its owner, or the
+// primary screen). Called before the window is shown.
+void CentreOnScreen(QWidget& window, const QWidget* owner = nullptr);
+
 }  // namespace platform::ui

@@ -3,7 +3,7 @@
 // the designer window itself and the definition class. PDFs are read back
 // with pdftotext.
 #include "ItemReportQueries.h"
-#include "ReportoriumFixture.h"
+#include "LinkSummaryFixture.h"
 
 #include "reports/CCustomReport.h"
 #include "reports/CReports.h"
@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -612,6 +614,76 @@ TEST_F(CustomReportDesignerTest, DisplayReportShowsThreeFieldsAndASignageFieldGi
         << printed.toStdString();
     // The field without a column makes no row.
     EXPECT_FALSE(printed.contains(QStringLiteral("Markings"))) << printed.toStdString();
+}
+
+// Only New Page Per Item starts a page for an item: unticked, each item's
+// block follows the one before, over the page end when it does not fit.
+TEST_F(CustomReportDesignerTest, OnlyNewPagePerItemStartsAPageForAnItem)
+{
+    const QString picture = fx.MakePicture(QStringLiteral("engine.png"));
+    const QStringList titles{"Alpha", "Beta", "Delta", "Gamma"};
+    for (const QString& title : titles) {
+        const qint64 id = fx.AddItem(title, QStringLiteral("19380303"), QStringLiteral("C"));
+        fx.AddPhotograph(id, picture, title + QStringLiteral(" on shed"));
+        fx.AddValuation(id, QStringLiteral("20240101"), 100, 0, QStringLiteral("Insurance"), true);
+    }
+    HandOver();
+    // A click on a check box's own box, where the collector ticks it.
+    const auto tick = [](QCheckBox* box) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        testsupport::Click(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+    };
+    const struct {
+        bool blocks;  // pictures and valuation history: more than half a page an item
+        bool newPage;
+        int pages;
+    } cases[] = {{false, false, 1}, {true, false, 3}, {false, true, 4}, {true, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "blocks " << c.blocks << " new page " << c.newPage);
+        QStringList pages;
+        Open([&](frmCustomInventory& d) {
+            for (const char* field : {"Name", "Built", "Alarm"}) {
+                Select(d.lstAllFields, QLatin1String(field));
+                testsupport::Click(d.cmdAdd);
+            }
+            if (c.blocks) {
+                ScriptedPrompter warning;
+                warning.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Displaying images on reports"));
+                tick(d.chkShowImage);
+                tick(d.chkShowValuationHistory);
+            }
+            if (c.newPage)
+                tick(d.chkNewPage);
+            ASSERT_EQ(d.chkShowImage->isChecked(), c.blocks);
+            ASSERT_EQ(d.chkNewPage->isChecked(), c.newPage);
+            ScriptedModalRunner viewer;
+            viewer.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& v) {
+                auto* shown = v.findChild<ReportViewer*>(QStringLiteral("ARViewer1"));
+                pages = PageTexts(*shown->Report(), fx.TempFile(QStringLiteral("pages.pdf")));
+                v.reject();
+            });
+            testsupport::Click(d.cmdSave);
+            EXPECT_EQ(viewer.Shown(), 1);
+        });
+        reports.UnloadCustomInventoryForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_EQ(pages.size(), c.pages) << pages.join(QStringLiteral("\n----\n")).toStdString();
+        // Every item once, in order; with the box ticked each starts its page.
+        const QString all = pages.join(QLatin1Char('\n'));
+        EXPECT_TRUE(InOrder(all, titles)) << all.toStdString();
+        for (const QString& title : titles)
+            EXPECT_EQ(Occurrences(all, QStringLiteral("Name: ") + title), 1) << all.toStdString();
+        if (c.newPage) {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(pages[i].contains(QStringLiteral("Name: ") + titles[i])) << pages[i].toStdString();
+        } else {
+            // No page holds less than the start of the next item.
+            EXPECT_TRUE(pages[0].contains(titles[1])) << pages[0].toStdString();
+        }
+        EXPECT_EQ(Occurrences(all, QStringLiteral("Valuation History")), c.blocks ? 4 : 0);
+    }
 }
 
 TEST_F(CustomReportDesignerTest, ClosingTheViewerWhileTheReportBuildsDoesNotCrash)

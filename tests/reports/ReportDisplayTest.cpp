@@ -6,6 +6,7 @@
 
 #include "common/uscTitleBar.h"
 
+#include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace reportoriumtest;
@@ -33,7 +35,10 @@ public:
     RecordingMailer() { platform::sys::SetMailer(this); }
     ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
     void Logon() override { }
-    void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
+    void Send(const platform::sys::MailMessage& message, const platform::sys::MailAnswer&) override
+    {
+        sent.append(message);
+    }
     void Logoff() override { }
     QList<platform::sys::MailMessage> sent;
 };
@@ -92,6 +97,43 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     EXPECT_EQ(Head(mailed), QByteArray("{\\rtf"));
     EXPECT_TRUE(
         PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
+}
+
+// The library's own viewer with the real mailer on a desktop with no mail
+// program: its boxes tell the collector, at once or when xdg-email answers.
+TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
+{
+    CollectionFixture fx;
+    fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
+    RailkeepReportorium::CReports reports;
+    auto entry =
+        fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
+                  QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+    RailkeepReportorium::Library().formColor = QStringLiteral("C0FFEE");
+    frmReportDisplay window;
+    window.ARViewer1->SetReport(entry->Report());
+    window.show();
+    const QString logonFailed =
+        QStringLiteral("Failed to logon to your e-mail system.\nCheck your e-mail settings and try again.");
+
+    testsupport::FakeDesktop desktop;
+    desktop.Helper(QStringLiteral("xdg-email"), "sleep 3\nexit 3");
+    desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
+    {
+        ScriptedPrompter boxes;
+        boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, QStringLiteral("C0FFEE"));
+        testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
+
+    desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
+    ScriptedPrompter boxes;
+    boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, QStringLiteral("C0FFEE"));
+    testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
+    EXPECT_FALSE(boxes.AllShown());
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+    EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
 }
 
 TEST(ReportDisplayTest, AFileThatCannotBeWrittenIsToldInABoxAndTheWindowStays)

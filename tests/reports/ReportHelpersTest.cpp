@@ -51,7 +51,7 @@ public:
         if (logonError)
             throw platform::ComError(logonError, QStringLiteral("MAPI"), QStringLiteral("The mail system refused."));
     }
-    void Send(const platform::sys::MailMessage& message) override
+    void Send(const platform::sys::MailMessage& message, const platform::sys::MailAnswer&) override
     {
         sent.append(message);
         if (sendError)

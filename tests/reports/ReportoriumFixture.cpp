@@ -2,6 +2,8 @@
 
 #include "reports/LibrarySettings.h"
 
+#include "data/CPhotograph.h"
+#include "data/modDatabase.h"
 #include "platform/report/Export.h"
 
 #include <QImage>
@@ -14,7 +16,11 @@ CollectionFixture::CollectionFixture()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     RailkeepReportorium::ResetLibrary();
-    m_connection = platform::db::OpenDatabaseFile(m_folder.DatabasePath(), testsupport::TempProgramFolder::Password());
+    // The program's own shared connection, on which its records store what
+    // the collector adds.
+    modDatabase::SetADOProvider();
+    if (!modDatabase::OpenPennetsConnection())
+        throw platform::ComError(3704, QStringLiteral("test"), QStringLiteral("the catalogue does not open"));
     Db().Execute(
         QStringLiteral("INSERT INTO Collections (CollectionName, CollectionType) VALUES ('Test Inventory', 4)"));
     m_collectionID = Db().Scalar(QStringLiteral("SELECT MAX(ID) FROM Collections")).toLongLong();
@@ -30,8 +36,11 @@ CollectionFixture::CollectionFixture()
 CollectionFixture::~CollectionFixture()
 {
     RailkeepReportorium::ResetLibrary();
+    modDatabase::ReleaseSharedConnection();
     QLocale::setDefault(m_locale);
 }
+
+platform::db::Connection& CollectionFixture::Db() { return *modDatabase::SharedConnection(); }
 
 qint64 CollectionFixture::AddItem(const QString& title, const QString& originalDate, const QString& units,
                                   const QString& inventoryNumber)
@@ -62,8 +71,20 @@ void CollectionFixture::AddValuation(qint64 item, const QString& date, const QVa
 
 void CollectionFixture::AddPhotograph(qint64 item, const QString& path, const QString& title)
 {
-    Db().Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Path, Title, DefaultPhoto) VALUES (?, ?, ?, -1)"),
-                 {item, path, title});
+    // As the media window adds one: the first photograph of an item is its
+    // default, blank notes and description are "(none)".
+    const bool first =
+        Db().Scalar(QStringLiteral("SELECT Count(ID) FROM Photographs WHERE PennetID = ?"), {item}).toLongLong() == 0;
+    CPhotograph photo;
+    photo.BeginEdit();
+    if (first)
+        photo.SetDefaultPhoto(true);
+    photo.SetPennetID(static_cast<qint32>(item));
+    photo.SetTitle(title);
+    photo.SetNotes(QStringLiteral("(none)"));
+    photo.SetPhotoDescription(QStringLiteral("(none)"));
+    photo.SetPath(path);
+    photo.ApplyEdit();
 }
 
 QString CollectionFixture::MakePicture(const QString& name)
@@ -84,7 +105,7 @@ std::shared_ptr<Reportorium::ICReport> CollectionFixture::Launch(Reportorium::IC
     auto entry = reports.Item(entryName);
     if (!entry)
         throw platform::ComError(91, QStringLiteral("test"), QStringLiteral("no entry ") + entryName);
-    entry->SetSQLConnectionObject(m_connection.get());
+    entry->SetSQLConnectionObject(&Db());
     entry->SetCustomDate(QStringLiteral("Short Date"));
     entry->Report()->Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(title);
     entry->SetSQL(sql);

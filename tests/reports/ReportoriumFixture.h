@@ -22,7 +22,8 @@ public:
     ~CollectionFixture();
 
     QString Folder() const { return m_folder.Path(); }
-    platform::db::Connection& Db() { return *m_connection; }
+    // The program's shared connection, open while the fixture lives.
+    platform::db::Connection& Db();
     qint64 CollectionID() const { return m_collectionID; }
     QString TempFile(const QString& name) const { return m_folder.File(name); }
 
@@ -30,6 +31,8 @@ public:
                    const QString& inventoryNumber = QString());
     void AddValuation(qint64 item, const QString& date, const QVariant& amount, const QVariant& upper,
                       const QString& typeName, bool present = false);
+    // Stores a photograph of the item through the program's own record, as
+    // the media window does; the item's first one is its default photograph.
     void AddPhotograph(qint64 item, const QString& path, const QString& title);
     // A small PNG file in the folder.
     QString MakePicture(const QString& name);
@@ -43,7 +46,6 @@ private:
     // whatever the machine's own locale; the locale before is given back.
     QLocale m_locale;
     testsupport::TempProgramFolder m_folder;
-    std::unique_ptr<platform::db::Connection> m_connection;
     qint64 m_collectionID = 0;
     qint64 m_category = 0;
 };

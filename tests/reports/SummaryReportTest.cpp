@@ -138,8 +138,17 @@ TEST_F(SummaryReportTest, BothSummariesPrintEachItemOnceInTheAskedOrderWithItsFi
         auto entry = reports.Item(QLatin1String(name));
         ASSERT_NE(entry, nullptr);
         auto report = entry->Report();
-        report->Get<platform::report::TextControl>(QStringLiteral("lblCategory")).SetText(QStringLiteral("Class:"));
-        report->Get<platform::report::TextControl>(QStringLiteral("lblNotes")).SetText(QStringLiteral("Remarks"));
+        // The layouts are shared by the whole process: every caption and
+        // switch this test reads is set here, as the report chooser sets them.
+        const std::pair<const char*, const char*> captions[] = {
+            {"lblCategory", "Class:"},    {"lblNotes", "Remarks"},  {"lblSubCategory", "Sub Category:"},
+            {"lblLocation", "Location:"}, {"lblArtist", "Artist:"}, {"lblAlarmCode", "Alarm Code:"},
+            {"lblMedium", "Medium:"},
+        };
+        for (const auto& [control, caption] : captions)
+            report->Get<platform::report::TextControl>(QLatin1String(control)).SetText(QLatin1String(caption));
+        for (const char* control : {"SubReport1", "lblValuationHistory"})
+            report->Get(QLatin1String(control)).SetVisible(true);
         report->GetSection(QStringLiteral("Detail")).SetNewPage(0);
         entry = fx.Launch(reports, QLatin1String(name), QStringLiteral("My Engines"),
                           SummaryQuery(fx.CollectionID(), QStringLiteral("Items.InventoryNumber")));

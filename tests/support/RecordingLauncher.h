@@ -15,10 +15,12 @@ class RecordingLauncher : public platform::sys::Launcher {
 public:
     RecordingLauncher() { platform::sys::SetLauncher(this); }
     ~RecordingLauncher() override { platform::sys::SetLauncher(nullptr); }
-    bool OpenDocument(const QString& pathOrUrl) override
+    // Answers at once with `openResult`, as a desktop that has answered.
+    void OpenDocument(const QString& pathOrUrl, platform::sys::OpenAnswer answer = {}) override
     {
         opened << pathOrUrl;
-        return openResult;
+        if (answer)
+            answer(openResult);
     }
     bool StartProgram(const QString& program, const QStringList& arguments) override
     {

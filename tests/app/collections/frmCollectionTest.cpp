@@ -14,12 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -153,6 +156,58 @@ TEST_F(frmCollectionTest, CopyingFromACollectionBringsItsCaptionsAndLookUpLists)
                         {source}),
                   1)
             << table;
+    }
+}
+
+// What a cell of the caption list needs for its text, wrapped between words
+// at its column's width, as the list's own delegate lays it out.
+QSize CellNeeds(const QTreeWidget& list, int row, int column)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.widget = &list;
+    option.font = list.font();
+    option.features |= QStyleOptionViewItem::WrapText;
+    option.rect = QRect(0, 0, list.header()->sectionSize(column), 100000);
+    const QModelIndex index = list.model()->index(row, column);
+    return list.itemDelegateForIndex(index)->sizeHint(option, index);
+}
+
+// The caption list of an add shows its four columns side by side within its
+// width, every text whole on the lines of its row: the type's own captions,
+// and those of a collection whose caption the collector made 50 characters.
+TEST_F(frmCollectionTest, TheCaptionListShowsItsFourColumnsAndEveryTextWhole)
+{
+    const qint32 source = AddCollection(QStringLiteral("Diesel"), 4);
+    Db().Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) "
+                                "SELECT FieldName, Caption, ? FROM Captions WHERE CollectionID = 4"),
+                 {source});
+    Db().Execute(QStringLiteral("UPDATE Captions SET Caption = ? WHERE CollectionID = ? AND FieldName = 'AlarmCode'"),
+                 {QStringLiteral("Number painted on the cab sides by the works staff"), source});
+    Session::Current().CurrentCollectionID = source;
+
+    frmCollection dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* type = Child<QComboBox>(dialog, "cmbInventoryType");
+    type->setCurrentIndex(type->findText(QStringLiteral("model inventory")));
+    for (const char* source : {"optDefault", "optCopy"}) {
+        SCOPED_TRACE(source);
+        Child<QRadioButton>(dialog, source)->click();
+        QApplication::processEvents();
+        auto& list = *Child<QTreeWidget>(dialog, "lstCaptions");
+        ASSERT_EQ(list.topLevelItemCount(), 19);
+        const QHeaderView& header = *list.header();
+        EXPECT_LE(header.sectionViewportPosition(3) + header.sectionSize(3), list.viewport()->width());
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            for (int column = 0; column < 4; ++column) {
+                const QSize needs = CellNeeds(list, row, column);
+                const QString text = list.topLevelItem(row)->text(column);
+                EXPECT_LE(needs.width(), header.sectionSize(column)) << text.toStdString();
+                EXPECT_LE(needs.height(), list.visualRect(list.model()->index(row, column)).height())
+                    << text.toStdString();
+            }
     }
 }
 

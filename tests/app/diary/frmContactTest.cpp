@@ -32,7 +32,10 @@ public:
     RecordingMailer() { platform::sys::SetMailer(this); }
     ~RecordingMailer() override { platform::sys::SetMailer(nullptr); }
     void Logon() override { }
-    void Send(const platform::sys::MailMessage& message) override { sent.append(message); }
+    void Send(const platform::sys::MailMessage& message, const platform::sys::MailAnswer&) override
+    {
+        sent.append(message);
+    }
     void Logoff() override { }
     QList<platform::sys::MailMessage> sent;
 };

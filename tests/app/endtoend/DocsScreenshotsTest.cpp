@@ -136,12 +136,9 @@ protected:
 TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesThem)
 {
     frmMain& main = StartProgram();
-    // The X server has no window manager to carry out the maximising: the
-    // test does what one would.
-    if (main.isMaximized() && main.screen())
-        main.setGeometry(main.screen()->availableGeometry());
-    QApplication::processEvents();
-    EXPECT_EQ(main.width(), 1024) << "the main window takes the 1024 x 768 screen";
+    // The window manager maximises the main window a moment after it shows.
+    EXPECT_TRUE(QTest::qWaitFor([&main] { return main.width() == 1024 && main.height() == 768; }, kWait))
+        << "the main window takes the 1024 x 768 screen: it is " << main.width() << " x " << main.height();
     Shot(main, QStringLiteral("welcome"));
 
     // A first collection: Inventory, the browser's Add link, the new collection's card.

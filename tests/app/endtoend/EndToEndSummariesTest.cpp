@@ -4,7 +4,9 @@
 // catalogue created by its programmatic identifier over the program's own
 // summary statement, then print an artist from the artist library's Display
 // Report button into the report viewer window. Both PDFs are read back with
-// pdftotext.
+// pdftotext. And a photograph added through the media window, printed by the
+// report chooser's Summary and by the custom report, read back with
+// pdfimages.
 #include "ProgramRoad.h"
 
 #include "collections/frmCollection.h"
@@ -13,6 +15,8 @@
 #include "itemform/frmNewItem.h"
 #include "itemform/uscItemForm.h"
 #include "layouts/frmLayoutItems.h"
+#include "media/frmAddPhoto.h"
+#include "media/frmMedia.h"
 #include "platform/db/Connection.h"
 #include "platform/html/PageView.h"
 #include "platform/report/Export.h"
@@ -20,26 +24,33 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
+#include "printing/ReportLaunch.h"
 #include "printing/frmReportDisplay.h"
+#include "printing/frmReports.h"
 #include "reports/Reportorium.h"
+#include "search/frmSearch.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modGeneral.h"
 #include "session/modStartup.h"
+#include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "printing/ReportLaunch.h"
 #include "valuations/frmArtistLibrary.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -48,7 +59,9 @@
 
 using testsupport::Child;
 
+using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
 
 namespace {
 
@@ -75,6 +88,23 @@ bool InOrder(const QString& text, const QStringList& phrases)
         from = at + phrase.size();
     }
     return true;
+}
+
+// The images pdfimages lists in the file (after its two heading lines).
+int PdfImages(const QString& pdf)
+{
+    return static_cast<int>(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                .size()) -
+           2;
+}
+
+// A click on a check box's own box, where the collector ticks it.
+void Tick(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    testsupport::Click(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
 }
 
 class EndToEndSummaries : public endtoend::ProgramRoad {
@@ -196,6 +226,92 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Painter of railway posters")));
     EXPECT_EQ(images, 1);
+
+    CloseProgram(main);
+}
+
+TEST_F(EndToEndSummaries, APhotographAddedThroughTheMediaWindowPrintsInTheSummaryAndTheCustomReport)
+{
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Steam"));
+    AddItem(main, QStringLiteral("Flying Scotsman"));
+    AddItem(main, QStringLiteral("Mallard"));
+
+    // The photograph, kept where it is, added to Mallard through the media
+    // manager and its add dialog.
+    const QString picture = folder.File(QStringLiteral("Mallard 4468.jpg"));
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(QColor(20, 60, 140));
+    ASSERT_TRUE(image.save(picture, "JPG"));
+    {
+        ScriptedChooser chooser;
+        chooser.ExpectFile(picture);
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmMedia"), [](QDialog& d) {
+            testsupport::Click(Child<QPushButton>(d, "cmdPhotoNew"));
+            testsupport::Click(Child<QPushButton>(d, "cmdOK"));
+        });
+        runner.Expect(QStringLiteral("frmAddPhoto"), [](QDialog& d) {
+            testsupport::Focus(Child<QPlainTextEdit>(d, "txtDescription"));
+            testsupport::Type(QStringLiteral("Record run"));
+            testsupport::Click(Child<QPushButton>(d, "cmdBrowse"));
+            testsupport::Click(Child<QPushButton>(d, "cmdApply"));
+        });
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuMultiAddPhotograph"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+    }
+    ASSERT_EQ(Tool(QStringLiteral("SELECT 'v:' || Length(Path) FROM Photographs")), QStringLiteral("255"));
+
+    // The chooser's Summary of every item, with pictures.
+    const QString summary = folder.File(QStringLiteral("summary.pdf"));
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Displaying images on reports"));
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmReports"), [](QDialog& d) {
+            auto& dialog = static_cast<frmReports&>(d);
+            auto* list = Child<QTreeWidget>(dialog, "lstReport");
+            QTreeWidgetItem* row = dialog.Row(QStringLiteral("Summary"));
+            ASSERT_NE(row, nullptr);
+            testsupport::Click(list->viewport(), list->visualItemRect(row).center());
+            ASSERT_TRUE(Child<QCheckBox>(dialog, "chkHidePics")->isChecked());
+            Tick(Child<QCheckBox>(dialog, "chkHidePics"));
+            testsupport::Click(Child<QRadioButton>(dialog, "optUseAll"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
+            testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
+        });
+        runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, summary); });
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+    }
+    const QString summaryText = TextOfPdf(summary);
+    EXPECT_TRUE(InOrder(summaryText, {QStringLiteral("Flying Scotsman"), QStringLiteral("Mallard")}))
+        << summaryText.toStdString();
+    EXPECT_EQ(PdfImages(summary), 1);
+
+    // The custom report of the collection, composed with its pictures shown.
+    const QString custom = folder.File(QStringLiteral("custom.pdf"));
+    {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmSearch"), [](QDialog& d) {
+            testsupport::Click(Child<QPushButton>(d, "cmdSearch"));
+            testsupport::Click(Child<QPushButton>(d, "cmdCustomReport"));
+            testsupport::Click(Child<QPushButton>(d, "cmdOK"));
+        });
+        runner.Expect(QStringLiteral("frmCustomInventory"), [](QDialog& d) {
+            ScriptedPrompter prompter;
+            prompter.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Displaying images on reports"));
+            Tick(Child<QCheckBox>(d, "chkShowImage"));
+            ComposeThreeFields(d);
+        });
+        runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, custom); });
+        Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnSearch"));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+    }
+    const QString customText = TextOfPdf(custom);
+    EXPECT_TRUE(InOrder(customText, {QStringLiteral("Flying Scotsman"), QStringLiteral("Mallard")}))
+        << customText.toStdString();
+    EXPECT_EQ(PdfImages(custom), 1);
 
     CloseProgram(main);
 }

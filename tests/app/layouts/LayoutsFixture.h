@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <memory>
 
@@ -97,6 +99,55 @@ protected:
             names << box->itemText(i);
         return names;
     }
+    // The values of a list that do not show whole where the list shows them:
+    // a first column reaching past the list's width, a cell whose lines (as
+    // the list's own delegate lays them out at its column's width) are wider
+    // or taller than the cell, a text longer than a title's 60 characters (or
+    // of several lines) whose whole is not the cell's tip; and the columns
+    // that take room with neither heading nor value. One line per fault.
+    static QStringList NotWhole(const QTreeWidget& list)
+    {
+        QStringList faults;
+        const QHeaderView& header = *list.header();
+        if (header.sectionViewportPosition(0) + header.sectionSize(0) > list.viewport()->width())
+            faults << QStringLiteral("%1: the first column reaches past the list").arg(list.objectName());
+        for (int column = 0; column < list.columnCount(); ++column) {
+            bool values = false;
+            for (int row = 0; row < list.topLevelItemCount(); ++row) {
+                const QString text = list.topLevelItem(row)->text(column);
+                values = values || !text.isEmpty();
+                if (text.size() > 60 || text.contains(QLatin1Char('\n'))) {
+                    if (list.topLevelItem(row)->toolTip(column) != text)
+                        faults << QStringLiteral("%1: \"%2\" has no tip").arg(list.objectName(), text.left(60));
+                    continue;
+                }
+                QStyleOptionViewItem option;
+                option.initFrom(&list);
+                option.widget = &list;
+                option.font = list.font();
+                option.features |= QStyleOptionViewItem::WrapText;
+                option.rect = QRect(0, 0, header.sectionSize(column), 100000);
+                const QModelIndex index = list.model()->index(row, column);
+                const QSize needs = list.itemDelegateForIndex(index)->sizeHint(option, index);
+                if (!text.isEmpty() &&
+                    (needs.width() > header.sectionSize(column) || needs.height() > list.visualRect(index).height()))
+                    faults << QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+                                  .arg(list.objectName(), text)
+                                  .arg(needs.width())
+                                  .arg(needs.height())
+                                  .arg(header.sectionSize(column))
+                                  .arg(list.visualRect(index).height());
+            }
+            const bool heading = !list.isHeaderHidden() && !list.headerItem()->text(column).isEmpty();
+            if (!values && !heading && header.sectionSize(column) > 0)
+                faults << QStringLiteral("%1: empty column %2 takes %3 px")
+                              .arg(list.objectName())
+                              .arg(column)
+                              .arg(header.sectionSize(column));
+        }
+        return faults;
+    }
+
     // Selects the row whose first column reads `text`.
     static void Select(QTreeWidget* list, const QString& text)
     {

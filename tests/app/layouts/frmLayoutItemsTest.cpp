@@ -147,6 +147,37 @@ TEST_F(frmLayoutItemsTest, ModelsMoveBetweenTheListsAndTheHeadingsFollowTheCapti
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// Both lists show their values whole: "Flying Scotsman 4472" on one line, a
+// title of the full 50 characters wrapped within the list's width, and the
+// look-up and number of a model in their own columns.
+TEST_F(frmLayoutItemsTest, ValuesShowWholeInBothLists)
+{
+    const qint64 models = AddCollection(QStringLiteral("Models"), 4);
+    const qint64 longModel =
+        AddItem(models, QStringLiteral("4472 Flying Scotsman in LNER apple green with tend"),
+                {{"InventoryNumber", QStringLiteral("R3086 Hornby")},
+                 {"Category", Lookup(QStringLiteral("Category"), QStringLiteral("Steam"), models)}});
+    const QString history = QStringLiteral("Built at Doncaster in 1923, renumbered 103 in 1946 and 60103 in 1948, "
+                                           "withdrawn in 1963 and kept running since by its owners");
+    AddItem(models, QStringLiteral("Flying Scotsman 4472"), {{"HistoryNotes", history}});
+    Open();
+    QApplication::processEvents();
+    Select(Child<QTreeWidget>(*dialog, "lstNotAdded"),
+           QStringLiteral("4472 Flying Scotsman in LNER apple green with tend"));
+    Child<QPushButton>(*dialog, "cmdAdd")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(Keys(Child<QTreeWidget>(*dialog, "lstAdded")), QStringList{QStringLiteral("C%1").arg(longModel)});
+    for (const char* name : {"lstNotAdded", "lstAdded"})
+        EXPECT_EQ(NotWhole(*Child<QTreeWidget>(*dialog, name)).join(QLatin1Char('\n')).toStdString(), "") << name;
+    // A note longer than a title ends at the list's width and is read whole in its tip.
+    auto* left = Child<QTreeWidget>(*dialog, "lstNotAdded");
+    const int notes = Headings(left).indexOf(QStringLiteral("History"));
+    ASSERT_GE(notes, 0) << Headings(left).join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(left->topLevelItem(0)->text(notes), history);
+    EXPECT_LE(left->columnWidth(notes), left->viewport()->width());
+    EXPECT_EQ(left->topLevelItem(0)->toolTip(notes), history);
+}
+
 TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
 {
     Open();

@@ -152,6 +152,27 @@ TEST_F(frmSpottingItemsTest, SpotsAreRecordedEditedAndRemovedAtTheOccasion)
     EXPECT_EQ(Child<QTreeWidget>(*dialog, "lstAdded")->topLevelItemCount(), 3);
 }
 
+// Each list shows its values whole: a title of the full 50 characters wraps
+// within the list's width, a spot's time and title show whole, and the
+// columns the occasion's spots leave empty take no room.
+TEST_F(frmSpottingItemsTest, ValuesShowWholeAndEmptyColumnsTakeNoRoom)
+{
+    const qint64 engines = AddCollection(QStringLiteral("Engines"), 3);
+    const QString longTitle = QStringLiteral("60103 Flying Scotsman of the London and North East");
+    ASSERT_EQ(longTitle.size(), 50);
+    Spot(occasion, AddItem(engines, QStringLiteral("60163 Tornado")), QStringLiteral("14:35"));
+    Spot(occasion, AddItem(engines, longTitle), QStringLiteral("09:05"));
+    Open();
+    QApplication::processEvents();
+    auto* added = Child<QTreeWidget>(*dialog, "lstAdded");
+    ASSERT_EQ(Column(added),
+              (QStringList{QStringLiteral("09:05 - ") + longTitle, QStringLiteral("14:35 - 60163 Tornado")}));
+    for (const char* name : {"lstNotAdded", "lstAdded"})
+        EXPECT_EQ(NotWhole(*Child<QTreeWidget>(*dialog, name)).join(QLatin1Char('\n')).toStdString(), "") << name;
+    // The spots' list has nothing but its first column to show.
+    EXPECT_EQ(added->header()->length(), added->header()->sectionSize(0));
+}
+
 TEST_F(frmSpottingItemsTest, AVanishedSpotIsReportedAndTheListsRefilled)
 {
     const qint64 engines = AddCollection(QStringLiteral("Engines"), 3);

@@ -29,10 +29,11 @@ class AssociatingLauncher : public platform::sys::Launcher {
 public:
     AssociatingLauncher() { platform::sys::SetLauncher(this); }
     ~AssociatingLauncher() override { platform::sys::SetLauncher(nullptr); }
-    bool OpenDocument(const QString& pathOrUrl) override
+    void OpenDocument(const QString& pathOrUrl, platform::sys::OpenAnswer answer = {}) override
     {
         opened << pathOrUrl;
-        return openResult;
+        if (answer)
+            answer(openResult);
     }
     bool StartProgram(const QString& program, const QStringList&) override
     {

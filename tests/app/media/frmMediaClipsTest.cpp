@@ -9,12 +9,17 @@
 #include "media/frmMedia.h"
 #include "session/frmError.h"
 #include "support/Child.h"
+#include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 using testsupport::Child;
@@ -213,6 +218,99 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
     choose(QStringLiteral("Manual"));
     Child<QPushButton>(w, "cmdDocLaunch")->click();
     EXPECT_TRUE(prompts.AllShown());
+}
+
+// The real launcher on a desktop of the test's own, with media stored through
+// the program's own records. A file goes to the opener by its absolute path,
+// a name that begins with a dash too; the opener's answer comes when it ends,
+// however late, and a failure is told then; Launch does not wait for it.
+TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysAPath)
+{
+    testsupport::FakeDesktop desktop;
+    desktop.Helper(QStringLiteral("xdg-mime"), "echo viewer.desktop");
+    // The opener takes no option, as xdg-open: a name that reads as one fails.
+    desktop.Helper(QStringLiteral("xdg-open"), "case \"$1\" in -*) exit 1;; esac\n"
+                                               "case \"$1\" in *late*) sleep 3; exit 4;; esac\nexit 0");
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.Path()));
+    TextFile(QStringLiteral("-Manual.pdf"), "%PDF-1.4");
+    const QString late = TextFile(QStringLiteral("late.pdf"), "%PDF-1.4");
+    const QString lateClip = TextFile(QStringLiteral("late.wav"), "RIFF");
+    const auto store = [&](auto record, const QString& title, const QString& path) {
+        record.BeginEdit();
+        record.SetPennetID(static_cast<qint32>(itemId));
+        record.SetTitle(title);
+        record.SetDescription(QStringLiteral("(none)"));
+        record.SetPath(path);
+        record.ApplyEdit();
+    };
+    store(CDocument(), QStringLiteral("Manual"), QStringLiteral("-Manual.pdf"));
+    store(CDocument(), QStringLiteral("Late"), late);
+    store(CClip(), QStringLiteral("Horn"), lateClip);
+    frmMedia& w = Open(2);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    auto* documents = Child<QTreeWidget>(w, "lstDocuments");
+    const auto launch = [&](const QString& title) {
+        for (int i = 0; i < documents->topLevelItemCount(); ++i)
+            if (documents->topLevelItem(i)->text(0) == title)
+                testsupport::Click(documents->viewport(),
+                                   documents->visualItemRect(documents->topLevelItem(i)).center());
+        ASSERT_EQ(documents->currentItem()->text(0), title);
+        QElapsedTimer clock;
+        clock.start();
+        testsupport::Click(Child<QPushButton>(w, "cmdDocLaunch"));
+        EXPECT_LT(clock.elapsed(), 1000) << "Launch waited for the opener";
+    };
+    const QString loadError = QStringLiteral(
+        "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated application "
+        "installed on your machine.");
+
+    {
+        ScriptedPrompter none;
+        launch(QStringLiteral("Manual"));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-open")).size(), 1, 10000);
+        QTest::qWait(500);
+        EXPECT_TRUE(none.AllShown());
+    }
+    EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open"))[0],
+              QStringList{QDir(folder.Path()).absoluteFilePath(QStringLiteral("-Manual.pdf"))});
+
+    // The opener fails after 3 s: the warning then.
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Warning"), loadError, Colour());
+        launch(QStringLiteral("Late"));
+        EXPECT_FALSE(prompts.AllShown());
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 15000);
+    }
+    // A clip the same, in the error window.
+    {
+        ScriptedModalRunner windows;
+        QString procedure;
+        windows.Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
+            procedure = Child<QLineEdit>(dialog, "txtProcedure")->text();
+            dialog.reject();
+        });
+        QTabBar* tabs = Child<QTabWidget>(w, "SSTab1")->tabBar();
+        testsupport::Click(tabs, tabs->tabRect(1).center());
+        testsupport::Click(Child<QPushButton>(w, "cmdClipLaunch"));
+        EXPECT_EQ(windows.Shown(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(windows.Shown(), 1, 15000);
+        EXPECT_EQ(procedure, QStringLiteral("cmdClipLaunch"));
+        testsupport::Click(tabs, tabs->tabRect(2).center());
+    }
+    // No opener on the desktop, and no program for the type.
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Warning"), loadError, Colour());
+        prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
+        desktop.Remove(QStringLiteral("xdg-open"));
+        launch(QStringLiteral("Manual"));
+        desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
+        launch(QStringLiteral("Manual"));
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    ASSERT_TRUE(QDir::setCurrent(here));
 }
 
 TEST_F(frmMediaClipsTest, DocumentsAreAddedAppliedAndRemovedUntilTheTabIsEmpty)

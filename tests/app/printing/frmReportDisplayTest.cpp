@@ -14,10 +14,12 @@
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "support/Child.h"
+#include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +65,7 @@ public:
         if (logonError)
             throw platform::ComError(logonError, QStringLiteral("Mail"), QStringLiteral("mail says no"));
     }
-    void Send(const platform::sys::MailMessage& message) override
+    void Send(const platform::sys::MailMessage& message, const platform::sys::MailAnswer&) override
     {
         sent.append(message);
         contents.append(Read(message.attachmentPath));
@@ -236,6 +238,62 @@ TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
     window->EmailReport();
     EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(mailer.sent.size(), 2);
+}
+
+// The real mailer on a desktop of the test's own: with no mail program the
+// collector is told with the mail routines' boxes, at once when the desktop
+// names none, and when xdg-email answers when it tried and none took the
+// message. E-mail does not wait for that answer.
+TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
+{
+    testsupport::FakeDesktop desktop;
+    const QString logonFailed =
+        QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
+    const auto mail = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        Click(Child<QLineEdit>(*window, "txtMail"));
+        EXPECT_LT(clock.elapsed(), 1000) << "E-mail waited for the mail program";
+    };
+    desktop.Helper(QStringLiteral("xdg-email"), "exit 0");
+
+    // The desktop names no mail program: the sign-on fails, nothing is handed on.
+    desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
+    {
+        ScriptedPrompter boxes;
+        boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, FormColour());
+        mail();
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
+
+    // It names one, but none can take the message: xdg-email says so after
+    // 3 s, and the box shows then. A program that fails is told as a
+    // failed compose.
+    desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
+    const struct {
+        const char* script;
+        bool late;
+        const char* title;
+        QString text;
+    } cases[] = {
+        {"sleep 3\nexit 3", true, "Mail Logon Error", logonFailed},
+        {"exit 4", false, "Compose Mail Error",
+         QStringLiteral("Error composing e-mail. Check your e-mail settings and try again.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        desktop.Helper(QStringLiteral("xdg-email"), c.script);
+        ScriptedPrompter boxes;
+        boxes.ExpectColoured(QString::fromUtf8(c.title), c.text, FormColour());
+        mail();
+        if (c.late) {
+            EXPECT_FALSE(boxes.AllShown());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+        const QStringList call = desktop.Calls(QStringLiteral("xdg-email")).constLast();
+        EXPECT_TRUE(call.contains(frmReportDisplay::MailFile())) << call.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(frmReportDisplayTest, OpensMaximisedWithItsLinksAndIsUnloadedWhenClosed)

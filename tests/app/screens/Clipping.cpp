@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
@@ -218,12 +219,42 @@ double Contrast(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The longest value a list column must show whole.
-constexpr qsizetype kShortValue = 20;
+// The longest value a list column must show whole: a name, title or number
+// of the 50 characters its column holds, behind a spot's time ("14:35 - ").
+constexpr qsizetype kShortValue = 60;
+
+// What a cell needs, as the view's delegate measures it: its one line, or in
+// a view that wraps its texts, its lines within the column's width (a word
+// wider than the column makes them wider than the column).
+bool Wraps(const QAbstractItemView& view)
+{
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->wordWrap();
+    if (const auto* table = qobject_cast<const QTableView*>(&view))
+        return table->wordWrap();
+    return false;
+}
+
+QSize CellNeeds(const QAbstractItemView& view, const QModelIndex& index, int columnWidth)
+{
+    if (!Wraps(view))
+        return view.sizeHintForIndex(index);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.font = view.font();
+    option.fontMetrics = QFontMetrics(view.font());
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
+    option.textElideMode = view.textElideMode();
+    option.features |= QStyleOptionViewItem::WrapText;
+    option.rect = QRect(0, 0, columnWidth, 100000);
+    return view.itemDelegateForIndex(index)->sizeHint(option, index);
+}
 
 // The cells of a list or grid: each shown column as wide as its widest
 // value needs (its text, picture and the view's margins, as the view itself
-// measures them), whether or not the list scrolls sideways to it.
+// measures them), whether or not the list scrolls sideways to it; where the
+// view wraps its texts, each value's lines fit its column and its row.
 void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& faults)
 {
     auto* tree = qobject_cast<QTreeView*>(&view);
@@ -244,13 +275,17 @@ void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& fau
         for (int row = 0; row < view.model()->rowCount() && row < 500; ++row) {
             const QModelIndex index = view.model()->index(row, column);
             const QString text = index.data(Qt::DisplayRole).toString();
-            if (text.trimmed().isEmpty() || text.size() > kShortValue)
+            if (text.trimmed().isEmpty() || text.size() > kShortValue || text.contains(QLatin1Char('\n')))
                 continue;
-            int width = view.sizeHintForIndex(index).width();
+            int indent = 0;
+            if (tree && column == 0 && tree->rootIsDecorated())
+                indent = tree->indentation();
+            const QSize cell = CellNeeds(view, index, has - indent);
+            int width = cell.width() + indent;
             if (table && table->showGrid())
                 width += 1;
-            if (tree && column == 0 && tree->rootIsDecorated())
-                width += tree->indentation();
+            if (Wraps(view) && cell.height() > view.visualRect(index).height())
+                faults << Fault(window, view, text, "high", cell.height(), view.visualRect(index).height());
             if (width > needs) {
                 needs = width;
                 widest = text;
@@ -305,10 +340,53 @@ QStringList ClippedTexts(const QWidget& window)
     return faults;
 }
 
+namespace {
+
+// Where a one-line label draws its text, in its parent's coordinates; an
+// empty rectangle for a label with no text or with lines that wrap.
+QRect DrawnText(const QLabel& label)
+{
+    if (label.text().trimmed().isEmpty() || label.wordWrap() || !label.pixmap().isNull())
+        return QRect();
+    const int margin = label.margin();
+    const QRect box = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+    int width = 0;
+    QString shown = label.buddy() ? Shown(label.text()) : label.text();
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (rich) {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(label.font());
+        doc.setHtml(label.text());
+        width = static_cast<int>(std::ceil(doc.idealWidth()));
+    } else {
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            width = std::max(width, QFontMetrics(label.font()).horizontalAdvance(line));
+    }
+    const QSize text(std::min(width, box.width()), std::min(QFontMetrics(label.font()).height(), box.height()));
+    const QRect drawn = QStyle::alignedRect(label.layoutDirection(), label.alignment(), text, box);
+    return drawn.translated(label.pos());
+}
+
+}  // namespace
+
 QStringList CrowdedButtons(const QWidget& window)
 {
     QStringList faults;
     const auto buttons = window.findChildren<QAbstractButton*>();
+    // A text that runs under a button beside it.
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window))
+            continue;
+        const QRect text = DrawnText(*label);
+        if (text.isEmpty())
+            continue;
+        for (QAbstractButton* b : buttons)
+            if (b->parentWidget() == label->parentWidget() && b->isVisibleTo(&window) && text.intersects(b->geometry()))
+                faults << QStringLiteral("%1: \"%2\" runs under %3")
+                              .arg(Where(window, *label), label->text().left(60), Where(window, *b));
+    }
     for (QAbstractButton* a : buttons) {
         if (!a->isVisibleTo(&window))
             continue;

@@ -18,7 +18,8 @@ namespace screens {
 // One line per fault: "window/control: \"text\" needs 120 px, has 96".
 QStringList ClippedTexts(const QWidget& window);
 
-// Visible sibling buttons of the window that overlap one another.
+// Visible sibling buttons of the window that overlap one another, and the
+// one-line labels whose text runs under a button beside them.
 QStringList CrowdedButtons(const QWidget& window);
 
 }  // namespace screens

@@ -7,6 +7,8 @@
 
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
+#include "data/CItem.h"
+#include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/html/Browser.h"
@@ -52,6 +54,56 @@ const char* const kOverflow = R"JS((function () {
   return bad.join('\n');
 })())JS";
 
+// Where the Information box, or any text or cell in it, reaches past the box
+// or the box past its page ("shown" alone when nothing does).
+const char* const kInsideInformationBox = R"JS((function () {
+  var value = document.getElementById('i_owner');
+  if (!value) return 'no Information box';
+  var box = value.closest('table');
+  box.scrollIntoView(true);
+  var edge = box.getBoundingClientRect().right + 0.5, page = document.documentElement.clientWidth + 0.5;
+  var out = ['shown'];
+  if (edge > page) out.push('the box reaches ' + Math.round(edge) + ' in a page of ' + Math.round(page));
+  Array.prototype.forEach.call(box.getElementsByTagName('td'), function (cell) {
+    var name = cell.id || cell.textContent.trim().slice(0, 20);
+    var right = cell.getBoundingClientRect().right;
+    if (right > edge) out.push(name + ' reaches ' + Math.round(right) + ' past the box at ' + Math.round(edge));
+    var walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT), node;
+    while ((node = walker.nextNode())) {
+      var range = document.createRange();
+      range.selectNodeContents(node);
+      var rects = range.getClientRects();
+      for (var i = 0; i < rects.length; ++i)
+        if (rects[i].right > right + 0.5) { out.push(name + ': text cut at the edge of its cell'); return; }
+    }
+  });
+  return out.join('\n');
+})())JS";
+
+// Where the item list's text reaches past the list, and whether each block's
+// "choose" link is in view ("shown" alone when all is well).
+const char* const kInsideItemList = R"JS((function () {
+  var page = document.documentElement.clientWidth + 0.5;
+  var out = ['shown'], links = 0;
+  var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), node;
+  while ((node = walker.nextNode())) {
+    if (!node.textContent.trim()) continue;
+    var range = document.createRange();
+    range.selectNodeContents(node);
+    var rects = range.getClientRects();
+    for (var i = 0; i < rects.length; ++i)
+      if (rects[i].right > page) { out.push('"' + node.textContent.trim().slice(0, 30) + '" reaches ' + Math.round(rects[i].right) + ' in ' + Math.round(page)); break; }
+  }
+  Array.prototype.forEach.call(document.getElementsByTagName('a'), function (a) {
+    if (a.textContent.trim() !== 'choose') return;
+    ++links;
+    var r = a.getBoundingClientRect();
+    if (r.left < 0 || r.right > page) out.push('choose at ' + Math.round(r.left) + ' to ' + Math.round(r.right) + ' in ' + Math.round(page));
+  });
+  if (!links) out.push('no choose link');
+  return out.join('\n');
+})())JS";
+
 class PagesFitTest : public ProgramFixture {
 protected:
     std::string Overflow(platform::html::PageView* view)
@@ -85,8 +137,9 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
             // The Information box's values, 50 characters long, read as words.
             EXPECT_EQ(form.ItemView()
                           ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
-                          .toString(),
-                      QStringLiteral("shown"));
+                          .toString()
+                          .toStdString(),
+                      "shown");
             EXPECT_EQ(Overflow(Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->View()), "") << "item scroller";
         }
         main->PressModeButton(frmMain::Inventory);
@@ -94,6 +147,60 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
             Overflow(Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1")),
             "")
             << "collections browser";
+        Stop();
+    }
+}
+
+// A name or a note that is one long word, as a collector may type it: it
+// breaks inside its cell, and the Information box and the item list keep
+// their width, with every block's "choose" link in view.
+TEST_F(PagesFitTest, ALongWordStaysInsideTheInformationBoxAndTheItemList)
+{
+    const QString word = QStringLiteral("LondonMidlandAndScottishRailwayCompanyLt");
+    ASSERT_EQ(word.size(), 40);
+    for (const ScreenSize& screen : ScreenClasses()) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString());
+        frmMain* main = Start(screen);
+        ASSERT_TRUE(main);
+        const qint64 id = AddCollection(4, word);
+        // The list shows the category under the title (the collection's
+        // sub-title field) and the category and notes among its fields, as
+        // the item scroller settings choose them.
+        ScrollerQueries::AddField(Db(), QStringLiteral("Category"), static_cast<qint32>(id), 1);
+        ScrollerQueries::AddField(Db(), QStringLiteral("GeneralNotes"), static_cast<qint32>(id), 2);
+        const auto lookup = [&](const QString& table) {
+            auto row = Db().NewRow(table);
+            row.Set(table, word);
+            row.Set(QStringLiteral("CollectionID"), id);
+            return static_cast<qint32>(row.Update());
+        };
+        CItem item;
+        item.BeginEdit();
+        item.SetCollectionID(static_cast<qint32>(id));
+        item.SetTitle(QStringLiteral("No 6100 ") + word);
+        item.SetCategory(lookup(QStringLiteral("Category")));
+        item.SetSubCategory(lookup(QStringLiteral("SubCategory")));
+        item.SetMedium(lookup(QStringLiteral("Medium")));
+        item.SetGeneralNotes(QStringLiteral("Built for the ") + word + QStringLiteral(" at Derby."));
+        item.SetHistoryNotes(word + word);
+        item.ApplyEdit();
+
+        main->PressModeButton(frmMain::Inventory);
+        ChooseCard(*main, id);
+        uscItemForm& form = *Child<uscItemForm>(*main, "uscItemForm1");
+        QTRY_VERIFY_WITH_TIMEOUT(form.DetailDocument() &&
+                                     form.DetailDocument()->ElementById(QStringLiteral("i_owner")) &&
+                                     form.DetailDocument()->ElementById(QStringLiteral("i_owner"))->InnerText() == word,
+                                 kWait);
+        EXPECT_EQ(Overflow(form.ItemView()), "") << "item form";
+        EXPECT_EQ(form.ItemView()
+                      ->Evaluate(QStringLiteral("1.1"), QLatin1String(kInsideInformationBox), kWait)
+                      .toString()
+                      .toStdString(),
+                  "shown");
+        platform::html::PageView* list = Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->View();
+        EXPECT_EQ(Overflow(list), "") << "item list";
+        EXPECT_EQ(list->Evaluate(QString(), QLatin1String(kInsideItemList), kWait).toString().toStdString(), "shown");
         Stop();
     }
 }

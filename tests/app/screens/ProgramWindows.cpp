@@ -6,6 +6,9 @@
 #include "collections/frmCollectionList.h"
 #include "data/CCollection.h"
 #include "data/CItem.h"
+#include "data/CLayoutItem.h"
+#include "data/CSpottingItem.h"
+#include "data/CaptionQueries.h"
 #include "data/modDatabase.h"
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
@@ -33,12 +36,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -103,6 +108,47 @@ std::shared_ptr<CCollection> CurrentCollection()
 
 QString Colour() { return QStringLiteral("D8E9E7"); }
 
+platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }
+
+// An item of the collection as the collector fills one: its title, number,
+// notes and look-ups (each the collection's own) as long as their columns
+// hold. Returns its ID.
+qint32 FullItem(qint64 collection, const QString& title)
+{
+    const auto lookup = [&](const QString& table) {
+        const QString column = table == QLatin1String("Artists") ? QStringLiteral("Name") : table;
+        auto row = Db().NewRow(table);
+        row.Set(column, FullName(table));
+        row.Set(QStringLiteral("CollectionID"), collection);
+        return static_cast<qint32>(row.Update());
+    };
+    CItem item;
+    item.BeginEdit();
+    item.SetCollectionID(static_cast<qint32>(collection));
+    item.SetTitle(FullName(title));
+    item.SetInventoryNumber(FullName(QStringLiteral("Number")));
+    item.SetGeneralNotes(FullName(QStringLiteral("Notes")));
+    item.SetOriginalDate(QStringLiteral("20260915"));
+    item.SetCategory(lookup(QStringLiteral("Category")));
+    item.SetSubCategory(lookup(QStringLiteral("SubCategory")));
+    item.SetMedium(lookup(QStringLiteral("Medium")));
+    item.SetLocation(lookup(QStringLiteral("Location")));
+    item.SetArtist(lookup(QStringLiteral("Artists")));
+    item.ApplyEdit();
+    return item.ID();
+}
+
+// A spot of an item at an occasion, at the time given.
+void Spot(qint32 occasion, qint32 item)
+{
+    CSpottingItem spot;
+    spot.BeginEdit();
+    spot.SetSpottingID(occasion);
+    spot.SetItemID(item);
+    spot.SetSpotTime(QStringLiteral("14:35"));
+    spot.ApplyEdit();
+}
+
 // The diary's mode on show for a step, and the inventory's again after it.
 void InDiary(frmMain& main, const std::function<void()>& step)
 {
@@ -155,10 +201,30 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"new item", [](frmMain& main, WindowProbe&) { Click(main, "btnAdd"); }},
         {"captions", [](frmMain& main, WindowProbe&) { Click(main, "mnuPrefCaptions"); }},
         {"item scroller settings", [](frmMain& main, WindowProbe&) { Click(main, "mnuPrefItemScroller"); }},
-        {"add collection",
-         [](frmMain& main, WindowProbe&) {
+        {"add collection, its type chosen and captions copied",
+         [](frmMain& main, WindowProbe& probe) {
+             // The open collection, a model inventory, with a caption the
+             // collector gave the full 50 characters, is the one to copy from.
+             const auto collection = static_cast<qint32>(Session::Current().CurrentCollectionID);
+             qint32 captionRow = 0;
+             QString caption;
+             for (auto rs = CaptionQueries::RowsByField(Db(), collection); !rs.Eof(); rs.MoveNext())
+                 if (rs.Field(QStringLiteral("FieldName")).toString() == QLatin1String("AlarmCode")) {
+                     captionRow = rs.Field(QStringLiteral("ID")).toInt();
+                     caption = rs.Field(QStringLiteral("Caption")).toString();
+                 }
+             ASSERT_NE(captionRow, 0);
+             CaptionQueries::Rename(Db(), captionRow, FullName(QStringLiteral("Caption")));
+             probe.Inside(QStringLiteral("frmCollection"), [&probe](QDialog& d) {
+                 auto* type = d.findChild<QComboBox*>(QStringLiteral("cmbInventoryType"));
+                 type->setCurrentIndex(type->findText(QStringLiteral("model inventory")));
+                 probe.Look(d);
+                 d.findChild<QRadioButton*>(QStringLiteral("optCopy"))->click();
+                 probe.Look(d);
+             });
              frmCollection d(&main);
              platform::ui::RunModal(d);
+             CaptionQueries::Rename(Db(), captionRow, caption);
          }},
         {"edit collection",
          [](frmMain& main, WindowProbe&) {
@@ -195,9 +261,29 @@ const std::vector<ProgramWindow>& ProgramWindows()
              });
              modWindows::Media(0, main.CurrentItem());
          }},
-        {"layout items", [](frmMain&, WindowProbe&) { modWindows::LayoutItems(); }},
-        {"spotting items", [](frmMain&, WindowProbe&) { modWindows::SpottingItems(); }},
-        {"spotted dates", [](frmMain&, WindowProbe&) { modWindows::SpottedItems(); }},
+        {"layout items, a model placed",
+         [](frmMain& main, WindowProbe&) {
+             CLayoutItem placed;
+             placed.BeginEdit();
+             placed.SetLayoutID(main.CurrentItem()->ID());
+             placed.SetItemID(FullItem(Session::Current().CurrentCollectionID, QStringLiteral("Placed")));
+             placed.ApplyEdit();
+             modWindows::LayoutItems();
+         }},
+        {"spotting items, an item spotted",
+         [](frmMain& main, WindowProbe&) {
+             const qint64 inventory =
+                 testsupport::AddCollectionRows(Db(), FullName(QStringLiteral("Spotting inventory")), 3, 3);
+             Spot(main.CurrentItem()->ID(), FullItem(inventory, QStringLiteral("60163 Tornado")));
+             modWindows::SpottingItems();
+         }},
+        {"spotted dates, a date spotted",
+         [](frmMain& main, WindowProbe&) {
+             const qint64 group =
+                 testsupport::AddCollectionRows(Db(), FullName(QStringLiteral("Spotting group")), 2, 2);
+             Spot(FullItem(group, QStringLiteral("Occasion")), main.CurrentItem()->ID());
+             modWindows::SpottedItems();
+         }},
         {"search dialog", [](frmMain&, WindowProbe&) { modWindows::Search(); }},
         {"custom report designer and its report",
          [](frmMain&, WindowProbe& probe) {

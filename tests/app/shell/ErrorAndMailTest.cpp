@@ -164,7 +164,7 @@ public:
         if (logonError)
             throw platform::ComError(logonError, QStringLiteral("Mail"), QStringLiteral("mail says no"));
     }
-    void Send(const platform::sys::MailMessage& message) override
+    void Send(const platform::sys::MailMessage& message, const platform::sys::MailAnswer&) override
     {
         sent.append(message);
         if (sendError)

@@ -2,6 +2,7 @@
 
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
+#include "data/CContactDetail.h"
 #include "data/CItem.h"
 #include "diary/uscContacts.h"
 #include "diary/uscDiary.h"
@@ -11,19 +12,25 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/ToolBands.h"
 #include "session/frmError.h"
+#include "session/modGeneralSettings.h"
 #include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "web/uscOpening.h"
 
+#include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 
@@ -233,6 +240,102 @@ TEST_F(frmMainTest, WithNoBrowserTheHelpPageOpensInAWindowOfTheProgram)
     EXPECT_TRUE(prompter.AllShown());
     EXPECT_EQ(launcher.opened.size(), 2);
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+}
+
+// The real launcher on a desktop of the test's own. The browser's answer
+// comes when the opener ends, however late; Help does not wait for it, and
+// the help window opens when the answer is that nothing took the page.
+TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
+{
+    testsupport::FakeDesktop desktop;
+    const QString opener = QStringLiteral("xdg-open");
+    const auto pressHelp = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Help)));
+        EXPECT_LT(clock.elapsed(), 1000) << "Help waited for the opener";
+    };
+    const auto closeHelp = [] {
+        if (QWidget* help = platform::ui::HelpWindow())
+            help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    // The browser takes the page: no window of the program's own.
+    desktop.Helper(opener, "exit 0");
+    pressHelp();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(opener).size(), 1, 10000);
+    QTest::qWait(1000);
+    EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+    EXPECT_TRUE(desktop.Calls(opener)[0].constFirst().endsWith(QStringLiteral("Help/Railkeeper.html")));
+
+    // No browser: the opener tries every one it knows of and fails after 3 s.
+    desktop.Helper(opener, "sleep 3\nexit 3");
+    pressHelp();
+    EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(), 15000);
+    EXPECT_EQ(platform::ui::HelpWindow()->windowTitle(), QStringLiteral("Railkeep Help"));
+    EXPECT_EQ(DownButton(), -1);
+    closeHelp();
+
+    // No opener at all: the window at once.
+    desktop.Remove(opener);
+    pressHelp();
+    ASSERT_NE(platform::ui::HelpWindow(), nullptr);
+    EXPECT_TRUE(platform::ui::HelpWindow()->isVisible());
+    closeHelp();
+}
+
+// The contacts panel's E-mail through the main window on a desktop of the
+// test's own with no mail program: the mail logon box, at once when the
+// desktop names none, and when xdg-email answers that nothing took the
+// message when it names one that cannot.
+TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
+{
+    CContactDetail contact;
+    contact.BeginEdit();
+    contact.SetGroupID(Db().Scalar(QStringLiteral("SELECT Min(ID) FROM ContactGroups")).toInt());
+    contact.SetName(QStringLiteral("Ann"));
+    contact.SetEmail(QStringLiteral("ann@example.org"));
+    contact.ApplyEdit();
+    ASSERT_TRUE(testsupport::ActivateWindow(main.get()));
+    testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Contacts)));
+    uscContacts& panel = *Child<uscContacts>(*main, "uscContacts1");
+    QTableWidget& grid = *Child<QTableWidget>(panel, "grdAddress");
+    int row = -1;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (grid.item(r, uscContacts::ColName) && grid.item(r, uscContacts::ColName)->text() == QLatin1String("Ann"))
+            row = r;
+    ASSERT_GE(row, 0);
+    testsupport::Click(grid.viewport(), grid.visualRect(grid.model()->index(row, uscContacts::ColName)).center());
+    QWidget* email = Child<QToolBar>(panel, "ActiveBar1")->widgetForAction(Child<QAction>(panel, "btnEmail"));
+    ASSERT_NE(email, nullptr);
+    ASSERT_TRUE(email->isEnabled());
+    const QString logonFailed =
+        QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
+
+    testsupport::FakeDesktop desktop;
+    desktop.Helper(QStringLiteral("xdg-email"), "sleep 3\nexit 3");
+    desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
+    {
+        ScriptedPrompter boxes;
+        boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, modGeneral::FormColour());
+        testsupport::Click(email);
+        EXPECT_TRUE(boxes.AllShown());
+    }
+    EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
+
+    desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
+    ScriptedPrompter boxes;
+    boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, modGeneral::FormColour());
+    QElapsedTimer clock;
+    clock.start();
+    testsupport::Click(email);
+    EXPECT_LT(clock.elapsed(), 1000) << "E-mail waited for the mail program";
+    EXPECT_FALSE(boxes.AllShown());
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+    ASSERT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
+    EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0].constLast(), QStringLiteral("mailto:ann@example.org"));
 }
 
 TEST_F(frmMainTest, ClosingIsRefusedWhileLoadingOrBusy)

@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/Child.h"
+#include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
@@ -261,28 +262,21 @@ TEST_F(frmSplashTest, BackupProgramRunsOrItsFailureIsReported)
 }
 
 // A double click on the support address hands a new message to the mail
-// program; a stand-in xdg-email on the path records what it was given.
+// program of a desktop that has one; a stand-in xdg-email records what it
+// was given.
 TEST_F(frmSplashTest, DoubleClickOnSupportAddressOpensAMessageToIt)
 {
-    QTemporaryDir bin;
-    const QString record = bin.filePath(QStringLiteral("args"));
-    WriteFile(bin.filePath(QStringLiteral("xdg-email")),
-              "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + record.toUtf8() + "'\n",
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
-    {
-        ScriptedPrompter prompts;
-        frmSplash splash;
-        splash.show();
-        testsupport::DoubleClick(Child<QLabel>(splash, "lblDetails"));
-        QByteArray args;
-        QTRY_VERIFY_WITH_TIMEOUT((args = ReadFile(record)).contains("mailto:"), 5000);
-        EXPECT_EQ(QString::fromUtf8(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                  (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), QStringLiteral("  "),
-                               QStringLiteral("mailto:") + Child<QLabel>(splash, "lblDetails")->text()}));
-    }
-    qputenv("PATH", oldPath);
+    testsupport::FakeDesktop desktop;
+    desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
+    desktop.Helper(QStringLiteral("xdg-email"), "exit 0");
+    ScriptedPrompter prompts;
+    frmSplash splash;
+    splash.show();
+    testsupport::DoubleClick(Child<QLabel>(splash, "lblDetails"));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-email")).size(), 1, 5000);
+    EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0],
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), QStringLiteral("  "),
+                           QStringLiteral("mailto:") + Child<QLabel>(splash, "lblDetails")->text()}));
 }
 
 }  // namespace

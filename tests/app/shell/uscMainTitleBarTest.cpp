@@ -70,6 +70,39 @@ TEST(uscMainTitleBarTest, ACollectionNameThatLooksLikeMarkupIsShownAsWritten)
     }
 }
 
+// A collection's name of the full 50 characters: at 800 pixels the title
+// ends in an ellipsis before the buttons, and the whole title is its tip;
+// on a wider bar it shows whole again.
+TEST(uscMainTitleBarTest, ALongTitleEndsBeforeTheButtons)
+{
+    const QString caption =
+        QStringLiteral("Railkeep - Inventories [Great Western Railway Swindon Works Collection WW]");
+    uscMainTitleBar bar;
+    bar.resize(800, 10);
+    bar.show();
+    bar.SetCaption(caption);
+    EXPECT_EQ(bar.Caption(), caption);
+    const int buttons = Child<QToolButton>(bar, "imgMinimise")->x();
+    for (const char* name : {"lblCaption", "lblCaption2"}) {
+        auto* label = Child<QLabel>(bar, name);
+        EXPECT_LT(label->geometry().right(), buttons) << name;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << name << " " << label->text().toStdString();
+        EXPECT_TRUE(caption.startsWith(label->text().chopped(1))) << name;
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text())) << name;
+        EXPECT_EQ(label->toolTip(), caption) << name;
+    }
+    // With the restore button on show, the title still ends before the first button.
+    bar.SetNormalVisible(true);
+    EXPECT_LT(Child<QLabel>(bar, "lblCaption2")->geometry().right(), Child<QToolButton>(bar, "imgMinimise")->x());
+
+    bar.resize(1600, 10);
+    for (const char* name : {"lblCaption", "lblCaption2"}) {
+        auto* label = Child<QLabel>(bar, name);
+        EXPECT_EQ(label->text(), caption) << name;
+        EXPECT_TRUE(label->toolTip().isEmpty()) << name;
+    }
+}
+
 TEST(frmLoadingTest, PercentageGrowsOnlyWhileStartingAndNeverPast100)
 {
     frmLoading loading;

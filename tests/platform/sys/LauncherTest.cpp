@@ -2,12 +2,17 @@
 // the desktop for it (xdg-mime) in a desktop configuration of the test's own.
 #include "platform/sys/Launcher.h"
 
+#include "support/FakeDesktop.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -70,50 +75,128 @@ TEST(LauncherTest, AFileHasAProgramOnlyWhenTheDesktopAssociatesOneWithItsType)
     EXPECT_EQ(platform::sys::DesktopDefaultFor(QStringLiteral("application/x-railkeep-nothing")), QString());
 }
 
-// Opening a document: taken only when the desktop's opener takes it.
+// Opening a document through a desktop of the test's own: the real launcher
+// runs the opener as a process and learns its answer however long it takes,
+// without the caller waiting for it.
 class OpenDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override { path = qgetenv("PATH"); }
-    void TearDown() override { qputenv("PATH", path); }
-    // An opener on its own PATH that ends with the given status.
-    void Opener(int status)
+    // The opener's answers by document, in the order they came.
+    struct Answer {
+        QString document;
+        bool opened;
+        qint64 afterMs;
+    };
+    void Open(const QString& document)
     {
-        QFile script(bin.filePath(QStringLiteral("xdg-open")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\nexit %2\n")
-                         .arg(bin.filePath(QStringLiteral("asked")))
-                         .arg(status)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", bin.path().toUtf8());
+        QElapsedTimer returned;
+        returned.start();
+        platform::sys::CurrentLauncher().OpenDocument(document, [this, document](bool opened) {
+            answers.push_back({document, opened, clock.elapsed()});
+        });
+        // Nothing waits for the opener.
+        EXPECT_LT(returned.elapsed(), 1000) << document.toStdString();
     }
-    QString Asked()
+    const Answer* AnswerFor(const QString& document) const
     {
-        QFile asked(bin.filePath(QStringLiteral("asked")));
-        return asked.open(QIODevice::ReadOnly) ? QString::fromUtf8(asked.readAll()).trimmed() : QString();
+        for (const Answer& answer : answers)
+            if (answer.document == document)
+                return &answer;
+        return nullptr;
     }
 
-    QByteArray path;
-    QTemporaryDir bin;
+    testsupport::FakeDesktop desktop;
+    QElapsedTimer clock;
+    std::vector<Answer> answers;
 };
 
-TEST_F(OpenDocumentTest, ADocumentIsTakenOnlyWhenTheOpenerTakesIt)
+TEST_F(OpenDocumentTest, TheOpenersAnswerIsWaitedForAsLongAsItTakesWithoutBlocking)
 {
-    auto& launcher = platform::sys::CurrentLauncher();
-    const QString page = QStringLiteral("file:///opt/railkeep/Help/Rail keeper's.html");
+    // The opener takes a document whose name says "fails", fails on one
+    // whose name says "fails", and answers after 3 s for "late".
+    desktop.Helper(QStringLiteral("xdg-open"), "case \"$1\" in *late*) sleep 3;; esac\n"
+                                               "case \"$1\" in *fails*) exit 3;; *killed*) kill -9 $$;; esac\n"
+                                               "exit 0");
+    clock.start();
+    const struct {
+        const char* document;
+        bool opened;
+        bool late;
+    } cases[] = {
+        {"file:///opt/railkeep/Help/Rail keeper's.html", true, false},
+        {"file:///opt/railkeep/Help/fails.html", false, false},
+        {"file:///opt/railkeep/Help/late-fails.html", false, true},
+        {"file:///opt/railkeep/Help/late.html", true, true},
+        {"file:///opt/railkeep/Help/killed.html", false, false},
+    };
+    for (const auto& c : cases)
+        Open(QString::fromUtf8(c.document));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), 20000);
+    for (const auto& c : cases) {
+        const Answer* answer = AnswerFor(QString::fromUtf8(c.document));
+        ASSERT_TRUE(answer) << c.document;
+        EXPECT_EQ(answer->opened, c.opened) << c.document;
+        if (c.late) {
+            EXPECT_GE(answer->afterMs, 2900) << c.document;
+        }
+    }
+    // Each went to the opener once, as one argument as given.
+    QStringList asked;
+    for (const QStringList& call : desktop.Calls(QStringLiteral("xdg-open"))) {
+        EXPECT_EQ(call.size(), 1);
+        asked << call.join(QLatin1Char(' '));
+    }
+    asked.sort();
+    QStringList given;
+    for (const auto& c : cases)
+        given << QString::fromUtf8(c.document);
+    given.sort();
+    EXPECT_EQ(asked, given);
 
-    Opener(0);
-    EXPECT_TRUE(launcher.OpenDocument(page));
-    EXPECT_EQ(Asked(), page);  // one argument, as given
+    // No opener on the desktop at all: the answer is no, at once.
+    answers.clear();
+    desktop.Remove(QStringLiteral("xdg-open"));
+    Open(QStringLiteral("file:///opt/railkeep/Help/Railkeeper.html"));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].opened);
+}
 
-    // xdg-open's answer when no program takes the document.
-    Opener(3);
-    EXPECT_FALSE(launcher.OpenDocument(page));
-
-    // No opener at all.
-    QFile::remove(bin.filePath(QStringLiteral("xdg-open")));
-    EXPECT_FALSE(launcher.OpenDocument(page));
+// A file goes to the opener by its absolute path: a name that begins with a
+// dash never reads as one of its options, and a file named like an address
+// is still a file. Addresses go as they are.
+TEST_F(OpenDocumentTest, AFileReachesTheOpenerAsAnAbsolutePath)
+{
+    desktop.Helper(QStringLiteral("xdg-open"), "case \"$1\" in -*) exit 1;; esac\nexit 0");
+    QTemporaryDir folder;
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    for (const char* name : {"-rf.pdf", "--help", "mailto:clerk@example.org"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    clock.start();
+    const struct {
+        QString given;
+        QString handed;
+    } cases[] = {
+        {QStringLiteral("-rf.pdf"), QDir(folder.path()).absoluteFilePath(QStringLiteral("-rf.pdf"))},
+        {QStringLiteral("--help"), QDir(folder.path()).absoluteFilePath(QStringLiteral("--help"))},
+        {QStringLiteral("mailto:clerk@example.org"),
+         QDir(folder.path()).absoluteFilePath(QStringLiteral("mailto:clerk@example.org"))},
+        {folder.filePath(QStringLiteral("-rf.pdf")), folder.filePath(QStringLiteral("-rf.pdf"))},
+        {QStringLiteral("https://example.org/a b?c=d"), QStringLiteral("https://example.org/a b?c=d")},
+        {QStringLiteral("file:///opt/railkeep/Help/x.html"), QStringLiteral("file:///opt/railkeep/Help/x.html")},
+    };
+    for (const auto& c : cases)
+        Open(c.given);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), 20000);
+    ASSERT_TRUE(QDir::setCurrent(here));
+    for (const Answer& answer : answers)
+        EXPECT_TRUE(answer.opened) << answer.document.toStdString();
+    QStringList handed;
+    for (const QStringList& call : desktop.Calls(QStringLiteral("xdg-open")))
+        handed << call.join(QLatin1Char(' '));
+    for (const auto& c : cases)
+        EXPECT_TRUE(handed.contains(c.handed)) << c.given.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+// Where the X server shows a window, as xwininfo reports it: the place the
+// collector sees, whatever the toolkit believes. Under a window manager the
+// two can differ: the manager places and moves windows itself.
+#include <QRect>
+
+class QWidget;
+
+namespace screens {
+
+// The rectangle of the widget's top-level window on screen (its client area,
+// without a window manager's frame), as the X server has it; an empty
+// rectangle when the window is not on show or xwininfo could not tell.
+QRect WindowOnScreen(const QWidget& widget);
+
+// The widget's rectangle on screen: its top-level window's place as the X
+// server has it, with the widget's own place inside that window.
+QRect OnScreen(const QWidget& widget);
+
+// Waits until the widget's top-level window is on show and has stayed where
+// it is for a moment: a collector's click comes once the window manager has
+// put the window in its place. Gives the window's place on screen, or an
+// empty rectangle when it never settled.
+QRect SettledOnScreen(const QWidget& widget, int timeoutMs = 10000);
+
+}  // namespace screens

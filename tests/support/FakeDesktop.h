@@ -1,0 +1,92 @@
+#pragma once
+
+// A desktop of the test's own: while it lives, the program's search path is
+// one temporary folder, so that the desktop helpers the program runs
+// (xdg-open, xdg-email, xdg-mime) are the scripts a test puts there, and a
+// helper the test does not put there is missing. The scripts run as real
+// processes; each records its arguments before it does what the test says.
+//
+//   testsupport::FakeDesktop desktop;
+//   desktop.Helper("xdg-open", "/bin/sleep 3; exit 3");   // fails after 3 s
+//   desktop.Helper("xdg-mime", "echo mail.desktop");
+//   ... desktop.Calls("xdg-open") ...
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class FakeDesktop {
+public:
+    FakeDesktop()
+        : m_path(qgetenv("PATH")), m_hadMailer(qEnvironmentVariableIsSet("MAILER")), m_mailer(qgetenv("MAILER"))
+    {
+        qputenv("PATH", m_bin.path().toUtf8());
+        // xdg-email's own choice of mail program would bypass the desktop's.
+        qunsetenv("MAILER");
+    }
+    ~FakeDesktop()
+    {
+        qputenv("PATH", m_path);
+        if (m_hadMailer)
+            qputenv("MAILER", m_mailer);
+    }
+    FakeDesktop(const FakeDesktop&) = delete;
+    FakeDesktop& operator=(const FakeDesktop&) = delete;
+
+    // Puts the helper `name` on the path: a shell script that records its
+    // arguments, then runs `body` with the system's own search path. Each
+    // call is recorded in a file of its own, named by the time it began, so
+    // that helpers running at once keep their records apart.
+    void Helper(const QString& name, const QByteArray& body)
+    {
+        QDir().mkpath(Records(name));
+        QFile script(m_bin.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\nPATH=/usr/bin:/bin\nexport PATH\nrecord=\"" + Records(name).toUtf8() +
+                     "/$(date +%s%N).$$\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$record.part\"\n"
+                     "mv \"$record.part\" \"$record.call\"\n" +
+                     body + "\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // Takes the helper off the path: the desktop has none.
+    void Remove(const QString& name) { QFile::remove(m_bin.filePath(name)); }
+
+    // The arguments of every call of the helper so far, one list a call, in
+    // the order the calls began (an argument is one line; empty ones are
+    // left out).
+    QList<QStringList> Calls(const QString& name) const
+    {
+        QList<QStringList> calls;
+        const QDir records(Records(name));
+        for (const QString& entry : records.entryList({QStringLiteral("*.call")}, QDir::Files, QDir::Name)) {
+            QFile record(records.filePath(entry));
+            if (!record.open(QIODevice::ReadOnly))
+                continue;
+            calls << QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        return calls;
+    }
+
+    QString Folder() const { return m_bin.path(); }
+
+private:
+    // Outside the folder on the path, so that no record reads as a helper.
+    QString Records(const QString& name) const { return m_records.filePath(name); }
+
+    QTemporaryDir m_bin;
+    QTemporaryDir m_records;
+    QByteArray m_path;
+    bool m_hadMailer;
+    QByteArray m_mailer;
+};
+
+}  // namespace testsupport
