@@ -215,6 +215,21 @@ QMap<QString, QString> Snapshot(const QWidget& window)
     return states;
 }
 
+// The window's state once what the last input set going has come to rest
+// (a page loading, say): two looks a moment apart that agree.
+QMap<QString, QString> SettledSnapshot(const QWidget& window)
+{
+    QMap<QString, QString> last = Snapshot(window);
+    for (int look = 0; look < 30; ++look) {
+        QTest::qWait(100);
+        QMap<QString, QString> now = Snapshot(window);
+        if (now == last)
+            return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
 QStringList Differences(const QMap<QString, QString>& byKey, const QMap<QString, QString>& byClick)
 {
     QStringList differences;
@@ -308,10 +323,10 @@ void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
         faults << where + QStringLiteral(": Down does not move to the next row");
         return;
     }
-    const QMap<QString, QString> byKey = Snapshot(window);
+    const QMap<QString, QString> byKey = SettledSnapshot(window);
     if (!ClickRow(list, 0) || !alive || !ClickRow(list, next) || !alive)
         return;
-    const QStringList differences = Differences(byKey, Snapshot(window));
+    const QStringList differences = Differences(byKey, SettledSnapshot(window));
     if (!differences.isEmpty())
         faults << where + QStringLiteral(": Down to row %1 does not do what a click on it does: ").arg(next) +
                       differences.join(QStringLiteral("; "));

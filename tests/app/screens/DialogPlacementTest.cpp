@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -216,6 +217,52 @@ TEST_F(DialogPlacementTest, LayoutItemsListsItsInventoriesAtTheBoxAndAddModelInv
     });
     ClickItemFormLink(*main, QStringLiteral("#val"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait));
+}
+
+// Add Model Inventory closed, Layout Items has the keyboard again: Escape
+// closes it, as it did before the child opened. Both dialogs run as the
+// program runs them, each in its own modal wait; each step starts once its
+// dialog is up and has the keyboard.
+TEST_F(DialogPlacementTest, AClosedChildDialogGivesItsOwnerTheKeyboardBack)
+{
+    frmMain* main = Start(ScreenClasses().front());
+    ASSERT_TRUE(main);
+    const qint32 inventory = NewCollection(4, QStringLiteral("Great Western locomotives"));
+    NewItem(inventory, QStringLiteral("King George V"));
+    const qint32 layout = NewItem(14, QStringLiteral("Branch line"));
+    OpenCollection(*main, frmMain::Layouts, 14, layout);
+    const auto up = [](const char* name) -> QWidget* {
+        QWidget* shown = QApplication::activeModalWidget();
+        return shown && shown->objectName() == QLatin1String(name) && shown->isActiveWindow() ? shown : nullptr;
+    };
+    QTimer owner;
+    QTimer child;
+    bool escaped = false;
+    QObject::connect(&child, &QTimer::timeout, [&] {
+        if (QWidget* addInventory = up("frmCollection")) {
+            child.stop();
+            SettledOnScreen(*addInventory);
+            testsupport::Click(Child<QPushButton>(*addInventory, "cmdClose"));
+        }
+    });
+    QObject::connect(&owner, &QTimer::timeout, [&] {
+        QWidget* layoutItems = up("frmLayoutItems");
+        if (!layoutItems)
+            return;
+        owner.stop();
+        SettledOnScreen(*layoutItems);
+        child.start(50);
+        testsupport::Click(Child<QToolButton>(*layoutItems, "cmdNewInventory"));  // back once the child closed
+        EXPECT_TRUE(QTest::qWaitForWindowActive(layoutItems, 5000)) << "the keyboard stayed away from Layout Items";
+        testsupport::Key(Qt::Key_Escape);
+        escaped = QTest::qWaitFor([&] { return !layoutItems->isVisible(); }, 5000);
+        if (!escaped)
+            layoutItems->hide();  // ends its modal wait
+    });
+    owner.start(50);
+    ClickItemFormLink(*main, QStringLiteral("#val"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.isActive() && !child.isActive(); }, kWait));
+    EXPECT_TRUE(escaped) << "Escape did not close Layout Items";
 }
 
 // Spotting Items from an occasion's link; moved by its title bar, then Add
