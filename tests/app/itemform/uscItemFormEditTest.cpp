@@ -198,7 +198,7 @@ TEST_F(uscItemFormEditTest, DimensionsAreTypedInTheCollectorsNumberFormat)
     const Case cases[] = {
         {"de_DE", "12,5", "12,5", 12.5},  {"de_DE", "12.5", "12.5", 12.5},  {"de_DE", "1.234,5", "1.234,5", 1234.5},
         {"de_DE", "12,5x", "12,5", 12.5}, {"de_DE", "12.5x", "12,5", 12.5}, {"en_GB", "12.5", "12.5", 12.5},
-        {"en_GB", "12,5", "125", 125},  // a comma is no decimal separator here: taken back
+        {"en_GB", "12,5", "12,5", 125},  // a comma groups thousands here, wherever it stands
     };
     const QLocale previous;
     const ElementPtr height = El(QStringLiteral("f_dimensionsheight"));

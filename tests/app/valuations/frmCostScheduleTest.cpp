@@ -267,7 +267,7 @@ TEST_F(frmCostScheduleTest, CostsAreTypedInTheCollectorsNumberFormat)
     const Case cases[] = {
         {"de_DE", "10,40", 104000},          {"de_DE", "10.40", 104000},      {"de_DE", "1.234,50", 12345000},
         {"de_DE", "-1.234,50 €", -12345000}, {"de_DE", "1,234.50", 1000000},  // no amount: kept
-        {"en_GB", "10.40", 104000},          {"en_GB", "1,234.50", 12345000}, {"en_GB", "10,40", 1000000},
+        {"en_GB", "10.40", 104000},          {"en_GB", "1,234.50", 12345000}, {"en_GB", "10,40", 10400000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");

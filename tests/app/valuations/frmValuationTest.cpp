@@ -272,7 +272,7 @@ TEST_F(frmValuationTest, AmountsAreTypedInTheCollectorsNumberFormat)
         {"de_DE", "10,40", 104000},   {"de_DE", "10.40", 104000},      {"de_DE", "1.234,50", 12345000},
         {"de_DE", "1.234", 12340000}, {"de_DE", "10,45 €", 104500},    {"de_DE", "abc", 0},
         {"en_GB", "10.40", 104000},   {"en_GB", "1,234.50", 12345000}, {"en_GB", "£10.45", 104500},
-        {"en_GB", "10,40", 0},  // a comma is no decimal separator here
+        {"en_GB", "10,40", 10400000},  // a comma groups thousands here, wherever it stands
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");

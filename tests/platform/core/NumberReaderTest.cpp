@@ -40,19 +40,20 @@ const Row kRows[] = {
     {"de_DE", "1,2,3", no},
     {"de_DE", "1.2.3", no},
     {"de_DE", "12,34.5", no},
-    // A decimal point: as before, "," is the thousands separator only.
+    // A decimal point: "," is the thousands separator only, and counts for
+    // nothing where it stands out of place, as the desktop reads it.
     {"en_US", "10.40", 104000},
     {"en_US", "1,234.50", 12345000},
     {"en_US", "$1,234.50", 12345000},
     {"en_US", "($1,234.50)", -12345000},
     {"en_US", "1,234", 12340000},
-    {"en_US", "10,40", no},
-    {"en_US", "1.234,50", no},
+    {"en_US", "10,40", 10400000},
+    {"en_US", "1.234,50", 12345},
     {"C", "10.40", 104000},
     {"C", "1,234.5", 12345000},
     {"C", "-0.5", -5000},
     {"C", "+12", 120000},
-    {"C", "10,40", no},
+    {"C", "10,40", 10400000},
     // A decimal comma and a space as the thousands separator.
     {"fr_FR", "10.40", 104000},
     {"fr_FR", "10,40 €", 104000},
