@@ -20,13 +20,16 @@
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -295,9 +298,35 @@ void frmFreeText::SetupResultsGrid()
     }
     m_results->SetHeaders(headers);
     Grid1->setColumnHidden(0, true);
-    Grid1->setColumnWidth(1, ToPixels(3050));
-    for (int c = 2; c < kColumns; ++c)
-        Grid1->setColumnWidth(c, ToPixels(1500));
+    for (int c = 1; c < kColumns; ++c)
+        Grid1->setColumnWidth(c, ToPixels(c == 1 ? kTitleWidth : kFieldWidth));
+}
+
+void frmFreeText::FitColumns()
+{
+    // A column is as wide as its design, or wider where a short value of the
+    // first rows (a title, a name, a number) would be cut; long notes end at
+    // the column's edge. Only the longest values are measured.
+    constexpr int kRows = 500;
+    constexpr int kShortValue = 60;
+    const QFontMetricsF metrics(Grid1->font());
+    const int margins = 2 * (Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid1) + 1) + 1;
+    const int rows = std::min(m_results->rowCount(), kRows);
+    for (int c = 1; c < kColumns; ++c) {
+        std::vector<QString> shortValues;
+        for (int r = 0; r < rows; ++r) {
+            QString text = m_results->index(r, c).data().toString();
+            if (!text.isEmpty() && text.size() <= kShortValue && !text.contains(QLatin1Char('\n')))
+                shortValues.push_back(std::move(text));
+        }
+        const auto measured = shortValues.begin() + std::min<std::ptrdiff_t>(8, std::ssize(shortValues));
+        std::partial_sort(shortValues.begin(), measured, shortValues.end(),
+                          [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        int needs = ToPixels(c == 1 ? kTitleWidth : kFieldWidth);
+        for (auto text = shortValues.begin(); text != measured; ++text)
+            needs = std::max(needs, static_cast<int>(std::ceil(metrics.horizontalAdvance(*text))) + margins + 1);
+        Grid1->setColumnWidth(c, needs);
+    }
 }
 
 void frmFreeText::CutBackGrid()
@@ -367,6 +396,7 @@ void frmFreeText::Search()
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({rs, search});
             m_results->Replace(first, std::move(rows));
+            FitColumns();
             Grid1->setCurrentIndex(QModelIndex());
         }
     } catch (const platform::ComError& e) {

@@ -49,6 +49,9 @@ public:
     // ("%" + text + "%") once.
     static QString SearchStatement(long collectionId);
     static constexpr int kColumns = 13;
+    // The design widths of the title column and of the others, in twips.
+    static constexpr int kTitleWidth = 3050;
+    static constexpr int kFieldWidth = 1500;
     // The number of fields the statement tests, one pattern parameter each.
     static constexpr int kTestedFields = 12;
     // The colour of a matching cell (0x00BBGGRR 0x0000FF) and of the others.
@@ -78,6 +81,7 @@ private:
     explicit frmFreeText(QWidget* parent = nullptr);
     ~frmFreeText() override;
     void SetupResultsGrid();
+    void FitColumns();
     // Shows the window modally, and again after each New Search that found items.
     static void RunWindow(frmFreeText& window);
 

@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <iostream>
 
 namespace screens {
 namespace {
@@ -96,28 +95,6 @@ QStringList DeclaredWindowClasses()
     return classes;
 }
 
-// Faults the check finds in windows whose mend lies outside the lists it was
-// made for, each standing until its window is mended: they are printed, not
-// failed. The free-text results grid keeps the column widths its Part gives
-// (3050 and 1500 twips), in which a title or name of 50 characters wraps past
-// its row.
-const char* const kStanding[] = {"frmFreeText/Grid1: "};
-
-QStringList Failing(const QStringList& faults)
-{
-    QStringList failing;
-    for (const QString& fault : faults) {
-        bool standing = false;
-        for (const char* prefix : kStanding)
-            standing = standing || fault.startsWith(QLatin1String(prefix));
-        if (standing)
-            std::cout << "standing fault: " << fault.toStdString() << std::endl;
-        else
-            failing << fault;
-    }
-    return failing;
-}
-
 // A window class the sources declare but the program does not register
 // would be one the screen checks never look at.
 TEST_F(NothingClippedTest, EveryWindowClassIsRegistered)
@@ -177,7 +154,6 @@ TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
             });
             window.open(*main, probe);
             EXPECT_FALSE(probe.Seen().isEmpty()) << "no window came up";
-            faults = Failing(faults);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             shown += probe.Shown();
         }
