@@ -10,10 +10,14 @@
 #include "session/frmLoading.h"
 #include "session/modErrorHandling.h"
 #include "session/modStartup.h"
+#include "collections/uscHTMLScroller.h"
+#include "itemform/uscItemForm.h"
+#include "platform/html/Browser.h"
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 #include "shell/modRegistry.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -106,18 +110,43 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     // No collection is open yet: nothing can be added.
     EXPECT_FALSE(
         Child<platform::ui::ToolBands>(*frmMain::Instance(), "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
-    // The panels no mode shows yet are made once the window has been painted.
+}
+
+// The welcome page is all the collector sees at first: what it does not show
+// waits until a mode needs it, so that the window is ready for input as soon
+// as it has been painted.
+TEST_F(StartTest, WhatTheWelcomePageDoesNotShowIsMadeWhenAModeNeedsIt)
+{
+    TempProgramFolder folder;
+    platform::sys::SetScreenWidthForTesting([] { return 1024; });
+    int exitCode = -1;
+    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    frmMain* main = frmMain::Instance();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QTest::qWait(300);
+    const auto panel = [main](const char* name) { return main->findChild<QWidget*>(QString::fromLatin1(name)); };
     const char* const panels[] = {"uscDiary1", "uscContacts1", "uscOpening1"};
-    const auto panel = [](const char* name) {
-        return frmMain::Instance()->findChild<QWidget*>(QString::fromLatin1(name));
-    };
     for (const char* name : panels)
         EXPECT_EQ(panel(name), nullptr) << name;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel("uscOpening1") != nullptr; }, 10000));
-    for (const char* name : panels) {
+    EXPECT_TRUE(main->ItemForm().ItemWB().Top().Url().isEmpty());
+    EXPECT_TRUE(main->ItemList().Model().Top().Url().isEmpty());
+    EXPECT_EQ(main->ItemForm().ItemView(), nullptr);
+    EXPECT_EQ(main->ItemList().View(), nullptr);
+
+    // The diary's button makes the three panels and shows the diary.
+    testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Diary)));
+    for (const char* name : panels)
         ASSERT_NE(panel(name), nullptr) << name;
-        EXPECT_FALSE(panel(name)->isVisible()) << name;
-    }
+    EXPECT_EQ(main->VisibleView(), panel("uscDiary1"));
+    EXPECT_FALSE(panel("uscOpening1")->isVisible());
+
+    // The collections browser: the item views get their pages while the
+    // collector chooses a collection.
+    testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ItemForm().ItemView() && main->ItemList().View(); }, 10000));
+    EXPECT_TRUE(main->ItemForm().ItemWB().Top().Url().toString().endsWith(QStringLiteral("default.htm")));
+    EXPECT_FALSE(main->ItemList().Model().Top().Url().isEmpty());
 }
 
 TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
@@ -261,6 +290,12 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
     for (int i = 0; i < 400 && !QFile::exists(shot); ++i)
         QThread::msleep(50);
     ASSERT_TRUE(QFile::exists(shot)) << first.readAllStandardError().toStdString();
+    // The welcome page shows no web page: the web engine is not loaded.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libRkHtmlEngine.so"));
+    EXPECT_FALSE(mapped.contains("libQt6WebEngineCore"));
 
     // The second copy runs under another login's runtime folder (su, ssh): the
     // lock is the catalogue's, so it still ends at once.
