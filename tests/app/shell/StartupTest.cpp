@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 
+#include "collections/uscHTMLScroller.h"
 #include "common/CRegistry.h"
+#include "itemform/uscItemForm.h"
+#include "platform/html/Browser.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
@@ -10,9 +13,6 @@
 #include "session/frmLoading.h"
 #include "session/modErrorHandling.h"
 #include "session/modStartup.h"
-#include "collections/uscHTMLScroller.h"
-#include "itemform/uscItemForm.h"
-#include "platform/html/Browser.h"
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 #include "shell/modRegistry.h"
@@ -27,12 +27,14 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -257,6 +259,25 @@ TEST_F(StartTest, ALockWhoseHolderCannotBeCheckedIsNamedAndTheProgramEnds)
     ::close(fd);
 }
 
+// The program's process that `parent` started (xvfb-run runs it as its
+// child), or 0.
+qint64 ChildProcess(qint64 parent, const QString& program)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(parent));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            const QString exe =
+                QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid.trimmed()))).symLinkTarget();
+            if (!pid.trimmed().isEmpty() && exe == program)
+                return pid.trimmed().toLongLong();
+        }
+    }
+    return 0;
+}
+
 // The real program, started from a program folder of its own.
 class ProgramTest : public ::testing::Test {
 protected:
@@ -290,12 +311,6 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
     for (int i = 0; i < 400 && !QFile::exists(shot); ++i)
         QThread::msleep(50);
     ASSERT_TRUE(QFile::exists(shot)) << first.readAllStandardError().toStdString();
-    // The welcome page shows no web page: the web engine is not loaded.
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QByteArray mapped = maps.readAll();
-    EXPECT_FALSE(mapped.contains("libRkHtmlEngine.so"));
-    EXPECT_FALSE(mapped.contains("libQt6WebEngineCore"));
 
     // The second copy runs under another login's runtime folder (su, ssh): the
     // lock is the catalogue's, so it still ends at once.
@@ -321,6 +336,39 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 10);
     EXPECT_EQ(QColor(image.pixel(image.width() / 2, 5)), QColor(0, 64, 64));
+}
+
+// On a desktop the welcome page is all the collector sees at first: neither
+// the web engine nor the display's GL, which only the engine draws with, is
+// loaded until a mode shows a web page.
+TEST_F(ProgramTest, OnADesktopTheWelcomePageLoadsNeitherTheWebEngineNorGl)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    ASSERT_FALSE(xvfbRun.isEmpty()) << "xvfb-run is missing: run scripts/install-deps";
+    const QString shot = folder.File(QStringLiteral("main.png"));
+    QProcessEnvironment desktop = env;
+    desktop.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    desktop.insert(QStringLiteral("RAILKEEP_SCREENSHOT"), shot);
+    QProcess server;
+    server.setProcessEnvironment(desktop);
+    server.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                           QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"), program});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    for (int i = 0; i < 400 && !QFile::exists(shot); ++i)
+        QThread::msleep(50);
+    const qint64 pid = ChildProcess(server.processId(), QFileInfo(program).canonicalFilePath());
+    QByteArray mapped;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (pid != 0 && maps.open(QIODevice::ReadOnly))
+        mapped = maps.readAll();
+    // The program first, so that xvfb-run ends its server as it returns.
+    if (pid != 0)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    server.waitForFinished(10000);
+    ASSERT_TRUE(QFile::exists(shot)) << server.readAllStandardError().toStdString();
+    ASSERT_FALSE(mapped.isEmpty());
+    for (const char* library : {"libRkHtmlEngine.so", "libQt6WebEngineCore", "libqxcb-glx-integration", "_dri.so"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
 }
 
 }  // namespace
