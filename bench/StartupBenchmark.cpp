@@ -83,10 +83,7 @@ Run Start(const QString& program, const QByteArrayList& extra, const QString& ma
     return run;
 }
 
-double Median(QList<double> v)
-{
-    return benchsupport::Summarise(std::move(v)).median;
-}
+double Median(QList<double> v) { return benchsupport::Summarise(std::move(v)).median; }
 
 }  // namespace
 

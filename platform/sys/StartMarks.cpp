@@ -77,8 +77,8 @@ public:
 private:
     [[noreturn]] void End(long long ready)
     {
-        const QByteArray marks = QByteArray("painted ") + QByteArray::number(m_painted) + "\nready " +
-                                 QByteArray::number(ready) + '\n';
+        const QByteArray marks =
+            QByteArray("painted ") + QByteArray::number(m_painted) + "\nready " + QByteArray::number(ready) + '\n';
         const int fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const bool written = fd >= 0 && ::write(fd, marks.constData(), size_t(marks.size())) == marks.size();
         if (fd >= 0)

@@ -127,9 +127,9 @@ TEST(ReportEngineOutputTest, KeptPicturesAreDecodedAgainOnceForgotten)
 {
     FixtureDatabase db;
     Report report;
-    auto& picture =
-        report.AddSection(SectionType::Detail, QStringLiteral("Detail"), 400).Controls().AddPicture(
-            QStringLiteral("Image1"), 0, 0, 1440, 1440);
+    auto& picture = report.AddSection(SectionType::Detail, QStringLiteral("Detail"), 400)
+                        .Controls()
+                        .AddPicture(QStringLiteral("Image1"), 0, 0, 1440, 1440);
     // An uncompressed picture: the same size on disk whatever its colour.
     const QString path = db.TempFile(QStringLiteral("kept.bmp"));
     const auto save = [&](Qt::GlobalColor colour) {
