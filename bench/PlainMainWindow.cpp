@@ -1,42 +1,18 @@
 // The start-up benchmark's baseline: a plain Qt main window that opens the
 // same catalogue (the key derived, the first page read) and is shown
-// maximised, ending the process once it has been painted. The program folder
+// maximised; it marks its first paint and its readiness for input and ends
+// there as the program does (platform/sys/StartMarks.h). The program folder
 // comes from RAILKEEP_PROGRAM_FOLDER, as for the program.
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/StartMarks.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-class EndAtFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_ending) {
-            m_ending = true;
-            QTimer::singleShot(0, [] {
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    bool m_ending = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,7 +26,7 @@ int main(int argc, char** argv)
         window.menuBar()->addMenu(QStringLiteral("&File"));
         window.setCentralWidget(new QLabel(QStringLiteral("%1 collections").arg(collections)));
         window.statusBar()->showMessage(QStringLiteral("Ready"));
-        window.installEventFilter(new EndAtFirstPaint(&window));
+        platform::sys::WatchStartIfAsked(&window);
         window.showMaximized();
         return QApplication::exec();
     } catch (const std::exception& e) {

@@ -3,7 +3,10 @@
 // against the bare work a collector could pick instead: QTextDocument
 // printing the same rows on the same pages to PDF, each photograph scaled
 // once to the size it prints at and drawn from that one image. Both timers stop when the PDF is written.
-// The peak memory of each side is printed for every size.
+// Each size is timed twice: in this process, warm, the engine forgetting the
+// pictures it decoded before each run as the document decodes its own anew;
+// and in a fresh process for every run of each side. The peak memory of each
+// side is printed for every size.
 //   make bench   (or build/bench/ReportEngineBenchmark [rows ...] [--runs N]; 1,000 and 10,000 rows by default)
 #include "support/BenchSupport.h"
 
@@ -14,6 +17,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +26,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
@@ -61,16 +67,25 @@ struct Catalogue {
     QStringList pictures;
 };
 
-Catalogue MakeCatalogue(const QTemporaryDir& dir, int rows)
+// The catalogue of `rows` rows in `dir`, as MakeCatalogue leaves it.
+Catalogue CatalogueIn(const QString& dir, int rows)
 {
     Catalogue c;
-    c.dbPath = dir.filePath(QStringLiteral("bench%1.tda").arg(rows));
+    c.dbPath = QDir(dir).filePath(QStringLiteral("bench%1.tda").arg(rows));
+    for (int p = 0; p < 10; ++p)
+        c.pictures << QDir(dir).filePath(QStringLiteral("photo%1.jpg").arg(p));
+    return c;
+}
+
+Catalogue MakeCatalogue(const QString& dir, int rows)
+{
+    Catalogue c = CatalogueIn(dir, rows);
     platform::db::CreateDatabaseFile(c.dbPath, c.password,
                                      QStringLiteral("CREATE TABLE [Things] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, "
                                                     "[Name] TEXT(255), [Notes] MEMO TEXT, [Path] TEXT(255));"));
     // Ten photographs, 1600 by 1200 pixels, taken in turn by every tenth row.
     for (int p = 0; p < 10; ++p) {
-        const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(p));
+        const QString& path = c.pictures.at(p);
         if (!QFileInfo::exists(path)) {
             QImage image(1600, 1200, QImage::Format_RGB32);
             QPainter painter(&image);
@@ -81,7 +96,6 @@ Catalogue MakeCatalogue(const QTemporaryDir& dir, int rows)
             painter.end();
             image.save(path, "JPEG", 85);
         }
-        c.pictures << path;
     }
     auto connection = platform::db::OpenDatabaseFile(c.dbPath, c.password);
     platform::db::Transaction transaction(*connection);
@@ -224,12 +238,79 @@ int PrintDocument(const Catalogue& c, const QList<int>& rowsPerPage, const QStri
     return overflowing;
 }
 
+// The engine's side: the report made, run and written to PDF.
+std::unique_ptr<Report> RunEngine(const Catalogue& catalogue, const QString& pdfPath)
+{
+    auto report = MakeReport(catalogue);
+    report->Run();
+    PdfExport pdf;
+    pdf.SetFileName(pdfPath);
+    pdf.Export(report->Pages());
+    return report;
+}
+
+// One side once in this process, as a fresh process started for it runs
+// it (--fresh engine|document <folder> <rows> <rows of each page>): prints
+// the seconds it took and the process's peak memory.
+int RunFresh(const QStringList& args)
+{
+    const QString side = args.value(2);
+    const QString folder = args.value(3);
+    const int rows = args.value(4).toInt();
+    QList<int> perPage;
+    for (const QString& n : args.value(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        perPage << n.toInt();
+    if (rows < 1 || (side != QLatin1String("engine") && side != QLatin1String("document")))
+        benchsupport::Fail(QStringLiteral("--fresh takes engine|document <folder> <rows> <rows of each page>"));
+    const Catalogue catalogue = CatalogueIn(folder, rows);
+    const QString pdfPath = QDir(folder).filePath(QStringLiteral("fresh-%1.pdf").arg(side));
+    const double seconds = benchsupport::Seconds([&] {
+        if (side == QLatin1String("engine"))
+            RunEngine(catalogue, pdfPath);
+        else
+            PrintDocument(catalogue, perPage, pdfPath);
+    });
+    std::printf("seconds %.6f\npeak %.1f\n", seconds, benchsupport::PeakMemoryMiB());
+    return 0;
+}
+
+struct FreshRun {
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+// Starts this program afresh for one run of a side (RunFresh).
+FreshRun StartFresh(const QString& side, const QString& folder, int rows, const QList<int>& perPage)
+{
+    QStringList pages;
+    for (const int n : perPage)
+        pages << QString::number(n);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--fresh"), side, folder, QString::number(rows), pages.join(QLatin1Char(','))});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        benchsupport::Fail(QStringLiteral("a fresh process of the %1 did not end well").arg(side));
+    FreshRun run;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("seconds "))
+            run.seconds = line.mid(8).toDouble();
+        else if (line.startsWith("peak "))
+            run.peakMiB = line.mid(5).toDouble();
+    }
+    if (run.seconds <= 0)
+        benchsupport::Fail(QStringLiteral("a fresh process of the %1 printed no time").arg(side));
+    return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchsupport::PrepareEnvironment();
     QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("--fresh"))
+        return RunFresh(app.arguments());
     benchsupport::Arguments arguments = benchsupport::ReadArguments(app.arguments(), 1000);
     bool sized = false;
     for (int i = 1; i < app.arguments().size(); ++i)
@@ -241,22 +322,14 @@ int main(int argc, char** argv)
     QList<benchsupport::Row> table;
     QStringList peaks;
     for (const int rows : arguments.sizes) {
-        const Catalogue catalogue = MakeCatalogue(dir, rows);
+        const Catalogue catalogue = MakeCatalogue(dir.path(), rows);
         const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));
         const QString documentPdf = dir.filePath(QStringLiteral("document.pdf"));
 
         std::unique_ptr<Report> report;
-        auto engine = [&] {
-            report = MakeReport(catalogue);
-            report->Run();
-            PdfExport pdf;
-            pdf.SetFileName(enginePdf);
-            pdf.Export(report->Pages());
-        };
         // One run of each side on its own, for its peak memory and the pages.
-        report.reset();
         const bool fresh = ResetPeakMemory();
-        engine();
+        report = RunEngine(catalogue, enginePdf);
         const double enginePeak = benchsupport::PeakMemoryMiB();
         const int enginePages = report->Pages().Count();
         const QList<int> perPage = RowsPerPage(*report);
@@ -268,15 +341,38 @@ int main(int argc, char** argv)
             benchsupport::Fail(
                 QStringLiteral("%1 of the document's pages ran off the paper at %2 rows").arg(overflowing).arg(rows));
 
-        benchsupport::Row row;
-        row.step = QStringLiteral("report to PDF, %1 rows, %2 pages, %3 pictures of 10 files")
-                       .arg(rows)
-                       .arg(enginePages)
-                       .arg(rows / 10);
+        const QString step = QStringLiteral("report to PDF, %1 rows, %2 pages, %3 pictures of 10 files")
+                                 .arg(rows)
+                                 .arg(enginePages)
+                                 .arg(rows / 10);
+        // In this process, warm: both sides find the fonts, the picture
+        // readers and the PDF writer ready. The engine forgets the pictures
+        // it decoded before each run, as the document decodes its own anew.
+        benchsupport::Row warm{step + QStringLiteral(", a warm process"), {}, {}};
         benchsupport::Compare(
-            row, arguments.runs, engine, [&] { PrintDocument(catalogue, perPage, documentPdf); },
-            [&] { report.reset(); });
-        table << row;
+            warm, arguments.runs, [&] { report = RunEngine(catalogue, enginePdf); },
+            [&] { PrintDocument(catalogue, perPage, documentPdf); },
+            [&] {
+                report.reset();
+                Picture::ForgetDecodedPictures();
+            });
+        report.reset();
+        table << warm;
+        // A fresh process for every run, as a collector's first report after
+        // starting the program: each side's time from its start of work to
+        // the written PDF.
+        benchsupport::Row cold{step + QStringLiteral(", a fresh process each run"), {}, {}};
+        QList<double> engineFreshPeak;
+        QList<double> documentFreshPeak;
+        for (int i = 0; i < arguments.runs; ++i) {
+            const FreshRun engine = StartFresh(QStringLiteral("engine"), dir.path(), rows, perPage);
+            cold.program << engine.seconds;
+            engineFreshPeak << engine.peakMiB;
+            const FreshRun document = StartFresh(QStringLiteral("document"), dir.path(), rows, perPage);
+            cold.bare << document.seconds;
+            documentFreshPeak << document.peakMiB;
+        }
+        table << cold;
         peaks << QStringLiteral("%1 rows: report engine %2 MiB, QTextDocument %3 MiB%4; PDF %5 KiB against %6 KiB")
                      .arg(rows)
                      .arg(enginePeak, 0, 'f', 0)
@@ -284,7 +380,11 @@ int main(int argc, char** argv)
                      .arg(fresh ? QString() : QStringLiteral(" (process peaks)"))
                      .arg(QFileInfo(enginePdf).size() / 1024)
                      .arg(QFileInfo(documentPdf).size() / 1024);
-        report.reset();
+        peaks << QStringLiteral("%1 rows, a fresh process each run (medians, the whole process): report engine %2 "
+                                "MiB, QTextDocument %3 MiB")
+                     .arg(rows)
+                     .arg(benchsupport::Summarise(engineFreshPeak).median, 0, 'f', 0)
+                     .arg(benchsupport::Summarise(documentFreshPeak).median, 0, 'f', 0);
     }
     benchsupport::PrintTable(QStringLiteral("Report engine against QTextDocument printing the same rows on the same "
                                             "pages, pictures scaled once (bare)"),

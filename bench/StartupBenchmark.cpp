@@ -1,13 +1,18 @@
 // Start-up benchmark: the program started from outside, as the desktop
-// starts it, until its main window has first been painted (the program ends
-// there when RAILKEEP_END_AT_FIRST_PAINT=1), against a plain Qt main window
-// that opens the same catalogue with its key and ends at its first paint.
-// Each side is a whole process; its peak memory is the process's own.
+// starts it, until its main window has first been painted and until it is
+// then ready for input (the event loop first waits with nothing to do),
+// against a plain Qt main window that opens the same catalogue with its key,
+// marked the same way. With RAILKEEP_START_MARKS in its environment each side
+// writes the two moments and ends at the second (platform/sys/StartMarks.h).
+// Each side is a whole process; its peak memory is the process's own, at its end.
 //   build/bench/StartupBenchmark [--runs N]
 #include "support/BenchSupport.h"
 
+#include "platform/sys/StartMarks.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -25,14 +30,25 @@ using benchsupport::Row;
 namespace {
 
 struct Run {
-    double seconds = 0;
+    double painted = 0;  // seconds from the start to the first paint
+    double ready = 0;  // seconds from the start to ready for input
     double peakMiB = 0;
 };
 
-// Starts `program` with the environment of this process and `extra`, and
-// waits for it to end well.
-Run Start(const QString& program, const QByteArrayList& extra)
+// The moment named `name` in the marks a started program wrote.
+long long Mark(const QByteArray& marks, const QByteArray& name)
 {
+    for (const QByteArray& line : marks.split('\n'))
+        if (line.startsWith(name + ' '))
+            return line.mid(name.size() + 1).toLongLong();
+    Fail(QStringLiteral("the started program marked no moment \"%1\"").arg(QString::fromLatin1(name)));
+}
+
+// Starts `program` with the environment of this process and `extra`, waits
+// for it to end well, and reads the moments it marked in `marksFile`.
+Run Start(const QString& program, const QByteArrayList& extra, const QString& marksFile)
+{
+    QFile::remove(marksFile);
     // Reserved, so that the texts never move while the list points at them.
     std::vector<QByteArray> keep;
     keep.reserve(static_cast<size_t>(extra.size()));
@@ -48,22 +64,26 @@ Run Start(const QString& program, const QByteArrayList& extra)
     char* args[] = {const_cast<char*>(path.constData()), nullptr};
     Run run;
     pid_t pid = 0;
-    run.seconds = benchsupport::Seconds([&] {
-        if (posix_spawn(&pid, path.constData(), nullptr, nullptr, args, env.data()) != 0)
-            Fail(QStringLiteral("%1 could not be started").arg(program));
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            Fail(QStringLiteral("%1 did not end well (status %2)").arg(program).arg(status));
-        run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    });
+    const long long started = platform::sys::MonotonicNanoseconds();
+    if (posix_spawn(&pid, path.constData(), nullptr, nullptr, args, env.data()) != 0)
+        Fail(QStringLiteral("%1 could not be started").arg(program));
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(QStringLiteral("%1 did not end well (status %2)").arg(program).arg(status));
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    QFile file(marksFile);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("%1 wrote no marks").arg(program));
+    const QByteArray marks = file.readAll();
+    run.painted = static_cast<double>(Mark(marks, "painted") - started) / 1e9;
+    run.ready = static_cast<double>(Mark(marks, "ready") - started) / 1e9;
+    if (run.painted <= 0 || run.ready < run.painted)
+        Fail(QStringLiteral("%1 marked its moments out of order: %2").arg(program, QString::fromLatin1(marks)));
     return run;
 }
 
-double Median(QList<double> v)
-{
-    return benchsupport::Summarise(std::move(v)).median;
-}
+double Median(QList<double> v) { return benchsupport::Summarise(std::move(v)).median; }
 
 }  // namespace
 
@@ -79,28 +99,32 @@ int main(int argc, char** argv)
     for (const QString& p : {program, plain})
         if (!QFileInfo(p).isExecutable())
             Fail(QStringLiteral("%1 has not been built").arg(p));
+    const QString marks = QDir(folder.Path()).filePath(QStringLiteral("start-marks"));
     const QByteArrayList env{"RAILKEEP_PROGRAM_FOLDER=" + QFile::encodeName(folder.Path()),
-                             QByteArrayLiteral("RAILKEEP_END_AT_FIRST_PAINT=1")};
+                             "RAILKEEP_START_MARKS=" + QFile::encodeName(marks)};
 
     // Once each untimed: the files are then read from memory on both sides.
-    Start(program, env);
-    Start(plain, env);
-    Row row{QStringLiteral("start and show the main window"), {}, {}};
+    Start(program, env, marks);
+    Start(plain, env, marks);
+    Row painted{QStringLiteral("start and show the main window, until it is painted"), {}, {}};
+    Row ready{QStringLiteral("start and show the main window, until it is ready for input"), {}, {}};
     QList<double> programPeak;
     QList<double> plainPeak;
     for (int i = 0; i < args.runs; ++i) {
-        const Run ours = Start(program, env);
-        row.program << ours.seconds;
+        const Run ours = Start(program, env, marks);
+        painted.program << ours.painted;
+        ready.program << ours.ready;
         programPeak << ours.peakMiB;
-        const Run bare = Start(plain, env);
-        row.bare << bare.seconds;
+        const Run bare = Start(plain, env, marks);
+        painted.bare << bare.painted;
+        ready.bare << bare.ready;
         plainPeak << bare.peakMiB;
     }
-    benchsupport::PrintTable(QStringLiteral("Start-up to the painted main window, the empty catalogue (%1 cores; %2 "
-                                            "alternating runs of each side, whole processes)")
+    benchsupport::PrintTable(QStringLiteral("Start-up, the empty catalogue (%1 cores; %2 alternating runs of each "
+                                            "side, whole processes)")
                                  .arg(benchsupport::CoreCount())
                                  .arg(args.runs),
-                             {row});
+                             {painted, ready});
     benchsupport::PrintFigure(QStringLiteral("peak memory"), QStringLiteral("the started program (median)"),
                               QStringLiteral("%1 MiB").arg(Median(programPeak), 0, 'f', 0));
     benchsupport::PrintFigure(QStringLiteral("peak memory"),

@@ -971,10 +971,12 @@ void frmMain::ShowCollectionsBrowser()
 
 // The collections browser is a web page: once it shows, the web engine runs
 // anyway, and the item list's and item form's pages are made while the
-// collector chooses, instead of at the choice.
+// collector chooses, instead of at the choice. Start-up leaves them until
+// here: nobody needs them before a collection is chosen.
 void frmMain::PrepareItemViewsWhenIdle()
 {
     QTimer::singleShot(0, this, [this] {
+        modGeneral::EnsureMainControlsInitialised();
         if (uscHTMLScroller1 && !uscHTMLScroller1->View())
             uscHTMLScroller1->PrepareView();
         if (uscItemForm1 && !uscItemForm1->ItemView())

@@ -57,8 +57,7 @@ public:
     enum Mode { Inventory = 0, Layouts = 1, Spotting = 2, Diary = 3, Contacts = 4, WWW = 5, Help = 6, Exit = 7 };
 
     // With `hiddenPanelsLater`, the diary, contacts and web page panels are
-    // left to MakeHiddenPanels(): start-up makes them once the window has
-    // first been painted.
+    // left to MakeHiddenPanels(), which the first mode that shows one calls.
     explicit frmMain(QWidget* parent = nullptr, bool hiddenPanelsLater = false);
     ~frmMain() override;
 

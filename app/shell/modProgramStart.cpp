@@ -5,9 +5,9 @@
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
-#include "platform/html/Engine.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
+#include "platform/sys/StartMarks.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 #include "session/Session.h"
@@ -23,74 +23,13 @@
 #include "shell/modWindows.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QPointer>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <memory>
 
 namespace modGeneral {
 
 namespace {
-
-// For the start-up benchmark (RAILKEEP_END_AT_FIRST_PAINT=1 in the
-// environment): the process ends as soon as the main window has been painted
-// once, which is when the collector first sees it. Not a setting of the program.
-// The kernel lets go of the catalogue's lock with the process.
-class EndAtFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_ending) {
-            m_ending = true;
-            // The children are painted in the same pass: end once it is done.
-            QTimer::singleShot(0, [] {
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    bool m_ending = false;
-};
-
-// What start-up leaves until the main window has first been painted: the
-// collector sees the window sooner, and the steps run before any input that
-// comes after the paint. The one-off event filter posts them twice over, so
-// that everything the paint itself posted goes first.
-class AfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_posted) {
-            m_posted = true;
-            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { Run(); }); });
-        }
-        return false;
-    }
-
-private:
-    void Run()
-    {
-        parent()->removeEventFilter(this);
-        // The faces fontconfig finds by itself, for the pages.
-        platform::ui::LoadApplicationFonts();
-        EnsureMainControlsInitialised();
-        if (frmMain* main = frmMain::Instance())
-            main->MakeHiddenPanels();
-        // The web engine's libraries, ahead of the first web page (the
-        // collections browser is one), while the collector looks at the window.
-        QTimer::singleShot(0, [] { platform::html::TheEngine(); });
-        deleteLater();
-    }
-    bool m_posted = false;
-};
 
 // The main window whose item views have been initialised.
 QPointer<frmMain> g_initialisedMain;
@@ -193,9 +132,7 @@ bool Start(int* exitCode)
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();
         main->AdoptSession(std::move(session));
-        main->installEventFilter(new AfterFirstPaint(main));
-        if (qEnvironmentVariableIntValue("RAILKEEP_END_AT_FIRST_PAINT") == 1)
-            main->installEventFilter(new EndAtFirstPaint(main));
+        platform::sys::WatchStartIfAsked(main);
         main->showMaximized();
         Session::Current().LoadingMark = false;
         delete loading;

@@ -13,7 +13,8 @@ bool Start(int* exitCode);
 // collection list.
 void InitialiseMainControls();
 // Start's part of it: the main window, the start time and the collection
-// list; the item form and scroller wait until the window has been painted.
+// list; the item form's and scroller's pages wait until the collections
+// browser shows or a collection is opened.
 void InitialiseFirstScreen();
 // Initialises the item form and scroller of the main window once (again
 // after a new main window); whatever shows a collection calls it first.

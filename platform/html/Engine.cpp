@@ -2,9 +2,15 @@
 
 #include "platform/html/PageView.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <dlfcn.h>
+
+// Qt's own, exported by its GUI library (declared in a header of its
+// internals): sets the context every GL context of the program shares with.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace platform::html {
 
@@ -21,6 +27,24 @@ EngineState& State()
 {
     static EngineState state;
     return state;
+}
+
+// The engine draws through GL contexts shared with the program's windows.
+// Qt makes the shared context at start-up when asked before the application
+// object exists; that costs every start the display's GL (tens of
+// milliseconds on a desktop), though the welcome page shows no web page. It
+// is made here instead, before the engine's first page.
+void ShareGlContextsWithTheEngine()
+{
+    if (QOpenGLContext::globalShareContext() || !QCoreApplication::instance())
+        return;
+    // As Qt makes it: kept even where there is no GL (the offscreen
+    // platform), which tells the engine to draw without.
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
 }
 
 }  // namespace
@@ -42,6 +66,7 @@ Engine* TheEngine()
     if (state.tried)
         return state.engine;
     state.tried = true;
+    ShareGlContextsWithTheEngine();
     const QString path = state.overridePath.isEmpty() ? EngineModulePath() : state.overridePath;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         state.error = QStringLiteral("The web engine module %1 is missing.").arg(path);

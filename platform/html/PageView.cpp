@@ -305,15 +305,6 @@ private:
     QString m_text;
 };
 
-// The engine, loaded later from its module, draws with contexts shared
-// with the windows': that is asked for before the application object
-// exists, so when this library loads.
-const bool kPreparedForEngine = [] {
-    if (!QCoreApplication::instance())
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-
 // Each view serves its pages under a host of its own, which tells the one
 // handler of the shared profile whose they are.
 int g_viewCount = 0;
@@ -327,11 +318,7 @@ QHash<QString, PageView*>& ViewsByHost()
 
 }  // namespace
 
-QByteArray PageSchemeName()
-{
-    (void)kPreparedForEngine;
-    return kScheme;
-}
+QByteArray PageSchemeName() { return kScheme; }
 
 SchemeAnswer PageView::Answer(const QUrl& url)
 {

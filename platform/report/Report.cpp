@@ -107,6 +107,21 @@ void Picture::SetPicture(const QImage& image)
     m_printBox = QSize();
 }
 
+namespace {
+// The decoded picture files LoadPicture keeps, most recent first.
+struct DecodedPicture {
+    QString key;
+    QImage image;
+};
+QList<DecodedPicture>& DecodedPictures()
+{
+    static QList<DecodedPicture> pictures;
+    return pictures;
+}
+}  // namespace
+
+void Picture::ForgetDecodedPictures() { DecodedPictures().clear(); }
+
 void Picture::LoadPicture(const QString& path)
 {
     const QFileInfo info(path);
@@ -114,16 +129,11 @@ void Picture::LoadPicture(const QString& path)
         throw ComError(errors::kFileNotFound, QStringLiteral("LoadPicture"), QStringLiteral("File not found"));
 
     // Photographs are decoded at no more than 300 dots to the inch of the box
-    // they print in; a few recent ones are kept, since reports show the same
-    // file again and again.
+    // they print in; a few recent ones are kept.
     QSize limit;
     if (m_sizeMode != PictureSizeMode::Clip && Width() > 0 && Height() > 0)
         limit = QSize(std::max(1, Width() * 300 / 1440), std::max(1, Height() * 300 / 1440));
-    struct Cached {
-        QString key;
-        QImage image;
-    };
-    static QList<Cached> cache;
+    QList<DecodedPicture>& cache = DecodedPictures();
     const QString key = info.absoluteFilePath() + QChar(0) + QString::number(info.size()) + QChar(0) +
                         QString::number(info.lastModified().toMSecsSinceEpoch()) + QChar(0) +
                         QString::number(limit.width()) + QLatin1Char('x') + QString::number(limit.height());

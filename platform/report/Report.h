@@ -331,8 +331,13 @@ public:
     void SetPicture(const QImage& image);
     void ClearPicture() { SetPicture(QImage()); }
     // Loads a picture file; raises 53 for a missing file and 481 for one that
-    // is no picture, leaving the box as it was.
+    // is no picture, leaving the box as it was. The process keeps the last
+    // few files decoded (by path, size, time and box), since reports show the
+    // same file again and again.
     void LoadPicture(const QString& path);
+    // Forgets the decoded files kept for LoadPicture: the next load of each
+    // decodes it again, as the first in a process does.
+    static void ForgetDecodedPictures();
     PictureSizeMode SizeMode() const { return m_sizeMode; }
     void SetSizeMode(PictureSizeMode mode) { m_sizeMode = mode; }
     // Draws a thin border around the box when valid.

@@ -72,6 +72,11 @@ QMutex g_mutex;
 bool g_loaded = false;
 // The loaded face files, by family.
 std::multimap<QString, const FaceFile*> g_loadedFiles;
+// Each name's face once resolved: the font database builds its whole list of
+// families anew for every question, and a report asks for every text it
+// prints. A face the program loads may change an answer: the list is then
+// started afresh.
+std::map<const Substitution*, QString> g_resolved;
 
 const Substitution* Find(const QString& family)
 {
@@ -82,22 +87,25 @@ const Substitution* Find(const QString& family)
     return nullptr;
 }
 
-bool Installed(const QString& face)
-{
-    // A face the program loaded itself, or one fontconfig already knows.
-    if (g_loadedFiles.count(face) > 0)
-        return true;
-    if (!QGuiApplication::instance())
-        return false;
-    return QFontDatabase::families().contains(face, Qt::CaseInsensitive);
-}
-
 QString Resolve(const Substitution& s)
 {
-    for (const char* face : s.faces)
-        if (Installed(QLatin1String(face)))
-            return QLatin1String(face);
-    return QLatin1String(s.faces.front());
+    if (const auto known = g_resolved.find(&s); known != g_resolved.end())
+        return known->second;
+    // Without the application object there is no font database to ask yet.
+    if (!QGuiApplication::instance())
+        return QLatin1String(s.faces.front());
+    QString resolved = QLatin1String(s.faces.front());
+    const QStringList families = QFontDatabase::families();
+    for (const char* face : s.faces) {
+        const QString name = QLatin1String(face);
+        // A face the program loaded itself, or one fontconfig already knows.
+        if (g_loadedFiles.count(name) > 0 || families.contains(name, Qt::CaseInsensitive)) {
+            resolved = name;
+            break;
+        }
+    }
+    g_resolved.emplace(&s, resolved);
+    return resolved;
 }
 
 }  // namespace
@@ -118,6 +126,7 @@ void LoadFace(const FaceFile& face)
         return;
     }
     g_loadedFiles.emplace(QLatin1String(face.family), &face);
+    g_resolved.clear();
 }
 
 // Qt's own matching follows the table, so that a window asking for a name

@@ -45,7 +45,8 @@ void LoadFirstScreenFonts();
 void PrepareFirstScreenFonts();
 
 // The installed face that stands for a font name (matched without regard to
-// case); a name the table does not know is returned as it was given.
+// case); a name the table does not know is returned as it was given. Each
+// name is resolved once, and again after the program loads a face.
 QString SubstituteFontFamily(const QString& family);
 
 // The font names the table knows.

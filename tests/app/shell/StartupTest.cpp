@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 
+#include "collections/uscHTMLScroller.h"
 #include "common/CRegistry.h"
+#include "itemform/uscItemForm.h"
+#include "platform/html/Browser.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
@@ -14,6 +17,7 @@
 #include "shell/modProgramStart.h"
 #include "shell/modRegistry.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDir>
@@ -23,12 +27,14 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -106,18 +112,43 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     // No collection is open yet: nothing can be added.
     EXPECT_FALSE(
         Child<platform::ui::ToolBands>(*frmMain::Instance(), "ActiveBar1")->IsEnabled(QStringLiteral("btnAdd")));
-    // The panels no mode shows yet are made once the window has been painted.
+}
+
+// The welcome page is all the collector sees at first: what it does not show
+// waits until a mode needs it, so that the window is ready for input as soon
+// as it has been painted.
+TEST_F(StartTest, WhatTheWelcomePageDoesNotShowIsMadeWhenAModeNeedsIt)
+{
+    TempProgramFolder folder;
+    platform::sys::SetScreenWidthForTesting([] { return 1024; });
+    int exitCode = -1;
+    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    frmMain* main = frmMain::Instance();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QTest::qWait(300);
+    const auto panel = [main](const char* name) { return main->findChild<QWidget*>(QString::fromLatin1(name)); };
     const char* const panels[] = {"uscDiary1", "uscContacts1", "uscOpening1"};
-    const auto panel = [](const char* name) {
-        return frmMain::Instance()->findChild<QWidget*>(QString::fromLatin1(name));
-    };
     for (const char* name : panels)
         EXPECT_EQ(panel(name), nullptr) << name;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel("uscOpening1") != nullptr; }, 10000));
-    for (const char* name : panels) {
+    EXPECT_TRUE(main->ItemForm().ItemWB().Top().Url().isEmpty());
+    EXPECT_TRUE(main->ItemList().Model().Top().Url().isEmpty());
+    EXPECT_EQ(main->ItemForm().ItemView(), nullptr);
+    EXPECT_EQ(main->ItemList().View(), nullptr);
+
+    // The diary's button makes the three panels and shows the diary.
+    testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Diary)));
+    for (const char* name : panels)
         ASSERT_NE(panel(name), nullptr) << name;
-        EXPECT_FALSE(panel(name)->isVisible()) << name;
-    }
+    EXPECT_EQ(main->VisibleView(), panel("uscDiary1"));
+    EXPECT_FALSE(panel("uscOpening1")->isVisible());
+
+    // The collections browser: the item views get their pages while the
+    // collector chooses a collection.
+    testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ItemForm().ItemView() && main->ItemList().View(); }, 10000));
+    EXPECT_TRUE(main->ItemForm().ItemWB().Top().Url().toString().endsWith(QStringLiteral("default.htm")));
+    EXPECT_FALSE(main->ItemList().Model().Top().Url().isEmpty());
 }
 
 TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
@@ -228,6 +259,25 @@ TEST_F(StartTest, ALockWhoseHolderCannotBeCheckedIsNamedAndTheProgramEnds)
     ::close(fd);
 }
 
+// The program's process that `parent` started (xvfb-run runs it as its
+// child), or 0.
+qint64 ChildProcess(qint64 parent, const QString& program)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(parent));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            const QString exe =
+                QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid.trimmed()))).symLinkTarget();
+            if (!pid.trimmed().isEmpty() && exe == program)
+                return pid.trimmed().toLongLong();
+        }
+    }
+    return 0;
+}
+
 // The real program, started from a program folder of its own.
 class ProgramTest : public ::testing::Test {
 protected:
@@ -286,6 +336,39 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 10);
     EXPECT_EQ(QColor(image.pixel(image.width() / 2, 5)), QColor(0, 64, 64));
+}
+
+// On a desktop the welcome page is all the collector sees at first: neither
+// the web engine nor the display's GL, which only the engine draws with, is
+// loaded until a mode shows a web page.
+TEST_F(ProgramTest, OnADesktopTheWelcomePageLoadsNeitherTheWebEngineNorGl)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    ASSERT_FALSE(xvfbRun.isEmpty()) << "xvfb-run is missing: run scripts/install-deps";
+    const QString shot = folder.File(QStringLiteral("main.png"));
+    QProcessEnvironment desktop = env;
+    desktop.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    desktop.insert(QStringLiteral("RAILKEEP_SCREENSHOT"), shot);
+    QProcess server;
+    server.setProcessEnvironment(desktop);
+    server.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                           QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"), program});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    for (int i = 0; i < 400 && !QFile::exists(shot); ++i)
+        QThread::msleep(50);
+    const qint64 pid = ChildProcess(server.processId(), QFileInfo(program).canonicalFilePath());
+    QByteArray mapped;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (pid != 0 && maps.open(QIODevice::ReadOnly))
+        mapped = maps.readAll();
+    // The program first, so that xvfb-run ends its server as it returns.
+    if (pid != 0)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    server.waitForFinished(10000);
+    ASSERT_TRUE(QFile::exists(shot)) << server.readAllStandardError().toStdString();
+    ASSERT_FALSE(mapped.isEmpty());
+    for (const char* library : {"libRkHtmlEngine.so", "libQt6WebEngineCore", "libqxcb-glx-integration", "_dri.so"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "support/ScriptedPrompter.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -117,6 +119,38 @@ TEST(ReportEngineOutputTest, PdfEmbedsItsFontsAndPicturesReachBothFiles)
     EXPECT_THROW(picture.LoadPicture(db.TempFile(QStringLiteral("gone.png"))), platform::ComError);
     EXPECT_THROW(picture.LoadPicture(db.Path()), platform::ComError);
     EXPECT_TRUE(picture.HasPicture());
+}
+
+// The process keeps decoded files by path, size and time; forgetting them
+// makes the next load decode the file again, as the first in a process does.
+TEST(ReportEngineOutputTest, KeptPicturesAreDecodedAgainOnceForgotten)
+{
+    FixtureDatabase db;
+    Report report;
+    auto& picture = report.AddSection(SectionType::Detail, QStringLiteral("Detail"), 400)
+                        .Controls()
+                        .AddPicture(QStringLiteral("Image1"), 0, 0, 1440, 1440);
+    // An uncompressed picture: the same size on disk whatever its colour.
+    const QString path = db.TempFile(QStringLiteral("kept.bmp"));
+    const auto save = [&](Qt::GlobalColor colour) {
+        QImage image(50, 50, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "BMP"));
+    };
+    save(Qt::green);
+    picture.LoadPicture(path);
+    const QDateTime written = QFileInfo(path).lastModified();
+    save(Qt::red);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+
+    picture.LoadPicture(path);
+    EXPECT_EQ(picture.Image().pixelColor(10, 10), QColor(Qt::green));
+    Picture::ForgetDecodedPictures();
+    picture.LoadPicture(path);
+    EXPECT_EQ(picture.Image().pixelColor(10, 10), QColor(Qt::red));
 }
 
 TEST(ReportEngineOutputTest, ExportsReplaceTheTargetWholeAndRefuseBadPaths)
