@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -194,7 +195,10 @@ void uscDiary::SetCurrentDate(const QDate& date)
 
 bool uscDiary::EditInProgress() const { return txtEdit->isVisible(); }
 
-void uscDiary::SetEditInProgress(bool) { CloseEditor(); }
+void uscDiary::SetEditInProgress(bool)
+{
+    Guarded([&] { CloseEditor(); });
+}
 
 void uscDiary::CloseEditor()
 {
@@ -540,6 +544,16 @@ bool uscDiary::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void uscDiary::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The panel is left (another view shown, the window closing or ending):
+    // an open edit is saved, as when the editor loses the focus. A window
+    // minimised by the desktop is not left.
+    if (!event->spontaneous())
+        Guarded([&] { CloseEditor(); });
 }
 
 void uscDiary::resizeEvent(QResizeEvent* event)
