@@ -168,8 +168,9 @@ void frmCaptions::Rename()
         const qint32 rowId = modCaptionSource::RowKeyID(row->data(0, Qt::UserRole).toString());
         auto& db = *modDatabase::SharedConnection();
         if (trimmed != caption.trimmed()) {
-            // Another field of the collection with that caption, in any letter case.
-            const QVariant taken = CaptionQueries::CaptionTakenCount(db, m_chosen, trimmed, rowId);
+            // A field of the collection with that caption in any letter case:
+            // the row itself too, when only the case of its caption changes.
+            const QVariant taken = CaptionQueries::CaptionTakenCount(db, m_chosen, trimmed);
             if (taken.toInt() > 0) {
                 CVZGenericBox::Instance().GenericBox(
                     QStringLiteral("Warning"), QStringLiteral("Caption name already exists. Caption not updated."),

@@ -479,9 +479,9 @@ void frmCollection::cmdApply_Click()
         }
         const QString name = txtCollectionName->text().trimmed();
         if (mobjCollection->IsNew() || name != m_loadedName.trimmed()) {
-            // Another collection of that name, in any letter case; the collection itself does not count.
-            const QVariant taken = CollectionQueries::NameTakenCount(
-                *modDatabase::SharedConnection(), name, mobjCollection->IsNew() ? 0 : mobjCollection->ID());
+            // A collection of that name in any letter case: the collection
+            // itself too, when only the case of its name changes.
+            const QVariant taken = CollectionQueries::NameTakenCount(*modDatabase::SharedConnection(), name);
             if (taken.toInt() > 0) {
                 ShowMessage(QStringLiteral("Input Error"),
                             QStringLiteral("Collection name already exists. Save cancelled."));

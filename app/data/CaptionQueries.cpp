@@ -37,12 +37,11 @@ platform::db::Recordset FieldOfCaption(platform::db::Connection& cn, const QStri
                     {caption, collectionId});
 }
 
-QVariant CaptionTakenCount(platform::db::Connection& cn, qint32 collectionId, const QString& caption, qint32 rowId)
+QVariant CaptionTakenCount(platform::db::Connection& cn, qint32 collectionId, const QString& caption)
 {
     return cn.Scalar(
-        QStringLiteral(
-            "SELECT Count(*) FROM Captions WHERE CollectionID = ? AND Trim(Caption) = ? COLLATE JETTEXT AND ID <> ?"),
-        {collectionId, caption, rowId});
+        QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ? AND Trim(Caption) = ? COLLATE JETTEXT"),
+        {collectionId, caption});
 }
 
 void Rename(platform::db::Connection& cn, qint32 rowId, const QString& caption)

@@ -17,9 +17,9 @@ platform::db::Recordset RowsByField(platform::db::Connection& cn, qint32 collect
 platform::db::Recordset FieldsByCaption(platform::db::Connection& cn, qint32 collectionId);
 // The FieldName of the caption `caption` of a collection (no row when none).
 platform::db::Recordset FieldOfCaption(platform::db::Connection& cn, const QString& caption, qint32 collectionId);
-// How many other caption rows of the collection (not rowId) bear `caption`
-// (trimmed, any letter case).
-QVariant CaptionTakenCount(platform::db::Connection& cn, qint32 collectionId, const QString& caption, qint32 rowId);
+// How many caption rows of the collection bear `caption` (trimmed, any letter
+// case); a row renamed in letter case alone finds itself.
+QVariant CaptionTakenCount(platform::db::Connection& cn, qint32 collectionId, const QString& caption);
 // Stores a new caption text on one caption row.
 void Rename(platform::db::Connection& cn, qint32 rowId, const QString& caption);
 // The first settings row shared by all collections (CollectionID 0), or Null.

@@ -19,11 +19,10 @@ QVariant TypeOf(platform::db::Connection& cn, qint32 collectionId)
     return cn.Scalar(QStringLiteral("SELECT CollectionType FROM Collections WHERE ID = ?"), {collectionId});
 }
 
-QVariant NameTakenCount(platform::db::Connection& cn, const QString& name, qint32 exceptId)
+QVariant NameTakenCount(platform::db::Connection& cn, const QString& name)
 {
-    return cn.Scalar(
-        QStringLiteral("SELECT Count(*) FROM Collections WHERE Trim(CollectionName) = ? COLLATE JETTEXT AND ID <> ?"),
-        {name, exceptId});
+    return cn.Scalar(QStringLiteral("SELECT Count(*) FROM Collections WHERE Trim(CollectionName) = ? COLLATE JETTEXT"),
+                     {name});
 }
 
 QVariant CountWithId(platform::db::Connection& cn, qlonglong collectionId)

@@ -15,8 +15,9 @@ platform::db::Recordset AllByName(platform::db::Connection& cn);
 platform::db::Recordset OfTypeByName(platform::db::Connection& cn, int collectionType);
 // The stored type of a collection, or Null when there is no such collection.
 QVariant TypeOf(platform::db::Connection& cn, qint32 collectionId);
-// How many collections bear `name` (trimmed, any letter case), leaving out exceptId.
-QVariant NameTakenCount(platform::db::Connection& cn, const QString& name, qint32 exceptId);
+// How many collections bear `name` (trimmed, any letter case); a collection
+// renamed in letter case alone finds itself.
+QVariant NameTakenCount(platform::db::Connection& cn, const QString& name);
 // How many collections have the ID (0 or 1).
 QVariant CountWithId(platform::db::Connection& cn, qlonglong collectionId);
 

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -212,7 +213,10 @@ void uscDiary::SetCurrentDate(const QDate& date)
 
 bool uscDiary::EditInProgress() const { return txtEdit->isVisible(); }
 
-void uscDiary::SetEditInProgress(bool) { CloseEditor(); }
+void uscDiary::SetEditInProgress(bool)
+{
+    Guarded([&] { CloseEditor(); });
+}
 
 void uscDiary::CloseEditor()
 {
@@ -561,6 +565,16 @@ bool uscDiary::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void uscDiary::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The panel is left (another view shown, the window closing or ending):
+    // an open edit is saved, as when the editor loses the focus. A window
+    // minimised by the desktop is not left.
+    if (!event->spontaneous())
+        Guarded([&] { CloseEditor(); });
 }
 
 void uscDiary::resizeEvent(QResizeEvent* event)

@@ -1062,6 +1062,10 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // The diary's open edit is saved while the catalogue is still there to
+    // take it; the panel reports a failure itself.
+    if (uscDiary1)
+        uscDiary1->SetEditInProgress(false);
     modGeneral::CloseDown();
     QCoreApplication::quit();
 }

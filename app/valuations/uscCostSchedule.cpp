@@ -133,21 +133,33 @@ void uscCostSchedule::PopulateCostSchedule()
         for (QLabel* total : {lblTotBudget, lblTotActual, lblBalance})
             total->clear();
         m_budget = m_actual = platform::Currency();
-        platform::Currency budget;
-        platform::Currency actual;
         for (qint32 i = 1; i <= entries.Count(); ++i) {
             const auto entry = entries.Item(i);
             QTreeWidgetItem* row = AddRow(lstCosts, QStringLiteral("K%1").arg(entry->ID()),
                                           {modGeneral::FormatStoredDate(entry->CreatedDate()), entry->Details(),
                                            Money(entry->Budget()), Money(entry->Actual()), entry->FollowUpDetails()});
             row->setIcon(0, CostIcon());
-            budget = budget + entry->Budget();
-            actual = actual + entry->Actual();
         }
         // The date column is as wide as its longest date in the installed
         // font (with the row's picture), so that no date is cut short.
         const QAbstractItemView& view = *lstCosts;
         lstCosts->setColumnWidth(0, std::max(lstCosts->columnWidth(0), view.sizeHintForColumn(0)));
+        cmdAdd->setEnabled(true);
+        const bool any = lstCosts->topLevelItemCount() > 0;
+        if (any) {
+            lstCosts->setCurrentItem(lstCosts->topLevelItem(0));
+            lstCosts->topLevelItem(0)->setSelected(true);
+        }
+        cmdRemove->setEnabled(any);
+        cmdEdit->setEnabled(any);
+        // Every entry is listed before the totals are added up: a total past
+        // the money range leaves each entry to be seen, edited and removed.
+        platform::Currency budget;
+        platform::Currency actual;
+        for (qint32 i = 1; i <= entries.Count(); ++i) {
+            budget = budget + entries.Item(i)->Budget();
+            actual = actual + entries.Item(i)->Actual();
+        }
         m_budget = budget;
         m_actual = actual;
         const platform::Currency balance = budget - actual;
@@ -157,14 +169,6 @@ void uscCostSchedule::PopulateCostSchedule()
         QPalette p = lblBalance->palette();
         p.setColor(QPalette::WindowText, balance > platform::Currency() ? QColor(Qt::black) : QColor(Qt::red));
         lblBalance->setPalette(p);
-        cmdAdd->setEnabled(true);
-        const bool any = lstCosts->topLevelItemCount() > 0;
-        if (any) {
-            lstCosts->setCurrentItem(lstCosts->topLevelItem(0));
-            lstCosts->topLevelItem(0)->setSelected(true);
-        }
-        cmdRemove->setEnabled(any);
-        cmdEdit->setEnabled(any);
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("PopulateCostSchedule"), e);
     }

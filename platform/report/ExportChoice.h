@@ -9,7 +9,8 @@
 // The save dialog offers the PDF and RTF filters and opens on RTF with an
 // empty name. A name without an extension takes the chosen filter's. An
 // existing file is replaced only when the collector answers Yes to the
-// overwrite question, a coloured message box in the colour given (BBGGRR).
+// overwrite question, a coloured message box in the colour given (BBGGRR);
+// the save dialog asks no question of its own.
 // The pages are then written by the chosen filter; a failure to write raises
 // platform::ComError and leaves any existing file as it was.
 

@@ -126,7 +126,7 @@ TEST_F(frmCaptionsTest, RenamesAreStoredTrimmedAndMarkTheOpenCollection)
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(frmCaptionsTest, ACaptionOfAnotherFieldIsRefusedButALetterCaseChangeIsNot)
+TEST_F(frmCaptionsTest, ACaptionOfAnotherFieldOrALetterCaseChangeOfItsOwnIsRefused)
 {
     Open();
     const struct {
@@ -136,9 +136,10 @@ TEST_F(frmCaptionsTest, ACaptionOfAnotherFieldIsRefusedButALetterCaseChangeIsNot
         const char* stored;
     } cases[] = {
         {"Title", "category", true, "Title"},  // another field has it, in other letter case
-        {"Category", "CATEGORY", false, "CATEGORY"},  // the row itself, letter case only
-        {"AlarmCode", "<<CANCELLED>>", false, "Code"},
-        {"AlarmCode", "   ", false, "Code"},
+        {"Category", "CATEGORY", true, "Category"},  // the row itself, letter case only
+        {"Category", " Category ", false, "Category"},  // the same caption in blanks: no search
+        {"AlarmCode", "<<CANCELLED>>", false, "Code"},  // the input box cancelled
+        {"AlarmCode", "   ", false, "Code"},  // blanks only
     };
     for (const auto& c : cases) {
         Select(QLatin1String(c.field));
@@ -147,8 +148,10 @@ TEST_F(frmCaptionsTest, ACaptionOfAnotherFieldIsRefusedButALetterCaseChangeIsNot
         if (c.refused)
             prompts.Expect(QStringLiteral("Warning"),
                            QStringLiteral("Caption name already exists. Caption not updated."));
-        Child<QPushButton>(*dialog, "cmdEdit")->click();
+        testsupport::Click(Child<QPushButton>(*dialog, "cmdEdit"));
+        EXPECT_TRUE(prompts.AllShown()) << c.answer;
         EXPECT_EQ(Stored(alpha, QLatin1String(c.field)), QLatin1String(c.stored)) << c.answer;
+        EXPECT_EQ(Column(3).at(Column(0).indexOf(QLatin1String(c.field))), QLatin1String(c.stored)) << c.answer;
     }
 }
 

@@ -276,7 +276,7 @@ TEST_F(frmCollectionTest, AFailingSetupLeavesNoPartOfTheCollectionBehind)
         Count(QStringLiteral("SELECT Count(*) FROM Captions WHERE CollectionID = ?"), {dialog.Collection()->ID()}), 19);
 }
 
-TEST_F(frmCollectionTest, NamesAreUniqueWithoutRegardToCaseButACaseChangeOfItsOwnIsAllowed)
+TEST_F(frmCollectionTest, NamesAreUniqueWithoutRegardToCaseEvenInACaseChangeOfItsOwn)
 {
     const qint32 trains = AddCollection(QStringLiteral("Trains"), 3);
     AddCollection(QStringLiteral("Diesel"), 5);
@@ -304,15 +304,25 @@ TEST_F(frmCollectionTest, NamesAreUniqueWithoutRegardToCaseButACaseChangeOfItsOw
         Child<QPushButton>(dialog, "cmdApply")->click();
     }
     {
+        // Only the letter case of its own name: the search finds the collection itself.
         frmCollection dialog;
         dialog.SetCollection(Loaded(trains));
         dialog.show();
-        Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("TRAINS"));
-        Child<QPushButton>(dialog, "cmdApply")->click();
-        EXPECT_TRUE(dialog.ChangesMade());
+        auto* name = Child<QLineEdit>(dialog, "txtCollectionName");
+        testsupport::Focus(name);
+        testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(QStringLiteral("TRAINS"));
+        ASSERT_EQ(name->text(), QStringLiteral("TRAINS"));
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Input Error"), taken);
+        testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.ChangesMade());
+        EXPECT_FALSE(Child<QPushButton>(dialog, "cmdApply")->isEnabled());
     }
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {trains}).toString(),
-              QStringLiteral("TRAINS"));
+              QStringLiteral("Trains"));
 }
 
 TEST_F(frmCollectionTest, TheLayoutCollectionCanBeEditedAndSaved)

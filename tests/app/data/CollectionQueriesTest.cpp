@@ -35,39 +35,36 @@ protected:
     }
 };
 
-// A name is taken by another collection whatever its letter case or the
-// spaces stored around it, but never by the collection itself.
-TEST_F(CollectionQueriesTest, NameIsTakenInAnyCaseButNotByItself)
+// A name is taken by a collection whatever its letter case or the spaces
+// stored around it.
+TEST_F(CollectionQueriesTest, NameIsTakenInAnyCase)
 {
     const qint32 attic = AddCollection(QStringLiteral("  Attic Layout "), 1);
     const struct {
         QString name;
-        qint32 except;
         int taken;
     } cases[] = {
-        {QStringLiteral("attic layout"), 0, 1},
-        {QStringLiteral("ATTIC LAYOUT"), 0, 1},
-        {QStringLiteral("attic layout"), attic, 0},
-        {QStringLiteral("Attic"), 0, 0},
+        {QStringLiteral("attic layout"), 1},
+        {QStringLiteral("ATTIC LAYOUT"), 1},
+        {QStringLiteral("Attic"), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CollectionQueries::NameTakenCount(Cn(), c.name, c.except).toInt(), c.taken) << c.name.toStdString();
+        EXPECT_EQ(CollectionQueries::NameTakenCount(Cn(), c.name).toInt(), c.taken) << c.name.toStdString();
     EXPECT_EQ(CollectionQueries::TypeOf(Cn(), attic).toInt(), 1);
     EXPECT_TRUE(platform::IsNull(CollectionQueries::TypeOf(Cn(), attic + 1000)));
     EXPECT_EQ(CollectionQueries::CountWithId(Cn(), attic).toLongLong(), 1);
 }
 
-// A caption is taken by another row of the same collection in any case;
-// the row itself and other collections' rows do not count.
+// A caption is taken by a row of the same collection in any case; other
+// collections' rows do not count.
 TEST_F(CollectionQueriesTest, CaptionIsTakenOnlyWithinTheCollection)
 {
-    const qint32 gauge = AddCaption(kMine, QStringLiteral("Medium"), QStringLiteral("Gauge"));
+    AddCaption(kMine, QStringLiteral("Medium"), QStringLiteral("Gauge"));
     const qint32 shelf = AddCaption(kMine, QStringLiteral("Location"), QStringLiteral("Shelf"));
     AddCaption(kTheirs, QStringLiteral("Category"), QStringLiteral("Class"));
 
-    EXPECT_EQ(CaptionQueries::CaptionTakenCount(Cn(), kMine, QStringLiteral("gauge"), shelf).toInt(), 1);
-    EXPECT_EQ(CaptionQueries::CaptionTakenCount(Cn(), kMine, QStringLiteral("gauge"), gauge).toInt(), 0);
-    EXPECT_EQ(CaptionQueries::CaptionTakenCount(Cn(), kMine, QStringLiteral("Class"), shelf).toInt(), 0);
+    EXPECT_EQ(CaptionQueries::CaptionTakenCount(Cn(), kMine, QStringLiteral("gauge")).toInt(), 1);
+    EXPECT_EQ(CaptionQueries::CaptionTakenCount(Cn(), kMine, QStringLiteral("Class")).toInt(), 0);
 
     CaptionQueries::Rename(Cn(), shelf, QStringLiteral("Cupboard"));
     auto rs = CaptionQueries::FieldOfCaption(Cn(), QStringLiteral("Cupboard"), kMine);

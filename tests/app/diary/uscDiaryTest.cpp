@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -188,6 +189,36 @@ TEST_F(uscDiaryTest, EveryWayOutOfTheEditorSavesNonBlankText)
     Type(QStringLiteral("   "));
     panel->SetEditInProgress(false);
     EXPECT_EQ(Rows(QStringLiteral("Reminders")), saved);
+}
+
+// The window shows another view and hides the panel while a reminder is
+// typed: the reminder is saved, and the panel, no longer on show, leaves the
+// keyboard focus in the window's other controls.
+TEST_F(uscDiaryTest, HidingThePanelSavesTheOpenEditAndLeavesTheFocusAlone)
+{
+    panel.reset();
+    AddRow(QStringLiteral("20230315"), QStringLiteral("oil the points"));
+    QWidget window;
+    auto* diary = new uscDiary(&window);
+    diary->resize(900, 600);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 610);
+    window.resize(900, 640);
+    window.show();
+    testsupport::ActivateWindow(&window);
+    diary->SetCurrentDate(wednesday);
+    auto* list = diary->findChild<QTreeWidget*>(QStringLiteral("lstDay3"));
+    testsupport::Click(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+    QCoreApplication::processEvents();
+    diary->AddReminder();
+    ASSERT_EQ(QApplication::focusWidget(), diary->findChild<QPlainTextEdit*>(QStringLiteral("txtEdit")));
+    testsupport::Type(QStringLiteral("Grease points"));
+
+    diary->hide();
+    EXPECT_EQ(Stored(MaxId(QStringLiteral("Reminders")), "Reminder"), QStringLiteral("Grease points"));
+    EXPECT_FALSE(diary->EditInProgress());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == nullptr || focus->isVisible()) << focus->objectName().toStdString();
 }
 
 TEST_F(uscDiaryTest, UnactionedDropDownListsADatePerReminderAndEmptiesAfterAChoice)

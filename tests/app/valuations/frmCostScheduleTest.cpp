@@ -103,22 +103,63 @@ TEST_F(frmCostScheduleTest, ATotalPastTheMoneyRangeIsReportedAndNeverShown)
         }
     }
 
-    // Eleven pass the range: the window that added reports it, and no total is shown.
-    Entry(99999999999999.0, 0);
-    Entry(99999999999999.0, 0);
-    ScriptedModalRunner runner;
-    runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
-        EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("uscCostSchedule"));
-        EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), QStringLiteral("PopulateCostSchedule"));
-        EXPECT_EQ(Child<QPlainTextEdit>(d, "txtDescription")->toPlainText(), QStringLiteral("Overflow"));
-        d.hide();
-    });
-    auto window = Open();
-    EXPECT_EQ(runner.Shown(), 1);
+    // Eleven pass the range, stored as the cost entry dialog stores them: the
+    // window reports it and shows no total, but lists every entry.
+    qint32 eleventh = 0;
+    for (int i = 0; i < 2; ++i) {
+        CCostSchedule entry;
+        entry.BeginEdit();
+        entry.SetPennetID(static_cast<qint32>(itemId));
+        entry.SetCreatedDate(QStringLiteral("20260301"));
+        entry.SetDetails(QStringLiteral("Crane %1").arg(i + 10));
+        entry.SetBudget(platform::Currency::FromRaw(999999999999990000));
+        entry.ApplyEdit();
+        eleventh = entry.ID();
+    }
+    const auto expectOverflow = [](ScriptedModalRunner& runner) {
+        runner.Expect(QStringLiteral("frmError"), [](QDialog& d) {
+            EXPECT_EQ(Child<QLineEdit>(d, "txtModule")->text(), QStringLiteral("uscCostSchedule"));
+            EXPECT_EQ(Child<QLineEdit>(d, "txtProcedure")->text(), QStringLiteral("PopulateCostSchedule"));
+            EXPECT_EQ(Child<QPlainTextEdit>(d, "txtDescription")->toPlainText(), QStringLiteral("Overflow"));
+            d.hide();
+        });
+    };
+    std::unique_ptr<frmPennetCostSchedule> window;
+    {
+        ScriptedModalRunner runner;
+        expectOverflow(runner);
+        window = Open();
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    window->show();
     uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
     for (const char* total : {"lblTotBudget", "lblTotActual", "lblBalance"})
         EXPECT_EQ(Child<QLabel>(*list, total)->text(), QString()) << total;
     EXPECT_EQ(list->TotalBudget().Raw(), 0);
+    auto* rows = Child<QTreeWidget>(*list, "lstCosts");
+    ASSERT_EQ(rows->topLevelItemCount(), 11);
+    QTreeWidgetItem* last = rows->topLevelItem(10);
+    EXPECT_EQ(last->data(0, Qt::UserRole).toString(), QStringLiteral("K%1").arg(eleventh));
+    EXPECT_EQ(last->text(1), QStringLiteral("Crane 11"));
+    EXPECT_TRUE(Child<QPushButton>(*list, "cmdEdit")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(*list, "cmdRemove")->isEnabled());
+
+    // The eleventh is picked in the list and removed; ten still pass the range.
+    rows->scrollToItem(last);
+    testsupport::Click(rows->viewport(), rows->visualItemRect(last).center());
+    ASSERT_EQ(rows->currentItem(), last);
+    {
+        ScriptedModalRunner runner;
+        expectOverflow(runner);
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Confirmation"),
+                       QStringLiteral("Are you sure you want to remove this cost entry?"), QStringLiteral("Yes"));
+        testsupport::Click(Child<QPushButton>(*list, "cmdRemove"));
+        EXPECT_EQ(runner.Shown(), 1);
+    }
+    EXPECT_EQ(Entries(), 10);
+    EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM CostSchedule WHERE ID = ?"), {eleventh}), 0);
+    EXPECT_EQ(rows->topLevelItemCount(), 10);
 }
 
 TEST_F(frmCostScheduleTest, RowsShowTheEntriesAndAnEmptyScheduleHasNothingToEdit)
