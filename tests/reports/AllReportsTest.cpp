@@ -51,42 +51,6 @@ QString Note()
     return note;
 }
 
-// The custom report's designer as the collector leaves it.
-class Designer : public RailkeepReportorium::CustomInventoryChoices {
-public:
-    Designer() : m_previous(RailkeepReportorium::CurrentCustomInventoryChoices())
-    {
-        RailkeepReportorium::SetCustomInventoryChoices(this);
-    }
-    ~Designer() override { RailkeepReportorium::SetCustomInventoryChoices(m_previous); }
-    Designer(const Designer&) = delete;
-    Designer& operator=(const Designer&) = delete;
-
-    QStringList ReturnFieldArray() const override
-    {
-        return {"Title", "InventoryNumber", "AlarmCode", "OriginalDate", "GeneralNotes"};
-    }
-    QStringList ReturnCaptionArray() const override
-    {
-        return {"Title", "Inventory Number", "Alarm Code", "Date", "Notes"};
-    }
-    QStringList ReturnValuationArray() const override { return {}; }
-    QStringList ReturnOrderByArray() const override
-    {
-        QStringList order(6, QString());
-        order[0] = QStringLiteral("Items.Title");
-        return order;
-    }
-    QString ReturnValuationWhereClause() const override { return QString(); }
-    QString ReturnValuationOrderByClause() const override { return QStringLiteral("ORDER BY Items.Title"); }
-    QString ReportTitle() const override { return QStringLiteral("Insurance list"); }
-    bool ReportDisplayGroupBy() const override { return false; }
-    bool ReportDisplayValuations() const override { return false; }
-
-private:
-    RailkeepReportorium::CustomInventoryChoices* m_previous;
-};
-
 // What one report printed: its pages as pdftotext reads them, and the pages
 // the engine placed.
 struct Printed {
@@ -189,7 +153,9 @@ protected:
                                               "TrueAmount, Report_Present_Valuations.AmountUpper, Medium.Medium ") +
                                ItemsFrom(QStringLiteral("LEFT JOIN Report_Present_Valuations ON Items.ID = "
                                                         "Report_Present_Valuations.PennetID")));
-        Designer designer;
+        const ChosenFields designer({"Title", "InventoryNumber", "AlarmCode", "OriginalDate", "GeneralNotes"},
+                                    {"Title", "Inventory Number", "Alarm Code", "Date", "Notes"},
+                                    QStringLiteral("Insurance list"));
         auto report = RailkeepReportorium::CreateLayout(QStringLiteral("rptCustomInventory"));
         report->Run();
         return report;

@@ -6,9 +6,12 @@
 
 #include "platform/core/Currency.h"
 #include "platform/report/Format.h"
+#include "reports/CustomInventoryChoices.h"
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 namespace reportoriumtest {
 
@@ -79,5 +82,44 @@ private:
 // The locales the totals are checked under: the test's own and German, whose
 // decimal comma and currency after the amount a text round trip would trip on.
 inline QList<QLocale> TotalsLocales() { return {QLocale(), QLocale(QLocale::German, QLocale::Germany)}; }
+
+// The custom report's designer as the collector leaves it, in force while it
+// lives: the fields and their captions chosen, ordered by title, without
+// grouping or valuations.
+class ChosenFields : public RailkeepReportorium::CustomInventoryChoices {
+public:
+    ChosenFields(QStringList fields, QStringList captions, QString title)
+        : m_previous(RailkeepReportorium::CurrentCustomInventoryChoices()),
+          m_fields(std::move(fields)),
+          m_captions(std::move(captions)),
+          m_title(std::move(title))
+    {
+        RailkeepReportorium::SetCustomInventoryChoices(this);
+    }
+    ~ChosenFields() override { RailkeepReportorium::SetCustomInventoryChoices(m_previous); }
+    ChosenFields(const ChosenFields&) = delete;
+    ChosenFields& operator=(const ChosenFields&) = delete;
+
+    QStringList ReturnFieldArray() const override { return m_fields; }
+    QStringList ReturnCaptionArray() const override { return m_captions; }
+    QStringList ReturnValuationArray() const override { return {}; }
+    QStringList ReturnOrderByArray() const override
+    {
+        QStringList order(6, QString());
+        order[0] = QStringLiteral("Items.Title");
+        return order;
+    }
+    QString ReturnValuationWhereClause() const override { return QString(); }
+    QString ReturnValuationOrderByClause() const override { return QStringLiteral("ORDER BY Items.Title"); }
+    QString ReportTitle() const override { return m_title; }
+    bool ReportDisplayGroupBy() const override { return false; }
+    bool ReportDisplayValuations() const override { return false; }
+
+private:
+    RailkeepReportorium::CustomInventoryChoices* m_previous;
+    QStringList m_fields;
+    QStringList m_captions;
+    QString m_title;
+};
 
 }  // namespace reportoriumtest

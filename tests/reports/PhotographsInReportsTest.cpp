@@ -31,36 +31,6 @@ int PdfImages(const QString& pdf)
     return static_cast<int>(lines.size()) - 2;
 }
 
-// The custom report's designer with the title and the date chosen.
-class TwoFields : public RailkeepReportorium::CustomInventoryChoices {
-public:
-    TwoFields() : m_previous(RailkeepReportorium::CurrentCustomInventoryChoices())
-    {
-        RailkeepReportorium::SetCustomInventoryChoices(this);
-    }
-    ~TwoFields() override { RailkeepReportorium::SetCustomInventoryChoices(m_previous); }
-    TwoFields(const TwoFields&) = delete;
-    TwoFields& operator=(const TwoFields&) = delete;
-
-    QStringList ReturnFieldArray() const override { return {"Title", "OriginalDate"}; }
-    QStringList ReturnCaptionArray() const override { return {"Title", "Date"}; }
-    QStringList ReturnValuationArray() const override { return {}; }
-    QStringList ReturnOrderByArray() const override
-    {
-        QStringList order(6, QString());
-        order[0] = QStringLiteral("Items.Title");
-        return order;
-    }
-    QString ReturnValuationWhereClause() const override { return QString(); }
-    QString ReturnValuationOrderByClause() const override { return QStringLiteral("ORDER BY Items.Title"); }
-    QString ReportTitle() const override { return QStringLiteral("Pictures"); }
-    bool ReportDisplayGroupBy() const override { return false; }
-    bool ReportDisplayValuations() const override { return false; }
-
-private:
-    RailkeepReportorium::CustomInventoryChoices* m_previous;
-};
-
 // An inventory of two engines (Mallard with a photograph), a layout with a
 // photograph and a spotting group whose sighting has one.
 class PhotographsInReportsTest : public ::testing::Test {
@@ -101,7 +71,7 @@ protected:
                                ItemsFrom(QStringLiteral("LEFT JOIN Report_Present_Valuations ON Items.ID = "
                                                         "Report_Present_Valuations.PennetID")));
         RailkeepReportorium::Library().showImage = true;
-        TwoFields designer;
+        const ChosenFields designer({"Title", "OriginalDate"}, {"Title", "Date"}, QStringLiteral("Pictures"));
         auto report = RailkeepReportorium::CreateLayout(QStringLiteral("rptCustomInventory"));
         report->Run();
         return report;

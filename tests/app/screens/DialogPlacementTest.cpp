@@ -88,6 +88,15 @@ protected:
         QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
         testsupport::Click(target, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
     }
+    // A model inventory of one engine and a layout, made through the records
+    // as the program keeps them; the layout opened as the collector opens it.
+    void OpenALayout(frmMain& main)
+    {
+        const qint32 inventory = NewCollection(4, QStringLiteral("Great Western locomotives"));
+        NewItem(inventory, QStringLiteral("King George V"));
+        const qint32 layout = NewItem(14, QStringLiteral("Branch line"));
+        OpenCollection(main, frmMain::Layouts, 14, layout);
+    }
     static void ClickItemFormLink(frmMain& main, const QString& href)
     {
         platform::html::PageView* view = Child<uscItemForm>(main, "uscItemForm1")->ItemView();
@@ -195,11 +204,7 @@ TEST_F(DialogPlacementTest, LayoutItemsListsItsInventoriesAtTheBoxAndAddModelInv
 {
     frmMain* main = Start(ScreenClasses().front());
     ASSERT_TRUE(main);
-    // The catalogue as the program keeps it, made through its records.
-    const qint32 inventory = NewCollection(4, QStringLiteral("Great Western locomotives"));
-    NewItem(inventory, QStringLiteral("King George V"));
-    const qint32 layout = NewItem(14, QStringLiteral("Branch line"));
-    OpenCollection(*main, frmMain::Layouts, 14, layout);
+    OpenALayout(*main);
     ScriptedModalRunner runner;
     QWidget* owner = nullptr;
     runner.Expect(QStringLiteral("frmLayoutItems"), [&](QDialog& dialog) {
@@ -227,10 +232,7 @@ TEST_F(DialogPlacementTest, AClosedChildDialogGivesItsOwnerTheKeyboardBack)
 {
     frmMain* main = Start(ScreenClasses().front());
     ASSERT_TRUE(main);
-    const qint32 inventory = NewCollection(4, QStringLiteral("Great Western locomotives"));
-    NewItem(inventory, QStringLiteral("King George V"));
-    const qint32 layout = NewItem(14, QStringLiteral("Branch line"));
-    OpenCollection(*main, frmMain::Layouts, 14, layout);
+    OpenALayout(*main);
     const auto up = [](const char* name) -> QWidget* {
         QWidget* shown = QApplication::activeModalWidget();
         return shown && shown->objectName() == QLatin1String(name) && shown->isActiveWindow() ? shown : nullptr;
