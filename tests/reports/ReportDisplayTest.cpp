@@ -49,20 +49,30 @@ QByteArray Head(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.read(5) : QByteArray();
 }
 
+// A collection of one engine whose Summary without pictures is shown in the
+// library's viewer window.
+struct ShownSummary {
+    ShownSummary()
+    {
+        fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
+        entry = fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
+                          QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+        window.ARViewer1->SetReport(entry->Report());
+    }
+    CollectionFixture fx;
+    RailkeepReportorium::CReports reports;
+    std::shared_ptr<Reportorium::ICReport> entry;
+    frmReportDisplay window;
+};
+
 }  // namespace
 
 TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporaryFolder)
 {
-    CollectionFixture fx;
-    fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
-    RailkeepReportorium::CReports reports;
-    auto entry =
-        fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
-                  QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+    ShownSummary shown;
+    CollectionFixture& fx = shown.fx;
+    frmReportDisplay& window = shown.window;
     RailkeepReportorium::Library().formColor = QStringLiteral("C0FFEE");
-
-    frmReportDisplay window;
-    window.ARViewer1->SetReport(entry->Report());
     const QString pdf = fx.TempFile(QStringLiteral("out.pdf"));
     const QString rtf = fx.TempFile(QStringLiteral("out"));
     {
@@ -96,22 +106,16 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     EXPECT_FALSE(QFile::exists(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("Report.rtf"))));
     EXPECT_EQ(Head(mailed), QByteArray("{\\rtf"));
     EXPECT_TRUE(
-        PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
+        PdfTextOf(*shown.entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
 }
 
 // The library's own viewer with the real mailer on a desktop with no mail
 // program: its boxes tell the collector, at once or when xdg-email answers.
 TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
 {
-    CollectionFixture fx;
-    fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
-    RailkeepReportorium::CReports reports;
-    auto entry =
-        fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
-                  QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+    ShownSummary shown;
+    frmReportDisplay& window = shown.window;
     RailkeepReportorium::Library().formColor = QStringLiteral("C0FFEE");
-    frmReportDisplay window;
-    window.ARViewer1->SetReport(entry->Report());
     window.show();
     const QString logonFailed =
         QStringLiteral("Failed to logon to your e-mail system.\nCheck your e-mail settings and try again.");
@@ -138,14 +142,9 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
 
 TEST(ReportDisplayTest, AFileThatCannotBeWrittenIsToldInABoxAndTheWindowStays)
 {
-    CollectionFixture fx;
-    fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
-    RailkeepReportorium::CReports reports;
-    auto entry =
-        fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
-                  QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
-    frmReportDisplay window;
-    window.ARViewer1->SetReport(entry->Report());
+    ShownSummary shown;
+    CollectionFixture& fx = shown.fx;
+    frmReportDisplay& window = shown.window;
     // A folder that is a plain file: no one, not even an administrator, can write below it.
     const QString blocker = fx.TempFile(QStringLiteral("blocker"));
     {
