@@ -15,6 +15,7 @@
 #include "shell/modProgramStart.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/ElementCentre.h"
 #include "support/RealInput.h"
 
 #include <QComboBox>
@@ -111,21 +112,7 @@ void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int type
 
 void ProgramRoad::ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
 {
-    view.WaitUntilShown(kWait);
-    const QVariantList xy =
-        view.Evaluate(frame,
-                      QStringLiteral(
-                          "(function () { var a = document.querySelector(\"a[href='%1']\"); a.scrollIntoView(false);"
-                          " var r = a.getBoundingClientRect(); var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-                          " for (var w = window; w.frameElement; w = w.parent) { var f = "
-                          "w.frameElement.getBoundingClientRect();"
-                          " x += f.left; y += f.top; } return [x, y]; })()")
-                          .arg(href),
-                      kWait)
-            .toList();
-    ASSERT_EQ(xy.size(), 2) << href.toStdString();
-    QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-    testsupport::Click(target, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
+    testsupport::ClickLink(view, frame, href, kWait);
 }
 
 void ProgramRoad::ClickLink(uscCollections& browser, const QString& frame, const QString& href)

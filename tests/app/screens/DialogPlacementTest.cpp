@@ -10,6 +10,7 @@
 #include "data/CCollection.h"
 #include "data/CItem.h"
 #include "itemform/uscItemForm.h"
+#include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
@@ -69,25 +70,6 @@ protected:
             << "the item form never showed item " << item;
     }
 
-    // A click at a link of a page, where the page shows it.
-    static void ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)
-    {
-        view.WaitUntilShown(kWait);
-        const QVariantList xy =
-            view.Evaluate(frame,
-                          QStringLiteral("(function () { var a = document.querySelector(\"a[href$='%1']\");"
-                                         " a.scrollIntoView(false); var r = a.getBoundingClientRect();"
-                                         " var x = r.left + r.width / 2, y = r.top + r.height / 2;"
-                                         " for (var w = window; w.frameElement; w = w.parent) {"
-                                         " var f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }"
-                                         " return [x, y]; })()")
-                              .arg(href),
-                          kWait)
-                .toList();
-        ASSERT_EQ(xy.size(), 2) << href.toStdString();
-        QWidget* target = view.focusProxy() ? view.focusProxy() : &view;
-        testsupport::Click(target, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
-    }
     // A model inventory of one engine and a layout, made through the records
     // as the program keeps them; the layout opened as the collector opens it.
     void OpenALayout(frmMain& main)
@@ -101,7 +83,7 @@ protected:
     {
         platform::html::PageView* view = Child<uscItemForm>(main, "uscItemForm1")->ItemView();
         ASSERT_TRUE(view);
-        ClickLink(*view, QStringLiteral("0"), href);
+        testsupport::ClickLink(*view, QStringLiteral("0"), href, kWait);
     }
 
     // The dialog is centred on its owner, both where the screen shows them.
@@ -193,8 +175,9 @@ TEST_F(DialogPlacementTest, AddInventoryOpensCentredOnTheMainWindowWithItsTypeLi
         ExpectListAtItsBox(*type);
         testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
-    ClickLink(*Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1"),
-              QStringLiteral("1"), QStringLiteral("#add"));
+    testsupport::ClickLink(
+        *Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1"),
+        QStringLiteral("1"), QStringLiteral("#add"), kWait);
     EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
 }
 
