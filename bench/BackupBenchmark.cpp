@@ -14,9 +14,9 @@
 #include "support/BenchSupport.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>

@@ -101,20 +101,22 @@ int main(int argc, char** argv)
             cn.Execute(QStringLiteral("INSERT INTO Collections (ID, CollectionName, DateAdded, CollectionType) VALUES "
                                       "(100, 'Big', '20260101', 4)"));
             cn.Execute(QStringLiteral(
-                "INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
+                "INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, "
+                "SectionColor, "
                 "SectionApplyColor, ScrollerColor) SELECT 100, 25, 0, FormColor, Scheme, PageColor, SectionColor, "
                 "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"));
-            cn.Execute(QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, "
-                                      "100 FROM Captions WHERE CollectionID = 4"));
+            cn.Execute(
+                QStringLiteral("INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, "
+                               "100 FROM Captions WHERE CollectionID = 4"));
             platform::db::Transaction t(cn);
             for (const char* table : {"Category", "SubCategory", "Medium", "Location"})
                 for (int i = 0; i < 20; ++i)
-                    cn.Execute(
-                        QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES (?, 100)").arg(QLatin1String(table)),
-                        {QStringLiteral("%1 %2%3")
-                             .arg(QLatin1String(table))
-                             .arg(i)
-                             .arg(i == 7 ? QStringLiteral(" Zürich") : QString())});
+                    cn.Execute(QStringLiteral("INSERT INTO [%1] ([%1], CollectionID) VALUES (?, 100)")
+                                   .arg(QLatin1String(table)),
+                               {QStringLiteral("%1 %2%3")
+                                    .arg(QLatin1String(table))
+                                    .arg(i)
+                                    .arg(i == 7 ? QStringLiteral(" Zürich") : QString())});
             for (int i = 0; i < 50; ++i)
                 cn.Execute(QStringLiteral("INSERT INTO Artists (Name, CollectionID) VALUES (?, 100)"),
                            {QStringLiteral("Works %1").arg(i)});
@@ -125,15 +127,14 @@ int main(int argc, char** argv)
             const QString items =
                 QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
                 QString::number(count - 1) +
-                QStringLiteral(
-                    ") INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes, HistoryNotes, "
-                    "SaleDetails, DimensionsDetails, Category, Artist) SELECT 100, printf('Engine %06d', (i * 7919) % ") +
+                QStringLiteral(") INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes, HistoryNotes, "
+                               "SaleDetails, DimensionsDetails, Category, Artist) SELECT 100, printf('Engine %06d', (i "
+                               "* 7919) % ") +
                 n +
-                QStringLiteral(
-                    "), CAST(i AS TEXT), CASE WHEN i % 100 = 0 THEN 'Shedded at the ZÜRICH depot for years' "
-                    "ELSE printf('A long note on item %d and its livery', i) END, "
-                    "printf('Built in %d at the works', 1900 + i % 100), 'Bought at auction', "
-                    "printf('OO gauge, %d mm', 100 + i % 200), ") +
+                QStringLiteral("), CAST(i AS TEXT), CASE WHEN i % 100 = 0 THEN 'Shedded at the ZÜRICH depot for years' "
+                               "ELSE printf('A long note on item %d and its livery', i) END, "
+                               "printf('Built in %d at the works', 1900 + i % 100), 'Bought at auction', "
+                               "printf('OO gauge, %d mm', 100 + i % 200), ") +
                 QString::number(firstLookup) + QStringLiteral(" + i % 20, i % 50 + 1 FROM n");
             char* error = nullptr;
             if (Api().exec(cn.Handle(), items.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)

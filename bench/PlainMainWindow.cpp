@@ -18,9 +18,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     try {
-        auto cn = platform::db::OpenDatabaseFile(platform::sys::ProgramFile(QStringLiteral("objects.tda")),
-                                                 platform::sys::ProgramSetting(QStringLiteral("Database/Password"))
-                                                     .toString());
+        auto cn = platform::db::OpenDatabaseFile(
+            platform::sys::ProgramFile(QStringLiteral("objects.tda")),
+            platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString());
         const QString collections = cn->Scalar(QStringLiteral("SELECT count(*) FROM Collections")).toString();
         QMainWindow window;
         window.menuBar()->addMenu(QStringLiteral("&File"));

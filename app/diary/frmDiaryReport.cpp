@@ -6,10 +6,10 @@
 #include "platform/core/Twips.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Placement.h"
+#include "printing/ReportLaunch.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
-#include "printing/ReportLaunch.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -13,6 +13,7 @@
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ModalRunner.h"
+#include "printing/ReportLaunch.h"
 #include "session/Session.h"
 #include "session/frmLoading.h"
 #include "session/modErrorHandling.h"
@@ -20,7 +21,6 @@
 #include "session/modGeneralAnswer.h"
 #include "session/modGeneralSettings.h"
 #include "tools/CVZGenericBox.h"
-#include "printing/ReportLaunch.h"
 
 #include <QAction>
 #include <QApplication>

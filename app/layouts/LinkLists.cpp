@@ -5,8 +5,8 @@
 #include "data/modDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "session/Session.h"
 #include "session/MainWindowLink.h"
+#include "session/Session.h"
 #include "session/modGeneral.h"
 #include "tools/TextList.h"
 

@@ -15,16 +15,16 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
+#include "printing/ReportLaunch.h"
 #include "reports/Reportorium.h"
 #include "search/frmSearch.h"
-#include "session/Session.h"
 #include "session/MainWindowLink.h"
+#include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
 #include "tools/CVZGenericBox.h"
-#include "printing/ReportLaunch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

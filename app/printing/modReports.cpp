@@ -2,8 +2,8 @@
 #include "data/CollectionType.h"
 #include "data/ItemListQueries.h"
 
-#include "search/frmSearch.h"
 #include "printing/ReportLaunch.h"
+#include "search/frmSearch.h"
 
 #include <array>
 

@@ -18,12 +18,12 @@
 #include "reports/Reportorium.h"
 #include "search/modFindItem.h"
 #include "search/modSearchSupport.h"
+#include "session/MainWindowLink.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
-#include "session/MainWindowLink.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QCheckBox>

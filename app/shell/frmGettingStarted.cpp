@@ -8,9 +8,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Placement.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
+#include "shell/frmMain.h"
 #include "tools/LibraryWindow.h"
 
 #include <QGroupBox>

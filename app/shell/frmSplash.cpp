@@ -5,11 +5,11 @@
 #include "platform/sys/Launcher.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/frmMain.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
+#include "shell/frmMain.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/LibraryWindow.h"
 

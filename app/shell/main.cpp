@@ -1,7 +1,7 @@
 // RailkeepApp: the main program.
 #include "platform/html/PageView.h"
-#include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 
 #include <QApplication>

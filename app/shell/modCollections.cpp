@@ -7,8 +7,8 @@
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modErrorHandling.h"
+#include "shell/frmMain.h"
 
 namespace modGeneral {
 

@@ -4,10 +4,10 @@
 #include "data/modDatabase.h"
 #include "lister/CList.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
+#include "shell/frmMain.h"
 
 #include "platform/core/ComError.h"
 

@@ -12,15 +12,15 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
-#include "session/Session.h"
+#include "printing/ReportLaunch.h"
 #include "session/MainWindowLink.h"
+#include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralAnswer.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
 #include "tools/CVZInputBox.h"
-#include "printing/ReportLaunch.h"
 #include "valuations/modValuations.h"
 
 #include <QCheckBox>

@@ -8,12 +8,12 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QtEndian>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <sys/stat.h>
 

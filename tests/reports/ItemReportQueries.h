@@ -89,10 +89,8 @@ inline QList<QLocale> TotalsLocales() { return {QLocale(), QLocale(QLocale::Germ
 class ChosenFields : public RailkeepReportorium::CustomInventoryChoices {
 public:
     ChosenFields(QStringList fields, QStringList captions, QString title)
-        : m_previous(RailkeepReportorium::CurrentCustomInventoryChoices()),
-          m_fields(std::move(fields)),
-          m_captions(std::move(captions)),
-          m_title(std::move(title))
+        : m_previous(RailkeepReportorium::CurrentCustomInventoryChoices()), m_fields(std::move(fields)),
+          m_captions(std::move(captions)), m_title(std::move(title))
     {
         RailkeepReportorium::SetCustomInventoryChoices(this);
     }

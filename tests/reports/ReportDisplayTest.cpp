@@ -55,8 +55,9 @@ struct ShownSummary {
     ShownSummary()
     {
         fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("20011503"), QStringLiteral("M"));
-        entry = fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
-                          QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
+        entry =
+            fx.Launch(reports, QStringLiteral("Summary without pictures"), QStringLiteral("Shown"),
+                      QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
         window.ARViewer1->SetReport(entry->Report());
     }
     CollectionFixture fx;
@@ -105,8 +106,8 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     EXPECT_TRUE(mailed.startsWith(QDir::tempPath())) << mailed.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("Report.rtf"))));
     EXPECT_EQ(Head(mailed), QByteArray("{\\rtf"));
-    EXPECT_TRUE(
-        PdfTextOf(*shown.entry->Report(), fx.TempFile(QStringLiteral("check.pdf"))).contains(QStringLiteral("Mallard")));
+    EXPECT_TRUE(PdfTextOf(*shown.entry->Report(), fx.TempFile(QStringLiteral("check.pdf")))
+                    .contains(QStringLiteral("Mallard")));
 }
 
 // The library's own viewer with the real mailer on a desktop with no mail

@@ -141,8 +141,8 @@ inline void Type(const QString& text)
         return;
     for (const QChar c : text) {
         const Qt::Key key = c.isLetterOrNumber() && c.unicode() < 128 ? Qt::Key(c.toUpper().unicode())
-                            : c == QLatin1Char(' ')                    ? Qt::Key_Space
-                                                                       : Qt::Key_unknown;
+                            : c == QLatin1Char(' ')                   ? Qt::Key_Space
+                                                                      : Qt::Key_unknown;
         const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
         QTest::sendKeyEvent(QTest::Press, window, key, QString(c), modifiers);
         QTest::sendKeyEvent(QTest::Release, window, key, QString(c), modifiers);

@@ -472,7 +472,8 @@ TEST_F(uscOpeningTest, TheStripsAndTheFavouritesPaneAreLaidOutInTwips)
     const int label = ToTwips(c.lblOffline->width());
     EXPECT_GE(label, 1215);
     for (const QString& text : {QStringLiteral(" Working Online"), QStringLiteral(" Working Offline")})
-        EXPECT_LE(c.lblOffline->fontMetrics().horizontalAdvance(text), c.lblOffline->contentsRect().width()) << text.toStdString();
+        EXPECT_LE(c.lblOffline->fontMetrics().horizontalAdvance(text), c.lblOffline->contentsRect().width())
+            << text.toStdString();
     EXPECT_NEAR(ToTwips(c.txtStatus->width()), 2040 - (label - 1215), 15);
     EXPECT_NEAR(InnerLeft(c.prgHTML), 4075, 15);
     EXPECT_NEAR(InnerLeft(c.lblOffline), 4075 - label, 15);

@@ -3,10 +3,10 @@
 
 #include "collections/frmConfigScroller.h"
 #include "collections/uscHTMLScroller.h"
-#include "search/frmFilter.h"
 #include "common/uscTitleBar.h"
 #include "platform/core/Values.h"
 #include "platform/ui/ModalRunner.h"
+#include "search/frmFilter.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "support/Child.h"

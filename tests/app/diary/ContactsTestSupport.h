@@ -55,16 +55,17 @@ inline QStringList Column(const uscContacts& panel, int column)
 inline void PickRow(uscContacts& panel, int row)
 {
     auto* grid = testsupport::Child<QTableWidget>(panel, "grdAddress");
-    testsupport::Click(grid->viewport(), grid->visualRect(grid->model()->index(row - 1, uscContacts::ColName)).center());
+    testsupport::Click(grid->viewport(),
+                       grid->visualRect(grid->model()->index(row - 1, uscContacts::ColName)).center());
 }
 
 // A click on a column's header cell.
 inline void ClickHeader(uscContacts& panel, int column)
 {
     QHeaderView* header = testsupport::Child<QTableWidget>(panel, "grdAddress")->horizontalHeader();
-    testsupport::Click(header->viewport(),
-                       QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                              header->height() / 2));
+    testsupport::Click(
+        header->viewport(),
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
 }
 
 }  // namespace contactstest

@@ -317,8 +317,9 @@ TEST_F(frmContactTest, AnAddressWithAQueryIsRefusedBeforeTheMailSeam)
             modGeneral::ComposeMail(address, QString(), QString(), QString(), QString(), QString());
     });
     testsupport::ScriptedPrompter boxes;
-    boxes.ExpectPrefix(QStringLiteral("Compose Mail Error"),
-                       QStringLiteral("The e-mail address 'ann@example.org?attach=/etc/passwd&cc=x@y.z' cannot be used"));
+    boxes.ExpectPrefix(
+        QStringLiteral("Compose Mail Error"),
+        QStringLiteral("The e-mail address 'ann@example.org?attach=/etc/passwd&cc=x@y.z' cannot be used"));
     Child<QAction>(*panel, "btnEmail")->trigger();
     EXPECT_TRUE(mailer.sent.isEmpty());
     EXPECT_TRUE(boxes.AllShown());

@@ -8,11 +8,11 @@
 #include "diary/frmDiaryReport.h"
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
+#include "printing/ReportLaunch.h"
 #include "session/frmError.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
-#include "printing/ReportLaunch.h"
 
 #include <QAction>
 #include <QLineEdit>

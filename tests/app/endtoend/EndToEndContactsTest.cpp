@@ -11,14 +11,14 @@
 #include "platform/report/Report.h"
 #include "platform/sys/Mail.h"
 #include "platform/sys/Screen.h"
-#include "shell/frmMain.h"
+#include "printing/ReportLaunch.h"
 #include "session/modStartup.h"
+#include "shell/frmMain.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "printing/ReportLaunch.h"
 
 #include <QAction>
 #include <QComboBox>

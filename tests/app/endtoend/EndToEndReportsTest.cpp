@@ -5,12 +5,12 @@
 // back with pdftotext.
 #include "data/CItem.h"
 #include "data/modDatabase.h"
+#include "printing/ReportLaunch.h"
 #include "reports/Reportorium.h"
 #include "session/Session.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
-#include "printing/ReportLaunch.h"
 #include "valuations/frmArtistLibrary.h"
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/frmValuationHistory.h"

@@ -4,8 +4,8 @@
 // web page from the contacts panel.
 #include "diary/uscContacts.h"
 #include "platform/sys/Screen.h"
-#include "shell/frmMain.h"
 #include "session/modStartup.h"
+#include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/LoopbackServer.h"

@@ -47,7 +47,10 @@ protected:
         ADD_FAILURE() << "no row " << title.toStdString();
         return nullptr;
     }
-    void Choose(const QString& title) { testsupport::ClickRow(Child<QTreeWidget>(*window, "lstPhotos"), Row(title), 1); }
+    void Choose(const QString& title)
+    {
+        testsupport::ClickRow(Child<QTreeWidget>(*window, "lstPhotos"), Row(title), 1);
+    }
     void Tick(const QString& title, bool on) { Row(title)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
     // The list's rows as "title:ticked".
     QStringList Listed()

@@ -6,6 +6,7 @@
 
 #include "data/CItem.h"
 #include "platform/report/Report.h"
+#include "printing/ReportLaunch.h"
 #include "printing/frmReports.h"
 #include "printing/modReports.h"
 #include "reports/Reportorium.h"
@@ -15,7 +16,6 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
-#include "printing/ReportLaunch.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -253,10 +253,9 @@ bool ActsOnMouseAlone(const QAbstractItemView& list)
         mouseOnly = {QMetaMethod::fromSignal(&QListWidget::itemClicked),
                      QMetaMethod::fromSignal(&QListWidget::itemPressed)};
     else if (qobject_cast<const QTableWidget*>(&list))
-        mouseOnly = {QMetaMethod::fromSignal(&QTableWidget::cellClicked),
-                     QMetaMethod::fromSignal(&QTableWidget::cellPressed),
-                     QMetaMethod::fromSignal(&QTableWidget::itemClicked),
-                     QMetaMethod::fromSignal(&QTableWidget::itemPressed)};
+        mouseOnly = {
+            QMetaMethod::fromSignal(&QTableWidget::cellClicked), QMetaMethod::fromSignal(&QTableWidget::cellPressed),
+            QMetaMethod::fromSignal(&QTableWidget::itemClicked), QMetaMethod::fromSignal(&QTableWidget::itemPressed)};
     else if (platform::ui::ListClicks::Find(&list))
         mouseOnly = {QMetaMethod::fromSignal(&QAbstractItemView::pressed)};
     else

@@ -40,10 +40,12 @@ protected:
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         QDir(data.path()).mkpath(QStringLiteral("Railkeep/Favorites"));
         const QString page =
-            QUrl::fromLocalFile(QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("Help/Railkeeper.html")))
+            QUrl::fromLocalFile(
+                QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("Help/Railkeeper.html")))
                 .toString();
         for (const char* name : {"Railway Museum", "Swindon Works"}) {
-            QFile file(QDir(data.path()).filePath(QStringLiteral("Railkeep/Favorites/%1.url").arg(QLatin1String(name))));
+            QFile file(
+                QDir(data.path()).filePath(QStringLiteral("Railkeep/Favorites/%1.url").arg(QLatin1String(name))));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("[InternetShortcut]\r\nURL=" + page.toUtf8() + "\r\n");
         }
@@ -165,7 +167,8 @@ TEST_F(ControlConventionsTest, TheCheckNamesEachBrokenConvention)
     const auto names = [&](const QString& start) {
         return std::count_if(faults.begin(), faults.end(), [&](const QString& f) { return f.startsWith(start); });
     };
-    EXPECT_EQ(names(QStringLiteral("frmBroken/txtModel: Enter pressed cmdClear")), 1) << faults.join('\n').toStdString();
+    EXPECT_EQ(names(QStringLiteral("frmBroken/txtModel: Enter pressed cmdClear")), 1)
+        << faults.join('\n').toStdString();
     EXPECT_EQ(names(QStringLiteral("frmBroken/txtNotes: Tab")), 2) << faults.join('\n').toStdString();
     EXPECT_EQ(names(QStringLiteral("frmBroken/lstTypes: acts on a mouse click alone")), 1)
         << faults.join('\n').toStdString();
@@ -183,7 +186,7 @@ TEST_F(ControlConventionsTest, TheCheckNamesEachBrokenConvention)
     keptSave->setObjectName(QStringLiteral("cmdApply"));
     keptSave->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{new QLineEdit(&kept), new QPlainTextEdit(&kept), keptTypes,
-                                                       new QPushButton(QStringLiteral("Clear All"), &kept), keptSave})
+                                                      new QPushButton(QStringLiteral("Clear All"), &kept), keptSave})
         keptLayout->addWidget(w);
     platform::ui::OnClick(keptTypes, keptSave, [keptSave](QTreeWidgetItem*) { keptSave->setEnabled(true); });
     kept.show();

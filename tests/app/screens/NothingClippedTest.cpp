@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-
 namespace screens {
 namespace {
 

@@ -8,9 +8,9 @@
 #include "collections/uscCollections.h"
 #include "platform/db/Connection.h"
 #include "session/Session.h"
-#include "shell/frmMain.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
+#include "shell/frmMain.h"
 #include "support/Child.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // report button.
 #include "ValuationsFixture.h"
 
-#include "support/Child.h"
 #include "printing/ReportLaunch.h"
+#include "support/Child.h"
 #include "valuations/frmValuationHistory.h"
 
 #include <QPushButton>

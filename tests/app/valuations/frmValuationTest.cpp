@@ -232,9 +232,9 @@ TEST_F(frmValuationTest, ATypePickedWithTheArrowKeysIsStored)
     testsupport::Click(Child<QPushButton>(*dialog, "cmdApply"));
     ASSERT_TRUE(dialog->Changed());
     const QString type = types->topLevelItem(2)->text(0);
-    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), dialog->Valuation()->ID())
-                  .toInt(),
-              Db().Scalar(QStringLiteral("SELECT ID FROM ValuationTypes WHERE Name = ?"), {type}).toInt())
+    EXPECT_EQ(
+        Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationType"), dialog->Valuation()->ID()).toInt(),
+        Db().Scalar(QStringLiteral("SELECT ID FROM ValuationTypes WHERE Name = ?"), {type}).toInt())
         << type.toStdString();
 }
 

@@ -177,8 +177,9 @@ TEST(DomTest, MarkupWrittenAgainGivesNewElementsOfTheSameShape)
     input->SetHandler(EventType::Click, [&](Event&) { ++clicks; });
     input->SetValue(QStringLiteral("typed"));
     first->ElementsByTagName(QStringLiteral("select")).front()->SetSelectedIndex(0);
-    first->ElementsByTagName(QStringLiteral("table")).front()->SetStyle(QStringLiteral("borderColor"),
-                                                                       QStringLiteral("red"));
+    first->ElementsByTagName(QStringLiteral("table"))
+        .front()
+        ->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
 
     second->SetInnerHtml(blocks);
     EXPECT_EQ(second->InnerHtml(), parsed);

@@ -52,7 +52,7 @@ TEST(ConventionsTest, EnterPressesOnlyTheNamedDefaultButton)
     struct Case {
         const char* what;
         int defaultButton;  // -1: the window names none
-        int focus;          // -1: the text box
+        int focus;  // -1: the text box
         QStringList pressed;
     };
     const Case cases[] = {
@@ -149,8 +149,8 @@ TEST(ConventionsTest, AListsClickComesForMouseAndKeysButNotForTheProgram)
     testsupport::Key(Qt::Key_End);
     testsupport::Key(Qt::Key_Home);
     testsupport::Type(QStringLiteral("P"));
-    EXPECT_EQ(l.clicks, (QStringList{"(not specified)", "Insurance", "Market value", "Probate", "(not specified)",
-                                     "Probate"}));
+    EXPECT_EQ(l.clicks,
+              (QStringList{"(not specified)", "Insurance", "Market value", "Probate", "(not specified)", "Probate"}));
     // Keys that do not move the row raise nothing.
     l.clicks.clear();
     for (Qt::Key key : {Qt::Key_End, Qt::Key_Return, Qt::Key_Space})
