@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <stdexcept>
 
@@ -58,6 +59,45 @@ QString TempProgramFolder::Password()
 {
     return platform::sys::ReadSettingWhole(BuiltProgramFolder() + QStringLiteral("/Railkeep.conf"),
                                            QStringLiteral("Database/Password"));
+}
+
+void TempProgramFolder::Rekey(const QString& password)
+{
+    // SQL text: a single quote is written twice.
+    auto quoted = [](QString text) {
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    };
+    QProcess tool;
+    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), DatabasePath()});
+    if (!tool.waitForStarted())
+        throw std::runtime_error("sqlcipher is not installed");
+    tool.write((QStringLiteral("PRAGMA key = ") + quoted(Password()) + QStringLiteral(";\nPRAGMA rekey = ") +
+                quoted(password) + QStringLiteral(";\nSELECT count(*) FROM sqlite_master;\n"))
+                   .toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0 || !tool.readAllStandardError().isEmpty())
+        throw std::runtime_error("sqlcipher could not re-key the catalogue");
+
+    // The settings line: the whole value in double quotes, a quote or a
+    // backslash inside escaped with a backslash.
+    QString value = password;
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    QFile conf(File(QStringLiteral("Railkeep.conf")));
+    if (!conf.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("the folder has no Railkeep.conf");
+    QStringList lines = QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'));
+    conf.close();
+    bool replaced = false;
+    for (QString& line : lines) {
+        if (!replaced && line.trimmed().startsWith(QStringLiteral("Password="))) {
+            line = QStringLiteral("Password=\"") + value + QLatin1Char('"');
+            replaced = true;
+        }
+    }
+    if (!replaced || !conf.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw std::runtime_error("cannot write the password into Railkeep.conf");
+    conf.write(lines.join(QLatin1Char('\n')).toUtf8());
 }
 
 }  // namespace testsupport

@@ -20,6 +20,11 @@ public:
     QString DatabasePath() const { return File(QStringLiteral("objects.tda")); }
     // The database password of the configuration.
     static QString Password();
+    // Re-keys this folder's catalogue with the password (through the stock
+    // sqlcipher tool) and writes it, quoted, into this folder's Railkeep.conf,
+    // as a collector who changes both together would. Password() still names
+    // the build's. Throws when the tool fails.
+    void Rekey(const QString& password);
 
 private:
     QTemporaryDir m_dir;
