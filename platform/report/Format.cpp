@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 namespace platform::report {
@@ -158,88 +160,137 @@ QString Group(const QString& digits)
     return out;
 }
 
-// A number pattern such as "#,##0.00", "0.0%", "$#,##0;($#,##0)".
-QString FormatNumber(double value, const QString& format)
+bool IsDigitPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+
+// The section of a pattern that formats the value: the second for a negative
+// value and the third for zero, where the pattern has them. A negative value
+// formatted by a section of its own shows no sign but the section's.
+struct NumberSection {
+    QString text;
+    bool signInSection = false;
+};
+
+NumberSection ChooseSection(double value, const QString& format)
 {
     const QStringList sections = FormatSections(format);
-    QString section = sections.value(0);
-    bool signInSection = false;
-    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
-        section = sections.at(1);
-        signInSection = true;
-    } else if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
-        section = sections.at(2);
-    }
+    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
+        return {sections.at(1), true};
+    if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
+        return {sections.at(2), false};
+    return {sections.value(0), false};
+}
 
-    // Split the section into the literal text before, the digit block and after.
-    QString prefix, suffix;
-    int minInt = 0, decimals = 0, minDecimals = 0;
-    bool grouping = false, percent = false, seenDigits = false, seenPoint = false, blockDone = false;
-    bool quoted = false;
+// A section read into the literal text before and after its digit block and
+// what the block asks of the digits.
+struct NumberPattern {
+    QString prefix;
+    QString suffix;
+    int minInt = 0;  // integer digits always shown ('0' before the point)
+    int decimals = 0;  // decimal places at most
+    int minDecimals = 0;  // decimal places always shown (up to the last '0')
+    bool grouping = false;  // a ',' before the point
+    bool percent = false;  // a '%' outside quotes
+};
+
+// Whether the character at `i` belongs to the digit block: a placeholder, or
+// a ',' or '.' inside the block or just before a placeholder.
+bool InDigitBlock(const QString& section, int i, bool seenDigits)
+{
+    const QChar c = section.at(i);
+    if (IsDigitPlaceholder(c))
+        return true;
+    if (c != QLatin1Char(',') && c != QLatin1Char('.'))
+        return false;
+    return seenDigits || (i + 1 < section.size() && IsDigitPlaceholder(section.at(i + 1)));
+}
+
+void AddToDigitBlock(NumberPattern& pattern, QChar c, bool& seenPoint)
+{
+    if (c == QLatin1Char('.')) {
+        seenPoint = true;
+    } else if (c == QLatin1Char(',')) {
+        pattern.grouping = pattern.grouping || !seenPoint;
+    } else if (seenPoint) {
+        ++pattern.decimals;
+        if (c == QLatin1Char('0'))
+            pattern.minDecimals = pattern.decimals;
+    } else if (c == QLatin1Char('0')) {
+        ++pattern.minInt;
+    }
+}
+
+// Reads a section: quoted text and \x are literal; the first run of
+// placeholders, points and commas is the digit block; everything else is
+// literal text before or after it.
+NumberPattern ReadNumberPattern(const QString& section)
+{
+    NumberPattern pattern;
+    bool seenDigits = false, seenPoint = false, blockDone = false, quoted = false;
     for (int i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
-        QString& literal = seenDigits ? suffix : prefix;
-        if (quoted) {
-            if (c == QLatin1Char('"'))
-                quoted = false;
-            else
-                literal += c;
+        QString& literal = seenDigits ? pattern.suffix : pattern.prefix;
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
             continue;
         }
-        if (c == QLatin1Char('"')) {
-            quoted = true;
+        if (quoted) {
+            literal += c;
             continue;
         }
         if (c == QLatin1Char('\\') && i + 1 < section.size()) {
             literal += section.at(++i);
             continue;
         }
-        const bool digitChar = c == QLatin1Char('0') || c == QLatin1Char('#');
-        if (!blockDone &&
-            (digitChar || ((c == QLatin1Char(',') || c == QLatin1Char('.')) &&
-                           (seenDigits || (i + 1 < section.size() && (section.at(i + 1) == QLatin1Char('0') ||
-                                                                      section.at(i + 1) == QLatin1Char('#'))))))) {
+        if (!blockDone && InDigitBlock(section, i, seenDigits)) {
             seenDigits = true;
-            if (c == QLatin1Char('.')) {
-                seenPoint = true;
-            } else if (c == QLatin1Char(',')) {
-                if (!seenPoint)
-                    grouping = true;
-            } else if (seenPoint) {
-                ++decimals;
-                if (c == QLatin1Char('0'))
-                    minDecimals = decimals;
-            } else if (c == QLatin1Char('0')) {
-                ++minInt;
-            }
+            AddToDigitBlock(pattern, c, seenPoint);
             continue;
         }
-        if (seenDigits)
-            blockDone = true;
-        if (c == QLatin1Char('%'))
-            percent = true;
+        blockDone = seenDigits;
+        pattern.percent = pattern.percent || c == QLatin1Char('%');
         literal += c;
     }
+    return pattern;
+}
 
-    double v = std::fabs(value) * (percent ? 100.0 : 1.0);
-    const double scale = std::pow(10.0, decimals);
-    v = std::round(v * scale) / scale;  // halves away from zero
-    QString digits = QString::number(v, 'f', decimals);
+// The value without its sign, as a percentage where the pattern is one,
+// rounded to the pattern's decimals (halves away from zero).
+double RoundedMagnitude(double value, const NumberPattern& pattern)
+{
+    const double v = std::fabs(value) * (pattern.percent ? 100.0 : 1.0);
+    const double scale = std::pow(10.0, pattern.decimals);
+    return std::round(v * scale) / scale;
+}
+
+// The digits of a rounded magnitude as the pattern shows them, with the
+// locale's group separator and decimal point.
+QString DigitsText(double magnitude, const NumberPattern& pattern)
+{
+    const QString digits = QString::number(magnitude, 'f', pattern.decimals);
     QString intPart = digits.section(QLatin1Char('.'), 0, 0);
-    QString fracPart = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
-    while (fracPart.size() > minDecimals && fracPart.endsWith(QLatin1Char('0')))
+    QString fracPart = pattern.decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    while (fracPart.size() > pattern.minDecimals && fracPart.endsWith(QLatin1Char('0')))
         fracPart.chop(1);
-    if (intPart == QLatin1String("0") && minInt == 0)
+    if (intPart == QLatin1String("0") && pattern.minInt == 0)
         intPart.clear();
-    while (intPart.size() < minInt)
+    while (intPart.size() < pattern.minInt)
         intPart.prepend(QLatin1Char('0'));
-    if (grouping)
+    if (pattern.grouping)
         intPart = Group(intPart);
-    QString number = intPart;
-    if (!fracPart.isEmpty())
-        number += QLocale().decimalPoint() + fracPart;
-    const bool negative = value < 0 && !signInSection && (v != 0);
-    return (negative ? QLocale().negativeSign() : QString()) + prefix + number + suffix;
+    if (fracPart.isEmpty())
+        return intPart;
+    return intPart + QLocale().decimalPoint() + fracPart;
+}
+
+// A number pattern such as "#,##0.00", "0.0%", "$#,##0;($#,##0)".
+QString FormatNumber(double value, const QString& format)
+{
+    const NumberSection section = ChooseSection(value, format);
+    const NumberPattern pattern = ReadNumberPattern(section.text);
+    const double magnitude = RoundedMagnitude(value, pattern);
+    const bool negative = value < 0 && !section.signInSection && magnitude != 0;
+    return (negative ? QLocale().negativeSign() : QString()) + pattern.prefix + DigitsText(magnitude, pattern) +
+           pattern.suffix;
 }
 
 bool IsDatePattern(const QString& format)
@@ -248,76 +299,121 @@ bool IsDatePattern(const QString& format)
     return format.contains(letters) && !IsNumberPattern(format);
 }
 
+QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+// An hour, minute or second: two digits for a doubled letter.
+QString TimePart(int value, int run) { return run >= 2 ? TwoDigits(value) : QString::number(value); }
+
+QString DayPart(const QDate& date, int run, const QLocale& locale)
+{
+    switch (run) {
+    case 1:
+        return QString::number(date.day());
+    case 2:
+        return TwoDigits(date.day());
+    case 3:
+        return locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+    case 4:
+        return locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+    default:
+        return FormatShortDate(date);
+    }
+}
+
+QString MonthPart(const QDate& date, int run, const QLocale& locale)
+{
+    switch (run) {
+    case 1:
+        return QString::number(date.month());
+    case 2:
+        return TwoDigits(date.month());
+    case 3:
+        return locale.monthName(date.month(), QLocale::ShortFormat);
+    default:
+        return locale.monthName(date.month(), QLocale::LongFormat);
+    }
+}
+
+// "y" alone is the day of the year.
+QString YearPart(const QDate& date, int run)
+{
+    if (run >= 3)
+        return QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+    if (run == 2)
+        return TwoDigits(date.year() % 100);
+    return QString::number(date.dayOfYear());
+}
+
+// Copies the quoted text or the \-escaped character at `i` and moves `i`
+// past it; false when `i` holds neither.
+bool TakeLiteral(const QString& format, int& i, QString& out)
+{
+    const QChar c = format.at(i);
+    if (c == QLatin1Char('"')) {
+        const int end = static_cast<int>(format.indexOf(QLatin1Char('"'), i + 1));
+        out += format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1);
+        i = end < 0 ? static_cast<int>(format.size()) : end + 1;
+        return true;
+    }
+    if (c == QLatin1Char('\\') && i + 1 < format.size()) {
+        out += format.at(i + 1);
+        i += 2;
+        return true;
+    }
+    return false;
+}
+
+// How many times the letter at `i` repeats there, in either case.
+int RunLength(const QString& format, int i)
+{
+    const QChar lower = format.at(i).toLower();
+    int run = 1;
+    while (i + run < format.size() && format.at(i + run).toLower() == lower)
+        ++run;
+    return run;
+}
+
+// The text of one run of a letter. "m" or "mm" right after an hour are
+// minutes, otherwise a month; `lastWasHour` follows the letters read.
+QString PatternRun(QChar letter, int run, const QDateTime& when, const QLocale& locale, bool& lastWasHour)
+{
+    switch (letter.toLower().unicode()) {
+    case 'd':
+        lastWasHour = false;
+        return DayPart(when.date(), run, locale);
+    case 'm':
+        if (!(lastWasHour && run <= 2))
+            return MonthPart(when.date(), run, locale);
+        [[fallthrough]];
+    case 'n':
+        lastWasHour = false;
+        return TimePart(when.time().minute(), run);
+    case 'y':
+        lastWasHour = false;
+        return YearPart(when.date(), run);
+    case 'h':
+        lastWasHour = true;
+        return TimePart(when.time().hour(), run);
+    case 's':
+        lastWasHour = false;
+        return TimePart(when.time().second(), run);
+    default:
+        return QString(run, letter);
+    }
+}
+
 // A date pattern in the platform's letters: d dd ddd dddd, m mm mmm mmmm (M
 // alike), yy yyyy, h hh, n nn, s ss; quoted text and \x are literal.
 QString FormatDatePattern(const QDateTime& when, const QString& format)
 {
     const QLocale locale;
-    const QDate date = when.date();
-    const QTime time = when.time();
     QString out;
     bool lastWasHour = false;
     for (int i = 0; i < format.size();) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('"')) {
-            const int end = format.indexOf(QLatin1Char('"'), i + 1);
-            out += format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1);
-            i = end < 0 ? format.size() : end + 1;
+        if (TakeLiteral(format, i, out))
             continue;
-        }
-        if (c == QLatin1Char('\\') && i + 1 < format.size()) {
-            out += format.at(i + 1);
-            i += 2;
-            continue;
-        }
-        const QChar lower = c.toLower();
-        int run = 1;
-        while (i + run < format.size() && format.at(i + run).toLower() == lower)
-            ++run;
-        if (lower == QLatin1Char('d')) {
-            if (run == 1)
-                out += QString::number(date.day());
-            else if (run == 2)
-                out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
-            else if (run == 3)
-                out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else if (run == 4)
-                out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
-            else
-                out += FormatShortDate(date);
-            lastWasHour = false;
-        } else if (lower == QLatin1Char('m') && !(lastWasHour && run <= 2)) {
-            if (run == 1)
-                out += QString::number(date.month());
-            else if (run == 2)
-                out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
-            else if (run == 3)
-                out += locale.monthName(date.month(), QLocale::ShortFormat);
-            else
-                out += locale.monthName(date.month(), QLocale::LongFormat);
-        } else if (lower == QLatin1Char('m') || lower == QLatin1Char('n')) {
-            out += run >= 2 ? QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'))
-                            : QString::number(time.minute());
-            lastWasHour = false;
-        } else if (lower == QLatin1Char('y')) {
-            if (run >= 3)
-                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
-            else if (run == 2)
-                out += QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
-            else
-                out += QString::number(date.dayOfYear());
-            lastWasHour = false;
-        } else if (lower == QLatin1Char('h')) {
-            out += run >= 2 ? QStringLiteral("%1").arg(time.hour(), 2, 10, QLatin1Char('0'))
-                            : QString::number(time.hour());
-            lastWasHour = true;
-        } else if (lower == QLatin1Char('s')) {
-            out += run >= 2 ? QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'))
-                            : QString::number(time.second());
-            lastWasHour = false;
-        } else {
-            out += QString(run, c);
-        }
+        const int run = RunLength(format, i);
+        out += PatternRun(format.at(i), run, when, locale, lastWasHour);
         i += run;
     }
     return out;
@@ -381,6 +477,78 @@ QDate ReadDate(const QString& text)
     return QDate();
 }
 
+namespace {
+
+bool IsOneOf(const QString& format, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return IsNamed(format, name); });
+}
+
+// A named number format; nothing when the format is none.
+std::optional<QString> FormatNamedNumber(const QVariant& value, const QString& format)
+{
+    if (!IsOneOf(format, {"Currency", "Fixed", "Standard", "Percent", "General Number", "Scientific"}))
+        return std::nullopt;
+    const auto number = AsNumber(value);
+    if (!number)
+        return PlainText(value);
+    if (IsNamed(format, "Currency"))
+        return QLocale().toCurrencyString(*number);
+    if (IsNamed(format, "Fixed"))
+        return FormatNumber(*number, QStringLiteral("0.00"));
+    if (IsNamed(format, "Standard"))
+        return FormatNumber(*number, QStringLiteral("#,##0.00"));
+    if (IsNamed(format, "Percent"))
+        return FormatNumber(*number, QStringLiteral("0.00%"));
+    if (IsNamed(format, "Scientific"))
+        return QString::number(*number, 'E', 2);
+    return QString::number(*number, 'g', 15);
+}
+
+// "Yes/No", "True/False" or "On/Off": the first word for a true value.
+std::optional<QString> FormatNamedTruth(const QVariant& value, const QString& format)
+{
+    if (!IsOneOf(format, {"Yes/No", "True/False", "On/Off"}))
+        return std::nullopt;
+    const QStringList words = format.split(QLatin1Char('/'));
+    return ToBool(value) ? words.at(0) : words.at(1);
+}
+
+// A named date format; nothing when the format is none.
+std::optional<QString> FormatNamedDate(const QVariant& value, const QString& format)
+{
+    if (!IsOneOf(format, {"Short Date", "Long Date", "Medium Date", "General Date"}))
+        return std::nullopt;
+    const auto date = AsDate(value);
+    if (!date)
+        return PlainText(value);
+    if (IsNamed(format, "Long Date"))
+        return QLocale().toString(*date, QLocale::LongFormat);
+    if (IsNamed(format, "Medium Date"))
+        return FormatDatePattern(QDateTime(*date, QTime(0, 0)), QStringLiteral("dd-mmm-yy"));
+    return FormatShortDate(*date);
+}
+
+// A pattern of number placeholders or of date letters; the plain text for a
+// value the pattern does not fit, or for a format that is neither.
+QString FormatPattern(const QVariant& value, const QString& format)
+{
+    if (IsNumberPattern(format)) {
+        const auto number = AsNumber(value);
+        return number ? FormatNumber(*number, format) : PlainText(value);
+    }
+    if (!IsDatePattern(format))
+        return PlainText(value);
+    QDateTime when;
+    if (value.typeId() == QMetaType::QDateTime)
+        when = value.toDateTime();
+    else if (const auto date = AsDate(value))
+        when = QDateTime(*date, QTime(0, 0));
+    return when.isValid() ? FormatDatePattern(when, format) : PlainText(value);
+}
+
+}  // namespace
+
 QString FormatValue(const QVariant& value, const QString& format)
 {
     if (!value.isValid() || value.isNull())
@@ -388,63 +556,13 @@ QString FormatValue(const QVariant& value, const QString& format)
     const QString f = format.trimmed();
     if (f.isEmpty())
         return PlainText(value);
-
-    // Named number formats.
-    const char* numberNames[] = {"Currency", "Fixed", "Standard", "Percent", "General Number", "Scientific"};
-    for (const char* name : numberNames) {
-        if (!IsNamed(f, name))
-            continue;
-        const auto number = AsNumber(value);
-        if (!number)
-            return PlainText(value);
-        if (IsNamed(f, "Currency"))
-            return QLocale().toCurrencyString(*number);
-        if (IsNamed(f, "Fixed"))
-            return FormatNumber(*number, QStringLiteral("0.00"));
-        if (IsNamed(f, "Standard"))
-            return FormatNumber(*number, QStringLiteral("#,##0.00"));
-        if (IsNamed(f, "Percent"))
-            return FormatNumber(*number, QStringLiteral("0.00%"));
-        if (IsNamed(f, "Scientific"))
-            return QString::number(*number, 'E', 2);
-        return QString::number(*number, 'g', 15);
-    }
-    if (IsNamed(f, "Yes/No") || IsNamed(f, "True/False") || IsNamed(f, "On/Off")) {
-        const bool b = ToBool(value);
-        const QStringList words = f.split(QLatin1Char('/'));
-        return b ? words.at(0) : words.at(1);
-    }
-
-    // Named date formats.
-    const char* dateNames[] = {"Short Date", "Long Date", "Medium Date", "General Date"};
-    for (const char* name : dateNames) {
-        if (!IsNamed(f, name))
-            continue;
-        const auto date = AsDate(value);
-        if (!date)
-            return PlainText(value);
-        if (IsNamed(f, "Long Date"))
-            return QLocale().toString(*date, QLocale::LongFormat);
-        if (IsNamed(f, "Medium Date"))
-            return FormatDatePattern(QDateTime(*date, QTime(0, 0)), QStringLiteral("dd-mmm-yy"));
-        return FormatShortDate(*date);
-    }
-
-    if (IsNumberPattern(f)) {
-        const auto number = AsNumber(value);
-        return number ? FormatNumber(*number, f) : PlainText(value);
-    }
-    if (IsDatePattern(f)) {
-        QDateTime when;
-        if (value.typeId() == QMetaType::QDateTime)
-            when = value.toDateTime();
-        else if (const auto date = AsDate(value))
-            when = QDateTime(*date, QTime(0, 0));
-        if (!when.isValid())
-            return PlainText(value);
-        return FormatDatePattern(when, f);
-    }
-    return PlainText(value);
+    if (auto text = FormatNamedNumber(value, f))
+        return *text;
+    if (auto text = FormatNamedTruth(value, f))
+        return *text;
+    if (auto text = FormatNamedDate(value, f))
+        return *text;
+    return FormatPattern(value, f);
 }
 
 }  // namespace platform::report

@@ -176,6 +176,65 @@ QByteArray DrawingObject(RtfBuilder& rtf, const PageItem& item)
     return out;
 }
 
+// A text as a framed paragraph; nothing for a text without lines.
+QByteArray TextFrame(RtfBuilder& rtf, const PageItem& item)
+{
+    if (item.lines.isEmpty())
+        return {};
+    return "{\\pard\\plain" + Frame(item.rect) + AlignmentCode(item.alignment) + "\\sl-" +
+           QByteArray::number(item.lines.first().height) + " " + Run(rtf, item) + "\\par}\n";
+}
+
+// A tick or an empty box, then the caption.
+QByteArray CheckBoxFrame(RtfBuilder& rtf, const PageItem& item)
+{
+    PageItem text = item;
+    QString mark = item.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
+    text.lines = {{mark + (item.lines.isEmpty() ? QString() : QStringLiteral(" ") + item.lines.first().text), 0,
+                   item.rect.height()}};
+    return "{\\pard\\plain" + Frame(item.rect) + "\\ql " + Run(rtf, text) + "\\par}\n";
+}
+
+// A picture in a frame; nothing for an item without one.
+QByteArray PictureFrame(const PageItem& item)
+{
+    if (item.image.isNull())
+        return {};
+    return "{\\pard\\plain" + Frame(item.rect) + "\\ql " + PictureGroup(item) + "\\par}\n";
+}
+
+QByteArray ItemRtf(RtfBuilder& rtf, const PageItem& item)
+{
+    switch (item.kind) {
+    case PageItem::Kind::Text:
+        return TextFrame(rtf, item);
+    case PageItem::Kind::CheckBox:
+        return CheckBoxFrame(rtf, item);
+    case PageItem::Kind::Image:
+        return PictureFrame(item);
+    case PageItem::Kind::Line:
+    case PageItem::Kind::Rectangle:
+    case PageItem::Kind::Ellipse:
+    case PageItem::Kind::RoundRectangle:
+        return DrawingObject(rtf, item) + "\n";
+    }
+    return {};
+}
+
+// What starts page `p`: a page break after the first page, and a new section
+// where the paper differs from the page before.
+QByteArray PageStart(const PageCollection& pages, int p)
+{
+    if (p == 0)
+        return {};
+    QByteArray out = "\\page\n";
+    const QSize paper = pages.Item(p).PaperTwips();
+    if (paper.isValid() && paper != pages.Item(p - 1).PaperTwips())
+        out += "\\sect\\sectd\\pgwsxn" + QByteArray::number(paper.width()) + "\\pghsxn" +
+               QByteArray::number(paper.height()) + "\n";
+    return out;
+}
+
 }  // namespace
 
 QByteArray RtfExport::Write(const PageCollection& pages)
@@ -184,43 +243,9 @@ QByteArray RtfExport::Write(const PageCollection& pages)
     rtf.ColorIndex(Qt::black);
     QByteArray body;
     for (int p = 0; p < pages.Count(); ++p) {
-        const Page& page = pages.Item(p);
-        if (p > 0)
-            body += "\\page\n";
-        if (page.PaperTwips().isValid() && p > 0 && page.PaperTwips() != pages.Item(p - 1).PaperTwips())
-            body += "\\sect\\sectd\\pgwsxn" + QByteArray::number(page.PaperTwips().width()) + "\\pghsxn" +
-                    QByteArray::number(page.PaperTwips().height()) + "\n";
-        for (const PageItem& item : page.Items()) {
-            switch (item.kind) {
-            case PageItem::Kind::Text:
-                if (item.lines.isEmpty())
-                    break;
-                body += "{\\pard\\plain" + Frame(item.rect) + AlignmentCode(item.alignment) + "\\sl-" +
-                        QByteArray::number(item.lines.first().height) + " " + Run(rtf, item) + "\\par}\n";
-                break;
-            case PageItem::Kind::CheckBox: {
-                // A tick or an empty box, then the caption.
-                PageItem text = item;
-                QString mark = item.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
-                text.lines = {
-                    {mark + (item.lines.isEmpty() ? QString() : QStringLiteral(" ") + item.lines.first().text), 0,
-                     item.rect.height()}};
-                body += "{\\pard\\plain" + Frame(item.rect) + "\\ql " + Run(rtf, text) + "\\par}\n";
-                break;
-            }
-            case PageItem::Kind::Image:
-                if (item.image.isNull())
-                    break;
-                body += "{\\pard\\plain" + Frame(item.rect) + "\\ql " + PictureGroup(item) + "\\par}\n";
-                break;
-            case PageItem::Kind::Line:
-            case PageItem::Kind::Rectangle:
-            case PageItem::Kind::Ellipse:
-            case PageItem::Kind::RoundRectangle:
-                body += DrawingObject(rtf, item) + "\n";
-                break;
-            }
-        }
+        body += PageStart(pages, p);
+        for (const PageItem& item : pages.Item(p).Items())
+            body += ItemRtf(rtf, item);
         // An anchor paragraph in the flow for the page's frames.
         body += "\\pard\\plain\\par\n";
     }

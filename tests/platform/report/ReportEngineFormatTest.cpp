@@ -3,6 +3,7 @@
 #include "platform/core/Dates.h"
 #include "platform/report/Format.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,20 @@ TEST_F(ReportEngineFormatTest, NumbersAndMoney)
         {QString(), "#,##0.00", QString()},
         {true, "", QStringLiteral("True")},
         {2.5, "Fixed", QStringLiteral("2.50")},
+        {-1234.5, "Standard", QStringLiteral("-1,234.50")},
+        {0.125, "Percent", QStringLiteral("12.50%")},
+        {1234.5, "Scientific", QStringLiteral("1.23E+03")},
+        {true, "Yes/No", QStringLiteral("Yes")},
+        {0, "On/Off", QStringLiteral("Off")},
+        // A section for zero; quoted and escaped text around the digits; a
+        // comma after the point groups nothing; '#' shows no lone zero.
+        {0, "#,##0;(#,##0);\"nil\"", QStringLiteral("nil")},
+        {-0.004, "0.00;(0.00)", QStringLiteral("(0.00)")},
+        {-0.004, "0.00", QStringLiteral("0.00")},
+        {1234.5, "\"GBP \"#,##0.0# \\%", QStringLiteral("GBP 1,234.5 %")},
+        {1234.567, "0.0,0", QStringLiteral("1234.57")},
+        {0.5, "#.##", QStringLiteral(".5")},
+        {3, "0.0#", QStringLiteral("3.0")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatValue(c.value, QLatin1String(c.format)), c.expected)
@@ -77,6 +92,13 @@ TEST_F(ReportEngineFormatTest, DatesShowFourDigitYearsAndTextsThatAreNoDateStay)
         {march15, "dd-mmm-yyyy", QStringLiteral("15-Mar-2001")},
         {march15, "d/m/yy", QStringLiteral("15/3/01")},
         {march15, "mmmm yyyy", QStringLiteral("March 2001")},
+        {march15, "Medium Date", QStringLiteral("15-Mar-01")},
+        {march15, "Long Date", QLocale().toString(march15, QLocale::LongFormat)},
+        // Day names, the day of the year, quoted and escaped letters.
+        {march15, "ddd dddd \"d m y\" \\d y", QStringLiteral("Thu Thursday d m y d 74")},
+        // "m" after an hour is minutes; "n" always; a month otherwise.
+        {QDateTime(march15, QTime(9, 5, 7)), "h:m:s hh:mm:ss n m", QStringLiteral("9:5:7 09:05:07 5 3")},
+        {QDateTime(march15, QTime(9, 5, 7)), "h mmm", QStringLiteral("9 Mar")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatValue(c.value, QLatin1String(c.format)), c.expected)

@@ -121,6 +121,54 @@ TEST(ReportEngineOutputTest, PdfEmbedsItsFontsAndPicturesReachBothFiles)
     EXPECT_TRUE(picture.HasPicture());
 }
 
+// Check boxes reach the RTF as a ticked or an empty box before their
+// captions; pages of two runs on papers turned differently keep each its own
+// paper, in a section of its own.
+TEST(ReportEngineOutputTest, RtfShowsCheckBoxesAndTurnsThePaperWhereAPageDoes)
+{
+    FixtureDatabase db;
+    db.AddThing(QStringLiteral("Boxed"), 1);
+    auto portrait = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
+    auto landscape = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
+    landscape->PageSetup().orientation = QPageLayout::Landscape;
+    auto& detail = landscape->GetSection(QStringLiteral("Detail"));
+    detail.SetHeight(800);
+    auto& ticked = detail.Controls().AddCheckBox(QStringLiteral("chkTicked"), 0, 400, 2000, 283);
+    ticked.SetValue(true);
+    ticked.SetCaption(QStringLiteral("Ticked"));
+    detail.Controls().AddCheckBox(QStringLiteral("chkEmpty"), 2500, 400, 2000, 283).SetCaption(QStringLiteral("Empty"));
+    portrait->Run();
+    landscape->Run();
+    PageCollection pages;
+    for (const auto* run : {&portrait->Pages(), &landscape->Pages(), &portrait->Pages()})
+        for (const Page& page : *run)
+            pages.Add(page);
+    ASSERT_EQ(pages.Count(), 3);
+
+    RtfExport rtf;
+    rtf.SetFileName(db.TempFile(QStringLiteral("boxes.rtf")));
+    rtf.Export(pages);
+    // unrtf's text output shows a character outside Latin-1 as "?"; its HTML
+    // output names it.
+    const QString html = RunTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), rtf.FileName()});
+    EXPECT_TRUE(html.contains(QLatin1String("&#9745; Ticked"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("&#9744; Empty"))) << html.toStdString();
+
+    QFile file(rtf.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray raw = file.readAll();
+    const QSize a4 = portrait->PageSetup().PaperTwips();
+    const auto section = [](const QSize& paper) {
+        return "\\sect\\sectd\\pgwsxn" + QByteArray::number(paper.width()) + "\\pghsxn" +
+               QByteArray::number(paper.height());
+    };
+    EXPECT_TRUE(
+        raw.contains("\\paperw" + QByteArray::number(a4.width()) + "\\paperh" + QByteArray::number(a4.height())));
+    EXPECT_EQ(raw.count(section(a4.transposed())), 1);
+    EXPECT_EQ(raw.count(section(a4)), 1);
+    EXPECT_EQ(raw.count("\\page\n"), 2);
+}
+
 // The process keeps decoded files by path, size and time; forgetting them
 // makes the next load decode the file again, as the first in a process does.
 TEST(ReportEngineOutputTest, KeptPicturesAreDecodedAgainOnceForgotten)
