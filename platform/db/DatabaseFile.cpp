@@ -50,6 +50,100 @@ bool Writable(const QString& path)
     return ::access(native.constData(), W_OK) == 0;
 }
 
+// A database file being made. Every failure closes it, removes the half-made
+// file and raises.
+class NewDatabase {
+public:
+    explicit NewDatabase(const QString& path) : m_path(path), m_api(Api()) { }
+    ~NewDatabase()
+    {
+        if (m_db)
+            m_api.close_v2(m_db);
+    }
+    NewDatabase(const NewDatabase&) = delete;
+    NewDatabase& operator=(const NewDatabase&) = delete;
+
+    // Creates the file, keys it with the password and registers the Jet
+    // functions the script's columns and views may use.
+    void Create(const QString& password)
+    {
+        const QByteArray file = QFile::encodeName(m_path);
+        if (m_api.open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            Fail(QStringLiteral("The database file cannot be created."));
+        const QByteArray key = password.toUtf8();
+        if (key.isEmpty() || m_api.key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+            Fail(QStringLiteral("The database file needs a password."));
+        QString error;
+        if (!RegisterJetFunctions(m_db, &error))
+            Fail(error);
+    }
+
+    void Exec(const QString& sql)
+    {
+        char* message = nullptr;
+        if (m_api.exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+            return;
+        const QString text = QString::fromUtf8(message ? message : m_api.errmsg(m_db));
+        if (message)
+            m_api.free(message);
+        Fail(text);
+    }
+
+    // The first `columns` columns of every row a query gives, as texts.
+    QList<QStringList> Rows(const QString& sql, int columns)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (m_api.prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            Fail(QString::fromUtf8(m_api.errmsg(m_db)));
+        QList<QStringList> rows;
+        int step = SQLITE_ROW;
+        while ((step = m_api.step(statement)) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(QString::fromUtf8(reinterpret_cast<const char*>(m_api.column_text(statement, c))));
+            rows.append(row);
+        }
+        m_api.finalize(statement);
+        if (step != SQLITE_DONE)
+            Fail(QString::fromUtf8(m_api.errmsg(m_db)));
+        return rows;
+    }
+
+    void Close()
+    {
+        m_api.close_v2(m_db);
+        m_db = nullptr;
+    }
+
+    [[noreturn]] void Fail(const QString& message)
+    {
+        if (m_db)
+            Close();
+        QFile::remove(m_path);
+        throw ComError(errors::kEngine, kEngineSource, message);
+    }
+
+private:
+    QString m_path;
+    const SqlCipherApi& m_api;
+    sqlite3* m_db = nullptr;
+};
+
+// The triggers of every Boolean column of the schema just made.
+QStringList BooleanColumnTriggers(NewDatabase& db)
+{
+    QStringList triggers;
+    const auto tables =
+        db.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"), 1);
+    for (const QStringList& table : tables) {
+        const QString name = table.at(0);
+        for (const QStringList& column : db.Rows(QStringLiteral("PRAGMA table_info([%1])").arg(name), 3))
+            if (column.at(2).toUpper().contains(QLatin1String("BOOL")))
+                triggers.append(BooleanTriggers(name, column.at(1)));
+    }
+    return triggers;
+}
+
 }  // namespace
 
 QString WriteProblem(const QString& path)
@@ -71,65 +165,14 @@ void CreateDatabaseFile(const QString& path, const QString& password, const QStr
 {
     if (QFile::exists(path))
         throw ComError(errors::kEngine, kEngineSource, QStringLiteral("The file '%1' already exists.").arg(path));
-    const auto& api = Api();
-    sqlite3* db = nullptr;
-    auto fail = [&](const QString& message) {
-        if (db)
-            api.close_v2(db);
-        QFile::remove(path);
-        throw ComError(errors::kEngine, kEngineSource, message);
-    };
-    const QByteArray file = QFile::encodeName(path);
-    if (api.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("The database file cannot be created."));
-    const QByteArray key = password.toUtf8();
-    if (key.isEmpty() || api.key(db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
-        fail(QStringLiteral("The database file needs a password."));
-    QString error;
-    if (!RegisterJetFunctions(db, &error))
-        fail(error);
-    auto exec = [&](const QString& sql) {
-        char* message = nullptr;
-        if (api.exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(message ? message : api.errmsg(db));
-            if (message)
-                api.free(message);
-            fail(text);
-        }
-    };
-    exec(QStringLiteral("BEGIN"));
-    exec(script);
-
-    // Boolean columns, read back from the schema just made.
-    QStringList triggers;
-    {
-        sqlite3_stmt* tables = nullptr;
-        api.prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
-                       &tables, nullptr);
-        QStringList names;
-        while (tables && api.step(tables) == SQLITE_ROW)
-            names.append(QString::fromUtf8(reinterpret_cast<const char*>(api.column_text(tables, 0))));
-        if (tables)
-            api.finalize(tables);
-        for (const QString& table : names) {
-            sqlite3_stmt* info = nullptr;
-            const QByteArray q = QStringLiteral("PRAGMA table_info([%1])").arg(table).toUtf8();
-            api.prepare_v2(db, q.constData(), -1, &info, nullptr);
-            while (info && api.step(info) == SQLITE_ROW) {
-                const QString column = QString::fromUtf8(reinterpret_cast<const char*>(api.column_text(info, 1)));
-                const QString type =
-                    QString::fromUtf8(reinterpret_cast<const char*>(api.column_text(info, 2))).toUpper();
-                if (type.contains(QLatin1String("BOOL")))
-                    triggers.append(BooleanTriggers(table, column));
-            }
-            if (info)
-                api.finalize(info);
-        }
-    }
-    for (const QString& t : triggers)
-        exec(t);
-    exec(QStringLiteral("COMMIT"));
-    api.close_v2(db);
+    NewDatabase db(path);
+    db.Create(password);
+    db.Exec(QStringLiteral("BEGIN"));
+    db.Exec(script);
+    for (const QString& trigger : BooleanColumnTriggers(db))
+        db.Exec(trigger);
+    db.Exec(QStringLiteral("COMMIT"));
+    db.Close();
 }
 
 }  // namespace platform::db

@@ -420,3 +420,40 @@ TEST_F(ConnectionTest, AScopeOutlivesItsConnection)
     other->Execute(QStringLiteral("INSERT INTO Things (Title) VALUES ('free')"));
     EXPECT_EQ(other->Scalar(QStringLiteral("SELECT count(*) FROM Things")).toInt(), 1);
 }
+
+// A database file that cannot be made whole is refused with the reason, and
+// no half-made file is left; a file already there is never touched.
+TEST_F(ConnectionTest, MakingAFileFailsWholeAndLeavesNoHalfMadeFile)
+{
+    const QString script = QString::fromUtf8(kScript);
+    const struct {
+        const char* name;
+        const char* password;
+        QString script;
+        QString description;
+    } cases[] = {
+        {"test.tda", "other", script, QStringLiteral("The file '%1' already exists.").arg(path)},
+        {"unkeyed.tda", "", script, QStringLiteral("The database file needs a password.")},
+        {"no folder/x.tda", "s3cret99", script, QStringLiteral("The database file cannot be created.")},
+        {"broken.tda", "s3cret99", QStringLiteral("CREATE TABLE [Broken] ("),
+         QStringLiteral("near \"(\": syntax error")},
+        // A table whose columns cannot be read back would have no Boolean
+        // triggers: the file is refused rather than made without them.
+        {"unreadable.tda", "s3cret99", QStringLiteral("CREATE TABLE \"Odd]Name\" ([Flag] BOOLEAN);"),
+         QStringLiteral("near \"Name\": syntax error")},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QLatin1String(c.name));
+        try {
+            CreateDatabaseFile(file, QLatin1String(c.password), c.script);
+            ADD_FAILURE() << c.name << " was made";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.Description().toStdString(), c.description.toStdString()) << c.name;
+        }
+        if (file != path)
+            EXPECT_FALSE(QFile::exists(file)) << c.name;
+    }
+    cn.reset();
+    EXPECT_EQ(OpenDatabaseFile(path, QStringLiteral("s3cret99"))->Scalar(QStringLiteral("SELECT count(*) FROM Things")),
+              0);
+}
