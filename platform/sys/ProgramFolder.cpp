@@ -42,6 +42,45 @@ QVariant ProgramSetting(const QString& key, const QVariant& fallback)
     return found ? QVariant(value) : fallback;
 }
 
+namespace {
+
+bool IsComment(const QString& line) { return line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')); }
+
+// The name of the section a "[Section]" line opens; nothing for another line.
+std::optional<QString> SectionHeader(const QString& line)
+{
+    if (!line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')))
+        return std::nullopt;
+    return line.mid(1, line.size() - 2).trimmed();
+}
+
+// The raw value of a "name = value" line for `name`, in any letter case;
+// nothing for a line of another name or without "=".
+std::optional<QString> ValueFor(const QString& line, const QString& name)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0 || line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return line.mid(equals + 1).trimmed();
+}
+
+// A value in double quotes loses them, and \x inside stands for x.
+QString Unquoted(const QString& value)
+{
+    if (value.size() < 2 || !value.startsWith(QLatin1Char('"')) || !value.endsWith(QLatin1Char('"')))
+        return value;
+    const QString inner = value.mid(1, value.size() - 2);
+    QString out;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner.at(i) == QLatin1Char('\\') && i + 1 < inner.size())
+            ++i;
+        out.append(inner.at(i));
+    }
+    return out;
+}
+
+}  // namespace
+
 QString ReadSettingWhole(const QString& file, const QString& key, bool* found)
 {
     if (found)
@@ -56,29 +95,19 @@ QString ReadSettingWhole(const QString& file, const QString& key, bool* found)
     const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || IsComment(line))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = line.mid(1, line.size() - 2).trimmed();
+        if (const auto header = SectionHeader(line)) {
+            current = *header;
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0 || current.compare(section, Qt::CaseInsensitive) != 0 ||
-            line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+        if (current.compare(section, Qt::CaseInsensitive) != 0)
             continue;
-        QString value = line.mid(equals + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) {
-            const QString inner = value.mid(1, value.size() - 2);
-            value.clear();
-            for (qsizetype i = 0; i < inner.size(); ++i) {
-                if (inner.at(i) == QLatin1Char('\\') && i + 1 < inner.size())
-                    ++i;
-                value.append(inner.at(i));
-            }
+        if (const auto value = ValueFor(line, name)) {
+            if (found)
+                *found = true;
+            return Unquoted(*value);
         }
-        if (found)
-            *found = true;
-        return value;
     }
     return QString();
 }
