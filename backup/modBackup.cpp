@@ -47,8 +47,12 @@ void TestCatalogueAndShow()
             gblnDatabaseOK = false;
         CloseTestConnection();
     }
+    // A program the collector has just started comes to the front, over the
+    // main program's window that may still be up.
     auto* window = new frmMain;
     window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace
