@@ -166,10 +166,13 @@ int main(int argc, char** argv)
         const QByteArrayList env{"RAILKEEP_PROGRAM_FOLDER=" + QFile::encodeName(dir.path()),
                                  "RAILKEEP_BENCH_ARCHIVE=" + QFile::encodeName(archive),
                                  QByteArray("LD_PRELOAD=") + RAILKEEP_BACKUP_DRIVER};
-        const QByteArray exportScript = (QStringLiteral("PRAGMA key = %1;\nATTACH DATABASE %2 AS e KEY %1;\n"
-                                                        "SELECT sqlcipher_export('e');\nDETACH DATABASE e;\n")
-                                             .arg(Quoted(password), Quoted(exported)))
-                                            .toUtf8();
+        // As the README does it by hand: the key, then the program folder's
+        // collation extension, which the catalogue's columns need.
+        const QByteArray exportScript =
+            (QStringLiteral("PRAGMA key = %1;\n.load %3\nATTACH DATABASE %2 AS e KEY %1;\n"
+                            "SELECT sqlcipher_export('e');\nDETACH DATABASE e;\n")
+                 .arg(Quoted(password), Quoted(exported), QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so")))
+                .toUtf8();
         auto runProgram = [&] {
             const double peak = RunWhole(program, {}, env);
             if (!QFileInfo(archive).isFile())
