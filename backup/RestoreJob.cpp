@@ -55,6 +55,9 @@ void RestoreJob::Steps()
 {
     if (!Confirm())
         return;
+    // From the collector's Yes to the job's end the catalogue's lock is this
+    // program's, when it is free: the main program cannot start meanwhile.
+    m_lock = std::make_unique<CatalogueLock>();
     Prepare();
     if (!TakeCatalogue() || !ExtractWorkingCopy() || !ProveWorkingCopy() || !SetCatalogueAside() ||
         !PutWorkingCopyInPlace())
@@ -88,13 +91,11 @@ void RestoreJob::Prepare()
 
 // The catalogue is checked before anything is extracted: while the main
 // program runs, or another program holds the file, the archive is not read
-// at all. The lock is held from here to the end, so that the main program
-// cannot start meanwhile. Safety copies that restores killed part-way left go
-// once the catalogue is known to be whole.
+// at all. Safety copies that restores killed part-way left go once the
+// catalogue is known to be whole.
 bool RestoreJob::TakeCatalogue()
 {
     m_catalogueThere = QFileInfo::exists(m_catalogue);
-    m_lock = std::make_unique<CatalogueLock>();
     if (!m_lock->Taken()) {
         Failed(m_lock->Refusal());
         return false;
