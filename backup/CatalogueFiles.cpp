@@ -171,7 +171,7 @@ bool IsWhole(const QString& path, const QString& password)
     }
 }
 
-bool InUse(const QString& path, const QString& password)
+bool InUse(const QString& path, const QString& password, int waitMs)
 {
     const auto& api = platform::db::Api();
     Handle handle;
@@ -181,7 +181,7 @@ bool InUse(const QString& path, const QString& password)
         const QByteArray key = password.toUtf8();
         api.key(handle.db, key.constData(), int(key.size()));
         platform::db::RegisterJetFunctions(handle.db, nullptr);
-        api.busy_timeout(handle.db, 2000);
+        api.busy_timeout(handle.db, waitMs);
         rc = api.exec(handle.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             rc = api.extended_errcode(handle.db);

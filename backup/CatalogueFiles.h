@@ -38,10 +38,9 @@ void ProveWhole(const QString& path, const QString& password);
 bool IsWhole(const QString& path, const QString& password);
 
 // True when another program is using the database: it holds the engine's
-// lock beyond a short wait. Opening with the key also lets the engine roll
-// back a journal left by a crash; a file that cannot be read at all is not
-// in use.
-bool InUse(const QString& path, const QString& password);
+// lock beyond `waitMs`. Opening with the key also lets the engine roll back a
+// journal left by a crash; a file that cannot be read at all is not in use.
+bool InUse(const QString& path, const QString& password, int waitMs = 2000);
 
 // The safety copies, their journals and half-written copies that restores
 // killed part-way have left in `folder`: objectstemp.tda and the copies kept

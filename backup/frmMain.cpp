@@ -4,7 +4,6 @@
 #include "backup/RestoreJob.h"
 #include "backup/modBackup.h"
 #include "common/uscTitleBar.h"
-#include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
@@ -32,6 +31,7 @@ namespace {
 
 QPointer<frmMain> g_window;
 const QString kNewLine = QStringLiteral("\r\n");
+
 int Px(int twips) { return static_cast<int>(std::lround(double(twips) / platform::TwipsPerPixel)); }
 
 void Place(QWidget* w, int left, int top, int width, int height)

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -77,10 +76,13 @@ void SetADOProvider()
 bool OpenCatalogueConnection()
 {
     try {
-        // The main program holds the catalogue while it runs.
-        if (!CatalogueLock().Taken())
+        // The main program holds the catalogue while it runs; another program
+        // may hold the file itself. Either way it does not open, and start-up
+        // does not wait for it.
+        const QString catalogue = ProgramFile(QStringLiteral("objects.tda"));
+        if (!CatalogueLock().Taken() || CatalogueFiles::InUse(catalogue, DatabasePassword(), 0))
             return false;
-        gcnnTest = TestOpen(ProgramFile(QStringLiteral("objects.tda")), DatabasePassword());
+        gcnnTest = TestOpen(catalogue, DatabasePassword());
         return true;
     } catch (const platform::ComError&) {
         // The Part's answer for a catalogue that does not open: false, without a message.

@@ -32,8 +32,9 @@ bool Start(int mainProgramWaitMs = kMainProgramWaitMs);
 int Main();
 
 void SetADOProvider();
-// Test-opens objects.tda: false, without a message, when it cannot be opened
-// or the main program holds it.
+// Test-opens objects.tda: false, without a message, when it cannot be opened,
+// the main program holds it or another program holds the file; it waits for
+// neither.
 bool OpenCatalogueConnection();
 // Test-opens the working copy at `path` on a connection of the calling
 // thread, proving it is a catalogue: read-only, with the key, a quick check

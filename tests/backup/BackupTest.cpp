@@ -31,6 +31,7 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         bool backup;
     };
     std::unique_ptr<platform::sys::SingleInstance> mainProgram;
+    std::unique_ptr<platform::db::Connection> otherProgram;
     const Case cases[] = {
         {"the catalogue", [] {}, true},
         {"no catalogue", [this] { QFile::remove(Catalogue()); }, false},
@@ -39,6 +40,7 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         {"a wrong password", [this] { SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); },
          false},
         {"the main program running", [&] { mainProgram = HoldMainProgramLock(); }, false},
+        {"another program holding the file", [&] { otherProgram = HoldCatalogue(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,6 +58,7 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         delete &w;
         // Put the folder back as it was.
         mainProgram.reset();
+        otherProgram.reset();
         QFile::rename(InFolder(QStringLiteral("OBJECTS.TDA")), Catalogue());
         SetSetting(QStringLiteral("Database/Password"), testsupport::TempProgramFolder::Password());
         if (!QFileInfo::exists(Catalogue()))

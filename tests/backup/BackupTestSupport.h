@@ -6,6 +6,7 @@
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/Prompt.h"
@@ -195,6 +196,13 @@ protected:
         RunStart(w);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_TRUE(Unloaded());
+    }
+    // Another program holding the catalogue's file to itself, as one writing to it does.
+    std::unique_ptr<platform::db::Connection> HoldCatalogue()
+    {
+        auto db = Open(Catalogue());
+        EXPECT_EQ(platform::db::Api().exec(db->Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return db;
     }
     // Holds the main program's instance lock, as a running main program does.
     std::unique_ptr<platform::sys::SingleInstance> HoldMainProgramLock()

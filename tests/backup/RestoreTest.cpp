@@ -483,12 +483,6 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
     const QByteArray before = ReadFile(Catalogue());
     const QString inUse =
         QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue());
-    // Another program holding the catalogue's file to itself, as one writing to it does.
-    auto holdCatalogue = [this] {
-        auto db = Open(Catalogue());
-        EXPECT_EQ(platform::db::Api().exec(db->Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        return db;
-    };
     struct Case {
         const char* name;
         bool mainProgram;  // the main program started after start-up
@@ -508,7 +502,7 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
         if (c.mainProgram)
             mainProgram = HoldMainProgramLock();
         if (c.holdBefore)
-            other = holdCatalogue();
+            other = HoldCatalogue();
         // The job stops until the catalogue is taken, so that it is taken
         // between the job's first look at it and the extraction.
         int extracting = 0;
@@ -520,7 +514,7 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
                         return;
                     ++extracting;
                     if (c.holdWhileExtracting && !other)
-                        other = holdCatalogue();
+                        other = HoldCatalogue();
                 },
                 Qt::BlockingQueuedConnection);
         });
