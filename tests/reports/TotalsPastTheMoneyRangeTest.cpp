@@ -19,6 +19,7 @@
 #include "platform/core/Currency.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
@@ -199,6 +200,40 @@ TEST_F(TotalsPastTheMoneyRangeTest, NineOfTheLargestAmountsStillAddUp)
                                QStringLiteral("Average Valuation"), QStringLiteral("899,999,999,999,991.00"),
                                QStringLiteral("Highest Valuation"), QStringLiteral("899,999,999,999,991.00")}))
         << text.toStdString();
+}
+
+// An amount wider than the box the layout gives it prints whole, in a
+// smaller size, never broken over two lines or cut: one item, one valuation,
+// one cost entry, each the largest amount.
+TEST_F(TotalsPastTheMoneyRangeTest, AnAmountWiderThanItsBoxPrintsWhole)
+{
+    const qint32 engine = fx.Db().Scalar(QStringLiteral("SELECT ID FROM Items WHERE Title = 'Engine 01'")).toInt();
+    AddCost(engine, 1);
+    const QString one = SummaryQueryWith(
+        QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 AND Items.ID = %2").arg(fx.CollectionID()).arg(engine));
+    const struct {
+        const char* entry;
+        int amounts;  // the amount in the row, and each sum or summary of it
+    } cases[] = {{"Summary", 4}, {"Valuation History", 4}, {"Costs", 5}, {"Detail", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ScriptedPrompter none;
+        auto report = Launch(QLatin1String(c.entry), one);
+        const QString text = PdfTextOf(*report, fx.TempFile(QStringLiteral("one.pdf")));
+        const QStringList amounts = AmountsIn(text);
+        EXPECT_EQ(amounts.count(kLargestText), c.amounts) << text.toStdString();
+        for (const QString& amount : amounts)
+            EXPECT_TRUE(amount == kLargestText || amount == QLatin1String("0.00")) << text.toStdString();
+        // Inside its box on the page.
+        for (const auto& page : report->Pages())
+            for (const auto& item : page.Items()) {
+                if (item.kind != platform::report::PageItem::Kind::Text)
+                    continue;
+                const QFontMetricsF metrics(item.font.ToQFont());
+                for (const auto& line : item.lines)
+                    EXPECT_LE(metrics.horizontalAdvance(line.text), item.rect.width() + 1) << line.text.toStdString();
+            }
+    }
 }
 
 }  // namespace
