@@ -6,7 +6,6 @@
 #include "platform/report/Report.h"
 
 #include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
