@@ -121,7 +121,7 @@ std::unique_ptr<Report> MakeReport(const Catalogue& c)
     title.SetAlignment(Alignment::Center);
     auto& detail = report->AddSection(SectionType::Detail, QStringLiteral("Detail"), 400);
     auto& data = detail.Controls().AddDataControl(QStringLiteral("DataControl1"));
-    data.SetConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2").arg(c.dbPath, c.password));
+    data.SetDatabase(platform::db::KeyedFile{c.dbPath, c.password});
     data.SetSource(QStringLiteral("SELECT * FROM Things ORDER BY ID"));
     auto& name = detail.Controls().AddField(QStringLiteral("txtName"), 0, 0, 2000, 283);
     name.SetDataField(QStringLiteral("Name"));

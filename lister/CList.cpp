@@ -7,6 +7,7 @@
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 namespace RailkeepLister {
@@ -38,16 +38,6 @@ QString Name(const QString& name, const char* routine)
         throw platform::ComError(kBadName, QStringLiteral("CList.") + QLatin1String(routine),
                                  QStringLiteral("The name '%1' cannot be used as a table or column name.").arg(name));
     return QLatin1Char('[') + name + QLatin1Char(']');
-}
-
-// One setting of a connection string ("Name=value;..."), or the empty text.
-QString Setting(const QString& connectionString, const QString& name)
-{
-    const QRegularExpression re(QStringLiteral("(?:^|;)\\s*") + QRegularExpression::escape(name) +
-                                    QStringLiteral("\\s*=\\s*([^;]*)"),
-                                QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(connectionString);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
 }  // namespace
@@ -140,26 +130,25 @@ void CList::Show()
     window.SetCaller(this);
     // Centred on its owner, the window it is opened from.
     platform::ui::CentreOnOwner(window);
-    try {
-        platform::ui::RunModal(window);
-    } catch (...) {
-        frmMain::Unload();
-        throw;
-    }
-    // Closing unloads the window, and with it its reference to this object.
-    frmMain::Unload();
+    // Closing unloads the window, and with it its reference to this object;
+    // so does a failure while it is shown, which goes on to the caller.
+    struct UnloadAfter {
+        ~UnloadAfter() { frmMain::Unload(); }
+    } unload;
+    platform::ui::RunModal(window);
 }
 
 void CList::SetUseConnection(const QString& mstrConnection)
 {
+    // The text names the file (and the provider); the key is the catalogue's
+    // password setting, handed to the connection as a value. A text that
+    // carries a password is refused rather than taken apart.
+    const platform::db::ConnectionText named = platform::db::ReadConnectionText(mstrConnection);
     auto connection = std::make_unique<platform::db::Connection>();
-    const QString provider = Setting(mstrConnection, QStringLiteral("Provider"));
-    if (!provider.isEmpty())
-        connection->SetProvider(provider);
-    const QString password = Setting(mstrConnection, platform::db::kPasswordProperty);
-    if (!password.isEmpty())
-        connection->SetProperty(platform::db::kPasswordProperty, password);
-    connection->Open(mstrConnection, QStringLiteral("Admin"), QString());
+    connection->SetProvider(named.provider.isEmpty() ? platform::db::kDefaultProvider : named.provider);
+    connection->SetProperty(platform::db::kPasswordProperty,
+                            platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString());
+    connection->Open(named.file, QStringLiteral("Admin"), QString());
     m_ownConnection = std::move(connection);
     m_connection = m_ownConnection.get();
 }
@@ -199,58 +188,89 @@ void CList::RenameListItem(qint32 id, const QString& text)
 
 void CList::DeleteListItem(qint32 id)
 {
-    // Each step goes on when the one before failed; the list is refilled in any case.
-    QString value;
+    // Each step goes on when the one before failed; the list is refilled in
+    // any case, and a delete or refill that failed is told then.
+    const QString value = ValueOf(id);
+    if (!m_mainTable.isEmpty() && !m_mainTableField.isEmpty() && !ConfirmDelete(id))
+        return;
+    QString failure = DeleteRow(id);
+    LogRemoval(value);
+    try {
+        frmMain::Instance().ClearEntries();
+        PopulateExistingItems();
+    } catch (const platform::ComError& e) {
+        failure += (failure.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
+                   QStringLiteral("The list could not be read again.\r\n\r\n") + e.Description();
+    }
+    if (!failure.isEmpty())
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("RailkeepLister"), failure);
+}
+
+QString CList::ValueOf(qint32 id)
+{
+    // The value goes into the host's log line; one that cannot be read is empty there.
     try {
         auto rs = Db().Query(QStringLiteral("SELECT ") + Name(m_valueField, "DeleteListItem") +
                                  QStringLiteral(" FROM ") + Name(m_table, "DeleteListItem") +
                                  QStringLiteral(" WHERE ") + Name(m_idField, "DeleteListItem") + QStringLiteral(" = ?"),
                              {id});
-        if (!rs.Eof())
-            value = rs.Field(0).toString();
-    } catch (...) { }
-
-    if (!m_mainTable.isEmpty() && !m_mainTableField.isEmpty()) {
-        qint64 count = 0;
-        try {
-            count = Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Name(m_mainTable, "DeleteListItem") +
-                                    QStringLiteral(" WHERE ") + Name(m_mainTableField, "DeleteListItem") +
-                                    QStringLiteral(" = ?"),
-                                {id})
-                        .toLongLong();
-        } catch (...) { }
-        // Only a Yes deletes: a question that could not be asked keeps the row.
-        QString answer;
-        try {
-            answer = platform::ui::ShowSystemBox(
-                platform::ui::PromptIcon::Information, QStringLiteral("Quillborne Pennets Professional"),
-                QStringLiteral("Currently, ") + QString::number(count) +
-                    QStringLiteral(
-                        " pennets will be affected by deleting this item.\r\n\r\nAre you sure you wish to proceed?"),
-                {QStringLiteral("Yes"), QStringLiteral("No")});
-        } catch (...) { }
-        if (answer != QLatin1String("Yes"))
-            return;
+        return rs.Eof() ? QString() : rs.Field(0).toString();
+    } catch (const platform::ComError&) {
+        return QString();
     }
+}
 
+bool CList::ConfirmDelete(qint32 id)
+{
+    // A count that cannot be read is said to be unknown, never 0: a value
+    // that many items use must not look unused.
+    QString affected;
+    try {
+        affected = QStringLiteral("Currently, ") +
+                   QString::number(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") +
+                                                   Name(m_mainTable, "DeleteListItem") + QStringLiteral(" WHERE ") +
+                                                   Name(m_mainTableField, "DeleteListItem") + QStringLiteral(" = ?"),
+                                               {id})
+                                       .toLongLong()) +
+                   QStringLiteral(" pennets will be affected by deleting this item.");
+    } catch (const platform::ComError& e) {
+        affected = QStringLiteral("The pennets affected by deleting this item could not be counted (") +
+                   e.Description() + QStringLiteral(").");
+    }
+    // Only a Yes deletes: a question that could not be asked keeps the row.
+    try {
+        return platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information,
+                                           QStringLiteral("Quillborne Pennets Professional"),
+                                           affected + QStringLiteral("\r\n\r\nAre you sure you wish to proceed?"),
+                                           {QStringLiteral("Yes"), QStringLiteral("No")}) == QLatin1String("Yes");
+    } catch (const platform::ComError&) {
+        return false;
+    }
+}
+
+QString CList::DeleteRow(qint32 id)
+{
     try {
         Db().Execute(QStringLiteral("DELETE FROM ") + Name(m_table, "DeleteListItem") + QStringLiteral(" WHERE ") +
                          Name(m_idField, "DeleteListItem") + QStringLiteral(" = ?"),
                      {id});
-    } catch (...) { }
+        return QString();
+    } catch (const platform::ComError& e) {
+        return QStringLiteral("The item could not be removed.\r\n\r\n") + e.Description();
+    }
+}
 
+void CList::LogRemoval(const QString& value)
+{
+    // A host without LogEvent, or one that fails in it, is no failure of the delete.
+    if (!m_applicationObject)
+        return;
     try {
-        if (m_applicationObject)
-            QMetaObject::invokeMethod(m_applicationObject.data(), "LogEvent", Qt::DirectConnection, Q_ARG(short, 1),
-                                      Q_ARG(QString, QStringLiteral("Item [") + value +
-                                                         QStringLiteral("] removed from the ") + m_table +
-                                                         QStringLiteral(" table.")));
-    } catch (...) { }
-
-    try {
-        frmMain::Instance().ClearEntries();
-        PopulateExistingItems();
-    } catch (...) { }
+        QMetaObject::invokeMethod(m_applicationObject.data(), "LogEvent", Qt::DirectConnection, Q_ARG(short, 1),
+                                  Q_ARG(QString, QStringLiteral("Item [") + value +
+                                                     QStringLiteral("] removed from the ") + m_table +
+                                                     QStringLiteral(" table.")));
+    } catch (const platform::ComError&) { }
 }
 
 }  // namespace RailkeepLister

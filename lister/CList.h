@@ -56,7 +56,11 @@ public:
     virtual void SetupWindow(const QString& strReferenceTitle, const QString& strListTitle = QString()) = 0;
     // Shows the list window modally; returns when it has closed.
     virtual void Show() = 0;
-    // Opens a connection of the object's own on the connection string.
+    // Opens a connection of the object's own to the database that the
+    // connection text names (the file alone, or "Provider=...;Data
+    // Source=..."), keyed with the program folder's database password
+    // setting; a text that carries a password is refused (see
+    // platform::db::ReadConnectionText).
     virtual void SetUseConnection(const QString& mstrConnection) = 0;
     // Uses the caller's open connection; the caller keeps owning it.
     virtual void SetUseSQLConnection(platform::db::Connection* objConnection) = 0;
@@ -105,6 +109,13 @@ private:
     qint32 InsertListItem(const QString& text);
     void RenameListItem(qint32 id, const QString& text);
     void DeleteListItem(qint32 id);
+    // The steps of a delete: the row's value for the log line, the counted
+    // question (true on Yes), the delete itself (the failure's text, or
+    // empty) and the host's log call.
+    QString ValueOf(qint32 id);
+    bool ConfirmDelete(qint32 id);
+    QString DeleteRow(qint32 id);
+    void LogRemoval(const QString& value);
 
     platform::db::Connection& Db() const;
 

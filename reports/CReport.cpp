@@ -2,6 +2,7 @@
 
 #include "reports/CCustomReport.h"
 #include "reports/LibrarySettings.h"
+#include "reports/MoneySum.h"
 
 #include "platform/db/Connection.h"
 
@@ -27,7 +28,7 @@ void CReport::SetSQL(const QString& sql)
     Library().sqlText = sql;
     platform::report::Report& report = Layout();
     report.Get<DataControl>(QStringLiteral("DataControl1")).SetSource(sql);
-    report.Run();
+    RunAndTell(report);
 }
 
 void CReport::SetCustomDate(const QString& namedFormat) { Library().customDate = namedFormat; }
@@ -56,8 +57,10 @@ void CReport::SetSQLConnectionObject(platform::db::Connection* connection)
     Library().connection = connection;
     // A connection shared by a custom report definition gives way to this one.
     ReleaseSharedLibraryConnection();
-    Layout().Get<DataControl>(QStringLiteral("DataControl1")).SetConnectionString(connection->ConnectionString());
+    // The connection's file and key go on as values, never inside a text.
+    Layout().Get<DataControl>(QStringLiteral("DataControl1")).SetDatabase(connection->Keyed());
     Library().connectionText = connection->ConnectionString();
+    Library().connectionDatabase = connection->Keyed();
 }
 
 void CReport::SetFormColor(const QString& bbggrr) { Library().formColor = bbggrr; }

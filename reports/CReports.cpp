@@ -74,10 +74,12 @@ std::vector<std::shared_ptr<Reportorium::ICReport>> CReports::Entries() const
 
 void CReports::UnloadCustomInventoryForm()
 {
+    // The failures of the library's own calls are ignored, as its callers
+    // expect; anything else is no failure of the designer and goes on.
     try {
         if (InventoryDesigner().unload)
             InventoryDesigner().unload();
-    } catch (...) { }
+    } catch (const platform::ComError&) { }
 }
 
 }  // namespace RailkeepReportorium

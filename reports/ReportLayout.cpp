@@ -22,21 +22,20 @@ ReportLayout::ReportLayout(const QString& name, int printWidth)
     // Connected first, so the layout's own start handlers find the connection set.
     connect(this, &Report::ReportStart, this, [this] {
         if (m_ownConnection)
-            Get<DataControl>(QStringLiteral("DataControl1")).SetConnectionString(OwnConnectionString());
+            Get<DataControl>(QStringLiteral("DataControl1")).SetDatabase(OwnDatabase());
     });
 }
 
-QString ReportLayout::OwnConnectionString()
+platform::db::KeyedFile ReportLayout::OwnDatabase()
 {
     const QString folder = Library().mainAppPath.trimmed();
     if (folder.isEmpty())
         throw platform::ComError(
             5, QStringLiteral("RailkeepReportorium"),
             QStringLiteral("The program folder was not given to the report library (MainAppPath is empty)."));
-    const QString file = QDir(folder).filePath(QStringLiteral("objects.tda"));
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file +
-           QStringLiteral(";Jet OLEDB:Database Password=") +
-           platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString();
+    return platform::db::KeyedFile{QDir(folder).filePath(QStringLiteral("objects.tda")),
+                                   platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString(),
+                                   platform::db::kDefaultProvider};
 }
 
 QString ReportLayout::UnitsText(const QVariant& units)
@@ -61,11 +60,9 @@ QString ReportLayout::MoneyText(platform::Currency amount)
     return FormatValue(QVariant::fromValue(amount), QStringLiteral("Currency"));
 }
 
-QString ReportLayout::StoredText(const QVariant& value) { return platform::NullToEmpty(value).toString().trimmed(); }
-
 void ReportLayout::ShowPicture(Picture& picture, const QVariant& path)
 {
-    const QString file = StoredText(path);
+    const QString file = platform::StoredText(path);
     picture.ClearPicture();
     if (file.isEmpty())
         return;
@@ -78,9 +75,12 @@ void ReportLayout::ShowPicture(Picture& picture, const QVariant& path)
 
 void ReportLayout::Guarded(const std::function<void()>& step)
 {
+    // A step's own failures (a text that is no amount, a name the layout
+    // lacks, a file that is no picture) skip it. The sums a step adds to
+    // never raise: one past the money range is blank and told (MoneySum).
     try {
         step();
-    } catch (...) { }
+    } catch (const platform::ComError&) { }
 }
 
 void ReportLayout::LetTextsGrow(Report& layout)

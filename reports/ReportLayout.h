@@ -20,8 +20,9 @@
 //   stored record source (AddDetail), and the page footer "N of M" with
 //   `txtPageNumber`, the label "of" and `txtPageCount` (AddPageFooter);
 // - its own keyed connection, set on DataControl1 when the report starts from
-//   MainAppPath and the database password setting (OwnConnectionString);
-//   the engine opens it once per run and shares it with the subreports;
+//   MainAppPath and the database password setting, handed over as values
+//   (OwnDatabase); the engine opens it once per run and shares it with the
+//   subreports;
 // - the rules shared by the layouts: units texts, stored dates, pictures,
 //   money texts and guarded steps (static helpers below).
 
@@ -43,10 +44,10 @@ enum class SubReportLife {
 class ReportLayout : public platform::report::Report {
     Q_OBJECT
 public:
-    // The connection string of the layouts' own connection: the database in
-    // MainAppPath with the database password. Raises when MainAppPath is
-    // empty (never a file at the root of the disk).
-    static QString OwnConnectionString();
+    // The layouts' own database: objects.tda in MainAppPath, keyed with the
+    // database password setting, with the 4.0 provider. Raises when
+    // MainAppPath is empty (never a file at the root of the disk).
+    static platform::db::KeyedFile OwnDatabase();
 
     // The units text of a DimensionsUnits value: "(mm)", "(cm)", "(in)",
     // "(m)"; anything else, empty or Null, "(cm)".
@@ -56,15 +57,12 @@ public:
     static QString StoredDateText(const QString& stored);
     // Money as handlers write it: the "Currency" format.
     static QString MoneyText(platform::Currency amount);
-    // A text column as the program's records read it: Null as the empty
-    // text, without the blanks that fill a fixed-width column (a photograph's
-    // Path is stored filled to its 255 characters).
-    static QString StoredText(const QVariant& value);
     // Shows the picture of the file, or none: cleared first, then loaded from
-    // the stored path read as StoredText; a path without value, an empty or
+    // the stored path read as platform::StoredText; a path without value, an empty or
     // blank one or a file that will not load leaves the box empty.
     static void ShowPicture(platform::report::Picture& picture, const QVariant& path);
-    // Runs one guarded step of a handler: a failure skips it.
+    // Runs one guarded step of a handler: a failure it raises (ComError)
+    // skips it; anything else reaches the engine and the caller.
     static void Guarded(const std::function<void()>& step);
     // Every text field of the layout that shows words rather than an amount
     // (the collector's texts and the captions the caller sets) wraps and
@@ -91,8 +89,8 @@ protected:
     // subreport control; when it ends it is released or kept, as `life` says.
     void HoldSubReport(const QString& control, const QString& layout, SubReportLife life);
 
-    // Layouts that take the caller's connection text instead of their own
-    // (the custom inventory report) turn this off before the first run.
+    // Layouts that take the caller's database instead of their own (the
+    // custom inventory report) turn this off before the first run.
     void SetOpensOwnConnection(bool own) { m_ownConnection = own; }
 
 private:

@@ -20,7 +20,7 @@
 //   report->GetSection("Detail").SetNewPage(2);
 //   entry->SetSQL(statement);                             // the report runs here
 //   viewer->SetReport(report); ... shown modally ...
-//   try { entry->Cancel(); } catch (...) {}
+//   try { entry->Cancel(); } catch (const platform::ComError&) {}
 //
 // The catalogue is the same eighteen entries for every caller, whatever
 // FunctionType holds; the settings behind the entries (connection, date

@@ -33,28 +33,62 @@ std::optional<Currency> MoneyValue(const QVariant& value)
 
 bool IsRangeUpper(const std::optional<Currency>& upper) { return upper && std::nearbyint(upper->ToDouble()) != 0.0; }
 
+std::optional<Currency> RangeMidpoint(Currency lower, Currency upper)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(lower.Raw(), upper.Raw(), &sum))
+        return std::nullopt;
+    return Currency::FromDouble(Currency::FromRaw(sum).ToDouble() / 2.0);
+}
+
 void ValuationTotals::AddValuation(const std::optional<Currency>& lower, const std::optional<Currency>& upper)
+{
+    NoteExtremes(lower, upper);
+    if (lower)
+        AddToTotals(*lower, upper);
+    UpdateItemAverage();
+}
+
+void ValuationTotals::NoteExtremes(const std::optional<Currency>& lower, const std::optional<Currency>& upper)
 {
     if (upper && *upper > m_highestItem)
         m_highestItem = *upper;
-    if (lower) {
-        if (*lower > m_highestItem)
-            m_highestItem = *lower;
-        if (!m_hasLowest || *lower < m_lowestItem) {
-            m_lowestItem = *lower;
-            m_hasLowest = true;
-        }
-        m_lowestTotal = m_lowestTotal + *lower;
-        if (IsRangeUpper(upper)) {
-            m_highestTotal = m_highestTotal + *upper;
-            m_averageTotal = m_averageTotal + Currency::FromDouble((*lower + *upper).ToDouble() / 2.0);
-        } else {
-            m_highestTotal = m_highestTotal + *lower;
-            m_averageTotal = m_averageTotal + *lower;
-        }
+    if (!lower)
+        return;
+    if (*lower > m_highestItem)
+        m_highestItem = *lower;
+    if (!m_hasLowest || *lower < m_lowestItem) {
+        m_lowestItem = *lower;
+        m_hasLowest = true;
     }
-    if (m_averageTotal > Currency() && m_items > 0)
-        m_itemAverage = Currency::FromDouble(m_averageTotal.ToDouble() / m_items);
+}
+
+void ValuationTotals::AddToTotals(Currency lower, const std::optional<Currency>& upper)
+{
+    m_lowestTotal.Add(lower);
+    if (!IsRangeUpper(upper)) {
+        m_highestTotal.Add(lower);
+        m_averageTotal.Add(lower);
+        return;
+    }
+    m_highestTotal.Add(*upper);
+    if (const std::optional<Currency> middle = RangeMidpoint(lower, *upper)) {
+        m_averageTotal.Add(*middle);
+    } else {
+        m_averageTotal.Set(std::nullopt);
+        MarkSumPastTheRange();
+    }
+}
+
+void ValuationTotals::UpdateItemAverage()
+{
+    const std::optional<Currency>& total = m_averageTotal.Value();
+    if (!total) {
+        m_itemAverage.Set(std::nullopt);
+        return;
+    }
+    if (*total > Currency() && m_items > 0)
+        m_itemAverage.Set(Currency::FromDouble(total->ToDouble() / m_items));
 }
 
 QString ValuationTotals::ValueText(const QVariant& lowerColumn, const QVariant& upperColumn)
@@ -114,20 +148,25 @@ Section& ValuationTotals::AddFooter(Report& report, int width, const QString& lo
         field.SetText(QLatin1String(r.design));
         field.SetFont(value);
         field.SetAlignment(Alignment::Right);
+        field.SetShrinkToFit(true);
     }
     return footer;
 }
 
 void ValuationTotals::ShowIn(Report& report) const
 {
+    MoneySum lowestItem;
+    lowestItem.Set(LowestItem());
+    MoneySum highestItem;
+    highestItem.Set(HighestItem());
     const struct {
         const char* field;
-        Currency amount;
+        const MoneySum& amount;
     } values[] = {{"txtLowestValue", LowestTotal()},   {"txtAverageValue", AverageTotal()},
-                  {"txtHighestValue", HighestTotal()}, {"txtLowestItem", LowestItem()},
-                  {"txtAverageItem", ItemAverage()},   {"txtHighestItem", HighestItem()}};
+                  {"txtHighestValue", HighestTotal()}, {"txtLowestItem", lowestItem},
+                  {"txtAverageItem", ItemAverage()},   {"txtHighestItem", highestItem}};
     for (const auto& v : values)
-        report.Get<Field>(QLatin1String(v.field)).SetText(ReportLayout::MoneyText(v.amount));
+        report.Get<Field>(QLatin1String(v.field)).SetText(v.amount.Text());
 }
 
 ValuationTotals& ItemValuationTotals()

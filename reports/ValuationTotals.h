@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/MoneySum.h"
+
 #include "platform/core/Currency.h"
 #include "platform/report/Report.h"
 
@@ -20,7 +22,8 @@ bool IsRangeUpper(const std::optional<platform::Currency>& upper);
 // Valuation and the custom inventory report): the item count, the lowest,
 // average and highest totals, and the lowest, average and highest item
 // values. The library keeps one set; a layout resets it when its report
-// starts.
+// starts. A total that passes the money range has no value (MoneySum): its
+// field is left blank, and so is the item average of an average total past it.
 class ValuationTotals {
 public:
     void Reset() { *this = ValuationTotals(); }
@@ -33,12 +36,12 @@ public:
     void AddValuation(const std::optional<platform::Currency>& lower, const std::optional<platform::Currency>& upper);
 
     int ItemCount() const { return m_items; }
-    platform::Currency LowestTotal() const { return m_lowestTotal; }
-    platform::Currency AverageTotal() const { return m_averageTotal; }
-    platform::Currency HighestTotal() const { return m_highestTotal; }
+    const MoneySum& LowestTotal() const { return m_lowestTotal; }
+    const MoneySum& AverageTotal() const { return m_averageTotal; }
+    const MoneySum& HighestTotal() const { return m_highestTotal; }
     // 0 when no amount was seen.
     platform::Currency LowestItem() const { return m_hasLowest ? m_lowestItem : platform::Currency(); }
-    platform::Currency ItemAverage() const { return m_itemAverage; }
+    const MoneySum& ItemAverage() const { return m_itemAverage; }
     platform::Currency HighestItem() const { return m_highestItem; }
 
     // The shown valuation text of an item from its two columns: the lower
@@ -52,19 +55,27 @@ public:
     // txtLowestItem, lblAverageItem/txtAverageItem, Label8/txtHighestItem).
     static platform::report::Section& AddFooter(platform::report::Report& report, int width,
                                                 const QString& lowestItemCaption);
-    // Writes the six values into that footer.
+    // Writes the six values into that footer; a total past the range blank.
     void ShowIn(platform::report::Report& report) const;
 
 private:
+    void NoteExtremes(const std::optional<platform::Currency>& lower, const std::optional<platform::Currency>& upper);
+    void AddToTotals(platform::Currency lower, const std::optional<platform::Currency>& upper);
+    void UpdateItemAverage();
+
     int m_items = 0;
-    platform::Currency m_lowestTotal;
-    platform::Currency m_averageTotal;
-    platform::Currency m_highestTotal;
+    MoneySum m_lowestTotal;
+    MoneySum m_averageTotal;
+    MoneySum m_highestTotal;
     platform::Currency m_lowestItem;
     bool m_hasLowest = false;
-    platform::Currency m_itemAverage;
+    MoneySum m_itemAverage;
     platform::Currency m_highestItem;
 };
+
+// The middle of a range as the reports count it: the sum of its two ends,
+// halved in double precision; nothing when the sum passes the money range.
+std::optional<platform::Currency> RangeMidpoint(platform::Currency lower, platform::Currency upper);
 
 // The library's one set.
 ValuationTotals& ItemValuationTotals();

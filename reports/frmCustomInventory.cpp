@@ -2,6 +2,7 @@
 
 #include "reports/LayoutRegistry.h"
 #include "reports/LibrarySettings.h"
+#include "reports/MoneySum.h"
 #include "reports/frmReportDisplay.h"
 #include "reports/modGeneral.h"
 
@@ -554,7 +555,7 @@ void frmCustomInventory::cmdSave_Click()
     m_building = true;
     QString failure;
     try {
-        report->Run();
+        RunAndTell(*report);
     } catch (const platform::ComError& e) {
         failure = e.Description();
     }
@@ -566,9 +567,8 @@ void frmCustomInventory::cmdSave_Click()
     } else if (viewer && !closed && !m_unloadPending) {
         platform::ui::RunModal(*viewer);
     }
-    try {
-        report->Cancel();
-    } catch (...) { }
+    // Cancelling only marks the report and drops its pages: it raises nothing.
+    report->Cancel();
     if (m_unloadPending) {
         deleteLater();
         return;

@@ -25,48 +25,24 @@ namespace RailkeepReportorium::modGeneral {
 namespace {
 
 const QString kLibraryName = QStringLiteral("RailkeepReportorium");
-const QString kCheckSettings = QStringLiteral("Check your e-mail settings and try again.");
+// The library's mail session: signed on by LogonToEmail, signed off by
+// every ComposeEmail.
+platform::sys::MailSession& Mail()
+{
+    static platform::sys::MailSession session;
+    return session;
+}
 
-bool g_mailSessionOpen = false;
-
-void ShowMailBox(const QString& title, const QString& text, const QString& colour = Library().formColor)
+// A coloured box of the utilities library in the given colour, OK only.
+void ShowMailBox(const platform::sys::MailNotice& notice, const QString& colour)
 {
     platform::ui::PromptRequest box;
     box.kind = platform::ui::PromptKind::Generic;
-    box.title = title;
-    box.text = text;
+    box.title = notice.title;
+    box.text = notice.text;
     box.buttons = {QStringLiteral("OK")};
     box.colour = colour;
     platform::ui::CurrentPrompter().Ask(box);
-}
-
-// Tells why a message did not reach the mail program; a message the user
-// cancelled is not told. No mail program to take it is a failed sign-on.
-void TellComposeFailure(qint32 error, const QString& attachmentPath, const QString& colour)
-{
-    namespace mail = platform::sys::mailerrors;
-    if (error == 0 || error == mail::UserAbort)
-        return;
-    if (error == mail::LoginFailure)
-        ShowMailBox(QStringLiteral("Mail Logon Error"),
-                    QStringLiteral("Failed to logon to your e-mail system.") + QLatin1Char('\n') + kCheckSettings,
-                    colour);
-    else if (error == mail::AttachmentNotFound)
-        ShowMailBox(QStringLiteral("Compose Mail Error"),
-                    QStringLiteral("Cannot find attachment file - ") + attachmentPath + QLatin1Char('\n') +
-                        kCheckSettings,
-                    colour);
-    else
-        ShowMailBox(QStringLiteral("Compose Mail Error"),
-                    QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."), colour);
-}
-
-void SignOff()
-{
-    try {
-        platform::sys::CurrentMailer().Logoff();
-    } catch (...) { }
-    g_mailSessionOpen = false;
 }
 
 }  // namespace
@@ -78,7 +54,9 @@ QString FormatStoredDate(const QString& text)
         // built from month names would not read back in every language.
         // Any other text still goes through the "Short Date" format.
         return platform::report::FormatValue(platform::FormatStoredDate(text.trimmed()), QStringLiteral("Short Date"));
-    } catch (...) {
+    } catch (const platform::ComError&) {
+        // A text that the date helpers refuse: the argument as it is, in the
+        // library's date format.
         return platform::report::FormatValue(text, Library().customDate);
     }
 }
@@ -140,17 +118,11 @@ bool LogonToEmail()
 {
     platform::ui::Hourglass hourglass;
     try {
-        if (!g_mailSessionOpen) {
-            platform::sys::CurrentMailer().Logon();
-            g_mailSessionOpen = true;
-        }
+        Mail().SignOn();
         return true;
     } catch (const platform::ComError& e) {
         hourglass.Restore();
-        const QString reason = e.Number() == platform::sys::mailerrors::LoginFailure
-                                   ? QStringLiteral("Failed to logon to your e-mail system.")
-                                   : e.Description();
-        ShowMailBox(QStringLiteral("Mail Logon Error"), reason + QLatin1Char('\n') + kCheckSettings);
+        ShowMailBox(platform::sys::NoticeForLogonFailure(e.Number(), e.Description()), Library().formColor);
         return false;
     }
 }
@@ -158,33 +130,12 @@ bool LogonToEmail()
 bool ComposeEmail(const QString& recipient, const QString& /*unused*/, const QString& subject,
                   const QString& messageText, const QString& attachmentName, const QString& attachmentPath)
 {
-    try {
-        platform::sys::MailMessage message;
-        if (!recipient.trimmed().isEmpty()) {
-            message.recipientAddress = recipient;
-            message.subject = subject;
-            message.noteText = messageText;
-        }
-        if (message.noteText.trimmed().isEmpty())
-            message.noteText = QStringLiteral("  ");
-        if (!attachmentName.trimmed().isEmpty()) {
-            message.attachmentName = attachmentName;
-            message.attachmentPath = attachmentPath;
-        }
-        // The mail program's answer comes when it is done with the message;
-        // a failure is told then, in the colour of the mailing.
-        platform::sys::CurrentMailer().Send(message, [attachmentPath, colour = Library().formColor](qint32 error) {
-            TellComposeFailure(error, attachmentPath, colour);
-        });
-        SignOff();
-        return true;
-    } catch (const platform::ComError& e) {
-        TellComposeFailure(e.Number(), attachmentPath, Library().formColor);
-        SignOff();
-        return false;
-    }
+    // A late answer is told in the colour of the mailing.
+    const QString colour = Library().formColor;
+    return Mail().Compose({recipient, subject, messageText, attachmentName, attachmentPath},
+                          [colour](const platform::sys::MailNotice& notice) { ShowMailBox(notice, colour); });
 }
 
-bool MailSessionOpen() { return g_mailSessionOpen; }
+bool MailSessionOpen() { return Mail().SignedOn(); }
 
 }  // namespace RailkeepReportorium::modGeneral

@@ -87,6 +87,7 @@ rptCosts::rptCosts() : ReportLayout(QStringLiteral("rptCosts"), kWidth)
         Field& value = f.AddField(QLatin1String(t.field), t.left + 2450, t.top, 2200, 260);
         value.SetFont(kText);
         value.SetAlignment(Alignment::Right);
+        value.SetShrinkToFit(true);
     }
 
     AddPageFooter(300, QStringLiteral("Label11"));
@@ -120,9 +121,9 @@ void rptCosts::FormatDetail()
 void rptCosts::FormatFooter()
 {
     const CostGrandTotals& grand = GrandCostTotals();
-    Get<Field>(QStringLiteral("txtBudgetSummary")).SetText(MoneyText(grand.budget));
-    Get<Field>(QStringLiteral("txtActualSummary")).SetText(MoneyText(grand.actual));
-    Get<Field>(QStringLiteral("txtDifferenceSummary")).SetText(MoneyText(grand.budget - grand.actual));
+    Get<Field>(QStringLiteral("txtBudgetSummary")).SetText(grand.budget.Text());
+    Get<Field>(QStringLiteral("txtActualSummary")).SetText(grand.actual.Text());
+    Get<Field>(QStringLiteral("txtDifferenceSummary")).SetText(Difference(grand.budget, grand.actual).Text());
 }
 
 RAILKEEP_REPORT_LAYOUT(rptCosts)

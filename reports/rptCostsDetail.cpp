@@ -3,6 +3,8 @@
 #include "reports/LayoutRegistry.h"
 #include "reports/ValuationTotals.h"
 
+#include "platform/core/Values.h"
+
 namespace RailkeepReportorium {
 
 using namespace platform::report;
@@ -49,6 +51,7 @@ rptCostsDetail::rptCostsDetail() : ReportLayout(QStringLiteral("rptCostsDetail")
         if (f.money) {
             field.SetOutputFormat(QStringLiteral("#,##0.00"));
             field.SetAlignment(Alignment::Right);
+            field.SetShrinkToFit(true);
         } else {
             field.SetCanGrow(true);
         }
@@ -72,6 +75,7 @@ rptCostsDetail::rptCostsDetail() : ReportLayout(QStringLiteral("rptCostsDetail")
     for (Field* value : {&budget, &actual, &difference}) {
         value->SetFont(kText);
         value->SetAlignment(Alignment::Right);
+        value->SetShrinkToFit(true);
     }
 
     AddEmptyPageFooter();
@@ -84,14 +88,14 @@ rptCostsDetail::rptCostsDetail() : ReportLayout(QStringLiteral("rptCostsDetail")
 void rptCostsDetail::Start()
 {
     m_count = 0;
-    m_budget = Currency();
-    m_actual = Currency();
+    m_budget = MoneySum();
+    m_actual = MoneySum();
 }
 
 void rptCostsDetail::FormatDetail()
 {
     // An entry without a created date is printed and added, but not counted.
-    if (!StoredText(FieldValue(QStringLiteral("CreatedDate"))).isEmpty())
+    if (!platform::StoredText(FieldValue(QStringLiteral("CreatedDate"))).isEmpty())
         ++m_count;
     for (const char* name : {"txtCreatedDate", "txtFollowUpDate"}) {
         Field& date = Get<Field>(QLatin1String(name));
@@ -101,13 +105,13 @@ void rptCostsDetail::FormatDetail()
     CostGrandTotals& grand = GrandCostTotals();
     if (const std::optional<Currency> budget = MoneyValue(FieldValue(QStringLiteral("Budget")))) {
         Get<Field>(QStringLiteral("txtBudget")).SetText(MoneyText(*budget));
-        m_budget = m_budget + *budget;
-        grand.budget = grand.budget + *budget;
+        m_budget.Add(*budget);
+        grand.budget.Add(*budget);
     }
     if (const std::optional<Currency> actual = MoneyValue(FieldValue(QStringLiteral("Actual")))) {
         Get<Field>(QStringLiteral("txtActual")).SetText(MoneyText(*actual));
-        m_actual = m_actual + *actual;
-        grand.actual = grand.actual + *actual;
+        m_actual.Add(*actual);
+        grand.actual.Add(*actual);
     }
 }
 
@@ -117,9 +121,9 @@ void rptCostsDetail::FormatFooter()
     Get(QStringLiteral("lblNoCost")).SetVisible(!any);
     for (const char* name : {"lbl3", "txtBudgetTotal", "txtActualTotal", "txtDifference", "Line1", "Line2"})
         Get(QLatin1String(name)).SetVisible(any);
-    Get<Field>(QStringLiteral("txtBudgetTotal")).SetText(MoneyText(m_budget));
-    Get<Field>(QStringLiteral("txtActualTotal")).SetText(MoneyText(m_actual));
-    Get<Field>(QStringLiteral("txtDifference")).SetText(MoneyText(m_budget - m_actual));
+    Get<Field>(QStringLiteral("txtBudgetTotal")).SetText(m_budget.Text());
+    Get<Field>(QStringLiteral("txtActualTotal")).SetText(m_actual.Text());
+    Get<Field>(QStringLiteral("txtDifference")).SetText(Difference(m_budget, m_actual).Text());
 }
 
 RAILKEEP_REPORT_LAYOUT(rptCostsDetail)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/MoneySum.h"
 #include "reports/ReportLayout.h"
 
 namespace RailkeepReportorium {
@@ -7,9 +8,10 @@ namespace RailkeepReportorium {
 // The grand totals of the Costs report, held by the library: the cost
 // schedule subreport adds every entry it prints, the Costs report sets them
 // to zero when it starts and shows them in its footer.
+// A total past the money range has no value, and is printed blank.
 struct CostGrandTotals {
-    platform::Currency budget;
-    platform::Currency actual;
+    MoneySum budget;
+    MoneySum actual;
 };
 CostGrandTotals& GrandCostTotals();
 
@@ -30,8 +32,8 @@ private:
 
     // Running values of one run (one item).
     int m_count = 0;
-    platform::Currency m_budget;
-    platform::Currency m_actual;
+    MoneySum m_budget;
+    MoneySum m_actual;
 };
 
 }  // namespace RailkeepReportorium

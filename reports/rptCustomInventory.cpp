@@ -79,7 +79,7 @@ rptCustomInventory::rptCustomInventory() : ReportLayout(QStringLiteral("rptCusto
     // An item's block follows the one before it and goes on over the page
     // end: only New Page Per Item starts a page for it.
     detail.SetKeepTogether(false);
-    AddField(detail, "txtValue", "", 3402, 142, 6378, 283, kArial);
+    AddField(detail, "txtValue", "", 3402, 142, 6378, 283, kArial).SetShrinkToFit(true);
     Field& amount = AddField(detail, "txtAmount", "", 5102, 142, 1701, 283, kArial);
     amount.SetDataField(QStringLiteral("TrueAmount"));
     amount.SetVisible(false);
@@ -114,18 +114,24 @@ rptCustomInventory::rptCustomInventory() : ReportLayout(QStringLiteral("rptCusto
     AddField(totals, "Field1", "Current Valuation Summary", 425, 283, 9355, 284, kHeading, Alignment::Center);
     AddLabel(totals, "lbl1", "Valuation Totals:", 709, 850, 2693, 426, kHeading);
     AddLabel(totals, "lbl2", "Lowest Valuation", 709, 1276, 1842, 283, kTahomaBold, Alignment::Right);
-    AddField(totals, "txtLowestValue", "Lowest Value", 2693, 1276, 1984, 283, kTahoma, Alignment::Right);
+    AddField(totals, "txtLowestValue", "Lowest Value", 2693, 1276, 1984, 283, kTahoma, Alignment::Right)
+        .SetShrinkToFit(true);
     AddLabel(totals, "lbl3", "Average Valuation", 709, 1701, 1842, 283, kTahomaBold, Alignment::Right);
-    AddField(totals, "txtAverageValue", "Average Value", 2693, 1701, 1984, 283, kTahoma, Alignment::Right);
+    AddField(totals, "txtAverageValue", "Average Value", 2693, 1701, 1984, 283, kTahoma, Alignment::Right)
+        .SetShrinkToFit(true);
     AddLabel(totals, "Label6", "Highest Valuation", 709, 2126, 1842, 283, kTahomaBold, Alignment::Right);
-    AddField(totals, "txtHighestValue", "Maximum Value", 2693, 2126, 1984, 283, kTahoma, Alignment::Right);
+    AddField(totals, "txtHighestValue", "Maximum Value", 2693, 2126, 1984, 283, kTahoma, Alignment::Right)
+        .SetShrinkToFit(true);
     AddLabel(totals, "Label9", "Item Summary:", 5386, 850, 2834, 426, kHeading);
     AddLabel(totals, "Label7", "Lowest Valued Item", 5528, 1276, 1984, 283, kTahomaBold, Alignment::Right);
-    AddField(totals, "txtLowestItem", "Lowest item", 7654, 1276, 1984, 283, kTahoma, Alignment::Right);
+    AddField(totals, "txtLowestItem", "Lowest item", 7654, 1276, 1984, 283, kTahoma, Alignment::Right)
+        .SetShrinkToFit(true);
     AddLabel(totals, "lblAverageItem", "Item Average Value", 5528, 1701, 1984, 283, kTahomaBold, Alignment::Right);
-    AddField(totals, "txtAverageItem", "Lowest item", 7654, 1701, 1984, 283, kTahoma, Alignment::Right);
+    AddField(totals, "txtAverageItem", "Lowest item", 7654, 1701, 1984, 283, kTahoma, Alignment::Right)
+        .SetShrinkToFit(true);
     AddLabel(totals, "Label8", "Highest Valued  Item", 5528, 2126, 1984, 283, kTahomaBold, Alignment::Right);
-    AddField(totals, "txtHighestItem", "Highest item", 7654, 2126, 1984, 283, kTahoma, Alignment::Right);
+    AddField(totals, "txtHighestItem", "Highest item", 7654, 2126, 1984, 283, kTahoma, Alignment::Right)
+        .SetShrinkToFit(true);
 
     Section& footer = AddSection(SectionType::PageFooter, QStringLiteral("PageFooter"), 285);
     Field& number = AddField(footer, "txtPageNumber", "", 8504, 0, 567, 283, kTahoma, Alignment::Right);
@@ -192,13 +198,10 @@ void rptCustomInventory::Start()
 {
     ReadDesignerChoices();
     LibrarySettings& library = Library();
-    // The caller's connection keeps its password out of its connection
-    // string; without one there, the report opens the program's database
-    // with the password setting, as the other layouts do.
-    const bool keyed =
-        library.connectionText.contains(QLatin1String("Jet OLEDB:Database Password="), Qt::CaseInsensitive);
+    // The caller's database, its file and key as values; without a caller's
+    // connection, the program's database as the other layouts open it.
     Get<DataControl>(QStringLiteral("DataControl1"))
-        .SetConnectionString(keyed ? library.connectionText : OwnConnectionString());
+        .SetDatabase(library.connectionDatabase ? *library.connectionDatabase : OwnDatabase());
     ItemValuationTotals().Reset();
 
     const QString direction = library.ascDesc.trimmed();
@@ -227,14 +230,30 @@ void rptCustomInventory::Start()
 
 void rptCustomInventory::BuildCustomLayout()
 {
-    const LibrarySettings& library = Library();
+    SetPageMargins();
+    AddGroupSections();
+    int top = PlacePicture();
+    top = AddFieldRows(top);
+    top = PlaceCurrentValuation(top);
+    top = PlaceValuationHistory(top);
+    top = PlaceCostSchedule(top);
+    AddSpacer(top);
+}
+
+void rptCustomInventory::SetPageMargins()
+{
     // Left and right 720, top and bottom 1440: the 10200 twips of print
     // width fit both Letter and A4.
     PageSetup().leftMargin = 720;
     PageSetup().rightMargin = 720;
     PageSetup().topMargin = 1440;
     PageSetup().bottomMargin = 1440;
+}
 
+void rptCustomInventory::AddGroupSections()
+{
+    // Headers follow one another in term order directly above the detail,
+    // footers in the reverse order directly below it.
     int p = RoundHalfEven((Sections().Count() - 1) / 2.0);
     for (int i = 0; i < 5 && i < m_orderTerms.size(); ++i) {
         const QString term = m_orderTerms.at(i);
@@ -248,131 +267,146 @@ void rptCustomInventory::BuildCustomLayout()
         header.SetHeight(0);
         ++p;
     }
+}
 
-    Section& detail = GetSection(QStringLiteral("Detail"));
+int rptCustomInventory::PlacePicture()
+{
     Picture& image = Get<Picture>(QStringLiteral("Image1"));
-    int top = 150;
-    if (library.showImage) {
-        image.SetVisible(true);
-        image.SetTop(150);
-        top = 2850;
-    } else {
-        image.SetVisible(false);
-    }
+    image.SetVisible(Library().showImage);
+    if (!Library().showImage)
+        return 150;
+    image.SetTop(150);
+    return 2850;
+}
 
-    const bool captions = library.showCaptions;
+int rptCustomInventory::AddFieldRows(int top)
+{
+    Section& detail = GetSection(QStringLiteral("Detail"));
+    const bool captions = Library().showCaptions;
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString field = m_fields.at(i);
         if (field.isEmpty())
             continue;
-        if (captions) {
-            auto& label = static_cast<Field&>(detail.Controls().Add(QStringLiteral("DDActiveReports.Field"),
-                                                                    QStringLiteral("lblCaption%1").arg(i + 1)));
-            const QString caption = m_captions.value(i);
-            label.SetText(caption.isEmpty() ? QString() : caption + QLatin1Char(':'));
-            label.SetLeft(500);
-            label.SetTop(top);
-            label.SetWidth(2500);
-            label.Font().SetBold(true);
-            label.SetCanGrow(true);
-            label.SetCanShrink(true);
-            label.SetDataSource(QString());
-        }
-        const bool tick = field == QLatin1String("OriginalDateAnnual") || field == QLatin1String("Archived");
-        QString name = QStringLiteral("txtField%1").arg(i + 1);
-        if (field == QLatin1String("OriginalDate") && !detail.Controls().Find(field))
-            name = field;
-        Control& value = detail.Controls().Add(
-            tick ? QStringLiteral("DDActiveReports.CheckBox") : QStringLiteral("DDActiveReports.Field"), name);
-        if (tick) {
-            static_cast<CheckBox&>(value).SetCaption(QString());
-        } else {
-            auto& text = static_cast<Field&>(value);
-            text.SetText(QString());
-            text.SetWidth(7000);
-            text.SetCanGrow(true);
-            text.SetCanShrink(true);
-        }
+        if (captions)
+            AddCaption(detail, i, top);
+        Control& value = AddValueControl(detail, field, i);
         value.SetLeft(captions ? 500 + 2600 : 500);
         value.SetTop(top);
         value.SetDataSource(QString());
         value.SetDataField(field);
         top = value.Top() + 400;
     }
+    return top;
+}
 
+void rptCustomInventory::AddCaption(Section& detail, int index, int top)
+{
+    auto& label = static_cast<Field&>(
+        detail.Controls().Add(QStringLiteral("DDActiveReports.Field"), QStringLiteral("lblCaption%1").arg(index + 1)));
+    const QString caption = m_captions.value(index);
+    label.SetText(caption.isEmpty() ? QString() : caption + QLatin1Char(':'));
+    label.SetLeft(500);
+    label.SetTop(top);
+    label.SetWidth(2500);
+    label.Font().SetBold(true);
+    label.SetCanGrow(true);
+    label.SetCanShrink(true);
+    label.SetDataSource(QString());
+}
+
+Control& rptCustomInventory::AddValueControl(Section& detail, const QString& field, int index)
+{
+    const bool tick = field == QLatin1String("OriginalDateAnnual") || field == QLatin1String("Archived");
+    QString name = QStringLiteral("txtField%1").arg(index + 1);
+    if (field == QLatin1String("OriginalDate") && !detail.Controls().Find(field))
+        name = field;
+    Control& value = detail.Controls().Add(
+        tick ? QStringLiteral("DDActiveReports.CheckBox") : QStringLiteral("DDActiveReports.Field"), name);
+    if (tick) {
+        static_cast<CheckBox&>(value).SetCaption(QString());
+        return value;
+    }
+    auto& text = static_cast<Field&>(value);
+    text.SetText(QString());
+    text.SetWidth(7000);
+    text.SetCanGrow(true);
+    text.SetCanShrink(true);
+    return value;
+}
+
+int rptCustomInventory::PlaceCurrentValuation(int top)
+{
     Label& valuationLabel = Get<Label>(QStringLiteral("lblCUrrentValuation"));
     Field& valueText = Get<Field>(QStringLiteral("txtValue"));
-    if (captions) {
+    if (Library().showCaptions) {
         valuationLabel.SetLeft(500);
         valuationLabel.SetTop(top);
         valueText.SetLeft(3100);
-        valueText.SetTop(top);
     } else {
         valuationLabel.SetVisible(false);
         valueText.SetLeft(500);
-        valueText.SetTop(top);
     }
-    if (library.showCurrentValue) {
-        top += 400;
-    } else {
-        valuationLabel.SetVisible(false);
-        valueText.SetVisible(false);
-        GetSection(QStringLiteral("GroupFooter1")).SetVisible(false);
-    }
+    valueText.SetTop(top);
+    if (Library().showCurrentValue)
+        return top + 400;
+    valuationLabel.SetVisible(false);
+    valueText.SetVisible(false);
+    GetSection(QStringLiteral("GroupFooter1")).SetVisible(false);
+    return top;
+}
 
+int rptCustomInventory::PlaceValuationHistory(int top)
+{
     SubReport& history = Get<SubReport>(QStringLiteral("SubReport1"));
     Label& historyLabel = Get<Label>(QStringLiteral("lblValuationHistory"));
-    if (library.showValuationHistory) {
-        historyLabel.SetVisible(true);
-        historyLabel.SetLeft(500);
-        historyLabel.SetTop(top);
-        top += 400;
-        history.SetVisible(true);
-        if (library.functionType <= 3) {
-            for (const char* name : kHistoryHeadings)
-                Get(QLatin1String(name)).SetVisible(false);
-        } else {
-            for (const char* name : kHistoryHeadings) {
-                Control& heading = Get(QLatin1String(name));
-                heading.SetTop(top);
-                heading.SetVisible(true);
-            }
-            top += 400;
-        }
-        history.SetTop(top);
-        top += 800;
-    } else {
-        history.SetVisible(false);
-        historyLabel.SetVisible(false);
+    const bool show = Library().showValuationHistory;
+    history.SetVisible(show);
+    historyLabel.SetVisible(show);
+    // The column headings belong to a valuation history, not to an item list.
+    const bool headings = show && Library().functionType > 3;
+    for (const char* name : kHistoryHeadings)
+        Get(QLatin1String(name)).SetVisible(headings);
+    if (!show)
+        return top;
+    historyLabel.SetLeft(500);
+    historyLabel.SetTop(top);
+    top += 400;
+    if (headings) {
         for (const char* name : kHistoryHeadings)
-            Get(QLatin1String(name)).SetVisible(false);
+            Get(QLatin1String(name)).SetTop(top);
+        top += 400;
     }
+    history.SetTop(top);
+    return top + 800;
+}
 
+int rptCustomInventory::PlaceCostSchedule(int top)
+{
     SubReport& costs = Get<SubReport>(QStringLiteral("SubReport2"));
     Label& costsLabel = Get<Label>(QStringLiteral("lblCostSchedule"));
-    if (library.showCostSchedule) {
-        costs.SetVisible(true);
-        costsLabel.SetVisible(true);
+    const bool show = Library().showCostSchedule;
+    costs.SetVisible(show);
+    costsLabel.SetVisible(show);
+    for (const char* name : kCostHeadings)
+        Get(QLatin1String(name)).SetVisible(show);
+    if (show) {
         costsLabel.SetLeft(500);
         costsLabel.SetTop(top);
         top += 400;
-        for (const char* name : kCostHeadings) {
-            Control& heading = Get(QLatin1String(name));
-            heading.SetVisible(true);
-            heading.SetTop(top);
-        }
-        top += 400;
-        costs.SetTop(top);
-    } else {
-        costs.SetVisible(false);
-        costsLabel.SetVisible(false);
         for (const char* name : kCostHeadings)
-            Get(QLatin1String(name)).SetVisible(false);
-        costs.SetTop(top);
+            Get(QLatin1String(name)).SetTop(top);
+        top += 400;
     }
+    costs.SetTop(top);
+    return top;
+}
 
-    auto& spacer = static_cast<Label&>(
-        detail.Controls().Add(QStringLiteral("DDActiveReports.Label"), QStringLiteral("lblSpacer")));
+void rptCustomInventory::AddSpacer(int top)
+{
+    // One empty row below the block of every item.
+    auto& spacer = static_cast<Label&>(GetSection(QStringLiteral("Detail"))
+                                           .Controls()
+                                           .Add(QStringLiteral("DDActiveReports.Label"), QStringLiteral("lblSpacer")));
     spacer.SetCaption(QString());
     spacer.SetLeft(3000);
     spacer.SetTop(top + 400);

@@ -36,7 +36,19 @@ private:
     void Start();
     void End();
     void ReadDesignerChoices();
+    // Builds the rows of the layout from the choices, in the order of its
+    // steps; each placing step takes the row top and gives the next one.
     void BuildCustomLayout();
+    void SetPageMargins();
+    void AddGroupSections();
+    int PlacePicture();
+    int AddFieldRows(int top);
+    void AddCaption(platform::report::Section& detail, int index, int top);
+    platform::report::Control& AddValueControl(platform::report::Section& detail, const QString& field, int index);
+    int PlaceCurrentValuation(int top);
+    int PlaceValuationHistory(int top);
+    int PlaceCostSchedule(int top);
+    void AddSpacer(int top);
     void FormatDetail();
     void FormatTotals();
 

@@ -111,6 +111,7 @@ rptInventory::rptInventory() : ReportLayout(QStringLiteral("rptInventory"), kWid
     upper.SetVisible(false);
     Field& value = Value(c, "txtValue", "TrueAmount", 142, top, kRight - 284);
     value.SetOutputFormat(QStringLiteral("#,##0.00"));
+    value.SetShrinkToFit(true);
 
     ValuationTotals::AddFooter(*this, kWidth, QStringLiteral("Lowest Valued  Item"));
     AddPageFooter();

@@ -1,6 +1,7 @@
 #include "reports/rptPennetValuations.h"
 
 #include "reports/LayoutRegistry.h"
+#include "reports/ValuationTotals.h"
 
 #include "platform/core/Values.h"
 
@@ -61,6 +62,7 @@ rptPennetValuations::rptPennetValuations() : ReportLayout(QStringLiteral("rptPen
     Field& value = c.AddField(QStringLiteral("txtValue"), 5386, 0, 2976, 283);
     value.SetFont(kArial);
     value.SetAlignment(Alignment::Right);
+    value.SetShrinkToFit(true);
     CheckBox& current = c.AddCheckBox(QStringLiteral("chkCurrentValuation"), 8787, 0, 284, 283);
     current.SetDataField(QStringLiteral("ValuationPresent"));
     current.SetFont(kArial);
@@ -90,6 +92,7 @@ rptPennetValuations::rptPennetValuations() : ReportLayout(QStringLiteral("rptPen
         label.SetAlignment(Alignment::Right);
         Field& v = f.AddField(QLatin1String(t.value), t.left + 1559, 567, 1500, 283);
         v.SetFont(kTahoma);
+        v.SetShrinkToFit(true);
     }
 
     AddEmptyPageFooter();
@@ -105,8 +108,8 @@ void rptPennetValuations::Start()
     m_lowest = Currency();
     m_hasLowest = false;
     m_highest = Currency();
-    m_total = Currency();
-    m_average = Currency();
+    m_total = MoneySum();
+    m_average = MoneySum();
     GetSection(QStringLiteral("GroupFooter1")).SetVisible(false);
 }
 
@@ -121,7 +124,7 @@ void rptPennetValuations::FormatDetail()
     }
     GetSection(QStringLiteral("GroupFooter1")).SetVisible(true);
 
-    const QString storedText = StoredText(FieldValue(QStringLiteral("ValuationDate")));
+    const QString storedText = platform::StoredText(FieldValue(QStringLiteral("ValuationDate")));
     if (!storedText.isEmpty())
         ++m_count;
     Get<Field>(QStringLiteral("txtValuationDate")).SetText(StoredDateText(storedText));
@@ -139,11 +142,13 @@ void rptPennetValuations::FormatDetail()
             m_hasLowest = true;
         }
         const bool range = upper && !RoundsToZero(*upper);
-        m_total = m_total + (range ? Currency::FromDouble((*amount + *upper).ToDouble() / 2.0) : *amount);
+        AddToTotal(range ? RangeMidpoint(*amount, *upper) : amount);
     }
     // A row with an amount but no date is not counted: no division by zero.
-    if (m_total > Currency() && m_count > 0)
-        m_average = Currency::FromDouble(m_total.ToDouble() / m_count);
+    if (!m_total.Value())
+        m_average.Set(std::nullopt);
+    else if (*m_total.Value() > Currency() && m_count > 0)
+        m_average.Set(Currency::FromDouble(m_total.Value()->ToDouble() / m_count));
 
     QString value;
     if (amount) {
@@ -154,6 +159,17 @@ void rptPennetValuations::FormatDetail()
     Get<Field>(QStringLiteral("txtValue")).SetText(value);
 }
 
+void rptPennetValuations::AddToTotal(const std::optional<Currency>& value)
+{
+    if (value) {
+        m_total.Add(*value);
+        return;
+    }
+    // A range whose two ends together pass the money range.
+    m_total.Set(std::nullopt);
+    MarkSumPastTheRange();
+}
+
 void rptPennetValuations::FormatFooter()
 {
     const bool any = m_count >= 1;
@@ -162,7 +178,7 @@ void rptPennetValuations::FormatFooter()
         Get(QLatin1String(name)).SetVisible(any);
     Get(QStringLiteral("txtNoItems")).SetVisible(!any);
     Get<Field>(QStringLiteral("txtLowestItem")).SetText(MoneyText(m_hasLowest ? m_lowest : Currency()));
-    Get<Field>(QStringLiteral("txtAverageItem")).SetText(MoneyText(m_average));
+    Get<Field>(QStringLiteral("txtAverageItem")).SetText(m_average.Text());
     Get<Field>(QStringLiteral("txtHighestItem")).SetText(MoneyText(m_highest));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/MoneySum.h"
 #include "reports/ReportLayout.h"
 
 namespace RailkeepReportorium {
@@ -17,14 +18,17 @@ private:
     void Start();
     void FormatDetail();
     void FormatFooter();
+    // Adds a mid value to the total; nothing (a range past the money range)
+    // puts the total past it.
+    void AddToTotal(const std::optional<platform::Currency>& value);
 
     // Running values of one run (one item).
     int m_count = 0;
     platform::Currency m_lowest;
     bool m_hasLowest = false;
     platform::Currency m_highest;
-    platform::Currency m_total;
-    platform::Currency m_average;
+    MoneySum m_total;  // the sum of the mid values
+    MoneySum m_average;
 };
 
 }  // namespace RailkeepReportorium

@@ -75,6 +75,7 @@ rptQuickInventory::rptQuickInventory() : ReportLayout(QStringLiteral("rptQuickIn
     upper.SetOutputFormat(QStringLiteral("#,##0.00"));
     upper.SetVisible(false);
     Field& value = c.AddField(QStringLiteral("txtValue"), kValueLeft - 700, 20, kValueWidth + 700, 260);
+    value.SetShrinkToFit(true);
     value.SetFont(Font(QStringLiteral("Arial"), 8));
     value.SetAlignment(Alignment::Right);
 

@@ -71,6 +71,8 @@ rptValuation::rptValuation() : ReportLayout(QStringLiteral("rptValuation"), kWid
         if (r.column)
             field.SetDataField(QLatin1String(r.column));
         field.SetFont(kValue);
+        // The amount prints whole, however large.
+        field.SetShrinkToFit(!r.column);
     }
     // The amounts only carry the values for the code.
     Field& lower = c.AddField(QStringLiteral("txtValuation"), 1750, amountRow, 1400, 260);

@@ -21,7 +21,7 @@ const ColumnTable<PhotographState>& Columns()
     using S = PhotographState;
     const auto pennet = [](const QVariant& v) { return static_cast<qint32>(v.toLongLong()); };
     const auto path = [](const QVariant& v) {
-        return ChildRecords::FixedWidth(Text(v).trimmed(), CPhotograph::kTextWidth);
+        return ChildRecords::FixedWidth(platform::StoredText(v), CPhotograph::kTextWidth);
     };
     static const ColumnTable<PhotographState> table{
         KeptWhenNull(Column("PennetID", &S::PennetID, pennet)),

@@ -51,7 +51,7 @@ inline QVariant Required(const QVariant& v)
 
 // Null reads as the empty text, 0 or False.
 inline QString Text(const QVariant& v) { return platform::NullToEmpty(v).toString(); }
-inline QString TrimmedText(const QVariant& v) { return Text(v).trimmed(); }
+inline QString TrimmedText(const QVariant& v) { return platform::StoredText(v); }
 inline qint32 Number(const QVariant& v) { return platform::NullToZero(v).toInt(); }
 inline double Real(const QVariant& v) { return platform::NullToZero(v).toDouble(); }
 inline bool Flag(const QVariant& v) { return platform::ToBool(v); }

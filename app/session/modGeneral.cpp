@@ -24,8 +24,13 @@ namespace {
 
 const QString kModule = QStringLiteral("modGeneral");
 
-// The mail sign-on mark: set by LogonToMail, cleared by every ComposeMail.
-bool g_signedOn = false;
+// The main program's mail session: signed on by LogonToMail, signed off by
+// every ComposeMail.
+platform::sys::MailSession& Mail()
+{
+    static platform::sys::MailSession session;
+    return session;
+}
 
 // The form colour of the mail boxes, as BBGGRR.
 QString MailBoxColour()
@@ -35,46 +40,16 @@ QString MailBoxColour()
     return SwapColourOrder(formColour);
 }
 
-// A coloured box of the utilities library in the form colour, OK only.
-void ShowMailBox(const QString& title, const QString& text, const QString& colour = MailBoxColour())
+// A coloured box of the utilities library, OK only.
+void ShowMailBox(const platform::sys::MailNotice& notice, const QString& colour)
 {
     platform::ui::PromptRequest box;
     box.kind = platform::ui::PromptKind::Generic;
-    box.title = title;
-    box.text = text;
+    box.title = notice.title;
+    box.text = notice.text;
     box.buttons = QStringList{QStringLiteral("OK")};
     box.colour = colour;
     platform::ui::CurrentPrompter().Ask(box);
-}
-
-const QString kLogonFailed =
-    QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
-
-// Tells why a message did not reach the mail program; a message the user
-// cancelled is not told. No mail program to take it is a failed sign-on.
-void TellComposeFailure(qint32 error, const QString& attachmentPath, const QString& colour)
-{
-    namespace mail = platform::sys::mailerrors;
-    if (error == 0 || error == mail::UserAbort)
-        return;
-    if (error == mail::LoginFailure)
-        ShowMailBox(QStringLiteral("Mail Logon Error"), kLogonFailed, colour);
-    else if (error == mail::AttachmentNotFound)
-        ShowMailBox(QStringLiteral("Compose Mail Error"),
-                    QStringLiteral("Cannot find attachment file - ") + attachmentPath +
-                        QStringLiteral("\r\nCheck your e-mail settings and try again."),
-                    colour);
-    else
-        ShowMailBox(QStringLiteral("Compose Mail Error"),
-                    QStringLiteral("Error composing e-mail. Check your e-mail settings and try again."), colour);
-}
-
-void SignOff()
-{
-    try {
-        platform::sys::CurrentMailer().Logoff();
-    } catch (const platform::ComError&) { }
-    g_signedOn = false;
 }
 
 }  // namespace
@@ -124,16 +99,13 @@ bool FileExists(const QString& path)
 bool LogonToMail()
 {
     platform::ui::Hourglass hourglass;
-    if (g_signedOn)
-        return true;
     try {
-        platform::sys::CurrentMailer().Logon();
-        g_signedOn = true;
+        Mail().SignOn();
         return true;
     } catch (const platform::ComError& e) {
         hourglass.Restore();
         if (e.Number() == platform::sys::mailerrors::LoginFailure)
-            ShowMailBox(QStringLiteral("Mail Logon Error"), kLogonFailed);
+            ShowMailBox(platform::sys::NoticeForLogonFailure(e.Number(), e.Description()), MailBoxColour());
         else
             modErrorHandling::ReportError(kModule, QStringLiteral("Logon to E-mail"),
                                           QStringLiteral("%1 : %2").arg(e.Number()).arg(e.Description()));
@@ -145,42 +117,10 @@ bool ComposeMail(const QString& recipientAddress, const QString& /*recipientName
                  const QString& noteText, const QString& attachmentName, const QString& attachmentPath)
 {
     modErrorHandling::TraceEnter(kModule, QStringLiteral("Compose E-Mail"));
-    // Only a plain address goes to the mail program, whichever it is: one with
-    // quotes, commas or line breaks could add recipients, headers or files.
-    if (!recipientAddress.trimmed().isEmpty() && !platform::sys::IsPlainAddress(recipientAddress.trimmed())) {
-        ShowMailBox(QStringLiteral("Compose Mail Error"),
-                    QStringLiteral("The e-mail address '") + recipientAddress +
-                        QStringLiteral("' cannot be used: an address may not hold quotes, commas, semicolons, "
-                                       "spaces, angle brackets, line breaks or other punctuation.\r\n"
-                                       "Correct the address and try again."));
-        SignOff();
-        return false;
-    }
-    platform::sys::MailMessage message;
-    if (!recipientAddress.trimmed().isEmpty()) {
-        message.recipientAddress = recipientAddress;
-        message.subject = subject;
-        message.noteText = noteText;
-    }
-    if (message.noteText.trimmed().isEmpty())
-        message.noteText = QStringLiteral("  ");
-    if (!attachmentName.trimmed().isEmpty()) {
-        message.attachmentName = attachmentName;
-        message.attachmentPath = attachmentPath;
-    }
+    // A late answer is told in the colour of the mailing.
     const QString colour = MailBoxColour();
-    try {
-        // The mail program's answer comes when it is done with the message;
-        // a failure is told then.
-        platform::sys::CurrentMailer().Send(
-            message, [attachmentPath, colour](qint32 error) { TellComposeFailure(error, attachmentPath, colour); });
-    } catch (const platform::ComError& e) {
-        TellComposeFailure(e.Number(), attachmentPath, colour);
-        SignOff();
-        return false;
-    }
-    SignOff();
-    return true;
+    return Mail().Compose({recipientAddress, subject, noteText, attachmentName, attachmentPath},
+                          [colour](const platform::sys::MailNotice& notice) { ShowMailBox(notice, colour); });
 }
 
 bool ReadSystemColor(int colourIndex, QString& colour)

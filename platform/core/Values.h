@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
 namespace platform {
@@ -9,6 +10,11 @@ inline bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 inline QVariant Null() { return QVariant(); }
 // The empty text for Null, otherwise the value itself.
 inline QVariant NullToEmpty(const QVariant& v) { return IsNull(v) ? QVariant(QString()) : v; }
+// A stored text as the records and the reports read it: Null as the empty
+// text, without the blanks at either end (a fixed-width column is filled
+// with blanks: a photograph's Path to its 255 characters, an empty item date
+// is one blank).
+inline QString StoredText(const QVariant& v) { return NullToEmpty(v).toString().trimmed(); }
 // 0 for Null, otherwise the value itself.
 inline QVariant NullToZero(const QVariant& v) { return IsNull(v) ? QVariant(static_cast<qint16>(0)) : v; }
 

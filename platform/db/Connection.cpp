@@ -264,12 +264,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
         throw ComError(errors::kProviderNotFound, QStringLiteral("ADODB.Connection"),
                        QStringLiteral("Provider cannot be found. It may not be properly installed."));
 
-    QString path = connectionString.trimmed();
-    static const QRegularExpression dataSource(QStringLiteral("(?:^|;)\\s*Data Source\\s*=\\s*([^;]*)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    const auto m = dataSource.match(path);
-    if (m.hasMatch())
-        path = m.captured(1).trimmed();
+    // The text is the file's path whole: a path may hold ";" or "=" too.
+    const QString path = connectionString;
     m_connectionString = connectionString;
 
     const QFileInfo info(path);
@@ -312,17 +308,23 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
 
     m_db = db;
     m_path = info.absoluteFilePath();
-    try {
-        if (CipherVersion().isEmpty())
-            throw ComError(errors::kEngine, kEngineSource, QStringLiteral("The database engine offers no encryption."));
-        m_views.clear();
-        Recordset views = Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
-        for (; !views.Eof(); views.MoveNext())
-            m_views.insert(views.Field(0).toString().toCaseFolded(), true);
-    } catch (...) {
-        Close();
-        throw;
-    }
+    // Closed again when a check below fails; the failure goes on to the caller.
+    struct CloseUnlessChecked {
+        Connection& connection;
+        bool checked = false;
+        ~CloseUnlessChecked()
+        {
+            if (!checked)
+                connection.Close();
+        }
+    } guard{*this};
+    if (CipherVersion().isEmpty())
+        throw ComError(errors::kEngine, kEngineSource, QStringLiteral("The database engine offers no encryption."));
+    m_views.clear();
+    Recordset views = Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+    for (; !views.Eof(); views.MoveNext())
+        m_views.insert(views.Field(0).toString().toCaseFolded(), true);
+    guard.checked = true;
     ++g_opened;
 }
 
@@ -637,9 +639,11 @@ Transaction::Transaction(Connection& connection) : m_connection(connection) { m_
 Transaction::~Transaction()
 {
     if (!m_done && m_connection.IsOpen()) {
+        // A destructor cannot raise: a rollback the engine refuses leaves the
+        // transaction to be rolled back when the connection closes.
         try {
             m_connection.RollbackTrans();
-        } catch (...) { }
+        } catch (const ComError&) { }
     }
 }
 
@@ -651,11 +655,114 @@ void Transaction::Commit()
 
 std::unique_ptr<Connection> OpenDatabaseFile(const QString& path, const QString& password)
 {
+    return OpenDatabaseFile(KeyedFile{path, password});
+}
+
+std::unique_ptr<Connection> OpenDatabaseFile(const KeyedFile& database)
+{
     auto c = std::make_unique<Connection>();
-    c->SetProvider(QString::fromLatin1(kProviders[0]));
-    c->SetProperty(kPasswordProperty, password);
-    c->Open(path);
+    c->SetProvider(database.provider);
+    c->SetProperty(kPasswordProperty, database.key);
+    c->Open(database.file);
     return c;
+}
+
+KeyedFile Connection::Keyed() const
+{
+    return KeyedFile{m_db ? m_path : m_connectionString, Property(kPasswordProperty).toString(), m_provider};
+}
+
+QString KeyedFile::Description() const
+{
+    return QStringLiteral("Provider=") + provider + QStringLiteral(";Data Source=") + file;
+}
+
+namespace {
+
+// One "name=value" setting of a connection text from `at` on: the name up to
+// "=", the value up to the next ";" outside quotes. A value that begins with
+// a quote runs to its closing quote (a doubled quote stands for one).
+struct Setting {
+    QString name;
+    QString value;
+};
+
+QString QuotedValue(const QString& text, qsizetype& at)
+{
+    const QChar quote = text.at(at++);
+    QString value;
+    while (at < text.size()) {
+        const QChar c = text.at(at++);
+        if (c != quote) {
+            value += c;
+            continue;
+        }
+        if (at < text.size() && text.at(at) == quote) {
+            value += quote;
+            ++at;
+            continue;
+        }
+        return value;
+    }
+    throw ComError(errors::kEngine, kEngineSource, QStringLiteral("A quote of the connection text is not closed."));
+}
+
+Setting NextSetting(const QString& text, qsizetype& at)
+{
+    const qsizetype equals = text.indexOf(QLatin1Char('='), at);
+    const qsizetype end = text.indexOf(QLatin1Char(';'), at);
+    if (equals < 0 || (end >= 0 && end < equals))
+        throw ComError(errors::kEngine, kEngineSource,
+                       QStringLiteral("The connection text holds a setting without \"=\"."));
+    Setting setting{text.mid(at, equals - at).trimmed(), QString()};
+    at = equals + 1;
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    if (at < text.size() && (text.at(at) == QLatin1Char('"') || text.at(at) == QLatin1Char('\''))) {
+        setting.value = QuotedValue(text, at);
+        const qsizetype next = text.indexOf(QLatin1Char(';'), at);
+        if (!text.mid(at, next < 0 ? -1 : next - at).trimmed().isEmpty())
+            throw ComError(errors::kEngine, kEngineSource,
+                           QStringLiteral("The connection text holds text after a quoted value."));
+        at = next < 0 ? text.size() : next + 1;
+        return setting;
+    }
+    const qsizetype next = text.indexOf(QLatin1Char(';'), at);
+    setting.value = text.mid(at, next < 0 ? -1 : next - at).trimmed();
+    at = next < 0 ? text.size() : next + 1;
+    return setting;
+}
+
+bool Named(const Setting& setting, const char* name)
+{
+    return setting.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+ConnectionText ReadConnectionText(const QString& text)
+{
+    // No setting at all: the text is the file alone.
+    if (!text.contains(QLatin1Char('=')))
+        return ConnectionText{QString(), text.trimmed()};
+    ConnectionText read;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (text.mid(at).trimmed().isEmpty())
+            break;
+        const Setting setting = NextSetting(text, at);
+        if (setting.name.isEmpty())
+            continue;
+        if (Named(setting, "Jet OLEDB:Database Password") || Named(setting, "Password") || Named(setting, "Pwd"))
+            throw ComError(errors::kEngine, kEngineSource,
+                           QStringLiteral("A connection text may not carry the database password: the password is "
+                                          "handed to the connection as its own value."));
+        if (Named(setting, "Provider"))
+            read.provider = setting.value;
+        else if (Named(setting, "Data Source"))
+            read.file = setting.value;
+    }
+    return read;
 }
 
 }  // namespace platform::db

@@ -27,10 +27,39 @@ constexpr qint32 kObjectOpen = static_cast<qint32>(0x800A0E79u);  // 3705
 constexpr qint32 kProviderNotFound = static_cast<qint32>(0x800A0E7Au);  // 3706
 }  // namespace errors
 
-// Source of the engine's errors.
-inline const QString kEngineSource = QStringLiteral("Microsoft JET Database Engine");
+// Source of the engine's errors: the engine that reads and writes the file.
+inline const QString kEngineSource = QStringLiteral("SQLCipher");
 // The provider-specific property that carries the database password.
 inline const QString kPasswordProperty = QStringLiteral("Jet OLEDB:Database Password");
+// The provider a connection opens with unless told otherwise.
+inline const QString kDefaultProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+
+// A database file and the key it is encrypted with, handed on as two values.
+// A key is never written into a connection text nor read out of one: a
+// password may hold any character (";", "=", quotes, blanks at its ends),
+// and a text of "name=value;" pairs cannot carry all of them.
+struct KeyedFile {
+    QString file;
+    QString key;
+    QString provider = kDefaultProvider;
+
+    // "Provider=...;Data Source=<file>": what the file is, for the eye; the
+    // key stays out of it.
+    QString Description() const;
+    bool operator==(const KeyedFile&) const = default;
+};
+
+// What a connection text names: a provider and a database file. The text is
+// the file alone (the data source, as the programs' own connections are
+// given it), or "name=value" settings separated by ";", where a value may be
+// written in double or single quotes (a quote inside doubled) to hold a ";".
+// A text that carries the database password is refused (ComError kEngine):
+// the key goes as a value (KeyedFile), never inside a text.
+struct ConnectionText {
+    QString provider;  // empty when the text names none
+    QString file;
+};
+ConnectionText ReadConnectionText(const QString& text);
 
 enum class ObjectState { Closed = 0, Open = 1 };
 
@@ -53,10 +82,15 @@ public:
     void SetProperty(const QString& name, const QVariant& value);
     QString ConnectionString() const { return m_connectionString; }
 
-    // Opens the database file named by the connection string (a path, or
-    // "Data Source=path"). Raises platform::ComError on any failure.
+    // Opens the database file that the connection string names: the file's
+    // path as it stands (the data source alone; any character may be part of
+    // it), keyed with the password property. Raises platform::ComError on any
+    // failure.
     void Open(const QString& connectionString, const QString& userId = QString(), const QString& password = QString(),
               int options = -1);
+    // The file this connection opened and the key it was opened with; the
+    // key set for the next open while it is closed.
+    KeyedFile Keyed() const;
     void Close();
     ObjectState State() const { return m_db ? ObjectState::Open : ObjectState::Closed; }
     bool IsOpen() const { return m_db != nullptr; }
@@ -188,5 +222,7 @@ private:
 // Opens a connection to a database file with the password from the given
 // value; the caller owns the result.
 std::unique_ptr<Connection> OpenDatabaseFile(const QString& path, const QString& password);
+// The same with the provider of the values.
+std::unique_ptr<Connection> OpenDatabaseFile(const KeyedFile& database);
 
 }  // namespace platform::db

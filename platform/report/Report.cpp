@@ -319,6 +319,18 @@ SubReport& ControlCollection::AddSubReport(const QString& name, int left, int to
     return c;
 }
 
+db::KeyedFile DataControl::Target() const
+{
+    if (m_database)
+        return *m_database;
+    const db::ConnectionText text = db::ReadConnectionText(m_connectionString);
+    db::KeyedFile target;
+    target.file = text.file;
+    if (!text.provider.isEmpty())
+        target.provider = text.provider;
+    return target;
+}
+
 DataControl& ControlCollection::AddDataControl(const QString& name)
 {
     return static_cast<DataControl&>(Add(ControlKind::DataControl, name));

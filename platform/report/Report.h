@@ -24,7 +24,7 @@
 //           footer.Controls().AddField("txtPageNumber", 8000, 0, 567, 283).SetSummary(PageSummary::PageNumber);
 //           footer.Controls().AddField("txtPageCount", 8600, 0, 567, 283).SetSummary(PageSummary::PageCount);
 //           connect(this, &Report::ReportStart, this, [this] {
-//               Get<DataControl>("DataControl1").SetConnectionString(...);
+//               Get<DataControl>("DataControl1").SetDatabase({file, key});
 //           });
 //           connect(&detail, &Section::Format, this, [this] {
 //               if (platform::IsNull(FieldValue("Name")))
@@ -44,8 +44,9 @@
 //   PdfExport pdf; pdf.SetFileName("/full/path.pdf"); pdf.Export(report.Pages());
 //
 // A run: ReportStart fires; the data control's source is read over its
-// connection string ("Data Source=<file>;Jet OLEDB:Database Password=<pw>",
-// one connection per run, shared by every subreport of the run); then, row by
+// database (the file and its key, set as values with SetDatabase; one
+// connection per database and run, shared by every subreport of the run);
+// then, row by
 // row, group headers, the detail and group footers are bound to the current
 // row, their Format signal fires (only for visible sections) and they are laid
 // out; pages break where sections do not fit, taller sections split across
@@ -77,6 +78,7 @@
 // reach the caller of Run unchanged; the pages of a failed run are dropped.
 
 #include "platform/core/ComError.h"
+#include "platform/db/Connection.h"
 #include "platform/report/Pages.h"
 
 #include <QColor>
@@ -89,6 +91,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -227,12 +230,18 @@ public:
     void SetCanShrink(bool shrink) { m_canShrink = shrink; }
     PageSummary Summary() const { return m_summary; }
     void SetSummary(PageSummary summary) { m_summary = summary; }
+    // A line of text wider than the box prints in a smaller size, just small
+    // enough to fit it, instead of being broken or cut: for amounts, which
+    // are read whole or not at all.
+    bool ShrinkToFit() const { return m_shrinkToFit; }
+    void SetShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
 
 private:
     QString m_text;
     QString m_outputFormat;
     bool m_canGrow = false;
     bool m_canShrink = false;
+    bool m_shrinkToFit = false;
     PageSummary m_summary = PageSummary::None;
 };
 
@@ -381,17 +390,39 @@ private:
 };
 
 // Data control: where the report's rows come from. Never printed.
+//
+// The database is handed over as values, the file and its key
+// (SetDatabase); a connection text names a file and a provider only
+// (db::ReadConnectionText), and one that carries a password is refused when
+// the run opens it. Whichever was set last counts.
 class DataControl : public Control {
     Q_OBJECT
 public:
     explicit DataControl(Section* section) : Control(ControlKind::DataControl, section) { SetVisible(false); }
+    // The connection text: as set, or the description of the database set
+    // (provider and file, never the key).
     QString ConnectionString() const { return m_connectionString; }
-    void SetConnectionString(const QString& text) { m_connectionString = text; }
+    void SetConnectionString(const QString& text)
+    {
+        m_connectionString = text;
+        m_database.reset();
+    }
+    void SetDatabase(const db::KeyedFile& database)
+    {
+        m_database = database;
+        m_connectionString = database.Description();
+    }
+    // The database set as values, if it was.
+    const std::optional<db::KeyedFile>& Database() const { return m_database; }
+    // What the run opens: the database set, or the file and provider that the
+    // connection text names, without a key.
+    db::KeyedFile Target() const;
     QString Source() const { return m_source; }
     void SetSource(const QString& sql) { m_source = sql; }
 
 private:
     QString m_connectionString;
+    std::optional<db::KeyedFile> m_database;
     QString m_source;
 };
 

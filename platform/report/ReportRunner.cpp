@@ -6,7 +6,6 @@
 #include "platform/report/Report.h"
 
 #include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
@@ -35,36 +34,55 @@ int ColumnIndex(const QStringList& columns, const QString& name)
 
 RunContext::~RunContext() = default;
 
-db::Connection& RunContext::ConnectionFor(const QString& connectionString)
+db::Connection& RunContext::ConnectionFor(const db::KeyedFile& database)
 {
-    if (auto it = m_connections.find(connectionString); it != m_connections.end())
+    // Three values that none of them can run into: a path holds no NUL.
+    const QString key = database.file + QChar(0) + database.provider + QChar(0) + database.key;
+    if (auto it = m_connections.find(key); it != m_connections.end())
         return **it;
-    // "Provider=...;Data Source=<file>;Jet OLEDB:Database Password=<pw>"
-    QString provider, password;
-    bool hasPassword = false;
-    for (const QString& part : connectionString.split(QLatin1Char(';'))) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).trimmed();
-        const QString value = part.mid(eq + 1);
-        if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0)
-            provider = value.trimmed();
-        else if (key.compare(db::kPasswordProperty, Qt::CaseInsensitive) == 0) {
-            password = value;
-            hasPassword = true;
-        }
-    }
-    auto connection = std::make_shared<db::Connection>();
-    connection->SetProvider(provider.isEmpty() ? QStringLiteral("Microsoft.Jet.OLEDB.4.0") : provider);
-    if (hasPassword)
-        connection->SetProperty(db::kPasswordProperty, password);
-    connection->Open(connectionString);
+    std::shared_ptr<db::Connection> connection = db::OpenDatabaseFile(database);
     // The run only reads.
     connection->Execute(QStringLiteral("PRAGMA query_only = 1"));
-    m_connections.insert(connectionString, connection);
+    m_connections.insert(key, connection);
     return *connection;
 }
+
+namespace {
+
+// The text with its line ends as "\n" and its tabs as four blanks.
+QString PlainLines(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\t'), QLatin1String("    "));
+    return t;
+}
+
+// Breaks one paragraph into lines of the width, from `y` down; gives the y
+// below its last line.
+int BreakParagraph(const QString& paragraph, const QFont& font, int width, bool wrap, int lineHeight, int y,
+                   QList<TextLine>& lines)
+{
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        QString s = paragraph.mid(line.textStart(), line.textLength());
+        while (!s.isEmpty() && s.back().isSpace())
+            s.chop(1);
+        lines.append({s, y, lineHeight});
+        y += lineHeight;
+    }
+    layout.endLayout();
+    return y;
+}
+
+}  // namespace
 
 const RunContext::TextLayout& RunContext::LayoutText(const QString& text, const Font& font, int width, bool wrap)
 {
@@ -78,42 +96,21 @@ const RunContext::TextLayout& RunContext::LayoutText(const QString& text, const 
         m_texts.clear();
 
     TextLayout result;
-    if (!text.isEmpty()) {
-        QString t = text;
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        t.replace(QLatin1Char('\t'), QLatin1String("    "));
-        const QFont qfont = font.ToQFont();
-        const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(qfont).lineSpacing()));
-        int y = 0;
-        // Each paragraph separately, so that empty lines keep their height.
-        for (const QString& paragraph : t.split(QLatin1Char('\n'))) {
-            if (paragraph.isEmpty()) {
-                result.lines.append({QString(), y, lineHeight});
-                y += lineHeight;
-                continue;
-            }
-            QTextLayout layout(paragraph, qfont);
-            QTextOption option;
-            option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-            layout.setTextOption(option);
-            layout.setCacheEnabled(false);
-            layout.beginLayout();
-            for (;;) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(std::max(1, width));
-                QString s = paragraph.mid(line.textStart(), line.textLength());
-                while (!s.isEmpty() && s.back().isSpace())
-                    s.chop(1);
-                result.lines.append({s, y, lineHeight});
-                y += lineHeight;
-            }
-            layout.endLayout();
+    if (text.isEmpty())
+        return *m_texts.insert(key, result);
+    const QFont qfont = font.ToQFont();
+    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(qfont).lineSpacing()));
+    int y = 0;
+    // Each paragraph separately, so that empty lines keep their height.
+    for (const QString& paragraph : PlainLines(text).split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            result.lines.append({QString(), y, lineHeight});
+            y += lineHeight;
+            continue;
         }
-        result.height = y;
+        y = BreakParagraph(paragraph, qfont, width, wrap, lineHeight, y, result.lines);
     }
+    result.height = y;
     return *m_texts.insert(key, result);
 }
 
@@ -147,96 +144,127 @@ bool SameKey(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
+// The two halves of a band being split.
+struct BandHalves {
+    Band head;
+    Band tail;
+
+    void Above(const PageItem& item) { head.items.append(item); }
+    void Below(PageItem item, int cut)
+    {
+        Translate(item, 0, -cut);
+        tail.items.append(item);
+    }
+};
+
+// A line that crosses the cut is clipped at it; one wholly on either side
+// goes there.
+void SplitLine(const PageItem& item, int cut, BandHalves& halves)
+{
+    const QLine& l = item.line;
+    const int y1 = std::min(l.y1(), l.y2()), y2 = std::max(l.y1(), l.y2());
+    if (y2 <= cut) {
+        halves.Above(item);
+        return;
+    }
+    if (y1 >= cut) {
+        halves.Below(item, cut);
+        return;
+    }
+    const double t = double(cut - l.y1()) / double(l.y2() - l.y1());
+    const int x = static_cast<int>(std::lround(l.x1() + t * (l.x2() - l.x1())));
+    const QPoint upper = l.y1() < l.y2() ? l.p1() : l.p2();
+    const QPoint lower = l.y1() < l.y2() ? l.p2() : l.p1();
+    PageItem a = item, b = item;
+    a.line = QLine(upper, QPoint(x, cut));
+    b.line = QLine(QPoint(x, 0), QPoint(lower.x(), lower.y() - cut));
+    halves.head.items.append(a);
+    halves.tail.items.append(b);
+}
+
+// A text across the cut: the lines that end above it stay, the others go on
+// at the top of the tail with the first of them.
+void SplitText(const PageItem& item, int cut, BandHalves& halves)
+{
+    const int top = item.rect.top();
+    PageItem a = item, b = item;
+    a.lines.clear();
+    b.lines.clear();
+    const int split = cut - top;
+    int firstTailTop = -1;
+    for (const auto& l : item.lines) {
+        if (l.top + l.height <= split) {
+            a.lines.append(l);
+            continue;
+        }
+        if (firstTailTop < 0)
+            firstTailTop = l.top;
+        b.lines.append(l);
+    }
+    a.rect = QRect(item.rect.left(), top, item.rect.width(), split);
+    const int shift = firstTailTop < 0 ? split : std::min(firstTailTop, split);
+    for (auto& l : b.lines)
+        l.top -= shift;
+    b.rect = QRect(item.rect.left(), 0, item.rect.width(), std::max(0, item.rect.height() - shift));
+    if (firstTailTop >= 0)
+        b.rect.moveTop(std::max(0, top + firstTailTop - cut));
+    if (!a.lines.isEmpty() || a.fillColor.isValid())
+        halves.head.items.append(a);
+    if (!b.lines.isEmpty() || b.fillColor.isValid())
+        halves.tail.items.append(b);
+}
+
+// A rectangle or ellipse across the cut is drawn in two parts.
+void SplitShape(const PageItem& item, int cut, BandHalves& halves)
+{
+    PageItem a = item, b = item;
+    a.rect.setBottom(cut - 1);
+    b.rect = QRect(item.rect.left(), 0, item.rect.width(), item.rect.top() + item.rect.height() - cut);
+    halves.head.items.append(a);
+    halves.tail.items.append(b);
+}
+
+// An item that crosses the cut, by its kind.
+void SplitAcross(const PageItem& item, int cut, BandHalves& halves)
+{
+    switch (item.kind) {
+    case PageItem::Kind::Text:
+        SplitText(item, cut, halves);
+        break;
+    case PageItem::Kind::Rectangle:
+    case PageItem::Kind::Ellipse:
+    case PageItem::Kind::RoundRectangle:
+        SplitShape(item, cut, halves);
+        break;
+    default:
+        // Pictures and check boxes are not cut: they stay whole where they start.
+        halves.Above(item);
+        break;
+    }
+}
+
 // Splits a band at `cut`: the part above stays in `band`, the rest is returned
 // with its top at 0.
 Band SplitBand(Band& band, int cut)
 {
-    Band head, tail;
-    head.height = cut;
-    tail.height = std::max(0, band.height - cut);
-    head.keepTogether = tail.keepTogether = band.keepTogether;
-    for (PageItem item : band.items) {
+    BandHalves halves;
+    halves.head.height = cut;
+    halves.tail.height = std::max(0, band.height - cut);
+    halves.head.keepTogether = halves.tail.keepTogether = band.keepTogether;
+    for (const PageItem& item : band.items) {
         const int top = item.rect.top();
         const int bottom = item.rect.top() + item.rect.height();
-        if (item.kind == PageItem::Kind::Line) {
-            const QLine& l = item.line;
-            const int y1 = std::min(l.y1(), l.y2()), y2 = std::max(l.y1(), l.y2());
-            if (y2 <= cut) {
-                head.items.append(item);
-            } else if (y1 >= cut) {
-                Translate(item, 0, -cut);
-                tail.items.append(item);
-            } else {
-                // Clip the line at the cut.
-                const double t = double(cut - l.y1()) / double(l.y2() - l.y1());
-                const int x = static_cast<int>(std::lround(l.x1() + t * (l.x2() - l.x1())));
-                const QPoint upper = l.y1() < l.y2() ? l.p1() : l.p2();
-                const QPoint lower = l.y1() < l.y2() ? l.p2() : l.p1();
-                PageItem a = item, b = item;
-                a.line = QLine(upper, QPoint(x, cut));
-                b.line = QLine(QPoint(x, 0), QPoint(lower.x(), lower.y() - cut));
-                head.items.append(a);
-                tail.items.append(b);
-            }
-            continue;
-        }
-        if (bottom <= cut) {
-            head.items.append(item);
-            continue;
-        }
-        if (top >= cut) {
-            Translate(item, 0, -cut);
-            tail.items.append(item);
-            continue;
-        }
-        switch (item.kind) {
-        case PageItem::Kind::Text: {
-            PageItem a = item, b = item;
-            a.lines.clear();
-            b.lines.clear();
-            const int split = cut - top;
-            int firstTailTop = -1;
-            for (const auto& l : item.lines) {
-                if (l.top + l.height <= split)
-                    a.lines.append(l);
-                else {
-                    if (firstTailTop < 0)
-                        firstTailTop = l.top;
-                    b.lines.append(l);
-                }
-            }
-            a.rect = QRect(item.rect.left(), top, item.rect.width(), split);
-            // The tail starts at the page top with its first line.
-            const int shift = firstTailTop < 0 ? split : std::min(firstTailTop, split);
-            for (auto& l : b.lines)
-                l.top -= shift;
-            b.rect = QRect(item.rect.left(), 0, item.rect.width(), std::max(0, item.rect.height() - shift));
-            if (firstTailTop >= 0)
-                b.rect.moveTop(std::max(0, top + firstTailTop - cut));
-            if (!a.lines.isEmpty() || a.fillColor.isValid())
-                head.items.append(a);
-            if (!b.lines.isEmpty() || b.fillColor.isValid())
-                tail.items.append(b);
-            break;
-        }
-        case PageItem::Kind::Rectangle:
-        case PageItem::Kind::Ellipse:
-        case PageItem::Kind::RoundRectangle: {
-            PageItem a = item, b = item;
-            a.rect.setBottom(cut - 1);
-            b.rect = QRect(item.rect.left(), 0, item.rect.width(), bottom - cut);
-            head.items.append(a);
-            tail.items.append(b);
-            break;
-        }
-        default:
-            // Pictures and check boxes are not cut: they stay whole where they start.
-            head.items.append(item);
-            break;
-        }
+        if (item.kind == PageItem::Kind::Line)
+            SplitLine(item, cut, halves);
+        else if (bottom <= cut)
+            halves.Above(item);
+        else if (top >= cut)
+            halves.Below(item, cut);
+        else
+            SplitAcross(item, cut, halves);
     }
-    band = std::move(head);
-    return tail;
+    band = std::move(halves.head);
+    return std::move(halves.tail);
 }
 
 // The highest cut at or above `limit` that cuts no picture, check box or line
@@ -280,6 +308,215 @@ int LeadHeight(const Band& band)
     return lead < 0 ? 0 : std::min(lead, band.height);
 }
 
+// A control of a section as laid out: its designed top and bottom, the
+// height it takes now, and how far it moves down (or up) from its place.
+struct PlacedControl {
+    int origTop = 0;
+    int origBottom = 0;
+    int height = 0;
+    int shift = 0;
+    QList<PageItem> items;  // relative to the control's final top
+};
+
+// The two lowest tops among the controls wholly above the control at
+// `order[at]`, and which of them (its place in `order`) is the lowest.
+struct TopsAbove {
+    int highestTop = INT_MIN;
+    int secondTop = INT_MIN;
+    size_t highestIndex = 0;
+};
+
+TopsAbove LowestTopsAbove(const std::vector<PlacedControl>& placed, const std::vector<size_t>& order, size_t at)
+{
+    TopsAbove tops;
+    tops.highestIndex = order.size();
+    const PlacedControl& p = placed[order[at]];
+    for (size_t oj = 0; oj < at; ++oj) {
+        const PlacedControl& r = placed[order[oj]];
+        if (r.origBottom > p.origTop)
+            continue;
+        if (r.origTop >= tops.highestTop) {
+            tops.secondTop = tops.highestTop;
+            tops.highestTop = r.origTop;
+            tops.highestIndex = oj;
+        } else if (r.origTop > tops.secondTop) {
+            tops.secondTop = r.origTop;
+        }
+    }
+    return tops;
+}
+
+// How far the control at `order[at]` moves: as far as the control directly
+// above it that moves it least far up (0 with none above).
+int ShiftUnderAbove(const std::vector<PlacedControl>& placed, const std::vector<size_t>& order, size_t at)
+{
+    const PlacedControl& p = placed[order[at]];
+    const TopsAbove tops = LowestTopsAbove(placed, order, at);
+    bool any = false;
+    int shift = 0;
+    for (size_t oj = 0; oj < at; ++oj) {
+        const PlacedControl& q = placed[order[oj]];
+        if (q.origBottom > p.origTop)
+            continue;
+        // A control is directly above when no other one starts lower, at or
+        // below its bottom. (A rule level with another one does not stand
+        // between them.)
+        const int otherTop = oj == tops.highestIndex ? tops.secondTop : tops.highestTop;
+        if (otherTop >= q.origBottom && otherTop > q.origTop)
+            continue;
+        const int moved = q.shift + (q.height - (q.origBottom - q.origTop));
+        shift = any ? std::max(shift, moved) : moved;
+        any = true;
+    }
+    return any ? shift : 0;
+}
+
+// A control keeps its distance to the controls directly above it (those
+// with no other control wholly between): when they grow it moves down, when
+// all of them shrink or are hidden it moves up by what they gave back. Of
+// several, the one that moves it least far up counts, so nothing ends up
+// over a control that kept its height.
+void ShiftUnderControlsAbove(std::vector<PlacedControl>& placed)
+{
+    std::vector<size_t> order(placed.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return placed[a].origTop < placed[b].origTop; });
+    for (size_t oi = 0; oi < order.size(); ++oi)
+        placed[order[oi]].shift = ShiftUnderAbove(placed, order, oi);
+}
+
+// The section's height once its controls have grown, shrunk or moved: it
+// grows (CanGrow) or shrinks (CanShrink) by what they did.
+int GrownHeight(const Section& section, const std::vector<PlacedControl>& placed)
+{
+    int height = section.Height();
+    if (placed.empty())
+        return section.CanShrink() ? 0 : height;
+    int origBottom = 0, finalBottom = 0;
+    for (const auto& p : placed) {
+        origBottom = std::max(origBottom, p.origBottom);
+        finalBottom = std::max(finalBottom, p.origTop + p.shift + p.height);
+    }
+    const int delta = finalBottom - origBottom;
+    if (delta > 0 && section.CanGrow())
+        height += delta;
+    else if (delta < 0 && section.CanShrink())
+        height = std::max(0, height + delta);
+    if (section.CanGrow())
+        height = std::max(height, finalBottom);
+    return height;
+}
+
+PageItem CheckBoxItem(const CheckBox& box)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::CheckBox;
+    item.rect = QRect(box.Left(), 0, box.Width(), box.Height());
+    item.checked = box.Value();
+    item.font = box.Font();
+    item.foreColor = box.ForeColor();
+    // The caption beside the box, cut to the room there is.
+    const int boxSize = std::min(box.Height(), 195);
+    const int room = box.Width() - boxSize - 60;
+    QString caption = box.Caption();
+    if (caption.isEmpty() || room <= 0)
+        return item;
+    const QFontMetricsF metrics(item.font.ToQFont());
+    while (!caption.isEmpty() && metrics.horizontalAdvance(caption) > room)
+        caption.chop(1);
+    if (!caption.isEmpty())
+        item.lines.append({caption, 0, box.Height()});
+    return item;
+}
+
+PageItem LineItem(const Line& line)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::Line;
+    const int top = line.Top();
+    item.line = QLine(line.X1(), line.Y1() - top, line.X2(), line.Y2() - top);
+    item.rect = QRect(line.Left(), 0, std::max(1, line.Width()), std::max(1, line.Height()));
+    item.lineColor = line.LineColor();
+    item.lineWeight = line.LineWeight();
+    return item;
+}
+
+PageItem ShapeItem(const Shape& shape)
+{
+    PageItem item;
+    item.kind = shape.Style() == ShapeStyle::Ellipse          ? PageItem::Kind::Ellipse
+                : shape.Style() == ShapeStyle::RoundRectangle ? PageItem::Kind::RoundRectangle
+                                                              : PageItem::Kind::Rectangle;
+    item.rect = QRect(shape.Left(), 0, shape.Width(), shape.Height());
+    item.fillColor = shape.BackColor();
+    item.lineColor = shape.LineColor();
+    item.lineWeight = shape.LineWeight();
+    return item;
+}
+
+// What part of its box a picture prints in: zoomed into the middle of it,
+// stretched over it, or cut to it at the screen's 15 twips to the pixel.
+QSize ClippedPictureSize(const Picture& picture)
+{
+    const QSize natural = picture.Image().size();
+    return QSize(std::min(natural.width(), picture.Width() / 15), std::min(natural.height(), picture.Height() / 15));
+}
+
+QRect PictureRect(const Picture& picture)
+{
+    const int left = picture.Left();
+    const QSize box(picture.Width(), picture.Height());
+    switch (picture.SizeMode()) {
+    case PictureSizeMode::Zoom: {
+        const QSize fitted = picture.Image().size().scaled(box, Qt::KeepAspectRatio);
+        return QRect(left + (box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted.width(),
+                     fitted.height());
+    }
+    case PictureSizeMode::Clip: {
+        const QSize shown = ClippedPictureSize(picture);
+        return QRect(left, 0, shown.width() * 15, shown.height() * 15);
+    }
+    case PictureSizeMode::Stretch:
+        break;
+    }
+    return QRect(left, 0, box.width(), box.height());
+}
+
+// One printed image per picture source, box and size mode for the run.
+QString PrintedImageKey(const Picture& picture)
+{
+    const QString source =
+        picture.SourceKey().isEmpty() ? QString::number(picture.Image().cacheKey()) : picture.SourceKey();
+    return source + QChar(0) + QString::number(picture.Width()) + QLatin1Char('x') + QString::number(picture.Height()) +
+           QLatin1Char('/') + QString::number(static_cast<int>(picture.SizeMode()));
+}
+
+QImage PrintedImageOf(const Picture& picture)
+{
+    if (picture.SizeMode() != PictureSizeMode::Clip)
+        return picture.PrintImage(QSize(picture.Width(), picture.Height()));
+    const QSize shown = ClippedPictureSize(picture);
+    return picture.Image().copy(0, 0, shown.width(), shown.height());
+}
+
+// Makes the font small enough for the widest line of the text to fit the
+// width; true when it had to.
+bool FitToWidth(const QString& text, int width, Font& font)
+{
+    double widest = 0;
+    const QFontMetricsF metrics(font.ToQFont());
+    for (const QString& line : PlainLines(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= width || widest <= 0 || width <= 0)
+        return false;
+    // Down to a quarter point below the exact fit, which the rounding of the
+    // size to whole twips might otherwise pass.
+    font.SetSize(std::max(1.0, std::floor(font.Size() * width / widest * 4.0 - 1.0) / 4.0));
+    return true;
+}
+
 }  // namespace
 
 class ReportRunner::Runner {
@@ -293,7 +530,20 @@ public:
     Band TakeBand() { return std::move(m_stack); }
 
 private:
+    // The steps of a run, in their order.
+    void StartReport();
     void LoadData();
+    void FindSections();
+    void PlaceSection(Section* section, int newPage);
+    void PlaceGroupFooters(int fromInner, int toOuter);
+    void PlaceWithoutRows();
+    void PlaceRows();
+    QList<int> GroupKeyColumns() const;
+    int ChangedGroup(int row, const QList<int>& keyColumns) const;
+    void PlaceRow(int fromGroup);
+    void KeepHeadersWithRow(const QList<std::pair<Band, Section*>>& bands);
+    void FinishPages();
+
     void CheckCancel() const
     {
         if (m_context.Top().m_cancelled)
@@ -303,7 +553,13 @@ private:
     // it does not print.
     bool FormatSection(Section* section, Band& band);
     Band Layout(Section& section);
+    std::vector<PlacedControl> LayoutControls(Section& section);
+    // Lays out a control for the current row: the items it prints and the
+    // height it takes.
     void LayoutControl(Control& control, QList<PageItem>& items, int& height);
+    void LayoutTextControl(TextControl& text, QList<PageItem>& items, int& height);
+    void LayoutPicture(Picture& picture, QList<PageItem>& items);
+    void LayoutSubReport(SubReport& sub, QList<PageItem>& items, int& height);
     void Place(Band band, int newPage);
     void PlaceOnPage(Band band);
     void StartPage();
@@ -329,6 +585,14 @@ private:
     QSize m_paper;
     Section* m_pageHeader = nullptr;
     Section* m_pageFooter = nullptr;
+    // The other sections of the run: the first of each kind, the group
+    // headers from the outermost in, and the footer of each group (the group
+    // footers counted outward from the detail), or nullptr.
+    Section* m_detail = nullptr;
+    Section* m_reportHeader = nullptr;
+    Section* m_reportFooter = nullptr;
+    QList<Section*> m_groupHeaders;
+    QList<Section*> m_groupFooters;
     // Subreport content
     Band m_stack;
 };
@@ -350,7 +614,7 @@ void ReportRunner::Runner::LoadData()
     }
     if (!data || data->Source().trimmed().isEmpty())
         return;
-    auto& connection = m_context.ConnectionFor(data->ConnectionString());
+    auto& connection = m_context.ConnectionFor(data->Target());
     db::Recordset rows = connection.Query(data->Source().trimmed());
     const int n = rows.FieldCount();
     for (int i = 0; i < n; ++i)
@@ -366,47 +630,64 @@ void ReportRunner::Runner::LoadData()
 
 void ReportRunner::Runner::Execute()
 {
-    {
-        // The start handlers may still add sections; the sections are read
-        // only after them.
-        struct Starting {
-            bool& flag;
-            explicit Starting(bool& f) : flag(f) { flag = true; }
-            ~Starting() { flag = false; }
-        } starting(m_report.m_starting);
-        emit m_report.ReportStart();
-    }
+    StartReport();
     CheckCancel();
     LoadData();
+    FindSections();
+    m_report.m_currentRow = m_report.m_rows.isEmpty() ? -1 : 0;
+    if (m_paginate) {
+        m_paper = m_report.PageSetup().PaperTwips();
+        StartPage();
+    }
+    PlaceSection(m_reportHeader, m_reportHeader ? m_reportHeader->NewPage() : 0);
+    if (m_report.m_rows.isEmpty())
+        PlaceWithoutRows();
+    else
+        PlaceRows();
+    PlaceSection(m_reportFooter, m_reportFooter ? m_reportFooter->NewPage() & 1 : 0);
+    if (m_paginate)
+        FinishPages();
+    emit m_report.ReportEnd();
+}
 
-    Section* detail = nullptr;
-    Section* reportHeader = nullptr;
-    Section* reportFooter = nullptr;
-    QList<Section*> headers, footers;
+void ReportRunner::Runner::StartReport()
+{
+    // The start handlers may still add sections; the sections are read
+    // only after them.
+    struct Starting {
+        bool& flag;
+        explicit Starting(bool& f) : flag(f) { flag = true; }
+        ~Starting() { flag = false; }
+    } starting(m_report.m_starting);
+    emit m_report.ReportStart();
+}
+
+void ReportRunner::Runner::FindSections()
+{
+    const auto first = [](Section*& slot, Section* section) {
+        if (!slot)
+            slot = section;
+    };
+    QList<Section*> footers;
     for (const auto& s : m_report.Sections()) {
         switch (s->Type()) {
         case SectionType::PageHeader:
-            if (!m_pageHeader)
-                m_pageHeader = s.get();
+            first(m_pageHeader, s.get());
             break;
         case SectionType::PageFooter:
-            if (!m_pageFooter)
-                m_pageFooter = s.get();
+            first(m_pageFooter, s.get());
             break;
         case SectionType::ReportHeader:
-            if (!reportHeader)
-                reportHeader = s.get();
+            first(m_reportHeader, s.get());
             break;
         case SectionType::ReportFooter:
-            if (!reportFooter)
-                reportFooter = s.get();
+            first(m_reportFooter, s.get());
             break;
         case SectionType::Detail:
-            if (!detail)
-                detail = s.get();
+            first(m_detail, s.get());
             break;
         case SectionType::GroupHeader:
-            headers << s.get();
+            m_groupHeaders << s.get();
             break;
         case SectionType::GroupFooter:
             footers << s.get();
@@ -414,117 +695,133 @@ void ReportRunner::Runner::Execute()
         }
     }
     // Footers pair with headers counted outward from the detail.
-    const int groups = static_cast<int>(headers.size());
-    QList<Section*> footerOf(groups, nullptr);
-    for (int k = 0; k < footers.size(); ++k) {
-        const int g = groups - 1 - k;
-        if (g >= 0)
-            footerOf[g] = footers.at(k);
-    }
+    const int groups = static_cast<int>(m_groupHeaders.size());
+    m_groupFooters = QList<Section*>(groups, nullptr);
+    for (int k = 0; k < footers.size() && groups - 1 - k >= 0; ++k)
+        m_groupFooters[groups - 1 - k] = footers.at(k);
+}
 
+void ReportRunner::Runner::PlaceSection(Section* section, int newPage)
+{
+    Band band;
+    if (FormatSection(section, band))
+        Place(std::move(band), newPage);
+}
+
+void ReportRunner::Runner::PlaceGroupFooters(int fromInner, int toOuter)
+{
+    for (int g = fromInner; g >= toOuter; --g)
+        PlaceSection(m_groupFooters[g], m_groupFooters[g] ? m_groupFooters[g]->NewPage() : 0);
+}
+
+// A report without rows still prints its group headers and footers once.
+void ReportRunner::Runner::PlaceWithoutRows()
+{
+    for (Section* header : std::as_const(m_groupHeaders))
+        PlaceSection(header, header->NewPage());
+    PlaceGroupFooters(static_cast<int>(m_groupHeaders.size()) - 1, 0);
+}
+
+QList<int> ReportRunner::Runner::GroupKeyColumns() const
+{
+    QList<int> keyColumns;
+    for (Section* h : m_groupHeaders) {
+        const QString column = h->DataField().trimmed();
+        const int index = column.isEmpty() ? -1 : ColumnIndex(m_report.m_columns, h->DataField());
+        if (!column.isEmpty() && index < 0)
+            throw ComError(
+                static_cast<qint32>(0x800A0CC1u), h->Name(),
+                QStringLiteral(
+                    "Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        keyColumns << index;
+    }
+    return keyColumns;
+}
+
+// The outermost group whose key changes at the row; the number of groups
+// when none does.
+int ReportRunner::Runner::ChangedGroup(int row, const QList<int>& keyColumns) const
+{
     const auto& rows = m_report.m_rows;
-    m_report.m_currentRow = rows.isEmpty() ? -1 : 0;
-    if (m_paginate) {
-        m_paper = m_report.PageSetup().PaperTwips();
+    for (int g = 0; g < keyColumns.size(); ++g)
+        if (keyColumns[g] >= 0 && !SameKey(rows[row - 1].value(keyColumns[g]), rows[row].value(keyColumns[g])))
+            return g;
+    return static_cast<int>(keyColumns.size());
+}
+
+void ReportRunner::Runner::PlaceRows()
+{
+    const int groups = static_cast<int>(m_groupHeaders.size());
+    const QList<int> keyColumns = GroupKeyColumns();
+    const int rows = static_cast<int>(m_report.m_rows.size());
+    for (int i = 0; i < rows; ++i) {
+        CheckCancel();
+        int level = 0;
+        if (i > 0) {
+            level = ChangedGroup(i, keyColumns);
+            // The footers of the groups that end, with their last row current.
+            m_report.m_currentRow = i - 1;
+            PlaceGroupFooters(groups - 1, level);
+        }
+        m_report.m_currentRow = i;
+        PlaceRow(level);
+    }
+    m_report.m_currentRow = rows - 1;
+    PlaceGroupFooters(groups - 1, 0);
+}
+
+void ReportRunner::Runner::PlaceRow(int fromGroup)
+{
+    // Group headers and the detail are formatted first, so that a header
+    // that keeps with its first row knows that row's height.
+    QList<std::pair<Band, Section*>> bands;
+    for (int g = fromGroup; g < m_groupHeaders.size(); ++g) {
+        Band b;
+        if (FormatSection(m_groupHeaders[g], b))
+            bands.append({std::move(b), m_groupHeaders[g]});
+    }
+    Band d;
+    if (FormatSection(m_detail, d))
+        bands.append({std::move(d), m_detail});
+    if (m_paginate)
+        KeepHeadersWithRow(bands);
+    for (auto& [b, s] : bands)
+        Place(std::move(b), s->NewPage());
+}
+
+// A group header kept with its first row starts a page where the two do not
+// fit the rest of this one but fit a whole page.
+void ReportRunner::Runner::KeepHeadersWithRow(const QList<std::pair<Band, Section*>>& bands)
+{
+    int keep = 0;
+    bool keeping = false;
+    for (const auto& [b, s] : bands) {
+        keeping = keeping || (s->Type() == SectionType::GroupHeader && s->GrpKeepTogether() > 0);
+        // A row that is not kept together stays with its header by its first line.
+        if (keeping)
+            keep += b.keepTogether ? b.height : LeadHeight(b);
+    }
+    if (!keeping)
+        return;
+    if (m_breakPending) {
+        EndPage();
         StartPage();
     }
-
-    Band band;
-    if (FormatSection(reportHeader, band))
-        Place(std::move(band), reportHeader->NewPage());
-
-    auto placeFooters = [&](int fromInner, int toOuter) {
-        for (int g = fromInner; g >= toOuter; --g) {
-            Band b;
-            if (FormatSection(footerOf[g], b))
-                Place(std::move(b), footerOf[g]->NewPage());
-        }
-    };
-
-    if (rows.isEmpty()) {
-        for (int g = 0; g < groups; ++g) {
-            Band b;
-            if (FormatSection(headers[g], b))
-                Place(std::move(b), headers[g]->NewPage());
-        }
-        placeFooters(groups - 1, 0);
-    } else {
-        QList<int> keyColumns;
-        for (Section* h : headers)
-            keyColumns << (h->DataField().trimmed().isEmpty() ? -1 : ColumnIndex(m_report.m_columns, h->DataField()));
-        for (int g = 0; g < groups; ++g)
-            if (keyColumns[g] < 0 && !headers[g]->DataField().trimmed().isEmpty())
-                throw ComError(
-                    static_cast<qint32>(0x800A0CC1u), headers[g]->Name(),
-                    QStringLiteral(
-                        "Item cannot be found in the collection corresponding to the requested name or ordinal."));
-
-        for (int i = 0; i < rows.size(); ++i) {
-            CheckCancel();
-            int level = 0;
-            if (i > 0) {
-                level = groups;
-                for (int g = 0; g < groups; ++g)
-                    if (keyColumns[g] >= 0 &&
-                        !SameKey(rows[i - 1].value(keyColumns[g]), rows[i].value(keyColumns[g]))) {
-                        level = g;
-                        break;
-                    }
-                if (level < groups) {
-                    m_report.m_currentRow = i - 1;
-                    placeFooters(groups - 1, level);
-                }
-            }
-            m_report.m_currentRow = i;
-            // Group headers and the detail are formatted first, so that a
-            // header that keeps with its first row knows that row's height.
-            QList<std::pair<Band, Section*>> bands;
-            for (int g = level; g < groups; ++g) {
-                Band b;
-                if (FormatSection(headers[g], b))
-                    bands.append({std::move(b), headers[g]});
-            }
-            Band d;
-            if (FormatSection(detail, d))
-                bands.append({std::move(d), detail});
-            if (m_paginate) {
-                int keep = 0;
-                bool keeping = false;
-                for (const auto& [b, s] : bands) {
-                    keeping = keeping || (s->Type() == SectionType::GroupHeader && s->GrpKeepTogether() > 0);
-                    // A row that is not kept together stays with its header
-                    // by its first line.
-                    if (keeping)
-                        keep += b.keepTogether ? b.height : LeadHeight(b);
-                }
-                if (keeping && m_breakPending) {
-                    EndPage();
-                    StartPage();
-                }
-                if (keeping && !m_pageFresh && keep > BodyLimit() - m_y && keep <= BodyLimit() - m_bodyTop) {
-                    EndPage();
-                    StartPage();
-                }
-            }
-            for (auto& [b, s] : bands)
-                Place(std::move(b), s->NewPage());
-        }
-        m_report.m_currentRow = static_cast<int>(rows.size()) - 1;
-        placeFooters(groups - 1, 0);
+    if (!m_pageFresh && keep > BodyLimit() - m_y && keep <= BodyLimit() - m_bodyTop) {
+        EndPage();
+        StartPage();
     }
+}
 
-    if (FormatSection(reportFooter, band))
-        Place(std::move(band), reportFooter->NewPage() & 1);
-
-    if (m_paginate) {
-        EndPage(true);
-        const int total = m_pages.Count();
-        for (int p = 0; p < total; ++p)
-            for (auto& item : m_pages.Item(p).Items())
-                if (item.pageSummary != 0 && !item.lines.isEmpty())
-                    item.lines.first().text = QString::number(item.pageSummary == 1 ? p + 1 : total);
-    }
-    emit m_report.ReportEnd();
+// Closes the last page and fills in the page numbers and the page count.
+void ReportRunner::Runner::FinishPages()
+{
+    EndPage(true);
+    const int total = m_pages.Count();
+    for (int p = 0; p < total; ++p)
+        for (auto& item : m_pages.Item(p).Items())
+            if (item.pageSummary != 0 && !item.lines.isEmpty())
+                item.lines.first().text = QString::number(item.pageSummary == 1 ? p + 1 : total);
 }
 
 bool ReportRunner::Runner::FormatSection(Section* section, Band& band)
@@ -555,23 +852,16 @@ bool ReportRunner::Runner::FormatSection(Section* section, Band& band)
     return true;
 }
 
-Band ReportRunner::Runner::Layout(Section& section)
+std::vector<PlacedControl> ReportRunner::Runner::LayoutControls(Section& section)
 {
-    struct Placed {
-        int origTop = 0;
-        int origBottom = 0;
-        int height = 0;
-        int shift = 0;
-        QList<PageItem> items;  // relative to the control's final top
-    };
-    std::vector<Placed> placed;
+    std::vector<PlacedControl> placed;
     placed.reserve(static_cast<size_t>(section.Controls().Count()));
     // By index: a subreport's handlers run inside this loop and may add controls.
     for (int i = 0; i < section.Controls().Count(); ++i) {
         Control* c = &section.Controls().Item(i);
         if (c->Kind() == ControlKind::DataControl)
             continue;
-        Placed p;
+        PlacedControl p;
         p.origTop = c->Top();
         p.origBottom = c->Top() + c->Height();
         // A hidden control prints nothing and gives its whole height back.
@@ -582,78 +872,20 @@ Band ReportRunner::Runner::Layout(Section& section)
         }
         placed.push_back(std::move(p));
     }
+    return placed;
+}
 
-    // A control keeps its distance to the controls directly above it (those
-    // with no other control wholly between): when they grow it moves down,
-    // when all of them shrink or are hidden it moves up by what they gave
-    // back. Of several, the one that moves it least far up counts, so nothing
-    // ends up over a control that kept its height.
-    std::vector<size_t> order(placed.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return placed[a].origTop < placed[b].origTop; });
-    for (size_t oi = 0; oi < order.size(); ++oi) {
-        Placed& p = placed[order[oi]];
-        // The two lowest tops among the controls wholly above: a control is
-        // directly above when no other one starts lower, at or below its bottom.
-        int highestTop = INT_MIN, secondTop = INT_MIN;
-        size_t highestIndex = order.size();
-        for (size_t oj = 0; oj < oi; ++oj) {
-            const Placed& r = placed[order[oj]];
-            if (r.origBottom > p.origTop)
-                continue;
-            if (r.origTop >= highestTop) {
-                secondTop = highestTop;
-                highestTop = r.origTop;
-                highestIndex = oj;
-            } else if (r.origTop > secondTop) {
-                secondTop = r.origTop;
-            }
-        }
-        bool any = false;
-        int shift = 0;
-        for (size_t oj = 0; oj < oi; ++oj) {
-            const Placed& q = placed[order[oj]];
-            if (q.origBottom > p.origTop)
-                continue;
-            // (A rule level with another one does not stand between them.)
-            const int otherTop = oj == highestIndex ? secondTop : highestTop;
-            if (otherTop >= q.origBottom && otherTop > q.origTop)
-                continue;
-            const int moved = q.shift + (q.height - (q.origBottom - q.origTop));
-            shift = any ? std::max(shift, moved) : moved;
-            any = true;
-        }
-        p.shift = any ? shift : 0;
-    }
-
+Band ReportRunner::Runner::Layout(Section& section)
+{
+    std::vector<PlacedControl> placed = LayoutControls(section);
+    ShiftUnderControlsAbove(placed);
     Band band;
-    int origBottom = 0, finalBottom = 0;
-    bool hasControls = false;
-    for (const auto& p : placed) {
-        hasControls = true;
-        origBottom = std::max(origBottom, p.origBottom);
-        finalBottom = std::max(finalBottom, p.origTop + p.shift + p.height);
-    }
-    int height = section.Height();
-    if (hasControls) {
-        const int delta = finalBottom - origBottom;
-        if (delta > 0 && section.CanGrow())
-            height += delta;
-        else if (delta < 0 && section.CanShrink())
-            height = std::max(0, height + delta);
-        if (section.CanGrow())
-            height = std::max(height, finalBottom);
-    } else if (section.CanShrink()) {
-        height = 0;
-    }
-    band.height = height;
+    band.height = GrownHeight(section, placed);
     band.keepTogether = section.KeepTogether();
     if (section.BackColor().isValid()) {
         PageItem back;
         back.kind = PageItem::Kind::Rectangle;
-        back.rect = QRect(0, 0, m_report.PrintWidth(), height);
+        back.rect = QRect(0, 0, m_report.PrintWidth(), band.height);
         back.fillColor = section.BackColor();
         back.lineColor = QColor();
         band.items.append(back);
@@ -668,161 +900,115 @@ Band ReportRunner::Runner::Layout(Section& section)
 
 void ReportRunner::Runner::LayoutControl(Control& control, QList<PageItem>& items, int& height)
 {
-    const int left = control.Left();
-    const int width = control.Width();
     switch (control.Kind()) {
     case ControlKind::Field:
-    case ControlKind::Label: {
-        const auto& text = static_cast<TextControl&>(control);
-        PageItem item;
-        item.kind = PageItem::Kind::Text;
-        item.font = text.Font();
-        item.alignment = text.TextAlignment();
-        item.foreColor = text.ForeColor();
-        item.fillColor = text.BackColor();
-        QString content;
-        bool grow = false, shrink = false;
-        if (control.Kind() == ControlKind::Field) {
-            const auto& f = static_cast<Field&>(control);
-            content = f.Text();
-            grow = f.CanGrow();
-            shrink = f.CanShrink();
-            if (f.Summary() != PageSummary::None) {
-                content = QStringLiteral("0");
-                item.pageSummary = f.Summary() == PageSummary::PageNumber ? 1 : 2;
-            }
-        } else {
-            content = static_cast<Label&>(control).Caption();
+    case ControlKind::Label:
+        LayoutTextControl(static_cast<TextControl&>(control), items, height);
+        break;
+    case ControlKind::CheckBox:
+        items.append(CheckBoxItem(static_cast<CheckBox&>(control)));
+        break;
+    case ControlKind::Line:
+        items.append(LineItem(static_cast<Line&>(control)));
+        break;
+    case ControlKind::Shape:
+        items.append(ShapeItem(static_cast<Shape&>(control)));
+        break;
+    case ControlKind::Picture:
+        LayoutPicture(static_cast<Picture&>(control), items);
+        break;
+    case ControlKind::SubReport:
+        LayoutSubReport(static_cast<SubReport&>(control), items, height);
+        break;
+    case ControlKind::DataControl:
+        break;
+    }
+}
+
+void ReportRunner::Runner::LayoutTextControl(TextControl& text, QList<PageItem>& items, int& height)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::Text;
+    item.font = text.Font();
+    item.alignment = text.TextAlignment();
+    item.foreColor = text.ForeColor();
+    item.fillColor = text.BackColor();
+    QString content = text.Text();
+    bool grow = false, shrink = false, wrap = text.WordWrap();
+    if (text.Kind() == ControlKind::Field) {
+        const auto& f = static_cast<Field&>(text);
+        grow = f.CanGrow();
+        shrink = f.CanShrink();
+        if (f.Summary() != PageSummary::None) {
+            // Filled in once every page is known.
+            content = QStringLiteral("0");
+            item.pageSummary = f.Summary() == PageSummary::PageNumber ? 1 : 2;
         }
-        const auto& layout = m_context.LayoutText(content, item.font, width, text.WordWrap());
-        int h = control.Height();
-        if ((grow && layout.height > h) || (shrink && layout.height < h))
-            h = layout.height;
-        for (const auto& line : layout.lines)
-            if (line.top + line.height <= h || item.lines.isEmpty())
-                item.lines.append(line);
-        height = h;
-        item.rect = QRect(left, 0, width,
-                          std::max(h, item.lines.isEmpty() ? 0 : item.lines.last().top + item.lines.last().height));
-        if (!item.lines.isEmpty() || item.fillColor.isValid())
-            items.append(item);
-        break;
+        if (f.ShrinkToFit() && FitToWidth(content, text.Width(), item.font))
+            wrap = false;
     }
-    case ControlKind::CheckBox: {
-        const auto& box = static_cast<CheckBox&>(control);
-        PageItem item;
-        item.kind = PageItem::Kind::CheckBox;
-        item.rect = QRect(left, 0, width, control.Height());
-        item.checked = box.Value();
-        item.font = box.Font();
-        item.foreColor = box.ForeColor();
-        const int boxSize = std::min(control.Height(), 195);
-        const int room = width - boxSize - 60;
-        QString caption = box.Caption();
-        if (!caption.isEmpty() && room > 0) {
-            const QFontMetricsF metrics(item.font.ToQFont());
-            while (!caption.isEmpty() && metrics.horizontalAdvance(caption) > room)
-                caption.chop(1);
-            if (!caption.isEmpty())
-                item.lines.append({caption, 0, control.Height()});
-        }
+    const auto& layout = m_context.LayoutText(content, item.font, text.Width(), wrap);
+    int h = text.Height();
+    if ((grow && layout.height > h) || (shrink && layout.height < h))
+        h = layout.height;
+    for (const auto& line : layout.lines)
+        if (line.top + line.height <= h || item.lines.isEmpty())
+            item.lines.append(line);
+    height = h;
+    item.rect = QRect(text.Left(), 0, text.Width(),
+                      std::max(h, item.lines.isEmpty() ? 0 : item.lines.last().top + item.lines.last().height));
+    if (!item.lines.isEmpty() || item.fillColor.isValid())
         items.append(item);
-        break;
-    }
-    case ControlKind::Line: {
-        const auto& line = static_cast<Line&>(control);
-        PageItem item;
-        item.kind = PageItem::Kind::Line;
-        const int top = control.Top();
-        item.line = QLine(line.X1(), line.Y1() - top, line.X2(), line.Y2() - top);
-        item.rect = QRect(left, 0, std::max(1, width), std::max(1, control.Height()));
-        item.lineColor = line.LineColor();
-        item.lineWeight = line.LineWeight();
-        items.append(item);
-        break;
-    }
-    case ControlKind::Shape: {
-        const auto& shape = static_cast<Shape&>(control);
-        PageItem item;
-        item.kind = shape.Style() == ShapeStyle::Ellipse          ? PageItem::Kind::Ellipse
-                    : shape.Style() == ShapeStyle::RoundRectangle ? PageItem::Kind::RoundRectangle
-                                                                  : PageItem::Kind::Rectangle;
-        item.rect = QRect(left, 0, width, control.Height());
-        item.fillColor = shape.BackColor();
-        item.lineColor = shape.LineColor();
-        item.lineWeight = shape.LineWeight();
-        items.append(item);
-        break;
-    }
-    case ControlKind::Picture: {
-        const auto& picture = static_cast<Picture&>(control);
-        const QSize box(width, control.Height());
-        PageItem item;
-        item.kind = PageItem::Kind::Image;
-        item.rect = QRect(left, 0, width, control.Height());
-        item.lineColor = picture.LineColor();
-        if (picture.HasPicture() && !box.isEmpty()) {
-            const QString source =
-                picture.SourceKey().isEmpty() ? QString::number(picture.Image().cacheKey()) : picture.SourceKey();
-            const QString key = source + QChar(0) + QString::number(box.width()) + QLatin1Char('x') +
-                                QString::number(box.height()) + QLatin1Char('/') +
-                                QString::number(static_cast<int>(picture.SizeMode()));
-            const QSize natural = picture.Image().size();
-            if (picture.SizeMode() == PictureSizeMode::Zoom) {
-                const QSize fitted = natural.scaled(box, Qt::KeepAspectRatio);
-                item.rect = QRect(left + (width - fitted.width()) / 2, (control.Height() - fitted.height()) / 2,
-                                  fitted.width(), fitted.height());
-            } else if (picture.SizeMode() == PictureSizeMode::Clip) {
-                // At the screen's 15 twips to the pixel, cut to the box.
-                const QSize shown(std::min(natural.width(), width / 15),
-                                  std::min(natural.height(), control.Height() / 15));
-                item.rect = QRect(left, 0, shown.width() * 15, shown.height() * 15);
-            }
-            item.image = m_context.PrintedImage(key, [&] {
-                if (picture.SizeMode() != PictureSizeMode::Clip)
-                    return picture.PrintImage(box);
-                const QSize shown(std::min(natural.width(), width / 15),
-                                  std::min(natural.height(), control.Height() / 15));
-                return picture.Image().copy(0, 0, shown.width(), shown.height());
-            });
-            if (item.lineColor.isValid()) {
-                PageItem border;
-                border.kind = PageItem::Kind::Rectangle;
-                border.rect = QRect(left, 0, width, control.Height());
-                border.lineColor = item.lineColor;
-                item.lineColor = QColor();
-                items.append(item);
-                items.append(border);
-                break;
-            }
-            items.append(item);
-        } else if (item.lineColor.isValid()) {
+}
+
+void ReportRunner::Runner::LayoutPicture(Picture& picture, QList<PageItem>& items)
+{
+    const int left = picture.Left();
+    const int width = picture.Width();
+    const QSize box(width, picture.Height());
+    PageItem item;
+    item.kind = PageItem::Kind::Image;
+    item.rect = QRect(left, 0, width, picture.Height());
+    item.lineColor = picture.LineColor();
+    if (!picture.HasPicture() || box.isEmpty()) {
+        // An empty box prints only its border, when it has one.
+        if (item.lineColor.isValid()) {
             item.kind = PageItem::Kind::Rectangle;
             items.append(item);
         }
-        break;
+        return;
     }
-    case ControlKind::SubReport: {
-        const auto& sub = static_cast<SubReport&>(control);
-        auto child = sub.Report();
-        if (!child) {
-            if (sub.CanShrink())
-                height = 0;
-            break;
-        }
-        Band content = ReportRunner::RunSubReport(*child, m_context);
-        int h = control.Height();
-        if ((sub.CanGrow() && content.height > h) || (sub.CanShrink() && content.height < h))
-            h = content.height;
-        height = h;
-        for (PageItem item : content.items) {
-            Translate(item, left, 0);
-            items.append(item);
-        }
-        break;
+    item.rect = PictureRect(picture);
+    item.image = m_context.PrintedImage(PrintedImageKey(picture), [&picture] { return PrintedImageOf(picture); });
+    if (!item.lineColor.isValid()) {
+        items.append(item);
+        return;
     }
-    case ControlKind::DataControl:
-        break;
+    PageItem border;
+    border.kind = PageItem::Kind::Rectangle;
+    border.rect = QRect(left, 0, width, picture.Height());
+    border.lineColor = item.lineColor;
+    item.lineColor = QColor();
+    items.append(item);
+    items.append(border);
+}
+
+void ReportRunner::Runner::LayoutSubReport(SubReport& sub, QList<PageItem>& items, int& height)
+{
+    auto child = sub.Report();
+    if (!child) {
+        if (sub.CanShrink())
+            height = 0;
+        return;
+    }
+    Band content = ReportRunner::RunSubReport(*child, m_context);
+    int h = sub.Height();
+    if ((sub.CanGrow() && content.height > h) || (sub.CanShrink() && content.height < h))
+        h = content.height;
+    height = h;
+    for (PageItem item : content.items) {
+        Translate(item, sub.Left(), 0);
+        items.append(item);
     }
 }
 
@@ -976,30 +1162,39 @@ void ReportRunner::RunTopLevel(Report& report)
     if (report.m_running)
         throw ComError(errors::kInvalidCall, report.Name(), QStringLiteral("The report is already running."));
     RunContext context(report);
-    RunContext* previous = g_context;
-    g_context = &context;
-    report.m_cancelled = false;
+    // The run in progress for its subreports; when the run fails, the pages
+    // of an earlier run are dropped too, and the failure goes on to the caller.
+    struct RunScope {
+        Report& report;
+        RunContext* previous = g_context;
+        bool finished = false;
+        explicit RunScope(Report& r, RunContext& context) : report(r) { g_context = &context; }
+        ~RunScope()
+        {
+            g_context = previous;
+            report.m_cancelled = false;
+            if (finished || report.m_pages.IsEmpty())
+                return;
+            report.m_pages.Clear();
+            emit report.PagesChanged();
+        }
+    };
     PageCollection pages;
     bool cancelled = false;
-    try {
-        RunningMark mark(report, report.m_running, report.m_columns, report.m_rows, report.m_currentRow);
-        Runner runner(report, context, true);
-        runner.Execute();
-        pages = runner.TakePages();
-    } catch (const CancelledRun&) {
-        cancelled = true;
-    } catch (...) {
-        g_context = previous;
+    {
+        RunScope scope(report, context);
         report.m_cancelled = false;
-        const bool had = !report.m_pages.IsEmpty();
-        report.m_pages.Clear();
-        if (had)
-            emit report.PagesChanged();
-        throw;
+        try {
+            RunningMark mark(report, report.m_running, report.m_columns, report.m_rows, report.m_currentRow);
+            Runner runner(report, context, true);
+            runner.Execute();
+            pages = runner.TakePages();
+        } catch (const CancelledRun&) {
+            cancelled = true;
+        }
+        cancelled = cancelled || report.m_cancelled;
+        scope.finished = true;
     }
-    g_context = previous;
-    cancelled = cancelled || report.m_cancelled;
-    report.m_cancelled = false;
     report.m_pages = cancelled ? PageCollection() : pages;
     emit report.PagesChanged();
 }

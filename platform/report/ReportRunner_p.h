@@ -12,7 +12,8 @@
 
 namespace platform::db {
 class Connection;
-}
+struct KeyedFile;
+}  // namespace platform::db
 
 namespace platform::report {
 class Report;
@@ -24,13 +25,13 @@ namespace platform::report::detail {
 // also finds "Column". -1 when none.
 int ColumnIndex(const QStringList& columns, const QString& name);
 
-// What a whole run shares, subreports included: one connection per
-// connection string, keyed once, and laid-out texts.
+// What a whole run shares, subreports included: one connection per database
+// (file, key and provider), keyed once, and laid-out texts.
 class RunContext {
 public:
     explicit RunContext(Report& top) : m_top(top) { }
     ~RunContext();
-    db::Connection& ConnectionFor(const QString& connectionString);
+    db::Connection& ConnectionFor(const db::KeyedFile& database);
     Report& Top() const { return m_top; }
 
     struct TextLayout {

@@ -123,6 +123,100 @@ QStringList XdgEmailArguments(const MailMessage& message)
     return args;
 }
 
+namespace {
+
+const QString kCheckSettings = QStringLiteral("Check your e-mail settings and try again.");
+const QString kLineBreak = QStringLiteral("\r\n");
+
+}  // namespace
+
+std::optional<MailNotice> NoticeForMailError(qint32 error, const QString& attachmentPath)
+{
+    if (error == 0 || error == mailerrors::UserAbort)
+        return std::nullopt;
+    if (error == mailerrors::LoginFailure)
+        return NoticeForLogonFailure(error, QString());
+    if (error == mailerrors::AttachmentNotFound)
+        return MailNotice{QStringLiteral("Compose Mail Error"), QStringLiteral("Cannot find attachment file - ") +
+                                                                    attachmentPath + kLineBreak + kCheckSettings};
+    return MailNotice{QStringLiteral("Compose Mail Error"),
+                      QStringLiteral("Error composing e-mail. Check your e-mail settings and try again.")};
+}
+
+MailNotice NoticeForLogonFailure(qint32 error, const QString& description)
+{
+    const QString reason =
+        error == mailerrors::LoginFailure ? QStringLiteral("Failed to logon to your e-mail system.") : description;
+    return MailNotice{QStringLiteral("Mail Logon Error"), reason + kLineBreak + kCheckSettings};
+}
+
+MailMessage ComposeMessage(const MailTexts& texts)
+{
+    MailMessage message;
+    if (!texts.recipientAddress.trimmed().isEmpty()) {
+        message.recipientAddress = texts.recipientAddress;
+        message.subject = texts.subject;
+        message.noteText = texts.messageText;
+    }
+    if (message.noteText.trimmed().isEmpty())
+        message.noteText = QStringLiteral("  ");
+    if (!texts.attachmentName.trimmed().isEmpty()) {
+        message.attachmentName = texts.attachmentName;
+        message.attachmentPath = texts.attachmentPath;
+    }
+    return message;
+}
+
+void MailSession::SignOn()
+{
+    if (m_signedOn)
+        return;
+    CurrentMailer().Logon();
+    m_signedOn = true;
+}
+
+bool MailSession::Compose(const MailTexts& texts, const MailTeller& tell)
+{
+    // Only a plain address goes to the mail program, whichever it is: one
+    // with quotes, commas or line breaks could add recipients, headers or files.
+    const QString address = texts.recipientAddress.trimmed();
+    if (!address.isEmpty() && !IsPlainAddress(address)) {
+        tell(MailNotice{QStringLiteral("Compose Mail Error"),
+                        QStringLiteral("The e-mail address '") + texts.recipientAddress +
+                            QStringLiteral("' cannot be used: an address may not hold quotes, commas, semicolons, "
+                                           "spaces, angle brackets, line breaks or other punctuation.") +
+                            kLineBreak + QStringLiteral("Correct the address and try again.")});
+        SignOff();
+        return false;
+    }
+    const QString attachmentPath = texts.attachmentPath;
+    try {
+        // The mail program's answer comes when it is done with the message;
+        // a failure is told then.
+        CurrentMailer().Send(ComposeMessage(texts), [attachmentPath, tell](qint32 error) {
+            if (const auto notice = NoticeForMailError(error, attachmentPath))
+                tell(*notice);
+        });
+    } catch (const ComError& e) {
+        if (const auto notice = NoticeForMailError(e.Number(), attachmentPath))
+            tell(*notice);
+        SignOff();
+        return false;
+    }
+    SignOff();
+    return true;
+}
+
+void MailSession::SignOff()
+{
+    try {
+        CurrentMailer().Logoff();
+    } catch (const ComError&) {
+        // Nothing is left open to sign off from: the session ends all the same.
+    }
+    m_signedOn = false;
+}
+
 Mailer& CurrentMailer() { return g_current ? *g_current : g_real; }
 
 void SetMailer(Mailer* mailer) { g_current = mailer; }

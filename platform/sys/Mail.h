@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace platform::sys {
 
@@ -50,6 +51,59 @@ public:
 Mailer& CurrentMailer();
 // Replaces the mailer; nullptr restores the real one. The caller keeps ownership.
 void SetMailer(Mailer* mailer);
+
+// What the programs tell the collector about a mailing that failed: the
+// title and text of a coloured message box with OK alone.
+struct MailNotice {
+    QString title;
+    QString text;
+};
+using MailTeller = std::function<void(const MailNotice&)>;
+
+// The notice for a mail error number: nothing for 0 and for a message the
+// user cancelled (UserAbort); "Mail Logon Error" when no mail program took
+// it (LoginFailure); "Compose Mail Error" with the attachment's path when the
+// attachment is missing, and with the general text otherwise.
+std::optional<MailNotice> NoticeForMailError(qint32 error, const QString& attachmentPath);
+// The notice of a failed sign-on: the logon text for LoginFailure, the
+// failure's own description for any other.
+MailNotice NoticeForLogonFailure(qint32 error, const QString& description);
+
+// The texts of a mailing as the programs hand them over; the recipient's name
+// that they also pass is never read.
+struct MailTexts {
+    QString recipientAddress;
+    QString subject;
+    QString messageText;
+    QString attachmentName;
+    QString attachmentPath;
+};
+
+// The message of a mailing: the recipient, subject and text only when there
+// is a recipient; two spaces for an empty text (so that the attachment has a
+// place); the attachment only when it has a name.
+MailMessage ComposeMessage(const MailTexts& texts);
+
+// One program's mail session: signed on before a message and signed off
+// after each one handed over, sent or not. Both the main program and the
+// report library compose their mail through one.
+class MailSession {
+public:
+    bool SignedOn() const { return m_signedOn; }
+    // Signs on unless it is already; raises the mailer's ComError.
+    void SignOn();
+    // Hands the message to the mail program and signs off. True when the
+    // mail program has it; false when it failed at once, after `tell` was
+    // given the notice (none for a cancelled message). A recipient that is
+    // no plain address is refused before anything is handed over. The mail
+    // program's late answer goes to `tell` too, when it is a failure.
+    bool Compose(const MailTexts& texts, const MailTeller& tell);
+    // Signs off; a mailer that fails to sign off is signed off all the same.
+    void SignOff();
+
+private:
+    bool m_signedOn = false;
+};
 
 // True for a plain address (local part, "@", domain) and nothing else: no
 // quotes, commas, semicolons, spaces, angle brackets, line breaks or other

@@ -291,11 +291,18 @@ TEST_F(CListTest, TheCallersConnectionOutlivesTheObjectUnlessCloseDbIsCalled)
 TEST_F(CListTest, UseConnectionOpensAConnectionOfItsOwn)
 {
     RailkeepLister::CList l;
-    EXPECT_THROW(l.SetUseConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Db().FilePath() +
-                                    QStringLiteral(";Jet OLEDB:Database Password=wrong")),
-                 platform::ComError);
-    l.SetUseConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Db().FilePath() +
-                       QStringLiteral(";Jet OLEDB:Database Password=") + testsupport::TempProgramFolder::Password());
+    // A text that carries the password is refused, the right one too: the
+    // key is the catalogue's password setting, never read out of a text.
+    for (const QString& password : {QStringLiteral("wrong"), testsupport::TempProgramFolder::Password()}) {
+        try {
+            l.SetUseConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Db().FilePath() +
+                               QStringLiteral(";Jet OLEDB:Database Password=") + password);
+            ADD_FAILURE() << "a connection text with a password was taken apart";
+        } catch (const platform::ComError& e) {
+            EXPECT_FALSE(e.Description().contains(password));
+        }
+    }
+    l.SetUseConnection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Db().FilePath());
     l.SetCollectionID(kCollection);
     l.SetDBInformation(QStringLiteral("Category"), QStringLiteral("ID"), QStringLiteral("Category"));
     l.PopulateExistingItems();
@@ -308,6 +315,40 @@ TEST_F(CListTest, UseConnectionOpensAConnectionOfItsOwn)
     l.CloseDB();
     EXPECT_TRUE(Db().IsOpen());
     EXPECT_THROW(l.CloseDB(), platform::ComError);
+    // The file alone, as the program's own connection names it.
+    l.SetUseConnection(Db().FilePath());
+    EXPECT_NO_THROW(l.PopulateExistingItems());
+    l.CloseDB();
+}
+
+// A delete that goes wrong is never passed over in silence: a count that
+// cannot be read is not given as 0, and a row that could not be removed is
+// told once the list shows the rows again.
+TEST_F(CListTest, ADeleteThatFailsSaysSo)
+{
+    RailkeepLister::CList& l = MakeList();
+    // A main table that the count cannot read.
+    l.SetMainTableInfo(QStringLiteral("NoSuchTable"), QStringLiteral("Category"));
+    Db().Execute(QStringLiteral("CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Category BEGIN SELECT RAISE(ABORT, "
+                                "'database is locked'); END"));
+    ScriptedPrompter boxes;
+    boxes.ExpectPrefix(QStringLiteral("Quillborne Pennets Professional"),
+                       QStringLiteral("The pennets affected by deleting this item could not be counted ("),
+                       QStringLiteral("Yes"));
+    boxes.Expect(QStringLiteral("RailkeepLister"),
+                 QStringLiteral("The item could not be removed.\r\n\r\ndatabase is locked"));
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
+        Select(w, QStringLiteral("Diesel"));
+        Click(w, "cmdRemove");
+        EXPECT_EQ(Texts(w).size(), 3);
+        Click(w, "cmdClose");
+    });
+    l.Show();
+    EXPECT_TRUE(boxes.AllShown());
+    ASSERT_FALSE(boxes.Shown().isEmpty());
+    EXPECT_FALSE(boxes.Shown().constFirst().text.contains(QStringLiteral("Currently, 0")));
+    EXPECT_EQ(Stored().size(), 3);
 }
 
 TEST_F(CListTest, NamesThatCouldChangeAStatementAreRefused)

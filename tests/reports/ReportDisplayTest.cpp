@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,15 @@ QByteArray Head(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.read(5) : QByteArray();
 }
 
+// The user's cache folder, where a mailed report is written: the test's own
+// while it lives.
+struct OwnCacheFolder {
+    OwnCacheFolder() : was(qgetenv("XDG_CACHE_HOME")) { qputenv("XDG_CACHE_HOME", folder.path().toUtf8()); }
+    ~OwnCacheFolder() { qputenv("XDG_CACHE_HOME", was); }
+    QTemporaryDir folder;
+    QByteArray was;
+};
+
 // A collection of one engine whose Summary without pictures is shown in the
 // library's viewer window.
 struct ShownSummary {
@@ -60,6 +70,7 @@ struct ShownSummary {
                       QStringLiteral("SELECT * FROM Report_Summary WHERE CollectionID = %1").arg(fx.CollectionID()));
         window.ARViewer1->SetReport(entry->Report());
     }
+    OwnCacheFolder cache;
     CollectionFixture fx;
     RailkeepReportorium::CReports reports;
     std::shared_ptr<Reportorium::ICReport> entry;
@@ -68,7 +79,7 @@ struct ShownSummary {
 
 }  // namespace
 
-TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporaryFolder)
+TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersCacheFolder)
 {
     ShownSummary shown;
     CollectionFixture& fx = shown.fx;
@@ -92,7 +103,8 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     EXPECT_EQ(QFileInfo(pdf).size(), 3);
     EXPECT_EQ(Head(rtf + QStringLiteral(".rtf")), QByteArray("{\\rtf"));
 
-    // Mailing writes Report.rtf outside the program folder, twice without asking.
+    // Mailing writes Report.rtf into Railkeep's cache folder, twice without
+    // asking, and leaves it there for the mail program.
     RecordingMailer mailer;
     {
         ScriptedPrompter none;
@@ -103,7 +115,8 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersTemporar
     const QString mailed = mailer.sent[0].attachmentPath;
     EXPECT_EQ(mailer.sent[0].attachmentName, QStringLiteral("Report.rtf"));
     EXPECT_EQ(QFileInfo(mailed).fileName(), QStringLiteral("Report.rtf"));
-    EXPECT_TRUE(mailed.startsWith(QDir::tempPath())) << mailed.toStdString();
+    EXPECT_EQ(mailed, shown.cache.folder.filePath(QStringLiteral("Railkeep/Report.rtf")));
+    EXPECT_EQ(mailer.sent[1].attachmentPath, mailed);
     EXPECT_FALSE(QFile::exists(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("Report.rtf"))));
     EXPECT_EQ(Head(mailed), QByteArray("{\\rtf"));
     EXPECT_TRUE(PdfTextOf(*shown.entry->Report(), fx.TempFile(QStringLiteral("check.pdf")))
@@ -119,7 +132,7 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
     RailkeepReportorium::Library().formColor = QStringLiteral("C0FFEE");
     window.show();
     const QString logonFailed =
-        QStringLiteral("Failed to logon to your e-mail system.\nCheck your e-mail settings and try again.");
+        QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
 
     testsupport::FakeDesktop desktop;
     desktop.Helper(QStringLiteral("xdg-email"), "sleep 3\nexit 3");

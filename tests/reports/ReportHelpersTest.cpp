@@ -219,7 +219,7 @@ TEST_F(ReportHelpersTest, MailHelpersSignOnOnceComposeAndReportTheirFailures)
     EXPECT_FALSE(modGeneral::MailSessionOpen());
     EXPECT_EQ(mailer.logoffs, 3);
 
-    const QString check = QStringLiteral("\nCheck your e-mail settings and try again.");
+    const QString check = QStringLiteral("\r\nCheck your e-mail settings and try again.");
     {
         ScriptedPrompter prompter;
         prompter.ExpectColoured(QStringLiteral("Compose Mail Error"),

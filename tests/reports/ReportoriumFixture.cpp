@@ -12,10 +12,12 @@
 
 namespace reportoriumtest {
 
-CollectionFixture::CollectionFixture()
+CollectionFixture::CollectionFixture(const QString& password)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     RailkeepReportorium::ResetLibrary();
+    if (!password.isEmpty())
+        m_folder.Rekey(password);
     // The program's own shared connection, on which its records store what
     // the collector adds.
     modDatabase::SetADOProvider();

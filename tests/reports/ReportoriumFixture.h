@@ -18,7 +18,9 @@ namespace reportoriumtest {
 
 class CollectionFixture {
 public:
-    CollectionFixture();
+    // With a password, the folder's catalogue is re-keyed to it (and its
+    // configuration says so) before the program opens it.
+    explicit CollectionFixture(const QString& password = QString());
     ~CollectionFixture();
 
     QString Folder() const { return m_folder.Path(); }

@@ -1,6 +1,7 @@
 // The program's report viewer window: export by the chosen filter, the
 // overwrite question, failures in the error window, mailing the report as
-// RTF, the viewer's own pages, and where the links sit as the window resizes.
+// RTF from the user's cache folder (where it outlives the program), the
+// viewer's own pages, and where the links sit as the window resizes.
 #include "app/shell/ShellFixture.h"
 
 #include "platform/core/ComError.h"
@@ -18,6 +19,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,6 +96,16 @@ platform::report::PageCollection PagesSaying(const QString& text)
     return pages;
 }
 
+// The words of an RTF file as a reader of it gets them (unrtf).
+QString RtfTextOf(const QString& rtf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), rtf});
+    if (!tool.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
 QString PdfText(const QString& pdf)
 {
     QProcess tool;
@@ -103,20 +115,34 @@ QString PdfText(const QString& pdf)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+// Set by the test that runs the mailing test in a program of its own: the
+// report's text; the cache folder is then the one it gives.
+const char* const kMailedTitle = "RAILKEEP_MAILED_TITLE";
+
 class frmReportDisplayTest : public testsupport::ShellFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        // The user's cache folder, where a mailed report is written: the
+        // test's own.
+        m_cacheWas = qgetenv("XDG_CACHE_HOME");
+        if (qEnvironmentVariableIsEmpty(kMailedTitle))
+            qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
         window = &frmReportDisplay::Instance();
         Child<platform::report::ReportViewer>(*window, "ARViewer1")->ClearReport();
-        Child<platform::report::ReportViewer>(*window, "ARViewer1")
-            ->SetOwnPages(PagesSaying(QStringLiteral("Flying Scotsman")));
+        Child<platform::report::ReportViewer>(*window, "ARViewer1")->SetOwnPages(PagesSaying(Title()));
     }
     void TearDown() override
     {
         frmReportDisplay::Unload();
+        qputenv("XDG_CACHE_HOME", m_cacheWas);
         ShellFixture::TearDown();
+    }
+    static QString Title()
+    {
+        return qEnvironmentVariableIsEmpty(kMailedTitle) ? QStringLiteral("Flying Scotsman")
+                                                         : qEnvironmentVariable(kMailedTitle);
     }
     QString File(const QString& name) const { return out.filePath(name); }
     QString FormColour() { return modGeneral::FormColour(); }
@@ -129,6 +155,10 @@ protected:
 
     frmReportDisplay* window = nullptr;
     QTemporaryDir out;
+    QTemporaryDir cache;
+
+private:
+    QByteArray m_cacheWas;
 };
 
 TEST_F(frmReportDisplayTest, ExportWritesByTheChosenFilterAndAsksBeforeReplacing)
@@ -203,7 +233,7 @@ TEST_F(frmReportDisplayTest, AFileThatCannotBeWrittenIsReportedAndTheWindowStays
     EXPECT_EQ(frmReportDisplay::Loaded(), window);
 }
 
-TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
+TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersCacheFolder)
 {
     RecordingMailer mailer;
     {
@@ -215,18 +245,18 @@ TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
         EXPECT_TRUE(none.AllShown());
     }
     ASSERT_EQ(mailer.sent.size(), 2);
+    const QString cacheFolder = qEnvironmentVariable("XDG_CACHE_HOME");
     for (const auto& message : mailer.sent) {
         EXPECT_EQ(message.recipientAddress, QString());
         EXPECT_EQ(message.attachmentName, QStringLiteral("Report.rtf"));
-        EXPECT_EQ(message.attachmentPath, frmReportDisplay::MailFile());
+        EXPECT_EQ(message.attachmentPath, QDir(cacheFolder).filePath(QStringLiteral("Railkeep/Report.rtf")));
     }
-    EXPECT_EQ(QFileInfo(frmReportDisplay::MailFile()).fileName(), QStringLiteral("Report.rtf"));
-    EXPECT_TRUE(frmReportDisplay::MailFile().startsWith(QDir::tempPath()));
+    EXPECT_EQ(frmReportDisplay::MailFile(), QDir(cacheFolder).filePath(QStringLiteral("Railkeep/Report.rtf")));
     EXPECT_FALSE(QFile::exists(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("Report.rtf"))));
     // The second mailing replaced the first one's file without asking.
-    EXPECT_TRUE(mailer.contents[0].contains("Flying Scotsman"));
+    EXPECT_TRUE(mailer.contents[0].contains(Title().toUtf8()));
     EXPECT_TRUE(mailer.contents[1].contains("Mallard"));
-    EXPECT_FALSE(mailer.contents[1].contains("Flying Scotsman"));
+    EXPECT_FALSE(mailer.contents[1].contains(Title().toUtf8()));
 
     // A failed sign-on is told by the mail routines and nothing is composed.
     mailer.logonError = platform::sys::mailerrors::LoginFailure;
@@ -238,6 +268,46 @@ TEST_F(frmReportDisplayTest, MailHandsTheReportAsRtfFromTheUsersTemporaryFolder)
     window->EmailReport();
     EXPECT_TRUE(boxes.AllShown());
     EXPECT_EQ(mailer.sent.size(), 2);
+
+    // The file stays when the window goes: the mail program may read it later.
+    frmReportDisplay::Unload();
+    window = &frmReportDisplay::Instance();
+    EXPECT_TRUE(RecordingMailer::Read(frmReportDisplay::MailFile()).contains("Mallard"));
+}
+
+// A mail program that reads the attachment only when the collector sends the
+// mail, after Railkeep has ended, still finds it; the next mailing, in the
+// next run of the program, replaces it. Each mailing runs the test above in
+// a program of its own, which ends before the file is looked at.
+TEST_F(frmReportDisplayTest, TheMailedReportOutlivesTheProgramAndTheNextMailingReplacesIt)
+{
+    const QString mailed = cache.filePath(QStringLiteral("Railkeep/Report.rtf"));
+    for (const char* title : {"City of Truro", "Evening Star"}) {
+        SCOPED_TRACE(title);
+        // What an earlier mailing left, replaced by this one.
+        if (QFile::exists(mailed)) {
+            QFile earlier(mailed);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("{\\rtf1 an earlier mailing}");
+        }
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        environment.insert(QLatin1String(kMailedTitle), QLatin1String(title));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=frmReportDisplayTest.MailHandsTheReportAsRtfFromTheUsersCacheFolder")});
+        ASSERT_TRUE(program.waitForFinished(-1));
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        // The program mailed its report twice, the second time "Mallard".
+        ASSERT_TRUE(QFile::exists(mailed)) << "the mailed report went with the program";
+        EXPECT_TRUE(RecordingMailer::Read(mailed).contains("Mallard"));
+        EXPECT_FALSE(RecordingMailer::Read(mailed).contains("an earlier mailing"));
+        EXPECT_TRUE(RtfTextOf(mailed).contains(QStringLiteral("Mallard"))) << RtfTextOf(mailed).toStdString();
+    }
 }
 
 // The real mailer on a desktop of the test's own: with no mail program the
@@ -255,6 +325,13 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         Click(Child<QLineEdit>(*window, "txtMail"));
         EXPECT_LT(clock.elapsed(), 1000) << "E-mail waited for the mail program";
     };
+    // No xdg-email at all: the sign-on fails at once.
+    {
+        ScriptedPrompter boxes;
+        boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, FormColour());
+        mail();
+        EXPECT_TRUE(boxes.AllShown());
+    }
     desktop.Helper(QStringLiteral("xdg-email"), "exit 0");
 
     // The desktop names no mail program: the sign-on fails, nothing is handed on.

@@ -5,7 +5,9 @@
 #include "platform/db/JetFunctions.h"
 #include "platform/db/RowWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,88 @@ TEST_F(ConnectionTest, OpeningNeverCreatesAndProvesThePassword)
     EXPECT_THROW(c.Open(path), ComError);
     EXPECT_EQ(c.State(), ObjectState::Closed);
     EXPECT_FALSE(cn->CipherVersion().isEmpty());
+}
+
+// The engine's failures name the engine that is really there.
+TEST_F(ConnectionTest, TheEnginesErrorsNameSQLCipher)
+{
+    try {
+        cn->Execute(QStringLiteral("SELECT * FROM NoSuchTable"));
+        FAIL() << "a missing table was read";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Number(), errors::kEngine);
+        EXPECT_EQ(e.Source(), QStringLiteral("SQLCipher"));
+    }
+    try {
+        OpenDatabaseFile(path, QStringLiteral("wrongpwd"));
+        FAIL() << "opened with a wrong password";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Source(), QStringLiteral("SQLCipher"));
+    }
+}
+
+// A file and a key are values: any character of either, the text's own
+// separators included, reaches the engine as it is.
+TEST_F(ConnectionTest, TheFileAndTheKeyAreTakenWhole)
+{
+    const struct {
+        const char* what;
+        QString folder;
+        QString key;
+    } cases[] = {
+        {"a semicolon and an equals sign in both", QStringLiteral("a;b=c"), QStringLiteral("rk;Data Source=x")},
+        {"quotes and blanks at the ends", QStringLiteral("\"quoted\" 'too'"), QStringLiteral("  \"k'ey\"  ")},
+        {"letters beyond ASCII", QStringLiteral("Zürich"), QStringLiteral("Łódź-東京")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dir.path()).mkpath(c.folder));
+        const QString file = QDir(dir.filePath(c.folder)).filePath(QStringLiteral("keyed.tda"));
+        CreateDatabaseFile(file, c.key, QString::fromUtf8(kScript));
+        auto opened = OpenDatabaseFile(KeyedFile{file, c.key});
+        EXPECT_EQ(opened->Keyed(), (KeyedFile{QFileInfo(file).absoluteFilePath(), c.key}));
+        EXPECT_EQ(opened->Scalar(QStringLiteral("SELECT COUNT(*) FROM Things")).toInt(), 0);
+        // The description names the file and never the key.
+        EXPECT_FALSE(opened->Keyed().Description().contains(c.key));
+    }
+}
+
+// A connection text names a provider and a file; one that carries a password
+// is refused and never taken apart.
+TEST_F(ConnectionTest, AConnectionTextNamesAFileAndNeverCarriesTheKey)
+{
+    const struct {
+        QString text;
+        QString provider;
+        QString file;
+    } read[] = {
+        {QStringLiteral("/data/objects.tda"), QString(), QStringLiteral("/data/objects.tda")},
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/objects.tda"),
+         QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("/data/objects.tda")},
+        {QStringLiteral(" data source = /data/x.tda ; Mode=12;"), QString(), QStringLiteral("/data/x.tda")},
+        {QStringLiteral("Data Source=\"/data/a;b=c.tda\";Provider='Microsoft.Jet.OLEDB.3.5'"),
+         QStringLiteral("Microsoft.Jet.OLEDB.3.5"), QStringLiteral("/data/a;b=c.tda")},
+        {QStringLiteral("Data Source='/data/it''s.tda'"), QString(), QStringLiteral("/data/it's.tda")},
+    };
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.text.toStdString());
+        const ConnectionText text = ReadConnectionText(r.text);
+        EXPECT_EQ(text.provider, r.provider);
+        EXPECT_EQ(text.file, r.file);
+    }
+    for (const QString& refused :
+         {QStringLiteral("Data Source=/data/objects.tda;Jet OLEDB:Database Password=rk;semi7"),
+          QStringLiteral("Data Source=/data/objects.tda;password=\"s3cret99\""),
+          QStringLiteral("Data Source=\"/data/objects.tda"), QStringLiteral("Data Source=/x.tda;no value here")}) {
+        SCOPED_TRACE(refused.toStdString());
+        try {
+            ReadConnectionText(refused);
+            ADD_FAILURE() << "read";
+        } catch (const ComError& e) {
+            EXPECT_FALSE(e.Description().contains(QStringLiteral("semi7")));
+            EXPECT_FALSE(e.Description().contains(QStringLiteral("s3cret99")));
+        }
+    }
 }
 
 TEST_F(ConnectionTest, NullIsKeptApartFromEmptyAndTypesFollowTheColumns)

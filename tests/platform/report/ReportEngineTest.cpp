@@ -223,7 +223,7 @@ TEST(ReportEngineTest, SubreportRunsPerParentRowAndPrintsItsFooterWithoutRows)
     QObject::connect(child.get(), &Report::ReportStart, [&] {
         ++starts;
         rows = 0;
-        childData.SetConnectionString(db.ConnectionString());
+        childData.SetDatabase(db.Database());
     });
     QObject::connect(&childDetail, &Section::Format, [&] { ++rows; });
     QObject::connect(&childFooter, &Section::Format, [&] { count.SetText(QStringLiteral("Children%1").arg(rows)); });
@@ -446,18 +446,30 @@ TEST(ReportEngineTest, FailuresReachTheCallerAndCancelDropsThePages)
     EXPECT_THROW(report->Run(), platform::ComError);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Things")).toInt(), 30);
 
-    // A wrong password is refused, and the password never shows in the error.
-    report->Get<DataControl>(QStringLiteral("DataControl1")).SetSource(QStringLiteral("SELECT * FROM Things"));
-    const QString good = db.ConnectionString();
-    report->Get<DataControl>(QStringLiteral("DataControl1"))
-        .SetConnectionString(QString(good).replace(QLatin1String("fixture-secret"), QLatin1String("wrong-secret")));
+    // A wrong password is refused, and the password never shows in the error
+    // nor in the data control's connection text.
+    auto& data = report->Get<DataControl>(QStringLiteral("DataControl1"));
+    data.SetSource(QStringLiteral("SELECT * FROM Things"));
+    platform::db::KeyedFile wrong = db.Database();
+    wrong.key = QStringLiteral("wrong-secret");
+    data.SetDatabase(wrong);
+    EXPECT_FALSE(data.ConnectionString().contains(QLatin1String("secret"))) << data.ConnectionString().toStdString();
     try {
         report->Run();
         ADD_FAILURE() << "a wrong password opened the database";
     } catch (const platform::ComError& e) {
         EXPECT_FALSE(e.Description().contains(QLatin1String("secret")));
     }
-    report->Get<DataControl>(QStringLiteral("DataControl1")).SetConnectionString(good);
+    // A connection text that carries the password is refused, never taken apart.
+    data.SetConnectionString(QStringLiteral("Data Source=") + db.Path() +
+                             QStringLiteral(";Jet OLEDB:Database Password=fixture-secret"));
+    try {
+        report->Run();
+        ADD_FAILURE() << "a connection text with a password was taken apart";
+    } catch (const platform::ComError& e) {
+        EXPECT_FALSE(e.Description().contains(QLatin1String("secret")));
+    }
+    data.SetDatabase(db.Database());
 
     // Handlers that let pending events run, and one that cancels half-way.
     int rows = 0;

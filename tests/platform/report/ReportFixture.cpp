@@ -35,11 +35,7 @@ platform::db::Connection& FixtureDatabase::Db()
     return *m_connection;
 }
 
-QString FixtureDatabase::ConnectionString() const
-{
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=%2")
-        .arg(Path(), kPassword);
-}
+platform::db::KeyedFile FixtureDatabase::Database() const { return platform::db::KeyedFile{Path(), kPassword}; }
 
 void FixtureDatabase::Execute(const QString& sql, const QVariantList& params) { Db().Execute(sql, params); }
 
@@ -115,7 +111,7 @@ std::shared_ptr<Report> MakeThingsReport(const FixtureDatabase& db, const QStrin
     title.SetAlignment(Alignment::Center);
     auto& detail = report->AddSection(SectionType::Detail, QStringLiteral("Detail"), 300);
     auto& data = detail.Controls().AddDataControl(QStringLiteral("DataControl1"));
-    data.SetConnectionString(db.ConnectionString());
+    data.SetDatabase(db.Database());
     data.SetSource(sql);
     detail.Controls().AddField(QStringLiteral("txtID"), 0, 0, 800, 283).SetDataField(QStringLiteral("ID"));
     detail.Controls().AddField(QStringLiteral("txtName"), 900, 0, 4000, 283).SetDataField(QStringLiteral("Name"));

@@ -10,9 +10,7 @@
 #include <QVariantList>
 #include <memory>
 
-namespace platform::db {
-class Connection;
-}
+#include "platform/db/Connection.h"
 
 namespace reporttest {
 
@@ -21,7 +19,8 @@ public:
     FixtureDatabase();
     ~FixtureDatabase();
     QString Path() const { return m_dir.filePath(QStringLiteral("fixture.tda")); }
-    QString ConnectionString() const;
+    // The file and its key, as a report's data control takes them.
+    platform::db::KeyedFile Database() const;
     void Execute(const QString& sql, const QVariantList& params = {});
     QVariant Scalar(const QString& sql);
     // Adds a row to Things; gives its ID.
