@@ -196,9 +196,18 @@ TEST_F(uscItemFormEditTest, DimensionsAreTypedInTheCollectorsNumberFormat)
         double stored;
     };
     const Case cases[] = {
-        {"de_DE", "12,5", "12,5", 12.5},  {"de_DE", "12.5", "12.5", 12.5},  {"de_DE", "1.234,5", "1.234,5", 1234.5},
-        {"de_DE", "12,5x", "12,5", 12.5}, {"de_DE", "12.5x", "12,5", 12.5}, {"en_GB", "12.5", "12.5", 12.5},
-        {"en_GB", "12,5", "12,5", 125},  // a comma groups thousands here, wherever it stands
+        {"de_DE", "12,5", "12,5", 12.5},
+        {"de_DE", "12.5", "12.5", 12.5},
+        {"de_DE", "1.234,5", "1.234,5", 1234.5},
+        {"de_DE", "12,5x", "12,5", 12.5},
+        {"de_DE", "12.5x", "12,5", 12.5},
+        {"de_DE", "5,5", "5,5", 5.5},
+        {"en_GB", "12.5", "12.5", 12.5},
+        // A comma out of a thousands group is no number: taken back as a letter is.
+        {"en_GB", "12,5", "125", 125},
+        {"en_US", "5,5", "55", 55},
+        {"C", "5,5", "55", 55},
+        {"C", "5.5", "5.5", 5.5},
     };
     const QLocale previous;
     const ElementPtr height = El(QStringLiteral("f_dimensionsheight"));
