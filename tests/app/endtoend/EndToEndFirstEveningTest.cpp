@@ -33,7 +33,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -127,7 +126,8 @@ protected:
             kWait))
             << "the focus did not reach " << id.toStdString();
     }
-    // Keys typed into the box with the focus one at a time, as a collector
+    // The whole text of the box with the focus selected, and keys typed over
+    // it one at a time, as a collector
     // types: each key's release reaches the form (and what the form puts
     // back in the box is shown) before the next key.
     static void TypeKeyByKey(frmMain& main, const QString& id, const QString& text)
@@ -142,9 +142,8 @@ protected:
             ASSERT_TRUE(QTest::qWaitFor([&] { return released > before; }, kWait)) << "no key release reached the form";
             FormView(main).WaitUntilShown(kWait);
         };
-        // What the box held is selected and deleted first.
+        // What the box holds is selected, and typed over.
         press([] { testsupport::Key(Qt::Key_A, Qt::ControlModifier); });
-        press([] { testsupport::Key(Qt::Key_Delete); });
         for (const QChar c : text)
             press([c] { testsupport::Type(QString(c)); });
         box->ClearHandler(platform::html::EventType::KeyUp);
@@ -160,6 +159,19 @@ protected:
         ASSERT_EQ(xy.size(), 2) << "no link to item " << id;
         testsupport::Click(scroller->focusProxy() ? scroller->focusProxy() : scroller,
                            testsupport::detail::PointOf(xy));
+    }
+    // The other item chosen in the scroller, then the item again: the form
+    // reads it afresh.
+    void ShowAgain(frmMain& main, qint64 id)
+    {
+        const qint64 other = id == mallard ? eveningStar : mallard;
+        if (main.CurrentItem()->ID() != other) {
+            ClickItemInScroller(main, other);
+            QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), other, kWait);
+        }
+        ClickItemInScroller(main, id);
+        QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), id, kWait);
+        FormView(main).WaitUntilShown(kWait);
     }
     static bool ApplyOffered(frmMain& main)
     {
@@ -219,8 +231,6 @@ TEST_F(EndToEndFirstEvening, TheSummaryShownAsChosenPrintsThePhotograph)
         });
         runner.Expect(QStringLiteral("frmAddPhoto"), [&](QDialog& add) {
             testsupport::Click(Child<QPushButton>(add, "cmdBrowse"));
-            testsupport::Focus(Child<QPlainTextEdit>(add, "txtDescription"));
-            testsupport::Type(QStringLiteral("Record run"));
             testsupport::Click(Child<QPushButton>(add, "cmdApply"));
         });
         ChooseFromMenu(main, "Media", "mnuMultiAddPhotograph");
@@ -322,9 +332,7 @@ TEST_F(EndToEndFirstEvening, ADateTypedThatIsNoDateIsAnEditThatApplyRefuses)
         ClickItemInScroller(main, eveningStar);
         QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), eveningStar, kWait);
-        ClickItemInScroller(main, mallard);
-        QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), mallard, kWait);
-        FormView(main).WaitUntilShown(kWait);
+        ShowAgain(main, mallard);
         EXPECT_EQ(Shown(main, QStringLiteral("f_originaldate")), date);
         EXPECT_EQ(StoredOf(mallard, "OriginalDate"), QStringLiteral("19380703"));
     }
@@ -352,17 +360,15 @@ TEST_F(EndToEndFirstEvening, AMeasurementTypedIsStoredAsTheFormShowsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
         UseLocale(c.locale);
+        // The item shown afresh, as the collector's own locale writes it.
+        ShowAgain(main, mallard);
         ClickInto(main, QStringLiteral("f_dimensionsheight"));
         TypeKeyByKey(main, QStringLiteral("f_dimensionsheight"), QLatin1String(c.typed));
         EXPECT_EQ(Shown(main, QStringLiteral("f_dimensionsheight")), QLatin1String(c.shown));
         ClickTool(main, "btnApply");
         EXPECT_EQ(StoredOf(mallard, "DimensionsHeight"), QLatin1String(c.stored));
         // Read again, the item shows the measurement stored.
-        ClickItemInScroller(main, eveningStar);
-        QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), eveningStar, kWait);
-        ClickItemInScroller(main, mallard);
-        QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), mallard, kWait);
-        FormView(main).WaitUntilShown(kWait);
+        ShowAgain(main, mallard);
         EXPECT_DOUBLE_EQ(QLocale().toDouble(Shown(main, QStringLiteral("f_dimensionsheight"))),
                          QString::fromLatin1(c.stored).toDouble());
     }
