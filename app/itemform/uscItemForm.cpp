@@ -136,6 +136,22 @@ void Store(CItem& item, Get get, Set set, const T& value)
     (item.*set)(value);
 }
 
+// A text a check refused (a date the reader cannot read) stays in the page
+// only, and the item keeps its value; the item still counts as edited, so
+// that moving away asks the save question and Apply refuses the text by
+// name, rather than the edit being dropped in silence.
+void KeepRefusedEdit(CItem& item, const QString& field)
+{
+    if (field == QLatin1String("OriginalDate"))
+        item.SetOriginalDate(item.OriginalDate());
+    else if (field == QLatin1String("DimensionsHeight"))
+        item.SetDimensionsHeight(item.DimensionsHeight());
+    else if (field == QLatin1String("DimensionsWidth"))
+        item.SetDimensionsWidth(item.DimensionsWidth());
+    else if (field == QLatin1String("DimensionsDepth"))
+        item.SetDimensionsDepth(item.DimensionsDepth());
+}
+
 QString UnitsLetter(qint64 value)
 {
     return value >= 1 && value <= 4 ? QString(QStringLiteral("CMIE").at(static_cast<int>(value - 1))) : QString();
@@ -301,59 +317,70 @@ void uscItemForm::RunLink(NavigateRequest& request)
     // the rule for other anchors applies, read from the address it asked for.
     const ElementPtr& link = request.source;
     if (!link || !(link->Is("a") || link->Is("area"))) {
-        if (request.url.hasFragment() && (MainWindowLink::Current().ItemCount() < 1 || Session::Current().NoItemsMark))
+        if (request.url.hasFragment() && !HasItemsToShow())
             request.cancel = true;
         return;
     }
     const QString& href = request.href;
     const int hash = href.indexOf(QLatin1Char('#'));
-    if (hash >= 0) {
-        const QString fragment = href.mid(hash);
-        if (Session::Current().NoCollectionMark) {
-            // No collection bound: the links have nothing to act on.
-            request.cancel = true;
-            return;
-        }
-        const bool items = MainWindowLink::Current().ItemCount() > 0;
-        const bool empty = MainWindowLink::Current().ItemCount() < 1 || Session::Current().NoItemsMark;
-        if (fragment == QLatin1String("#val")) {
-            if (items && !Session::Current().BusyMark)
-                ValuationLink();
-        } else if (fragment == QLatin1String("#mul")) {
-            if (items && !Session::Current().BusyMark)
-                MediaLink();
-        } else if (fragment == QLatin1String("#cos")) {
-            if (items && !Session::Current().BusyMark)
-                CostLink();
-        } else if (fragment == QLatin1String("#sch")) {
-            if (empty) {
-                request.cancel = true;
-                return;
-            }
-            const modGeneral::Answer answer = MainWindowLink::Current().CheckIfItemNeedsSaved();
-            if (answer != modGeneral::Answer::Cancel)
-                MainWindowLink::Current().ShowSearch();
-        } else if (fragment == QLatin1String("#cap")) {
-            MainWindowLink::Current().ConfigureCaptions();
-        } else if (empty) {
-            request.cancel = true;
-            return;
-        }
-    }
-    // A thumbnail (the clicked anchor's id is "fsc" and the photograph's ID)
-    // opens the photograph full-window; it never loads a page.
-    if (href.contains(QLatin1String("fullscreen.htm"))) {
-        request.cancel = true;
-        if (!m_item)
-            return;
-        bool ok = false;
-        const qint32 photographId = link->Id().mid(3).toInt(&ok);
-        if (ok)
-            MainWindowLink::Current().ShowFullScreenImage(photographId);
-    }
+    if (hash >= 0 && !RunFragment(request, href.mid(hash)))
+        return;
+    if (href.contains(QLatin1String("fullscreen.htm")))
+        ShowThumbnail(request, *link);
     // The APPLY link's own click handler saves.
     if (href.contains(QLatin1String("apply")))
         request.cancel = true;
+}
+
+bool uscItemForm::HasItemsToShow()
+{
+    return MainWindowLink::Current().ItemCount() >= 1 && !Session::Current().NoItemsMark;
+}
+
+bool uscItemForm::RunFragment(NavigateRequest& request, const QString& fragment)
+{
+    if (Session::Current().NoCollectionMark) {
+        // No collection bound: the links have nothing to act on.
+        request.cancel = true;
+        return false;
+    }
+    const bool ready = MainWindowLink::Current().ItemCount() > 0 && !Session::Current().BusyMark;
+    if (fragment == QLatin1String("#val")) {
+        if (ready)
+            ValuationLink();
+    } else if (fragment == QLatin1String("#mul")) {
+        if (ready)
+            MediaLink();
+    } else if (fragment == QLatin1String("#cos")) {
+        if (ready)
+            CostLink();
+    } else if (fragment == QLatin1String("#sch")) {
+        if (!HasItemsToShow()) {
+            request.cancel = true;
+            return false;
+        }
+        if (MainWindowLink::Current().CheckIfItemNeedsSaved() != modGeneral::Answer::Cancel)
+            MainWindowLink::Current().ShowSearch();
+    } else if (fragment == QLatin1String("#cap")) {
+        MainWindowLink::Current().ConfigureCaptions();
+    } else if (!HasItemsToShow()) {
+        request.cancel = true;
+        return false;
+    }
+    return true;
+}
+
+void uscItemForm::ShowThumbnail(NavigateRequest& request, const platform::html::Element& link)
+{
+    // A thumbnail (the clicked anchor's id is "fsc" and the photograph's ID)
+    // opens the photograph full-window; it never loads a page.
+    request.cancel = true;
+    if (!m_item)
+        return;
+    bool ok = false;
+    const qint32 photographId = link.Id().mid(3).toInt(&ok);
+    if (ok)
+        MainWindowLink::Current().ShowFullScreenImage(photographId);
 }
 
 void uscItemForm::ValuationLink()
@@ -921,29 +948,36 @@ void uscItemForm::mobjHTML_onkeypress()
         return;
     const ElementPtr active = mobjHTML->ActiveElement();
     const QString id = active ? active->Id() : QString();
-    static const std::pair<const char*, double (CItem::*)() const> dimensions[] = {
-        {"f_dimensionsdepth", &CItem::DimensionsDepth},
-        {"f_dimensionsheight", &CItem::DimensionsHeight},
-        {"f_dimensionswidth", &CItem::DimensionsWidth}};
-    for (const auto& [name, get] : dimensions) {
-        if (id != QLatin1String(name))
-            continue;
-        double value = 0;
-        const QString text = active->Value();
-        if (!text.trimmed().isEmpty() && !ReadNumber(text, value)) {
-            // The character that made the box non-numeric is taken back.
-            if (m_item)
-                active->SetValue(NumberText(((*m_item).*get)()));
-            return;
-        }
-    }
+    if (TakeBackNonNumber(active))
+        return;
     if (!id.contains(QLatin1String("f_")))
         return;
     // Keys that change no value (Escape, Tab, arrows, Shift) raise nothing; a
     // refused value (a date being typed) is an edit all the same.
-    const WriteBack result = UpdateItemFromField(id);
-    if ((result == WriteBack::Stored || result == WriteBack::Refused) && !m_applyEnabled)
+    if (IsEdit(UpdateItemFromField(id)) && !m_applyEnabled)
         emit Changed();
+}
+
+bool uscItemForm::TakeBackNonNumber(const ElementPtr& element)
+{
+    static const std::pair<const char*, double (CItem::*)() const> dimensions[] = {
+        {"f_dimensionsdepth", &CItem::DimensionsDepth},
+        {"f_dimensionsheight", &CItem::DimensionsHeight},
+        {"f_dimensionswidth", &CItem::DimensionsWidth}};
+    if (!element || !m_item)
+        return false;
+    for (const auto& [name, get] : dimensions) {
+        if (element->Id() != QLatin1String(name))
+            continue;
+        double value = 0;
+        const QString text = element->Value();
+        if (text.trimmed().isEmpty() || ReadNumber(text, value))
+            return false;
+        // The character that made the box non-numeric is taken back.
+        element->SetValue(NumberText(((*m_item).*get)()));
+        return true;
+    }
+    return false;
 }
 
 void uscItemForm::mobjHTML_onclick()
@@ -1032,13 +1066,19 @@ void uscItemForm::WriteBackText(const ElementPtr& element, bool raiseWhenStored)
         return;
     // Apply is raised only while it is off: raising it again would rebuild
     // the section bars under an APPLY link being clicked.
-    if (UpdateItemFromField(element->Id()) == WriteBack::Stored && raiseWhenStored && !m_applyEnabled)
+    if (IsEdit(UpdateItemFromField(element->Id())) && raiseWhenStored && !m_applyEnabled)
         emit Changed();
 }
 
 void uscItemForm::mobjHTMLInput_onblur() { WriteBackText(m_eventSource, true); }
 void uscItemForm::mobjHTMLTextArea_onblur() { WriteBackText(m_eventSource, true); }
-void uscItemForm::mobjHTMLText_oninput() { WriteBackText(m_eventSource, true); }
+void uscItemForm::mobjHTMLText_oninput()
+{
+    // A measurement box takes no text that is no number, typed or pasted:
+    // what the key release takes back never counts as an edit.
+    if (!TakeBackNonNumber(m_eventSource))
+        WriteBackText(m_eventSource, true);
+}
 
 // One field of the detail page and what its value does to the item.
 struct uscItemForm::FieldBinding {
@@ -1201,7 +1241,7 @@ const std::vector<uscItemForm::FieldBinding>& uscItemForm::FieldBindings()
     return bindings;
 }
 
-uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool* checkResult)
+uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id)
 {
     if (!m_item || !mobjHTML)
         return WriteBack::Failed;
@@ -1222,11 +1262,8 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
             throw ComError(platform::errors::StringTooLong, binding->field, QStringLiteral("String Value too long"));
         if (binding->set && !binding->set(*this, item, element, value))
             return WriteBack::Failed;
-        if (binding->check) {
+        if (binding->check)
             accepted = binding->check(*this, value);
-            if (checkResult)
-                *checkResult = accepted;
-        }
     } catch (const ComError& e) {
         if (e.Number() == platform::errors::StringTooLong) {
             // Refused where it was typed: the page goes back to what the item holds.
@@ -1238,8 +1275,10 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id, bool*
     using Refresh = FieldBinding::Refresh;
     if (binding->refresh == Refresh::Always || (binding->refresh == Refresh::WhenAccepted && accepted))
         ApplyRefreshRule(binding->field);
-    if (checkResult && !*checkResult)
+    if (!accepted) {
+        KeepRefusedEdit(item, binding->field);
         return WriteBack::Refused;
+    }
     return Snapshot(item) == before ? WriteBack::Unchanged : WriteBack::Stored;
 }
 

@@ -39,8 +39,6 @@ public:
     void SetFrameSetSize(const QString& strFrameSetSize);
     void UpdateColors();
     void PopulateCaptionSet();
-    void DisableEverything() { }
-    void EnableEverything() { }
 
     // The bound item
     void Use(std::shared_ptr<CItem>& objItem);
@@ -114,6 +112,8 @@ private:
     // Stored: the item took a new value; Refused: a check did not accept the
     // text; TooLong: longer than its column, and the page was set back.
     enum class WriteBack { Stored, Unchanged, Refused, TooLong, Failed };
+    // Whether the page now holds an edit: a value taken, or one refused.
+    static bool IsEdit(WriteBack result) { return result == WriteBack::Stored || result == WriteBack::Refused; }
 
     // Whether the pages have been loaded (by the first Initialise); before
     // that the members that write or read them do nothing.
@@ -122,6 +122,12 @@ private:
     void OnBeforeNavigate(platform::html::NavigateRequest& request);
     // The link commands: "#val", "#mul", "#cos", "#sch", "#cap", a thumbnail, APPLY.
     void RunLink(platform::html::NavigateRequest& request);
+    // A command of a link's fragment; false when the navigation was
+    // cancelled and nothing more is to be done.
+    bool RunFragment(platform::html::NavigateRequest& request, const QString& fragment);
+    void ShowThumbnail(platform::html::NavigateRequest& request, const platform::html::Element& link);
+    // Whether the collection has items and the shell shows them.
+    static bool HasItemsToShow();
     void ValuationLink();
     void MediaLink();
     void CostLink();
@@ -149,13 +155,16 @@ private:
     // The page's fields bound to the item, and the one loop that writes them.
     struct FieldBinding;
     static const std::vector<FieldBinding>& FieldBindings();
-    WriteBack UpdateItemFromField(const QString& id, bool* checkResult = nullptr);
+    WriteBack UpdateItemFromField(const QString& id);
     bool PageValuesValid();
     bool CheckOriginalDate(const QString& text);
     bool CheckDimensions(const QString& text, int selector);
     void SetArchivedFromStatus(const QString& id, bool checked);
     void ApplyRefreshRule(const QString& fieldName);
     void WriteBackText(const platform::html::ElementPtr& element, bool raiseWhenStored);
+    // A measurement box holding text that is no number gets the item's
+    // measurement back; true when it did.
+    bool TakeBackNonNumber(const platform::html::ElementPtr& element);
 
     platform::html::Browser* m_browser;
     platform::html::PageView* m_view = nullptr;

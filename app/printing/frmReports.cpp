@@ -175,6 +175,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(cmdClose, 5070, 6960, 1545, 405);
 
     platform::ui::OnClick(lstReport, this, [this](QTreeWidgetItem* row) { PickReport(row); });
+    connect(lstReport, &QTreeWidget::itemSelectionChanged, this, &frmReports::KeepARowChosen);
     connect(lstReport, &QTreeWidget::itemDoubleClicked, this, &frmReports::lstReport_DblClick);
     connect(chkHidePics, &QCheckBox::clicked, this, &frmReports::chkHidePics_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmReports::cmdOK_Click);
@@ -185,12 +186,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     modGeneral::RegisterLoadedWindow(this);
 }
 
-frmReports::~frmReports()
-{
-    try {
-        m_reports.reset();
-    } catch (...) { }
-}
+frmReports::~frmReports() = default;
 
 void frmReports::showEvent(QShowEvent* event)
 {
@@ -278,6 +274,10 @@ void frmReports::PopulateReports()
         optUseAll->setEnabled(any);
         if (!any)
             optSelection->setEnabled(false);
+        // The first report is chosen, with its options shown, as a click on
+        // it would choose it: what the list shows as chosen is what runs.
+        if (any)
+            PickReport(lstReport->topLevelItem(0));
     } catch (const std::exception& e) {
         modErrorHandling::ReportError(kModule, QStringLiteral("PopulateReports"), Describe(e));
     }
@@ -323,6 +323,17 @@ void frmReports::PickReport(QTreeWidgetItem* row)
         optUseAll->setEnabled(preset->useAllEnabled);
     }
     SelectFilterOrder();
+}
+
+void frmReports::KeepARowChosen()
+{
+    // A click beside the rows or a Ctrl+click on the chosen one would leave
+    // none chosen, and a run would then take a report the list does not show.
+    if (!lstReport->selectedItems().isEmpty())
+        return;
+    QTreeWidgetItem* row = lstReport->currentItem() ? lstReport->currentItem() : lstReport->topLevelItem(0);
+    if (row)
+        row->setSelected(true);
 }
 
 void frmReports::lstReport_DblClick(QTreeWidgetItem* row)
@@ -376,135 +387,17 @@ QString frmReports::OrderByText() const
 
 void frmReports::cmdOK_Click()
 {
-    using modReports::Family;
-    using platform::report::Control;
-    using platform::report::TextControl;
     modErrorHandling::TraceEnter(kModule, QStringLiteral("cmdOK_Click (Display Report)"));
     platform::ui::Hourglass hourglass;
     std::shared_ptr<Reportorium::ICReport> entry;
     try {
-        if (!m_reports)
-            throw NotSet(Reportorium::kNotLocatedText);
-        const long collection = Session::Current().CurrentCollectionID;
-        const int type = Session::Current().CurrentCollectionType;
-        const auto captions = CaptionRows(collection, false);
-
-        const QList<QTreeWidgetItem*> selected = lstReport->selectedItems();
-        const QString chosen = modReports::ChooseEntry(selected.isEmpty() ? QString() : selected.first()->text(0),
-                                                       chkHidePics->isChecked(), type);
-        entry = m_reports->Item(chosen);
-        if (!entry)
-            throw NotSet(QStringLiteral("The report \"%1\" is not in the catalogue.").arg(chosen));
-        entry->SetSQLConnectionObject(modDatabase::SharedConnection());
-        entry->SetCustomDate(QStringLiteral("Short Date"));
-
-        const Family family = modReports::FamilyOf(entry->Name());
-        // The Library and the custom inventory report take no clause: their
-        // selection frame is hidden, so its choice must not stop them.
-        QString clause;
-        if (family != Family::Library && family != Family::CustomInventory) {
-            clause = modReports::WhereClause(collection) + SelectionText();
-            if (cmbOrderBy->isEnabled())
-                clause += OrderByText();
-        }
-        std::shared_ptr<platform::report::Report> report;
-        if (family == Family::CustomInventory) {
-            const std::shared_ptr<CItem> item = CurrentItem();
-            if (!item)
-                throw NotSet(QStringLiteral("There is no current item to report on."));
-            entry->SetUseSearchForm(false);
-            entry->SetItemsSelected(true);
-            entry->SetSQLInventoryWhereClause(modReports::WhereClause(collection) + QStringLiteral(" AND ") +
-                                              QStringLiteral(" Items.ID = ") + QString::number(item->ID()));
-            entry->SetCollectionID(static_cast<qint32>(collection));
-            entry->SetAscDesc(modReports::Direction(Session::Current().SortDirection));
-            entry->SetFormColor(modGeneral::FormColour());
-            entry->SetInventorySQL(modReports::CustomInventoryQuery());
-            hourglass.Restore();
-            entry->InitialiseInventoryForm();
+        const auto captions = CaptionRows(Session::Current().CurrentCollectionID, false);
+        entry = ChosenEntry();
+        const modReports::Family family = modReports::FamilyOf(entry->Name());
+        if (family == modReports::Family::CustomInventory) {
+            HandOverCustomInventory(*entry, hourglass);
         } else {
-            if (family == Family::Unknown)
-                throw platform::ComError(5, kModule,
-                                         QStringLiteral("The report \"%1\" cannot be run here.").arg(entry->Name()));
-            report = entry->Report();
-            if (!report)
-                throw NotSet(QStringLiteral("The report \"%1\" has no layout.").arg(entry->Name()));
-            const bool shown = !chkHideValuations->isChecked();
-            auto newPage = [&] {
-                report->GetSection(QStringLiteral("Detail")).SetNewPage(chkNewPage->isChecked() ? 2 : 0);
-            };
-            auto title = [&] {
-                report->Get<TextControl>(QStringLiteral("lblReportTitle")).SetText(txtReportTitle->text());
-            };
-            auto visible = [&](const char* name, bool value) {
-                report->Get<Control>(QLatin1String(name)).SetVisible(value);
-            };
-            auto captionLabels = [&](bool skipMissing) {
-                for (const auto& [fieldName, caption] : captions) {
-                    const auto label = modReports::CaptionLabelFor(family, fieldName, caption);
-                    if (!label)
-                        continue;
-                    try {
-                        report->Get<TextControl>(label->control).SetText(label->text);
-                    } catch (const platform::ComError&) {
-                        if (!skipMissing)
-                            throw;
-                    }
-                }
-            };
-            QString sql;
-            switch (family) {
-            case Family::Summary:
-                newPage();
-                title();
-                visible("SubReport1", shown);
-                if (type >= CollectionType::Layouts && type <= CollectionType::SpottingInventory) {
-                    visible("lblItems", shown);
-                } else {
-                    for (const char* name :
-                         {"lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent", "lineVH", "lblValuationHistory"})
-                        visible(name, shown);
-                }
-                captionLabels(true);
-                sql = modReports::SummaryQuery() + clause;
-                break;
-            case Family::Detail:
-            case Family::List:
-                newPage();
-                title();
-                visible("lblValuation", shown);
-                visible("txtValue", shown);
-                report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(shown);
-                captionLabels(false);
-                sql = modReports::SummaryQuery() + clause;
-                break;
-            case Family::CurrentValuation:
-                newPage();
-                title();
-                captionLabels(false);
-                sql = modReports::ValuationDetailQuery() + clause;
-                break;
-            case Family::ValuationHistory:
-                newPage();
-                title();
-                captionLabels(false);
-                sql = modReports::SummaryQuery() + clause;
-                break;
-            case Family::Library:
-                newPage();
-                title();
-                sql = modReports::LibraryQuery(collection);
-                break;
-            case Family::Costs:
-                title();
-                newPage();
-                report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(true);
-                sql = modReports::SummaryQuery() + clause;
-                break;
-            default:
-                break;
-            }
-            entry->SetSQL(sql);
+            const std::shared_ptr<platform::report::Report> report = PrepareReport(*entry, family, captions);
             hourglass.Restore();
             if (ReportLaunch::ShowReport)
                 ReportLaunch::ShowReport(report);
@@ -516,7 +409,139 @@ void frmReports::cmdOK_Click()
     }
     try {
         entry->Cancel();
-    } catch (...) { }
+    } catch (const std::exception&) {
+        // The run is over: a failure of the entry's Cancel changes nothing shown.
+    }
+}
+
+std::shared_ptr<Reportorium::ICReport> frmReports::ChosenEntry() const
+{
+    if (!m_reports)
+        throw NotSet(Reportorium::kNotLocatedText);
+    const QList<QTreeWidgetItem*> selected = lstReport->selectedItems();
+    const QString chosen = modReports::ChooseEntry(selected.isEmpty() ? QString() : selected.first()->text(0),
+                                                   chkHidePics->isChecked(), Session::Current().CurrentCollectionType);
+    std::shared_ptr<Reportorium::ICReport> entry = m_reports->Item(chosen);
+    if (!entry)
+        throw NotSet(QStringLiteral("The report \"%1\" is not in the catalogue.").arg(chosen));
+    entry->SetSQLConnectionObject(modDatabase::SharedConnection());
+    entry->SetCustomDate(QStringLiteral("Short Date"));
+    return entry;
+}
+
+QString frmReports::ClauseText() const
+{
+    QString clause = modReports::WhereClause(Session::Current().CurrentCollectionID) + SelectionText();
+    if (cmbOrderBy->isEnabled())
+        clause += OrderByText();
+    return clause;
+}
+
+void frmReports::HandOverCustomInventory(Reportorium::ICReport& entry, platform::ui::Hourglass& hourglass) const
+{
+    const std::shared_ptr<CItem> item = CurrentItem();
+    if (!item)
+        throw NotSet(QStringLiteral("There is no current item to report on."));
+    const long collection = Session::Current().CurrentCollectionID;
+    entry.SetUseSearchForm(false);
+    entry.SetItemsSelected(true);
+    entry.SetSQLInventoryWhereClause(modReports::WhereClause(collection) + QStringLiteral(" AND ") +
+                                     QStringLiteral(" Items.ID = ") + QString::number(item->ID()));
+    entry.SetCollectionID(static_cast<qint32>(collection));
+    entry.SetAscDesc(modReports::Direction(Session::Current().SortDirection));
+    entry.SetFormColor(modGeneral::FormColour());
+    entry.SetInventorySQL(modReports::CustomInventoryQuery());
+    hourglass.Restore();
+    entry.InitialiseInventoryForm();
+}
+
+std::shared_ptr<platform::report::Report>
+frmReports::PrepareReport(Reportorium::ICReport& entry, modReports::Family family,
+                          const std::vector<std::pair<QString, QString>>& captions) const
+{
+    using modReports::Family;
+    // The Library takes no clause: its selection frame is hidden, so its
+    // choice must not stop it.
+    const QString clause = family == Family::Library ? QString() : ClauseText();
+    if (family == Family::Unknown)
+        throw platform::ComError(5, kModule, QStringLiteral("The report \"%1\" cannot be run here.").arg(entry.Name()));
+    const std::shared_ptr<platform::report::Report> report = entry.Report();
+    if (!report)
+        throw NotSet(QStringLiteral("The report \"%1\" has no layout.").arg(entry.Name()));
+    if (family == Family::Library) {
+        SetNewPage(*report);
+        SetTitle(*report);
+        entry.SetSQL(modReports::LibraryQuery(Session::Current().CurrentCollectionID));
+        return report;
+    }
+    if (family == Family::Costs) {
+        SetTitle(*report);
+        SetNewPage(*report);
+        report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(true);
+        entry.SetSQL(modReports::SummaryQuery() + clause);
+        return report;
+    }
+    SetNewPage(*report);
+    SetTitle(*report);
+    SetHiddenParts(*report, family);
+    SetCaptionLabels(*report, family, captions);
+    entry.SetSQL(
+        (family == Family::CurrentValuation ? modReports::ValuationDetailQuery() : modReports::SummaryQuery()) +
+        clause);
+    return report;
+}
+
+void frmReports::SetNewPage(platform::report::Report& report) const
+{
+    report.GetSection(QStringLiteral("Detail")).SetNewPage(chkNewPage->isChecked() ? 2 : 0);
+}
+
+void frmReports::SetTitle(platform::report::Report& report) const
+{
+    report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).SetText(txtReportTitle->text());
+}
+
+void frmReports::SetHiddenParts(platform::report::Report& report, modReports::Family family) const
+{
+    using modReports::Family;
+    const bool shown = !chkHideValuations->isChecked();
+    const auto visible = [&](const char* name) {
+        report.Get<platform::report::Control>(QLatin1String(name)).SetVisible(shown);
+    };
+    if (family == Family::Summary) {
+        visible("SubReport1");
+        const int type = Session::Current().CurrentCollectionType;
+        if (type >= CollectionType::Layouts && type <= CollectionType::SpottingInventory) {
+            visible("lblItems");
+        } else {
+            for (const char* name :
+                 {"lblVHDate", "lblVHType", "lblVHAmount", "lblVHCurrent", "lineVH", "lblValuationHistory"})
+                visible(name);
+        }
+    } else if (family == Family::Detail || family == Family::List) {
+        visible("lblValuation");
+        visible("txtValue");
+        report.GetSection(QStringLiteral("GroupFooter1")).SetVisible(shown);
+    }
+}
+
+void frmReports::SetCaptionLabels(platform::report::Report& report, modReports::Family family,
+                                  const std::vector<std::pair<QString, QString>>& captions)
+{
+    // The summaries pass over a label their layout lacks; the other reports
+    // stop the run on it.
+    const bool skipMissing = family == modReports::Family::Summary;
+    for (const auto& [fieldName, caption] : captions) {
+        const auto label = modReports::CaptionLabelFor(family, fieldName, caption);
+        if (!label)
+            continue;
+        try {
+            report.Get<platform::report::TextControl>(label->control).SetText(label->text);
+        } catch (const platform::ComError&) {
+            if (!skipMissing)
+                throw;
+        }
+    }
 }
 
 void frmReports::cmdClose_Click()
@@ -524,7 +549,9 @@ void frmReports::cmdClose_Click()
     try {
         if (m_reports)
             m_reports->UnloadCustomInventoryForm();
-    } catch (...) { }
+    } catch (const std::exception&) {
+        // Closing goes ahead: a designer that will not unload is gone with the catalogue.
+    }
     hide();
 }
 

@@ -19,7 +19,14 @@ class QTreeWidgetItem;
 class uscTitleBar;
 
 namespace Reportorium {
+class ICReport;
 class ICReports;
+}  // namespace Reportorium
+namespace platform::report {
+class Report;
+}
+namespace platform::ui {
+class Hourglass;
 }
 
 // The report chooser: lists the report studio's reports that suit the
@@ -86,6 +93,23 @@ private:
     // The clause's selection and ORDER BY parts.
     QString SelectionText() const;
     QString OrderByText() const;
+    // The steps of a run: the entry the list and the Hide Pictures box
+    // choose, handed the connection and the date format; the clause of the
+    // selection and the order; the custom inventory report handed to its
+    // designer; any other report's settings and query.
+    std::shared_ptr<Reportorium::ICReport> ChosenEntry() const;
+    QString ClauseText() const;
+    void HandOverCustomInventory(Reportorium::ICReport& entry, platform::ui::Hourglass& hourglass) const;
+    std::shared_ptr<platform::report::Report>
+    PrepareReport(Reportorium::ICReport& entry, modReports::Family family,
+                  const std::vector<std::pair<QString, QString>>& captions) const;
+    void SetNewPage(platform::report::Report& report) const;
+    void SetTitle(platform::report::Report& report) const;
+    void SetHiddenParts(platform::report::Report& report, modReports::Family family) const;
+    static void SetCaptionLabels(platform::report::Report& report, modReports::Family family,
+                                 const std::vector<std::pair<QString, QString>>& captions);
+    // A row stays chosen: the one the list shows as chosen is the one that runs.
+    void KeepARowChosen();
 
     QString m_reportFor;
     bool m_fromSearch = false;

@@ -190,16 +190,10 @@ void frmFilter::PopulateCombos()
                                   {cmbSubCategory, "SubCategory", "SubCategory"},
                                   {cmbArtist, "Artists", "Name"},
                                   {cmbLocation, "Location", "Location"}};
-        for (const Source& s : sources) {
-            s.combo->clear();
-            s.combo->addItem(QStringLiteral("(all)"), 0);
-            s.combo->addItem(QStringLiteral("(not assigned)"), -1);
-            // Each entry carries its row's ID: two artists may share a name.
-            for (const auto& [id, name] : modSearchSupport::LookupRows(QLatin1String(s.table), QLatin1String(s.field),
-                                                                       Session::Current().CurrentCollectionID))
-                s.combo->addItem(name, id);
-            s.combo->setCurrentIndex(0);
-        }
+        for (const Source& s : sources)
+            modSearchSupport::FillLookupCombo(*s.combo, QLatin1String(s.table), QLatin1String(s.field),
+                                              Session::Current().CurrentCollectionID,
+                                              {{QStringLiteral("(all)"), 0}, {QStringLiteral("(not assigned)"), -1}});
 
         const int type = Session::Current().CurrentCollectionType;
         QStringList left;

@@ -92,16 +92,17 @@ double AmountOf(const QString& text)
 }
 
 // What the amount boxes let through: a decimal amount of at most fifteen
-// digits and four decimals, its decimal separator the locale's or "."; where
-// the locale's separator is not ".", also the amount with the locale's
-// thousands separators, as the program shows amounts ("1.234,50").
+// digits and four decimals, its decimal separator the locale's or "."; and
+// the amount with the locale's thousands separators, as the program shows
+// amounts ("1.234,50", "1,234.50"). A separator typed out of its place is
+// let in while it may still become a group ("100,5" on the way to
+// "100,500"); a box left so is no amount, and shows "0.00".
 QRegularExpression AmountMask(const QLocale& locale)
 {
     const QString point = QRegularExpression::escape(locale.decimalPoint());
     QString pattern = QStringLiteral("[0-9]{0,15}(?:(?:\\.|%1)[0-9]{0,4})?").arg(point);
-    if (locale.decimalPoint() != QLatin1String("."))
-        pattern += QStringLiteral("|[0-9]{1,3}(?:%1[0-9]{3})+(?:%2[0-9]{0,4})?")
-                       .arg(QRegularExpression::escape(locale.groupSeparator()), point);
+    pattern += QStringLiteral("|[0-9]{1,3}(?:%1[0-9]{3})+(?:%2[0-9]{0,4})?")
+                   .arg(QRegularExpression::escape(locale.groupSeparator()), point);
     return QRegularExpression(QStringLiteral("^(?:%1)$").arg(pattern));
 }
 
@@ -306,15 +307,9 @@ void frmSearch::PopulateCombos()
                                   {cmbArtist, "Artists", "Name"}};
         for (const Source& s : sources)
             s.combo->clear();
-        for (const Source& s : sources) {
-            s.combo->addItem(QStringLiteral("(all)"), 0);
-            // Each entry carries its row's ID: two rows may share a name.
-            for (const auto& [id, name] : modSearchSupport::LookupRows(QLatin1String(s.table), QLatin1String(s.field),
-                                                                       Session::Current().CurrentCollectionID))
-                s.combo->addItem(name, id);
-        }
         for (const Source& s : sources)
-            s.combo->setCurrentIndex(0);
+            modSearchSupport::FillLookupCombo(*s.combo, QLatin1String(s.table), QLatin1String(s.field),
+                                              Session::Current().CurrentCollectionID, {{QStringLiteral("(all)"), 0}});
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("frmSearch"), QStringLiteral("PopulateCombos"), e.Description());
     }

@@ -8,6 +8,7 @@
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 
+#include <QComboBox>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
@@ -60,6 +61,18 @@ QList<QPair<qint32, QString>> LookupRows(const QString& table, const QString& na
     for (; !rs.Eof(); rs.MoveNext())
         rows.append({rs.Field(QStringLiteral("ID")).toInt(), rs.Field(nameField).toString().trimmed()});
     return rows;
+}
+
+void FillLookupCombo(QComboBox& combo, const QString& table, const QString& nameField, long collectionId,
+                     const QList<QPair<QString, qint32>>& leading)
+{
+    const QList<QPair<qint32, QString>> rows = LookupRows(table, nameField, collectionId);
+    combo.clear();
+    for (const auto& [text, code] : leading)
+        combo.addItem(text, code);
+    for (const auto& [id, name] : rows)
+        combo.addItem(name, id);
+    combo.setCurrentIndex(0);
 }
 
 QString FormColour() { return modGeneral::FormColour(); }

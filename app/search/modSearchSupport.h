@@ -7,6 +7,7 @@
 #include <memory>
 
 class CCaptionSet;
+class QComboBox;
 class QObject;
 
 // What the search windows share: captions, look-up rows, the form colour and
@@ -21,6 +22,11 @@ std::shared_ptr<CCaptionSet> CurrentCaptions();
 // "Location" or "Artists") of one collection, as (ID, trimmed name) ordered
 // by the name. Rows may share a name; each keeps its own ID.
 QList<QPair<qint32, QString>> LookupRows(const QString& table, const QString& nameField, long collectionId);
+// Fills a drop-down with the entries given first (text and code), then the
+// look-up rows of the collection, each entry carrying its row's ID (two
+// rows may share a name); the first entry is chosen.
+void FillLookupCombo(QComboBox& combo, const QString& table, const QString& nameField, long collectionId,
+                     const QList<QPair<QString, qint32>>& leading);
 
 // The scheme's form colour in BBGGRR order.
 QString FormColour();

@@ -211,6 +211,10 @@ void frmCostSchedule::AmountLeft(QLineEdit* box, bool actual)
     if (!m_entry || !m_entry->IsEditing())
         return;
     const platform::Currency kept = actual ? m_entry->Actual() : m_entry->Budget();
+    // A box whose text the collector did not change writes nothing back: it
+    // shows the amount rounded to the currency's decimals.
+    if (box->text() == Money(kept))
+        return;
     const std::optional<platform::Currency> read = platform::NumberReader::ReadMoney(box->text());
     if (!read) {
         // Not an amount: the entry keeps its amount, and the box shows it.

@@ -292,8 +292,12 @@ void frmValuation::AmountLeft(QLineEdit* box, bool upper)
 {
     if (m_filling || !m_valuation || !m_valuation->IsEditing())
         return;
-    // Text that is no number is 0.
+    // A box whose text the collector did not change writes nothing back: it
+    // shows the amount rounded to the currency's decimals.
     const QString text = box->text();
+    if (text == Money(upper ? m_valuation->AmountUpper() : m_valuation->Amount()))
+        return;
+    // Text that is no number is 0.
     const std::optional<platform::Currency> read =
         platform::NumberReader::Read(text) ? platform::NumberReader::ReadMoney(text) : platform::Currency();
     if (!read) {
@@ -314,93 +318,122 @@ void frmValuation::AmountLeft(QLineEdit* box, bool upper)
 void frmValuation::cmdApply_Click()
 {
     try {
-        // A box left by a keyboard shortcut has not been read yet.
-        QWidget* focused = QApplication::focusWidget();
-        if (focused == txtAmount || focused == txtLower)
-            AmountLeft(static_cast<QLineEdit*>(focused), false);
-        else if (focused == txtUpper)
-            AmountLeft(txtUpper, true);
-        else if (focused == txtNotes)
-            m_valuation->SetValuationNotes(txtNotes->toPlainText());
-
-        if (!ReadDate(dtValuationDate->text()).isValid()) {
-            Box(QStringLiteral("Input Error"), QStringLiteral("Valuation Date - Invalid date format."), false, false,
-                true);
+        TakeFocusedBox();
+        if (!DateReads() || !RangeComplete() || !FutureDateConfirmed() || !MoreRecentConfirmed())
             return;
-        }
-        const bool range = txtUpper->isEnabled();
-        const QString lower = txtLower->text().trimmed();
-        const QString upper = txtUpper->text().trimmed();
-        if (range && !lower.isEmpty() && !upper.isEmpty()) {
-            const auto low = platform::NumberReader::ReadMoney(lower);
-            const auto high = platform::NumberReader::ReadMoney(upper);
-            if (high.value_or(platform::Currency()) < low.value_or(platform::Currency())) {
-                Box(QStringLiteral("Warning"),
-                    QStringLiteral("The upper valuation value cannot be less than the lower valuation value."), false,
-                    false, true);
-                return;
-            }
-        }
-        if (range && (lower.isEmpty() || upper.isEmpty())) {
-            Box(QStringLiteral("Warning"), QStringLiteral("Upper and lower valuations must be supplied."), false, false,
-                true);
-            return;
-        }
-        const QDate date = platform::FromStoredDate(m_valuation->ValuationDate());
-        if (date.isValid() && date > platform::Today()) {
-            if (modGeneral::AnswerOf(Box(QStringLiteral("Warning"),
-                                         QStringLiteral("The valuation date is in the future. Continue to save?"), true,
-                                         true, false)) != modGeneral::Answer::Yes) {
-                cmdApply->setEnabled(false);
-                return;
-            }
-        }
-        const qint32 pennetId = m_pennet ? m_pennet->ID() : m_valuation->PennetID();
-        if (m_valuation->ValuationPresent()) {
-            CValuations stored;
-            stored.LoadForPennet(pennetId);
-            for (qint32 i = 1; i <= stored.Count(); ++i) {
-                const QDate other = platform::FromStoredDate(stored.Item(i)->ValuationDate());
-                if (other.isValid() && date.isValid() && other > date) {
-                    if (modGeneral::AnswerOf(
-                            Box(QStringLiteral("Confirmation"),
-                                QStringLiteral("Other valuations have a date more recent than the specified "
-                                               "present valuation. Continue to save?"),
-                                true, true, false)) != modGeneral::Answer::Yes) {
-                        cmdApply->setEnabled(false);
-                        return;
-                    }
-                    break;
-                }
-            }
-        }
-        {
-            // Moving the current mark and writing the record go together:
-            // a failed write leaves the item's marks as they were.
-            platform::db::Transaction transaction(*modDatabase::SharedConnection());
-            if (m_valuation->ValuationPresent()) {
-                CValuations present;
-                present.LoadPresent(pennetId);
-                for (qint32 i = 1; i <= present.Count(); ++i) {
-                    auto other = present.Item(i);
-                    if (!m_valuation->IsNew() && other->ID() == m_valuation->ID())
-                        continue;
-                    other->BeginEdit();
-                    other->SetValuationPresent(false);
-                    other->ApplyEdit();
-                }
-            }
-            m_valuation->ApplyEdit();
-            transaction.Commit();
-        }
-        m_valuation->BeginEdit();
-        m_changed = true;
-        cmdApply->setEnabled(false);
-        hide();
+        SaveValuation();
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("cmdApply_Click"), e);
     }
 }
+
+void frmValuation::TakeFocusedBox()
+{
+    // A box left by a keyboard shortcut has not been read yet.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == txtAmount || focused == txtLower)
+        AmountLeft(static_cast<QLineEdit*>(focused), false);
+    else if (focused == txtUpper)
+        AmountLeft(txtUpper, true);
+    else if (focused == txtNotes)
+        m_valuation->SetValuationNotes(txtNotes->toPlainText());
+}
+
+bool frmValuation::DateReads()
+{
+    if (ReadDate(dtValuationDate->text()).isValid())
+        return true;
+    Box(QStringLiteral("Input Error"), QStringLiteral("Valuation Date - Invalid date format."), false, false, true);
+    return false;
+}
+
+bool frmValuation::RangeComplete()
+{
+    if (!txtUpper->isEnabled())
+        return true;
+    const QString lower = txtLower->text().trimmed();
+    const QString upper = txtUpper->text().trimmed();
+    if (!lower.isEmpty() && !upper.isEmpty()) {
+        const auto low = platform::NumberReader::ReadMoney(lower);
+        const auto high = platform::NumberReader::ReadMoney(upper);
+        if (high.value_or(platform::Currency()) < low.value_or(platform::Currency())) {
+            Box(QStringLiteral("Warning"),
+                QStringLiteral("The upper valuation value cannot be less than the lower valuation value."), false,
+                false, true);
+            return false;
+        }
+    }
+    if (lower.isEmpty() || upper.isEmpty()) {
+        Box(QStringLiteral("Warning"), QStringLiteral("Upper and lower valuations must be supplied."), false, false,
+            true);
+        return false;
+    }
+    return true;
+}
+
+bool frmValuation::FutureDateConfirmed()
+{
+    const QDate date = platform::FromStoredDate(m_valuation->ValuationDate());
+    if (!date.isValid() || date <= platform::Today())
+        return true;
+    if (modGeneral::AnswerOf(Box(QStringLiteral("Warning"),
+                                 QStringLiteral("The valuation date is in the future. Continue to save?"), true, true,
+                                 false)) == modGeneral::Answer::Yes)
+        return true;
+    cmdApply->setEnabled(false);
+    return false;
+}
+
+bool frmValuation::MoreRecentConfirmed()
+{
+    if (!m_valuation->ValuationPresent())
+        return true;
+    const QDate date = platform::FromStoredDate(m_valuation->ValuationDate());
+    CValuations stored;
+    stored.LoadForPennet(PennetID());
+    for (qint32 i = 1; i <= stored.Count(); ++i) {
+        const QDate other = platform::FromStoredDate(stored.Item(i)->ValuationDate());
+        if (!other.isValid() || !date.isValid() || other <= date)
+            continue;
+        if (modGeneral::AnswerOf(Box(QStringLiteral("Confirmation"),
+                                     QStringLiteral("Other valuations have a date more recent than the specified "
+                                                    "present valuation. Continue to save?"),
+                                     true, true, false)) == modGeneral::Answer::Yes)
+            return true;
+        cmdApply->setEnabled(false);
+        return false;
+    }
+    return true;
+}
+
+void frmValuation::SaveValuation()
+{
+    {
+        // Moving the current mark and writing the record go together:
+        // a failed write leaves the item's marks as they were.
+        platform::db::Transaction transaction(*modDatabase::SharedConnection());
+        if (m_valuation->ValuationPresent()) {
+            CValuations present;
+            present.LoadPresent(PennetID());
+            for (qint32 i = 1; i <= present.Count(); ++i) {
+                auto other = present.Item(i);
+                if (!m_valuation->IsNew() && other->ID() == m_valuation->ID())
+                    continue;
+                other->BeginEdit();
+                other->SetValuationPresent(false);
+                other->ApplyEdit();
+            }
+        }
+        m_valuation->ApplyEdit();
+        transaction.Commit();
+    }
+    m_valuation->BeginEdit();
+    m_changed = true;
+    cmdApply->setEnabled(false);
+    hide();
+}
+
+qint32 frmValuation::PennetID() const { return m_pennet ? m_pennet->ID() : m_valuation->PennetID(); }
 
 void frmValuation::cmdClose_Click() { hide(); }
 

@@ -74,7 +74,17 @@ private:
     void SelectType(qint32 typeId);
     void OptionClick();
     void AmountLeft(QLineEdit* box, bool upper);
+    // Save, in the order of its checks: the box being left read, the date,
+    // the range, the questions on a future date and on more recent
+    // valuations, then the record written.
     void cmdApply_Click();
+    void TakeFocusedBox();
+    bool DateReads();
+    bool RangeComplete();
+    bool FutureDateConfirmed();
+    bool MoreRecentConfirmed();
+    void SaveValuation();
+    qint32 PennetID() const;
     void cmdClose_Click();
 
     std::shared_ptr<CItem> m_pennet;

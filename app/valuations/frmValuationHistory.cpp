@@ -178,6 +178,7 @@ void frmValuationHistory::PopulateValuationHistory()
                 row->setFont(c, bold);
             }
         }
+        FitColumns(lstHistory);
         if (lstHistory->topLevelItemCount() > 0) {
             lstHistory->setCurrentItem(lstHistory->topLevelItem(0));
             lstHistory->topLevelItem(0)->setSelected(true);
@@ -201,6 +202,7 @@ void frmValuationHistory::PopulatePresentValuation()
                    {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()), TypeName(v->ValuationType()),
                     Money(v->Amount())});
         }
+        FitColumns(lstPresent);
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("PopulatePresentValuation"), e);
     }

@@ -82,6 +82,12 @@ QTreeWidget* ReportList(QWidget* parent, const QString& name, const QStringList&
     return list;
 }
 
+void FitColumns(QTreeWidget* list)
+{
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->resizeColumnToContents(c);
+}
+
 QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& key, const QStringList& texts)
 {
     auto* row = new QTreeWidgetItem(list, texts);

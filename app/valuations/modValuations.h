@@ -62,6 +62,10 @@ private:
 
 // A report-style list with the given column headings; one row selected at a time.
 QTreeWidget* ReportList(QWidget* parent, const QString& name, const QStringList& headings);
+// Widens or narrows each column to its heading and its values, so that no
+// value is cut (a range's two amounts among them); the last column takes
+// the room left over.
+void FitColumns(QTreeWidget* list);
 // Adds a row with its key (kept in the first column's user data).
 QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& key, const QStringList& texts);
 QString KeyOf(const QTreeWidgetItem* row);

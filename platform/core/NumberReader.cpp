@@ -78,13 +78,8 @@ std::optional<Reading> ReadText(const QString& text, const QLocale& locale)
     point.setNumberOptions(QLocale::RejectGroupSeparator);
     if (ReadAs(point, t, &reading))
         return reading;
-    // Where "." cannot be a thousands separator, the locale's own separators
-    // count for nothing wherever they stand, as the desktop's number reading
-    // takes them ("10,40" is 1040 where "," groups thousands).
-    const QString group = locale.groupSeparator();
-    if (!group.isEmpty() && group != QLatin1String(".") && t.contains(group) &&
-        ReadAs(locale, QString(t).remove(group), &reading))
-        return reading;
+    // A thousands separator out of its place ("10,40" where "," groups
+    // thousands) makes no number: dropping it would multiply the amount.
     return std::nullopt;
 }
 

@@ -43,8 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormUtilsNumericTest,
                                            NumericCase{"-2147483647", false, "-2147483647", -2147483647.0}));
 
 // Under a decimal-comma locale the box takes the locale's form and "." as a
-// decimal point, and the number goes back as the platform writes it: the
-// locale's decimal separator, no thousands separator.
+// decimal point, under a decimal-point locale "," in thousands groups only;
+// the number goes back as the platform writes it: the locale's decimal
+// separator, no thousands separator.
 TEST(FormUtilsTest, NumbersAreReadAndWrittenInTheCollectorsFormat)
 {
     struct Case {
@@ -62,8 +63,15 @@ TEST(FormUtilsTest, NumbersAreReadAndWrittenInTheCollectorsFormat)
         {"de_DE", "13,5", false, "14", 14},
         {"de_DE", "10,45 €", true, "10,45", 10.45},
         {"de_DE", "abc", true, "0", 0},
+        {"de_DE", "210,75", true, "210,75", 210.75},
         {"en_US", "1,234.5", true, "1234.5", 1234.5},
         {"en_US", "12.7", true, "12.7", 12.7},
+        // A thousands separator out of its group makes no number, as "abc".
+        {"en_US", "210,75", true, "0", 0},
+        {"en_US", "5,5", false, "0", 0},
+        {"C", "1,234.5", true, "1234.5", 1234.5},
+        {"C", "210,75", true, "0", 0},
+        {"C", "10,40", false, "0", 0},
     };
     const QLocale previous;
     for (const Case& c : cases) {

@@ -196,9 +196,18 @@ TEST_F(uscItemFormEditTest, DimensionsAreTypedInTheCollectorsNumberFormat)
         double stored;
     };
     const Case cases[] = {
-        {"de_DE", "12,5", "12,5", 12.5},  {"de_DE", "12.5", "12.5", 12.5},  {"de_DE", "1.234,5", "1.234,5", 1234.5},
-        {"de_DE", "12,5x", "12,5", 12.5}, {"de_DE", "12.5x", "12,5", 12.5}, {"en_GB", "12.5", "12.5", 12.5},
-        {"en_GB", "12,5", "12,5", 125},  // a comma groups thousands here, wherever it stands
+        {"de_DE", "12,5", "12,5", 12.5},
+        {"de_DE", "12.5", "12.5", 12.5},
+        {"de_DE", "1.234,5", "1.234,5", 1234.5},
+        {"de_DE", "12,5x", "12,5", 12.5},
+        {"de_DE", "12.5x", "12,5", 12.5},
+        {"de_DE", "5,5", "5,5", 5.5},
+        {"en_GB", "12.5", "12.5", 12.5},
+        // A comma out of a thousands group is no number: taken back as a letter is.
+        {"en_GB", "12,5", "125", 125},
+        {"en_US", "5,5", "55", 55},
+        {"C", "5,5", "55", 55},
+        {"C", "5.5", "5.5", 5.5},
     };
     const QLocale previous;
     const ElementPtr height = El(QStringLiteral("f_dimensionsheight"));
@@ -249,6 +258,51 @@ TEST_F(uscItemFormEditTest, ApplyRefusesBadValuesInThePage)
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(Stored(QStringLiteral("Title")), QStringLiteral("Flying Scotsman"));
     EXPECT_TRUE(form->ApplyEnabled());
+}
+
+// A date the program cannot read, typed over the date of each detail page
+// (an inventory's, a spotting group's): an edit like any other. Apply is
+// offered and the item counts as edited, so that moving away asks the save
+// question, though the item keeps its date; Apply then refuses the text by
+// name and stores nothing.
+TEST_F(uscItemFormEditTest, ADateThatIsNoDateIsAnEditThatApplyRefuses)
+{
+    const qint32 dated = NewItem([](CItem& i) { i.SetOriginalDate(QStringLiteral("19380703")); });
+    struct Case {
+        int type;
+        const char* page;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {4, "/maindetail.htm", "1999"},       {4, "/maindetail.htm", "abc"},
+        {4, "/maindetail.htm", "31/02/1999"}, {2, "/spotsmaindetail.htm", "1999"},
+        {2, "/spotsmaindetail.htm", "abc"},   {2, "/spotsmaindetail.htm", "31/02/1999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " '" + c.typed + "'");
+        Session::Current().CurrentCollectionType = c.type;
+        OpenCollection();
+        ShowItem(dated);
+        ASSERT_TRUE(form->ItemWB().FrameAt(QStringLiteral("1.1"))->Url().path().endsWith(QLatin1String(c.page)));
+        changed = 0;
+        user::Retype(El(QStringLiteral("f_originaldate")), QLatin1String(c.typed));
+        EXPECT_EQ(changed, 1);
+        EXPECT_TRUE(form->ApplyEnabled());
+        EXPECT_TRUE(current->IsDirty());
+        EXPECT_EQ(current->OriginalDate(), QStringLiteral("19380703"));
+        {
+            ScriptedPrompter prompts;
+            prompts.ExpectColoured(QStringLiteral("Input Error"),
+                                   QStringLiteral("The ") + Caption(QStringLiteral("OriginalDate")) +
+                                       QStringLiteral(" is not a valid date. Save has been cancelled."),
+                                   FormColour());
+            form->Apply();
+        }
+        EXPECT_EQ(saved, 0);
+        EXPECT_TRUE(form->ApplyEnabled());
+        EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT OriginalDate FROM Items WHERE ID = ?"), {dated}).toString(),
+                  QStringLiteral("19380703"));
+    }
 }
 
 TEST_F(uscItemFormEditTest, ADuplicateInventoryNumberAsksBeforeSaving)

@@ -26,6 +26,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using testsupport::Child;
@@ -38,6 +41,14 @@ namespace {
 const QString kPicturesWarning = QStringLiteral(
     "Displaying images on reports requires a lot of system resources and will slow down the generation of the report. "
     "Using images to report on a large amount of items is not advised.");
+
+// A click on a check box's own box, where the collector ticks it.
+void Tick(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    testsupport::Click(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+}
 
 class frmReportsTest : public testsupport::SearchFixture {
 protected:
@@ -378,6 +389,45 @@ TEST_F(frmReportsTest, CurrentItemPrintsOnlyThatItemWithoutPicturesByDefault)
     EXPECT_EQ(ShownTitles(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
     // The dialog stays open for the next run.
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The chooser opens with its first report chosen and its options shown, and
+// a row stays chosen: a click beside the rows or a Ctrl+click on the chosen
+// one leaves it so. Display Report runs the row shown as chosen, with the
+// options shown: Summary with Hide Pictures off runs the Summary with pictures.
+TEST_F(frmReportsTest, TheReportShownAsChosenIsTheOneThatRuns)
+{
+    RegisterReportStudio();
+    FourModels();
+    MakeItemCurrent(bravo);
+    auto dialog = Open(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* list = Child<QTreeWidget>(*dialog, "lstReport");
+    const QList<QTreeWidgetItem*> chosen = list->selectedItems();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first(), dialog->Row(QStringLiteral("Summary")));
+    EXPECT_EQ(list->currentItem(), dialog->Row(QStringLiteral("Summary")));
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->text(), QStringLiteral("Railkeep - Summary"));
+    EXPECT_TRUE(Child<QCheckBox>(*dialog, "chkHidePics")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(*dialog, "chkHidePics")->isEnabled());
+
+    // Beside the rows, and Ctrl on the chosen row: it stays chosen.
+    const QRect last = list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1));
+    testsupport::Click(list->viewport(), QPoint(last.center().x(), last.bottom() + 10));
+    testsupport::Click(list->viewport(), list->visualItemRect(dialog->Row(QStringLiteral("Summary"))).center(),
+                       Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{dialog->Row(QStringLiteral("Summary"))});
+
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectColoured(QStringLiteral("Warning"), kPicturesWarning, Colour());
+        Tick(Child<QCheckBox>(*dialog, "chkHidePics"));
+    }
+    EXPECT_FALSE(Child<QCheckBox>(*dialog, "chkHidePics")->isChecked());
+    testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
+    ASSERT_EQ(shownCount, 1);
+    EXPECT_EQ(shown, Reportorium::CreateCatalogue()->Item(QStringLiteral("Summary"))->Report());
+    EXPECT_EQ(ShownTitles(), QStringList{QStringLiteral("Bravo")}) << shownText.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(frmReportsTest, ASearchSelectionOfThreePrintsExactlyThoseThree)

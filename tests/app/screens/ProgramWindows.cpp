@@ -8,6 +8,7 @@
 #include "data/CItem.h"
 #include "data/CLayoutItem.h"
 #include "data/CSpottingItem.h"
+#include "data/CValuation.h"
 #include "data/CaptionQueries.h"
 #include "data/modDatabase.h"
 #include "diary/uscContacts.h"
@@ -304,6 +305,16 @@ const std::vector<ProgramWindow>& ProgramWindows()
         {"free-text results", [](frmMain&, WindowProbe&) { modWindows::FreeTextSearch(QStringLiteral("Swindon")); }},
         {"valuation history and a new valuation",
          [](frmMain& main, WindowProbe& probe) {
+             // A range, whose two amounts the history shows joined.
+             CValuation range;
+             range.BeginEdit();
+             range.SetPennetID(main.CurrentItem()->ID());
+             range.SetValuationDate(QStringLiteral("20260915"));
+             range.SetIsRange(true);
+             range.SetAmount(platform::Currency::FromDouble(100));
+             range.SetAmountUpper(platform::Currency::FromDouble(150));
+             range.SetValuationPresent(true);
+             range.ApplyEdit();
              probe.Inside(QStringLiteral("frmValuationHistory"),
                           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdValuationNew"))->click(); });
              modWindows::ValuationHistory(main.CurrentItem());

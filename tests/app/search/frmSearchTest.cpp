@@ -190,7 +190,7 @@ TEST_F(frmSearchTest, AValuationRangeOfZeroFindsOnlyItemsWhoseCurrentValuationIs
 
 // The valuation range typed as the collector writes amounts: under de_DE with
 // the decimal comma, a "." as the decimal point and thousands separators;
-// under en_US as before, where a comma is not taken.
+// under en_US and C with "." and "," in thousands groups only.
 TEST_F(frmSearchTest, TheValuationRangeIsTypedInTheCollectorsNumberFormat)
 {
     // Items and their current valuations made as the program makes them.
@@ -231,8 +231,13 @@ TEST_F(frmSearchTest, TheValuationRangeIsTypedInTheCollectorsNumberFormat)
         {"de_DE", "1.234.5", "20", "0.00", {"Above", "Below", "Within"}},  // no amount: 0.00 when left
         {"en_US", "10.40", "10.50", "10.40", {"Within"}},
         {"en_US", "1000", "1234.50", "1000", {"Thousands"}},
-        // A comma is no part of an amount here, as before: it is not taken.
-        {"en_US", "10,40", "10,50", "1040", {}},
+        {"en_US", "1,000", "1,234.50", "1,000", {"Thousands"}},
+        // A comma out of a thousands group makes no amount: 0.00 when left,
+        // as for any text that is no amount, never 1005.
+        {"en_US", "100,5", "2000", "0.00", {"Above", "Below", "Thousands", "Within"}},
+        {"en_US", "10,40", "10,50", "0.00", {}},
+        {"C", "1,000", "1234.5", "1,000", {"Thousands"}},
+        {"C", "100,5", "2000", "0.00", {"Above", "Below", "Thousands", "Within"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.from + " .. " + c.to);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <limits>
 #include <utility>
 
@@ -296,8 +297,10 @@ TEST_F(frmCostScheduleTest, TheEntryDialogKeepsAmountsAndRefusesBadDates)
     EXPECT_DOUBLE_EQ(StoredMoney(QStringLiteral("CostSchedule"), QStringLiteral("Budget"), id), 100);
 }
 
-// Budgeted and actual costs typed and left as the collector writes them;
-// text that is no amount keeps the entry's amount.
+// Budgeted and actual costs typed and left as the collector writes them, and
+// saved; text that is no amount (a thousands separator out of its place
+// among it) keeps the entry's amount, as "abc" does. After Save each box
+// shows what was stored.
 TEST_F(frmCostScheduleTest, CostsAreTypedInTheCollectorsNumberFormat)
 {
     struct Case {
@@ -305,10 +308,25 @@ TEST_F(frmCostScheduleTest, CostsAreTypedInTheCollectorsNumberFormat)
         const char* typed;
         qint64 raw;
     };
+    constexpr qint64 kept = 1000000;  // the entry's 100
     const Case cases[] = {
-        {"de_DE", "10,40", 104000},          {"de_DE", "10.40", 104000},      {"de_DE", "1.234,50", 12345000},
-        {"de_DE", "-1.234,50 €", -12345000}, {"de_DE", "1,234.50", 1000000},  // no amount: kept
-        {"en_GB", "10.40", 104000},          {"en_GB", "1,234.50", 12345000}, {"en_GB", "10,40", 10400000},
+        {"de_DE", "10,40", 104000},
+        {"de_DE", "10.40", 104000},
+        {"de_DE", "1.234,50", 12345000},
+        {"de_DE", "75,5", 755000},
+        {"de_DE", "-1.234,50 €", -12345000},
+        {"de_DE", "1,234.50", kept},
+        {"en_GB", "10.40", 104000},
+        {"en_GB", "1,234.50", 12345000},
+        {"en_GB", "10,40", kept},
+        {"en_US", "75.5", 755000},
+        {"en_US", "1,234.50", 12345000},
+        {"en_US", "75,5", kept},
+        {"en_US", "abc", kept},
+        {"C", "75.5", 755000},
+        {"C", "1,234.5", 12345000},
+        {"C", "75,5", kept},
+        {"C", "210,75", kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
@@ -330,6 +348,57 @@ TEST_F(frmCostScheduleTest, CostsAreTypedInTheCollectorsNumberFormat)
         }
         EXPECT_EQ(entry->Budget().Raw(), c.raw);
         EXPECT_EQ(entry->Actual().Raw(), c.raw);
+        testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
+        EXPECT_FALSE(dialog.isVisible());
+        for (const char* column : {"Budget", "Actual"})
+            EXPECT_EQ(platform::ToCurrency(Stored(QStringLiteral("CostSchedule"), QLatin1String(column), id)).Raw(),
+                      c.raw)
+                << column;
+        // Shown again, each box shows what was stored.
+        frmCostSchedule again;
+        auto stored = std::make_shared<CCostSchedule>();
+        stored->Load(static_cast<qint32>(id));
+        stored->BeginEdit();
+        again.SetCostSchedule(stored);
+        for (const char* name : {"txtBudget", "txtActual"})
+            EXPECT_EQ(Child<QLineEdit>(again, name)->text(), Money(platform::Currency::FromRaw(c.raw).ToDouble()))
+                << name;
+    }
+}
+
+// An amount of four decimals shows rounded to the currency's two; a click
+// into the box and out again changes nothing the collector typed, so Save
+// writes the amount back as it was stored.
+TEST_F(frmCostScheduleTest, AnAmountBoxMerelyClickedWritesNothingBack)
+{
+    for (const char* locale : {"de_DE", "en_US"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        CCostSchedule stored;
+        stored.BeginEdit();
+        stored.SetPennetID(static_cast<qint32>(itemId));
+        stored.SetCreatedDate(QStringLiteral("20260201"));
+        stored.SetBudget(platform::Currency::FromRaw(27182));
+        stored.SetActual(platform::Currency::FromRaw(12346));
+        stored.ApplyEdit();
+        const qint64 id = stored.ID();
+        auto entry = std::make_shared<CCostSchedule>();
+        entry->Load(static_cast<qint32>(id));
+        entry->BeginEdit();
+        frmCostSchedule dialog;
+        dialog.SetCostSchedule(entry);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(Child<QLineEdit>(dialog, "txtActual")->text(), Money(1.23));
+        testsupport::Click(Child<QLineEdit>(dialog, "txtActual"));
+        testsupport::Click(Child<QLineEdit>(dialog, "txtBudget"));
+        testsupport::Click(Child<QPlainTextEdit>(dialog, "txtDetails"));
+        testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(platform::ToCurrency(Stored(QStringLiteral("CostSchedule"), QStringLiteral("Actual"), id)).Raw(),
+                  12346);
+        EXPECT_EQ(platform::ToCurrency(Stored(QStringLiteral("CostSchedule"), QStringLiteral("Budget"), id)).Raw(),
+                  27182);
     }
 }
 

@@ -259,8 +259,10 @@ TEST_F(frmValuationTest, AmountsAreReadAsTheBoxesShowThem)
     EXPECT_EQ(Child<QLineEdit>(*dialog, "txtAmount")->text(), Money(75));
 }
 
-// Amounts typed and left as the collector writes them: under de_DE with the
-// decimal comma, "." as a decimal point, and thousands separators.
+// Amounts typed, left and saved as the collector writes them: under de_DE
+// with the decimal comma, "." as a decimal point, and thousands separators;
+// a thousands separator out of its place makes no number, which the box
+// reads as 0, as it reads "abc". After Save the history shows what was stored.
 TEST_F(frmValuationTest, AmountsAreTypedInTheCollectorsNumberFormat)
 {
     struct Case {
@@ -269,14 +271,28 @@ TEST_F(frmValuationTest, AmountsAreTypedInTheCollectorsNumberFormat)
         qint64 raw;
     };
     const Case cases[] = {
-        {"de_DE", "10,40", 104000},   {"de_DE", "10.40", 104000},      {"de_DE", "1.234,50", 12345000},
-        {"de_DE", "1.234", 12340000}, {"de_DE", "10,45 €", 104500},    {"de_DE", "abc", 0},
-        {"en_GB", "10.40", 104000},   {"en_GB", "1,234.50", 12345000}, {"en_GB", "£10.45", 104500},
-        {"en_GB", "10,40", 10400000},  // a comma groups thousands here, wherever it stands
+        {"de_DE", "10,40", 104000},
+        {"de_DE", "10.40", 104000},
+        {"de_DE", "1.234,50", 12345000},
+        {"de_DE", "1.234", 12340000},
+        {"de_DE", "10,45 €", 104500},
+        {"de_DE", "abc", 0},
+        {"de_DE", "210,75", 2107500},
+        {"en_GB", "10.40", 104000},
+        {"en_GB", "1,234.50", 12345000},
+        {"en_GB", "£10.45", 104500},
+        {"en_GB", "10,40", 0},
+        {"en_US", "210.75", 2107500},
+        {"en_US", "2,100.75", 21007500},
+        {"en_US", "210,75", 0},
+        {"C", "210.75", 2107500},
+        {"C", "210,75", 0},
+        {"C", "abc", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Db().Execute(QStringLiteral("DELETE FROM ValuationHistory"));
         auto dialog = New();
         dialog->show();
         auto* box = Child<QLineEdit>(*dialog, "txtAmount");
@@ -286,6 +302,15 @@ TEST_F(frmValuationTest, AmountsAreTypedInTheCollectorsNumberFormat)
         testsupport::Key(Qt::Key_Tab);
         EXPECT_EQ(dialog->Valuation()->Amount().Raw(), c.raw);
         EXPECT_EQ(box->text(), Money(platform::Currency::FromRaw(c.raw).ToDouble()));
+        testsupport::Click(Child<QPushButton>(*dialog, "cmdApply"));
+        ASSERT_TRUE(dialog->Changed());
+        const qint64 id = dialog->Valuation()->ID();
+        EXPECT_EQ(platform::ToCurrency(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("Amount"), id)).Raw(),
+                  c.raw);
+        frmValuationHistory history;
+        history.SetPennet(item);
+        EXPECT_EQ(Column(Child<QTreeWidget>(history, "lstHistory"), 3),
+                  QStringList{Money(platform::Currency::FromRaw(c.raw).ToDouble())});
     }
 
     // A range is compared as the boxes read: 10,45 to 10.20 is refused.
@@ -300,6 +325,36 @@ TEST_F(frmValuationTest, AmountsAreTypedInTheCollectorsNumberFormat)
     Child<QPushButton>(*dialog, "cmdApply")->click();
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_FALSE(dialog->Changed());
+}
+
+// An amount of four decimals shows rounded to the currency's two; clicks into
+// the box and out again change nothing the collector typed, so the record
+// keeps the amount it had, and Save writes it back as it was.
+TEST_F(frmValuationTest, AnAmountBoxMerelyClickedWritesNothingBack)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    CValuation stored;
+    stored.BeginEdit();
+    stored.SetPennetID(static_cast<qint32>(itemId));
+    stored.SetValuationDate(QStringLiteral("20260101"));
+    stored.SetAmount(platform::Currency::FromRaw(12346));
+    stored.ApplyEdit();
+    const qint64 id = stored.ID();
+    auto dialog = Edit(id);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* amount = Child<QLineEdit>(*dialog, "txtAmount");
+    EXPECT_EQ(amount->text(), Money(1.23));
+    testsupport::Click(amount);
+    testsupport::Click(Child<QPlainTextEdit>(*dialog, "txtNotes"));
+    EXPECT_EQ(dialog->Valuation()->Amount().Raw(), 12346);
+    testsupport::Type(QStringLiteral("Seen at auction"));
+    testsupport::Click(Child<QPushButton>(*dialog, "cmdApply"));
+    ASSERT_TRUE(dialog->Changed());
+    EXPECT_EQ(platform::ToCurrency(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("Amount"), id)).Raw(),
+              12346);
+    EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationNotes"), id).toString(),
+              QStringLiteral("Seen at auction"));
 }
 
 TEST_F(frmValuationTest, TheDateBoxTakesOnlyDateCharacters)

@@ -40,20 +40,31 @@ const Row kRows[] = {
     {"de_DE", "1,2,3", no},
     {"de_DE", "1.2.3", no},
     {"de_DE", "12,34.5", no},
-    // A decimal point: "," is the thousands separator only, and counts for
-    // nothing where it stands out of place, as the desktop reads it.
+    // A decimal point: "," is the thousands separator only, in groups of
+    // three digits before the decimal point; anywhere else it makes no
+    // number (dropping it would multiply the amount).
     {"en_US", "10.40", 104000},
     {"en_US", "1,234.50", 12345000},
     {"en_US", "$1,234.50", 12345000},
     {"en_US", "($1,234.50)", -12345000},
     {"en_US", "1,234", 12340000},
-    {"en_US", "10,40", 10400000},
-    {"en_US", "1.234,50", 12345},
+    {"en_US", "12,345,678.9", 123456789000},
+    {"en_US", "10,40", no},
+    {"en_US", "210,75", no},
+    {"en_US", "75,5", no},
+    {"en_US", "100,5", no},
+    {"en_US", "5,5", no},
+    {"en_US", "1,2345", no},
+    {"en_US", "12,34,567", no},
+    {"en_US", "1,234.5,6", no},
+    {"en_US", "1.234,50", no},
     {"C", "10.40", 104000},
     {"C", "1,234.5", 12345000},
     {"C", "-0.5", -5000},
     {"C", "+12", 120000},
-    {"C", "10,40", 10400000},
+    {"C", "10,40", no},
+    {"C", "210,75", no},
+    {"C", "5,5", no},
     // A decimal comma and a space as the thousands separator.
     {"fr_FR", "10.40", 104000},
     {"fr_FR", "10,40 €", 104000},
