@@ -58,12 +58,27 @@ void WindowHidden(QWidget* window)
     left->widget = window->focusWidget();
 }
 
+// The control a window first opens on: the first of its tab order that takes
+// the focus by Tab.
+QWidget* FirstTabStop(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
 void WindowShown(QWidget* window)
 {
     LeftFocus* left = LeftFocus::Of(window);
     // A focus the program has put somewhere since stays where it was put; the
     // window's own showing may put it again after this.
-    if (left && left->widget && window->focusWidget() == left->widget)
+    if (!left || !left->widget || window->focusWidget() != left->widget)
+        return;
+    if (QWidget* first = FirstTabStop(window))
+        first->setFocus(Qt::ActiveWindowFocusReason);
+    else
         left->widget->clearFocus();
 }
 

@@ -494,10 +494,10 @@ void TrySecondShow(QWidget& window, QWidget* opening, QStringList& faults)
         if (w != opening && !opening->isAncestorOf(w) && Usable(*w) && !w->focusProxy() && FocusOn(w))
             break;
     QPointer<QWidget> alive(&window);
-    StateAfter(window, [&] { window.hide(); });
+    StateAfter(window, [&] { window.hide(); }, &faults);
     if (!alive)
         return;
-    StateAfter(window, [&] { window.show(); });
+    StateAfter(window, [&] { window.show(); }, &faults);
     if (!alive)
         return;
     QWidget* now = FocusOnceActive(window);
@@ -513,14 +513,14 @@ void TryEscape(QWidget& window, QWidget* opening, QStringList& faults)
     if (!opening || !HasCancelOrClose(window) || !FocusOn(opening))
         return;
     QPointer<QWidget> alive(&window);
-    StateAfter(window, [] { testsupport::Key(Qt::Key_Escape); });
+    StateAfter(window, [] { testsupport::Key(Qt::Key_Escape); }, &faults);
     if (!alive)
         return;
     if (window.isVisible()) {
         faults << Where(window, *opening) + QStringLiteral(": Escape does not close the window");
         return;
     }
-    StateAfter(window, [&] { window.show(); });
+    StateAfter(window, [&] { window.show(); }, &faults);
     if (alive)
         FocusOnceActive(window);
 }

@@ -221,11 +221,16 @@ TEST(ConventionsTest, AClosedDialogsOwnerHasTheKeyboardAgain)
 // somewhere before showing it stays there.
 TEST(ConventionsTest, AWindowShownAgainOpensWithTheFocusWhereItFirstDid)
 {
+    // The window the box is opened from, which has the keyboard between two showings.
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("frmMain"));
+    owner.show();
     BoxDialog d;
     platform::ui::SetDefaultButton(d.buttons[1]);
     QObject::connect(d.buttons[1], &QPushButton::clicked, &d.dialog, &QDialog::accept);
     QObject::connect(d.buttons[2], &QPushButton::clicked, &d.dialog, &QDialog::reject);
     const auto show = [&] {
+        EXPECT_TRUE(testsupport::ActivateWindow(&owner));
         d.dialog.show();
         EXPECT_TRUE(testsupport::ActivateWindow(&d.dialog));
         return QApplication::focusWidget();
