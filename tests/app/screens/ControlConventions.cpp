@@ -213,7 +213,7 @@ bool FocusOn(QWidget* control)
     QWidget* top = control->window();
     if (!top->isActiveWindow()) {
         top->activateWindow();
-        if (!QTest::qWaitForWindowActive(top, kActiveMs))
+        if (!QTest::qWaitFor([top] { return top->isActiveWindow(); }, kActiveMs))
             return false;
     }
     control->setFocus(Qt::TabFocusReason);
@@ -461,14 +461,45 @@ bool TakesKeyboard(const QWidget& window)
            !(window.windowFlags() & Qt::WindowDoesNotAcceptFocus);
 }
 
+// Whether the window system has given the window the keyboard, as the
+// program sees it: the window is the active one.
+bool BecomesActive(const QWidget& window)
+{
+    return QTest::qWaitFor([&] { return window.isActiveWindow(); }, kActiveMs);
+}
+
 // The control of the window that has the keyboard, once the window system
-// has given it to the window; nullptr when it has not, or no control has it.
+// has given it to the window and the window to one of its controls; nullptr
+// when it has not, or no control has it.
 QWidget* FocusOnceActive(QWidget& window)
 {
-    if (!QTest::qWaitForWindowActive(&window, kActiveMs))
-        return nullptr;
-    QWidget* focus = QApplication::focusWidget();
-    return focus && focus->window() == &window ? focus : nullptr;
+    const auto focus = [&window]() -> QWidget* {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == &window ? f : nullptr;
+    };
+    const bool controls = HasTabStop(window);
+    QTest::qWaitFor([&] { return window.isActiveWindow() && (focus() || !controls); }, kActiveMs);
+    return focus();
+}
+
+// Hidden, the window has lost the keyboard once the window system says so: a
+// window shown again before that would not be given it again.
+void KeyboardGone(const QWidget& window)
+{
+    QTest::qWaitFor([&] { return !window.windowHandle() || !window.windowHandle()->isActive(); }, kActiveMs);
+}
+
+// Shows the window again, as a window shown for the collector, given the keyboard.
+void ShowAgain(QWidget& window, QStringList& faults)
+{
+    KeyboardGone(window);
+    StateAfter(
+        window,
+        [&] {
+            window.show();
+            window.activateWindow();
+        },
+        &faults);
 }
 
 QString NameOrNone(const QWidget* control) { return control ? Name(*control) : QStringLiteral("no control"); }
@@ -497,7 +528,7 @@ void TrySecondShow(QWidget& window, QWidget* opening, QStringList& faults)
     StateAfter(window, [&] { window.hide(); }, &faults);
     if (!alive)
         return;
-    StateAfter(window, [&] { window.show(); }, &faults);
+    ShowAgain(window, faults);
     if (!alive)
         return;
     QWidget* now = FocusOnceActive(window);
@@ -520,7 +551,7 @@ void TryEscape(QWidget& window, QWidget* opening, QStringList& faults)
         faults << Where(window, *opening) + QStringLiteral(": Escape does not close the window");
         return;
     }
-    StateAfter(window, [&] { window.show(); }, &faults);
+    ShowAgain(window, faults);
     if (alive)
         FocusOnceActive(window);
 }
@@ -539,7 +570,7 @@ QStringList ControlConventions(QWidget& window, WindowOpening opening)
     const auto open = [&] { return alive && alive->isVisible(); };
     const bool justOpened = opening == WindowOpening::JustOpened && TakesKeyboard(window);
     QPointer<QWidget> openingFocus;
-    if (justOpened && !QTest::qWaitForWindowActive(&window, kActiveMs)) {
+    if (justOpened && !BecomesActive(window)) {
         faults << Name(window) + QStringLiteral(": the window system never gave it the keyboard");
     } else if (justOpened) {
         openingFocus = FocusOnceActive(window);
