@@ -104,6 +104,10 @@ protected:
                 box->setTabChangesFocus(true);
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched)) {
                 plain->setTabChangesFocus(true);
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
+                // A list or a grid keeps its rows and cells to the arrows:
+                // Tab moves the focus on to the next control.
+                view->setTabKeyNavigation(false);
             }
             break;
         case QEvent::Hide:

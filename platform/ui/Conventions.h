@@ -6,7 +6,8 @@
 //
 //   - Enter presses the one default button a window names, and nothing when
 //     it names none; on a focused button Enter presses that button.
-//   - Tab moves the focus out of every text box, multi-line boxes too.
+//   - Tab moves the focus out of every text box, multi-line boxes too, and
+//     out of every list and grid.
 //   - A list's Click comes for a pick with the mouse and for a move of its
 //     current row by keyboard alike, never for a change the program makes.
 //   - When a modal dialog closes, its owner has the keyboard again.

@@ -439,9 +439,20 @@ void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
                       differences.join(QStringLiteral("; "));
 }
 
-// Whether the window's design gives it a Cancel or a Close button.
+// Windows whose design gives their Cancel no Escape.
+bool EscapeDoesNothing(const QWidget& window)
+{
+    // The message and input boxes: no button is the cancel button, and Escape
+    // changes nothing in any box; the box closes through its buttons alone.
+    return window.objectName() == QLatin1String("frmGenericBox");
+}
+
+// Whether the window's design gives it a Cancel or a Close button that
+// Escape presses.
 bool HasCancelOrClose(const QWidget& window)
 {
+    if (EscapeDoesNothing(window))
+        return false;
     for (QWidget* w : Shown(window))
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             const QString text = button->text().remove(QLatin1Char('&')).trimmed();
@@ -486,7 +497,7 @@ QWidget* FocusOnceActive(QWidget& window)
 // window shown again before that would not be given it again.
 void KeyboardGone(const QWidget& window)
 {
-    QTest::qWaitFor([&] { return !window.windowHandle() || !window.windowHandle()->isActive(); }, kActiveMs);
+    QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != window.windowHandle(); }, kActiveMs);
 }
 
 // Shows the window again, as a window shown for the collector, given the keyboard.
@@ -568,6 +579,8 @@ QStringList ControlConventions(QWidget& window, WindowOpening opening)
     QStringList faults;
     QPointer<QWidget> alive(&window);
     const auto open = [&] { return alive && alive->isVisible(); };
+    // What the window's opening set going (its pages loading) comes to its end first.
+    StateAfter(window, [] {}, &faults);
     const bool justOpened = opening == WindowOpening::JustOpened && TakesKeyboard(window);
     QPointer<QWidget> openingFocus;
     if (justOpened && !BecomesActive(window)) {

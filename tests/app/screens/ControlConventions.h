@@ -29,7 +29,8 @@ enum class WindowOpening { JustOpened, LongOpen };
 //   - the window shown a second time, the focus left on another control
 //     before, opens with the focus where it did the first time;
 //   - Escape from the control the window opens on closes it, where the
-//     window has a Cancel or a Close button.
+//     window has a Cancel or a Close button (but for the message and input
+//     boxes, whose design gives Escape nothing to do).
 //
 // The first, the last two and the checks of a window's opening apply to a
 // window that has JustOpened. One line per fault, naming the window and the
