@@ -56,7 +56,8 @@ protected:
     {
         QWidget* shown = view.focusProxy() ? view.focusProxy() : &view;
         QImage picture;
-        QTest::qWaitFor(
+        // A picture that never shows it is the caller's to judge.
+        (void)QTest::qWaitFor(
             [&] {
                 picture = shown->grab().toImage();
                 return shows(picture);

@@ -111,7 +111,8 @@ public:
                 return false;
             if (!Busy())
                 return true;
-            QTest::qWaitFor([this] { return !Busy(); }, int(deadline.remainingTime()));
+            // Busy to the end is told by the loop's end.
+            (void)QTest::qWaitFor([this] { return !Busy(); }, int(deadline.remainingTime()));
         }
         return false;
     }
@@ -489,7 +490,8 @@ QWidget* FocusOnceActive(QWidget& window)
         return f && f->window() == &window ? f : nullptr;
     };
     const bool controls = HasTabStop(window);
-    QTest::qWaitFor([&] { return window.isActiveWindow() && (focus() || !controls); }, kActiveMs);
+    // A window that never gets there opens on no control, which the caller names.
+    (void)QTest::qWaitFor([&] { return window.isActiveWindow() && (focus() || !controls); }, kActiveMs);
     return focus();
 }
 
@@ -497,7 +499,8 @@ QWidget* FocusOnceActive(QWidget& window)
 // window shown again before that would not be given it again.
 void KeyboardGone(const QWidget& window)
 {
-    QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != window.windowHandle(); }, kActiveMs);
+    // A window the system never takes it from is shown again all the same.
+    (void)QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != window.windowHandle(); }, kActiveMs);
 }
 
 // Shows the window again, as a window shown for the collector, given the keyboard.

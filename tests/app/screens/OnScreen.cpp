@@ -81,7 +81,8 @@ QRect SettledOnScreen(const QWidget& widget, int timeoutMs)
     QRect last;
     int alike = 0;
     QRect settled;
-    QTest::qWaitFor(
+    // Never settled: the empty rectangle tells the caller.
+    (void)QTest::qWaitFor(
         [&] {
             const QString report = Report(top);
             const QRect now = PlaceIn(report);
