@@ -284,6 +284,28 @@ void TryTab(QWidget& window, QWidget* box, QStringList& faults)
 }
 
 // Every control's state as the collector sees it, by its place in the window.
+// What the collector sees of one control; nothing for a control whose state
+// the check does not compare.
+std::optional<QString> StateOf(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text() + (button->isChecked() ? QStringLiteral(" [x]") : QString());
+    if (auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->title() + (group->isChecked() ? QStringLiteral(" [x]") : QString());
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+        return view->model() ? QStringLiteral("row %1 of %2")
+                                   .arg(view->currentIndex().row())
+                                   .arg(view->model()->rowCount(view->rootIndex()))
+                             : QString();
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w))
+        return TextOf(w);
+    return std::nullopt;
+}
+
 QMap<QString, QString> Snapshot(const QWidget& window)
 {
     QMap<QString, QString> states;
@@ -293,22 +315,8 @@ QMap<QString, QString> Snapshot(const QWidget& window)
         // Parts of a composite control are the control's own business.
         if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
             continue;
-        QString state;
-        if (auto* label = qobject_cast<QLabel*>(w))
-            state = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            state = button->text() + (button->isChecked() ? QStringLiteral(" [x]") : QString());
-        else if (auto* group = qobject_cast<QGroupBox*>(w))
-            state = group->title() + (group->isChecked() ? QStringLiteral(" [x]") : QString());
-        else if (auto* view = qobject_cast<QAbstractItemView*>(w))
-            state = view->model() ? QStringLiteral("row %1 of %2")
-                                        .arg(view->currentIndex().row())
-                                        .arg(view->model()->rowCount(view->rootIndex()))
-                                  : QString();
-        else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                 qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-            state = TextOf(w);
-        else
+        std::optional<QString> state = StateOf(w);
+        if (!state)
             continue;
         QString path = Name(*w);
         for (QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
@@ -319,8 +327,8 @@ QMap<QString, QString> Snapshot(const QWidget& window)
         if (!w->isVisibleTo(&window))
             state = QStringLiteral("(hidden)");
         else if (!w->isEnabled())
-            state += QStringLiteral(" (disabled)");
-        states.insert(path, state);
+            *state += QStringLiteral(" (disabled)");
+        states.insert(path, *state);
     }
     return states;
 }
@@ -404,7 +412,8 @@ std::optional<QMap<QString, QString>> ClickRow(QWidget& window, QAbstractItemVie
     const QRect shown = list.visualRect(index).intersected(list.viewport()->rect());
     if (shown.isEmpty())
         return std::nullopt;
-    return StateAfter(window, [&] { testsupport::Click(list.viewport(), shown.center()); }, &faults);
+    return StateAfter(
+        window, [&] { testsupport::Click(list.viewport(), shown.center()); }, &faults);
 }
 
 void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
@@ -421,7 +430,8 @@ void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
         return;
     if (list.currentIndex().row() != 0)
         return;  // the list takes no pick (a report, say)
-    const QMap<QString, QString> byKey = StateAfter(window, [] { testsupport::Key(Qt::Key_Down); }, &faults);
+    const QMap<QString, QString> byKey = StateAfter(
+        window, [] { testsupport::Key(Qt::Key_Down); }, &faults);
     if (!alive)
         return;
     const int next = list.currentIndex().row();
@@ -539,7 +549,8 @@ void TrySecondShow(QWidget& window, QWidget* opening, QStringList& faults)
         if (w != opening && !opening->isAncestorOf(w) && Usable(*w) && !w->focusProxy() && FocusOn(w))
             break;
     QPointer<QWidget> alive(&window);
-    StateAfter(window, [&] { window.hide(); }, &faults);
+    StateAfter(
+        window, [&] { window.hide(); }, &faults);
     if (!alive)
         return;
     ShowAgain(window, faults);
@@ -547,8 +558,8 @@ void TrySecondShow(QWidget& window, QWidget* opening, QStringList& faults)
         return;
     QWidget* now = FocusOnceActive(window);
     if (now != opening)
-        faults << Where(window, *opening) + QStringLiteral(": shown a second time, the window opens on %1")
-                                                .arg(NameOrNone(now));
+        faults << Where(window, *opening) +
+                      QStringLiteral(": shown a second time, the window opens on %1").arg(NameOrNone(now));
 }
 
 // Escape from the control the window opens on closes it; a window Escape
@@ -558,7 +569,8 @@ void TryEscape(QWidget& window, QWidget* opening, QStringList& faults)
     if (!opening || !HasCancelOrClose(window) || !FocusOn(opening))
         return;
     QPointer<QWidget> alive(&window);
-    StateAfter(window, [] { testsupport::Key(Qt::Key_Escape); }, &faults);
+    StateAfter(
+        window, [] { testsupport::Key(Qt::Key_Escape); }, &faults);
     if (!alive)
         return;
     if (window.isVisible()) {
@@ -568,6 +580,31 @@ void TryEscape(QWidget& window, QWidget* opening, QStringList& faults)
     ShowAgain(window, faults);
     if (alive)
         FocusOnceActive(window);
+}
+
+// The control a window that has just opened holds the focus on, once the
+// window system has given the window the keyboard.
+QWidget* OpeningFocus(QWidget& window, QStringList& faults)
+{
+    if (!BecomesActive(window)) {
+        faults << Name(window) + QStringLiteral(": the window system never gave it the keyboard");
+        return nullptr;
+    }
+    QWidget* focus = FocusOnceActive(window);
+    if (!focus && HasTabStop(window))
+        faults << Name(window) + QStringLiteral(": opens with the focus on no control");
+    return focus;
+}
+
+// The lists and grids of the window the collector can use.
+QList<QPointer<QAbstractItemView>> Lists(const QWidget& window)
+{
+    QList<QPointer<QAbstractItemView>> lists;
+    for (QWidget* w : Shown(window))
+        if (auto* list = qobject_cast<QAbstractItemView*>(w);
+            list && list->isEnabled() && !qobject_cast<QHeaderView*>(w))
+            lists << list;
+    return lists;
 }
 
 }  // namespace
@@ -583,16 +620,10 @@ QStringList ControlConventions(QWidget& window, WindowOpening opening)
     QPointer<QWidget> alive(&window);
     const auto open = [&] { return alive && alive->isVisible(); };
     // What the window's opening set going (its pages loading) comes to its end first.
-    StateAfter(window, [] {}, &faults);
-    const bool justOpened = opening == WindowOpening::JustOpened && TakesKeyboard(window);
-    QPointer<QWidget> openingFocus;
-    if (justOpened && !BecomesActive(window)) {
-        faults << Name(window) + QStringLiteral(": the window system never gave it the keyboard");
-    } else if (justOpened) {
-        openingFocus = FocusOnceActive(window);
-        if (!openingFocus && HasTabStop(window))
-            faults << Name(window) + QStringLiteral(": opens with the focus on no control");
-    }
+    StateAfter(
+        window, [] {}, &faults);
+    const QPointer<QWidget> openingFocus =
+        opening == WindowOpening::JustOpened && TakesKeyboard(window) ? OpeningFocus(window, faults) : nullptr;
     TryTabFromOpening(window, openingFocus, faults);
     for (QWidget* box : SingleLineBoxes(window)) {
         if (!open())
@@ -604,20 +635,14 @@ QStringList ControlConventions(QWidget& window, WindowOpening opening)
             return faults;
         TryTab(window, box, faults);
     }
-    QList<QPointer<QAbstractItemView>> lists;
-    for (QWidget* w : Shown(window))
-        if (auto* list = qobject_cast<QAbstractItemView*>(w);
-            list && list->isEnabled() && !qobject_cast<QHeaderView*>(w))
-            lists << list;
-    for (const QPointer<QAbstractItemView>& list : lists) {
+    for (const QPointer<QAbstractItemView>& list : Lists(window)) {
         if (!open())
             return faults;
         if (list && list->isVisible())
             TryList(window, *list, faults);
     }
-    if (!open() || !openingFocus)
-        return faults;
-    TrySecondShow(window, openingFocus, faults);
+    if (open() && openingFocus)
+        TrySecondShow(window, openingFocus, faults);
     if (open() && openingFocus)
         TryEscape(window, openingFocus, faults);
     return faults;

@@ -15,16 +15,16 @@
 #include "data/CReminder.h"
 #include "platform/core/Dates.h"
 #include "platform/sys/ProgramFolder.h"
-#include "support/RealInput.h"
-#include "web/WebBrowser.h"
 #include "platform/ui/Conventions.h"
 #include "shell/modWindows.h"
+#include "support/RealInput.h"
+#include "web/WebBrowser.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,8 +127,7 @@ TEST_F(ControlConventionsTest, EveryWindowKeepsTheDesktopsConventions)
             QStringList faults;
             // The main window and its panels have long been open when they are looked at.
             WindowProbe probe([&](const QWidget& w) {
-                const WindowOpening opening =
-                    w.window() == main ? WindowOpening::LongOpen : WindowOpening::JustOpened;
+                const WindowOpening opening = w.window() == main ? WindowOpening::LongOpen : WindowOpening::JustOpened;
                 faults << ControlConventions(const_cast<QWidget&>(w), opening);
             });
             window.open(*main, probe);

@@ -63,8 +63,8 @@ protected:
     QStringList Stored(const QString& table, qint64 collection)
     {
         QStringList values;
-        for (auto rs = Db().Query(QStringLiteral("SELECT [%1] FROM [%1] WHERE CollectionID = ? ORDER BY [%1]").arg(table),
-                                  {collection});
+        for (auto rs = Db().Query(
+                 QStringLiteral("SELECT [%1] FROM [%1] WHERE CollectionID = ? ORDER BY [%1]").arg(table), {collection});
              !rs.Eof(); rs.MoveNext())
             values << rs.Field(0).toString();
         return values;
