@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
@@ -23,7 +24,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,12 +192,12 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     txtReportTitle->setMaxLength(40);
     Label2 = new QLabel(QStringLiteral("Order By:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    // Not editable: the text changes only by choosing from the list (keys
-    // and the wheel are kept from it, see eventFilter).
     comGroupBy = new QComboBox(this);
     comGroupBy->setObjectName(QStringLiteral("comGroupBy"));
     comGroupBy->setEditable(false);
-    comGroupBy->installEventFilter(this);
+    // Not editable, and it takes no keys and no wheel: its text changes only
+    // by a pick from its list.
+    platform::ui::TakesNoTyping(comGroupBy, platform::ui::NoTypingSteps::Never);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdSave = new QPushButton(QStringLiteral("&Display Report"), this);
@@ -590,28 +590,6 @@ void frmCustomInventory::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     SetSelectionFromCaller();
-}
-
-bool frmCustomInventory::eventFilter(QObject* watched, QEvent* event)
-{
-    // The order box discards every key, so arrows and letters cannot step
-    // through its list; Tab and Shift+Tab still move the focus on, as the
-    // window system does before any control sees those keys. The wheel
-    // would step through the list as the arrows do.
-    if (watched == comGroupBy) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
-        }
-        case QEvent::Wheel:
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace RailkeepReportorium

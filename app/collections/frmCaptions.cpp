@@ -7,6 +7,7 @@
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "session/Session.h"
@@ -20,7 +21,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -57,7 +57,8 @@ frmCaptions::frmCaptions(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     Place(collectionLabel, 120, 330, 1100, 300);
     cmbCollections = new QComboBox(Frame1);
     cmbCollections->setObjectName(QStringLiteral("cmbCollections"));
-    cmbCollections->installEventFilter(this);
+    // The collection box takes no typing: only the arrow keys move its choice.
+    platform::ui::TakesNoTyping(cmbCollections);
     Place(cmbCollections, 1300, 300, 4500, 330);
     auto* captionsLabel = new QLabel(QStringLiteral("Captions:"), Frame1);
     Place(captionsLabel, 120, 780, 1100, 300);
@@ -99,17 +100,6 @@ void frmCaptions::showEvent(QShowEvent* event)
     uscTitleBar1->SetCaption(QStringLiteral("Captions"));
     modGeneral::ApplyFormScheme(this);
     PopulateCollections();
-}
-
-bool frmCaptions::eventFilter(QObject* watched, QEvent* event)
-{
-    // The collection box takes no typing: only the arrow keys move its choice.
-    if (watched == cmbCollections && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab)
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmCaptions::PopulateCollections()

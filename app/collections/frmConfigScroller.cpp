@@ -10,6 +10,7 @@
 #include "platform/core/Twips.h"
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Placement.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,7 +135,8 @@ frmConfigScroller::frmConfigScroller(QWidget* parent) : QDialog(parent, Qt::Dial
         box.edit->installEventFilter(this);
         connect(box.edit, &QLineEdit::textChanged, this, &frmConfigScroller::EnableApply);
     }
-    cmbSubTitle->installEventFilter(this);
+    // The list reacts to Up and Down alone: each step is a choice from it.
+    platform::ui::TakesNoTyping(cmbSubTitle);
 
     connect(lstFields, &QListWidget::itemChanged, this, [this](QListWidgetItem* row) {
         if (m_loading)
@@ -412,18 +413,6 @@ bool frmConfigScroller::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         if (const Box* box = BoxOf(watched))
             CheckBox(*box);
-    } else if (watched == cmbSubTitle && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
-            return true;
-        if (event->type() == QEvent::KeyPress) {
-            const int index = cmbSubTitle->currentIndex() + (key == Qt::Key_Up ? -1 : 1);
-            if (index >= 0 && index < cmbSubTitle->count()) {
-                cmbSubTitle->setCurrentIndex(index);
-                EnableApply();
-            }
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

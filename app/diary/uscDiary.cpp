@@ -224,6 +224,11 @@ void uscDiary::CloseEditor()
     if (m_closing || txtEdit->isHidden())
         return;
     m_closing = true;
+    // The editor lies over its day's list: closed while it has the keyboard,
+    // it leaves the keyboard to that list, not to the next control of the
+    // window (a mode button, which a Space would then press).
+    if (txtEdit->hasFocus())
+        lstDay[static_cast<size_t>(m_editSlot)]->setFocus(Qt::OtherFocusReason);
     txtEdit->hide();
     try {
         SaveEditedReminder();
@@ -515,56 +520,73 @@ void uscDiary::ListClicked(int slot)
 bool uscDiary::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtEdit) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                Guarded([&] { CloseEditor(); });
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            const auto* focus = static_cast<QFocusEvent*>(event);
-            // A pop-up (the editor's own menu) is no way out of the edit.
-            if (focus->reason() != Qt::PopupFocusReason && txtEdit->isVisible())
-                Guarded([&] { CloseEditor(); });
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        for (int i = 0; i < 7; ++i) {
-            if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
-                // The first click has moved the selected date to this list's day.
-                m_doubleClicked = watched;
-                Guarded([&] { SelectDay(i); });
-                ListDoubleClicked(i);
-                return true;
-            }
-        }
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        // The release that ends a double-click is no click of the list: the
-        // list's click would close the editor the double-click has just opened.
-        if (watched == std::exchange(m_doubleClicked, nullptr))
+        if (EditorEvent(*event))
             return true;
-        for (int i = 0; i < 7; ++i) {
-            if (watched == lblDay[static_cast<size_t>(i)]) {
-                Guarded([&] {
-                    CloseEditor();
-                    SelectDay(i);
-                });
-                break;
-            }
-            if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
-                // A click below the rows is the list's click alone (a click on a
-                // row comes with the row's own click, above).
-                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-                if (!lstDay[static_cast<size_t>(i)]->indexAt(at).isValid())
-                    QMetaObject::invokeMethod(
-                        this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
-                break;
-            }
-        }
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        if (DoubleClickOn(watched))
+            return true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (ReleaseOn(watched, *static_cast<QMouseEvent*>(event)))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool uscDiary::EditorEvent(QEvent& event)
+{
+    if (event.type() == QEvent::KeyPress) {
+        const auto& key = static_cast<QKeyEvent&>(event);
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            Guarded([&] { CloseEditor(); });
+            return true;
+        }
+    } else if (event.type() == QEvent::FocusOut) {
+        const auto& focus = static_cast<QFocusEvent&>(event);
+        // A pop-up (the editor's own menu) is no way out of the edit.
+        if (focus.reason() != Qt::PopupFocusReason && txtEdit->isVisible())
+            Guarded([&] { CloseEditor(); });
+    }
+    return false;
+}
+
+bool uscDiary::DoubleClickOn(QObject* watched)
+{
+    for (int i = 0; i < 7; ++i) {
+        if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
+            // The first click has moved the selected date to this list's day.
+            m_doubleClicked = watched;
+            Guarded([&] { SelectDay(i); });
+            ListDoubleClicked(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool uscDiary::ReleaseOn(QObject* watched, const QMouseEvent& release)
+{
+    // The release that ends a double-click is no click of the list: the
+    // list's click would close the editor the double-click has just opened.
+    if (watched == std::exchange(m_doubleClicked, nullptr))
+        return true;
+    for (int i = 0; i < 7; ++i) {
+        if (watched == lblDay[static_cast<size_t>(i)]) {
+            Guarded([&] {
+                CloseEditor();
+                SelectDay(i);
+            });
+            return false;
+        }
+        if (watched == lstDay[static_cast<size_t>(i)]->viewport()) {
+            // A click below the rows is the list's click alone (a click on a
+            // row comes with the row's own click, above).
+            if (!lstDay[static_cast<size_t>(i)]->indexAt(release.position().toPoint()).isValid())
+                QMetaObject::invokeMethod(
+                    this, [this, i] { ListClicked(i); }, Qt::QueuedConnection);
+            return false;
+        }
+    }
+    return false;
 }
 
 void uscDiary::hideEvent(QHideEvent* event)

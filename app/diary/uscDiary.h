@@ -10,6 +10,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMouseEvent;
 class QPlainTextEdit;
 class QToolBar;
 class QTreeWidget;
@@ -55,6 +56,11 @@ private:
     void SelectDay(int slot);
     void ToggleActioned(int slot);
     void SaveEditedReminder();
+    // The parts of the event filter: the editor's keys and focus, a
+    // double-click on a day list, a mouse release on a heading or a list.
+    bool EditorEvent(QEvent& event);
+    bool DoubleClickOn(QObject* watched);
+    bool ReleaseOn(QObject* watched, const QMouseEvent& release);
     void OpenEditorOn(int slot);
     void ListItemClicked(int slot, QTreeWidgetItem* item);
     void ListClicked(int slot);

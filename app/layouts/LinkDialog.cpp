@@ -6,6 +6,7 @@
 #include "layouts/LinkLists.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "session/modErrorHandling.h"
@@ -66,7 +67,8 @@ LinkDialog::LinkDialog(const Texts& texts, QWidget* parent)
     Place(Label1, kLeftList, 300, 3000, 270);
     cmbCollections = new QComboBox(Frame1);
     cmbCollections->setObjectName(QStringLiteral("cmbCollections"));
-    cmbCollections->installEventFilter(this);
+    // The collection box takes no typing: only Up and Down move its choice.
+    platform::ui::TakesNoTyping(cmbCollections);
     Place(cmbCollections, kLeftList, 570, 3300, 330);
     cmdNewInventory = new QToolButton(Frame1);
     cmdNewInventory->setObjectName(QStringLiteral("cmdNewInventory"));
@@ -119,14 +121,6 @@ void LinkDialog::showEvent(QShowEvent* event)
     uscTitleBar1->SetCaption(m_caption);
     modGeneral::ApplyFormScheme(this);
     PopulateCollections();
-}
-
-bool LinkDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    // The collection box takes no typing: only Up and Down move its choice.
-    if (watched == cmbCollections && LinkLists::DropBoxKey(event))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void LinkDialog::reject() { Close(); }

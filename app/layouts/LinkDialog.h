@@ -64,7 +64,6 @@ protected:
     LinkDialog(const Texts& texts, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Places a control in the frame or on the form, in twips.
     static void Place(QWidget* w, int left, int top, int width, int height);

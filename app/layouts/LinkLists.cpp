@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -275,16 +274,6 @@ int FillCollectionBox(QComboBox* box, TextList& names, int collectionType)
         return 0;
     box->setCurrentIndex(remembered);
     return names.Count();
-}
-
-bool DropBoxKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return false;
-    // Moving keys and the window's own keys (Tab, Escape) go through; typing does not.
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab &&
-           key != Qt::Key_Escape;
 }
 
 qint32 CurrentItemID()

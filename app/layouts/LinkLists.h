@@ -54,9 +54,6 @@ bool SelectedID(const QTreeWidget* list, qint32& id);
 // Raises what the reading or the list raises; the box keeps what went in.
 // Returns the number of collections listed.
 int FillCollectionBox(QComboBox* box, TextList& names, int collectionType);
-// True for a key press the collection box must not see: every key but Up,
-// Down and the focus keys.
-bool DropBoxKey(QEvent* event);
 
 // The ID of the main window's current item, 0 when there is none.
 qint32 CurrentItemID();

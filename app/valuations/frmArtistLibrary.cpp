@@ -10,6 +10,7 @@
 #include "platform/core/Twips.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
 #include "printing/ReportLaunch.h"
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,7 +105,8 @@ frmArtistLibrary::frmArtistLibrary(QWidget* parent) : QDialog(parent, Qt::Dialog
     cmbArtists = new QComboBox(this);
     cmbArtists->setObjectName(QStringLiteral("cmbArtists"));
     cmbArtists->setFont(Trebuchet());
-    cmbArtists->installEventFilter(this);
+    // The artist list takes no typing: the arrows alone move through it.
+    platform::ui::TakesNoTyping(cmbArtists);
     Place(cmbArtists, 720, 750, 5400, 345);
     cmdNew = Button(QStringLiteral("&New"), this, QStringLiteral("cmdNew"));
     Place(cmdNew, 6240, 735, 1095, 375);
@@ -249,19 +250,6 @@ frmArtistLibrary::frmArtistLibrary(QWidget* parent) : QDialog(parent, Qt::Dialog
 frmArtistLibrary::~frmArtistLibrary() = default;
 
 void frmArtistLibrary::reject() { hide(); }
-
-bool frmArtistLibrary::eventFilter(QObject* watched, QEvent* event)
-{
-    // The artist list takes no typing: the arrows alone move through it.
-    // Tab and Shift+Tab still move the focus on, as the window system does
-    // before any control sees those keys.
-    if (watched == cmbArtists && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab)
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 qint32 frmArtistLibrary::SelectedArtist() const { return cmbArtists->count() == 0 ? 0 : m_selectedArtist; }
 

@@ -74,9 +74,6 @@ public:
 public slots:
     void reject() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void PopulateArtists();
     void EnableFrame(bool on);

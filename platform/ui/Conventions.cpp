@@ -1,6 +1,7 @@
 #include "platform/ui/Conventions.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -19,6 +20,66 @@ bool IsEnter(const QKeyEvent& key)
 {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A window of the program's own (not a pop-up, a tool tip or a splash).
+bool IsProgramWindow(const QObject* object)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    if (!widget || !widget->isWindow())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// Where a hidden window had the focus when it was hidden: a window shown
+// again whose focus is still there opens as it opened the first time. Qt
+// would give the focus back to the control last used: a box shown again for
+// a new entry would have it on the button that closed it last time.
+class LeftFocus : public QObject {
+public:
+    static constexpr char kName[] = "RailkeepLeftFocus";
+    explicit LeftFocus(QWidget* window) : QObject(window) { setObjectName(QLatin1String(kName)); }
+    static LeftFocus* Of(QWidget* window)
+    {
+        return window->findChild<LeftFocus*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    }
+
+    QPointer<QWidget> widget;
+};
+
+void WindowHidden(QWidget* window)
+{
+    LeftFocus* left = LeftFocus::Of(window);
+    if (!left && !window->focusWidget())
+        return;
+    if (!left)
+        left = new LeftFocus(window);
+    left->widget = window->focusWidget();
+}
+
+// The control a window first opens on: the first of its tab order that takes
+// the focus by Tab.
+QWidget* FirstTabStop(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isVisibleTo(window) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+void WindowShown(QWidget* window)
+{
+    LeftFocus* left = LeftFocus::Of(window);
+    // A focus the program has put somewhere since stays where it was put; the
+    // window's own showing may put it again after this.
+    if (!left || !left->widget || window->focusWidget() != left->widget)
+        return;
+    if (QWidget* first = FirstTabStop(window))
+        first->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        left->widget->clearFocus();
 }
 
 // The conventions every button and text box of the process keeps, whoever
@@ -43,6 +104,21 @@ protected:
                 box->setTabChangesFocus(true);
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched)) {
                 plain->setTabChangesFocus(true);
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
+                // A list or a grid keeps its rows and cells to the arrows:
+                // Tab moves the focus on to the next control.
+                view->setTabKeyNavigation(false);
+            }
+            break;
+        case QEvent::Hide:
+        case QEvent::Show:
+            // A window minimised and restored by the desktop keeps its focus.
+            if (!event->spontaneous() && IsProgramWindow(watched)) {
+                auto* window = static_cast<QWidget*>(watched);
+                if (event->type() == QEvent::Hide)
+                    WindowHidden(window);
+                else
+                    WindowShown(window);
             }
             break;
         case QEvent::KeyPress:
@@ -106,6 +182,67 @@ void SetDefaultButton(QPushButton* button)
 bool IsDefaultButton(const QPushButton* button)
 {
     return button->isDefault() && button->property(kNamedDefault).toBool();
+}
+
+namespace {
+
+// The keys of a drop-down that takes no typing, and what becomes of them.
+class NoTyping : public QObject {
+public:
+    NoTyping(QComboBox* box, NoTypingSteps steps) : QObject(box), m_steps(steps)
+    {
+        setObjectName(QStringLiteral("NoTyping"));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return Key(*static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::Wheel:
+            return m_steps == NoTypingSteps::Never;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool Key(QKeyEvent& key) const
+    {
+        switch (key.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            // The focus moves on, as from any control.
+            return false;
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Past the box to its dialog: Cancel or Close, the default button.
+            key.ignore();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return m_steps == NoTypingSteps::Never;
+        default:
+            return true;
+        }
+    }
+
+    NoTypingSteps m_steps;
+};
+
+}  // namespace
+
+void TakesNoTyping(QComboBox* box, NoTypingSteps steps)
+{
+    if (auto* earlier = box->findChild<NoTyping*>(QStringLiteral("NoTyping"), Qt::FindDirectChildrenOnly))
+        delete earlier;
+    new NoTyping(box, steps);
 }
 
 ListClicks* ListClicks::Of(QAbstractItemView* list)

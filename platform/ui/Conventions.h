@@ -6,16 +6,22 @@
 //
 //   - Enter presses the one default button a window names, and nothing when
 //     it names none; on a focused button Enter presses that button.
-//   - Tab moves the focus out of every text box, multi-line boxes too.
+//   - Tab moves the focus out of every text box, multi-line boxes too, and
+//     out of every list and grid.
 //   - A list's Click comes for a pick with the mouse and for a move of its
 //     current row by keyboard alike, never for a change the program makes.
 //   - When a modal dialog closes, its owner has the keyboard again.
+//   - A window the program hides and shows again opens with the focus where
+//     it opened the first time, not on the control last used.
+//   - A drop-down that takes no typing still lets Tab, Shift+Tab, Escape and
+//     Enter through: they are its dialog's keys.
 //
-// The first two hold for every button and box of a process from the moment
-// its application object exists (this library installs them with it), so a
-// window does nothing for them but name its default button, if it has one.
-// A list takes its Click through OnClick; a dialog shown through RunModal
-// hands the focus back to its owner.
+// The first two and the fourth hold for every button, box and window of a
+// process from the moment its application object exists (this library
+// installs them with it), so a window does nothing for them but name its
+// default button, if it has one. A list takes its Click through OnClick; a
+// dialog shown through RunModal hands the focus back to its owner; a
+// drop-down that takes no typing says so through TakesNoTyping.
 
 #include <QModelIndex>
 #include <QObject>
@@ -25,6 +31,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QComboBox;
 class QItemSelectionModel;
 class QPushButton;
 class QTableWidget;
@@ -39,6 +46,15 @@ namespace platform::ui {
 void SetDefaultButton(QPushButton* button);
 // Whether the button is the default its window named (not one Qt chose).
 bool IsDefaultButton(const QPushButton* button);
+
+// A drop-down that takes no typing: a typed character, a pasted or composed
+// text and the editing keys do nothing in it. With StepsByArrows the Up and
+// Down keys move its choice (each move as a choice from its list); with
+// NeverSteps no key and no turn of the mouse wheel does, and only a pick from
+// its list changes it. Either way Tab and Shift+Tab move the focus on, and
+// Escape and Enter go to its dialog (Cancel or Close, the default button).
+enum class NoTypingSteps { ByArrows, Never };
+void TakesNoTyping(QComboBox* box, NoTypingSteps steps = NoTypingSteps::ByArrows);
 
 // The Click of one list: a mouse click on a row, or a keyboard move of the
 // current row (arrows, Home, End, the page keys, a typed letter that finds a

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -45,6 +46,10 @@ QWidget* MakeWindow()
     QObject::connect(page, &QTextBrowser::sourceChanged, window,
                      [window, page] { window->setWindowTitle(page->documentTitle()); });
     layout->addWidget(page);
+    // Escape closes the window, as it closes the program's dialogs.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setObjectName(QStringLiteral("Escape"));
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     // Two thirds of the screen, in its middle: room for the page's text
     // column at every screen size the program supports.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()

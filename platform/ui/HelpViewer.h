@@ -9,7 +9,7 @@ namespace platform::ui {
 // The program's own window for its help pages, for a desktop that has no
 // browser to open them with: one window, shown again (and raised) for each
 // page asked for. Links between help pages are followed inside it; links to
-// other places go to the desktop.
+// other places go to the desktop. Escape closes it.
 //
 // Shows the page at `path` and returns the window; nullptr when the page
 // cannot be read.

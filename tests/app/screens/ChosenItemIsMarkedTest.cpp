@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 using testsupport::Child;
 
 namespace screens {
@@ -47,12 +49,21 @@ protected:
             }
         return red;
     }
-    QImage Picture(platform::html::PageView& view)
+    // The view's picture once it shows what the page holds: the engine paints
+    // a change a frame or more after the page has it, later on a busy
+    // machine. The last picture taken when it never does.
+    QImage PictureOnceItShows(platform::html::PageView& view, const std::function<bool(const QImage&)>& shows)
     {
-        QApplication::processEvents();
-        QTest::qWait(300);
         QWidget* shown = view.focusProxy() ? view.focusProxy() : &view;
-        return shown->grab().toImage();
+        QImage picture;
+        // A picture that never shows it is the caller's to judge.
+        (void)QTest::qWaitFor(
+            [&] {
+                picture = shown->grab().toImage();
+                return shows(picture);
+            },
+            kWait);
+        return picture;
     }
 };
 
@@ -80,14 +91,15 @@ TEST_F(ChosenItemIsMarkedTest, ChosenItemIsMarked)
     QTRY_COMPARE_WITH_TIMEOUT(static_cast<qint64>(scroller.ChosenItemID()), second, kWait);
     view.WaitUntilShown(kWait);
 
-    const QRect chosen = Box(view, block);
-    const QImage picture = Picture(view);
-    ASSERT_FALSE(picture.isNull());
     // A 2-pixel red frame: red all round the block.
-    EXPECT_GT(RedAround(picture, chosen), chosen.width() + chosen.height())
-        << "chosen block at " << chosen.x() << "," << chosen.y();
+    const QRect chosen = Box(view, block);
+    const auto framed = [&](const QImage& p) { return RedAround(p, chosen) > chosen.width() + chosen.height(); };
+    const QImage picture = PictureOnceItShows(view, framed);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(framed(picture)) << "chosen block at " << chosen.x() << "," << chosen.y() << ": "
+                                 << RedAround(picture, chosen) << " red pixels around it";
     const QRect before = Box(view, first);
-    const QImage after = Picture(view);
+    const QImage after = PictureOnceItShows(view, [&](const QImage& p) { return RedAround(p, before) == 0; });
     EXPECT_EQ(RedAround(after, before), 0) << "the block chosen before";
 }
 

@@ -1,13 +1,16 @@
 #include "ControlConventions.h"
 
+#include "platform/html/PageView.h"
 #include "platform/ui/Conventions.h"
 #include "support/RealInput.h"
+#include "web/WebBrowser.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,7 +24,12 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
 
 namespace screens {
 
@@ -43,11 +51,102 @@ QString Name(const QWidget& w)
 
 QString Where(const QWidget& window, const QWidget& control) { return Name(window) + QLatin1Char('/') + Name(control); }
 
-void Settle()
+// How long a window may take to come to rest after one input, on a machine
+// busy with other work; a window at rest ends the wait at once.
+constexpr int kRestMs = 60000;
+// How long the window system may take to give a window the keyboard.
+constexpr int kActiveMs = 20000;
+
+// Lets everything queued until now run: a call queued behind it comes after
+// whatever the last input queued.
+bool Drain(QDeadlineTimer deadline)
 {
-    QApplication::processEvents();
-    QTest::qWait(20);
+    bool reached = false;
+    QObject marker;
+    QMetaObject::invokeMethod(
+        &marker, [&reached] { reached = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&reached] { return reached; }, int(deadline.remainingTime()));
 }
+
+// What an input to a window sets going, watched from just before the input:
+// the loads of the window's web browsers (from the navigation asked for to
+// its load's end), the loads of its page views (until each frame shows its
+// document), its single-shot timers (until their signal), and windows
+// shown (until the window system shows them).
+class Underway {
+public:
+    explicit Underway(const QWidget& window) : m_window(&window)
+    {
+        for (WebBrowser* browser : window.findChildren<WebBrowser*>()) {
+            QPointer<WebBrowser> watched(browser);
+            // A navigation the program's own handlers let go on is a load to come.
+            m_heard << QObject::connect(browser, &WebBrowser::BeforeNavigate2,
+                                        [this, browser](const QString&, bool* cancel) {
+                                            if (!*cancel)
+                                                Loading(browser, true);
+                                        });
+            m_heard << QObject::connect(browser, &WebBrowser::ProgressChange, [this, browser](int progress, int) {
+                if (progress >= 0)
+                    Loading(browser, true);
+            });
+            m_heard << QObject::connect(browser, &WebBrowser::LoadFinished,
+                                        [this, browser](bool) { Loading(browser, false); });
+        }
+    }
+    ~Underway()
+    {
+        for (const auto& connection : m_heard)
+            QObject::disconnect(connection);
+    }
+    Underway(const Underway&) = delete;
+    Underway& operator=(const Underway&) = delete;
+
+    // Waits until nothing the input set going is under way; false when the
+    // window is still busy when the time allowed is up.
+    bool Settle()
+    {
+        const QDeadlineTimer deadline(kRestMs);
+        while (!deadline.hasExpired()) {
+            if (!Drain(deadline))
+                return false;
+            if (!Busy())
+                return true;
+            // Busy to the end is told by the loop's end.
+            (void)QTest::qWaitFor([this] { return !Busy(); }, int(deadline.remainingTime()));
+        }
+        return false;
+    }
+
+private:
+    void Loading(WebBrowser* browser, bool loading)
+    {
+        m_loading.removeAll(browser);
+        if (loading)
+            m_loading << browser;
+    }
+    bool Busy() const
+    {
+        if (!m_window)
+            return false;
+        for (const QPointer<WebBrowser>& browser : m_loading)
+            if (browser && m_window->isAncestorOf(browser))
+                return true;
+        for (platform::html::PageView* view : m_window->findChildren<platform::html::PageView*>())
+            if (view->isVisible() && view->Model() && view->Model()->Top().Generation() > 0 && !view->IsShown())
+                return true;
+        for (const QTimer* timer : m_window->findChildren<QTimer*>())
+            if (timer->isActive() && timer->isSingleShot())
+                return true;
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowHandle() && !top->windowHandle()->isExposed())
+                return true;
+        return false;
+    }
+
+    QPointer<const QWidget> m_window;
+    QList<QMetaObject::Connection> m_heard;
+    QList<QPointer<WebBrowser>> m_loading;
+};
 
 // The widgets of this window or panel (not of windows it owns) that the
 // collector sees.
@@ -115,7 +214,7 @@ bool FocusOn(QWidget* control)
     QWidget* top = control->window();
     if (!top->isActiveWindow()) {
         top->activateWindow();
-        if (!QTest::qWaitForWindowActive(top, 5000))
+        if (!QTest::qWaitFor([top] { return top->isActiveWindow(); }, kActiveMs))
             return false;
     }
     control->setFocus(Qt::TabFocusReason);
@@ -142,8 +241,11 @@ void TryEnter(QWidget& window, QWidget* box, QStringList& faults)
                 pressed << Name(*button);
         });
     }
-    testsupport::Key(Qt::Key_Return);
-    Settle();
+    {
+        Underway enter(window);
+        testsupport::Key(Qt::Key_Return);
+        enter.Settle();
+    }
     for (const auto& connection : heard)
         QObject::disconnect(connection);
     if (!pressed.isEmpty())
@@ -156,6 +258,14 @@ bool HasOtherTabStop(const QWidget& window, const QWidget* box)
     for (QWidget* w : Shown(window))
         if (w != box && !box->isAncestorOf(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
             !w->focusProxy())
+            return true;
+    return false;
+}
+
+bool HasTabStop(const QWidget& window)
+{
+    for (QWidget* w : Shown(window))
+        if (Usable(*w) && !w->focusProxy())
             return true;
     return false;
 }
@@ -174,6 +284,28 @@ void TryTab(QWidget& window, QWidget* box, QStringList& faults)
 }
 
 // Every control's state as the collector sees it, by its place in the window.
+// What the collector sees of one control; nothing for a control whose state
+// the check does not compare.
+std::optional<QString> StateOf(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text() + (button->isChecked() ? QStringLiteral(" [x]") : QString());
+    if (auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->title() + (group->isChecked() ? QStringLiteral(" [x]") : QString());
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+        return view->model() ? QStringLiteral("row %1 of %2")
+                                   .arg(view->currentIndex().row())
+                                   .arg(view->model()->rowCount(view->rootIndex()))
+                             : QString();
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w))
+        return TextOf(w);
+    return std::nullopt;
+}
+
 QMap<QString, QString> Snapshot(const QWidget& window)
 {
     QMap<QString, QString> states;
@@ -183,22 +315,8 @@ QMap<QString, QString> Snapshot(const QWidget& window)
         // Parts of a composite control are the control's own business.
         if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
             continue;
-        QString state;
-        if (auto* label = qobject_cast<QLabel*>(w))
-            state = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            state = button->text() + (button->isChecked() ? QStringLiteral(" [x]") : QString());
-        else if (auto* group = qobject_cast<QGroupBox*>(w))
-            state = group->title() + (group->isChecked() ? QStringLiteral(" [x]") : QString());
-        else if (auto* view = qobject_cast<QAbstractItemView*>(w))
-            state = view->model() ? QStringLiteral("row %1 of %2")
-                                        .arg(view->currentIndex().row())
-                                        .arg(view->model()->rowCount(view->rootIndex()))
-                                  : QString();
-        else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                 qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-            state = TextOf(w);
-        else
+        std::optional<QString> state = StateOf(w);
+        if (!state)
             continue;
         QString path = Name(*w);
         for (QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
@@ -209,25 +327,23 @@ QMap<QString, QString> Snapshot(const QWidget& window)
         if (!w->isVisibleTo(&window))
             state = QStringLiteral("(hidden)");
         else if (!w->isEnabled())
-            state += QStringLiteral(" (disabled)");
-        states.insert(path, state);
+            *state += QStringLiteral(" (disabled)");
+        states.insert(path, *state);
     }
     return states;
 }
 
-// The window's state once what the last input set going has come to rest
-// (a page loading, say): two looks a moment apart that agree.
-QMap<QString, QString> SettledSnapshot(const QWidget& window)
+// The window's state once what the input set going has come to its end;
+// empty, with a fault noted, when the window is still busy when the time
+// allowed is up.
+QMap<QString, QString> StateAfter(QWidget& window, const std::function<void()>& input, QStringList* faults)
 {
-    QMap<QString, QString> last = Snapshot(window);
-    for (int look = 0; look < 30; ++look) {
-        QTest::qWait(100);
-        QMap<QString, QString> now = Snapshot(window);
-        if (now == last)
-            return now;
-        last = std::move(now);
-    }
-    return last;
+    QPointer<QWidget> alive(&window);
+    Underway underway(window);
+    input();
+    if (!underway.Settle() && faults && alive)
+        *faults << Name(window) + QStringLiteral(": still busy %1 s after an input").arg(kRestMs / 1000);
+    return alive ? Snapshot(window) : QMap<QString, QString>();
 }
 
 QStringList Differences(const QMap<QString, QString>& byKey, const QMap<QString, QString>& byClick)
@@ -283,20 +399,21 @@ int ClickColumn(const QAbstractItemView& list)
     return column;
 }
 
-bool ClickRow(QAbstractItemView& list, int row)
+// A click in the middle of the part of a row's cell the list shows; the
+// window then at rest. Gives the window's state, or nothing when the row
+// cannot be clicked.
+std::optional<QMap<QString, QString>> ClickRow(QWidget& window, QAbstractItemView& list, int row, QStringList& faults)
 {
     const QModelIndex index = list.model()->index(row, ClickColumn(list), list.rootIndex());
     if (!index.isValid())
-        return false;
+        return std::nullopt;
     list.scrollTo(index);
     QApplication::processEvents();
-    // The middle of the part of the cell the list shows.
     const QRect shown = list.visualRect(index).intersected(list.viewport()->rect());
     if (shown.isEmpty())
-        return false;
-    testsupport::Click(list.viewport(), shown.center());
-    Settle();
-    return true;
+        return std::nullopt;
+    return StateAfter(
+        window, [&] { testsupport::Click(list.viewport(), shown.center()); }, &faults);
 }
 
 void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
@@ -309,12 +426,12 @@ void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
     QPointer<QAbstractItemView> alive(&list);
     // A click on a row already picked may start an edit in place: each click
     // goes to a row that is not the current one.
-    if (!ClickRow(list, 1) || !alive || !ClickRow(list, 0) || !alive)
+    if (!ClickRow(window, list, 1, faults) || !alive || !ClickRow(window, list, 0, faults) || !alive)
         return;
     if (list.currentIndex().row() != 0)
         return;  // the list takes no pick (a report, say)
-    testsupport::Key(Qt::Key_Down);
-    Settle();
+    const QMap<QString, QString> byKey = StateAfter(
+        window, [] { testsupport::Key(Qt::Key_Down); }, &faults);
     if (!alive)
         return;
     const int next = list.currentIndex().row();
@@ -322,22 +439,192 @@ void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
         faults << where + QStringLiteral(": Down does not move to the next row");
         return;
     }
-    const QMap<QString, QString> byKey = SettledSnapshot(window);
-    if (!ClickRow(list, 0) || !alive || !ClickRow(list, next) || !alive)
+    if (!ClickRow(window, list, 0, faults) || !alive)
         return;
-    const QStringList differences = Differences(byKey, SettledSnapshot(window));
+    const auto byClick = ClickRow(window, list, next, faults);
+    if (!byClick || !alive)
+        return;
+    const QStringList differences = Differences(byKey, *byClick);
     if (!differences.isEmpty())
         faults << where + QStringLiteral(": Down to row %1 does not do what a click on it does: ").arg(next) +
                       differences.join(QStringLiteral("; "));
 }
 
+// Windows whose design gives their Cancel no Escape.
+bool EscapeDoesNothing(const QWidget& window)
+{
+    // The message and input boxes: no button is the cancel button, and Escape
+    // changes nothing in any box; the box closes through its buttons alone.
+    return window.objectName() == QLatin1String("frmGenericBox");
+}
+
+// Whether the window's design gives it a Cancel or a Close button that
+// Escape presses.
+bool HasCancelOrClose(const QWidget& window)
+{
+    if (EscapeDoesNothing(window))
+        return false;
+    for (QWidget* w : Shown(window))
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            const QString text = button->text().remove(QLatin1Char('&')).trimmed();
+            if (text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0 ||
+                text.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    return false;
+}
+
+// A window of its own that takes the keyboard (not a tool window or a
+// splash, which the window system never gives it).
+bool TakesKeyboard(const QWidget& window)
+{
+    const Qt::WindowType type = window.windowType();
+    return window.isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
+           !(window.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+// Whether the window system has given the window the keyboard, as the
+// program sees it: the window is the active one.
+bool BecomesActive(const QWidget& window)
+{
+    return QTest::qWaitFor([&] { return window.isActiveWindow(); }, kActiveMs);
+}
+
+// The control of the window that has the keyboard, once the window system
+// has given it to the window and the window to one of its controls; nullptr
+// when it has not, or no control has it.
+QWidget* FocusOnceActive(QWidget& window)
+{
+    const auto focus = [&window]() -> QWidget* {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == &window ? f : nullptr;
+    };
+    const bool controls = HasTabStop(window);
+    // A window that never gets there opens on no control, which the caller names.
+    (void)QTest::qWaitFor([&] { return window.isActiveWindow() && (focus() || !controls); }, kActiveMs);
+    return focus();
+}
+
+// Hidden, the window has lost the keyboard once the window system says so: a
+// window shown again before that would not be given it again.
+void KeyboardGone(const QWidget& window)
+{
+    // A window the system never takes it from is shown again all the same.
+    (void)QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != window.windowHandle(); }, kActiveMs);
+}
+
+// Shows the window again, as a window shown for the collector, given the keyboard.
+void ShowAgain(QWidget& window, QStringList& faults)
+{
+    KeyboardGone(window);
+    StateAfter(
+        window,
+        [&] {
+            window.show();
+            window.activateWindow();
+        },
+        &faults);
+}
+
+QString NameOrNone(const QWidget* control) { return control ? Name(*control) : QStringLiteral("no control"); }
+
+// From the control the window opens on, Tab moves on.
+void TryTabFromOpening(QWidget& window, QWidget* opening, QStringList& faults)
+{
+    if (!opening || !HasOtherTabStop(window, opening))
+        return;
+    testsupport::Key(Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == opening || (now && opening->isAncestorOf(now)))
+        faults << Where(window, *opening) + QStringLiteral(": Tab from the control the window opens on stays there");
+}
+
+// The focus left on another control, the window hidden and shown again: it
+// opens with the focus where it did the first time.
+void TrySecondShow(QWidget& window, QWidget* opening, QStringList& faults)
+{
+    if (!opening)
+        return;
+    for (QWidget* w : Shown(window))
+        if (w != opening && !opening->isAncestorOf(w) && Usable(*w) && !w->focusProxy() && FocusOn(w))
+            break;
+    QPointer<QWidget> alive(&window);
+    StateAfter(
+        window, [&] { window.hide(); }, &faults);
+    if (!alive)
+        return;
+    ShowAgain(window, faults);
+    if (!alive)
+        return;
+    QWidget* now = FocusOnceActive(window);
+    if (now != opening)
+        faults << Where(window, *opening) +
+                      QStringLiteral(": shown a second time, the window opens on %1").arg(NameOrNone(now));
+}
+
+// Escape from the control the window opens on closes it; a window Escape
+// closed is shown again for what comes after the check.
+void TryEscape(QWidget& window, QWidget* opening, QStringList& faults)
+{
+    if (!opening || !HasCancelOrClose(window) || !FocusOn(opening))
+        return;
+    QPointer<QWidget> alive(&window);
+    StateAfter(
+        window, [] { testsupport::Key(Qt::Key_Escape); }, &faults);
+    if (!alive)
+        return;
+    if (window.isVisible()) {
+        faults << Where(window, *opening) + QStringLiteral(": Escape does not close the window");
+        return;
+    }
+    ShowAgain(window, faults);
+    if (alive)
+        FocusOnceActive(window);
+}
+
+// The control a window that has just opened holds the focus on, once the
+// window system has given the window the keyboard.
+QWidget* OpeningFocus(QWidget& window, QStringList& faults)
+{
+    if (!BecomesActive(window)) {
+        faults << Name(window) + QStringLiteral(": the window system never gave it the keyboard");
+        return nullptr;
+    }
+    QWidget* focus = FocusOnceActive(window);
+    if (!focus && HasTabStop(window))
+        faults << Name(window) + QStringLiteral(": opens with the focus on no control");
+    return focus;
+}
+
+// The lists and grids of the window the collector can use.
+QList<QPointer<QAbstractItemView>> Lists(const QWidget& window)
+{
+    QList<QPointer<QAbstractItemView>> lists;
+    for (QWidget* w : Shown(window))
+        if (auto* list = qobject_cast<QAbstractItemView*>(w);
+            list && list->isEnabled() && !qobject_cast<QHeaderView*>(w))
+            lists << list;
+    return lists;
+}
+
 }  // namespace
 
-QStringList ControlConventions(QWidget& window)
+QMap<QString, QString> StateAfter(QWidget& window, const std::function<void()>& input)
+{
+    return StateAfter(window, input, nullptr);
+}
+
+QStringList ControlConventions(QWidget& window, WindowOpening opening)
 {
     QStringList faults;
     QPointer<QWidget> alive(&window);
     const auto open = [&] { return alive && alive->isVisible(); };
+    // What the window's opening set going (its pages loading) comes to its end first.
+    StateAfter(
+        window, [] {}, &faults);
+    const QPointer<QWidget> openingFocus =
+        opening == WindowOpening::JustOpened && TakesKeyboard(window) ? OpeningFocus(window, faults) : nullptr;
+    TryTabFromOpening(window, openingFocus, faults);
     for (QWidget* box : SingleLineBoxes(window)) {
         if (!open())
             return faults;
@@ -348,17 +635,16 @@ QStringList ControlConventions(QWidget& window)
             return faults;
         TryTab(window, box, faults);
     }
-    QList<QPointer<QAbstractItemView>> lists;
-    for (QWidget* w : Shown(window))
-        if (auto* list = qobject_cast<QAbstractItemView*>(w);
-            list && list->isEnabled() && !qobject_cast<QHeaderView*>(w))
-            lists << list;
-    for (const QPointer<QAbstractItemView>& list : lists) {
+    for (const QPointer<QAbstractItemView>& list : Lists(window)) {
         if (!open())
             return faults;
         if (list && list->isVisible())
             TryList(window, *list, faults);
     }
+    if (open() && openingFocus)
+        TrySecondShow(window, openingFocus, faults);
+    if (open() && openingFocus)
+        TryEscape(window, openingFocus, faults);
     return faults;
 }
 

@@ -1,6 +1,8 @@
 // Every window the program can open keeps the desktop's conventions under the
-// collector's own keys and clicks: Enter presses only a named default button,
-// Tab leaves every text box, a move by key in a list does what a click does.
+// collector's own keys and clicks: Tab moves on from where a window opens,
+// Enter presses only a named default button, Tab leaves every text box, a move
+// by key in a list does what a click does, a window shown again opens where it
+// first did, and Escape closes a window that has a Cancel or a Close.
 #include "ControlConventions.h"
 #include "ProgramFixture.h"
 #include "ProgramWindows.h"
@@ -15,15 +17,21 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Conventions.h"
 #include "shell/modWindows.h"
+#include "support/RealInput.h"
+#include "web/WebBrowser.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -117,7 +125,11 @@ TEST_F(ControlConventionsTest, EveryWindowKeepsTheDesktopsConventions)
         for (const ProgramWindow& window : ProgramWindows()) {
             SCOPED_TRACE(window.name);
             QStringList faults;
-            WindowProbe probe([&](const QWidget& w) { faults << ControlConventions(const_cast<QWidget&>(w)); });
+            // The main window and its panels have long been open when they are looked at.
+            WindowProbe probe([&](const QWidget& w) {
+                const WindowOpening opening = w.window() == main ? WindowOpening::LongOpen : WindowOpening::JustOpened;
+                faults << ControlConventions(const_cast<QWidget&>(w), opening);
+            });
             window.open(*main, probe);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             shown += probe.Shown();
@@ -192,6 +204,130 @@ TEST_F(ControlConventionsTest, TheCheckNamesEachBrokenConvention)
     kept.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept));
     EXPECT_EQ(ControlConventions(kept), QStringList());
+}
+
+// Keeps the keys a dialog owns from reaching it, as a drop-down whose every
+// key is swallowed does.
+class SwallowsKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    }
+};
+
+// Gives a window shown again the focus where it was last left, as Qt's own
+// windows do when nothing keeps them from it.
+class KeepsLastFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Hide)
+            m_last = window->focusWidget();
+        else if (event->type() == QEvent::Show && m_last)
+            m_last->setFocus();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_last;
+};
+
+// The check itself on the opening of a window: a window that opens on a
+// control keeping Tab and Escape from it, and a window shown again on the
+// control last used, are named with the control, once for each fault.
+TEST_F(ControlConventionsTest, TheCheckNamesAWindowThatOpensWrong)
+{
+    QDialog swallows;
+    swallows.setObjectName(QStringLiteral("frmSwallows"));
+    auto* layout = new QVBoxLayout(&swallows);
+    auto* field = new QComboBox(&swallows);
+    field->setObjectName(QStringLiteral("cmbField"));
+    field->addItems({QStringLiteral("Category"), QStringLiteral("Medium")});
+    field->installEventFilter(new SwallowsKeys(field));
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &swallows);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    QObject::connect(cancel, &QPushButton::clicked, &swallows, &QDialog::reject);
+    layout->addWidget(field);
+    layout->addWidget(new QLineEdit(&swallows));
+    layout->addWidget(cancel);
+    swallows.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&swallows));
+    EXPECT_EQ(ControlConventions(swallows),
+              QStringList({QStringLiteral("frmSwallows/cmbField: Tab from the control the window opens on stays there"),
+                           QStringLiteral("frmSwallows/cmbField: Escape does not close the window")}));
+    swallows.hide();
+
+    QDialog keeps;
+    keeps.setObjectName(QStringLiteral("frmNewItem"));
+    auto* keepsLayout = new QVBoxLayout(&keeps);
+    auto* text = new QLineEdit(&keeps);
+    text->setObjectName(QStringLiteral("txtNewItem"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &keeps);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto* keepsCancel = new QPushButton(QStringLiteral("&Cancel"), &keeps);
+    keepsCancel->setObjectName(QStringLiteral("cmdCancel"));
+    QObject::connect(keepsCancel, &QPushButton::clicked, &keeps, &QDialog::reject);
+    for (QWidget* w : std::initializer_list<QWidget*>{text, ok, keepsCancel})
+        keepsLayout->addWidget(w);
+    keeps.installEventFilter(new KeepsLastFocus(&keeps));
+    keeps.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&keeps));
+    EXPECT_EQ(ControlConventions(keeps),
+              QStringList(QStringLiteral("frmNewItem/txtNewItem: shown a second time, the window opens on cmdOK")));
+}
+
+// The check looks at a window once what a key set going has ended: a page
+// whose load a list's pick starts half a second later is waited for through
+// its end, and the window compared as that load left it.
+TEST_F(ControlConventionsTest, TheCheckWaitsForAPageLoadThatBeginsLate)
+{
+    QTemporaryDir pages;
+    for (const char* title : {"Locomotives", "Signals"}) {
+        QFile page(pages.filePath(QLatin1String(title) + QStringLiteral(".html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(QByteArray("<html><head><title>") + title + "</title></head><body>" + title + "</body></html>");
+    }
+    QDialog window;
+    window.setObjectName(QStringLiteral("frmFavourites"));
+    window.resize(640, 480);
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new QTreeWidget(&window);
+    list->setObjectName(QStringLiteral("lstPages"));
+    for (const char* title : {"Locomotives", "Signals"})
+        new QTreeWidgetItem(list, {QLatin1String(title)});
+    auto* shown = new QLabel(&window);
+    shown->setObjectName(QStringLiteral("lblTitle"));
+    auto* browser = new WebBrowser(&window);
+    for (QWidget* w : std::initializer_list<QWidget*>{list, shown, browser})
+        layout->addWidget(w);
+    auto* later = new QTimer(&window);
+    later->setSingleShot(true);
+    later->setInterval(500);
+    QString chosen;
+    QObject::connect(later, &QTimer::timeout, browser,
+                     [&] { browser->Navigate(pages.filePath(chosen + QStringLiteral(".html"))); });
+    platform::ui::OnClick(list, &window, [&](QTreeWidgetItem* row) {
+        chosen = row->text(0);
+        later->start();
+    });
+    QObject::connect(browser, &WebBrowser::LoadFinished, shown, [&] { shown->setText(browser->title()); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ClickRow(list, list->topLevelItem(0));
+    StateAfter(window, [] {});
+    ASSERT_EQ(shown->text(), QStringLiteral("Locomotives"));
+
+    const QMap<QString, QString> state = StateAfter(window, [] { testsupport::Key(Qt::Key_Down); });
+    EXPECT_EQ(state.value(QStringLiteral("lblTitle")).toStdString(), "Signals");
+    EXPECT_EQ(shown->text(), QStringLiteral("Signals"));
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ TEST_F(ControlsReachableTest, TheDiarysReminderListIsReachedByAClick)
         testsupport::Click(list);
         QAbstractItemView* entries = list->view();
         ASSERT_TRUE(QTest::qWaitFor([&] { return entries->isVisible(); }, kWait)) << "the list did not drop";
+        // The click goes to the list once the window system shows it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(entries->window(), kWait));
         const QModelIndex first = entries->model()->index(0, 0);
         testsupport::Click(entries->viewport(), entries->visualRect(first).center());
         EXPECT_EQ(diary->CurrentDate(), due);

@@ -108,7 +108,7 @@ protected:
         ASSERT_FALSE(SettledOnScreen(box).isEmpty()) << "the dialog never settled on the screen";
         testsupport::Click(&box);
         QWidget* list = box.view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000)) << "the list did not open";
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kWait)) << "the list did not open";
         const QRect shown = SettledOnScreen(*list);
         const QRect at = OnScreen(box);
         ASSERT_FALSE(shown.isEmpty()) << "the list is not on the screen";
@@ -118,7 +118,7 @@ protected:
             << box.objectName().toStdString() << ": list from y " << shown.top() << " to " << shown.bottom()
             << ", box from " << at.top() << " to " << at.bottom();
         testsupport::Key(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000)) << "the list stayed open";
+        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, kWait)) << "the list stayed open";
     }
     // Drags the dialog by its title bar with the X server's own pointer
     // (xdotool), as the collector moves it, and checks that it went as far
@@ -137,7 +137,7 @@ protected:
                                                   text(from.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
                                                   QStringLiteral("mousemove"), QStringLiteral("--sync"), text(to.x()),
                                                   text(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kWait));
         ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
         QRect after;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -145,7 +145,7 @@ protected:
                 after = SettledOnScreen(dialog);
                 return after.topLeft() != before.topLeft();
             },
-            10000))
+            kWait))
             << dialog.objectName().toStdString() << " stayed where it was";
         EXPECT_LE((after.topLeft() - (before.topLeft() + by)).manhattanLength(), 2)
             << dialog.objectName().toStdString() << " went to " << after.x() << "," << after.y() << " from "
@@ -238,9 +238,9 @@ TEST_F(DialogPlacementTest, AClosedChildDialogGivesItsOwnerTheKeyboardBack)
         SettledOnScreen(*layoutItems);
         child.start(50);
         testsupport::Click(Child<QToolButton>(*layoutItems, "cmdNewInventory"));  // back once the child closed
-        EXPECT_TRUE(QTest::qWaitForWindowActive(layoutItems, 5000)) << "the keyboard stayed away from Layout Items";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(layoutItems, kWait)) << "the keyboard stayed away from Layout Items";
         testsupport::Key(Qt::Key_Escape);
-        escaped = QTest::qWaitFor([&] { return !layoutItems->isVisible(); }, 5000);
+        escaped = QTest::qWaitFor([&] { return !layoutItems->isVisible(); }, kWait);
         if (!escaped)
             layoutItems->hide();  // ends its modal wait
     });

@@ -1,6 +1,5 @@
 #include "OnScreen.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -23,20 +22,24 @@ int Value(const QString& report, const QString& name, bool& ok)
     return m.captured(1).toInt();
 }
 
-}  // namespace
-
-QRect WindowOnScreen(const QWidget& widget)
+// What the X server says of the window: xwininfo's report, or nothing when
+// the window is not on show.
+QString Report(const QWidget& top)
 {
-    const QWidget* top = widget.window();
-    if (!top->isVisible() || !top->internalWinId())
+    if (!top.isVisible() || !top.internalWinId())
         return {};
     QProcess xwininfo;
     xwininfo.start(QStringLiteral("xwininfo"),
-                   {QStringLiteral("-id"), QStringLiteral("0x%1").arg(top->internalWinId(), 0, 16)});
-    if (!xwininfo.waitForFinished(10000) || xwininfo.exitStatus() != QProcess::NormalExit || xwininfo.exitCode() != 0)
+                   {QStringLiteral("-id"), QStringLiteral("0x%1").arg(top.internalWinId(), 0, 16)});
+    if (!xwininfo.waitForFinished(30000) || xwininfo.exitStatus() != QProcess::NormalExit || xwininfo.exitCode() != 0)
         return {};
     const QString report = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
-    if (!report.contains(QLatin1String("Map State: IsViewable")))
+    return report.contains(QLatin1String("Map State: IsViewable")) ? report : QString();
+}
+
+QRect PlaceIn(const QString& report)
+{
+    if (report.isEmpty())
         return {};
     bool ok = true;
     const QRect shown(Value(report, QStringLiteral("Absolute upper-left X"), ok),
@@ -44,6 +47,25 @@ QRect WindowOnScreen(const QWidget& widget)
                       Value(report, QStringLiteral("Width"), ok), Value(report, QStringLiteral("Height"), ok));
     return ok ? shown : QRect();
 }
+
+// Whether the window manager has taken the window in: it tells the window its
+// frame's extents (none for a window without a frame) once it manages it. A
+// pop-up the manager leaves alone counts as taken in.
+bool TakenIn(const QWidget& top, const QString& report)
+{
+    if (report.contains(QLatin1String("Override Redirect State: yes")))
+        return true;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QStringLiteral("0x%1").arg(top.internalWinId(), 0, 16),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(30000) || xprop.exitStatus() != QProcess::NormalExit || xprop.exitCode() != 0)
+        return false;
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput()).contains(QLatin1Char('='));
+}
+
+}  // namespace
+
+QRect WindowOnScreen(const QWidget& widget) { return PlaceIn(Report(*widget.window())); }
 
 QRect OnScreen(const QWidget& widget)
 {
@@ -55,20 +77,29 @@ QRect OnScreen(const QWidget& widget)
 
 QRect SettledOnScreen(const QWidget& widget, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const QWidget& top = *widget.window();
     QRect last;
-    int still = 0;
-    while (clock.elapsed() < timeoutMs) {
-        QTest::qWait(50);
-        const QRect now = WindowOnScreen(widget);
-        still = !now.isEmpty() && now == last ? still + 1 : 0;
-        last = now;
-        // Unmoved for a quarter of a second.
-        if (still >= 5)
-            return now;
-    }
-    return {};
+    int alike = 0;
+    QRect settled;
+    // Never settled: the empty rectangle tells the caller.
+    (void)QTest::qWaitFor(
+        [&] {
+            const QString report = Report(top);
+            const QRect now = PlaceIn(report);
+            if (now.isEmpty() || !TakenIn(top, report)) {
+                alike = 0;
+                last = QRect();
+                return false;
+            }
+            alike = now == last ? alike + 1 : 1;
+            last = now;
+            if (alike < 3)
+                return false;
+            settled = now;
+            return true;
+        },
+        timeoutMs);
+    return settled;
 }
 
 }  // namespace screens

@@ -18,10 +18,13 @@ QRect WindowOnScreen(const QWidget& widget);
 // server has it, with the widget's own place inside that window.
 QRect OnScreen(const QWidget& widget);
 
-// Waits until the widget's top-level window is on show and has stayed where
-// it is for a moment: a collector's click comes once the window manager has
-// put the window in its place. Gives the window's place on screen, or an
-// empty rectangle when it never settled.
-QRect SettledOnScreen(const QWidget& widget, int timeoutMs = 10000);
+// Waits until the widget's top-level window is on show where the window
+// manager has put it: the manager has taken the window in (it has given it
+// its frame), or the window is one the manager never takes (a pop-up), and
+// three looks in a row find it in one place. A collector's click comes once
+// the window is in its place. Gives the window's place on screen, or an
+// empty rectangle when it never settled in the time allowed, which is long
+// enough for a window manager on a busy machine.
+QRect SettledOnScreen(const QWidget& widget, int timeoutMs = 60000);
 
 }  // namespace screens

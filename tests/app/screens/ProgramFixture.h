@@ -87,7 +87,7 @@ protected:
             return nullptr;
         main->showNormal();
         main->setGeometry(0, 0, screen.width, screen.height);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main, kWait));
         QApplication::processEvents();
         return main;
     }

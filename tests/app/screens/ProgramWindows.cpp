@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,7 +82,7 @@ int WindowProbe::Run(QDialog& dialog)
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setResult(QDialog::Rejected);
     dialog.show();
-    if (!QTest::qWaitForWindowExposed(&dialog))
+    if (!QTest::qWaitForWindowExposed(&dialog, kWait))
         ADD_FAILURE() << dialog.objectName().toStdString() << " was not shown";
     Look(dialog);
     auto inside = m_inside.find(dialog.objectName());
@@ -405,11 +406,13 @@ const std::vector<ProgramWindow>& ProgramWindows()
              testsupport::RecordingLauncher noBrowser;
              noBrowser.openResult = false;
              Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Help))->click();
-             QWidget* help = platform::ui::HelpWindow();
+             QPointer<QWidget> help = platform::ui::HelpWindow();
              ASSERT_TRUE(help);
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(help, kWait));
              probe.Look(*help);
-             help->close();
+             // What was looked at may have closed it.
+             if (help)
+                 help->close();
          }},
         {"web control, its options and a new favourite",
          [](frmMain& main, WindowProbe& probe) {

@@ -1,12 +1,15 @@
 // The controls' conventions, on windows made here the way the program makes
 // its own: Enter presses only a named default button (or the focused button),
 // Tab leaves multi-line boxes, a list's Click comes with keyboard moves and
-// never with the program's own, and a closed dialog's owner has the keyboard.
+// never with the program's own, a closed dialog's owner has the keyboard, a
+// window shown again opens with the focus where it first did, and a drop-down
+// that takes no typing leaves Tab, Escape and Enter to its dialog.
 #include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/RealInput.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -210,6 +213,106 @@ TEST(ConventionsTest, AClosedDialogsOwnerHasTheKeyboardAgain)
     });
     platform::ui::RunModal(child);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 5000));
+}
+
+// A box the program keeps and shows again for each new entry, as the
+// look-up editor's new-item box: each showing opens with the focus on the
+// text box, wherever the last showing left it; a focus the program puts
+// somewhere before showing it stays there.
+TEST(ConventionsTest, AWindowShownAgainOpensWithTheFocusWhereItFirstDid)
+{
+    // The window the box is opened from, which has the keyboard between two showings.
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("frmMain"));
+    owner.show();
+    BoxDialog d;
+    platform::ui::SetDefaultButton(d.buttons[1]);
+    QObject::connect(d.buttons[1], &QPushButton::clicked, &d.dialog, &QDialog::accept);
+    QObject::connect(d.buttons[2], &QPushButton::clicked, &d.dialog, &QDialog::reject);
+    const auto show = [&] {
+        EXPECT_TRUE(testsupport::ActivateWindow(&owner));
+        d.dialog.show();
+        EXPECT_TRUE(testsupport::ActivateWindow(&d.dialog));
+        return QApplication::focusWidget();
+    };
+    ASSERT_EQ(show(), d.box);
+    for (const char* leftOn : {"cmdOK", "cmdClose", "cmdClear"}) {
+        SCOPED_TRACE(leftOn);
+        // Tab on to the button, and the window closed from there.
+        QPushButton* button = d.dialog.findChild<QPushButton*>(QLatin1String(leftOn));
+        while (QApplication::focusWidget() != button && QApplication::focusWidget())
+            testsupport::Key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        d.dialog.hide();
+        EXPECT_EQ(show(), d.box);
+        testsupport::Type(QStringLiteral("LMS"));
+        EXPECT_EQ(d.box->text(), QStringLiteral("LMS"));
+        d.box->clear();
+    }
+    // Put on Clear by the program while the window was hidden: it opens there.
+    d.dialog.hide();
+    d.buttons[0]->setFocus();
+    EXPECT_EQ(show(), d.buttons[0]);
+}
+
+// A drop-down that takes no typing, as the captions' collection box (arrows
+// step) and the custom report's order box (nothing steps): typing and the
+// editing keys change nothing; Tab moves on, Escape and Enter are the
+// dialog's, in an editable box too.
+TEST(ConventionsTest, ADropDownThatTakesNoTypingLeavesTheDialogItsKeys)
+{
+    using platform::ui::NoTypingSteps;
+    struct Case {
+        const char* what;
+        NoTypingSteps steps;
+        bool editable;
+    };
+    const Case cases[] = {{"arrows step", NoTypingSteps::ByArrows, false},
+                          {"arrows step, editable", NoTypingSteps::ByArrows, true},
+                          {"nothing steps", NoTypingSteps::Never, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto make = [&](BoxDialog& d) {
+            auto* box = new QComboBox(&d.dialog);
+            box->setObjectName(QStringLiteral("cmbCollections"));
+            box->setEditable(c.editable);
+            box->addItems({QStringLiteral("Goods wagons"), QStringLiteral("Locomotives"), QStringLiteral("Signals")});
+            box->setCurrentIndex(0);
+            d.dialog.layout()->addWidget(box);
+            platform::ui::TakesNoTyping(box, c.steps);
+            d.dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d.dialog));
+            EXPECT_TRUE(testsupport::Focus(box));
+            return box;
+        };
+        {
+            BoxDialog d;
+            QComboBox* box = make(d);
+            for (Qt::Key key : {Qt::Key_S, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Backspace, Qt::Key_Delete})
+                testsupport::Key(key);
+            testsupport::Type(QStringLiteral("Signals"));
+            EXPECT_EQ(box->currentText(), QStringLiteral("Goods wagons"));
+            testsupport::Key(Qt::Key_Down);
+            EXPECT_EQ(box->currentIndex(), c.steps == NoTypingSteps::ByArrows ? 1 : 0);
+            // The box is the dialog's last control: Tab goes round to its first.
+            testsupport::Key(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), d.box);
+            EXPECT_TRUE(testsupport::Focus(box));
+            testsupport::Key(Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), d.buttons[2]);
+            EXPECT_TRUE(testsupport::Focus(box));
+            testsupport::Key(Qt::Key_Escape);
+            EXPECT_FALSE(d.dialog.isVisible()) << "Escape did not close the dialog";
+            EXPECT_EQ(d.dialog.result(), QDialog::Rejected);
+        }
+        {
+            BoxDialog d;
+            platform::ui::SetDefaultButton(d.buttons[1]);
+            make(d);
+            testsupport::Key(Qt::Key_Return);
+            EXPECT_EQ(d.pressed, QStringList{QStringLiteral("cmdOK")});
+        }
+    }
 }
 
 }  // namespace
