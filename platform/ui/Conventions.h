@@ -11,11 +11,11 @@
 //     current row by keyboard alike, never for a change the program makes.
 //   - When a modal dialog closes, its owner has the keyboard again.
 //
-// The first two hold for every button and box of a process from the moment
-// its application object exists (this library installs them with it), so a
-// window does nothing for them but name its default button, if it has one.
-// A list takes its Click through OnClick; a dialog shown through RunModal
-// hands the focus back to its owner.
+// The first two hold for every button and box of a process once its main has
+// installed them (InstallControlConventions, right after the application
+// object is made), so a window does nothing for them but name its default
+// button, if it has one. A list takes its Click through OnClick; a dialog
+// shown through RunModal hands the focus back to its owner.
 
 #include <QModelIndex>
 #include <QObject>
@@ -32,6 +32,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace platform::ui {
+
+// Gives every button and text box of the process the first two conventions
+// above, from now on, whoever makes them. Each program's main calls it once
+// its application object exists; a second call does nothing.
+void InstallControlConventions();
 
 // Makes the button its window's one default: Enter anywhere in the window
 // presses it, unless the focus is on another button. A button the window's
