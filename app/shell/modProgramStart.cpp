@@ -7,7 +7,6 @@
 #include "platform/core/ComError.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
-#include "platform/sys/StartMarks.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 #include "session/Session.h"
@@ -132,7 +131,6 @@ bool Start(int* exitCode)
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();
         main->AdoptSession(std::move(session));
-        platform::sys::WatchStartIfAsked(main);
         main->showMaximized();
         Session::Current().LoadingMark = false;
         delete loading;
