@@ -92,6 +92,8 @@ void frmProgress::SetProgressValue(qint32 value)
     if (value < ProgressBar1->minimum() || value > ProgressBar1->maximum())
         InvalidValue();
     ProgressBar1->setValue(value);
+    // The window shows each value as its caller's loop reaches it, as its
+    // design asks (its caller disables what must not be clicked meanwhile).
     QCoreApplication::processEvents();
 }
 

@@ -373,7 +373,6 @@ void uscItemForm::ValuationLink()
         // there is nothing to show, as for the media and cost links.
         if (m_item) {
             MainWindowLink::Current().ShowValuationHistory(m_item);
-            QCoreApplication::processEvents();
         }
         break;
     }
@@ -394,7 +393,6 @@ void uscItemForm::MediaLink()
     Session::Current().MediaChangedMark = false;
     MainWindowLink::Current().ShowMedia(0, m_item);
     Session::Current().BusyMark = false;
-    QCoreApplication::processEvents();
     if (!m_item)
         return;
     if (m_item->IsDirty()) {
@@ -418,7 +416,6 @@ void uscItemForm::CostLink()
     Session::Current().BusyMark = true;
     if (m_item) {
         MainWindowLink::Current().ShowCostSchedule(m_item->ID(), m_item->Title());
-        QCoreApplication::processEvents();
     }
     Session::Current().BusyMark = false;
 }

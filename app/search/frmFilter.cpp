@@ -297,7 +297,6 @@ void frmFilter::cmdClose_Click()
 {
     m_cancelled = true;
     hide();
-    QCoreApplication::processEvents();
 }
 
 void frmFilter::reject() { cmdClose_Click(); }
