@@ -7,7 +7,8 @@ class QLineEdit;
 class QPushButton;
 
 // Adds the page on show to the favourites: the user names it; OK writes the
-// shortcut into the Favorites folder, Cancel writes nothing.
+// shortcut into the Favorites folder, Cancel writes nothing. A shortcut that
+// cannot be written is told, and the dialog stays.
 class frmAddFavourite : public QDialog {
     Q_OBJECT
 public:

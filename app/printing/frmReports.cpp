@@ -185,12 +185,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     modGeneral::RegisterLoadedWindow(this);
 }
 
-frmReports::~frmReports()
-{
-    try {
-        m_reports.reset();
-    } catch (...) { }
-}
+frmReports::~frmReports() { m_reports.reset(); }
 
 void frmReports::showEvent(QShowEvent* event)
 {
@@ -514,9 +509,10 @@ void frmReports::cmdOK_Click()
         modErrorHandling::ReportError(kModule, QStringLiteral("cmdOK_Click"), Describe(e));
         return;
     }
+    // A failure of Cancel is ignored, as the design has it: the report has been shown.
     try {
         entry->Cancel();
-    } catch (...) { }
+    } catch (const platform::ComError&) { }
 }
 
 void frmReports::cmdClose_Click()
@@ -524,7 +520,9 @@ void frmReports::cmdClose_Click()
     try {
         if (m_reports)
             m_reports->UnloadCustomInventoryForm();
-    } catch (...) { }
+    } catch (const platform::ComError&) {
+        // The designer is unloaded with its failures ignored, as the design has it.
+    }
     hide();
 }
 
