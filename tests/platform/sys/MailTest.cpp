@@ -37,7 +37,7 @@ qint32 AnswerToAMessage()
     message.recipientAddress = QStringLiteral("clerk@example.org");
     qint32 answer = -1;
     platform::sys::CurrentMailer().Send(message, [&answer](qint32 error) { answer = error; });
-    QTest::qWaitFor([&answer] { return answer != -1; }, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer != -1; }, 20000)) << "no answer came";
     return answer;
 }
 
