@@ -39,8 +39,6 @@ frmProgress& frmProgress::Loaded()
     return *Window();
 }
 
-frmProgress* frmProgress::IfLoaded() { return Window().data(); }
-
 void frmProgress::Unload()
 {
     delete Window().data();

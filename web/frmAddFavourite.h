@@ -14,9 +14,6 @@ class frmAddFavourite : public QDialog {
 public:
     frmAddFavourite(const QString& address, const QString& title, QWidget* parent = nullptr);
 
-    // The shortcut written by OK; empty when none was.
-    QString SavedPath() const { return m_savedPath; }
-
     QLabel* lblAddress;
     QLineEdit* txtTitle;
     QPushButton* cmdOK;

@@ -624,7 +624,6 @@ void frmMain::PressModeButton(int index)
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("cmdButton_Click"), e.Description());
     }
     m_currentMode = index;
-    emit ModeShown(index);
 }
 
 void frmMain::KeepModeButtons()

@@ -142,9 +142,6 @@ public:
     // Hook for the about window: shows it and tells whether the backup program was launched.
     static void SetAboutHandler(bool (*handler)(frmMain&));
 
-signals:
-    void ModeShown(int index);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -223,7 +223,6 @@ int g_progressIntervalMs = kProgressIntervalMs;
 }  // namespace
 
 const CItemDescList& ItemPositions() { return g_positions; }
-int PageSize() { return g_pageSize; }
 int CurrentFirst() { return g_first; }
 int CurrentLast() { return g_last; }
 QString CurrentPageKey() { return g_pageKey; }
