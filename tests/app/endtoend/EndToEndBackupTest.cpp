@@ -155,7 +155,8 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
                                kColour);
         testsupport::Click(w.cmdCompact);
-        EXPECT_TRUE(prompts.AllShown());
+        // The run goes on a thread of its own: its boxes come while the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, 60000));
         EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));
     }
     ASSERT_TRUE(QFileInfo::exists(archive));
@@ -177,7 +178,8 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                                kColour);
         testsupport::Click(w.cmdCompact);
-        EXPECT_TRUE(prompts.AllShown());
+        // The run goes on a thread of its own: its boxes come while the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, 60000));
         EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));
     }
     EXPECT_EQ(Items(), items);
