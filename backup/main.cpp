@@ -1,5 +1,6 @@
 // RailkeepBackup: compacts the catalogue into a zip archive and puts it back from one.
 #include "backup/modBackup.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("RailkeepBackup"));
+    // Enter, Tab and the default button as the windows were designed for.
+    platform::ui::InstallControlConventions();
     platform::ui::LoadApplicationFonts();
     return RailkeepBackup::modBackup::Main();
 }

@@ -16,6 +16,7 @@
 #include "platform/db/SqlCipherApi.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Prompt.h"
 #include "support/BenchSupport.h"
 
@@ -123,6 +124,8 @@ int main(int argc, char** argv)
 {
     benchsupport::PrepareEnvironment();
     QApplication app(argc, argv);
+    // The program's windows behave as in the program, whose main installs the same.
+    platform::ui::InstallControlConventions();
     const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
     const int count = args.sizes.first();
 

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/SqlCipherApi.h"
+#include "platform/ui/Conventions.h"
 #include "search/frmFreeText.h"
 #include "session/Session.h"
 #include "support/BenchSupport.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
 {
     benchsupport::PrepareEnvironment();
     QApplication app(argc, argv);
+    // The program's windows behave as in the program, whose main installs the same.
+    platform::ui::InstallControlConventions();
     const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
     const int count = std::max(100, args.sizes.first());
     benchsupport::BenchProgramFolder folder;

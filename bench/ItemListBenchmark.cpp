@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
 #include "platform/html/PageView.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
 #include "session/modStartup.h"
@@ -310,6 +311,8 @@ int main(int argc, char** argv)
 {
     benchsupport::PrepareEnvironment();
     QApplication app(argc, argv);
+    // The program's windows behave as in the program, whose main installs the same.
+    platform::ui::InstallControlConventions();
     const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
     benchsupport::BenchProgramFolder folder;
 

@@ -1,11 +1,11 @@
 // The start-up benchmark's baseline: a plain Qt main window that opens the
 // same catalogue (the key derived, the first page read) and is shown
-// maximised; it marks its first paint and its readiness for input and ends
-// there as the program does (platform/sys/StartMarks.h). The program folder
-// comes from RAILKEEP_PROGRAM_FOLDER, as for the program.
+// maximised. The benchmark marks its first paint and its readiness for input
+// as it does the program's, from the library it preloads into both
+// (StartMarks.h). The program folder comes from RAILKEEP_PROGRAM_FOLDER, as
+// for the program.
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
-#include "platform/sys/StartMarks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +26,6 @@ int main(int argc, char** argv)
         window.menuBar()->addMenu(QStringLiteral("&File"));
         window.setCentralWidget(new QLabel(QStringLiteral("%1 collections").arg(collections)));
         window.statusBar()->showMessage(QStringLiteral("Ready"));
-        platform::sys::WatchStartIfAsked(&window);
         window.showMaximized();
         return QApplication::exec();
     } catch (const std::exception& e) {

@@ -2,13 +2,15 @@
 // starts it, until its main window has first been painted and until it is
 // then ready for input (the event loop first waits with nothing to do),
 // against a plain Qt main window that opens the same catalogue with its key,
-// marked the same way. With RAILKEEP_START_MARKS in its environment each side
-// writes the two moments and ends at the second (platform/sys/StartMarks.h).
-// Each side is a whole process; its peak memory is the process's own, at its end.
+// marked the same way. Each side is started with the benchmark's marks library
+// preloaded and RAILKEEP_START_MARKS in its environment: the library writes the
+// two moments and ends the process at the second (StartMarks.h), so that
+// neither program holds any of it. Each side is a whole process; its peak
+// memory is the process's own, at its end.
 //   build/bench/StartupBenchmark [--runs N]
 #include "support/BenchSupport.h"
 
-#include "platform/sys/StartMarks.h"
+#include "StartMarks.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,17 +47,23 @@ long long Mark(const QByteArray& marks, const QByteArray& name)
     Fail(QStringLiteral("the started program marked no moment \"%1\"").arg(QString::fromLatin1(name)));
 }
 
-// Starts `program` with the environment of this process and `extra`, waits
-// for it to end well, and reads the moments it marked in `marksFile`.
-Run Start(const QString& program, const QByteArrayList& extra, const QString& marksFile)
+// Starts `program` with the environment of this process and `extra`, the
+// marks library first in its preload list, waits for it to end well, and
+// reads the moments marked in `marksFile`.
+Run Start(const QString& program, QByteArrayList extra, const QString& marksFile)
 {
     QFile::remove(marksFile);
+    QByteArray preload = "LD_PRELOAD=" + QFile::encodeName(QStringLiteral(RAILKEEP_START_MARKS_LIBRARY));
+    if (!qEnvironmentVariableIsEmpty("LD_PRELOAD"))
+        preload += ':' + qgetenv("LD_PRELOAD");
+    extra << preload;
     // Reserved, so that the texts never move while the list points at them.
     std::vector<QByteArray> keep;
     keep.reserve(static_cast<size_t>(extra.size()));
     std::vector<char*> env;
     for (char** e = environ; *e; ++e)
-        env.push_back(*e);
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+            env.push_back(*e);
     for (const QByteArray& e : extra) {
         keep.push_back(e);
         env.push_back(keep.back().data());
@@ -64,7 +73,7 @@ Run Start(const QString& program, const QByteArrayList& extra, const QString& ma
     char* args[] = {const_cast<char*>(path.constData()), nullptr};
     Run run;
     pid_t pid = 0;
-    const long long started = platform::sys::MonotonicNanoseconds();
+    const long long started = startmarks::MonotonicNanoseconds();
     if (posix_spawn(&pid, path.constData(), nullptr, nullptr, args, env.data()) != 0)
         Fail(QStringLiteral("%1 could not be started").arg(program));
     int status = 0;
@@ -96,12 +105,12 @@ int main(int argc, char** argv)
 
     const QString program = QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepApp");
     const QString plain = QCoreApplication::applicationDirPath() + QStringLiteral("/PlainMainWindow");
-    for (const QString& p : {program, plain})
+    for (const QString& p : {program, plain, QStringLiteral(RAILKEEP_START_MARKS_LIBRARY)})
         if (!QFileInfo(p).isExecutable())
             Fail(QStringLiteral("%1 has not been built").arg(p));
     const QString marks = QDir(folder.Path()).filePath(QStringLiteral("start-marks"));
     const QByteArrayList env{"RAILKEEP_PROGRAM_FOLDER=" + QFile::encodeName(folder.Path()),
-                             "RAILKEEP_START_MARKS=" + QFile::encodeName(marks)};
+                             QByteArray(startmarks::kMarksFileVariable) + '=' + QFile::encodeName(marks)};
 
     // Once each untimed: the files are then read from memory on both sides.
     Start(program, env, marks);

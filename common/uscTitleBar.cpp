@@ -223,7 +223,6 @@ void uscTitleBar::Release(Qt::MouseButtons buttons, Qt::MouseButton button, QPoi
     const int newX = static_cast<int>(std::lround(globalPixels.x() * platform::TwipsPerPixel - m_pressX));
     const int newY = static_cast<int>(std::lround(globalPixels.y() * platform::TwipsPerPixel - m_pressY));
     emit MoveWindow(newX, newY);
-    QCoreApplication::processEvents();
 }
 
 void uscTitleBar::mousePressEvent(QMouseEvent* event)

@@ -223,7 +223,6 @@ void ShowDuplicateWarning()
     // Centred on its owner, the list window.
     platform::ui::CentreOnOwner(*warning);
     platform::ui::RunModal(*warning);
-    QApplication::processEvents();
 }
 
 void ShowStoreFailure(const QString& description)

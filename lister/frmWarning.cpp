@@ -31,11 +31,7 @@ frmWarning::frmWarning(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     modGeneral::ApplyFormColour(this);
 }
 
-void frmWarning::Ok()
-{
-    done(QDialog::Accepted);
-    QApplication::processEvents();
-}
+void frmWarning::Ok() { done(QDialog::Accepted); }
 
 void frmWarning::paintEvent(QPaintEvent* event)
 {

@@ -286,7 +286,6 @@ QString frmGenericBox::Present(const platform::ui::PromptRequest& request)
             box.SetDefaultButton(box.cmdYes);
     }
     platform::ui::RunModal(box);
-    QCoreApplication::processEvents();
     if (!input)
         return Selected();
     return Selected() == QLatin1String("Cancel") ? kCancelled : NewValue();

@@ -44,8 +44,6 @@ public:
 
     // Centres the visible buttons along the bottom, Yes, No, OK, Cancel from the left.
     void ArrangeButtons();
-    // The button that Enter presses when no button has the focus.
-    QPushButton* DefaultButton() const { return m_default; }
 
     uscTitleBar* uscTitleBar1 = nullptr;
     QGroupBox* Frame1 = nullptr;

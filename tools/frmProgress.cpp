@@ -39,8 +39,6 @@ frmProgress& frmProgress::Loaded()
     return *Window();
 }
 
-frmProgress* frmProgress::IfLoaded() { return Window().data(); }
-
 void frmProgress::Unload()
 {
     delete Window().data();
@@ -92,6 +90,8 @@ void frmProgress::SetProgressValue(qint32 value)
     if (value < ProgressBar1->minimum() || value > ProgressBar1->maximum())
         InvalidValue();
     ProgressBar1->setValue(value);
+    // The window shows each value as its caller's loop reaches it, as its
+    // design asks (its caller disables what must not be clicked meanwhile).
     QCoreApplication::processEvents();
 }
 

@@ -16,8 +16,6 @@ class frmProgress : public QWidget {
 public:
     // The one window, loaded if it is not.
     static frmProgress& Loaded();
-    // The window if it is loaded, else nullptr.
-    static frmProgress* IfLoaded();
     // Unloads the window (the next use loads a fresh one).
     static void Unload();
 

@@ -107,7 +107,9 @@ bool CWinInetConnection::Autodial(quintptr hwndParentWindow, quint32 lOption, bo
         if (CurrentInternetFunctions().Autodial(options, hwndParentWindow) != 0)
             return true;
         ProcessError(QStringLiteral("Autodial"));
-    } catch (...) { }
+    } catch (const ComError&) {
+        // Autodial raises nothing: its answer is false, its error included.
+    }
     return false;
 }
 

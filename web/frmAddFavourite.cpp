@@ -3,6 +3,7 @@
 #include "web/modFavourites.h"
 
 #include "platform/ui/Conventions.h"
+#include "platform/ui/Prompt.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -50,5 +51,13 @@ void frmAddFavourite::cmdOK_Click()
     const QString folder = modFavourites::FavouritesFolder();
     if (!folder.isEmpty())
         m_savedPath = modFavourites::WriteShortcut(folder, txtTitle->text(), m_address);
+    if (m_savedPath.isEmpty()) {
+        // The desktop's own dialog says so too: the favourite is not lost in
+        // silence, and the dialog stays for another try or Cancel.
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Add Favourite"),
+                                    QStringLiteral("The favourite could not be saved in the folder ") +
+                                        (folder.isEmpty() ? QStringLiteral("(none)") : folder) + QStringLiteral("."));
+        return;
+    }
     accept();
 }

@@ -7,14 +7,12 @@ class QLineEdit;
 class QPushButton;
 
 // Adds the page on show to the favourites: the user names it; OK writes the
-// shortcut into the Favorites folder, Cancel writes nothing.
+// shortcut into the Favorites folder, Cancel writes nothing. A shortcut that
+// cannot be written is told, and the dialog stays.
 class frmAddFavourite : public QDialog {
     Q_OBJECT
 public:
     frmAddFavourite(const QString& address, const QString& title, QWidget* parent = nullptr);
-
-    // The shortcut written by OK; empty when none was.
-    QString SavedPath() const { return m_savedPath; }
 
     QLabel* lblAddress;
     QLineEdit* txtTitle;

@@ -44,19 +44,16 @@ QVariant GetRegistryString(quint32 root, const QString& subKey, const QString& v
 QStringList TypedUrlHistory()
 {
     QStringList history;
-    try {
-        // The counter is a 16-bit number in the history's format: it ends there.
-        for (int n = 0; n <= 32767; ++n) {
-            const QString text = GetRegistryString(reg::HKEY_CURRENT_USER, QString::fromLatin1(kTypedUrlsKey),
-                                                   QStringLiteral("url") + QString::number(n))
-                                     .toString();
-            if (!text.isEmpty())
-                history << text;
-            else if (n >= 1)
-                break;
-        }
-    } catch (...) {
-        // What was read so far stays.
+    // The counter is a 16-bit number in the history's format: it ends there.
+    // A value that cannot be read reads as missing, which ends the history.
+    for (int n = 0; n <= 32767; ++n) {
+        const QString text = GetRegistryString(reg::HKEY_CURRENT_USER, QString::fromLatin1(kTypedUrlsKey),
+                                               QStringLiteral("url") + QString::number(n))
+                                 .toString();
+        if (!text.isEmpty())
+            history << text;
+        else if (n >= 1)
+            break;
     }
     return history;
 }

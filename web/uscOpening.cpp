@@ -7,6 +7,7 @@
 #include "web/modFavourites.h"
 #include "web/modIEAPIs.h"
 
+#include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/RegistryStore.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 
+using platform::ComError;
 using platform::ToPixels;
 using platform::ToTwips;
 
@@ -369,10 +371,12 @@ void uscOpening::BuildFavouritesPane()
 
 void uscOpening::LoadPage(const QString& sSite)
 {
+    // A step that fails is passed over and the next runs, as the control's
+    // design has it: the page shows what the browser could load.
     if (IsWaitPage(sSite)) {
         try {
             WebBrowser1->Navigate(sSite);
-        } catch (...) { }
+        } catch (const ComError&) { }
         m_lastURL = sSite;
         cmbAddress->setEditText(QString());
         return;
@@ -380,13 +384,13 @@ void uscOpening::LoadPage(const QString& sSite)
     if (sSite == QLatin1String("HOME")) {
         try {
             WebBrowser1->GoHome();
-        } catch (...) { }
+        } catch (const ComError&) { }
         m_lastURL = WebBrowser1->LocationURL();
         return;
     }
     try {
         WebBrowser1->Navigate(sSite);
-    } catch (...) { }
+    } catch (const ComError&) { }
     m_lastURL = sSite;
 }
 
@@ -515,7 +519,6 @@ void uscOpening::WebBrowser1_ProgressChange(int progress, int progressMax)
         prgHTML->setValue(0);
         prgHTML->hide();
     }
-    QCoreApplication::processEvents();
 }
 
 void uscOpening::WebBrowser1_CommandStateChange(int command, bool enable)
@@ -549,10 +552,11 @@ void uscOpening::UpdateOnlineIndicator()
 {
     if (!m_connection)
         m_connection = std::make_unique<CWinInetConnection>();
+    // The indicator shows what could be learnt; a step that fails is passed over.
     bool connected = false;
     try {
         m_connection->Refresh();
-    } catch (...) { }
+    } catch (const ComError&) { }
     connected = m_connection->IsConnected();
     if (connected) {
         imgOffline->hide();
@@ -561,7 +565,7 @@ void uscOpening::UpdateOnlineIndicator()
     } else {
         try {
             m_connection->SetGlobalOffline();
-        } catch (...) { }
+        } catch (const ComError&) { }
         imgOffline->show();
         imgOnline->hide();
         lblOffline->setText(kOffline);
@@ -573,10 +577,7 @@ void uscOpening::UpdateOnlineIndicator()
 void uscOpening::ActiveBar1_ToolClick(const QString& key)
 {
     try {
-        if (key == QLatin1String("mnuClose")) {
-            emit CloseWeb();
-            WebBrowser1->Stop();
-        } else if (key == QLatin1String("btnBack")) {
+        if (key == QLatin1String("btnBack")) {
             WebBrowser1->GoBack();
         } else if (key == QLatin1String("btnForward")) {
             WebBrowser1->GoForward();
@@ -596,7 +597,9 @@ void uscOpening::ActiveBar1_ToolClick(const QString& key)
         } else if (key == QLatin1String("mnuOptions")) {
             ShowOptions();
         }
-    } catch (...) { }
+    } catch (const ComError&) {
+        // A tool whose work fails does nothing more, as the toolbar's design has it.
+    }
 }
 
 void uscOpening::ShowOptions()
@@ -663,7 +666,9 @@ void uscOpening::cmdAdd_Click()
             webdetail::RunDialog(dialog);
         }
         LoadFavourites();
-    } catch (...) { }
+    } catch (const ComError&) {
+        // The list is read again on the next click, as the design has it.
+    }
 }
 
 void uscOpening::cmdOrganize_Click()
@@ -672,7 +677,9 @@ void uscOpening::cmdOrganize_Click()
         const QString folder = modFavourites::FavouritesFolder();
         if (!folder.isEmpty() && QDir().mkpath(folder))
             platform::sys::CurrentLauncher().OpenDocument(QUrl::fromLocalFile(folder).toString());
-    } catch (...) { }
+    } catch (const ComError&) {
+        // The list is read again below whatever became of the folder.
+    }
     LoadFavourites();
 }
 

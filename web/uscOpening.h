@@ -76,7 +76,6 @@ public:
     QTreeWidget* ListView1;
 
 signals:
-    void CloseWeb();
     void Notify(const QString& strDetails);
 
 protected:

@@ -522,7 +522,7 @@ void frmCollection::StoreNewCollection()
             modCaptionSource::CopyReferenceLists(source, id);
         modCaptionSource::CopyCaptions(source, id);
         transaction.Commit();
-    } catch (...) {
+    } catch (const std::exception&) {
         // The record believes its row stored: a fresh one takes its values,
         // so that a further Save adds the collection anew.
         auto fresh = std::make_shared<CCollection>();

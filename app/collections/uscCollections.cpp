@@ -234,10 +234,7 @@ bool RunCollectionDialog(const std::shared_ptr<CCollection>& collection, std::op
     if (inventoryFunction)
         dialog->SetInventoryFunction(*inventoryFunction);
     platform::ui::RunModal(*dialog);
-    const bool changesMade = dialog->ChangesMade();
-    QCoreApplication::processEvents();
-    dialog.reset();
-    return changesMade;
+    return dialog->ChangesMade();
 }
 
 bool RunListCommand(const Command& command, const std::function<void()>& rewritePage)
@@ -270,7 +267,10 @@ void WritePage(html::Browser& browser, int collectionType, const Style& style, c
 {
     QString marker = QStringLiteral("0");
     marker = QStringLiteral("1");
-    // A page or frame not there yet (error 91) is waited for, up to marker 20.
+    // A page or frame not there (error 91) is tried again up to marker 20,
+    // then reported with the marker reached. The page model loads its files
+    // as it is navigated, so nothing is waited for between the tries: a
+    // frame missing once the page has loaded does not come later.
     auto retrying = [&marker](const auto& step) {
         for (;;) {
             try {
@@ -278,7 +278,6 @@ void WritePage(html::Browser& browser, int collectionType, const Style& style, c
             } catch (const ComError& e) {
                 if (e.Number() != html::errors::ObjectNotSet || marker.toInt() >= kRetryLimit)
                     throw;
-                QCoreApplication::processEvents();
                 marker = QString::number(marker.toInt() + 1);
             }
         }
@@ -342,7 +341,6 @@ uscCollections::uscCollections(QWidget* parent) : QWidget(parent), m_browser(std
     });
 
     connect(m_browser.get(), &html::Browser::BeforeNavigate, this, &uscCollections::BeforeNavigate);
-    connect(m_browser.get(), &html::Browser::DocumentComplete, this, [this](html::Frame*) { m_pageLoading = false; });
     AddStartupPercentage(5);
 }
 
@@ -359,11 +357,8 @@ void uscCollections::showEvent(QShowEvent* event)
 
 void uscCollections::LoadPage()
 {
-    m_pageLoading = true;
+    // The model loads the page and its frames as it navigates: nothing to wait for.
     m_browser->NavigateToFile(CollectionCards::PagePath());
-    // The model loads synchronously; a page without frames still completes.
-    while (m_pageLoading && m_browser->Top().IsComplete() == false)
-        QCoreApplication::processEvents();
 }
 
 void uscCollections::PopulateCollections(int collectionType)
@@ -396,7 +391,6 @@ void uscCollections::BeforeNavigate(html::NavigateRequest& request)
             OpenCard(command.collectionId);
         } else if (command.kind == Command::Close) {
             m_cancelled = true;
-            QCoreApplication::processEvents();
         } else if (command.kind == Command::Help) {
             modGeneral::OpenHelpFile(QStringLiteral("Hearthward.html"));
         }
@@ -421,9 +415,7 @@ void uscCollections::OpenCard(long collectionId)
     collection.Load(static_cast<qint32>(collectionId));
     Session::Current().CurrentCollectionType = collection.CollectionType();
     platform::ui::Hourglass busy;
-    QCoreApplication::processEvents();
     emit CollectionSelected(m_collectionId);
     busy.Restore();
     Session::Current().LoadingMark = false;
-    QCoreApplication::processEvents();
 }

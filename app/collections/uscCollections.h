@@ -112,5 +112,4 @@ private:
     bool m_cancelled = false;
     long m_collectionId = 0;
     bool m_showClose = false;
-    bool m_pageLoading = true;
 };

@@ -110,8 +110,11 @@ void uscHTMLScroller::Initialise()
         m_pageLoaded = false;
         modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"),
                                        QStringLiteral("About to load scroller page"));
+        // The page model loads the page as it is navigated: nothing to wait for.
         m_browser->NavigateToFile(PageFile());
-        platform::html::WaitFor([this] { return m_pageLoaded; }, 30000, QStringLiteral("the scroller page"));
+        if (!m_pageLoaded)
+            throw platform::ComError(platform::html::errors::ObjectNotSet, QStringLiteral("uscHTMLScroller"),
+                                     QStringLiteral("The scroller page did not load."));
         modErrorHandling::TraceMessage(kObject, QStringLiteral("Initialise"),
                                        QStringLiteral("About to set the backcolor"));
         FetchColors();
@@ -363,7 +366,7 @@ void uscHTMLScroller::ForceChooseItem(long lngItemID, bool blnIgnoreBookmark)
         HTMLWB_BeforeNavigate(request);
         if (!blnIgnoreBookmark && Document() && Document()->GetElementById(QStringLiteral("mainbody")))
             Document()->SetLocation(QStringLiteral("#R") + ID6(lngItemID));
-    } catch (...) {
+    } catch (const std::exception&) {
         Session::Current().LoadingMark = false;
         throw;
     }

@@ -22,18 +22,13 @@ void BrokenRules::RuleBroken(const QString& Rule, bool IsBroken, QString& ErrHan
     if (ErrHandleString.isEmpty())
         ErrHandleString = QStringLiteral("< No Description Given #%1  (%2) >").arg(Count()).arg(Rule);
     if (IsBroken) {
-        try {
-            if (!m_rules.Contains(Rule))
-                m_rules.Add(ErrHandleString, Rule);
-        } catch (...) {
-            // a rule that cannot be listed is ignored
-        }
+        // A rule already listed keeps its first description.
+        if (!m_rules.Contains(Rule))
+            m_rules.Add(ErrHandleString, Rule);
         emit BrokenRule();
         return;
     }
-    try {
-        m_rules.Remove(Rule);
-    } catch (...) { }
+    m_rules.Remove(Rule);
     if (m_rules.IsEmpty())
         emit NoBrokenRules();
 }

@@ -43,7 +43,7 @@ void CMediaFile::SaveRecord()
     row.Set(QStringLiteral("Type"), TypeToSave());
     try {
         m_state.ID = static_cast<qint32>(row.Update());
-    } catch (...) {
+    } catch (const std::exception&) {
         // A failed save leaves the record as it was.
         m_state.Type = previousType;
         throw;

@@ -103,7 +103,7 @@ protected:
                 begun = true;
                 member->Delete();
                 member->ApplyEdit();
-            } catch (...) {
+            } catch (const std::exception&) {
                 // The edit this call began ends; one the caller holds stays.
                 if (begun && member->IsEditing())
                     member->CancelEdit();

@@ -3,6 +3,8 @@
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 
+#include <new>
+
 namespace RecordErrors {
 
 void RaiseNotAllowed()
@@ -48,10 +50,12 @@ RecordTransaction::~RecordTransaction()
         return;
     // The rows go back first, then the records, newest change first.
     m_transaction.reset();
+    // An undo step copies values back into its record: it fails only for want
+    // of memory, and the others still run.
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
         try {
             (*it)();
-        } catch (...) { }
+        } catch (const std::bad_alloc&) { }
     }
 }
 

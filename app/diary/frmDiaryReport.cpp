@@ -103,7 +103,6 @@ void frmDiaryReport::reject()
 {
     hide();
     QDialog::reject();
-    QCoreApplication::processEvents();
 }
 
 void frmDiaryReport::ValidateDates()

@@ -58,12 +58,12 @@ void Reported(const QString& procedure, const std::function<void()>& step)
     modErrorHandling::Reported(kModule, procedure, step);
 }
 
-// Runs one step; a failure skips it.
+// Runs one step of the screen; a failure skips it, as the panel's design has it.
 void Skipped(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (...) { }
+    } catch (const std::exception&) { }
 }
 
 // Sets the program-wide loading mark for its life: cleared again however the
@@ -231,7 +231,9 @@ void uscContacts::LoadNames(qint32 GroupID)
         platform::ui::Hourglass hourglass;
         Skipped([&] { ResetGrid(); });
         CContactDetails contacts;
-        Skipped([&] {
+        // Contacts that cannot be read are not shown as none: the collector
+        // is told, and the grid then holds what was read.
+        Reported(QStringLiteral("LoadNames"), [&] {
             if (GroupID != 0)
                 contacts.LoadForGroup(GroupID);
             else
@@ -282,7 +284,8 @@ void uscContacts::LoadNames(qint32 GroupID)
 void uscContacts::LoadGroups()
 {
     m_highlightedRow = 0;
-    Skipped([&] {
+    // Groups that cannot be read are told, as contacts are.
+    Reported(QStringLiteral("LoadGroups"), [&] {
         CGroups groups;
         groups.Load();
         cmbGroups->clear();
@@ -517,6 +520,7 @@ void uscContacts::ShowContactsReport()
                           QStringLiteral(" Order By Name");
         ReportLaunch::Run(request);
     } catch (...) {
+        // Kept: the edge of the Report tool's handler; the failure reaches the collector.
         modErrorHandling::ReportError(kModule, QStringLiteral("Report Display"), Describe(std::current_exception()));
     }
 }

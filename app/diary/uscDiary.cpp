@@ -171,8 +171,9 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
         try {
             if (mobjReminder && mobjReminder->EditingReminder().toBool())
                 mobjReminder->SetReminder(txtEdit->toPlainText());
-        } catch (...) {
-            // The text is copied again at the next change.
+        } catch (const platform::ComError&) {
+            // Ignored, as the design has it: the text is copied again at the
+            // next change, and the save copies it once more and tells a failure.
         }
     });
 
@@ -189,6 +190,7 @@ void uscDiary::Guarded(const std::function<void()>& step)
     try {
         step();
     } catch (...) {
+        // Kept: the edge of the panel's event handlers; the failure reaches the collector.
         ShowFailure(QStringLiteral("Diary"), std::current_exception());
     }
 }
@@ -232,7 +234,7 @@ void uscDiary::CloseEditor()
     txtEdit->hide();
     try {
         SaveEditedReminder();
-    } catch (...) {
+    } catch (const std::exception&) {
         m_closing = false;
         throw;
     }
@@ -309,14 +311,14 @@ void uscDiary::HighlightDates()
 {
     try {
         CloseEditor();
-    } catch (...) {
+    } catch (const std::exception&) {
         ShowFailure(QStringLiteral("Error Highlighting Dates"), std::current_exception());
     }
     platform::ui::Hourglass hourglass;
     CReminders reminders;
     try {
         reminders.Load();
-    } catch (...) {
+    } catch (const std::exception&) {
         ShowFailure(QStringLiteral("Error Highlighting Dates"), std::current_exception());
     }
     for (const auto& reminder : reminders.NewEnum())
@@ -331,7 +333,7 @@ void uscDiary::PopulateUnactionedReminders()
         reminders.LoadNotActioned();
         for (const auto& reminder : reminders.NewEnum())
             cmbUnactioned->addItem(modGeneral::FormatStoredDate(reminder->ReminderDate()));
-    } catch (...) {
+    } catch (const std::exception&) {
         ShowFailure(QStringLiteral("Error Populating Unactioned Reminders"), std::current_exception());
     }
     cmbUnactioned->setCurrentIndex(-1);
@@ -413,7 +415,8 @@ void uscDiary::ListDoubleClicked(int slot)
         auto reminder = std::make_unique<CReminder>();
         try {
             reminder->Load(IdOfRow(row));
-        } catch (...) {
+        } catch (const platform::ComError&) {
+            // A reminder that cannot be loaded is not edited, as the design has it.
             return;
         }
         reminder->BeginEdit();

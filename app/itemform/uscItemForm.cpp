@@ -400,7 +400,6 @@ void uscItemForm::ValuationLink()
         // there is nothing to show, as for the media and cost links.
         if (m_item) {
             MainWindowLink::Current().ShowValuationHistory(m_item);
-            QCoreApplication::processEvents();
         }
         break;
     }
@@ -421,7 +420,6 @@ void uscItemForm::MediaLink()
     Session::Current().MediaChangedMark = false;
     MainWindowLink::Current().ShowMedia(0, m_item);
     Session::Current().BusyMark = false;
-    QCoreApplication::processEvents();
     if (!m_item)
         return;
     if (m_item->IsDirty()) {
@@ -445,7 +443,6 @@ void uscItemForm::CostLink()
     Session::Current().BusyMark = true;
     if (m_item) {
         MainWindowLink::Current().ShowCostSchedule(m_item->ID(), m_item->Title());
-        QCoreApplication::processEvents();
     }
     Session::Current().BusyMark = false;
 }

@@ -129,7 +129,6 @@ void LinkDialog::Close()
 {
     hide();
     QDialog::reject();
-    QCoreApplication::processEvents();
 }
 
 void LinkDialog::Report(const QString& procedure, const QString& description)
@@ -176,7 +175,5 @@ bool LinkDialog::AddCollection(int inventoryFunction, const QString& caption)
     dialog.SetInventoryFunction(inventoryFunction);
     dialog.SetCaption(caption);
     platform::ui::RunModal(dialog);
-    const bool changed = dialog.ChangesMade();
-    QCoreApplication::processEvents();
-    return changed;
+    return dialog.ChangesMade();
 }

@@ -263,7 +263,7 @@ int FillCollectionBox(QComboBox* box, TextList& names, int collectionType)
             if (id == Session::Current().CurrentCollectionID)
                 remembered = box->count() - 1;
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         box->setCurrentIndex(-1);
         box->blockSignals(blocked);
         throw;

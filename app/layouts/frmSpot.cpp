@@ -234,7 +234,6 @@ void frmSpot::cmdClose_Click()
 {
     m_changesMade = false;
     hide();
-    QCoreApplication::processEvents();
 }
 
 void frmSpot::reject() { cmdClose_Click(); }

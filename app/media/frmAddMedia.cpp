@@ -200,7 +200,6 @@ void frmAddMedia::cmdApply_Click()
         }
         m_changesMade = true;
         hide();
-        QCoreApplication::processEvents();
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QLatin1String(m_design.objectName), QStringLiteral("cmdApply_Click"),
                                       e.Description());
@@ -211,7 +210,6 @@ void frmAddMedia::cmdClose_Click()
 {
     m_changesMade = false;
     hide();
-    QCoreApplication::processEvents();
 }
 
 void frmAddMedia::reject() { cmdClose_Click(); }

@@ -146,7 +146,32 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     cmdOK = Button(this, "cmdOK", QStringLiteral("&Close"));
     Place(cmdOK, kWidth - 1320, 7350, 1200, 420);
 
-    // Photographs.
+    BuildPhotographsTab();
+    BuildClipsTab();
+    BuildDocumentsTab();
+    ConnectPhotographsTab();
+    ConnectClipsTab();
+    ConnectDocumentsTab();
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmMedia::cmdOK_Click);
+    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmMedia::cmdOK_Click);
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, &frmMedia::uscTitleBar1_MoveWindow);
+
+    static bool closerRegistered = false;
+    if (!closerRegistered) {
+        closerRegistered = true;
+        // Close-down ends a display that is up; its opener unloads the window.
+        modGeneral::RegisterSecondaryWindowCloser("frmMedia", [] {
+            if (g_loaded)
+                g_loaded->hide();
+        });
+    }
+    g_loaded = this;
+    Form_Load();
+}
+
+void frmMedia::BuildPhotographsTab()
+{
     QWidget* photos = Page(SSTab1, QStringLiteral("Photographs"), QStyle::SP_DesktopIcon);
     lstPhotos = List(photos, "lstPhotos", {QString(), QStringLiteral("Title"), QStringLiteral("Description")});
     lstPhotos->setColumnWidth(0, 28);
@@ -193,8 +218,10 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     shpFrame->hide();
     cmdDisplay = Button(photos, "cmdDisplay", QStringLiteral("Fullscreen Image"));
     Place(cmdDisplay, 5700, 3340, 1800, 375);
+}
 
-    // Audio and video clips.
+void frmMedia::BuildClipsTab()
+{
     QWidget* clips = Page(SSTab1, QStringLiteral("Audio / Video"), QStyle::SP_MediaVolume);
     lstClips =
         List(clips, "lstClips",
@@ -221,8 +248,10 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     cmdClipApply = Button(fraClips, "cmdClipApply", QStringLiteral("Apply"));
     cmdClipApply->setEnabled(false);
     Place(cmdClipApply, 8880, 1440, 1200, 315);
+}
 
-    // Documents.
+void frmMedia::BuildDocumentsTab()
+{
     QWidget* documents = Page(SSTab1, QStringLiteral("Documents"), QStyle::SP_FileIcon);
     lstDocuments =
         List(documents, "lstDocuments",
@@ -255,8 +284,10 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     cmdDocApply = Button(fraDocuments, "cmdDocApply", QStringLiteral("Apply"));
     cmdDocApply->setEnabled(false);
     Place(cmdDocApply, 8880, 1620, 1200, 315);
+}
 
-    // Photographs.
+void frmMedia::ConnectPhotographsTab()
+{
     platform::ui::OnClick(lstPhotos, this, [this](QTreeWidgetItem* row) {
         if (!m_listFilling)
             Trap("lstPhotos_ItemClick", [&] { ChoosePhotograph(row); });
@@ -282,8 +313,10 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
         Trap("txtPath_Change", [&] { m_photo->SetPath(text); });
         cmdPhotoApply->setEnabled(true);
     });
+}
 
-    // Clips.
+void frmMedia::ConnectClipsTab()
+{
     platform::ui::OnClick(lstClips, this, [this](QTreeWidgetItem* row) {
         if (!m_listFilling && row)
             Trap("lstClips_ItemClick", [&] { ChooseClip(row); });
@@ -305,8 +338,10 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
         Trap("txtClipPath_Change", [&] { m_clip->SetPath(text); });
         cmdClipApply->setEnabled(true);
     });
+}
 
-    // Documents.
+void frmMedia::ConnectDocumentsTab()
+{
     platform::ui::OnClick(lstDocuments, this, [this](QTreeWidgetItem* row) {
         if (!m_listFilling && row)
             Trap("lstDocuments_ItemClick", [&] { ChooseDocument(row); });
@@ -334,22 +369,6 @@ frmMedia::frmMedia(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
         Trap("txtDocPath_Change", [&] { m_document->SetPath(text); });
         cmdDocApply->setEnabled(true);
     });
-
-    connect(cmdOK, &QPushButton::clicked, this, &frmMedia::cmdOK_Click);
-    connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmMedia::cmdOK_Click);
-    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, &frmMedia::uscTitleBar1_MoveWindow);
-
-    static bool closerRegistered = false;
-    if (!closerRegistered) {
-        closerRegistered = true;
-        // Close-down ends a display that is up; its opener unloads the window.
-        modGeneral::RegisterSecondaryWindowCloser("frmMedia", [] {
-            if (g_loaded)
-                g_loaded->hide();
-        });
-    }
-    g_loaded = this;
-    Form_Load();
 }
 
 frmMedia::~frmMedia()
@@ -993,27 +1012,35 @@ void frmMedia::Launch(QTreeWidget* list, bool isDocument)
         return;
     const QString path = row->text(3);
     const QString unable = isDocument ? kNoProgram : QStringLiteral("Unable to open selected file");
-    platform::sys::Launcher& launcher = platform::sys::CurrentLauncher();
-    // A missing file, or one whose type the desktop opens with no program.
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile() || launcher.AssociatedProgram(path).isEmpty()) {
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
         Ask(QStringLiteral("Warning"), unable, false);
         return;
     }
-    // The desktop answers when its opener ends, which may be seconds later;
-    // a failure is told then, whether or not this window is still open.
-    launcher.OpenDocument(path, [isDocument](bool opened) {
-        if (opened)
+    // The desktop says which program takes the file, then opens it with
+    // that program; each answer may come seconds later, and is told then,
+    // whether or not this window is still open.
+    platform::sys::CurrentLauncher().AssociatedProgram(path, [path, unable, isDocument](const QString& program) {
+        if (program.isEmpty()) {
+            Ask(QStringLiteral("Warning"), unable, false);
             return;
-        if (isDocument)
-            Ask(QStringLiteral("Warning"),
-                QStringLiteral(
-                    "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated "
-                    "application installed on your machine."),
-                false);
-        else
-            modErrorHandling::ReportError(QStringLiteral("frmMedia"), QStringLiteral("cmdClipLaunch"),
-                                          QStringLiteral("The program associated with the file could not open it."));
+        }
+        platform::sys::CurrentLauncher().OpenDocument(path, [isDocument](bool opened) {
+            if (!opened)
+                TellOpeningFailed(isDocument);
+        });
     });
+}
+
+void frmMedia::TellOpeningFailed(bool isDocument)
+{
+    if (isDocument)
+        Ask(QStringLiteral("Warning"),
+            QStringLiteral("Error loading document.\r\n\r\nCheck the file name, path and the document has an "
+                           "associated application installed on your machine."),
+            false);
+    else
+        modErrorHandling::ReportError(QStringLiteral("frmMedia"), QStringLiteral("cmdClipLaunch"),
+                                      QStringLiteral("The program associated with the file could not open it."));
 }
 
 void frmMedia::cmdOK_Click() { hide(); }

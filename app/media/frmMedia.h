@@ -105,6 +105,13 @@ public slots:
     void reject() override;
 
 private:
+    // The window's three tabs: their controls placed, then their events wired.
+    void BuildPhotographsTab();
+    void BuildClipsTab();
+    void BuildDocumentsTab();
+    void ConnectPhotographsTab();
+    void ConnectClipsTab();
+    void ConnectDocumentsTab();
     void Form_Load();
     void EnableFrame(const QString& frameName, bool on);
     void PopulatePhotographs();
@@ -136,6 +143,8 @@ private:
     void cmdDocLaunch_Click();
 
     void Launch(QTreeWidget* list, bool isDocument);
+    // The desktop's opener could not open the clip or document.
+    static void TellOpeningFailed(bool isDocument);
     void cmdOK_Click();
     void uscTitleBar1_MoveWindow(int x, int y);
 

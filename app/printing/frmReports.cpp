@@ -186,7 +186,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     modGeneral::RegisterLoadedWindow(this);
 }
 
-frmReports::~frmReports() = default;
+frmReports::~frmReports() { m_reports.reset(); }
 
 void frmReports::showEvent(QShowEvent* event)
 {
@@ -407,10 +407,10 @@ void frmReports::cmdOK_Click()
         modErrorHandling::ReportError(kModule, QStringLiteral("cmdOK_Click"), Describe(e));
         return;
     }
+    // A failure of Cancel is ignored, as the design has it: the report has been shown.
     try {
         entry->Cancel();
-    } catch (const std::exception&) {
-        // The run is over: a failure of the entry's Cancel changes nothing shown.
+    } catch (const platform::ComError&) {
     }
 }
 
@@ -549,8 +549,8 @@ void frmReports::cmdClose_Click()
     try {
         if (m_reports)
             m_reports->UnloadCustomInventoryForm();
-    } catch (const std::exception&) {
-        // Closing goes ahead: a designer that will not unload is gone with the catalogue.
+    } catch (const platform::ComError&) {
+        // The designer is unloaded with its failures ignored, as the design has it.
     }
     hide();
 }

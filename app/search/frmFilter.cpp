@@ -291,7 +291,6 @@ void frmFilter::cmdClose_Click()
 {
     m_cancelled = true;
     hide();
-    QCoreApplication::processEvents();
 }
 
 void frmFilter::reject() { cmdClose_Click(); }

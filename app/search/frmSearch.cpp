@@ -481,7 +481,9 @@ void frmSearch::SearchPennets()
             ProgressBar1->setMaximum(count);
         }
         lblCount->setText(QStringLiteral("Number of items found - %1").arg(count));
-        QCoreApplication::processEvents();
+        // The window shows the count while the list is filled, as its design
+        // asks; no click runs inside the search meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
         const bool withValuation = chkIncludeVal->isChecked();
         lstItems->hide();

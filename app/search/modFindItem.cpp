@@ -28,7 +28,6 @@ bool JumpToItem(qint32 itemId, QWidget* finder)
         return false;
     if (finder)
         finder->hide();
-    QCoreApplication::processEvents();
     for (const QString& key : link.PageKeys()) {
         const int first = key.mid(1, 6).toInt();
         const int last = key.right(6).toInt();
@@ -37,10 +36,8 @@ bool JumpToItem(qint32 itemId, QWidget* finder)
         main->setEnabled(false);
         try {
             link.ChangePage(key, false);
-            QCoreApplication::processEvents();
             link.ChooseItem(itemId, false);
-            QCoreApplication::processEvents();
-        } catch (...) {
+        } catch (const std::exception&) {
             main->setEnabled(true);
             throw;
         }

@@ -121,11 +121,7 @@ void frmError::ApplyColour()
     }
 }
 
-void frmError::cmdClose_Click()
-{
-    hide();
-    QCoreApplication::processEvents();
-}
+void frmError::cmdClose_Click() { hide(); }
 
 void frmError::uscTitleBar1_MoveWindow(int x, int y) { move(ToPixels(x), ToPixels(y)); }
 

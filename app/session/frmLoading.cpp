@@ -77,7 +77,9 @@ void frmLoading::Apply(int percentage)
     emit PercentageChanged(m_percentage);
     if (g_observer)
         g_observer(m_percentage);
-    QCoreApplication::processEvents();
+    // The loading window shows each step of the start as it is reached, as
+    // its design asks; nothing the collector does runs inside the start.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmLoading::SetPercentage(int percentage) { Apply(percentage); }

@@ -3,9 +3,9 @@
 #include "platform/core/ComError.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompt.h"
 #include "session/frmError.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <memory>
@@ -26,21 +26,19 @@ void TraceEnter(const QString& moduleName, const QString& procedureName) { trace
 
 void ReportError(const QString& moduleName, const QString& procedureName, const QString& description)
 {
-    // Each step goes on when the one before failed.
     trace::Error(moduleName, procedureName, description);
-    std::unique_ptr<frmError> window;
     try {
-        window = std::make_unique<frmError>();
-        window->SetError(moduleName, procedureName, description);
-    } catch (...) { }
-    try {
-        if (window)
-            platform::ui::RunModal(*window);
-    } catch (...) { }
-    try {
-        QCoreApplication::processEvents();
-    } catch (...) { }
-    window.reset();
+        frmError window;
+        window.SetError(moduleName, procedureName, description);
+        platform::ui::RunModal(window);
+    } catch (const std::exception& e) {
+        // Should the error window itself fail, the collector is still told,
+        // in the desktop's own box.
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Railkeep"),
+                                    moduleName + QStringLiteral(" : ") + procedureName + QStringLiteral("\r\n\r\n") +
+                                        description + QStringLiteral("\r\n\r\nThe error window could not be shown: ") +
+                                        Describe(std::make_exception_ptr(e)));
+    }
 }
 
 void TraceMessage(const QString& moduleName, const QString& procedureName, const QString& message)
@@ -57,6 +55,8 @@ QString Describe(const std::exception_ptr& failure)
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
+        // Kept: the description of whatever reached an edge of the program, so
+        // that it still reaches the collector.
         return QStringLiteral("Unexpected error");
     }
 }
@@ -67,6 +67,7 @@ bool Reported(const QString& moduleName, const QString& procedureName, const std
         step();
         return true;
     } catch (...) {
+        // Kept: the edge of an event's handler, where a failure reaches the collector.
         ReportError(moduleName, procedureName, Describe(std::current_exception()));
         return false;
     }

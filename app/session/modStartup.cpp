@@ -107,10 +107,13 @@ void CloseDown()
                                         "frmReportDisplay",   "frmReports",     "frmSearch",
                                         "frmShowPennet",      "frmSplash",      "frmValuation",
                                         "frmValuationHistory"};
+    // Every unload and the closing of the connection may fail without
+    // effect on the steps after it, as shut-down's design has it: nothing is
+    // written any more, and the process ends.
     const auto unload = [](const Closer& c) {
         try {
             c.unload();
-        } catch (...) { }
+        } catch (const std::exception&) { }
     };
     const auto listed = [](const std::string& name) {
         return std::find(std::begin(order), std::end(order), name) != std::end(order);
@@ -126,7 +129,7 @@ void CloseDown()
             unload(c);
     try {
         modDatabase::ReleaseSharedConnection();
-    } catch (...) { }
+    } catch (const std::exception&) { }
     // The program has let go of the catalogue: the backup program may take it.
     InstanceLock().reset();
 }

@@ -526,7 +526,6 @@ void frmMain::FormLoad()
                                        "For assistance select the 'Help' button.");
         lblName->setText(m_welcomeText);
         PopulateName();
-        m_loadComplete = true;
         ActiveBar1->SetEnabled(QStringLiteral("btnApply"), false);
         if (QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy")))
             combo->setCurrentIndex(-1);
@@ -557,8 +556,9 @@ void frmMain::PopulateName()
                         "\r\n\r\nYou have %1 unactioned reminders. To action these reminders select the Diary button.")
                         .arg(count);
         lblName->setText(text);
-    } catch (...) {
-        // The welcome text simply lacks the reminder line.
+    } catch (const platform::ComError&) {
+        // The welcome text lacks the reminder line when the reminders cannot
+        // be read: the design ends the procedure silently.
     }
 }
 
@@ -608,102 +608,123 @@ void frmMain::ModeButtonToggled(int index, bool down)
 
 void frmMain::PressModeButton(int index)
 {
-    if (index == m_currentMode)
-        return;
-    if (index < 0 || index > 7)
+    if (index == m_currentMode || index < 0 || index > 7)
         return;
     if (CheckIfItemNeedsSaved() == modGeneral::Answer::Cancel) {
-        if (m_currentMode >= 0)
-            SetModeButtonDown(m_currentMode);
-        else
-            ReleaseAllModeButtons();
+        KeepModeButtons();
         return;
     }
-    if (index != Help && index != Exit) {
-        // Help and Exit change neither the current collection type nor the filter.
-        platform::ui::Hourglass busy;
-        if (Session::Current().ItemFilter)
-            Session::Current().ItemFilter->ClearFilter();
-        Session::Current().CurrentCollectionType = index;
-        modWindows::FreeTextMatchesFound = false;
-        imgSplash->hide();
-        lblName->hide();
-    }
+    // Help and Exit change neither the current collection type nor the filter.
+    if (index != Help && index != Exit)
+        ResetForMode(index);
     try {
-        switch (index) {
-        case Inventory:
-        case Spotting:
-            modGeneral::GetCollections();
-            ShowOnly(nullptr);
-            modGeneral::ApplyModeSettings(index);
-            // The open collection is not among this mode's collections: it is
-            // closed, so that nothing is added to a collection no view shows.
-            if (!Session::Current().NoCollectionMark &&
-                (!Session::Current().CollectionList ||
-                 !Session::Current().CollectionList->Item(
-                     QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID))))
-                modGeneral::CloseCurrentCollection();
-            else if (!Session::Current().NoCollectionMark)
-                SelectOrderEntry();  // the combo shows the order the mode set
-            uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
-            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(index));
-            uscCollections1->show();
-            PrepareItemViewsWhenIdle();
-            break;
-        case Layouts:
-            modGeneral::GetCollections();
-            ShowOnly(picWelcome);
-            modGeneral::ApplyModeSettings(index);
-            OpenCollection(14);
-            picWelcome->hide();
-            break;
-        case Diary:
-            MakeHiddenPanels();
-            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Diary"));
-            ShowOnly(nullptr);
-            uscDiary1->SetCurrentDate(platform::Today());
-            uscDiary1->show();
-            QCoreApplication::processEvents();
-            uscDiary1->HighlightDates();
-            break;
-        case Contacts:
-            MakeHiddenPanels();
-            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Contacts"));
-            ShowOnly(nullptr);
-            uscContacts1->SetMessage();
-            uscContacts1->LoadGroups();
-            uscContacts1->LoadNames(0);
-            uscContacts1->show();
-            uscContacts1->SetGridColumnWidth();
-            break;
-        case WWW:
-            MakeHiddenPanels();
-            uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - WWW"));
-            ShowOnly(uscOpening1);
-            if (uscOpening1->CurrentURL().isEmpty())
-                uscOpening1->GoHome();
-            break;
-        case Help:
-            modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
-            if (m_currentMode >= 0)
-                SetModeButtonDown(m_currentMode);
-            else
-                ReleaseAllModeButtons();
+        if (!ShowMode(index))
             return;
-        case Exit:
-            if (!close()) {
-                if (m_currentMode >= 0)
-                    SetModeButtonDown(m_currentMode);
-                else
-                    ReleaseAllModeButtons();
-            }
-            return;
-        }
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("cmdButton_Click"), e.Description());
     }
     m_currentMode = index;
-    emit ModeShown(index);
+}
+
+void frmMain::KeepModeButtons()
+{
+    if (m_currentMode >= 0)
+        SetModeButtonDown(m_currentMode);
+    else
+        ReleaseAllModeButtons();
+}
+
+void frmMain::ResetForMode(int index)
+{
+    platform::ui::Hourglass busy;
+    if (Session::Current().ItemFilter)
+        Session::Current().ItemFilter->ClearFilter();
+    Session::Current().CurrentCollectionType = index;
+    modWindows::FreeTextMatchesFound = false;
+    imgSplash->hide();
+    lblName->hide();
+}
+
+bool frmMain::ShowMode(int index)
+{
+    switch (index) {
+    case Inventory:
+    case Spotting:
+        ShowCollectionsMode(index);
+        return true;
+    case Layouts:
+        modGeneral::GetCollections();
+        ShowOnly(picWelcome);
+        modGeneral::ApplyModeSettings(index);
+        OpenCollection(14);
+        picWelcome->hide();
+        return true;
+    case Diary:
+        ShowDiaryMode();
+        return true;
+    case Contacts:
+        ShowContactsMode();
+        return true;
+    case WWW:
+        MakeHiddenPanels();
+        uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - WWW"));
+        ShowOnly(uscOpening1);
+        if (uscOpening1->CurrentURL().isEmpty())
+            uscOpening1->GoHome();
+        return true;
+    case Help:
+        modGeneral::OpenHelpFile(QStringLiteral("Railkeeper.html"));
+        KeepModeButtons();
+        return false;
+    case Exit:
+        if (!close())
+            KeepModeButtons();
+        return false;
+    default:
+        return true;
+    }
+}
+
+void frmMain::ShowCollectionsMode(int index)
+{
+    modGeneral::GetCollections();
+    ShowOnly(nullptr);
+    modGeneral::ApplyModeSettings(index);
+    // The open collection is not among this mode's collections: it is
+    // closed, so that nothing is added to a collection no view shows.
+    const Session& session = Session::Current();
+    const bool openHere =
+        session.CollectionList && session.CollectionList->Item(QStringLiteral("C%1").arg(session.CurrentCollectionID));
+    if (!session.NoCollectionMark && !openHere)
+        modGeneral::CloseCurrentCollection();
+    else if (!session.NoCollectionMark)
+        SelectOrderEntry();  // the combo shows the order the mode set
+    uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
+    uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep") + modGeneral::TitleSuffix(index));
+    uscCollections1->show();
+    PrepareItemViewsWhenIdle();
+}
+
+void frmMain::ShowDiaryMode()
+{
+    MakeHiddenPanels();
+    uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Diary"));
+    ShowOnly(nullptr);
+    uscDiary1->SetCurrentDate(platform::Today());
+    uscDiary1->show();
+    uscDiary1->HighlightDates();
+}
+
+void frmMain::ShowContactsMode()
+{
+    MakeHiddenPanels();
+    uscMainTitleBar1->SetCaption(QStringLiteral("Railkeep - Contacts"));
+    ShowOnly(nullptr);
+    uscContacts1->SetMessage();
+    uscContacts1->LoadGroups();
+    uscContacts1->LoadNames(0);
+    uscContacts1->show();
+    uscContacts1->SetGridColumnWidth();
 }
 
 void frmMain::OpenCollection(long collectionId)
@@ -803,7 +824,6 @@ void frmMain::OnItemSaved()
         return;
     setEnabled(false);
     modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
-    QCoreApplication::processEvents();
     uscHTMLScroller1->ForceChooseItem(mobjCurrentItem->ID(), false);
     setEnabled(true);
 }
@@ -819,7 +839,6 @@ void frmMain::OnWebPage(bool, const QString& webPage)
     MakeHiddenPanels();
     uscOpening1->SetCurrentURL(webPage);
     cmdButton[WWW]->setChecked(true);
-    QCoreApplication::processEvents();
     uscOpening1->LoadPage(webPage);
 }
 

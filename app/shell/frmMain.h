@@ -101,7 +101,6 @@ public:
     void RefreshContactGroups();
 
     int CurrentModeIndex() const { return m_currentMode; }
-    bool LoadComplete() const { return m_loadComplete; }
 
     // "Do you want to save changes...": Yes (saved), No (changes dropped) or
     // Cancel (the caller stays on the item).
@@ -143,9 +142,6 @@ public:
     // Hook for the about window: shows it and tells whether the backup program was launched.
     static void SetAboutHandler(bool (*handler)(frmMain&));
 
-signals:
-    void ModeShown(int index);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -163,6 +159,16 @@ private:
     void ModeButtonToggled(int index, bool down);
     void SetModeButtonDown(int index);
     void ReleaseAllModeButtons();
+    // The steps of a mode button: the buttons kept as they were when the
+    // mode does not change; what every catalogue mode resets first; the
+    // mode's view shown (false for Help and Exit, which leave the mode as
+    // it was); and the views of the modes that take more than a few steps.
+    void KeepModeButtons();
+    void ResetForMode(int index);
+    bool ShowMode(int index);
+    void ShowCollectionsMode(int index);
+    void ShowDiaryMode();
+    void ShowContactsMode();
     void cmdAbout_Click();
     void OnItemSaved();
     void OnEmailSelected(bool canEmail, const QString& address);
@@ -186,7 +192,6 @@ private:
 
     QButtonGroup* m_modeGroup = nullptr;
     int m_currentMode = -1;
-    bool m_loadComplete = false;
     bool m_settingButtons = false;
     QString m_welcomeText;
     std::unique_ptr<Session> m_session;

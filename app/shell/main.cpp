@@ -1,5 +1,6 @@
 // RailkeepApp: the main program.
 #include "platform/html/PageView.h"
+#include "platform/ui/Conventions.h"
 #include "session/modStartup.h"
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     platform::html::AllowEngineWithoutSandboxForRoot();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Railkeep"));
+    // Enter, Tab and the default button as the windows were designed for.
+    platform::ui::InstallControlConventions();
     int exitCode = 0;
     if (!modGeneral::Start(&exitCode))
         return exitCode;

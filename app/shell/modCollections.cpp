@@ -145,9 +145,7 @@ void ConfigureItemScroller()
 {
     if (!modWindows::ConfigScroller)
         return;
-    const bool changed = modWindows::ConfigScroller();
-    QCoreApplication::processEvents();
-    if (changed)
+    if (modWindows::ConfigScroller())
         OrganiseItems(true);
 }
 

@@ -63,7 +63,6 @@ void AddItem()
     if (result.cancelled)
         return;
     ClearFilterFields();
-    QCoreApplication::processEvents();
     frmMain* main = frmMain::Instance();
     if (main && main->ItemForm().BlankItemForm())
         main->ItemForm().PopulateData();
@@ -80,7 +79,6 @@ void AddItem()
             position = i;
             break;
         }
-    QCoreApplication::processEvents();
     if (!main)
         return;
     for (const QString& key : main->PageKeys()) {
@@ -89,9 +87,7 @@ void AddItem()
         if (position >= first && position <= last) {
             main->setEnabled(false);
             ChangePage(key, false);
-            QCoreApplication::processEvents();
             main->ChooseItem(id, false);
-            QCoreApplication::processEvents();
             main->setEnabled(true);
             break;
         }
@@ -109,7 +105,6 @@ void RemoveCurrentItem()
         }
         const QString answer = Box(QStringLiteral("Confirmation"),
                                    QStringLiteral("Are you sure you wish to delete this item?"), true, true, false);
-        QCoreApplication::processEvents();
         if (AnswerOf(answer) != Answer::Yes)
             return;
         CItem& item = *main->CurrentItem();
@@ -126,7 +121,7 @@ void RemoveCurrentItem()
             item.Delete();
             item.ApplyEdit();
             transaction.Commit();
-        } catch (...) {
+        } catch (const std::exception&) {
             // The item stays the current item, as stored, in its edit: a later
             // save must not carry out the failed deletion.
             if (!item.IsEditing())
@@ -136,7 +131,6 @@ void RemoveCurrentItem()
         }
         modWindows::FreeTextMatchesFound = false;
         Box(QStringLiteral("Information"), QStringLiteral("Item successfully deleted"), false, false, true);
-        QCoreApplication::processEvents();
         main->SetCurrentItem(nullptr);
         OrganiseItems(true);
     } catch (const platform::ComError& e) {
@@ -150,7 +144,6 @@ void ShowFullScreenImage(qint32 photographId)
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("ShowFullScreenImage"));
     platform::ui::Hourglass busy;
     try {
-        QCoreApplication::processEvents();
         if (modWindows::ShowPhotograph) {
             busy.Restore();
             modWindows::ShowPhotograph(photographId);
@@ -210,9 +203,6 @@ void SetMainMode()
             main->SetItemListWidth(platform::ToPixels(width));
         main->ItemList().setVisible(true);
         main->ItemForm().setVisible(Session::Current().WebDisplaySwitch);
-        while (!main->LoadComplete())
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
         if (!Session::Current().ItemsOrganisedMark) {
             OrganiseItems(true);
             Session::Current().ItemsOrganisedMark = true;

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -222,7 +223,6 @@ int g_progressIntervalMs = kProgressIntervalMs;
 }  // namespace
 
 const CItemDescList& ItemPositions() { return g_positions; }
-int PageSize() { return g_pageSize; }
 int CurrentFirst() { return g_first; }
 int CurrentLast() { return g_last; }
 QString CurrentPageKey() { return g_pageKey; }
@@ -373,100 +373,147 @@ void ChangePage(const QString& pageKey, bool selectFirst)
     FetchPennets(g_first, g_last, selectFirst);
 }
 
+namespace {
+
+// The progress window of a page fetch. A page fetched at once lets no window
+// message run, so nothing can reach the main window meanwhile: neither it nor
+// its menus are disabled for it (disabling walks every widget of the window,
+// and the menus' tools switched off and on again are all drawn anew; both
+// took longer than the fetch). Once the fetch lasts longer than a blink the
+// progress window is made and shown, and follows the fetch; from then on
+// messages run as it is drawn, and the main window and its menus are
+// disabled until the fetch ends.
+class FetchProgress {
+public:
+    FetchProgress(frmMain* main, int first, int last) : m_main(main), m_first(first), m_last(last) { m_clock.start(); }
+    ~FetchProgress()
+    {
+        Close();
+        EnableMainWindow();
+    }
+    FetchProgress(const FetchProgress&) = delete;
+    FetchProgress& operator=(const FetchProgress&) = delete;
+
+    // The item at `position`, titled `title`, has been fetched.
+    void Follow(int position, const QString& title)
+    {
+        const qint64 now = m_clock.elapsed();
+        if (!m_shown) {
+            if (now < g_progressDelayMs)
+                return;
+            Show();
+            m_lastUpdate = now - g_progressIntervalMs;
+        }
+        if (now - m_lastUpdate < g_progressIntervalMs)
+            return;
+        m_bar.SetCaption(title);
+        // Setting the value lets the progress window draw it.
+        m_bar.SetValue(position);
+        m_lastUpdate = now;
+    }
+    // Hides and unloads the window, if it showed.
+    void Close()
+    {
+        if (!m_shown)
+            return;
+        m_shown = false;
+        m_bar.Hide();
+        m_bar.UnloadProgressBar();
+    }
+    void EnableMainWindow()
+    {
+        if (m_disabled && m_main)
+            m_main->setEnabled(true);
+        m_disabled = false;
+    }
+
+private:
+    void Show()
+    {
+        DisableMenus();
+        if (m_main) {
+            m_main->setEnabled(false);
+            m_disabled = true;
+        }
+        ApplyFormScheme(m_bar.ProgressForm());
+        m_bar.SetFrameCaption(QStringLiteral("Fetching Items"));
+        m_bar.SetMax(m_last);
+        m_bar.SetMin(m_first);
+        m_bar.Show();
+        m_shown = true;
+    }
+
+    const QPointer<frmMain> m_main;
+    const int m_first;
+    const int m_last;
+    CVZProgressBar m_bar;
+    QElapsedTimer m_clock;
+    bool m_shown = false;
+    bool m_disabled = false;
+    qint64 m_lastUpdate = 0;
+};
+
+// The item scroller a fetch fills, emptied for it: none when the scroller
+// switch is off.
+uscHTMLScroller* ScrollerToFill(frmMain* main)
+{
+    if (!main || !Session::Current().ItemScrollerSwitch)
+        return nullptr;
+    uscHTMLScroller* scroller = &main->ItemList();
+    scroller->SetSubTitleField(NullToEmpty(SystemValue(false, QStringLiteral("SubTitleField"))).toString());
+    scroller->ClearHTML();
+    return scroller;
+}
+
+// Reads the item at `position` of the item list and adds its block to the
+// scroller, if any; its title (or, in a spotting group, its date) when the
+// item was found.
+std::optional<QString> AddItemAt(platform::db::Connection& cn, int position, uscHTMLScroller* scroller)
+{
+    if (position < 1 || position >= g_positions.size() || !g_positions[position])
+        return std::nullopt;
+    platform::db::Recordset rs = ItemListQueries::LibraryRow(cn, g_positions[position]->ItemID());
+    if (rs.Eof())
+        return std::nullopt;
+    const QVariant path = rs.Field(QStringLiteral("Path"));
+    const QString picture = platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
+    const QString genre = NullToEmpty(rs.Field(QStringLiteral("Category"))).toString();
+    const QString title = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup
+                              ? FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString())
+                              : rs.Field(QStringLiteral("Items.Title")).toString();
+    if (scroller)
+        scroller->AddItem(rs.Field(QStringLiteral("ID")).toInt(), title, genre, picture);
+    return title;
+}
+
+}  // namespace
+
 void FetchPennets(int first, int last, bool selectFirst)
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"));
     frmMain* main = Main();
     int position = first;
-    // A page fetched at once lets no window message run, so nothing can
-    // reach the main window meanwhile: neither it nor its menus are disabled
-    // for it. Disabling walks every widget of the window, and the menus'
-    // tools switched off and on again are all drawn anew; both took longer
-    // than the fetch. Once the fetch lasts longer than a blink the progress
-    // window shows; from then on messages run between the items (the
-    // progress window draws), and the main window and its menus are disabled.
-    const QPointer<frmMain> window = main;
-    bool disabled = false;
-    auto enableAgain = [&] {
-        if (disabled && window)
-            window->setEnabled(true);
-        disabled = false;
-    };
-    struct AtTheEnd {
-        std::function<void()> run;
-        ~AtTheEnd() { run(); }
-    } enabledAtTheEnd{enableAgain};
+    // A page of one item shows no progress window.
+    const bool followed = last - first >= 1;
+    FetchProgress progress(main, first, last);
     try {
         Session::Current().LoadingMark = true;
-        uscHTMLScroller* scroller = main ? &main->ItemList() : nullptr;
-        if (Session::Current().ItemScrollerSwitch && scroller) {
-            scroller->SetSubTitleField(NullToEmpty(SystemValue(false, QStringLiteral("SubTitleField"))).toString());
-            scroller->ClearHTML();
-        }
-        const int n = last - first;
-        // The progress window is made, coloured and set up when it is about
-        // to show: a page fetched at once never needs it.
-        CVZProgressBar progress;
-        auto prepareProgress = [&] {
-            ApplyFormScheme(progress.ProgressForm());
-            progress.SetFrameCaption(QStringLiteral("Fetching Items"));
-            progress.SetMax(last);
-            progress.SetMin(first);
-        };
-        QElapsedTimer clock;
-        clock.start();
-        bool shown = false;
-        qint64 lastUpdate = 0;
+        uscHTMLScroller* scroller = ScrollerToFill(main);
         auto& cn = *modDatabase::SharedConnection();
         for (position = first; position <= last; ++position) {
-            if (position < 1 || position >= g_positions.size() || !g_positions[position])
-                continue;
-            platform::db::Recordset rs = ItemListQueries::LibraryRow(cn, g_positions[position]->ItemID());
-            if (!rs.Eof()) {
-                const QVariant path = rs.Field(QStringLiteral("Path"));
-                const QString picture =
-                    platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
-                const QString genre = NullToEmpty(rs.Field(QStringLiteral("Category"))).toString();
-                const QString title = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup
-                                          ? FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString())
-                                          : rs.Field(QStringLiteral("Items.Title")).toString();
-                if (scroller && Session::Current().ItemScrollerSwitch)
-                    scroller->AddItem(rs.Field(QStringLiteral("ID")).toInt(), title, genre, picture);
-                if (n >= 1) {
-                    const qint64 now = clock.elapsed();
-                    if (!shown && now >= g_progressDelayMs) {
-                        DisableMenus();
-                        if (main) {
-                            main->setEnabled(false);
-                            disabled = true;
-                        }
-                        prepareProgress();
-                        progress.Show();
-                        shown = true;
-                        lastUpdate = now - g_progressIntervalMs;
-                    }
-                    if (shown && now - lastUpdate >= g_progressIntervalMs) {
-                        progress.SetCaption(title);
-                        progress.SetValue(position);
-                        lastUpdate = now;
-                    }
-                }
-            }
-            if (shown)
-                QCoreApplication::processEvents();
+            const std::optional<QString> title = AddItemAt(cn, position, scroller);
+            if (title && followed)
+                progress.Follow(position, *title);
         }
-        if (n >= 1 && shown) {
-            progress.Hide();
-            progress.UnloadProgressBar();
-            QCoreApplication::processEvents();
-        }
-        if (Session::Current().ItemScrollerSwitch && scroller)
+        progress.Close();
+        if (scroller)
             scroller->FinishHTML(selectFirst);
         EnableMenus();
         Session::Current().LoadingMark = false;
-        enableAgain();
+        progress.EnableMainWindow();
     } catch (const platform::ComError& e) {
-        enableAgain();
+        progress.Close();
+        progress.EnableMainWindow();
         // The menus come back as they were before the fetch.
         EnableMenus();
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("FetchPennets"),
@@ -509,9 +556,7 @@ void SetupFilter()
     try {
         if (!modWindows::Filter)
             return;
-        const bool confirmed = modWindows::Filter();
-        QCoreApplication::processEvents();
-        if (!confirmed)
+        if (!modWindows::Filter())
             return;
         frmMain* main = Main();
         if (main)

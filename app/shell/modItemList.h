@@ -11,7 +11,6 @@ namespace modGeneral {
 // The ordered list of the last ordering: positions 1 to the item count
 // (position 0 is never used).
 const CItemDescList& ItemPositions();
-int PageSize();
 // The current page: its first and last positions and its key.
 int CurrentFirst();
 int CurrentLast();

@@ -7,7 +7,6 @@
 #include "platform/core/ComError.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
-#include "platform/sys/StartMarks.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 #include "session/Session.h"
@@ -132,7 +131,6 @@ bool Start(int* exitCode)
         loading->SetPercentage(100);
         frmMain* main = frmMain::Instance();
         main->AdoptSession(std::move(session));
-        platform::sys::WatchStartIfAsked(main);
         main->showMaximized();
         Session::Current().LoadingMark = false;
         delete loading;
@@ -156,11 +154,12 @@ bool Start(int* exitCode)
 
 namespace {
 
-// The main window, made on first use, with no item view initialised yet.
-void MakeMainWindow(bool hiddenPanelsLater)
+// The main window, made on first use, with no item view initialised yet and
+// the panels of the modes it does not show first left until they are needed.
+void MakeMainWindow()
 {
     if (!frmMain::Instance())
-        new frmMain(nullptr, hiddenPanelsLater);
+        new frmMain(nullptr, true);
     g_initialisedMain = nullptr;
 }
 
@@ -181,7 +180,7 @@ void FinishLoading()
 
 void InitialiseFirstScreen()
 {
-    MakeMainWindow(true);
+    MakeMainWindow();
     // The loading window climbs as it always has.
     FinishLoading();
 }
@@ -200,13 +199,6 @@ void EnsureMainControlsInitialised()
                                        QStringLiteral("About to initialise uscHTMLScroller1"));
         main->ItemList().Initialise();
     }
-}
-
-void InitialiseMainControls()
-{
-    MakeMainWindow(false);
-    EnsureMainControlsInitialised();
-    FinishLoading();
 }
 
 }  // namespace modGeneral

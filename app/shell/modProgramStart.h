@@ -9,12 +9,9 @@ int Main();
 // Main's start-up steps: true when the main window is shown; false when the
 // program ends at once (`exitCode` then tells how).
 bool Start(int* exitCode);
-// Initialises the item form and scroller, stores the start time, loads the
-// collection list.
-void InitialiseMainControls();
-// Start's part of it: the main window, the start time and the collection
-// list; the item form's and scroller's pages wait until the collections
-// browser shows or a collection is opened.
+// Start-up's initialisation of the main controls: the main window, the start
+// time and the collection list; the item form's and scroller's pages wait
+// until the collections browser shows or a collection is opened.
 void InitialiseFirstScreen();
 // Initialises the item form and scroller of the main window once (again
 // after a new main window); whatever shows a collection calls it first.

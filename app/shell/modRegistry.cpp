@@ -1,6 +1,7 @@
 #include "shell/modRegistry.h"
 
 #include "common/CRegistry.h"
+#include "platform/core/ComError.h"
 #include "platform/sys/ProgramFolder.h"
 #include "session/modErrorHandling.h"
 
@@ -19,7 +20,9 @@ bool HasSubKey(const QString& keyPath, const QString& name)
         for (qint16 i = 0; i < reg.SubKeyCount(); ++i)
             if (reg.GetSubKey(i).trimmed().toUpper() == name)
                 return true;
-    } catch (...) { }
+    } catch (const platform::ComError&) {
+        // A key that cannot be opened counts as missing.
+    }
     return false;
 }
 
@@ -36,17 +39,20 @@ bool CheckRegistryKeys()
 
 bool CreateRegistryKeys()
 {
+    // Keys that cannot be opened or made are passed over, as start-up's
+    // design has it; a value that cannot be written is told by the registry
+    // class itself.
     try {
         CRegistry reg;
         reg.SetKey(QStringLiteral("SOFTWARE"));
         reg.Create(QStringLiteral("QBRN"));
-    } catch (...) { }
+    } catch (const platform::ComError&) { }
     try {
         CRegistry reg;
         reg.SetKey(QStringLiteral("SOFTWARE\\QBRN"));
         reg.Create(QStringLiteral("R_K_Q"));
         reg.SetValue(QStringLiteral("AppPath"), QDir::toNativeSeparators(platform::sys::ProgramFolder()));
-    } catch (...) { }
+    } catch (const platform::ComError&) { }
     return true;
 }
 

@@ -330,7 +330,6 @@ void frmArtistLibrary::EnableFrame(bool on)
 void frmArtistLibrary::ShowArtist(int position)
 {
     platform::ui::Hourglass hourglass;
-    QCoreApplication::processEvents();
     try {
         const qint32 id = m_keys.value(QStringLiteral("K%1").arg(position)).mid(1).toInt();
         auto artist = std::make_shared<CArtist>();

@@ -204,7 +204,6 @@ void uscCostSchedule::cmdAdd_Click()
         dialog.SetCostSchedule(entry);
         dialog.SetCancelCaption(QStringLiteral("Cancel"));
         platform::ui::RunModal(dialog);
-        QCoreApplication::processEvents();
         if (!dialog.Cancelled())
             PopulateCostSchedule();
     } catch (const std::exception& e) {

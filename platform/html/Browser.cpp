@@ -250,6 +250,10 @@ void WaitFor(const std::function<bool()>& done, int timeoutMs, const QString& wh
         if (deadline.hasExpired())
             throw ComError(errors::PageWaitTimedOut, kSource,
                            QStringLiteral("Timed out after %1 ms waiting for %2").arg(timeoutMs).arg(what));
+        // Kept for what waits on the web engine's own answers: the tests and
+        // benchmarks, through the page view's WaitUntilShown and Evaluate. The
+        // program's page model loads as it is navigated, so the windows'
+        // waits for it hold at once and never come here.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

@@ -49,15 +49,14 @@ namespace {
 bool g_tracing = false;
 std::unique_ptr<ExceptionTracer> g_tracer;
 
-// A failing tracer never stops the procedure that called it.
+// A tracer that cannot write its log leaves the line out: it raises
+// nothing, so it never stops the procedure that called it.
 template <typename Call>
 void Hand(Call call)
 {
     if (!g_tracing || !g_tracer)
         return;
-    try {
-        call(*g_tracer);
-    } catch (...) { }
+    call(*g_tracer);
 }
 }  // namespace
 

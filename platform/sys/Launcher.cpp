@@ -2,12 +2,14 @@
 
 #include "platform/sys/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -44,42 +46,89 @@ Launcher*& Override()
 
 }  // namespace
 
-QString Launcher::AssociatedProgram(const QString& filePath)
+namespace {
+
+// How long the desktop has to say which program it associates with a type.
+constexpr int kQueryTimeoutMs = 10000;
+
+// Asks the desktop for the program of each type in turn, from `next` on,
+// until one names a program or none is left.
+void AskInTurn(std::shared_ptr<const QStringList> types, qsizetype next, ProgramAnswer answer)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(filePath);
-    if (!type.isValid())
-        return QString();
-    QString program = DesktopDefaultFor(type.name());
-    // A type without a program of its own may be opened as one it inherits
-    // from (a shell script as plain text), but not as the catch-all type.
-    for (const QString& parent : type.allAncestors()) {
-        if (!program.isEmpty())
-            break;
-        if (parent != QLatin1String("application/octet-stream"))
-            program = DesktopDefaultFor(parent);
+    if (next >= types->size()) {
+        answer(QString());
+        return;
     }
-    return program;
+    AskDesktopDefault(types->at(next), [types, next, answer](const DesktopDefault& found) {
+        if (!found.program.isEmpty())
+            answer(found.program);
+        else
+            AskInTurn(types, next + 1, answer);
+    });
 }
 
-QString DesktopDefaultFor(const QString& mimeType, bool* asked)
+}  // namespace
+
+void Launcher::AssociatedProgram(const QString& filePath, ProgramAnswer answer)
 {
-    if (asked)
-        *asked = false;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (tool.isEmpty() || mimeType.isEmpty())
-        return QString();
-    QProcess query;
-    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!query.waitForFinished(10000)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return QString();
+    if (!answer)
+        return;
+    auto types = std::make_shared<QStringList>();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(filePath);
+    if (type.isValid()) {
+        *types << type.name();
+        // A type without a program of its own may be opened as one it
+        // inherits from (a shell script as plain text), but not as the
+        // catch-all type.
+        for (const QString& parent : type.allAncestors())
+            if (parent != QLatin1String("application/octet-stream"))
+                *types << parent;
     }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return QString();
-    if (asked)
-        *asked = true;
-    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+    AskInTurn(std::move(types), 0, std::move(answer));
+}
+
+void AskDesktopDefault(const QString& mimeType, DefaultAnswer answer)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty() || mimeType.isEmpty()) {
+        if (answer)
+            answer(DesktopDefault());
+        return;
+    }
+    // The query is a process of its own whose end is waited for by the event
+    // loop: the desktop may take a while to answer, and nothing waits for it.
+    auto* query = new QProcess(QCoreApplication::instance());
+    query->setProgram(tool);
+    query->setArguments({QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    query->setStandardInputFile(QProcess::nullDevice());
+    query->setStandardErrorFile(QProcess::nullDevice());
+    auto done = std::make_shared<bool>(false);
+    const auto finish = [query, done, answer = std::move(answer)](const DesktopDefault& result) {
+        if (*done)
+            return;
+        *done = true;
+        query->deleteLater();
+        if (answer)
+            answer(result);
+    };
+    QObject::connect(query, &QProcess::finished, query, [query, finish](int exitCode, QProcess::ExitStatus status) {
+        DesktopDefault result;
+        if (status == QProcess::NormalExit && exitCode == 0) {
+            result.asked = true;
+            result.program = QString::fromLocal8Bit(query->readAllStandardOutput()).trimmed();
+        }
+        finish(result);
+    });
+    QObject::connect(query, &QProcess::errorOccurred, query, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(DesktopDefault());
+    });
+    // A desktop that does not answer in time cannot be asked.
+    QTimer::singleShot(kQueryTimeoutMs, query, [query, finish] {
+        query->kill();
+        finish(DesktopDefault());
+    });
+    query->start();
 }
 
 bool RunDesktopHelper(const QString& name, const QStringList& arguments, std::function<void(int status)> ended)

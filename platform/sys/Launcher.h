@@ -11,6 +11,19 @@ namespace platform::sys {
 // or the program failed).
 using OpenAnswer = std::function<void(bool opened)>;
 
+// The desktop's answer to which program it associates with a file: the
+// program's desktop entry (such as "vlc.desktop"), empty when none.
+using ProgramAnswer = std::function<void(const QString& program)>;
+
+// The desktop's answer to which program it associates with a MIME type:
+// `asked` is false when the desktop could not be asked (xdg-mime missing,
+// failing or not answering in time); `program` is empty when it names none.
+struct DesktopDefault {
+    bool asked = false;
+    QString program;
+};
+using DefaultAnswer = std::function<void(const DesktopDefault& answer)>;
+
 // Opens documents with the program the desktop associates with them and
 // starts programs, without waiting for either. Tests replace it to see what
 // would have been opened.
@@ -26,17 +39,18 @@ public:
     virtual void OpenDocument(const QString& pathOrUrl, OpenAnswer answer = {}) = 0;
     // Starts a program as a process of its own; false when it could not be started.
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
-    // The desktop entry of the program associated with a file's type (such as
-    // "vlc.desktop"); empty when the desktop associates none. The file's type
-    // is told by its name and content.
-    virtual QString AssociatedProgram(const QString& filePath);
+    // Asks the desktop for the program associated with a file's type (told
+    // by its name and content) and returns at once; `answer` is called once
+    // on the user-interface thread with the program's desktop entry, empty
+    // when the desktop associates none (at once when nothing need be asked).
+    virtual void AssociatedProgram(const QString& filePath, ProgramAnswer answer);
 };
 
-// The desktop's association of a file type given by its MIME name
-// ("audio/x-wav"): what `xdg-mime query default` answers, or empty. `asked`,
-// when given, is set to whether the desktop answered at all (false when
-// xdg-mime is missing, fails or does not answer in time).
-QString DesktopDefaultFor(const QString& mimeType, bool* asked = nullptr);
+// Asks the desktop for its association of a file type given by its MIME name
+// ("audio/x-wav"), as `xdg-mime query default` answers it, and returns at
+// once; `answer` is called once on the user-interface thread, when the query
+// ends (at once when there is no xdg-mime or no type).
+void AskDesktopDefault(const QString& mimeType, DefaultAnswer answer);
 
 // Runs a desktop helper found on the path (xdg-open, xdg-email) with the
 // given arguments, without a shell and without waiting for it. `ended` is

@@ -15,42 +15,61 @@ namespace {
 const QString kProgram = QStringLiteral("xdg-email");
 const QString kSource = QStringLiteral("Mail");
 
-// True when the desktop names a program that takes mail, as xdg-email
-// chooses one: the MAILER setting, a hook script, or the program for mailto
-// addresses. A desktop that cannot be asked (no xdg-mime, or no answer from
-// it) is given the benefit of the doubt: xdg-email's own answer tells then.
-bool DesktopNamesAMailProgram()
+// True when xdg-email will take mail through a program of its own choosing:
+// the MAILER setting or a hook script. Otherwise it takes the desktop's
+// program for mailto addresses.
+bool MailProgramChosenWithoutTheDesktop()
 {
-    if (!qEnvironmentVariableIsEmpty("MAILER"))
-        return true;
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email-hook.sh")).isEmpty())
-        return true;
-    bool asked = false;
-    const QString program = DesktopDefaultFor(QStringLiteral("x-scheme-handler/mailto"), &asked);
-    return !asked || !program.isEmpty();
+    return !qEnvironmentVariableIsEmpty("MAILER") ||
+           !QStandardPaths::findExecutable(QStringLiteral("xdg-email-hook.sh")).isEmpty();
+}
+
+// Hands the message to xdg-email; its answer comes when it ends.
+void HandToMailProgram(const QStringList& arguments, const MailAnswer& answer)
+{
+    const bool started = RunDesktopHelper(kProgram, arguments, [answer](int status) {
+        if (answer)
+            answer(MailErrorForStatus(status));
+    });
+    if (!started && answer)
+        answer(mailerrors::Failure);
 }
 
 class XdgMailer : public Mailer {
 public:
     void Logon() override
     {
-        if (QStandardPaths::findExecutable(kProgram).isEmpty() || !DesktopNamesAMailProgram())
+        if (QStandardPaths::findExecutable(kProgram).isEmpty())
             throw ComError(mailerrors::LoginFailure, kSource, QStringLiteral("Login has failed"));
     }
 
+    // Which program takes the mail is asked of the desktop as the message
+    // goes, and answered as the mail program's own answer is: a desktop that
+    // names none answers LoginFailure, and nothing is handed on. A desktop
+    // that cannot be asked (no xdg-mime, or no answer from it) leaves the
+    // answer to xdg-email.
     void Send(const MailMessage& message, const MailAnswer& answer) override
     {
         if (!message.attachmentPath.trimmed().isEmpty() && !QFileInfo(message.attachmentPath).isFile())
             throw ComError(mailerrors::AttachmentNotFound, kSource, QStringLiteral("Attachment not found"));
         const QStringList arguments = XdgEmailArguments(message);
-        // The mail program shows the message and answers when it is done
-        // with it; nothing waits for that.
-        const bool started = RunDesktopHelper(kProgram, arguments, [answer](int status) {
-            if (answer)
-                answer(MailErrorForStatus(status));
-        });
-        if (!started)
+        if (QStandardPaths::findExecutable(kProgram).isEmpty())
             throw ComError(mailerrors::Failure, kSource, QStringLiteral("Unspecified failure has occurred"));
+        // The mail program shows the message and answers when it is done
+        // with it; nothing waits for that, nor for the desktop.
+        if (MailProgramChosenWithoutTheDesktop()) {
+            HandToMailProgram(arguments, answer);
+            return;
+        }
+        AskDesktopDefault(QStringLiteral("x-scheme-handler/mailto"),
+                          [arguments, answer](const DesktopDefault& mailProgram) {
+                              if (mailProgram.asked && mailProgram.program.isEmpty()) {
+                                  if (answer)
+                                      answer(mailerrors::LoginFailure);
+                                  return;
+                              }
+                              HandToMailProgram(arguments, answer);
+                          });
     }
 
     void Logoff() override { }

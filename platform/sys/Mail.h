@@ -42,11 +42,12 @@ public:
 };
 
 // The mailer in force: the desktop's mail program through xdg-email unless
-// replaced. Signing on fails (LoginFailure) when xdg-email is missing or the
-// desktop names no mail program: no MAILER setting, no xdg-email-hook.sh and
-// no program for mailto addresses (`xdg-mime query default
-// x-scheme-handler/mailto`). xdg-email's late answer: 0 taken; 3 (nothing
-// could take it) LoginFailure; 2 (the attachment has gone)
+// replaced. Signing on fails (LoginFailure) when xdg-email is missing. A
+// message sent on a desktop that names no mail program (no MAILER setting, no
+// xdg-email-hook.sh and no program for mailto addresses, as `xdg-mime query
+// default x-scheme-handler/mailto` answers) is answered LoginFailure when the
+// desktop has said so, and is not handed on. xdg-email's late answer: 0
+// taken; 3 (nothing could take it) LoginFailure; 2 (the attachment has gone)
 // AttachmentNotFound; anything else Failure.
 Mailer& CurrentMailer();
 // Replaces the mailer; nullptr restores the real one. The caller keeps ownership.

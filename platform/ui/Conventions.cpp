@@ -139,6 +139,10 @@ protected:
     }
 };
 
+constexpr char kNamedDefault[] = "namedDefaultButton";
+
+}  // namespace
+
 void InstallControlConventions()
 {
     static const QString name = QStringLiteral("ControlConventions");
@@ -149,22 +153,6 @@ void InstallControlConventions()
     conventions->setObjectName(name);
     app->installEventFilter(conventions);
 }
-
-}  // namespace
-
-}  // namespace platform::ui
-
-// Every program, library and test that shows windows links this library: each
-// application object gets the conventions as it is made (or at once, when the
-// library is loaded into a running program).
-static void RailkeepControlConventions() { platform::ui::InstallControlConventions(); }
-Q_COREAPP_STARTUP_FUNCTION(RailkeepControlConventions)
-
-namespace platform::ui {
-
-namespace {
-constexpr char kNamedDefault[] = "namedDefaultButton";
-}  // namespace
 
 void SetDefaultButton(QPushButton* button)
 {

@@ -17,11 +17,11 @@
 //     Enter through: they are its dialog's keys.
 //
 // The first two and the fourth hold for every button, box and window of a
-// process from the moment its application object exists (this library
-// installs them with it), so a window does nothing for them but name its
-// default button, if it has one. A list takes its Click through OnClick; a
-// dialog shown through RunModal hands the focus back to its owner; a
-// drop-down that takes no typing says so through TakesNoTyping.
+// process once its main has installed them (InstallControlConventions, right
+// after the application object is made), so a window does nothing for them
+// but name its default button, if it has one. A list takes its Click through
+// OnClick; a dialog shown through RunModal hands the focus back to its owner;
+// a drop-down that takes no typing says so through TakesNoTyping.
 
 #include <QModelIndex>
 #include <QObject>
@@ -39,6 +39,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace platform::ui {
+
+// Gives every button and text box of the process the first two conventions
+// above, from now on, whoever makes them. Each program's main calls it once
+// its application object exists; a second call does nothing.
+void InstallControlConventions();
 
 // Makes the button its window's one default: Enter anywhere in the window
 // presses it, unless the focus is on another button. A button the window's

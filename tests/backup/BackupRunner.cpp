@@ -5,6 +5,7 @@
 #include "backup/modBackup.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the backup program's own main.
+    platform::ui::InstallControlConventions();
     if (argc != 4)
         return 2;
     const bool backup = qstrcmp(argv[1], "backup") == 0;

@@ -124,7 +124,7 @@ TEST(ReportDisplayTest, ExportsAsksBeforeOverwritingAndMailsFromTheUsersCacheFol
 }
 
 // The library's own viewer with the real mailer on a desktop with no mail
-// program: its boxes tell the collector, at once or when xdg-email answers.
+// program: its boxes tell the collector, when the desktop or xdg-email answers.
 TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
 {
     ShownSummary shown;
@@ -141,7 +141,7 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, QStringLiteral("C0FFEE"));
         testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
-        EXPECT_TRUE(boxes.AllShown());
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 

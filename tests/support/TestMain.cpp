@@ -1,6 +1,7 @@
 // Shared main() of the test programs: a QApplication on the offscreen platform
 // unless the environment chooses another, created only when tests run (ctest
 // lists the tests first).
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    // The controls behave as in the programs, whose mains install the same.
+    platform::ui::InstallControlConventions();
     // The faces the programs draw with.
     platform::ui::LoadApplicationFonts();
     return RUN_ALL_TESTS();

@@ -46,6 +46,7 @@
 using platform::ToPixels;
 using platform::ToTwips;
 using testsupport::ScriptedModalRunner;
+using testsupport::ScriptedPrompter;
 namespace inet = platform::sys::inet;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -429,6 +430,40 @@ TEST_F(uscOpeningTest, AddingAFavouriteWritesItOnOkAndNothingOnCancel)
     c.cmdAdd->click();
     EXPECT_EQ(Rows(0), (QStringList{"Kept_Page"}));
     EXPECT_EQ(QDir(modFavourites::FavouritesFolder()).entryList(QDir::Files), (QStringList{"Kept_Page.url"}));
+}
+
+// A favourite that cannot be written (its folder is a file here) is told, and
+// the dialog stays for Cancel; nothing is listed.
+TEST_F(uscOpeningTest, AFavouriteThatCannotBeWrittenIsToldAndTheDialogStays)
+{
+    const QString folder = modFavourites::FavouritesFolder();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    uscOpening& c = Make();
+    c.ActiveBar1->Click("btnFavourites");
+    c.SetCurrentURL(server.Url("/kept"));
+    ScriptedPrompter boxes;
+    boxes.Expect(QStringLiteral("Add Favourite"),
+                 QStringLiteral("The favourite could not be saved in the folder ") + folder + QStringLiteral("."));
+    ScriptedModalRunner windows;
+    bool stayed = false;
+    windows.Expect("frmAddFavourite", [&stayed](QDialog& d) {
+        auto& add = static_cast<frmAddFavourite&>(d);
+        add.txtTitle->setText("Kept");
+        add.cmdOK->click();
+        stayed = add.isVisible();
+        add.cmdCancel->click();
+    });
+    c.cmdAdd->click();
+    EXPECT_EQ(windows.Shown(), 1);
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(c.ListView1->topLevelItemCount(), 0);
+    QFile::remove(folder);
 }
 
 TEST_F(uscOpeningTest, OrganiseOpensTheFavouritesFolderAndReloadsTheList)

@@ -12,10 +12,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 
 using testsupport::Child;
 
@@ -243,6 +246,44 @@ TEST_F(uscContactsTest, ContactsModeListsEveryoneAndTheDropDownChoosesAGroup)
     Show();
     EXPECT_EQ(Child<QComboBox>(Panel(), "cmbGroups")->currentText(), QStringLiteral("(all)"));
     EXPECT_EQ(Panel().CurrentGroup(), 0);
+}
+
+// Contacts or groups that cannot be read are told in the error window, not
+// shown as an address book without them.
+TEST_F(uscContactsTest, AnAddressBookThatCannotBeReadIsToldNotShownEmpty)
+{
+    AddContact(friends, QStringLiteral("Bob"));
+    Show();
+    ASSERT_EQ(Column(Panel(), uscContacts::ColName), QStringList{"Bob"});
+    const struct {
+        const char* table;
+        const char* procedure;
+        std::function<void()> load;
+    } cases[] = {
+        {"ContactDetails", "LoadNames", [this] { Panel().LoadNames(0); }},
+        {"ContactGroups", "LoadGroups", [this] { Panel().LoadGroups(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        Cn().Execute(QStringLiteral("ALTER TABLE %1 RENAME TO Unreadable").arg(table));
+        testsupport::ScriptedModalRunner windows;
+        QString module;
+        QString procedure;
+        windows.Expect(QStringLiteral("frmError"), [&](QDialog& dialog) {
+            module = Child<QLineEdit>(dialog, "txtModule")->text();
+            procedure = Child<QLineEdit>(dialog, "txtProcedure")->text();
+            dialog.reject();
+        });
+        c.load();
+        EXPECT_EQ(windows.Shown(), 1);
+        EXPECT_EQ(module, QStringLiteral("CONTACTS"));
+        EXPECT_EQ(procedure, QString::fromLatin1(c.procedure));
+        Cn().Execute(QStringLiteral("ALTER TABLE Unreadable RENAME TO %1").arg(table));
+    }
+    // Readable again, the address book shows again.
+    Show();
+    EXPECT_EQ(Column(Panel(), uscContacts::ColName), QStringList{"Bob"});
 }
 
 TEST_F(uscContactsTest, HeaderSortTogglesDirectionAndThePickedRowIsFoundAgain)

@@ -40,13 +40,16 @@ public:
         started << program;
         return true;
     }
-    QString AssociatedProgram(const QString& filePath) override
+    // Answers at once, as a desktop that has answered.
+    void AssociatedProgram(const QString& filePath, platform::sys::ProgramAnswer answer) override
     {
         asked << filePath;
         for (auto it = programs.begin(); it != programs.end(); ++it)
-            if (filePath.endsWith(it.key(), Qt::CaseInsensitive))
-                return it.value();
-        return QString();
+            if (filePath.endsWith(it.key(), Qt::CaseInsensitive)) {
+                answer(it.value());
+                return;
+            }
+        answer(QString());
     }
     QMap<QString, QString> programs;
     QStringList asked;

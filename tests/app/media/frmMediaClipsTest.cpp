@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <utility>
 
 using testsupport::Child;
 
@@ -299,18 +300,77 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         EXPECT_EQ(procedure, QStringLiteral("cmdClipLaunch"));
         testsupport::Click(tabs, tabs->tabRect(2).center());
     }
-    // No opener on the desktop, and no program for the type.
+    // No opener on the desktop, and no program for the type: each told when
+    // the desktop has said which program takes the file.
     {
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Warning"), loadError, Colour());
-        prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
         desktop.Remove(QStringLiteral("xdg-open"));
         launch(QStringLiteral("Manual"));
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 15000);
+        prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
         desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
         launch(QStringLiteral("Manual"));
-        EXPECT_TRUE(prompts.AllShown());
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 15000);
     }
     ASSERT_TRUE(QDir::setCurrent(here));
+}
+
+// A desktop slow to say which program opens a file (5 s here) keeps the
+// window going: Launch returns to the event loop at once, and the file opens,
+// or the warning shows, when the desktop has answered.
+TEST_F(frmMediaClipsTest, LaunchReturnsAtOnceWhileTheDesktopNamesTheProgram)
+{
+    testsupport::FakeDesktop desktop;
+    desktop.Helper(QStringLiteral("xdg-mime"),
+                   "sleep 5\ncase \"$3\" in application/pdf) echo reader.desktop;; esac\nexit 0");
+    desktop.Helper(QStringLiteral("xdg-open"), "exit 0");
+    const QString manual = TextFile(QStringLiteral("Manual.pdf"), "%PDF-1.4");
+    const QString notes = TextFile(QStringLiteral("notes.railkeep-odd"), "plain words");
+    for (const auto& [title, path] :
+         {std::pair{QStringLiteral("Manual"), manual}, std::pair{QStringLiteral("Notes"), notes}}) {
+        CDocument document;
+        document.BeginEdit();
+        document.SetPennetID(static_cast<qint32>(itemId));
+        document.SetTitle(title);
+        document.SetDescription(QStringLiteral("(none)"));
+        document.SetPath(path);
+        document.ApplyEdit();
+    }
+    frmMedia& w = Open(2);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    auto* documents = Child<QTreeWidget>(w, "lstDocuments");
+    // Launch pressed on the document's row; the time until the press has
+    // been handled and the event loop runs again.
+    const auto launch = [&](const QString& title) {
+        for (int i = 0; i < documents->topLevelItemCount(); ++i)
+            if (documents->topLevelItem(i)->text(0) == title)
+                testsupport::ClickRow(documents, documents->topLevelItem(i));
+        EXPECT_EQ(documents->currentItem()->text(0), title);
+        QElapsedTimer clock;
+        clock.start();
+        testsupport::Click(Child<QPushButton>(w, "cmdDocLaunch"));
+        return clock.elapsed();
+    };
+
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    {
+        ScriptedPrompter none;
+        EXPECT_LT(launch(QStringLiteral("Manual")), 100) << "Launch waited for the desktop";
+        EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-open")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-open")).size(), 1, 20000);
+        EXPECT_GE(sinceLaunch.elapsed(), 4900);
+        EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open"))[0], QStringList{manual});
+    }
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
+        EXPECT_LT(launch(QStringLiteral("Notes")), 100) << "Launch waited for the desktop";
+        EXPECT_FALSE(prompts.AllShown());
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 20000);
+    }
+    EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open")).size(), 1);
 }
 
 TEST_F(frmMediaClipsTest, DocumentsAreAddedAppliedAndRemovedUntilTheTabIsEmpty)

@@ -311,9 +311,9 @@ TEST_F(frmReportDisplayTest, TheMailedReportOutlivesTheProgramAndTheNextMailingR
 }
 
 // The real mailer on a desktop of the test's own: with no mail program the
-// collector is told with the mail routines' boxes, at once when the desktop
+// collector is told with the mail routines' boxes, when the desktop says it
 // names none, and when xdg-email answers when it tried and none took the
-// message. E-mail does not wait for that answer.
+// message. E-mail waits for neither answer.
 TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
 {
     testsupport::FakeDesktop desktop;
@@ -340,7 +340,7 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, FormColour());
         mail();
-        EXPECT_TRUE(boxes.AllShown());
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 

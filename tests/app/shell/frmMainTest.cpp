@@ -287,8 +287,8 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
 }
 
 // The contacts panel's E-mail through the main window on a desktop of the
-// test's own with no mail program: the mail logon box, at once when the
-// desktop names none, and when xdg-email answers that nothing took the
+// test's own with no mail program: the mail logon box, when the desktop
+// says it names none, and when xdg-email answers that nothing took the
 // message when it names one that cannot.
 TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
 {
@@ -321,7 +321,7 @@ TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, modGeneral::FormColour());
         testsupport::Click(email);
-        EXPECT_TRUE(boxes.AllShown());
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 

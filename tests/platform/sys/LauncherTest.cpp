@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -45,6 +46,23 @@ void Write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The desktop's answers, waited for by the event loop.
+QString ProgramFor(const QString& file)
+{
+    std::optional<QString> program;
+    platform::sys::CurrentLauncher().AssociatedProgram(file, [&program](const QString& p) { program = p; });
+    EXPECT_TRUE(QTest::qWaitFor([&program] { return program.has_value(); }, 20000)) << file.toStdString();
+    return program.value_or(QStringLiteral("<no answer>"));
+}
+
+platform::sys::DesktopDefault DefaultFor(const QString& mimeType)
+{
+    std::optional<platform::sys::DesktopDefault> found;
+    platform::sys::AskDesktopDefault(mimeType, [&found](const platform::sys::DesktopDefault& d) { found = d; });
+    EXPECT_TRUE(QTest::qWaitFor([&found] { return found.has_value(); }, 20000)) << mimeType.toStdString();
+    return found.value_or(platform::sys::DesktopDefault());
+}
+
 TEST(LauncherTest, AFileHasAProgramOnlyWhenTheDesktopAssociatesOneWithItsType)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
@@ -69,10 +87,59 @@ TEST(LauncherTest, AFileHasAProgramOnlyWhenTheDesktopAssociatesOneWithItsType)
     ScopedEnv dataDirs("XDG_DATA_DIRS",
                        (dir.filePath(QStringLiteral("data")) + QStringLiteral(":/usr/share")).toUtf8());
 
-    EXPECT_EQ(platform::sys::DesktopDefaultFor(soundType), QStringLiteral("railkeep-player.desktop"));
-    EXPECT_EQ(platform::sys::CurrentLauncher().AssociatedProgram(sound), QStringLiteral("railkeep-player.desktop"));
-    EXPECT_EQ(platform::sys::CurrentLauncher().AssociatedProgram(blob), QString());
-    EXPECT_EQ(platform::sys::DesktopDefaultFor(QStringLiteral("application/x-railkeep-nothing")), QString());
+    const platform::sys::DesktopDefault player = DefaultFor(soundType);
+    EXPECT_TRUE(player.asked);
+    EXPECT_EQ(player.program, QStringLiteral("railkeep-player.desktop"));
+    EXPECT_EQ(ProgramFor(sound), QStringLiteral("railkeep-player.desktop"));
+    EXPECT_EQ(ProgramFor(blob), QString());
+    const platform::sys::DesktopDefault nothing = DefaultFor(QStringLiteral("application/x-railkeep-nothing"));
+    EXPECT_EQ(nothing.program, QString());
+}
+
+// The desktop is asked for a file's program by a process whose end the event
+// loop waits for: the caller goes on at once, however slow the desktop, and
+// the answer comes when it has answered. A type without a program of its own
+// is asked for as the types it inherits from, in turn; a desktop that cannot
+// be asked names no program.
+TEST(LauncherTest, TheDesktopIsAskedForAProgramWithoutWaitingForIt)
+{
+    testsupport::FakeDesktop desktop;
+    desktop.Helper(QStringLiteral("xdg-mime"), "case \"$3\" in application/x-shellscript) sleep 3;; esac\n"
+                                               "case \"$3\" in text/plain) echo editor.desktop;; esac\nexit 0");
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("run.sh"));
+    Write(script, "#!/bin/sh\necho train\n");
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(script);
+    ASSERT_EQ(type.name(), QStringLiteral("application/x-shellscript"));
+    ASSERT_TRUE(type.allAncestors().contains(QStringLiteral("text/plain")));
+
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QString> program;
+    qint64 answeredAfter = 0;
+    platform::sys::CurrentLauncher().AssociatedProgram(script, [&](const QString& p) {
+        program = p;
+        answeredAfter = clock.elapsed();
+    });
+    EXPECT_LT(clock.elapsed(), 100) << "the caller waited for the desktop";
+    EXPECT_FALSE(program.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(program.has_value(), 20000);
+    EXPECT_EQ(*program, QStringLiteral("editor.desktop"));
+    EXPECT_GE(answeredAfter, 2900);
+    QStringList asked;
+    for (const QStringList& call : desktop.Calls(QStringLiteral("xdg-mime")))
+        asked << call.value(2);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first(), QStringLiteral("application/x-shellscript"));
+    EXPECT_EQ(asked.last(), QStringLiteral("text/plain"));
+    EXPECT_FALSE(asked.contains(QStringLiteral("application/octet-stream")));
+
+    desktop.Helper(QStringLiteral("xdg-mime"), "exit 4");
+    EXPECT_FALSE(DefaultFor(QStringLiteral("text/plain")).asked);
+    EXPECT_EQ(ProgramFor(script), QString());
+    desktop.Remove(QStringLiteral("xdg-mime"));
+    EXPECT_FALSE(DefaultFor(QStringLiteral("text/plain")).asked);
+    EXPECT_EQ(ProgramFor(script), QString());
 }
 
 // Opening a document through a desktop of the test's own: the real launcher

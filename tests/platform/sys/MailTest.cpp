@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -28,37 +29,94 @@ qint32 LogonError()
     }
 }
 
-// Signing on needs xdg-email and a mail program that the desktop names.
-TEST(DesktopMailTest, SigningOnNeedsAMailProgramOnTheDesktop)
+// The answer to one message sent with the real mailer, waited for by the
+// event loop; -1 when none came.
+qint32 AnswerToAMessage()
+{
+    platform::sys::MailMessage message;
+    message.recipientAddress = QStringLiteral("clerk@example.org");
+    qint32 answer = -1;
+    platform::sys::CurrentMailer().Send(message, [&answer](qint32 error) { answer = error; });
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer != -1; }, 20000)) << "no answer came";
+    return answer;
+}
+
+// Signing on needs xdg-email; a message goes to it only when the desktop names
+// a mail program, or xdg-email has one of its own, or the desktop cannot be
+// asked and xdg-email's own answer tells.
+TEST(DesktopMailTest, AMessageGoesOnlyWhereTheDesktopHasAMailProgram)
 {
     testsupport::FakeDesktop desktop;
     desktop.Helper(QStringLiteral("xdg-email"), "exit 0");
-    desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");  // no program for mailto addresses
-    EXPECT_EQ(LogonError(), mail::LoginFailure);
-    EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-mime")),
-              (QList<QStringList>{
-                  {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")}}));
-
-    desktop.Helper(QStringLiteral("xdg-mime"), "echo thunderbird.desktop");
-    EXPECT_EQ(LogonError(), 0);
-
-    // xdg-email's own choices: the MAILER setting and a hook script.
-    desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
-    qputenv("MAILER", "mutt");
-    EXPECT_EQ(LogonError(), 0);
-    qunsetenv("MAILER");
-    desktop.Helper(QStringLiteral("xdg-email-hook.sh"), "exit 0");
-    EXPECT_EQ(LogonError(), 0);
-    desktop.Remove(QStringLiteral("xdg-email-hook.sh"));
-
-    // A desktop that cannot be asked: xdg-email answers later.
-    desktop.Helper(QStringLiteral("xdg-mime"), "exit 4");
-    EXPECT_EQ(LogonError(), 0);
-    desktop.Remove(QStringLiteral("xdg-mime"));
-    EXPECT_EQ(LogonError(), 0);
+    const QStringList query{QStringLiteral("query"), QStringLiteral("default"),
+                            QStringLiteral("x-scheme-handler/mailto")};
+    const struct {
+        const char* desktopSays;  // xdg-mime's script; nullptr: there is none
+        const char* mailer;  // the MAILER setting; nullptr: none
+        bool hook;  // an xdg-email-hook.sh on the path
+        qint32 answer;
+        bool handedOn;
+        bool desktopAsked;
+    } cases[] = {
+        {"exit 0", nullptr, false, mail::LoginFailure, false, true},  // no program for mailto addresses
+        {"echo thunderbird.desktop", nullptr, false, 0, true, true},
+        {"exit 0", "mutt", false, 0, true, false},  // xdg-email's own choices
+        {"exit 0", nullptr, true, 0, true, false},
+        {"exit 4", nullptr, false, 0, true, true},  // a desktop that cannot be asked
+        {nullptr, nullptr, false, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.desktopSays ? c.desktopSays : "no xdg-mime") << " MAILER "
+                                        << (c.mailer ? c.mailer : "unset") << (c.hook ? " hook" : ""));
+        desktop.Remove(QStringLiteral("xdg-mime"));
+        if (c.desktopSays)
+            desktop.Helper(QStringLiteral("xdg-mime"), c.desktopSays);
+        if (c.mailer)
+            qputenv("MAILER", c.mailer);
+        if (c.hook)
+            desktop.Helper(QStringLiteral("xdg-email-hook.sh"), "exit 0");
+        const qsizetype sentBefore = desktop.Calls(QStringLiteral("xdg-email")).size();
+        const qsizetype askedBefore = desktop.Calls(QStringLiteral("xdg-mime")).size();
+        EXPECT_EQ(LogonError(), 0);
+        EXPECT_EQ(AnswerToAMessage(), c.answer);
+        EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size() - sentBefore, c.handedOn ? 1 : 0);
+        const QList<QStringList> asked = desktop.Calls(QStringLiteral("xdg-mime")).mid(askedBefore);
+        EXPECT_EQ(asked, c.desktopAsked ? QList<QStringList>{query} : QList<QStringList>());
+        qunsetenv("MAILER");
+        desktop.Remove(QStringLiteral("xdg-email-hook.sh"));
+    }
 
     desktop.Remove(QStringLiteral("xdg-email"));
     EXPECT_EQ(LogonError(), mail::LoginFailure);
+}
+
+// A desktop slow to say which program takes mail keeps nobody waiting: signing
+// on and sending return at once, and the answer comes when the desktop's does.
+TEST(DesktopMailTest, ASlowDesktopIsAnsweredLaterWithoutWaiting)
+{
+    testsupport::FakeDesktop desktop;
+    desktop.Helper(QStringLiteral("xdg-email"), "exit 0");
+    for (const auto& [says, answer] : {std::pair<QByteArray, qint32>{"sleep 5\nexit 0", mail::LoginFailure},
+                                       std::pair<QByteArray, qint32>{"sleep 5\necho mail.desktop", 0}}) {
+        SCOPED_TRACE(says.toStdString());
+        desktop.Helper(QStringLiteral("xdg-mime"), says);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(LogonError(), 0);
+        platform::sys::MailMessage message;
+        message.subject = QStringLiteral("Layout");
+        qint32 got = -1;
+        qint64 answeredAfter = 0;
+        platform::sys::CurrentMailer().Send(message, [&](qint32 error) {
+            got = error;
+            answeredAfter = clock.elapsed();
+        });
+        EXPECT_LT(clock.elapsed(), 100) << "the mail hand-off waited for the desktop";
+        EXPECT_EQ(got, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(got != -1, 20000);
+        EXPECT_EQ(got, answer);
+        EXPECT_GE(answeredAfter, 4900);
+    }
 }
 
 // xdg-email's answer comes when it ends, seconds later or more; Send does not

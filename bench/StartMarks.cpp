@@ -1,27 +1,22 @@
-#include "platform/sys/StartMarks.h"
+// libRkStartMarks.so: preloaded by the start-up benchmark into the program it
+// times (StartMarks.h). Nothing of it is in the programs a collector runs.
+#include "StartMarks.h"
 
 #include <QAbstractEventDispatcher>
+#include <QByteArrayList>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QObject>
+#include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
-
-namespace platform::sys {
-
-long long MonotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 namespace {
 
@@ -59,22 +54,33 @@ void WhenIdle(std::function<void()> then)
     });
 }
 
+// Follows the events of the whole program until its main window, the first
+// window shown maximised, is first painted; then marks the two moments.
 class StartWatch : public QObject {
 public:
-    StartWatch(QObject* window, QString file) : QObject(window), m_file(std::move(file)) { }
+    StartWatch(QObject* application, QString file) : QObject(application), m_file(std::move(file)) { }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_watching) {
-            m_watching = true;
-            // The children are painted in the same pass: marked once it is done.
-            QTimer::singleShot(0, this, [this] { m_painted = MonotonicNanoseconds(); });
-            WhenIdle([this] { End(MonotonicNanoseconds()); });
-        }
+        if (event->type() != QEvent::Paint || !IsMainWindow(watched))
+            return false;
+        // Nothing else is followed from here.
+        QCoreApplication::instance()->removeEventFilter(this);
+        // The children are painted in the same pass: marked once it is done.
+        QTimer::singleShot(0, this, [this] { m_painted = startmarks::MonotonicNanoseconds(); });
+        WhenIdle([this] { End(startmarks::MonotonicNanoseconds()); });
         return false;
     }
 
 private:
+    static bool IsMainWindow(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return false;
+        const auto* widget = static_cast<QWidget*>(watched);
+        return widget->isWindow() && widget->windowState().testFlag(Qt::WindowMaximized);
+    }
+
     [[noreturn]] void End(long long ready)
     {
         const QByteArray marks =
@@ -89,19 +95,39 @@ private:
     }
 
     QString m_file;
-    bool m_watching = false;
     long long m_painted = 0;
 };
 
-}  // namespace
-
-bool WatchStartIfAsked(QObject* window)
+// The processes the program starts (the web engine's) are not watched: this
+// library leaves the preload list, and the marks file the environment.
+void LeaveTheEnvironment()
 {
-    const QString file = qEnvironmentVariable("RAILKEEP_START_MARKS");
-    if (file.isEmpty() || !window)
-        return false;
-    window->installEventFilter(new StartWatch(window, file));
-    return true;
+    Dl_info self{};
+    const QString library = dladdr(reinterpret_cast<void*>(&LeaveTheEnvironment), &self) && self.dli_fname
+                                ? QFileInfo(QFile::decodeName(self.dli_fname)).fileName()
+                                : QString();
+    QByteArrayList kept;
+    for (const QByteArray& entry : qgetenv("LD_PRELOAD").split(':'))
+        if (!entry.isEmpty() && QFileInfo(QFile::decodeName(entry)).fileName() != library)
+            kept << entry;
+    if (kept.isEmpty())
+        qunsetenv("LD_PRELOAD");
+    else
+        qputenv("LD_PRELOAD", kept.join(':'));
+    qunsetenv(startmarks::kMarksFileVariable);
 }
 
-}  // namespace platform::sys
+void WatchTheStart()
+{
+    const QString file = qEnvironmentVariable(startmarks::kMarksFileVariable);
+    if (file.isEmpty())
+        return;
+    LeaveTheEnvironment();
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new StartWatch(application, file));
+}
+
+}  // namespace
+
+// Run as the program makes its application object.
+Q_COREAPP_STARTUP_FUNCTION(WatchTheStart)
