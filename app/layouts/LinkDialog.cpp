@@ -1,13 +1,11 @@
 #include "layouts/LinkDialog.h"
 
-#include "collections/frmCollection.h"
 #include "common/uscTitleBar.h"
-#include "itemform/frmNewItem.h"
 #include "layouts/LinkLists.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
@@ -167,22 +165,12 @@ qint32 LinkDialog::ChosenFromBox() const
 
 bool LinkDialog::AddItemToCollection(long inventoryFunction)
 {
-    frmNewItem dialog(this);
-    dialog.SetCollectionID(m_chosen);
-    if (inventoryFunction != 0)
-        dialog.SetInventoryFunction(inventoryFunction);
-    platform::ui::RunModal(dialog);
-    return !dialog.Cancelled();
+    return MainWindowLink::Current().AddItem(this, m_chosen, inventoryFunction);
 }
 
 bool LinkDialog::AddCollection(int inventoryFunction, const QString& caption)
 {
-    frmCollection dialog(this);
-    dialog.SetCollection(nullptr);
-    dialog.SetInventoryFunction(inventoryFunction);
-    dialog.SetCaption(caption);
-    platform::ui::RunModal(dialog);
-    const bool changed = dialog.ChangesMade();
+    const bool changed = MainWindowLink::Current().AddCollection(this, inventoryFunction, caption);
     QCoreApplication::processEvents();
     return changed;
 }
