@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 using platform::ToPixels;
+using platform::ui::Place;
 
 namespace {
 
@@ -35,11 +36,6 @@ constexpr int kRightList = 5430;
 constexpr int kRightWidth = 3465;
 
 }  // namespace
-
-void LinkDialog::Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
 
 LinkDialog::LinkDialog(const Texts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_caption(QString::fromUtf8(texts.caption))

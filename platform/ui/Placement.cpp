@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
+#include <QRectF>
 #include <QScreen>
 
 namespace platform::ui {
@@ -16,6 +18,22 @@ void Place(QWidget* control, int left, int top, int width, int height)
 {
     control->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
 }
+
+void Place(QWidget* control, const QRectF& twips)
+{
+    control->setGeometry(ToPixels(twips.left()), ToPixels(twips.top()), ToPixels(twips.width()),
+                         ToPixels(twips.height()));
+}
+
+void PlaceInside(QWidget* control, int left, int top, int width, int height)
+{
+    QPoint origin;
+    if (const auto* frame = qobject_cast<const QFrame*>(control->parentWidget()))
+        origin = frame->contentsRect().topLeft();
+    control->setGeometry(origin.x() + ToPixels(left), origin.y() + ToPixels(top), ToPixels(width), ToPixels(height));
+}
+
+void Move(QWidget* control, int left, int top) { control->move(ToPixels(left), ToPixels(top)); }
 
 QLabel* NewLabel(const QString& text, QWidget* parent, const QString& objectName)
 {
