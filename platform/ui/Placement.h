@@ -11,9 +11,10 @@ class QWidget;
 namespace platform::ui {
 
 // The windows' layouts are written in twips, as their designs give them;
-// these place and name their controls. Every place and size in twips goes
-// into pixels by the one rule of platform/core/Twips.h (ToPixels), each on its
-// own: a control keeps its design's width wherever it stands.
+// these place and name their controls. A control's edges go into pixels by
+// the one rule of platform/core/Twips.h (ToPixels), and its size is what lies
+// between them: controls that meet in twips meet on the screen, and one that
+// ends at its parent's edge in twips ends there in pixels.
 
 // Sets the control's geometry from twips, in its parent's coordinates.
 void Place(QWidget* control, int left, int top, int width, int height);

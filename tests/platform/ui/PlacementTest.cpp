@@ -1,5 +1,5 @@
-// Controls placed from their design's twips: one rule turns every place and
-// size into pixels, and what fits in the design fits on the screen.
+// Controls placed from their design's twips: one rule turns every edge into
+// pixels, and what meets or fills in the design does so on the screen.
 #include "platform/ui/Placement.h"
 #include "platform/core/Twips.h"
 
@@ -26,10 +26,10 @@ TEST(PlacementTest, TwipsGoToTheWholePixelsTheySpan)
         ASSERT_EQ(ToPixels(platform::ToTwips(pixels)), pixels);
 }
 
-// A control that ends inside its parent in twips ends inside it in pixels,
-// and two that meet in twips do not overlap in pixels, at every place of a
-// pixel's twips.
-TEST(PlacementTest, WhatFitsInTwipsFitsInPixels)
+// A control that ends at its parent's edge in twips ends there in pixels, and
+// two that meet in twips meet in pixels, neither overlapping nor leaving a
+// gap, wherever within a pixel their edges fall.
+TEST(PlacementTest, WhatMeetsInTwipsMeetsInPixels)
 {
     for (int left = 0; left < 45; ++left) {
         for (int width = 0; width < 45; ++width) {
@@ -39,8 +39,8 @@ TEST(PlacementTest, WhatFitsInTwipsFitsInPixels)
             QWidget second(&parent);
             Place(&first, left, 0, width, 15);
             Place(&second, left + width, 0, 30, 15);
-            ASSERT_LE(first.x() + first.width(), parent.width()) << left << " + " << width;
-            ASSERT_LE(first.x() + first.width(), second.x()) << left << " + " << width;
+            ASSERT_EQ(first.x() + first.width(), parent.width()) << left << " + " << width;
+            ASSERT_EQ(first.x() + first.width(), second.x()) << left << " + " << width;
         }
     }
 }
