@@ -4,8 +4,9 @@
 // statements of the same ordering and pages on the program's own connection,
 // each side's statements read as one (as the program reads an opening's).
 // The first opening in the process (the web views' pages made, the
-// engine started) is timed on its own, from the choice to the shown page,
-// as is the first page move of each collection.
+// engine started) is timed on its own, from a choice made as soon as the
+// collections browser shows to the shown page, as is the first page move of
+// each collection.
 //   build/bench/ItemListBenchmark [item count ...] [--runs N]   (100,000 items by default)
 #include "PlainPage.h"
 #include "collections/uscCollections.h"
@@ -46,7 +47,7 @@ namespace {
 
 constexpr int kWait = 60000;
 constexpr int kPageSize = 25;
-// How long the collector looks at the collections browser before choosing.
+// How long the collector looks at a page before moving to the next.
 constexpr int kReadingMs = 1000;
 
 // Adds an inventory of `count` items: titles in no particular order (a few
@@ -114,14 +115,14 @@ class ItemListRun {
 public:
     ItemListRun(frmMain& main, Connection& cn, PlainPage& plain) : m_main(main), m_cn(cn), m_plain(plain) { }
 
-    // The first opening in the process: the collections browser is up (the
-    // collector chooses in it), the item list's views are not.
-    // The collector clicks the collection's name in the browser's page after
-    // reading it for a moment; the time runs from the click to the shown page.
+    // The first opening in the process: the collections browser has just
+    // shown (the collector chooses in it), the item list's views have not.
+    // The collector clicks the collection's name in the browser's page at
+    // once, as soon as it shows (the link's place read from the page); the
+    // time runs from the click to the shown page.
     double FirstOpen(qint64 collection)
     {
         ShowBrowser();
-        QTest::qWait(kReadingMs);
         auto* view = BrowserView();
         const QString href = QStringLiteral("C%1").arg(collection, 6, 10, QLatin1Char('0'));
         const QVariantList xy =
@@ -141,8 +142,9 @@ public:
         const QPoint at = view->mapTo(&m_main, QPoint(qRound(xy[0].toDouble()), qRound(xy[1].toDouble())));
         return Seconds([&] {
             QTest::mouseClick(m_main.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-            if (!QTest::qWaitFor([&] { return IsOpen(collection); }, kWait))
-                Fail(QStringLiteral("the click in the collections browser did not open the collection"));
+            // Woken by each event the click sets going, not after a nap of set length.
+            platform::html::WaitFor([&] { return IsOpen(collection); }, kWait,
+                                    QStringLiteral("the click in the collections browser to open the collection"));
             WaitShown();
         });
     }

@@ -1,6 +1,7 @@
 #include "common/uscTitleBar.h"
 
 #include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 
 #include <QApplication>
 #include <QFont>
@@ -127,8 +128,7 @@ bool uscTitleBar::IsUtilitiesVariant() { return kUtilities; }
 void uscTitleBar::PlaceTwips(QWidget* w, int left, int top)
 {
     w->setProperty(kPlaceProperty, QPoint(left, top));
-    w->move(static_cast<int>(std::lround(left / double(platform::TwipsPerPixel))),
-            static_cast<int>(std::lround(top / double(platform::TwipsPerPixel))));
+    platform::ui::Move(w, left, top);
 }
 
 int uscTitleBar::Twips(const QWidget* w, int pixels) { return platform::ToTwips(pixels); }

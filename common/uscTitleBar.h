@@ -49,6 +49,7 @@ protected:
 private:
     void Layout();
     void MoveProductNameRight();
+    // Moves an element to a place in twips, which it keeps for the next layout.
     void PlaceTwips(QWidget* w, int left, int top);
     static int Twips(const QWidget* w, int pixels);
     int WidthTwips() const;

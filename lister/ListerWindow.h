@@ -35,8 +35,8 @@ private:
 inline void FollowTitleBar(QWidget* window, uscTitleBar* bar)
 {
     QObject::connect(bar, &uscTitleBar::MoveWindow, window, [window](int left, int top) {
-        window->move(LibraryWindow::Px(left), window->pos().y());
-        window->move(window->pos().x(), LibraryWindow::Px(top));
+        window->move(platform::ToPixels(left), window->pos().y());
+        window->move(window->pos().x(), platform::ToPixels(top));
     });
 }
 

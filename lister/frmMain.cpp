@@ -23,7 +23,7 @@
 #include <memory>
 
 using LibraryWindow::Place;
-using LibraryWindow::Px;
+using platform::ToPixels;
 
 namespace RailkeepLister {
 
@@ -86,7 +86,7 @@ frmMain::frmMain(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 
     // Loading: the form colour, then the list's one column 5000 twips wide.
     modGeneral::ApplyFormColour(this);
-    lstView1->setColumnWidth(0, Px(5000));
+    lstView1->setColumnWidth(0, ToPixels(5000));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

@@ -3,8 +3,13 @@
 #   data     the records                     (may include nothing of app/ above it)
 #   session  the services under the windows  (may include data)
 #   windows  media, collections, itemform, layouts, search, printing,
-#            valuations, diary               (may include data, session, windows)
+#            valuations, diary               (may include data, session and the
+#                                             helpers of other window folders)
 #   shell    the main window and its menus   (may include everything)
+# The windows' own headers (frm... and usc...) are the shell's alone: a
+# window folder includes none of another window folder's, and reaches the
+# windows it opens, and what they hold, through the session's link to the
+# main window.
 # An include is read by its first folder, written either as "folder/File.h"
 # or as "app/folder/File.h"; a relative include is read from the file's own
 # folder. Names that are no folder of app/ (Qt, platform/, tools/...) are not
@@ -61,9 +66,13 @@ foreach(source IN LISTS sources)
     endif()
     math(EXPR checked "${checked} + 1")
     set(their_rank ${rank_${included}})
+    get_filename_component(included_name "${target}" NAME)
     if(their_rank GREATER own_rank)
       string(APPEND faults
              "  app/${source}: ${layer_${own_rank}} includes ${layer_${their_rank}} (${line})\n")
+    elseif(own_rank EQUAL 2 AND their_rank EQUAL 2 AND NOT included STREQUAL folder
+           AND included_name MATCHES "^(frm|usc)")
+      string(APPEND faults "  app/${source}: a window includes another window's header (${line})\n")
     endif()
   endforeach()
 endforeach()

@@ -1,30 +1,25 @@
 #pragma once
 
 #include "platform/core/Twips.h"
+#include "platform/ui/Placement.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
 
-// Layout helpers shared by the library's two windows, which place their
-// controls in twips.
+// Set-up shared by the library's two windows, which place their controls in
+// twips (platform::ui::Place).
 namespace LibraryWindow {
 
-inline int Px(double twips) { return static_cast<int>(std::lround(twips / platform::TwipsPerPixel)); }
-
-inline void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using platform::ui::Place;
 
 // A fixed window of the given client size in twips, in the library's font,
 // placed at the centre of the screen.
 inline void SetUp(QWidget* window, const char* name, int width, int height)
 {
     window->setObjectName(QLatin1String(name));
-    window->setFixedSize(Px(width), Px(height));
+    window->setFixedSize(platform::ToPixels(width), platform::ToPixels(height));
     QFont font(QStringLiteral("Trebuchet MS"));
     font.setPointSize(9);
     window->setFont(font);

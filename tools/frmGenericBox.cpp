@@ -21,7 +21,7 @@
 #include <cmath>
 
 using LibraryWindow::Place;
-using LibraryWindow::Px;
+using platform::ToPixels;
 
 namespace {
 
@@ -101,8 +101,8 @@ frmGenericBox::frmGenericBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     Place(uscTitleBar1, 0, 0, 6345, uscTitleBar::kHeight);
     // Dragging the title bar moves the window: its left, then its top.
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int left, int top) {
-        move(Px(left), pos().y());
-        move(pos().x(), Px(top));
+        move(ToPixels(left), pos().y());
+        move(pos().x(), ToPixels(top));
     });
 
     Frame1 = new QGroupBox(QStringLiteral("Frame1"), this);
@@ -172,7 +172,7 @@ void frmGenericBox::ArrangeButtons()
         if (b->isHidden())
             continue;
         const int width = platform::ToTwips(b->width());
-        b->move(Px(right - width), b->y());
+        b->move(ToPixels(right - width), b->y());
         right -= 1260;
     }
 }

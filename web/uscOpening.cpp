@@ -12,6 +12,7 @@
 #include "platform/sys/Launcher.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/Conventions.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/ToolBands.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@
 using platform::ComError;
 using platform::ToPixels;
 using platform::ToTwips;
+using platform::ui::PlaceInside;
 
 namespace {
 
@@ -71,17 +73,6 @@ int OfflineLabelWidth(const QLabel& label)
     const QFontMetrics fm = label.fontMetrics();
     return std::max(kOfflineLabelWidth,
                     ToTwips(std::max(fm.horizontalAdvance(kOnline), fm.horizontalAdvance(kOffline)) + 4));
-}
-
-// Places a child at a place given in twips within its parent's inner area.
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    QPoint origin;
-    if (auto* frame = qobject_cast<QFrame*>(w->parentWidget()))
-        origin = frame->contentsRect().topLeft();
-    // Edges are turned into pixels, not lengths, so that what lines up in twips lines up on screen.
-    w->setGeometry(origin.x() + ToPixels(left), origin.y() + ToPixels(top), ToPixels(left + width) - ToPixels(left),
-                   ToPixels(top + height) - ToPixels(top));
 }
 
 int InnerLeft(const QWidget* w)
@@ -221,11 +212,11 @@ uscOpening::uscOpening(QWidget* parent) : QWidget(parent)
     ssMain->addWidget(WebBrowser1);
     ResetSize();
     LoadAddressHistory();
-    Place(lblWebFavourites, 300, 75, lblWebFavourites->sizeHint().width() * platform::TwipsPerPixel,
-          lblWebFavourites->sizeHint().height() * platform::TwipsPerPixel);
+    PlaceInside(lblWebFavourites, 300, 75, lblWebFavourites->sizeHint().width() * platform::TwipsPerPixel,
+                lblWebFavourites->sizeHint().height() * platform::TwipsPerPixel);
     for (QToolButton* b : {cmdAdd, cmdOrganize, cmdClose})
-        Place(b, InnerLeft(b), 30, kPaneButtonSize, kPaneButtonSize);
-    Place(ListView1, 0, kLineY + 10, ToTwips(ListView1->width()), ToTwips(ListView1->height()));
+        PlaceInside(b, InnerLeft(b), 30, kPaneButtonSize, kPaneButtonSize);
+    PlaceInside(ListView1, 0, kLineY + 10, ToTwips(ListView1->width()), ToTwips(ListView1->height()));
 }
 
 uscOpening::~uscOpening()
@@ -319,11 +310,11 @@ void uscOpening::BuildStatusStrip()
     imgOffline->setPixmap(StatePicture(false));
     lblOffline = new QLabel(kOffline, picStatus);
     lblOffline->setObjectName(QStringLiteral("lblOffline"));
-    Place(prgHTML, 0, 30, kProgressWidth, kProgressHeight);
-    Place(lblOffline, 0, 30, OfflineLabelWidth(*lblOffline), kOfflineLabelHeight);
-    Place(imgOffline, 0, 30, kStateImageSize, kStateImageSize);
-    Place(imgOnline, 0, 30, kStateImageSize, kStateImageSize);
-    Place(txtStatus, 50, 45, 0, kStatusTextHeight);
+    PlaceInside(prgHTML, 0, 30, kProgressWidth, kProgressHeight);
+    PlaceInside(lblOffline, 0, 30, OfflineLabelWidth(*lblOffline), kOfflineLabelHeight);
+    PlaceInside(imgOffline, 0, 30, kStateImageSize, kStateImageSize);
+    PlaceInside(imgOnline, 0, 30, kStateImageSize, kStateImageSize);
+    PlaceInside(txtStatus, 50, 45, 0, kStatusTextHeight);
 }
 
 void uscOpening::BuildFavouritesPane()
@@ -439,16 +430,16 @@ void uscOpening::ResetSize()
 
     picMenu->setGeometry(0, 0, ToPixels(W), ToPixels(kMenuHeight));
     const int progressLeft = S - (kProgressWidth + 20);
-    Place(prgHTML, progressLeft, 30, kProgressWidth, kProgressHeight);
+    PlaceInside(prgHTML, progressLeft, 30, kProgressWidth, kProgressHeight);
     const int offlineWidth = OfflineLabelWidth(*lblOffline);
     const int offlineLeft = progressLeft - offlineWidth;
-    Place(lblOffline, offlineLeft, 30, offlineWidth, kOfflineLabelHeight);
+    PlaceInside(lblOffline, offlineLeft, 30, offlineWidth, kOfflineLabelHeight);
     const int imageLeft = offlineLeft - kStateImageSize;
-    Place(imgOffline, imageLeft, 30, kStateImageSize, kStateImageSize);
-    Place(imgOnline, imageLeft, 30, kStateImageSize, kStateImageSize);
+    PlaceInside(imgOffline, imageLeft, 30, kStateImageSize, kStateImageSize);
+    PlaceInside(imgOnline, imageLeft, 30, kStateImageSize, kStateImageSize);
     const int statusWidth = S - (kProgressWidth + offlineWidth + kStateImageSize + 600);
     // A width below zero cannot be set: the status text keeps its earlier width.
-    Place(txtStatus, 50, 45, statusWidth >= 0 ? statusWidth : ToTwips(txtStatus->width()), kStatusTextHeight);
+    PlaceInside(txtStatus, 50, 45, statusWidth >= 0 ? statusWidth : ToTwips(txtStatus->width()), kStatusTextHeight);
 
     const int splitterHeight = H - (kMenuHeight + kStatusHeight);
     if (splitterHeight >= 0)
@@ -466,25 +457,25 @@ void uscOpening::ResetSize()
     const int labelWidth = ToTwips(lblAddress->sizeHint().width());
     // At least the height of a line of the installed font.
     const int addressHeight = std::max(kAddressLabelHeight, ToTwips(lblAddress->fontMetrics().height() + 1));
-    Place(lblAddress, kAddressLabelLeft, bandTwips + 50, labelWidth, addressHeight);
+    PlaceInside(lblAddress, kAddressLabelLeft, bandTwips + 50, labelWidth, addressHeight);
     const int comboLeft = kAddressLabelLeft + labelWidth + 60;
     const int comboWidth = ToTwips(inner.width()) - comboLeft;
-    Place(cmbAddress, comboLeft, bandTwips + 10, comboWidth >= 0 ? comboWidth : ToTwips(cmbAddress->width()),
-          kAddressComboHeight);
+    PlaceInside(cmbAddress, comboLeft, bandTwips + 10, comboWidth >= 0 ? comboWidth : ToTwips(cmbAddress->width()),
+                kAddressComboHeight);
 }
 
 void uscOpening::LayoutFavourites()
 {
     const int V = std::max(0, ToTwips(picFavourites->contentsRect().width()));
     const int U = ToTwips(picFavourites->contentsRect().height());
-    Place(Line1, 0, kLineY, V, 15);
+    PlaceInside(Line1, 0, kLineY, V, 15);
     // A pane too low for the list leaves it no height rather than a negative one.
-    Place(ListView1, 0, kLineY + 10, V, std::max(0, U - (kLineY + 10)));
+    PlaceInside(ListView1, 0, kLineY + 10, V, std::max(0, U - (kLineY + 10)));
     const int closeLeft = V - (kPaneButtonSize + 20);
-    Place(cmdClose, closeLeft, 30, kPaneButtonSize, kPaneButtonSize);
+    PlaceInside(cmdClose, closeLeft, 30, kPaneButtonSize, kPaneButtonSize);
     const int organizeLeft = closeLeft - (kPaneButtonSize + 20);
-    Place(cmdOrganize, organizeLeft, 30, kPaneButtonSize, kPaneButtonSize);
-    Place(cmdAdd, organizeLeft - (kPaneButtonSize + 20), 30, kPaneButtonSize, kPaneButtonSize);
+    PlaceInside(cmdOrganize, organizeLeft, 30, kPaneButtonSize, kPaneButtonSize);
+    PlaceInside(cmdAdd, organizeLeft - (kPaneButtonSize + 20), 30, kPaneButtonSize, kPaneButtonSize);
 }
 
 bool uscOpening::eventFilter(QObject* watched, QEvent* event)

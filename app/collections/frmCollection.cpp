@@ -38,6 +38,7 @@
 
 using platform::ComError;
 using platform::ToPixels;
+using platform::ui::Place;
 
 namespace {
 
@@ -58,11 +59,6 @@ constexpr int kBoxLeft = 1200;
 constexpr int kBoxTop = 2100;
 constexpr int kBoxWidth = 4335;
 constexpr int kBoxHeight = 2775;
-
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
 
 QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width = 1000, int height = 300)
 {

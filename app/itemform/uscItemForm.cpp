@@ -1,6 +1,5 @@
 #include "itemform/uscItemForm.h"
 
-#include "collections/uscHTMLScroller.h"
 #include "data/CCaptionSet.h"
 #include "data/CItem.h"
 #include "data/CLayoutItem.h"

@@ -1,14 +1,11 @@
 #include "layouts/LinkDialog.h"
 
-#include "collections/frmCollection.h"
 #include "common/uscTitleBar.h"
-#include "itemform/frmNewItem.h"
 #include "layouts/LinkLists.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
-#include "platform/ui/Conventions.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
@@ -24,6 +21,7 @@
 #include <QTreeWidget>
 
 using platform::ToPixels;
+using platform::ui::Place;
 
 namespace {
 
@@ -38,11 +36,6 @@ constexpr int kRightList = 5430;
 constexpr int kRightWidth = 3465;
 
 }  // namespace
-
-void LinkDialog::Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
 
 LinkDialog::LinkDialog(const Texts& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_caption(QString::fromUtf8(texts.caption))
@@ -160,20 +153,10 @@ qint32 LinkDialog::ChosenFromBox() const
 
 bool LinkDialog::AddItemToCollection(long inventoryFunction)
 {
-    frmNewItem dialog(this);
-    dialog.SetCollectionID(m_chosen);
-    if (inventoryFunction != 0)
-        dialog.SetInventoryFunction(inventoryFunction);
-    platform::ui::RunModal(dialog);
-    return !dialog.Cancelled();
+    return MainWindowLink::Current().AddItem(this, m_chosen, inventoryFunction);
 }
 
 bool LinkDialog::AddCollection(int inventoryFunction, const QString& caption)
 {
-    frmCollection dialog(this);
-    dialog.SetCollection(nullptr);
-    dialog.SetInventoryFunction(inventoryFunction);
-    dialog.SetCaption(caption);
-    platform::ui::RunModal(dialog);
-    return dialog.ChangesMade();
+    return MainWindowLink::Current().AddCollection(this, inventoryFunction, caption);
 }

@@ -65,8 +65,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
-    // Places a control in the frame or on the form, in twips.
-    static void Place(QWidget* w, int left, int top, int width, int height);
     // Runs a command; a failure goes to the error window under its name.
     void Trapped(const QString& procedure, const std::function<void()>& command);
     void Report(const QString& procedure, const QString& description);

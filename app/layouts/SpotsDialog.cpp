@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Placement.h"
 #include "session/modGeneral.h"
 
 #include "common/uscTitleBar.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using platform::ui::Place;
 
 SpotsDialog::SpotsDialog(const Texts& texts, const Kind& kind, QWidget* parent)
     : LinkDialog(texts, parent), m_kind(kind)

@@ -6,6 +6,7 @@
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Placement.h"
 
 #include "common/uscTitleBar.h"
 
@@ -48,13 +49,13 @@ frmLayoutItems::frmLayoutItems(QWidget* parent) : LinkDialog(kTexts, parent)
     const int width = 5430 - middle - 120;
     cmdAddAll = new QPushButton(QStringLiteral("Add All >>"), Frame1);
     cmdAddAll->setObjectName(QStringLiteral("cmdAddAll"));
-    LinkDialog::Place(cmdAddAll, middle, 1250 + 900, width, 375);
+    platform::ui::Place(cmdAddAll, middle, 1250 + 900, width, 375);
     cmdRemoveAll = new QPushButton(QStringLiteral("<< Remove All"), Frame1);
     cmdRemoveAll->setObjectName(QStringLiteral("cmdRemoveAll"));
-    LinkDialog::Place(cmdRemoveAll, middle, 1250 + 1500, width, 375);
+    platform::ui::Place(cmdRemoveAll, middle, 1250 + 1500, width, 375);
     cmdRemove = new QPushButton(QStringLiteral("< Remove"), Frame1);
     cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
-    LinkDialog::Place(cmdRemove, middle, 1250 + 1950, width, 375);
+    platform::ui::Place(cmdRemove, middle, 1250 + 1950, width, 375);
     for (QPushButton* b : {cmdAddItem, cmdAdd, cmdAddAll, cmdRemoveAll, cmdRemove})
         b->setEnabled(false);
 

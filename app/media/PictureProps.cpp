@@ -3,6 +3,7 @@
 #include "media/PictureFit.h"
 #include "platform/core/Twips.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Placement.h"
 #include "session/modErrorHandling.h"
 
 #include <QFileInfo>
@@ -10,21 +11,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace {
 
+using platform::ToPixels;
 using platform::TwipsPerPixel;
+using platform::ui::Place;
 
 constexpr int kAreaLeft = 60, kAreaTop = 60, kAreaWidth = 1455, kAreaHeight = 1215;
 constexpr int kBoxWidth = 1395, kBoxHeight = 1155;
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
-
-void Place(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 // A 32-pixel box with a green tick or a red cross.
 QPixmap Mark(bool tick)
@@ -66,7 +61,7 @@ PictureProps::PictureProps(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("PictureProps"));
     setAutoFillBackground(true);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(Px(4560), Px(1560));
+    resize(ToPixels(4560), ToPixels(1560));
 
     pctBackDummy = new QWidget(this);
     pctBackDummy->setObjectName(QStringLiteral("pctBackDummy"));
@@ -158,8 +153,8 @@ void PictureProps::SetPhotograph(const QString& strPath)
     m_picture = QRectF((kAreaWidth - w) / 2 - 15, (kAreaHeight - h) / 2 - 30, w, h);
     m_frame = m_picture.adjusted(-15, -15, 15, 15);
     Picture1->setPixmap(QPixmap::fromImage(picture));
-    Place(Picture1, m_picture.left(), m_picture.top(), w, h);
-    Place(shpMain, m_frame.left(), m_frame.top(), m_frame.width(), m_frame.height());
+    Place(Picture1, m_picture);
+    Place(shpMain, m_frame);
     shpMain->show();
 }
 

@@ -5,6 +5,7 @@
 #include "data/CFilter.h"
 #include "data/CItem.h"
 #include "data/CollectionType.h"
+#include "data/ReportQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Prompt.h"
 #include "printing/ReportLaunch.h"
 #include "reports/Reportorium.h"
-#include "search/frmSearch.h"
 #include "session/MainWindowLink.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
@@ -221,8 +221,8 @@ void frmReports::Form_Load()
         } else {
             int selected = 0;
             if (!Session::Current().ReportForCurrentItemMark)
-                if (frmSearch* search = frmSearch::LoadedInstance(); search && search->isVisible())
-                    selected = static_cast<int>(search->SelectedItemIDs().size());
+                if (MainWindowLink::Current().SearchOnShow())
+                    selected = static_cast<int>(MainWindowLink::Current().SearchSelectedItemIDs().size());
             txtReportTitle->setText(QStringLiteral("Railkeep - Summary"));
             if (Session::Current().ReportForCurrentItemMark) {
                 fraSearch->setTitle(QStringLiteral("Report On:"));
@@ -367,8 +367,7 @@ QString frmReports::SelectionText() const
         return modReports::CurrentItemSelection(item->ID());
     }
     if (!Session::Current().ReportForCurrentItemMark && optSelection->isChecked()) {
-        const frmSearch* search = frmSearch::LoadedInstance();
-        return modReports::SearchSelection(search ? search->SelectedItemIDs() : QList<qint32>());
+        return modReports::SearchSelection(MainWindowLink::Current().SearchSelectedItemIDs());
     }
     return QString();
 }
@@ -450,7 +449,7 @@ void frmReports::HandOverCustomInventory(Reportorium::ICReport& entry, platform:
     entry.SetCollectionID(static_cast<qint32>(collection));
     entry.SetAscDesc(modReports::Direction(Session::Current().SortDirection));
     entry.SetFormColor(modGeneral::FormColour());
-    entry.SetInventorySQL(modReports::CustomInventoryQuery());
+    entry.SetInventorySQL(ReportQueries::CustomInventory());
     hourglass.Restore();
     entry.InitialiseInventoryForm();
 }

@@ -3,7 +3,6 @@
 #include "data/ItemListQueries.h"
 
 #include "printing/ReportLaunch.h"
-#include "search/frmSearch.h"
 
 #include <array>
 
@@ -261,8 +260,6 @@ QString ValuationDetailQuery()
         "Medium.ID)) LEFT JOIN Report_ValuationDetail ON Items.ID = Report_ValuationDetail.ID) LEFT JOIN DefaultPhotos "
         "ON Items.ID = DefaultPhotos.PennetID ");
 }
-
-QString CustomInventoryQuery() { return frmSearch::CustomInventoryQuery(); }
 
 QString LibraryQuery(long collectionId)
 {

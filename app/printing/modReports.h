@@ -84,8 +84,6 @@ QString SearchSelection(const QList<qint32>& itemIds);
 // The item queries, to be followed by the clause.
 QString SummaryQuery();
 QString ValuationDetailQuery();
-// The custom inventory report's query, handed over without a clause.
-QString CustomInventoryQuery();
 // The Library's query: the collection's artists by name.
 QString LibraryQuery(long collectionId);
 

@@ -99,8 +99,6 @@ public:
     static Statement SearchStatement(const Criteria& criteria, long collectionId);
     // The custom inventory designer's selection clause for the selected IDs.
     static QString SelectionClause(long collectionId, const QList<qint32>& selectedIds);
-    // The custom inventory statement handed to the report studio.
-    static QString CustomInventoryQuery();
 
     // The criteria as the controls hold them now.
     Criteria CurrentCriteria() const;

@@ -1,6 +1,5 @@
 #include "search/modFindItem.h"
 
-#include "collections/uscHTMLScroller.h"
 #include "data/CItemDesc.h"
 #include "platform/ui/ToolBands.h"
 #include "session/MainWindowLink.h"

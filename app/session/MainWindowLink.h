@@ -68,6 +68,11 @@ public:
     // The captions dialog for the open collection.
     virtual void ConfigureCaptions() { }
 
+    // The search dialog: whether it is loaded and on show, and the items
+    // chosen in its results while it is loaded (none while it is not).
+    virtual bool SearchOnShow() { return false; }
+    virtual QList<qint32> SearchSelectedItemIDs() { return {}; }
+
     // Other windows, each opened modally and unloaded when it closes.
     virtual void ShowSearch() { }
     virtual void ShowReportsFromSearch() { }
@@ -78,6 +83,13 @@ public:
     virtual void ShowMedia(qint16 startTab, std::shared_ptr<CItem> item) { }
     virtual void ShowCostSchedule(qint32 pennetId, const QString& pennetTitle) { }
     virtual void ShowFullScreenImage(qint32 photographId) { }
+    // The new-item dialog over a window, adding to the collection with the
+    // inventory function given (0 for the collection's own); true unless it
+    // was cancelled.
+    virtual bool AddItem(QWidget* over, qint32 collectionId, long inventoryFunction) { return false; }
+    // The collection dialog over a window, adding a collection of the
+    // inventory function, under the caption; true when it made changes.
+    virtual bool AddCollection(QWidget* over, int inventoryFunction, const QString& caption) { return false; }
     // Asks for an expression and searches the open collection's items for it.
     virtual void FreeTextSearch() { }
     // Whether the last textual search found any rows.

@@ -17,18 +17,14 @@
 namespace {
 
 using platform::ToPixels;
-
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
-}
+using platform::ui::Place;
 
 QLabel* RightLabel(QWidget* parent, const char* name, const QString& text, int top)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PlaceTwips(label, 120, top, 1080, 300);
+    Place(label, 120, top, 1080, 300);
     return label;
 }
 
@@ -52,40 +48,40 @@ frmError::frmError(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
-    PlaceTwips(uscTitleBar1, 0, 0, 5550, uscTitleBar::kHeight);
+    Place(uscTitleBar1, 0, 0, 5550, uscTitleBar::kHeight);
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
-    PlaceTwips(Frame1, 120, 700, 5310, 2900);
+    Place(Frame1, 120, 700, 5310, 2900);
     lblModule = RightLabel(Frame1, "lblModule", QStringLiteral("Module:"), 200);
     txtModule = new QLineEdit(Frame1);
     txtModule->setObjectName(QStringLiteral("txtModule"));
-    PlaceTwips(txtModule, 1300, 200, 3850, 300);
+    Place(txtModule, 1300, 200, 3850, 300);
     lblProcedure = RightLabel(Frame1, "lblProcedure", QStringLiteral("Procedure:"), 620);
     txtProcedure = new QLineEdit(Frame1);
     txtProcedure->setObjectName(QStringLiteral("txtProcedure"));
-    PlaceTwips(txtProcedure, 1300, 620, 3850, 300);
+    Place(txtProcedure, 1300, 620, 3850, 300);
     lblDescription = RightLabel(Frame1, "lblDescription", QStringLiteral("Description:"), 1040);
     txtDescription = new QPlainTextEdit(Frame1);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PlaceTwips(txtDescription, 1300, 1040, 3850, 1700);
+    Place(txtDescription, 1300, 1040, 3850, 1700);
 
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::Box);
-    PlaceTwips(Frame2, 120, 3700, 5310, 900);
+    Place(Frame2, 120, 3700, 5310, 900);
     lblNote = new QLabel(QStringLiteral("If the system fails to continue after closing this dialog, please e-mail ") +
                              SupportAddress() + QStringLiteral(" for further assistance."),
                          Frame2);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
-    PlaceTwips(lblNote, 120, 100, 5070, 700);
+    Place(lblNote, 120, 100, 5070, 700);
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose, 4110, 4740, 1320, 420);
+    Place(cmdClose, 4110, 4740, 1320, 420);
 
     connect(cmdClose, &QPushButton::clicked, this, &frmError::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmError::cmdClose_Click);

@@ -1,7 +1,11 @@
 #include "session/MainWindowLink.h"
 
+#include "collections/frmCollection.h"
 #include "data/CItem.h"
 #include "data/CItemDesc.h"
+#include "itemform/frmNewItem.h"
+#include "platform/ui/ModalRunner.h"
+#include "search/frmSearch.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
 #include "shell/modItemCommands.h"
@@ -68,6 +72,18 @@ public:
     void RemoveCollection(long collectionId) override { modGeneral::RemoveCollection(collectionId); }
     void ConfigureCaptions() override { modGeneral::ConfigureCaptions(); }
 
+    bool SearchOnShow() override
+    {
+        const frmSearch* search = frmSearch::LoadedInstance();
+        return search && search->isVisible();
+    }
+
+    QList<qint32> SearchSelectedItemIDs() override
+    {
+        const frmSearch* search = frmSearch::LoadedInstance();
+        return search ? search->SelectedItemIDs() : QList<qint32>();
+    }
+
     void ShowSearch() override
     {
         if (modWindows::Search)
@@ -117,6 +133,26 @@ public:
     }
 
     void ShowFullScreenImage(qint32 photographId) override { modGeneral::ShowFullScreenImage(photographId); }
+    bool AddItem(QWidget* over, qint32 collectionId, long inventoryFunction) override
+    {
+        frmNewItem dialog(over);
+        dialog.SetCollectionID(collectionId);
+        if (inventoryFunction != 0)
+            dialog.SetInventoryFunction(inventoryFunction);
+        platform::ui::RunModal(dialog);
+        return !dialog.Cancelled();
+    }
+
+    bool AddCollection(QWidget* over, int inventoryFunction, const QString& caption) override
+    {
+        frmCollection dialog(over);
+        dialog.SetCollection(nullptr);
+        dialog.SetInventoryFunction(inventoryFunction);
+        dialog.SetCaption(caption);
+        platform::ui::RunModal(dialog);
+        return dialog.ChangesMade();
+    }
+
     void FreeTextSearch() override { modGeneral::FreeTextSearch(); }
     bool FreeTextMatchesFound() override { return modWindows::FreeTextMatchesFound; }
     void SetFreeTextMatchesFound(bool found) override { modWindows::FreeTextMatchesFound = found; }

@@ -4,17 +4,21 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace benchsupport {
 
@@ -54,6 +58,75 @@ public:
 };
 
 QString Milliseconds(double seconds) { return QString::number(seconds * 1000.0, 'f', 1); }
+
+// The high-water mark of a process's resident set (VmHWM), in MiB; 0 when
+// it cannot be read (the process has ended).
+double PeakMemoryOf(const QString& procFolder)
+{
+    QFile status(procFolder + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The parent of a process, from its stat line ("pid (name) state ppid ..."),
+// whose name may hold spaces and parentheses; -1 when it cannot be read.
+qint64 ParentOf(const QString& procFolder)
+{
+    QFile stat(procFolder + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    bool ok = false;
+    const qint64 parent = fields.value(1).toLongLong(&ok);
+    return ok ? parent : -1;
+}
+
+// The /proc folders of the web engine's helper processes that descend from
+// this process (the engine's zygotes start the renderers, so not all are
+// its children).
+QStringList WebEngineHelpers()
+{
+    std::map<qint64, qint64> parents;
+    QMap<qint64, QString> names;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        parents[pid] = ParentOf(proc.filePath(entry));
+        QFile comm(proc.filePath(entry) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names[pid] = QString::fromUtf8(comm.readAll().trimmed());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto descends = [&](qint64 pid) {
+        for (int depth = 0; depth < 64 && pid > 1; ++depth) {
+            const auto up = parents.find(pid);
+            if (up == parents.end())
+                return false;
+            pid = up->second;
+            if (pid == self)
+                return true;
+        }
+        return false;
+    };
+    QStringList helpers;
+    for (const auto& [pid, parent] : parents)
+        // The kernel keeps 15 characters of a process's name: "QtWebEngineProc".
+        if (names.value(pid).startsWith(QStringLiteral("QtWebEngine")) && descends(pid))
+            helpers << proc.filePath(QString::number(pid));
+    return helpers;
+}
 
 }  // namespace
 
@@ -209,32 +282,48 @@ void ResetPeakMemory()
 {
     // The kernel's own switch (Linux 4.0 and later): the high-water mark
     // falls to the present resident set.
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    QStringList processes{QStringLiteral("/proc/self")};
+    processes << WebEngineHelpers();
+    for (const QString& process : processes) {
+        QFile clear(process + QStringLiteral("/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            std::fprintf(stderr, "the peak memory of %s could not be started anew: it counts from the start\n",
+                         qPrintable(process));
+    }
 }
 
 int CoreCount() { return QThread::idealThreadCount(); }
 
-double PeakMemoryMiB()
+// VmHWM: the high-water mark of the resident set, kept by the kernel.
+double PeakMemoryMiB() { return PeakMemoryOf(QStringLiteral("/proc/self")); }
+
+HelperMemory WebEngineHelperMemory()
 {
-    // VmHWM: the high-water mark of the resident set, kept by the kernel.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    HelperMemory memory;
+    for (const QString& helper : WebEngineHelpers()) {
+        const double peak = PeakMemoryOf(helper);
+        if (peak <= 0)
+            continue;
+        ++memory.processes;
+        memory.peakMiB += peak;
     }
-    return 0;
+    return memory;
 }
 
 void PrintPeakMemory(const QString& what)
 {
     const QString peak = QStringLiteral("%1 MiB").arg(PeakMemoryMiB(), 0, 'f', 0);
     std::printf("\nPeak memory (%s): %s\n", qPrintable(what), qPrintable(peak));
-    std::fflush(stdout);
     AppendToSummary(QStringLiteral("peak memory"), what, peak, {}, {}, {});
+    const HelperMemory helpers = WebEngineHelperMemory();
+    if (helpers.processes > 0) {
+        const QString summed = QStringLiteral("%1 MiB").arg(helpers.peakMiB, 0, 'f', 0);
+        std::printf("Peak memory of the web engine's %d helper processes, summed (%s): %s\n", helpers.processes,
+                    qPrintable(what), qPrintable(summed));
+        AppendToSummary(QStringLiteral("peak memory"),
+                        QStringLiteral("the web engine's helper processes, summed, %1").arg(what), summed, {}, {}, {});
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace benchsupport

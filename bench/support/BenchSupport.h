@@ -94,7 +94,17 @@ int CoreCount();
 // resident set), in MiB.
 double PeakMemoryMiB();
 
-// Prints the peak memory of this process under the table it belongs to.
+// The web engine's helper processes (QtWebEngineProcess) that this process
+// started and that run now: how many, and their peak resident sets summed,
+// in MiB. A peak of the sum at one moment is at most that sum.
+struct HelperMemory {
+    int processes = 0;
+    double peakMiB = 0;
+};
+HelperMemory WebEngineHelperMemory();
+
+// Prints the peak memory of this process under the table it belongs to, and
+// beside it that of the web engine's helper processes when it has started any.
 void PrintPeakMemory(const QString& what);
 
 // Prints a figure that has no baseline (a first opening, a memory peak) on a
@@ -107,8 +117,9 @@ void PrintFigure(const QString& benchmark, const QString& what, const QString& v
 void AppendToSummary(const QString& benchmark, const QString& step, const QString& program, const QString& bare,
                      const QString& ratioOfMedians, const QString& ratioOfMinimums);
 
-// Starts the peak anew from what the process holds now (so that a figure
-// leaves out what was made before it, such as a generated catalogue).
+// Starts the peak anew from what the process, and each of the web engine's
+// helper processes, holds now (so that a figure leaves out what was made
+// before it, such as a generated catalogue).
 void ResetPeakMemory();
 
 }  // namespace benchsupport

@@ -502,26 +502,36 @@ void PageView::LoadFrame(Frame* frame)
     }
 }
 
+namespace {
+
+// The place of a frame element among the frame and iframe elements of its
+// document, which is the place of its frame among the frame's children.
+int FrameIndex(const Document& doc, const Element& el)
+{
+    int index = 0;
+    for (const ElementPtr& other : doc.All()) {
+        if (other.get() == &el)
+            break;
+        if (other->Is("frame") || other->Is("iframe"))
+            ++index;
+    }
+    return index;
+}
+
+}  // namespace
+
 QString PageView::Markup(const Node& node, bool childrenOnly) const
 {
     const Document* doc = node.OwnerDocument();
     if (!doc && node.NodeKind() == Node::Kind::Document)
         doc = static_cast<const Document*>(&node);
     auto rewrite = [this, doc](const Element& el, const QString& name, const QString& value) -> QString {
-        if (name == QLatin1String("src") && (el.Is("frame") || el.Is("iframe")) && doc && doc->OwnerFrame()) {
-            int index = 0;
-            for (const ElementPtr& other : doc->All()) {
-                if (other.get() == &el)
-                    break;
-                if (other->Is("frame") || other->Is("iframe"))
-                    ++index;
-            }
-            if (Frame* child = doc->OwnerFrame()->Child(index))
-                if (child->Generation() > 0)
-                    return ViewUrl(*child).toString(QUrl::FullyEncoded);
-            return value;
-        }
-        return AttributeText(el, name, value);
+        const bool frameSource = name == QLatin1String("src") && (el.Is("frame") || el.Is("iframe"));
+        if (!frameSource || !doc || !doc->OwnerFrame())
+            return AttributeText(el, name, value);
+        // A frame whose document the model holds shows it from the view's own address.
+        const Frame* child = doc->OwnerFrame()->Child(FrameIndex(*doc, el));
+        return child && child->Generation() > 0 ? ViewUrl(*child).toString(QUrl::FullyEncoded) : value;
     };
     return childrenOnly ? node.SerializeChildren(rewrite) : node.Serialize(rewrite);
 }
@@ -1004,6 +1014,60 @@ void PageView::RunScript(const QString& script, const std::function<void(const Q
     d->m_page->RunJavaScript(script, done);
 }
 
+namespace {
+
+// What the user did, as the view reports it, without the control's value.
+ViewEvent ReportedEvent(const QJsonObject& json, const QString& path, int generation)
+{
+    ViewEvent event;
+    event.frame = path;
+    event.generation = generation;
+    event.type = json.value(QStringLiteral("type")).toString();
+    event.target = json.value(QStringLiteral("target")).toInt(-1);
+    event.targetId = json.value(QStringLiteral("targetId")).toString();
+    event.active = json.value(QStringLiteral("active")).toInt(-1);
+    return event;
+}
+
+// The control's value, check and choice that the report carries.
+void TakeReportedValues(ViewEvent& event, const QJsonObject& json)
+{
+    if (json.contains(QStringLiteral("value")))
+        event.value = json.value(QStringLiteral("value")).toString();
+    if (json.contains(QStringLiteral("checked")))
+        event.checked = json.value(QStringLiteral("checked")).toBool();
+    if (json.contains(QStringLiteral("selectedIndex")))
+        event.selectedIndex = json.value(QStringLiteral("selectedIndex")).toInt();
+}
+
+}  // namespace
+
+bool PageView::Private::WrittenSince(const QString& path, const FrameState& state, const ViewEvent& event,
+                                     int written) const
+{
+    // The control as the model finds it: the view's places can run ahead of
+    // the model's while patches are on their way, its id not.
+    const Frame* frame = m_browser ? m_browser->FrameAt(path) : nullptr;
+    const DocumentPtr doc = frame ? frame->Doc() : nullptr;
+    if (!doc)
+        return false;
+    ElementPtr target = doc->ElementAt(event.target);
+    if (!event.targetId.isEmpty() && (!target || target->Id() != event.targetId))
+        target = doc->GetElementById(event.targetId);
+    const auto at = state.writtenAt.find(target.get());
+    return target && at != state.writtenAt.end() && at->second > written;
+}
+
+void PageView::OnFrameReady(const QString& path, int mark)
+{
+    auto it = d->m_frames.find(path);
+    if (it == d->m_frames.end() || !it->second.served || it->second.mark != mark || it->second.ready)
+        return;
+    it->second.ready = true;
+    Send(path, mark, it->second.pending);
+    it->second.pending.clear();
+}
+
 void PageView::OnReport(const QString& text)
 {
     if (!d->m_browser)
@@ -1011,57 +1075,28 @@ void PageView::OnReport(const QString& text)
     const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString path = json.value(QStringLiteral("frame")).toString();
     const int mark = json.value(QStringLiteral("generation")).toInt();
-    const QString type = json.value(QStringLiteral("type")).toString();
-    auto it = d->m_frames.find(path);
-    const bool current = it != d->m_frames.end() && it->second.served && it->second.mark == mark;
-    if (type == QLatin1String("ready")) {
-        if (current && !it->second.ready) {
-            it->second.ready = true;
-            Send(path, mark, it->second.pending);
-            it->second.pending.clear();
-        }
+    if (json.value(QStringLiteral("type")).toString() == QLatin1String("ready")) {
+        OnFrameReady(path, mark);
         return;
     }
-    ViewEvent event;
-    event.frame = path;
+    const auto it = d->m_frames.find(path);
+    const Private::FrameState* current =
+        it != d->m_frames.end() && it->second.served && it->second.mark == mark ? &it->second : nullptr;
     // What the user did in a document the view no longer shows is dropped.
-    event.generation = current ? it->second.generation : -1;
-    event.type = type;
-    event.target = json.value(QStringLiteral("target")).toInt(-1);
-    event.targetId = json.value(QStringLiteral("targetId")).toString();
-    event.active = json.value(QStringLiteral("active")).toInt(-1);
+    ViewEvent event = ReportedEvent(json, path, current ? current->generation : -1);
     // A control's value as the view had it before it showed the program's
     // own later write of that control (the user typed, then the program put
     // another item's value there, and the report of the typing came after)
     // is not the control's value any more: the event goes without it.
-    bool stale = false;
-    if (current) {
-        // The control as the model finds it: the view's places can run
-        // ahead of the model's while patches are on their way, its id not.
-        const Frame* frame = d->m_browser->FrameAt(path);
-        const DocumentPtr doc = frame ? frame->Doc() : nullptr;
-        ElementPtr target = doc ? doc->ElementAt(event.target) : nullptr;
-        if (doc && !event.targetId.isEmpty() && (!target || target->Id() != event.targetId))
-            target = doc->GetElementById(event.targetId);
-        const auto at = it->second.writtenAt.find(target.get());
-        stale =
-            target && at != it->second.writtenAt.end() && at->second > json.value(QStringLiteral("written")).toInt();
-    }
-    if (!stale) {
-        if (json.contains(QStringLiteral("value")))
-            event.value = json.value(QStringLiteral("value")).toString();
-        if (json.contains(QStringLiteral("checked")))
-            event.checked = json.value(QStringLiteral("checked")).toBool();
-        if (json.contains(QStringLiteral("selectedIndex")))
-            event.selectedIndex = json.value(QStringLiteral("selectedIndex")).toInt();
-    }
+    if (!current || !d->WrittenSince(path, *current, event, json.value(QStringLiteral("written")).toInt()))
+        TakeReportedValues(event, json);
     try {
         d->m_browser->ApplyViewEvent(event);
     } catch (const ComError& e) {
-        qWarning("page event %s: %s", qPrintable(type), qPrintable(e.Description()));
+        qWarning("page event %s: %s", qPrintable(event.type), qPrintable(e.Description()));
         emit HandlerFailed(e.Description());
     } catch (const std::exception& e) {
-        qWarning("page event %s: %s", qPrintable(type), e.what());
+        qWarning("page event %s: %s", qPrintable(event.type), e.what());
         emit HandlerFailed(QString::fromUtf8(e.what()));
     }
 }

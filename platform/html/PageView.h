@@ -116,6 +116,8 @@ private:
     QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
     void OnReport(const QString& json);
+    // A frame's page has loaded and asks for the changes kept for it.
+    void OnFrameReady(const QString& path, int mark);
     SchemeAnswer Serve(const QUrl& url);
     void Send(const QString& path, int generation, const QStringList& patches);
     // The patches made until the event loop next runs go to the view as one

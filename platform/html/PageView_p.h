@@ -46,6 +46,11 @@ public:
         int written = 0;  // the frame's last write among the patches
     };
 
+    // Whether the program wrote the control an event of the frame names
+    // after the view made its report (written: the last write the view had
+    // shown then).
+    bool WrittenSince(const QString& path, const FrameState& state, const ViewEvent& event, int written) const;
+
     QPointer<Browser> m_browser;
     // The view's host in the page scheme: its pages' origin.
     QString m_host;

@@ -4,18 +4,48 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
+#include <QRectF>
 #include <QScreen>
 
 namespace platform::ui {
 
+namespace {
+
+// The pixels of a rectangle in twips: each of its edges goes into pixels,
+// and its size is what lies between them.
+QRect Pixels(double left, double top, double width, double height)
+{
+    const int x = ToPixels(left);
+    const int y = ToPixels(top);
+    return {x, y, ToPixels(left + width) - x, ToPixels(top + height) - y};
+}
+
+}  // namespace
+
 void Place(QWidget* control, int left, int top, int width, int height)
 {
-    control->setGeometry(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+    control->setGeometry(Pixels(left, top, width, height));
 }
+
+void Place(QWidget* control, const QRectF& twips)
+{
+    control->setGeometry(Pixels(twips.left(), twips.top(), twips.width(), twips.height()));
+}
+
+void PlaceInside(QWidget* control, int left, int top, int width, int height)
+{
+    QPoint origin;
+    if (const auto* frame = qobject_cast<const QFrame*>(control->parentWidget()))
+        origin = frame->contentsRect().topLeft();
+    control->setGeometry(Pixels(left, top, width, height).translated(origin));
+}
+
+void Move(QWidget* control, int left, int top) { control->move(ToPixels(left), ToPixels(top)); }
 
 QLabel* NewLabel(const QString& text, QWidget* parent, const QString& objectName)
 {

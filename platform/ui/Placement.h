@@ -5,15 +5,26 @@
 class QColor;
 class QLabel;
 class QPushButton;
+class QRectF;
 class QWidget;
 
 namespace platform::ui {
 
 // The windows' layouts are written in twips, as their designs give them;
-// these place and name their controls.
+// these place and name their controls. A control's edges go into pixels by
+// the one rule of platform/core/Twips.h (ToPixels), and its size is what lies
+// between them: controls that meet in twips meet on the screen, and one that
+// ends at its parent's edge in twips ends there in pixels.
 
-// Sets the control's geometry from twips.
+// Sets the control's geometry from twips, in its parent's coordinates.
 void Place(QWidget* control, int left, int top, int width, int height);
+// The same for a place worked out in parts of a twip.
+void Place(QWidget* control, const QRectF& twips);
+// The same within the parent's inner area: inside the border of a parent that
+// is a frame (a picture box holds its children there), else as Place.
+void PlaceInside(QWidget* control, int left, int top, int width, int height);
+// Moves the control's top-left corner to a place in twips; its size stays.
+void Move(QWidget* control, int left, int top);
 
 // A label or a push button of the text, made a child of the parent and given
 // the object name the window's code and tests find it by.

@@ -136,7 +136,7 @@ TEST_F(TitleBarTest, ProductNameSitsLeftUntilACaptionIsSet)
 {
     QLabel* name = Child("lblCaption3");
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->x(), 37);  // 550 twips, 36.67 px
+    EXPECT_EQ(name->x(), 36);  // 550 twips: 36.67 px, of which 36 whole
     const int left = name->x();
     bar.SetCaption(QStringLiteral("Warning"));
     EXPECT_GT(name->x(), bar.width() / 2);

@@ -3,14 +3,16 @@
 #   cmake -DCHECK=<check-app-layers.cmake> -DWORK=<scratch folder> -P CheckAppLayersTest.cmake
 set(root ${WORK}/app-layers)
 
-# Writes a small app/ tree: a record, a service, two windows and the shell,
-# including only downward, plus `extra` (folder/File.cpp=include) lines.
+# Writes a small app/ tree: a record, a service, two windows (one using a
+# helper of the other's folder) and the shell, including only downward, plus
+# `extra` (folder/File.cpp=include) lines.
 function(make_tree dir)
   file(REMOVE_RECURSE ${dir})
   file(WRITE ${dir}/data/CItem.h "#pragma once\n#include <QString>\n#include \"platform/core/Values.h\"\n")
   file(WRITE ${dir}/session/Session.h "#pragma once\n#include \"data/CItem.h\"\n")
   file(WRITE ${dir}/media/frmMedia.cpp "#include \"session/Session.h\"\n#include \"data/CItem.h\"\n")
-  file(WRITE ${dir}/itemform/uscItemForm.cpp "#include \"media/frmMedia.h\"\n#include \"../session/Session.h\"\n")
+  file(WRITE ${dir}/itemform/uscItemForm.cpp
+       "#include \"itemform/frmNewItem.h\"\n#include \"media/PictureFit.h\"\n#include \"../session/Session.h\"\n")
   file(WRITE ${dir}/shell/frmMain.cpp "#include \"itemform/uscItemForm.h\"\n#include \"session/Session.h\"\n")
   foreach(pair IN LISTS ARGN)
     string(REGEX MATCH "^[^=]+" file "${pair}")
@@ -42,7 +44,10 @@ set(cases
   "session/Session.h|#include <shell/frmMain.h>|the services layer includes the shell"
   "data/CItem.h|#include \"session/Session.h\"|the data layer includes the services layer"
   "data/CItem.h|#include \"collections/uscCollections.h\"|the data layer includes a window"
-  "data/CItem.h|  #  include \"shell/frmMain.h\"|the data layer includes the shell")
+  "data/CItem.h|  #  include \"shell/frmMain.h\"|the data layer includes the shell"
+  "itemform/uscItemForm.cpp|#include \"media/frmMedia.h\"|a window includes another window's header"
+  "media/frmMedia.cpp|#include \"app/itemform/uscItemForm.h\"|a window includes another window's header"
+  "itemform/uscItemForm.cpp|#include \"../collections/frmCollection.h\"|a window includes another window's header")
 set(n 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
@@ -61,4 +66,4 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 file(REMOVE_RECURSE ${root})
-message(STATUS "The layer check refuses each include that runs up")
+message(STATUS "The layer check refuses each include that runs up, and a window's header in another window")

@@ -6,6 +6,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CItem.h"
 #include "data/CValuation.h"
+#include "data/ReportQueries.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Dates.h"
 #include "search/frmSearch.h"
@@ -374,7 +375,7 @@ TEST_F(frmSearchTest, TheCustomInventorySelectionClauseKeepsItsExactText)
     EXPECT_EQ(dialog->SelectedItemIDs(), (QList<qint32>{static_cast<qint32>(a), static_cast<qint32>(c)}));
     EXPECT_EQ(frmSearch::LoadedInstance(), dialog.get());
     const QString clause = frmSearch::SelectionClause(static_cast<long>(coll), dialog->SelectedItemIDs());
-    EXPECT_EQ(Db().Query(frmSearch::CustomInventoryQuery() + clause).RecordCount(), 2);
+    EXPECT_EQ(Db().Query(ReportQueries::CustomInventory() + clause).RecordCount(), 2);
 }
 
 TEST_F(frmSearchTest, CustomReportWithoutTheReportStudioIsReported)
