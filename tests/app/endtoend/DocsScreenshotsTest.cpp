@@ -241,12 +241,21 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     ASSERT_TRUE(scroller && form->ItemView());
     QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
     // The picture shows the item's Information box, its values read as
-    // words: none of them broken over more lines than it has words.
+    // words: none of them broken over more lines than it has words. The box
+    // is measured in the page's own faces: no face was loading before the
+    // look, nor began to load for it.
+    form->ItemView()->WaitUntilShown(kWait);
     QString information;
     const auto lookAtInformation = [&] {
-        information = form->ItemView()
-                          ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
-                          .toString();
+        information =
+            form->ItemView()
+                ->Evaluate(QStringLiteral("1.1"),
+                           QStringLiteral("(function () { var before = document.fonts.status; var seen = ") +
+                               QLatin1String(testsupport::kInformationBox) +
+                               QStringLiteral("; return (before === 'loaded' && document.fonts.status === 'loaded'"
+                                              " ? '' : 'faces loading\\n') + seen; })()"),
+                           kWait)
+                .toString();
         return information.startsWith(QStringLiteral("shown"));
     };
     EXPECT_TRUE(QTest::qWaitFor(lookAtInformation, kWait)) << information.toStdString();
