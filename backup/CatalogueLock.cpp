@@ -3,9 +3,6 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-
 namespace RailkeepBackup {
 
 namespace {
@@ -22,18 +19,6 @@ QString CatalogueLock::Refusal() const
 {
     const QString holder = m_lock->Holder();
     return holder.isEmpty() ? InUseText() : InUseText() + QLatin1Char(' ') + holder;
-}
-
-bool CatalogueLock::WaitForMainProgram(int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    for (;;) {
-        if (CatalogueLock().Taken())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
 }
 
 QString CatalogueLock::InUseText()

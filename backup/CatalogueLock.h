@@ -24,8 +24,6 @@ public:
     // holder when it cannot be checked.
     QString Refusal() const;
 
-    // Waits up to `ms` for the main program to end; true when it has.
-    static bool WaitForMainProgram(int ms);
     // The description of the failure when the catalogue is held.
     static QString InUseText();
 

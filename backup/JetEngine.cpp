@@ -1,6 +1,5 @@
 #include "backup/JetEngine.h"
 
-#include "backup/CatalogueLock.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
@@ -17,6 +16,94 @@ namespace {
     throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, text);
 }
 
+// The export's destination while it is written: attached to the source's
+// connection, and removed again unless the export is finished.
+class Destination {
+public:
+    Destination(platform::db::Connection& source, QString path) : m_source(source), m_path(std::move(path)) { }
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+    ~Destination()
+    {
+        if (m_done)
+            return;
+        if (m_attached)
+            Exec("DETACH DATABASE rkcompact");
+        if (m_source.IsOpen())
+            m_source.Close();
+        QFile::remove(m_path);
+    }
+
+    // The connection may not create files: the new file starts empty, which
+    // the engine takes as an empty database. The file name and the key are
+    // bound, never part of the statement's text.
+    void Attach(const QString& password)
+    {
+        {
+            QFile create(m_path);
+            if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                Fail(QStringLiteral("Could not create '%1': %2").arg(m_path, create.errorString()));
+        }
+        const auto& api = platform::db::Api();
+        sqlite3_stmt* attach = nullptr;
+        if (api.prepare_v2(Db(), "ATTACH DATABASE ? AS rkcompact KEY ?", -1, &attach, nullptr) != SQLITE_OK)
+            Fail(EngineError());
+        const QByteArray file = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
+        const QByteArray key = password.toUtf8();
+        api.bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        api.bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        const int rc = api.step(attach);
+        api.finalize(attach);
+        if (rc != SQLITE_DONE)
+            Fail(EngineError());
+        m_attached = true;
+    }
+
+    void Export()
+    {
+        Run("SELECT sqlcipher_export('rkcompact')");
+        // The counters of AUTOINCREMENT keys go along, so that IDs are never reused.
+        if (Exec("DELETE FROM rkcompact.sqlite_sequence"))
+            Run("INSERT INTO rkcompact.sqlite_sequence SELECT * FROM main.sqlite_sequence");
+        // The export leaves the file's own version number behind; it goes along too.
+        QString version;
+        auto first = [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0])
+                *static_cast<QString*>(out) = QString::fromUtf8(values[0]);
+            return 0;
+        };
+        if (platform::db::Api().exec(Db(), "PRAGMA main.user_version", first, &version, nullptr) != SQLITE_OK)
+            Fail(EngineError());
+        Run("PRAGMA rkcompact.user_version = " + QByteArray::number(version.toLongLong()));
+    }
+
+    void Finish()
+    {
+        Run("DETACH DATABASE rkcompact");
+        m_attached = false;
+        m_source.Close();
+        m_done = true;
+    }
+
+private:
+    sqlite3* Db() const { return m_source.Handle(); }
+    QString EngineError() const { return QString::fromUtf8(platform::db::Api().errmsg(Db())); }
+    bool Exec(const QByteArray& sql) const
+    {
+        return platform::db::Api().exec(Db(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void Run(const QByteArray& sql) const
+    {
+        if (!Exec(sql))
+            Fail(EngineError());
+    }
+
+    platform::db::Connection& m_source;
+    QString m_path;
+    bool m_attached = false;
+    bool m_done = false;
+};
+
 }  // namespace
 
 void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destinationPath, const QString& password,
@@ -24,9 +111,6 @@ void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destin
 {
     if (engineType != QLatin1String("4") && engineType != QLatin1String("5"))
         Fail(QStringLiteral("Unrecognized database format '%1'.").arg(destinationPath));
-    const CatalogueLock lock;
-    if (!lock.Taken())
-        Fail(lock.Refusal());
     if (QFileInfo::exists(destinationPath))
         Fail(QStringLiteral("Database '%1' already exists.").arg(destinationPath));
 
@@ -35,62 +119,10 @@ void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destin
     source.SetProperty(platform::db::kPasswordProperty, password);
     source.Open(sourcePath);
 
-    const auto& api = platform::db::Api();
-    sqlite3* db = source.Handle();
-    auto engineError = [&] { return QString::fromUtf8(api.errmsg(db)); };
-    bool attached = false;
-    try {
-        // The connection may not create files: the new file starts empty, which
-        // the engine takes as an empty database.
-        {
-            QFile create(destinationPath);
-            if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                Fail(QStringLiteral("Could not create '%1': %2").arg(destinationPath, create.errorString()));
-        }
-        // The file name and the key are bound, never part of the statement's text.
-        sqlite3_stmt* attach = nullptr;
-        if (api.prepare_v2(db, "ATTACH DATABASE ? AS rkcompact KEY ?", -1, &attach, nullptr) != SQLITE_OK)
-            Fail(engineError());
-        const QByteArray file = QFile::encodeName(QFileInfo(destinationPath).absoluteFilePath());
-        const QByteArray key = password.toUtf8();
-        api.bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-        api.bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        const int rc = api.step(attach);
-        api.finalize(attach);
-        if (rc != SQLITE_DONE)
-            Fail(engineError());
-        attached = true;
-        if (api.exec(db, "SELECT sqlcipher_export('rkcompact')", nullptr, nullptr, nullptr) != SQLITE_OK)
-            Fail(engineError());
-        // The counters of AUTOINCREMENT keys go along, so that IDs are never reused.
-        if (api.exec(db, "DELETE FROM rkcompact.sqlite_sequence", nullptr, nullptr, nullptr) == SQLITE_OK &&
-            api.exec(db, "INSERT INTO rkcompact.sqlite_sequence SELECT * FROM main.sqlite_sequence", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
-            Fail(engineError());
-        // The export leaves the file's own version number behind; it goes along too.
-        QString version;
-        auto first = [](void* out, int columns, char** values, char**) {
-            if (columns > 0 && values[0])
-                *static_cast<QString*>(out) = QString::fromUtf8(values[0]);
-            return 0;
-        };
-        if (api.exec(db, "PRAGMA main.user_version", first, &version, nullptr) != SQLITE_OK)
-            Fail(engineError());
-        const QByteArray setVersion = "PRAGMA rkcompact.user_version = " + QByteArray::number(version.toLongLong());
-        if (api.exec(db, setVersion.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            Fail(engineError());
-        if (api.exec(db, "DETACH DATABASE rkcompact", nullptr, nullptr, nullptr) != SQLITE_OK)
-            Fail(engineError());
-        attached = false;
-        source.Close();
-    } catch (...) {
-        if (attached)
-            api.exec(db, "DETACH DATABASE rkcompact", nullptr, nullptr, nullptr);
-        if (source.IsOpen())
-            source.Close();
-        QFile::remove(destinationPath);
-        throw;
-    }
+    Destination destination(source, destinationPath);
+    destination.Attach(password);
+    destination.Export();
+    destination.Finish();
 }
 
 }  // namespace RailkeepBackup

@@ -6,8 +6,8 @@ namespace RailkeepBackup {
 
 // Compacts a catalogue database into a new file: the live rows of every table,
 // the schema, views and triggers, written afresh with the same key and cipher
-// settings. The source is taken for exclusive use: while the main program runs
-// it is refused.
+// settings. The caller holds the catalogue's lock (CatalogueLock) for the
+// whole call, so that the main program cannot open the source meanwhile.
 class JetEngine {
 public:
     // `engineType` is "4" or "5"; both give the same file format here.

@@ -1,24 +1,16 @@
 #include "backup/frmMain.h"
 
-#include "backup/CatalogueLock.h"
-#include "backup/JetEngine.h"
+#include "backup/BackupJob.h"
+#include "backup/RestoreJob.h"
 #include "backup/modBackup.h"
 #include "common/uscTitleBar.h"
-#include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
-#include "platform/db/Connection.h"
-#include "platform/db/JetFunctions.h"
-#include "platform/db/SqlCipherApi.h"
-#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
-#include "platform/zip/Zip.h"
+#include "platform/ui/Prompt.h"
 #include "tools/CVZGenericBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,10 +23,6 @@
 #include <QTimer>
 #include <zlib.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 
 namespace RailkeepBackup {
@@ -42,14 +30,7 @@ namespace RailkeepBackup {
 namespace {
 
 QPointer<frmMain> g_window;
-frmMain::RenameHook g_rename;
-
-const QString kCatalogue = QStringLiteral("objects.tda");
-const QString kWorkingCopy = QStringLiteral("rkqbackup.tda");
-const QString kSafetyCopy = QStringLiteral("objectstemp.tda");
 const QString kNewLine = QStringLiteral("\r\n");
-// E_FAIL: the compaction is tried once more with the other engine type.
-constexpr qint32 kEFail = static_cast<qint32>(0x80004005u);
 
 int Px(int twips) { return static_cast<int>(std::lround(double(twips) / platform::TwipsPerPixel)); }
 
@@ -98,137 +79,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-
-void Yield() { QCoreApplication::processEvents(); }
-
-void SyncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-[[noreturn]] void FailFile(const QString& text)
-{
-    throw platform::ComError(kEFail, QStringLiteral("RailkeepBackup"), text);
-}
-
-QString SystemError() { return QString::fromLocal8Bit(strerror(errno)); }
-
-bool Rename(const QString& from, const QString& to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// The files the database engine keeps beside a database: its journals.
-const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
-
-QStringList Companions(const QString& database)
-{
-    QStringList found;
-    for (const char* suffix : kJournalSuffixes)
-        if (QFileInfo::exists(database + QLatin1String(suffix)))
-            found.append(database + QLatin1String(suffix));
-    return found;
-}
-
-void RemoveWithCompanions(const QString& database)
-{
-    QFile::remove(database);
-    for (const QString& journal : Companions(database))
-        QFile::remove(journal);
-}
-
-// True when another program is using the database: it holds the engine's
-// lock beyond the wait. Opening with the key also lets the engine roll back a
-// journal left by a crash; a file that cannot be read at all is not in use.
-bool CatalogueBusy(const QString& path)
-{
-    const auto& api = platform::db::Api();
-    sqlite3* db = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    int rc = api.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray key = modBackup::DatabasePassword().toUtf8();
-        api.key(db, key.constData(), int(key.size()));
-        platform::db::RegisterJetFunctions(db, nullptr);
-        api.busy_timeout(db, 2000);
-        rc = api.exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            rc = api.extended_errcode(db);
-    }
-    if (db)
-        api.close_v2(db);
-    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-}
-
-// Copies a file whole or not at all: the copy takes its name only once it is
-// complete and on the disk, so a run killed part-way never leaves half a copy
-// under that name.
-void CopyWhole(const QString& from, const QString& to)
-{
-    const QString partial = to + QStringLiteral(".partial");
-    QFile in(from);
-    QFile out(partial);
-    struct Cleanup {
-        QFile& out;
-        bool keep = false;
-        ~Cleanup()
-        {
-            if (!keep) {
-                out.close();
-                out.remove();
-            }
-        }
-    } cleanup{out};
-    if (!in.open(QIODevice::ReadOnly))
-        FailFile(QStringLiteral("'%1' could not be read: %2").arg(from, in.errorString()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FailFile(QStringLiteral("'%1' could not be written: %2").arg(partial, out.errorString()));
-    for (;;) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty())
-            break;
-        if (out.write(chunk) != chunk.size())
-            FailFile(QStringLiteral("'%1' could not be written: %2").arg(partial, out.errorString()));
-    }
-    if (in.error() != QFileDevice::NoError)
-        FailFile(QStringLiteral("'%1' could not be read: %2").arg(from, in.errorString()));
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        FailFile(QStringLiteral("'%1' could not be written to the disk.").arg(partial));
-    out.close();
-    if (!Rename(partial, to))
-        FailFile(QStringLiteral("'%1' could not be written: %2").arg(to, SystemError()));
-    cleanup.keep = true;
-}
-
-// Moves a safety copy (and its journals) left by an earlier run to a name of
-// its own, made from the time it was written; gives the new path.
-QString KeepEarlierSafetyCopy(const QString& safetyCopy)
-{
-    const QFileInfo info(safetyCopy);
-    const QString stamp = info.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept;
-    for (int n = 1;; ++n) {
-        kept = info.absoluteDir().filePath(
-            QStringLiteral("%1-%2%3.tda")
-                .arg(info.completeBaseName(), stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
-        bool free = !QFileInfo::exists(kept);
-        for (const char* suffix : kJournalSuffixes)
-            free = free && !QFileInfo::exists(kept + QLatin1String(suffix));
-        if (free)
-            break;
-    }
-    const QStringList journals = Companions(safetyCopy);
-    if (!Rename(safetyCopy, kept))
-        FailFile(QStringLiteral("The safety copy '%1' left by an earlier restore could not be kept as '%2': %3")
-                     .arg(safetyCopy, kept, SystemError()));
-    for (const QString& journal : journals)
-        Rename(journal, kept + journal.mid(safetyCopy.size()));
-    return kept;
 }
 
 }  // namespace
@@ -325,22 +175,18 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     Timer1->setInterval(3000);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 
-    zip = new platform::zip::Zip(this);
-    zip->setObjectName(QStringLiteral("zip"));
-    connect(zip, &platform::zip::Zip::Progress, this, &frmMain::zip_Progress);
-    connect(zip, &platform::zip::Zip::ResetTotal, this, &frmMain::zip_Reset);
-    connect(zip, &platform::zip::Zip::ResetFile, this, &frmMain::zip_Reset);
-    connect(zip, &platform::zip::Zip::Error, this, &frmMain::zip_Error);
-    connect(zip, &platform::zip::Zip::DiskRequest, this, &frmMain::zip_DiskRequest);
-
     Form_Load();
 }
 
-frmMain::~frmMain() { SetPointerBusy(false); }
+frmMain::~frmMain()
+{
+    // A run still going ends here: its open question takes Cancel, and its
+    // thread is done before the window's controls go.
+    delete m_job.data();
+    SetPointerBusy(false);
+}
 
 frmMain* frmMain::Instance() { return g_window.data(); }
-
-void frmMain::SetRenameForTesting(RenameHook hook) { g_rename = std::move(hook); }
 
 void frmMain::Form_Load()
 {
@@ -431,7 +277,8 @@ void frmMain::cmdBrowse_Click()
     QString chosen;
     try {
         chosen = platform::ui::CurrentChooser().ChooseFile(choice);
-    } catch (...) {
+    } catch (const std::exception&) {
+        // Any error of the dialog ends Browse silently and changes nothing, as Cancel does.
         return;
     }
     // Cancel leaves everything as it was.
@@ -450,6 +297,9 @@ void frmMain::cmdBrowse_Click()
 
 void frmMain::cmdCompact_Click()
 {
+    // One run at a time: a second press queued behind the first starts nothing.
+    if (Running())
+        return;
     if (optBackup->isChecked())
         BackupDatabase();
     else
@@ -501,408 +351,72 @@ void frmMain::BackToIdle(bool enableStart)
 }
 
 // ---------------------------------------------------------------------------
-// Backup
+// Backup and restore: the work runs as a job on a thread of its own; the
+// window shows its progress and asks its questions.
 
-void frmMain::BackupDatabase()
+void frmMain::BackupDatabase() { RunJob(new BackupJob(BackupJob::CurrentSettings(txtPath->text()), this)); }
+
+void frmMain::RestoreDatabase() { RunJob(new RestoreJob(RestoreJob::CurrentSettings(txtPath->text()), this)); }
+
+void frmMain::RunJob(Job* job)
 {
-    const QString folder = platform::sys::ProgramFolder();
-    const QString workingCopy = modBackup::ProgramFile(kWorkingCopy);
-    JetEngine engine;
+    // Busy from here: the window refuses to close and offers no second run.
     mblnCanClose = false;
     fraOptions->setEnabled(false);
     mblnCancelled = false;
-    SetPointerBusy(true);
-    cmdCompact->setEnabled(false);
-    SetBar(0);
-    panProgress->show();
-    lblText->setText(QStringLiteral("Initialising..."));
-    Yield();
-
-    // The name tested is the chosen one with "001" before the extension.
-    auto numberedName = [this] {
-        const QString p = txtPath->text();
-        return p.left(p.size() - 4) + QStringLiteral("001.rkb");
-    };
-    if (modBackup::FileExists(numberedName())) {
-        SetPointerBusy(false);
-        const QString answer =
-            Box(QStringLiteral("Backup Utility"), QStringLiteral("File already exists. Do you want to overwrite it?"),
-                true, true, false, false);
-        if (answer != QLatin1String("Yes")) {
-            BackToIdle();
-            return;
-        }
+    m_job = job;
+    connect(job, &Job::Busy, this, [this] {
         SetPointerBusy(true);
-        Yield();
-        const QString name = numberedName();
-        QFile file(name);
-        if (!file.remove()) {
-            SetPointerBusy(false);
-            Box(QStringLiteral("Backup Utility"),
-                QStringLiteral("Failed to overwrite file. It maybe locked by another process.") + kNewLine + kNewLine +
-                    file.errorString(),
-                false, false, true, false);
-            BackToIdle();
-            return;
-        }
-    }
-    QFile::remove(workingCopy);
+        cmdCompact->setEnabled(false);
+    });
+    connect(job, &Job::Status, lblText, &QLabel::setText);
+    connect(job, &Job::Bar, this, &frmMain::SetBar);
+    connect(job, &Job::BarShown, panProgress, &QWidget::setVisible);
+    connect(job, &Job::Asked, this, &frmMain::AnswerJob);
+    connect(job, &Job::Finished, this, &frmMain::JobFinished);
+    emit JobCreated(*job);
+    job->Start();
+}
 
-    QString engineType = QStringLiteral("4");
-    for (;;) {
-        try {
-            engine.CompactDatabase(modBackup::ProgramFile(kCatalogue), workingCopy, modBackup::DatabasePassword(),
-                                   engineType);
-            break;
-        } catch (const platform::ComError& e) {
-            SetPointerBusy(false);
-            if (e.Number() == kEFail && engineType != QLatin1String("5")) {
-                engineType = QStringLiteral("5");
-                SetPointerBusy(true);
-                continue;
-            }
-            Box(QStringLiteral("Backup Utility"),
-                QStringLiteral("Failed to backup database.") + kNewLine + e.Description(), false, false, true, false);
-            BackToIdle();
-            return;
-        }
-    }
-
-    try {
-        lblText->setText(QStringLiteral("Processing backup..."));
-        Yield();
-        zip->SetEntryName(kWorkingCopy);
-        zip->SetSourceFolder(folder);
-        zip->SetArchiveName(txtPath->text());
-        zip->SetVolumeSize(platform::sys::ProgramSetting(QStringLiteral("Backup/VolumeSize"), 0).toLongLong());
-        zip->Compress();
-    } catch (const platform::ComError& e) {
-        SetPointerBusy(false);
-        if (!mblnCancelled)
-            Box(QStringLiteral("Backup Utility"),
-                QStringLiteral("Failed to backup database.") + kNewLine + kNewLine + e.Description(), false, false,
-                true, false);
-        BackToIdle();
+void frmMain::AnswerJob(const Question& question)
+{
+    Job* job = m_job.data();
+    if (!job)
         return;
-    }
-    if (mblnCancelled) {
-        BackToIdle();
-        return;
-    }
-    QFile::remove(workingCopy);
-    lblText->setText(QString());
+    // A box is answered with the normal pointer.
+    const bool wasBusy = m_pointerBusy;
     SetPointerBusy(false);
-    Box(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), false, false, true, false);
+    const QString pressed =
+        question.systemBox
+            ? platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, question.title, question.text)
+            : Box(question.title, question.text, question.yes, question.no, question.ok, question.cancel);
+    SetPointerBusy(wasBusy);
+    // The window may have been closed while the box was up; the job then has its answer already.
+    if (m_job == job)
+        job->Answer(pressed);
+}
+
+void frmMain::JobFinished(bool succeeded)
+{
+    Job* job = m_job.data();
+    m_job = nullptr;
+    if (job) {
+        mblnCancelled = job->Cancelled();
+        job->deleteLater();
+    }
+    if (!succeeded) {
+        BackToIdle();
+        emit RunEnded();
+        return;
+    }
+    // A successful run ends the program.
+    SetPointerBusy(false);
+    lblText->setText(QString());
     EnableStart();
     mblnCanClose = true;
     fraOptions->setEnabled(true);
+    emit RunEnded();
     close();
-}
-
-// ---------------------------------------------------------------------------
-// Restore
-
-void frmMain::RestoreDatabase()
-{
-    const QString folder = platform::sys::ProgramFolder();
-    const QString catalogue = modBackup::ProgramFile(kCatalogue);
-    const QString workingCopy = modBackup::ProgramFile(kWorkingCopy);
-    const QString safetyCopy = modBackup::ProgramFile(kSafetyCopy);
-
-    mblnCanClose = false;
-    fraOptions->setEnabled(false);
-    const QString answer =
-        Box(QStringLiteral("Question"),
-            QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. Are you sure you "
-                           "want to continue?"),
-            true, true, false, false);
-    if (answer != QLatin1String("Yes")) {
-        mblnCanClose = true;
-        fraOptions->setEnabled(true);
-        return;
-    }
-
-    mblnCancelled = false;
-    SetPointerBusy(true);
-    cmdCompact->setEnabled(false);
-    lblText->setText(QStringLiteral("Initialising..."));
-    Yield();
-    // A journal of an older working copy would play into the new one at its test-open.
-    RemoveWithCompanions(workingCopy);
-    QFile::remove(workingCopy + QStringLiteral(".partial"));
-    QFile::remove(safetyCopy + QStringLiteral(".partial"));
-    SetBar(0);
-    panProgress->show();
-
-    auto failed = [this](const QString& description) {
-        SetPointerBusy(false);
-        Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.") + kNewLine + kNewLine + description,
-            false, false, true, false);
-    };
-    // A refused archive leaves nothing of itself behind: what it extracted goes.
-    auto invalid = [&](const QString& description) {
-        RemoveWithCompanions(workingCopy);
-        SetPointerBusy(false);
-        Box(QStringLiteral("Restore Utility"),
-            QStringLiteral("Invalid Backup file.") + kNewLine + kNewLine + description, false, false, true, false);
-        BackToIdle();
-    };
-
-    // The catalogue is checked before anything is extracted: while the main
-    // program runs, or another program holds the file, the archive is not
-    // read at all. The lock is held from here to the end, so that the main
-    // program cannot start meanwhile.
-    const bool catalogueThere = QFileInfo::exists(catalogue);
-    CatalogueLock lock;
-    if (!lock.Taken() || (catalogueThere && CatalogueBusy(catalogue))) {
-        failed(lock.Taken() ? CatalogueLock::InUseText() : lock.Refusal());
-        BackToIdle();
-        return;
-    }
-
-    QString refusal;
-    try {
-        lblText->setText(QStringLiteral("Processing restore..."));
-        Yield();
-        zip->SetArchiveName(txtPath->text());
-        zip->SetEntryName(kWorkingCopy);
-        zip->SetExtractSwitch(true);
-        zip->SetDestinationFolder(folder);
-        // A backup holds one catalogue: with two of that name it is not known
-        // which one is the collector's, so none is taken.
-        if (zip->EntryNames().count(kWorkingCopy) > 1)
-            refusal = QStringLiteral("%1 holds more than one file named %2.").arg(txtPath->text(), kWorkingCopy);
-        else
-            zip->Extract();
-    } catch (const platform::ComError& e) {
-        if (!mblnCancelled)
-            failed(e.Description());
-        BackToIdle();
-        return;
-    }
-    if (!refusal.isEmpty()) {
-        invalid(refusal);
-        return;
-    }
-    if (mblnCancelled) {
-        BackToIdle();
-        return;
-    }
-    SetBar(0);
-    modBackup::SetADOProvider();
-    SetBar(92);
-    Yield();
-    if (!modBackup::OpenBackupConnection()) {
-        invalid(modBackup::LastError());
-        return;
-    }
-    SetBar(95);
-    Yield();
-    SetBar(97);
-    Yield();
-
-    modBackup::CloseTestConnection();
-    bool madeSafetyCopy = false;
-    QString keptEarlier;
-    // Journals of objects.tda moved beside the safety copy, to be put back if the swap fails.
-    QList<std::pair<QString, QString>> journalsAside;
-    auto undo = [&] {
-        for (const auto& [from, to] : journalsAside)
-            Rename(to, from);
-        if (madeSafetyCopy)
-            RemoveWithCompanions(safetyCopy);
-    };
-    // Whatever becomes of this run, the collector learns where the earlier copy went.
-    auto tellKept = [&] {
-        if (keptEarlier.isEmpty())
-            return;
-        SetPointerBusy(false);
-        Box(QStringLiteral("Restore Utility"),
-            QStringLiteral("A safety copy left by an earlier restore that did not finish has been kept as") + kNewLine +
-                kNewLine + keptEarlier,
-            false, false, true, false);
-        SetPointerBusy(true);
-    };
-    // A catalogue another program took while the archive was read is kept,
-    // and the working copy goes, as before the extraction.
-    bool inUse = false;
-    try {
-        // A catalogue that cannot be read is replaced like any other: that is
-        // when a restore is needed most. Only one in use by another program is kept.
-        if (catalogueThere && CatalogueBusy(catalogue)) {
-            inUse = true;
-            FailFile(CatalogueLock::InUseText());
-        }
-        // A safety copy left by an earlier run that was killed may be the only
-        // copy of that data: it keeps a name of its own, and this run makes its own.
-        if (QFileInfo::exists(safetyCopy)) {
-            keptEarlier = KeepEarlierSafetyCopy(safetyCopy);
-        } else {
-            for (const QString& journal : Companions(safetyCopy))
-                QFile::remove(journal);
-        }
-        if (catalogueThere) {
-            CopyWhole(catalogue, safetyCopy);
-            madeSafetyCopy = true;
-        }
-        // A journal left beside objects.tda would play into the restored file at
-        // its first open. It goes with the safety copy, whose journal it is;
-        // without a catalogue there is nothing it belongs to.
-        for (const QString& journal : Companions(catalogue)) {
-            const QString suffix = journal.mid(catalogue.size());
-            if (madeSafetyCopy) {
-                if (!Rename(journal, safetyCopy + suffix))
-                    FailFile(QStringLiteral("'%1' could not be set aside: %2").arg(journal, SystemError()));
-                journalsAside.append({journal, safetyCopy + suffix});
-            } else if (!QFile::remove(journal)) {
-                FailFile(QStringLiteral("'%1' could not be removed.").arg(journal));
-            }
-        }
-        // The restored file keeps who may read the one it replaces.
-        if (catalogueThere) {
-            struct stat old { };
-            if (::stat(QFile::encodeName(catalogue).constData(), &old) != 0 ||
-                ::chmod(QFile::encodeName(workingCopy).constData(), old.st_mode & 07777) != 0)
-                FailFile(QStringLiteral("The permissions of '%1' could not be given to '%2': %3")
-                             .arg(catalogue, workingCopy, SystemError()));
-        }
-    } catch (const platform::ComError& e) {
-        undo();
-        if (inUse)
-            RemoveWithCompanions(workingCopy);
-        tellKept();
-        failed(e.Description());
-        BackToIdle();
-        return;
-    }
-    tellKept();
-
-    SetBar(99);
-    Yield();
-    // One step: objects.tda is the old file or the restored one, never neither.
-    const bool renamed = g_rename ? g_rename(workingCopy, catalogue) : Rename(workingCopy, catalogue);
-    if (!renamed) {
-        const QString description = g_rename ? QStringLiteral("The file could not be renamed.") : SystemError();
-        // objects.tda is unchanged: only its journals go back.
-        undo();
-        failed(description);
-        BackToIdle();
-        return;
-    }
-    SyncFolder(folder);
-    lblText->setText(QString());
-
-    RemoveWithCompanions(safetyCopy);
-    SetBar(100);
-    Yield();
-    SetPointerBusy(false);
-    Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."), false, false, true,
-        false);
-    mblnCanClose = true;
-    fraOptions->setEnabled(true);
-    close();
-}
-
-// ---------------------------------------------------------------------------
-// The zip component's events
-
-void frmMain::zip_Progress(double percent)
-{
-    if (optBackup->isChecked() && percent <= 100)
-        SetBar(percent);
-    else if (percent <= 90)
-        SetBar(percent);
-    else if (optRestore->isChecked())
-        lblText->setText(QStringLiteral("Checking file..."));
-    Yield();
-}
-
-void frmMain::zip_Reset()
-{
-    SetBar(0);
-    Yield();
-}
-
-void frmMain::zip_Error(int code, const QString&)
-{
-    if (code == platform::zip::errors::kUserCancelled)
-        mblnCancelled = true;
-}
-
-void frmMain::zip_DiskRequest(int request, int volume, int count, const QString& drive, int* answer)
-{
-    lblText->setText(QStringLiteral("Processing disk(s)..."));
-    SetPointerBusy(false);
-    const QString v = QString::number(volume);
-    const QString c = QString::number(count);
-    QString pressed;
-    bool forcedCancel = false;
-    auto barFromVolume = [&] {
-        if (count != 0)
-            SetBar(double(volume - 1) / double(count) * 100.0);
-    };
-    switch (request) {
-    case 1:
-        pressed =
-            Box(QStringLiteral("Question"), QStringLiteral("Overwrite previous disk No ") + v + QStringLiteral("."),
-                false, false, true, true);
-        break;
-    case 2:
-        pressed = Box(QStringLiteral("Question"),
-                      QStringLiteral("Overwrite previousfile ") + zip->FileName() + QStringLiteral("."), true, true,
-                      false, false);
-        break;
-    case 3:
-        Box(QStringLiteral("Information"),
-            QStringLiteral("This disk (") + drive + QStringLiteral(") has not enough free space available."), false,
-            false, true, false);
-        pressed = QStringLiteral("CANCEL");
-        forcedCancel = true;
-        break;
-    case 4:
-        pressed =
-            Box(QStringLiteral("Action"),
-                QStringLiteral("Please insert disk volume ") + v + QStringLiteral(" of ") + c + QStringLiteral("."),
-                false, false, true, true);
-        barFromVolume();
-        break;
-    case 5:
-        pressed = Box(QStringLiteral("Action"), QStringLiteral("Please insert disk volume ") + v + QStringLiteral("."),
-                      false, false, true, true);
-        break;
-    case 7:
-        pressed = Box(QStringLiteral("Action"),
-                      QStringLiteral("Please insert disk volume ") + v + QStringLiteral(" of ") + c +
-                          QStringLiteral(" in drive ") + drive + QStringLiteral("."),
-                      false, false, true, true);
-        barFromVolume();
-        break;
-    case 8:
-        pressed =
-            Box(QStringLiteral("Action"), QStringLiteral("Please insert last disk in set."), false, false, true, true);
-        barFromVolume();
-        break;
-    default:
-        break;
-    }
-    if (forcedCancel)
-        mblnCancelled = true;
-    if (!pressed.isEmpty()) {
-        const QString upper = pressed.toUpper();
-        if (upper == QLatin1String("OK")) {
-            *answer = platform::zip::answers::kOK;
-        } else if (upper == QLatin1String("CANCEL")) {
-            *answer = platform::zip::answers::kCancel;
-            mblnCancelled = true;
-        } else if (upper == QLatin1String("YES")) {
-            *answer = platform::zip::answers::kYes;
-        } else if (upper == QLatin1String("NO")) {
-            *answer = platform::zip::answers::kNo;
-            mblnCancelled = true;
-        }
-    }
-    SetPointerBusy(true);
-    Yield();
 }
 
 }  // namespace RailkeepBackup

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "backup/Job.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QFrame;
 class QGroupBox;
@@ -14,15 +16,13 @@ class QRadioButton;
 class QTimer;
 class uscTitleBar;
 
-namespace platform::zip {
-class Zip;
-}
-
 namespace RailkeepBackup {
 
 // The backup program's one window: choose backup or restore, pick the archive
-// with Browse and press Start. The window refuses to close while a backup or
-// restore runs; a successful one unloads it, which ends the program.
+// with Browse and press Start. The work runs as a job (BackupJob, RestoreJob)
+// on a thread of its own; the window shows its status and bar and asks its
+// questions. The window refuses to close while a backup or restore runs; a
+// successful one unloads it, which ends the program.
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -44,10 +44,8 @@ public:
     QString BackupFolder() const { return mstrBackupFolder; }
     // The bar's value as last set (a real number, shown rounded).
     double BarValue() const { return m_bar; }
-
-    // Tests stand in for the final rename of a restore.
-    using RenameHook = std::function<bool(const QString& from, const QString& to)>;
-    static void SetRenameForTesting(RenameHook hook);
+    // True while a backup or restore runs.
+    bool Running() const { return !m_job.isNull(); }
 
     uscTitleBar* uscTitleBar1 = nullptr;
     QFrame* Shape1 = nullptr;
@@ -67,7 +65,6 @@ public:
     QPushButton* cmdCompact = nullptr;
     QPushButton* cmdClose = nullptr;
     QTimer* Timer1 = nullptr;
-    platform::zip::Zip* zip = nullptr;
 
     // The event handlers, reachable by tests as the user reaches them.
     void Timer1_Timer();
@@ -75,6 +72,13 @@ public:
     void cmdBrowse_Click();
     void cmdCompact_Click();
     void cmdClose_Click();
+
+signals:
+    // A run's job is made and about to start (tests reach it here).
+    void JobCreated(RailkeepBackup::Job& job);
+    // A run has ended and the window has done what its end asks: idle again,
+    // or, after a success, about to close.
+    void RunEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,16 +92,16 @@ private:
     void BackToIdle(bool enableStart = true);
     QString Box(const QString& title, const QString& text, bool yes, bool no, bool ok, bool cancel);
 
-    void zip_Progress(double percent);
-    void zip_Reset();
-    void zip_Error(int code, const QString& text);
-    void zip_DiskRequest(int request, int volume, int count, const QString& drive, int* answer);
+    void RunJob(Job* job);
+    void AnswerJob(const RailkeepBackup::Question& question);
+    void JobFinished(bool succeeded);
 
     bool mblnCanClose = true;
     bool mblnCancelled = false;
     QString mstrBackupFolder;
     double m_bar = 0;
     bool m_pointerBusy = false;
+    QPointer<Job> m_job;
 };
 
 }  // namespace RailkeepBackup

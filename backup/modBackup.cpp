@@ -1,20 +1,20 @@
 #include "backup/modBackup.h"
 
+#include "backup/CatalogueFiles.h"
 #include "backup/CatalogueLock.h"
 #include "backup/frmMain.h"
 #include "data/CatalogueSchema.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
-#include "platform/db/JetFunctions.h"
-#include "platform/db/SqlCipherApi.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace RailkeepBackup::modBackup {
 
@@ -24,58 +24,34 @@ std::unique_ptr<platform::db::Connection> gcnnTest;
 
 namespace {
 
-QString g_lastError;
-
 [[noreturn]] void Fail(const QString& text)
 {
     throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, text);
 }
 
-// Proves a file is a whole database without changing it: opened read-only
-// with the key and its pages checked.
-void ProveCatalogue(const QString& path, const QString& password)
+std::unique_ptr<platform::db::Connection> TestOpen(const QString& path, const QString& password)
 {
-    const auto& api = platform::db::Api();
-    if (!QFileInfo(path).isFile())
-        Fail(QStringLiteral("Could not find file '%1'.").arg(path));
-    sqlite3* db = nullptr;
-    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    struct Closer {
-        sqlite3*& db;
-        ~Closer()
-        {
-            if (db)
-                platform::db::Api().close_v2(db);
-        }
-    } closer{db};
-    if (api.open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        Fail(db ? QString::fromUtf8(api.errmsg(db)) : QStringLiteral("The database file cannot be opened."));
-    const QByteArray key = password.toUtf8();
-    if (api.key(db, key.constData(), int(key.size())) != SQLITE_OK)
-        Fail(QString::fromUtf8(api.errmsg(db)));
-    QString error;
-    if (!platform::db::RegisterJetFunctions(db, &error))
-        Fail(error);
-    QStringList check;
-    auto collect = [](void* out, int columns, char** values, char**) {
-        auto* list = static_cast<QStringList*>(out);
-        for (int i = 0; i < columns; ++i)
-            list->append(QString::fromUtf8(values[i] ? values[i] : ""));
-        return 0;
-    };
-    if (api.exec(db, "PRAGMA quick_check", collect, &check, nullptr) != SQLITE_OK)
-        Fail(QString::fromUtf8(api.errmsg(db)));
-    if (check != QStringList{QStringLiteral("ok")})
-        Fail(QStringLiteral("The database '%1' is damaged: %2").arg(path, check.value(0)));
+    auto cn = std::make_unique<platform::db::Connection>();
+    cn->SetProvider(gstrProvider);
+    cn->SetProperty(platform::db::kPasswordProperty, password);
+    cn->Open(path, QString(), QString(), -1);
+    return cn;
 }
 
-bool TestOpen(const QString& path)
+// Step 4 of start-up: the test-open of the catalogue, then the window.
+void TestCatalogueAndShow()
 {
-    gcnnTest = std::make_unique<platform::db::Connection>();
-    gcnnTest->SetProvider(gstrProvider);
-    gcnnTest->SetProperty(platform::db::kPasswordProperty, DatabasePassword());
-    gcnnTest->Open(path, QString(), QString(), -1);
-    return true;
+    if (gblnDatabaseOK) {
+        if (!OpenCatalogueConnection())
+            gblnDatabaseOK = false;
+        CloseTestConnection();
+    }
+    // A program the collector has just started comes to the front, over the
+    // main program's window that may still be up.
+    auto* window = new frmMain;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace
@@ -100,49 +76,49 @@ void SetADOProvider()
 bool OpenCatalogueConnection()
 {
     try {
-        // The main program holds the catalogue while it runs.
-        if (!CatalogueLock().Taken())
+        // The main program holds the catalogue while it runs; another program
+        // may hold the file itself. Either way it does not open, and start-up
+        // does not wait for it.
+        const QString catalogue = ProgramFile(QStringLiteral("objects.tda"));
+        if (!CatalogueLock().Taken() || CatalogueFiles::InUse(catalogue, DatabasePassword(), 0))
             return false;
-        return TestOpen(ProgramFile(QStringLiteral("objects.tda")));
-    } catch (const std::exception&) {
+        gcnnTest = TestOpen(catalogue, DatabasePassword());
+        return true;
+    } catch (const platform::ComError&) {
+        // The Part's answer for a catalogue that does not open: false, without a message.
         return false;
     }
 }
 
-bool OpenBackupConnection()
+bool OpenBackupConnection(const QString& path, const QString& password, QString* description)
 {
-    const QString path = ProgramFile(QStringLiteral("rkqbackup.tda"));
-    g_lastError.clear();
     try {
-        ProveCatalogue(path, DatabasePassword());
-        TestOpen(path);
+        CatalogueFiles::ProveWhole(path, password);
+        auto cn = TestOpen(path, password);
         // The same tables that the main program requires at start-up, or the
         // restored file would be refused at the next start.
-        const QStringList missing = CatalogueSchema::MissingTables(*gcnnTest);
+        const QStringList missing = CatalogueSchema::MissingTables(*cn);
         if (!missing.isEmpty())
             Fail(QStringLiteral("Unrecognized database format '%1': it is not a Railkeep catalogue, as it lacks the "
                                 "table%2 %3.")
                      .arg(path, missing.size() == 1 ? QString() : QStringLiteral("s"),
                           missing.join(QStringLiteral(", "))));
+        cn->Close();
         return true;
     } catch (const platform::ComError& e) {
-        g_lastError = e.Description();
-    } catch (const std::exception& e) {
-        g_lastError = QString::fromLocal8Bit(e.what());
+        *description = e.Description();
     }
-    CloseTestConnection();
-    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"), g_lastError);
     return false;
 }
-
-QString LastError() { return g_lastError; }
 
 void CloseTestConnection()
 {
     try {
         if (gcnnTest && gcnnTest->IsOpen())
             gcnnTest->Close();
-    } catch (...) { }
+    } catch (const platform::ComError&) {
+        // "An error while closing or releasing the test connection at start-up is ignored."
+    }
     gcnnTest.reset();
 }
 
@@ -190,16 +166,25 @@ bool Start(int mainProgramWaitMs)
         QDir(platform::sys::ProgramFolder()).entryList({QStringLiteral("objects.tda")}, QDir::Files, QDir::Name);
     if (found.value(0) != QLatin1String("objects.tda"))
         gblnDatabaseOK = false;
-    if (gblnDatabaseOK) {
+    if (gblnDatabaseOK)
         SetADOProvider();
-        // The main program ends right after starting this one: give it time to let go.
-        CatalogueLock::WaitForMainProgram(mainProgramWaitMs);
-        if (!OpenCatalogueConnection())
-            gblnDatabaseOK = false;
-        CloseTestConnection();
+    if (!gblnDatabaseOK || mainProgramWaitMs <= 0 || CatalogueLock().Taken()) {
+        TestCatalogueAndShow();
+        return true;
     }
-    auto* window = new frmMain;
-    window->show();
+    // The main program ends right after starting this one: its lock is looked
+    // at again from the event loop until it lets go or the time is up.
+    auto* wait = new QTimer(QCoreApplication::instance());
+    wait->setInterval(100);
+    const QDeadlineTimer deadline(mainProgramWaitMs);
+    QObject::connect(wait, &QTimer::timeout, wait, [wait, deadline] {
+        if (!deadline.hasExpired() && !CatalogueLock().Taken())
+            return;
+        wait->stop();
+        wait->deleteLater();
+        TestCatalogueAndShow();
+    });
+    wait->start();
     return true;
 }
 

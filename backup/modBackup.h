@@ -24,22 +24,24 @@ extern std::unique_ptr<platform::db::Connection> gcnnTest;
 constexpr int kMainProgramWaitMs = 5000;
 
 // Start-up: false when another copy runs (the program ends at once);
-// otherwise the window is shown and the caller runs the event loop.
+// otherwise the window is shown and the caller runs the event loop. While
+// the main program still holds the catalogue, start-up waits for it (up to
+// `mainProgramWaitMs`) from the event loop, and shows the window then.
 bool Start(int mainProgramWaitMs = kMainProgramWaitMs);
 // The program entry: start-up, then the event loop until the window is unloaded.
 int Main();
 
 void SetADOProvider();
-// Test-opens objects.tda: false, without a message, when it cannot be opened
-// or the main program holds it.
+// Test-opens objects.tda: false, without a message, when it cannot be opened,
+// the main program holds it or another program holds the file; it waits for
+// neither.
 bool OpenCatalogueConnection();
-// Test-opens rkqbackup.tda, proving it is a catalogue: read-only, with the
-// key, a quick check of its pages and the catalogue's tables present. On
-// failure it shows the "Database Error" box, leaves the description in
-// LastError() and returns false.
-bool OpenBackupConnection();
-// The description of the last failed test-open.
-QString LastError();
+// Test-opens the working copy at `path` on a connection of the calling
+// thread, proving it is a catalogue: read-only, with the key, a quick check
+// of its pages and the catalogue's tables present; then closes it. On failure
+// it gives the description in `description` and returns false; the caller
+// shows it in the "Database Error" box.
+bool OpenBackupConnection(const QString& path, const QString& password, QString* description);
 // Closes and releases the test connection, ignoring errors.
 void CloseTestConnection();
 

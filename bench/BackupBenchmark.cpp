@@ -1,8 +1,14 @@
-// Backup benchmark: a catalogue of 100,000 items backed up through the backup
-// program's window (compaction and archive), against the bare steps of the
-// same work in the same run: the engine's export into a new file and
-// `zip -0` of that file (the archive stores the encrypted copy as it is, and
-// so does zip -0).
+// Backup benchmark: a catalogue of 100,000 items backed up, against the bare
+// steps of the same work in the same run: the engine's export into a new file
+// and `zip -0` of that file (the archive stores the encrypted copy as it is,
+// and so does zip -0). Timed two ways:
+// - as the collector waits for it: RailkeepBackup started as a whole process
+//   (its window driven by BackupDriver, loaded into it), from its start until
+//   it has ended after the backup, against the stock sqlcipher tool's export
+//   and zip -0, each a whole process too; the started program's peak memory
+//   is its own, at its end;
+// - inside this process, through the backup program's window, against the
+//   export on a connection of this process and zip -0.
 //   make bench            (or build/bench/BackupBenchmark [item count] [--runs N])
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
@@ -14,17 +20,24 @@
 #include "support/BenchSupport.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -42,6 +55,67 @@ public:
     QString ChooseFile(const platform::ui::FileChoice&) override { return path; }
     std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
 };
+
+// Starts `program` with `args` and this process's environment and `extra`,
+// waits for it to end, and gives its peak memory in MiB; a process that does
+// not end well stops the benchmark.
+double RunWhole(const QString& program, const QStringList& args, const QByteArrayList& extra,
+                const QString& workingFolder = QString(), const QByteArray& input = QByteArray())
+{
+    std::vector<QByteArray> keep;
+    keep.reserve(static_cast<size_t>(extra.size() + args.size() + 1));
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    for (const QByteArray& e : extra) {
+        keep.push_back(e);
+        env.push_back(keep.back().data());
+    }
+    env.push_back(nullptr);
+    keep.push_back(QFile::encodeName(program));
+    std::vector<char*> argv{keep.back().data()};
+    for (const QString& a : args) {
+        keep.push_back(a.toLocal8Bit());
+        argv.push_back(keep.back().data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (!input.isEmpty()) {
+        if (::pipe(pipeFds) != 0)
+            benchsupport::Fail(QStringLiteral("no pipe for %1").arg(program));
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    }
+    // What the tools print is not the benchmark's.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!workingFolder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(workingFolder).constData());
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        benchsupport::Fail(QStringLiteral("%1 could not be started").arg(program));
+    if (!input.isEmpty()) {
+        ::close(pipeFds[0]);
+        const bool written = ::write(pipeFds[1], input.constData(), size_t(input.size())) == input.size();
+        ::close(pipeFds[1]);
+        if (!written)
+            benchsupport::Fail(QStringLiteral("%1 did not take its input").arg(program));
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        benchsupport::Fail(QStringLiteral("%1 did not end well (status %2)").arg(program).arg(status));
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// SQL text: a single quote is written twice.
+QString Quoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 }  // namespace
 
@@ -75,16 +149,77 @@ int main(int argc, char** argv)
     }
     std::printf("catalogue: %d items, %.1f MB\n", count, QFileInfo(catalogue).size() / 1e6);
 
+    using benchsupport::Seconds;
+    const QString locale = QLocale(QLocale::English).toString(count);
+    double archiveMB = 0;
+
+    // As the collector waits for it: whole processes on both sides. These
+    // come first: the window of this process, below, holds the backup
+    // program's one-copy lock until this process ends.
+    benchsupport::Row whole{QString(), {}, {}};
+    QList<double> programPeak;
+    {
+        const QString program = QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepBackup");
+        const QString archive = dir.filePath(QStringLiteral("whole.rkb"));
+        const QString exported = dir.filePath(QStringLiteral("export.tda"));
+        const QString zipped = dir.filePath(QStringLiteral("export.zip"));
+        const QByteArrayList env{"RAILKEEP_PROGRAM_FOLDER=" + QFile::encodeName(dir.path()),
+                                 "RAILKEEP_BENCH_ARCHIVE=" + QFile::encodeName(archive),
+                                 QByteArray("LD_PRELOAD=") + RAILKEEP_BACKUP_DRIVER};
+        // As the README does it by hand: the key, then the program folder's
+        // collation extension, which the catalogue's columns need.
+        const QByteArray exportScript =
+            (QStringLiteral("PRAGMA key = %1;\n.load %3\nATTACH DATABASE %2 AS e KEY %1;\n"
+                            "SELECT sqlcipher_export('e');\nDETACH DATABASE e;\n")
+                 .arg(Quoted(password), Quoted(exported), QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so")))
+                .toUtf8();
+        auto runProgram = [&] {
+            const double peak = RunWhole(program, {}, env);
+            if (!QFileInfo(archive).isFile())
+                benchsupport::Fail(QStringLiteral("RailkeepBackup ended without writing %1").arg(archive));
+            return peak;
+        };
+        auto runBare = [&] {
+            RunWhole(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue}, {}, dir.path(), exportScript);
+            RunWhole(QStringLiteral("zip"),
+                     {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()}, {},
+                     dir.path());
+        };
+        auto clear = [&] {
+            for (const QString& f : {archive, exported, zipped})
+                QFile::remove(f);
+        };
+        // Once each untimed: the files are then read from memory on both sides.
+        runProgram();
+        clear();
+        runBare();
+        clear();
+        for (int round = 0; round < args.runs; ++round) {
+            double peak = 0;
+            whole.program.push_back(Seconds([&] { peak = runProgram(); }));
+            programPeak.push_back(peak);
+            archiveMB = QFileInfo(archive).size() / 1e6;
+            whole.bare.push_back(Seconds(runBare));
+            std::printf("round %d, whole processes: RailkeepBackup %.2f s (%.1f MB, %.0f MiB), sqlcipher + zip -0 "
+                        "%.2f s (%.1f MB)\n",
+                        round + 1, whole.program.back(), archiveMB, peak, whole.bare.back(),
+                        QFileInfo(zipped).size() / 1e6);
+            clear();
+        }
+    }
+    whole.step = QStringLiteral("RailkeepBackup started as a whole process, backing up %1 items (%2 MB archive) "
+                                "until it ends, against the sqlcipher tool's export and zip -0")
+                     .arg(locale)
+                     .arg(archiveMB, 0, 'f', 1);
+
     AnswerYes yes;
     platform::ui::SetPrompter(&yes);
     Pick pick;
     platform::ui::SetChooser(&pick);
 
-    using benchsupport::Seconds;
     benchsupport::Row row{QString(), {}, {}};
     QList<double>& ours = row.program;
     QList<double>& bare = row.bare;
-    double archiveMB = 0;
     for (int round = 0; round < args.runs; ++round) {
         const QString archive = dir.filePath(QStringLiteral("bench%1.rkb").arg(round));
         pick.path = archive;
@@ -94,7 +229,11 @@ int main(int argc, char** argv)
             auto* w = RailkeepBackup::frmMain::Instance();
             w->Timer1_Timer();
             w->cmdBrowse->click();
+            // The work goes on its own thread while the window's event loop runs.
+            QEventLoop untilEnded;
+            QObject::connect(w, &RailkeepBackup::frmMain::RunEnded, &untilEnded, &QEventLoop::quit);
             w->cmdCompact->click();
+            untilEnded.exec();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (RailkeepBackup::frmMain::Instance())
                 std::exit(3);
@@ -109,17 +248,13 @@ int main(int argc, char** argv)
             cn->Scalar(QStringLiteral("SELECT sqlcipher_export('e')"));
             cn->Execute(QStringLiteral("DETACH DATABASE e"));
             cn.reset();
-            QProcess zip;
-            zip.setWorkingDirectory(dir.path());
-            zip.start(QStringLiteral("zip"),
-                      {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()});
-            zip.waitForFinished(-1);
-            if (zip.exitCode() != 0)
-                std::exit(4);
+            RunWhole(QStringLiteral("zip"),
+                     {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()}, {},
+                     dir.path());
         }));
         archiveMB = QFileInfo(archive).size() / 1e6;
-        std::printf("round %d: Railkeep %.2f s (%.1f MB), export + zip -0 %.2f s (%.1f MB)\n", round + 1, ours.back(),
-                    archiveMB, bare.back(), QFileInfo(zipped).size() / 1e6);
+        std::printf("round %d, in this process: Railkeep %.2f s (%.1f MB), export + zip -0 %.2f s (%.1f MB)\n",
+                    round + 1, ours.back(), archiveMB, bare.back(), QFileInfo(zipped).size() / 1e6);
         // Each round writes new files: the old ones go, so the disk holds no more than one of each.
         QFile::remove(archive);
         QFile::remove(exported);
@@ -127,14 +262,17 @@ int main(int argc, char** argv)
     }
     platform::ui::SetChooser(nullptr);
     platform::ui::SetPrompter(nullptr);
-    row.step = QStringLiteral("back up %1 items (%2 MB archive) against sqlcipher_export and zip -0")
-                   .arg(QLocale(QLocale::English).toString(count))
+    row.step = QStringLiteral("back up %1 items (%2 MB archive) inside a process already started, against "
+                              "sqlcipher_export and zip -0")
+                   .arg(locale)
                    .arg(archiveMB, 0, 'f', 1);
     benchsupport::PrintTable(QStringLiteral("Backup, %1 items (%2 cores; %3 alternating runs of each side)")
-                                 .arg(QLocale(QLocale::English).toString(count))
+                                 .arg(locale)
                                  .arg(benchsupport::CoreCount())
                                  .arg(args.runs),
-                             {row});
+                             {whole, row});
+    benchsupport::PrintFigure(QStringLiteral("peak memory"), QStringLiteral("the started backup program (median)"),
+                              QStringLiteral("%1 MiB").arg(benchsupport::Summarise(programPeak).median, 0, 'f', 0));
     benchsupport::PrintPeakMemory(QStringLiteral("the backup's process"));
     return 0;
 }

@@ -69,6 +69,23 @@ bool SameFile(int fd, const QString& path)
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// Opens the lock file for writing, creating it, or, where it may not be
+// written, an existing one for reading (a lock needs no more). On failure
+// `error` is the reason that counts: a folder that may not be written, where
+// the file does not exist yet, fails for want of permission, not because the
+// read-only attempt found no file.
+int OpenLockFile(const QByteArray& file, int* error)
+{
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    *error = errno;
+    if (fd >= 0 || (*error != EACCES && *error != EPERM && *error != EROFS))
+        return fd;
+    const int readOnly = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (readOnly < 0 && errno != ENOENT)
+        *error = errno;
+    return readOnly;
+}
+
 }  // namespace
 
 QString SingleInstance::LockPath(const QString& name, const QString& folder)
@@ -94,15 +111,14 @@ SingleInstance::State SingleInstance::Take(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
     for (int round = 0; round < kRounds; ++round) {
-        int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        int openError = 0;
+        const int fd = OpenLockFile(file, &openError);
         if (fd < 0) {
             m_holder = QStringLiteral("The lock file %1 cannot be opened (%2), so it cannot be told whether another "
                                       "copy of the program is using this folder. Check that the folder and the file "
                                       "can be written; when no copy of the program runs on this folder, delete the "
                                       "file.")
-                           .arg(Native(path), SystemError(errno));
+                           .arg(Native(path), SystemError(openError));
             return State::Unknown;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

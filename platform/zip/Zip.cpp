@@ -133,6 +133,12 @@ void Zip::Ask(int request, int volume, int count, const QString& drive, const QS
         Fail(errors::kUserCancelled, QStringLiteral("The operation was cancelled by the user."));
 }
 
+void Zip::CheckCancel()
+{
+    if (m_cancelled && m_cancelled())
+        Fail(errors::kUserCancelled, QStringLiteral("The operation was cancelled by the user."));
+}
+
 Medium Zip::MediumOf(const QString& folder) const { return m_probe ? m_probe(folder) : ProbeMedium(folder); }
 
 // ---------------------------------------------------------------------------
@@ -194,6 +200,7 @@ public:
         QByteArray buffer;
         qint64 done = 0;
         while (done < size) {
+            m_zip.CheckCancel();
             buffer = in.read(std::min(kChunk, size - done));
             if (buffer.isEmpty())
                 m_zip.Fail(errors::kArchiveFailed,
@@ -463,8 +470,89 @@ public:
         return entries;
     }
 
+    // The one entry of the name: none is a failure, and so is more than one,
+    // as it is not known which of them is meant. Names with folders ("../x",
+    // "/x") never match a plain name.
+    const Entry& OnlyEntryNamed(const std::vector<Entry>& entries, const QString& name)
+    {
+        const Entry* found = nullptr;
+        int count = 0;
+        for (const auto& e : entries) {
+            if (e.name != name)
+                continue;
+            found = &e;
+            ++count;
+        }
+        if (!found)
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 holds no file named %2.").arg(m_archive, name));
+        if (count > 1)
+            m_zip.Fail(errors::kAmbiguousEntry,
+                       QStringLiteral("%1 holds more than one file named %2.").arg(m_archive, name));
+        return *found;
+    }
+
     // Writes the entry's data to `target`, checking its CRC and size.
     void ExtractTo(const Entry& e, QFile& target)
+    {
+        CheckSupported(e);
+        SeekData(e);
+        emit m_zip.ResetFile();
+        EntrySink sink(*this, e, target);
+        if (e.method == 8)
+            Inflate(e, sink);
+        else
+            CopyStored(e, sink);
+        if (e.size == 0)
+            emit m_zip.Progress(100.0);
+        sink.Check();
+    }
+
+    int Count() const { return m_count; }
+
+private:
+    // Where an entry's data goes: the target file, with its running CRC and
+    // size, never more than the directory declares.
+    class EntrySink {
+    public:
+        EntrySink(ZipReader& reader, const Entry& e, QFile& target) : m_reader(reader), m_entry(e), m_target(target) { }
+        void Put(const char* data, qint64 n)
+        {
+            Zip& zip = m_reader.m_zip;
+            zip.CheckCancel();
+            if (m_written + n > m_entry.size)
+                m_reader.Bad(m_entry);
+            if (m_target.write(data, n) != n)
+                zip.Fail(errors::kArchiveFailed,
+                         QStringLiteral("Could not write %1: %2").arg(m_target.fileName(), m_target.errorString()));
+            m_crc = crc32(m_crc, reinterpret_cast<const Bytef*>(data), uInt(n));
+            m_written += n;
+            emit zip.Progress(m_entry.size ? 100.0 * double(m_written) / double(m_entry.size) : 100.0);
+        }
+        void Check() const
+        {
+            if (m_written != m_entry.size || quint32(m_crc) != m_entry.crc)
+                m_reader.Bad(m_entry);
+        }
+
+    private:
+        ZipReader& m_reader;
+        const Entry& m_entry;
+        QFile& m_target;
+        uLong m_crc = crc32(0L, Z_NULL, 0);
+        qint64 m_written = 0;
+    };
+
+    // An inflater that ends itself.
+    struct Inflater {
+        z_stream z{};
+        bool streamEnd = false;
+        Inflater(const Inflater&) = delete;
+        Inflater& operator=(const Inflater&) = delete;
+        Inflater() = default;
+        ~Inflater() { inflateEnd(&z); }
+    };
+
+    void CheckSupported(const Entry& e)
     {
         if (e.flags & 0x0001)
             m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is encrypted.").arg(e.name));
@@ -473,82 +561,62 @@ public:
                        QStringLiteral("%1 is compressed by an unsupported method.").arg(e.name));
         if (e.disk >= m_count)
             Damaged();
+    }
+
+    // Moves past the entry's local header to its data.
+    void SeekData(const Entry& e)
+    {
         Seek(e.disk, e.offset);
         const QByteArray header = Read(kLocalHeaderSize);
         if (Get32(header, 0) != kLocalSig)
             Damaged();
         Read(qint64(Get16(header, 26)) + Get16(header, 28));
-
-        emit m_zip.ResetFile();
-        z_stream z{};
-        const bool deflated = e.method == 8;
-        if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
-            Damaged();
-        struct End {
-            z_stream* z;
-            bool on;
-            ~End()
-            {
-                if (on)
-                    inflateEnd(z);
-            }
-        } end{&z, deflated};
-
-        uLong crc = crc32(0L, Z_NULL, 0);
-        qint64 written = 0;
-        qint64 left = e.packed;
-        QByteArray out(int(kChunk), Qt::Uninitialized);
-        auto emitData = [&](const char* data, qint64 n) {
-            if (written + n > e.size)
-                Bad(e);
-            if (target.write(data, n) != n)
-                m_zip.Fail(errors::kArchiveFailed,
-                           QStringLiteral("Could not write %1: %2").arg(target.fileName(), target.errorString()));
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
-            written += n;
-            emit m_zip.Progress(e.size ? 100.0 * double(written) / double(e.size) : 100.0);
-        };
-        bool streamEnd = !deflated;
-        while (left > 0) {
-            const QByteArray in = Read(std::min(kChunk, left));
-            left -= in.size();
-            if (!deflated) {
-                emitData(in.constData(), in.size());
-                continue;
-            }
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-            z.avail_in = uInt(in.size());
-            while (z.avail_in > 0 && !streamEnd) {
-                z.next_out = reinterpret_cast<Bytef*>(out.data());
-                z.avail_out = uInt(out.size());
-                const int rc = inflate(&z, Z_NO_FLUSH);
-                if (rc != Z_OK && rc != Z_STREAM_END)
-                    Bad(e);
-                emitData(out.constData(), out.size() - z.avail_out);
-                streamEnd = rc == Z_STREAM_END;
-            }
-        }
-        while (deflated && !streamEnd) {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = uInt(out.size());
-            const int rc = inflate(&z, Z_FINISH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                Bad(e);
-            const qint64 n = out.size() - z.avail_out;
-            if (n == 0 && rc != Z_STREAM_END)
-                Bad(e);
-            emitData(out.constData(), n);
-            streamEnd = rc == Z_STREAM_END;
-        }
-        if (e.size == 0)
-            emit m_zip.Progress(100.0);
-        if (written != e.size || quint32(crc) != e.crc)
-            Bad(e);
     }
 
-    int Count() const { return m_count; }
+    void CopyStored(const Entry& e, EntrySink& sink)
+    {
+        for (qint64 left = e.packed; left > 0;) {
+            const QByteArray in = Read(std::min(kChunk, left));
+            left -= in.size();
+            sink.Put(in.constData(), in.size());
+        }
+    }
 
-private:
+    void Inflate(const Entry& e, EntrySink& sink)
+    {
+        Inflater inflater;
+        if (inflateInit2(&inflater.z, -MAX_WBITS) != Z_OK)
+            Damaged();
+        QByteArray out(int(kChunk), Qt::Uninitialized);
+        for (qint64 left = e.packed; left > 0;) {
+            const QByteArray in = Read(std::min(kChunk, left));
+            left -= in.size();
+            inflater.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+            inflater.z.avail_in = uInt(in.size());
+            while (inflater.z.avail_in > 0 && !inflater.streamEnd)
+                InflateStep(e, inflater, out, sink, Z_NO_FLUSH);
+        }
+        // What the inflater still holds once every packed byte is in.
+        while (!inflater.streamEnd)
+            InflateStep(e, inflater, out, sink, Z_FINISH);
+    }
+
+    // One call of the inflater into `out`, whose output goes to the sink.
+    void InflateStep(const Entry& e, Inflater& inflater, QByteArray& out, EntrySink& sink, int flush)
+    {
+        inflater.z.next_out = reinterpret_cast<Bytef*>(out.data());
+        inflater.z.avail_out = uInt(out.size());
+        const int rc = inflate(&inflater.z, flush);
+        const bool stalled = flush == Z_FINISH && rc == Z_BUF_ERROR;
+        if (rc != Z_OK && rc != Z_STREAM_END && !stalled)
+            Bad(e);
+        const qint64 n = out.size() - inflater.z.avail_out;
+        if (flush == Z_FINISH && n == 0 && rc != Z_STREAM_END)
+            Bad(e);
+        sink.Put(out.constData(), n);
+        inflater.streamEnd = rc == Z_STREAM_END;
+    }
+
     [[noreturn]] void Damaged()
     {
         m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is not a zip archive or is damaged.").arg(m_archive));
@@ -607,14 +675,22 @@ private:
     qint64 m_centralOffset = 0;
 };
 
-QStringList Zip::EntryNames()
+// The size the archive declares bounds what is written (a longer entry fails
+// its check), so an entry that the disk cannot hold with room to spare is
+// refused before a byte of it is written.
+void Zip::CheckRoomFor(const QString& entryName, qint64 size)
 {
-    ZipReader reader(*this, m_archive);
-    reader.ReadEnd();
-    QStringList names;
-    for (const auto& e : reader.ReadDirectory())
-        names.append(e.name);
-    return names;
+    const Medium medium = MediumOf(m_destination);
+    if (medium.freeBytes < 0 || size <= medium.freeBytes - kExtractMargin)
+        return;
+    Fail(errors::kArchiveFailed,
+         QStringLiteral("%1 in %2 takes %3 bytes, more than the disk of %4 can hold with %5 bytes to spare "
+                        "(%6 bytes are free).")
+             .arg(entryName, m_archive)
+             .arg(size)
+             .arg(m_destination)
+             .arg(kExtractMargin)
+             .arg(medium.freeBytes));
 }
 
 void Zip::Extract()
@@ -627,30 +703,14 @@ void Zip::Extract()
     ZipReader reader(*this, m_archive);
     reader.ReadEnd();
     const auto entries = reader.ReadDirectory();
-    // Only the named entry is taken; names with folders ("../x", "/x") never match it.
-    const ZipReader::Entry* found = nullptr;
-    for (const auto& e : entries)
-        if (e.name == m_entryName)
-            found = &e;
-    if (!found)
-        Fail(errors::kArchiveFailed, QStringLiteral("%1 holds no file named %2.").arg(m_archive, m_entryName));
-
-    // The size the archive declares bounds what is written (a longer entry
-    // fails its check), so an entry that the disk cannot hold with room to
-    // spare is refused before a byte of it is written.
-    const Medium medium = MediumOf(m_destination);
-    if (medium.freeBytes >= 0 && found->size > medium.freeBytes - kExtractMargin)
-        Fail(errors::kArchiveFailed,
-             QStringLiteral("%1 in %2 takes %3 bytes, more than the disk of %4 can hold with %5 bytes to spare "
-                            "(%6 bytes are free).")
-                 .arg(found->name, m_archive)
-                 .arg(found->size)
-                 .arg(m_destination)
-                 .arg(kExtractMargin)
-                 .arg(medium.freeBytes));
+    const ZipReader::Entry& entry = reader.OnlyEntryNamed(entries, m_entryName);
+    CheckRoomFor(entry.name, entry.size);
     const QString target = QDir(m_destination).filePath(m_entryName);
     if (QFileInfo::exists(target) && !m_overwrite)
         Ask(requests::kOverwriteFile, reader.Count(), reader.Count(), m_destination, target);
+
+    // Written under a name of its own, and given the entry's name only once
+    // it is whole and on the disk.
     const QString temp = target + QStringLiteral(".partial");
     QFile out(temp);
     struct Cleanup {
@@ -666,7 +726,7 @@ void Zip::Extract()
     } cleanup{out};
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         Fail(errors::kArchiveFailed, QStringLiteral("Could not create %1: %2").arg(temp, out.errorString()));
-    reader.ExtractTo(*found, out);
+    reader.ExtractTo(entry, out);
     if (!Sync(out))
         Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(temp, out.errorString()));
     out.close();

@@ -14,6 +14,8 @@ constexpr int kUserCancelled = 11013;
 constexpr int kArchiveFailed = 11001;
 // A checked entry came out with the wrong CRC or size.
 constexpr int kBadEntry = 11002;
+// The archive holds more than one entry of the name to extract.
+constexpr int kAmbiguousEntry = 11003;
 }  // namespace errors
 
 // Disk requests raised while a set of volumes is written or read.
@@ -60,11 +62,14 @@ Medium ProbeMedium(const QString& folder);
 // not compress); stored and deflated entries are read. Extraction writes only
 // the entry it is told to take, never outside the destination, never more
 // than the destination's disk holds less kExtractMargin, and checks each
-// entry's CRC and size before it takes the entry's name.
+// entry's CRC and size before it takes the entry's name. An archive holding
+// that name more than once is refused before a byte is written (error 11003):
+// it is not known which of them is meant.
 //
 // Events arrive on the calling thread while Compress or Extract runs. A
 // failure is reported by Error and then raised as platform::ComError with the
-// same number; a request answered Cancel or No ends the call with error 11013.
+// same number; a request answered Cancel or No, or the cancel check answering
+// true, ends the call with error 11013.
 class Zip : public QObject {
     Q_OBJECT
 public:
@@ -90,12 +95,13 @@ public:
 
     // Tests stand in for removable media; nullptr restores the system's answer.
     void SetMediumProbe(MediumProbe probe) { m_probe = std::move(probe); }
+    // Asked at every block that Compress or Extract writes: true cancels the
+    // call, as Cancel pressed at a disk request does. It runs on the thread
+    // that calls them, and may read a flag that another thread sets.
+    void SetCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
 
     void Compress();
     void Extract();
-    // The names of the archive's entries, as its directory lists them, read
-    // without extracting any; fails, and asks for volumes, as Extract does.
-    QStringList EntryNames();
 
     // The name of volume `index` (0-based) of a set of `count` volumes.
     static QString VolumeName(const QString& archive, int index, int count);
@@ -112,8 +118,13 @@ private:
     friend class ZipWriter;
     friend class ZipReader;
     [[noreturn]] void Fail(int code, const QString& text);
-    // Raises a request; true for OK or Yes, false (after the cancel error) never returns.
+    // Raises a request and returns when it is answered OK or Yes; an answer of
+    // Cancel or No fails the call with error 11013 instead of returning.
     void Ask(int request, int volume, int count, const QString& drive, const QString& fileName);
+    // Fails the call with error 11013 when the cancel check says so.
+    void CheckCancel();
+    // Fails the call when the destination's disk cannot hold `size` bytes with kExtractMargin to spare.
+    void CheckRoomFor(const QString& entryName, qint64 size);
     Medium MediumOf(const QString& folder) const;
 
     QString m_archive;
@@ -124,6 +135,7 @@ private:
     qint64 m_volumeSize = 0;
     QString m_fileName;
     MediumProbe m_probe;
+    std::function<bool()> m_cancelled;
 };
 
 }  // namespace platform::zip

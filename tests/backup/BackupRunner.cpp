@@ -8,6 +8,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdio>
@@ -61,7 +62,11 @@ int main(int argc, char** argv)
     // The work starts now: the caller times its kills from here.
     std::printf("go\n");
     std::fflush(stdout);
+    // The run goes on its own thread; the event loop runs until it has ended.
+    QEventLoop untilEnded;
+    QObject::connect(w, &RailkeepBackup::frmMain::RunEnded, &untilEnded, &QEventLoop::quit, Qt::QueuedConnection);
     w->cmdCompact->click();
+    untilEnded.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const bool ended = RailkeepBackup::frmMain::Instance() == nullptr;
     platform::ui::SetChooser(nullptr);

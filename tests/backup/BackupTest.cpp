@@ -2,8 +2,10 @@
 #include "BackupTestSupport.h"
 
 #include "platform/zip/Zip.h"
+#include "support/AwkwardPasswords.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,6 +31,7 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         bool backup;
     };
     std::unique_ptr<platform::sys::SingleInstance> mainProgram;
+    std::unique_ptr<platform::db::Connection> otherProgram;
     const Case cases[] = {
         {"the catalogue", [] {}, true},
         {"no catalogue", [this] { QFile::remove(Catalogue()); }, false},
@@ -37,6 +40,7 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         {"a wrong password", [this] { SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); },
          false},
         {"the main program running", [&] { mainProgram = HoldMainProgramLock(); }, false},
+        {"another program holding the file", [&] { otherProgram = HoldCatalogue(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +58,7 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         delete &w;
         // Put the folder back as it was.
         mainProgram.reset();
+        otherProgram.reset();
         QFile::rename(InFolder(QStringLiteral("OBJECTS.TDA")), Catalogue());
         SetSetting(QStringLiteral("Database/Password"), testsupport::TempProgramFolder::Password());
         if (!QFileInfo::exists(Catalogue()))
@@ -95,6 +100,8 @@ TEST_F(BackupTest, FileAndFolderLookUps)
 
 TEST_F(BackupTest, TheWindowStartsInitialisingAndBrowseWaitsForTheTimer)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     frmMain& w = StartProgram();
     EXPECT_EQ(w.lblText->text(), QStringLiteral("Initialising. Please wait..."));
     EXPECT_EQ(w.lblText->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
@@ -102,9 +109,30 @@ TEST_F(BackupTest, TheWindowStartsInitialisingAndBrowseWaitsForTheTimer)
     EXPECT_FALSE(w.panProgress->isVisible());
     EXPECT_TRUE(w.lblMessage->text().startsWith(QStringLiteral("This backup and restore utility is designed")));
     EXPECT_TRUE(w.lblCopyRight->text().startsWith(QStringLiteral("Build : 1.0.0")));
-    QTest::qWait(2500);
-    EXPECT_FALSE(w.cmdBrowse->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w.cmdBrowse->isEnabled(), 2000);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 3000);
+
+    // Browse is enabled by the timer's first tick and by nothing before it:
+    // every change of its state is seen, with whether the tick has come.
+    QSignalSpy tick(w.Timer1, &QTimer::timeout);
+    struct Watch : QObject {
+        QTimer* timer = nullptr;
+        QList<bool> enabledDuringTick;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::EnabledChange)
+                enabledDuringTick.append(static_cast<QWidget*>(o)->isEnabled() && timer->isActive());
+            return false;
+        }
+    } watch;
+    watch.timer = w.Timer1;
+    w.cmdBrowse->installEventFilter(&watch);
+    ASSERT_TRUE(tick.wait(60000));
+    w.cmdBrowse->removeEventFilter(&watch);
+    EXPECT_EQ(watch.enabledDuringTick, QList<bool>{true});
+    // The tick came no sooner than its interval allows a coarse timer (5% early).
+    EXPECT_GE(sinceStart.elapsed(), 2850);
+    EXPECT_TRUE(w.cmdBrowse->isEnabled());
     EXPECT_EQ(w.lblText->text(), QString());
     EXPECT_EQ(w.lblText->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_FALSE(w.Timer1->isActive());
@@ -182,7 +210,7 @@ TEST_F(BackupTest, ABackupHoldsTheCompactedCatalogueAsItsOneEntry)
     QObject::connect(w.panProgress, &QProgressBar::valueChanged, [&](int v) { bar.append(v); });
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Unloaded());
     EXPECT_FALSE(bar.isEmpty());
@@ -226,7 +254,7 @@ TEST_F(BackupTest, TheMainProgramStartedAfterStartUpFailsTheCompaction)
         QStringLiteral("Backup Utility"),
         QStringLiteral("Failed to backup database.\r\nCould not use '%1'; file already in use.").arg(Catalogue()),
         kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     EXPECT_TRUE(ArchiveFiles().isEmpty());
@@ -253,7 +281,7 @@ TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
                             QStringLiteral("File already exists. Do you want to overwrite it?"), kColour,
                             QStringLiteral("No"))
             .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
-        w.cmdCompact->click();
+        RunStart(w);
         EXPECT_TRUE(prompts.AllShown());
     }
     EXPECT_EQ(ReadFile(Archive(QStringLiteral("weekly001.rkb"))), QByteArray("an older backup"));
@@ -271,7 +299,7 @@ TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
     prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()),
                            kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
 }
@@ -296,11 +324,13 @@ TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
     prompts.ExpectColoured(QStringLiteral("Question"), QStringLiteral("Overwrite previousfile %1.").arg(Archive()),
                            kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
 }
 
-TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndKeepsTheWorkingCopy)
+// Part 12.103 leaves the working copy in place after a cancelled run; a
+// backup that does not succeed leaves nothing of itself behind instead.
+TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndLeavesNothingBehind)
 {
     WriteFile(Archive(), "the chosen name");
     frmMain& w = StartProgram();
@@ -319,12 +349,13 @@ TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndKeepsTheWorkingCopy)
         checkedWhileBusy = true;
         return QStringLiteral("No");
     });
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(checkedWhileBusy);
     EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(w.Cancelled());
     EXPECT_EQ(ReadFile(Archive()), QByteArray("the chosen name"));
-    EXPECT_TRUE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
     EXPECT_EQ(w.lblText->text(), QString());
     EXPECT_FALSE(w.panProgress->isVisible());
     EXPECT_TRUE(w.CanClose());
@@ -351,50 +382,71 @@ TEST_F(BackupTest, ASmallVolumeSizeWritesASplitSetThatSevenZipPasses)
     EXPECT_TRUE(out.contains(QStringLiteral("Everything is Ok"))) << out.toStdString();
 }
 
-TEST_F(BackupTest, DiskRequestsShowTheirBoxesAndSetTheBar)
+}  // namespace
+}  // namespace backuptest
+
+namespace backuptest {
+namespace {
+
+// A password that a connection text or a settings line read carelessly would
+// break: the catalogue re-keyed with it and Railkeep.conf naming it, start-up
+// offers Backup, and a backup and a restore go through with it.
+TEST_F(BackupTest, BackupAndRestoreWorkWithEveryAwkwardPassword)
 {
-    frmMain& w = StartProgram();
-    Tick(w);
-    struct Case {
-        int request, volume, count;
-        const char* title;
-        QString text;
-        const char* answer;
-        int expected;
-        double bar;  // -1: unchanged
-    };
-    const Case cases[] = {
-        {1, 2, 0, "Question", QStringLiteral("Overwrite previous disk No 2."), "OK", 1, -1},
-        {2, 1, 0, "Question", QStringLiteral("Overwrite previousfile ."), "Yes", 6, -1},
-        {3, 1, 0, "Information", QStringLiteral("This disk (/media/floppy) has not enough free space available."), "OK",
-         2, -1},
-        {4, 3, 4, "Action", QStringLiteral("Please insert disk volume 3 of 4."), "OK", 1, 50},
-        {5, 2, 0, "Action", QStringLiteral("Please insert disk volume 2."), "Cancel", 2, -1},
-        {7, 2, 3, "Action", QStringLiteral("Please insert disk volume 2 of 3 in drive /media/floppy."), "OK", 1,
-         100.0 / 3},
-        {8, 1, 0, "Action", QStringLiteral("Please insert last disk in set."), "OK", 1, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        w.panProgress->setValue(7);
-        const double before = w.BarValue();
-        ScriptedPrompter prompts;
-        prompts.ExpectColoured(QString::fromLatin1(c.title), c.text, kColour, QString::fromLatin1(c.answer));
-        int answer = 1;
-        emit w.zip->DiskRequest(c.request, c.volume, c.count, QStringLiteral("/media/floppy"), &answer);
-        EXPECT_TRUE(prompts.AllShown());
-        EXPECT_EQ(answer, c.expected);
-        if (c.expected == 2) {
-            EXPECT_TRUE(w.Cancelled());
+    int n = 0;
+    for (const auto& password : testsupport::AwkwardPasswords()) {
+        SCOPED_TRACE(password.what);
+        testsupport::TempProgramFolder own;
+        own.Rekey(password.text);
+        auto open = [&] { return Open(own.DatabasePath(), password.text); };
+        open()->Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title) VALUES (2, 'archived')"));
+        const qint64 items = open()->Scalar(QStringLiteral("SELECT Count(*) FROM Items")).toLongLong();
+        const QString archive = Archive(QStringLiteral("password%1.rkb").arg(++n));
+        // Start-up opens the catalogue with the password: Backup is offered.
+        BackUpTo(archive);
+        EXPECT_TRUE(modBackup::gblnDatabaseOK);
+        ASSERT_TRUE(QFileInfo::exists(archive));
+        open()->Execute(QStringLiteral("DELETE FROM Items WHERE Title = 'archived'"));
+        {
+            frmMain& w = StartProgram();
+            Tick(w);
+            w.optRestore->click();
+            Browse(w, archive);
+            ScriptedPrompter prompts;
+            prompts.ExpectColoured(QStringLiteral("Question"),
+                                   QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. "
+                                                  "Are you sure you want to continue?"),
+                                   kColour, QStringLiteral("Yes"));
+            prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                                   kColour);
+            RunStart(w);
+            EXPECT_TRUE(prompts.AllShown());
+            EXPECT_TRUE(Unloaded());
         }
-        EXPECT_DOUBLE_EQ(w.BarValue(), c.bar < 0 ? before : c.bar);
-        EXPECT_EQ(w.lblText->text(), QStringLiteral("Processing disk(s)..."));
+        EXPECT_EQ(open()->Scalar(QStringLiteral("SELECT Count(*) FROM Items")).toLongLong(), items);
+        EXPECT_EQ(open()->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
-    // Request 6 shows nothing and leaves the answer.
-    ScriptedPrompter none;
-    int answer = 42;
-    emit w.zip->DiskRequest(6, 1, 1, QString(), &answer);
-    EXPECT_EQ(answer, 42);
+}
+
+// Where this login may not write the program folder, the refusal names the
+// real cause of the lock's failure.
+TEST_F(BackupTest, AReadOnlyProgramFolderIsNamedAsTheLocksCause)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder.Path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString lock = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepBackup"), folder.Path());
+    ScriptedPrompter prompts;
+    prompts.ExpectPrefix(QStringLiteral("Backup Utility"),
+                         QStringLiteral("The backup utility cannot start on this catalogue.\r\n\r\nThe lock file %1 "
+                                        "cannot be opened (Permission denied)")
+                             .arg(lock));
+    {
+        WithoutSuperuserFileRights asOtherLogin;
+        EXPECT_FALSE(modBackup::Start(0));
+    }
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(frmMain::Instance(), nullptr);
+    QFile::setPermissions(folder.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 // Shared set-up of the backup program's tests: a private program folder, the
 // window started as the program starts it, and the files it works on.
+#include "backup/RestoreJob.h"
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/Prompt.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -18,14 +21,21 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 namespace backuptest {
 
 inline const QString kColour = QStringLiteral("D8E9E7");
+// The longest a backup or restore of a test's small catalogue may take on a
+// loaded machine; a run that ends sooner ends the wait.
+constexpr int kRunWaitMs = 120000;
 
 inline QByteArray ReadFile(const QString& path)
 {
@@ -51,6 +61,29 @@ inline std::pair<int, QString> Tool(const QString& program, const QStringList& a
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
+
+// While it lives, this thread's file access is checked as another login's
+// would be: a superuser (as containers run tests) writes even where the
+// permissions forbid it, so it takes the file rights of "nobody" instead.
+// Other logins need no change: the permissions apply to them already.
+class WithoutSuperuserFileRights {
+public:
+    WithoutSuperuserFileRights()
+    {
+        if (::geteuid() == 0)
+            m_previous = ::setfsuid(65534);
+    }
+    WithoutSuperuserFileRights(const WithoutSuperuserFileRights&) = delete;
+    WithoutSuperuserFileRights& operator=(const WithoutSuperuserFileRights&) = delete;
+    ~WithoutSuperuserFileRights()
+    {
+        if (m_previous >= 0)
+            ::setfsuid(uid_t(m_previous));
+    }
+
+private:
+    int m_previous = -1;
+};
 
 // Answers every box through a function, for checks made while a box is up.
 class FunctionPrompter : public platform::ui::Prompter {
@@ -80,7 +113,7 @@ protected:
     {
         delete RailkeepBackup::frmMain::Instance();
         RailkeepBackup::modBackup::CloseTestConnection();
-        RailkeepBackup::frmMain::SetRenameForTesting(nullptr);
+        RailkeepBackup::RestoreJob::SetRenameForTesting(nullptr);
     }
 
     QString Catalogue() const { return folder.DatabasePath(); }
@@ -94,9 +127,10 @@ protected:
         conf.setValue(key, value);
     }
 
-    std::unique_ptr<platform::db::Connection> Open(const QString& path)
+    std::unique_ptr<platform::db::Connection> Open(const QString& path,
+                                                   const QString& password = testsupport::TempProgramFolder::Password())
     {
-        return platform::db::OpenDatabaseFile(path, testsupport::TempProgramFolder::Password());
+        return platform::db::OpenDatabaseFile(path, password);
     }
     qint64 Count(const QString& path, const QString& table = QStringLiteral("Items"))
     {
@@ -129,6 +163,21 @@ protected:
         chooser.ExpectFile(path);
         w.cmdBrowse->click();
     }
+    // Presses Start as the collector does and waits until the run has ended:
+    // the window idle again, or closing after a success.
+    static void RunStart(RailkeepBackup::frmMain& w)
+    {
+        QSignalSpy ended(&w, &RailkeepBackup::frmMain::RunEnded);
+        testsupport::Click(w.cmdCompact);
+        EXPECT_TRUE(!ended.isEmpty() || ended.wait(kRunWaitMs)) << "the run did not end";
+    }
+    // Runs a job without a window to its end.
+    static void RunJob(RailkeepBackup::Job& job)
+    {
+        QSignalSpy finished(&job, &RailkeepBackup::Job::Finished);
+        job.Start();
+        EXPECT_TRUE(finished.wait(kRunWaitMs)) << "the job did not end";
+    }
     // True once the window has been unloaded (the program would end).
     static bool Unloaded()
     {
@@ -144,9 +193,16 @@ protected:
         testsupport::ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
                                kColour);
-        w.cmdCompact->click();
+        RunStart(w);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_TRUE(Unloaded());
+    }
+    // Another program holding the catalogue's file to itself, as one writing to it does.
+    std::unique_ptr<platform::db::Connection> HoldCatalogue()
+    {
+        auto db = Open(Catalogue());
+        EXPECT_EQ(platform::db::Api().exec(db->Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return db;
     }
     // Holds the main program's instance lock, as a running main program does.
     std::unique_ptr<platform::sys::SingleInstance> HoldMainProgramLock()

@@ -3,7 +3,7 @@
 #include "BackupTestSupport.h"
 
 #include <QFileInfo>
-#include <QThread>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -20,7 +20,7 @@ protected:
         QProcess runner;
         runner.setProcessEnvironment(env);
         runner.start(QStringLiteral(RAILKEEP_BINARY_DIR "/tests/BackupRunner"), {mode, folder.Path(), Archive()});
-        EXPECT_TRUE(runner.waitForFinished(60000));
+        EXPECT_TRUE(runner.waitForFinished(kRunWaitMs));
         *said = QString::fromLocal8Bit(runner.readAllStandardError());
         return runner.exitStatus() == QProcess::NormalExit ? runner.exitCode() : -1;
     }
@@ -43,15 +43,18 @@ TEST_F(CatalogueLockTest, ARestoreFromAnotherLoginIsRefusedWhileTheMainProgramRu
     QProcess mainProgram;
     mainProgram.setProcessEnvironment(mainEnv);
     mainProgram.start(testsupport::BuiltProgramFolder() + QStringLiteral("/RailkeepApp"), {});
-    ASSERT_TRUE(mainProgram.waitForStarted(10000));
+    ASSERT_TRUE(mainProgram.waitForStarted(kRunWaitMs));
     const QString lock = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepApp"), folder.Path());
     const QByteArray pid = QByteArray::number(mainProgram.processId());
+    // Until the main program has taken its lock (or has ended, which fails).
     bool held = false;
-    for (int i = 0; i < 600 && !held && mainProgram.state() == QProcess::Running; ++i) {
-        QThread::msleep(50);
-        held = ReadFile(lock).split('\n').value(0) == pid;
-    }
-    ASSERT_TRUE(held) << mainProgram.readAllStandardError().toStdString();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            held = ReadFile(lock).split('\n').value(0) == pid;
+            return held || mainProgram.state() != QProcess::Running;
+        },
+        kRunWaitMs);
+    ASSERT_TRUE(settled && held) << mainProgram.readAllStandardError().toStdString();
     struct stat before { };
     ASSERT_EQ(::stat(QFile::encodeName(Catalogue()).constData(), &before), 0);
 

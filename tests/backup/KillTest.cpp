@@ -56,9 +56,27 @@ protected:
     {
         auto db = Open(Catalogue());
         EXPECT_EQ(db->Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        // TODO(stock tool): once the program folder ships the collation extension,
-        // also run `sqlcipher` with it loaded and check PRAGMA integrity_check there.
+        EXPECT_EQ(StockIntegrityCheck(), QStringLiteral("ok"));
         return db->Scalar(QStringLiteral("SELECT Max(Title) FROM Items WHERE Title LIKE 'state %'")).toString();
+    }
+
+    // The same check by the stock sqlcipher tool, with the program folder's
+    // collation extension loaded, as the README shows it.
+    QString StockIntegrityCheck()
+    {
+        QString key = testsupport::TempProgramFolder::Password();
+        key.replace(QLatin1Char('\''), QStringLiteral("''"));
+        const QString extension = testsupport::BuiltProgramFolder() + QStringLiteral("/RailkeepText.so");
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), Catalogue()});
+        EXPECT_TRUE(tool.waitForStarted(10000));
+        tool.write(
+            QStringLiteral("PRAGMA key = '%1';\n.load %2\nPRAGMA integrity_check;\n").arg(key, extension).toUtf8());
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(120000));
+        // The check's answer is the last line (a newer tool answers the key with a line of its own).
+        return QString::fromUtf8(tool.readAll()).trimmed().split(QLatin1Char('\n')).last().trimmed();
     }
 
     // The archive, when one is there, is a whole backup.
@@ -113,7 +131,7 @@ TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
     ASSERT_EQ(code, 0);
     ASSERT_EQ(State(), QStringLiteral("state A"));
     QStringList seen;
-    int keptCopies = 0;
+    int leftCopies = 0;
     for (int i = 0; i < Loops(); ++i) {
         SCOPED_TRACE(i);
         WriteFile(Catalogue(), stateB);
@@ -121,28 +139,23 @@ TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
         const QString state = State();
         EXPECT_TRUE(state == QStringLiteral("state A") || state == QStringLiteral("state B")) << state.toStdString();
         seen.append(state);
-        // A safety copy a killed run leaves is whole; the next run keeps it
-        // under a name of its own, whole as well, and makes its own copy.
+        // A safety copy a killed run leaves is whole; the next run finds the
+        // catalogue whole and removes it, so that none builds up.
         if (QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda")))) {
             EXPECT_TRUE(ReadFile(InFolder(QStringLiteral("objectstemp.tda"))) == stateB);
+            ++leftCopies;
         }
         const QStringList kept =
             QDir(folder.Path()).entryList({QStringLiteral("objectstemp-*.tda")}, QDir::Files, QDir::Name);
-        for (const QString& name : kept) {
-            EXPECT_TRUE(ReadFile(InFolder(name)) == stateB) << name.toStdString();
-            QFile::remove(InFolder(name));
-            ++keptCopies;
-        }
+        EXPECT_TRUE(kept.isEmpty()) << kept.join(QLatin1Char(' ')).toStdString();
     }
-    // The next run goes through, keeping any safety copy left before it.
-    const bool leftOne = QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda")));
+    // The next run goes through and removes any safety copy left before it.
     RunProgram(QStringLiteral("restore"), -1, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(State(), QStringLiteral("state A"));
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
-    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("objectstemp-*.tda")}, QDir::Files).size(),
-              leftOne ? 1 : 0);
-    std::printf("killed restores whose safety copy the next run kept: %d of %d\n", keptCopies, Loops());
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("objectstemp-*.tda")}, QDir::Files).size(), 0);
+    std::printf("killed restores that left a safety copy for the next run to remove: %d of %d\n", leftCopies, Loops());
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ protected:
         FunctionPrompter prompts([](const platform::ui::PromptRequest& r) {
             return r.title == QLatin1String("Question") ? QStringLiteral("Yes") : QStringLiteral("OK");
         });
-        w.cmdCompact->click();
+        RunStart(w);
         return prompts.shown;
     }
     // A journal holding a transaction of the catalogue that was never
@@ -137,13 +137,15 @@ TEST_F(RestoreTest, ACatalogueChangedAfterTheBackupComesBackAsItWas)
     QList<int> bar;
     QStringList status;
     QObject::connect(w.panProgress, &QProgressBar::valueChanged, [&](int v) { bar.append(v); });
-    QObject::connect(w.zip, &platform::zip::Zip::Progress, [&](double) { status.append(w.lblText->text()); });
+    QObject::connect(&w, &frmMain::JobCreated, [&](RailkeepBackup::Job& job) {
+        QObject::connect(&job, &RailkeepBackup::Job::Status, [&](const QString& text) { status.append(text); });
+    });
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
     prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                            kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Unloaded());
 
@@ -157,6 +159,8 @@ TEST_F(RestoreTest, ACatalogueChangedAfterTheBackupComesBackAsItWas)
     EXPECT_EQ(bar.mid(bar.size() - 6), (QList<int>{0, 92, 95, 97, 99, 100}));
     for (int v : bar.mid(0, bar.size() - 5))
         EXPECT_LE(v, 90);
+    // Above 90 the status says the file is checked, until the swap empties it.
+    status.removeAll(QString());
     EXPECT_EQ(status.value(status.size() - 1), QStringLiteral("Checking file..."));
 }
 
@@ -168,7 +172,7 @@ TEST_F(RestoreTest, NoToTheQuestionChangesNothingAndLeavesStartEnabled)
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("No"));
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
@@ -185,7 +189,7 @@ TEST_F(RestoreTest, AFileThatIsNoArchiveFailsAndTheCatalogueStaysByteForByte)
     prompts.ExpectColoured(
         QStringLiteral("Restore Utility"),
         QStringLiteral("Restore failed.\r\n\r\n%1 is not a zip archive or is damaged.").arg(Archive()), kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     ExpectIdle(w);
@@ -238,7 +242,7 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
         FunctionPrompter prompts([](const platform::ui::PromptRequest& r) {
             return r.title == QLatin1String("Question") ? QStringLiteral("Yes") : QStringLiteral("OK");
         });
-        w.cmdCompact->click();
+        RunStart(w);
         ASSERT_EQ(prompts.shown.size(), 3);
         EXPECT_EQ(prompts.shown[1].title, QStringLiteral("Database Error"));
         EXPECT_EQ(prompts.shown[1].kind, platform::ui::PromptKind::System);
@@ -333,10 +337,16 @@ TEST_F(RestoreTest, AStaleJournalNeverPlaysIntoTheRestoredCatalogue)
     }
 }
 
-TEST_F(RestoreTest, AKilledRestoresSafetyCopyIsKeptAndThisRestoreMakesItsOwn)
+// Beside a catalogue that is not whole, a safety copy a killed restore left
+// may hold the only good copy of the collector's data: it is kept.
+TEST_F(RestoreTest, ASafetyCopyBesideADamagedCatalogueIsKeptAndThisRestoreMakesItsOwn)
 {
     BackUpTo(Archive());
     AddItems(5, QStringLiteral("after"));
+    QByteArray damaged = ReadFile(Catalogue());
+    for (qsizetype i = 8192; i < 12288 && i < damaged.size(); ++i)
+        damaged[i] = char(i);
+    WriteFile(Catalogue(), damaged);
     const QByteArray current = ReadFile(Catalogue());
     const QString earlier = InFolder(QStringLiteral("objectstemp.tda"));
     WriteFile(earlier, "an earlier safety copy");
@@ -351,7 +361,7 @@ TEST_F(RestoreTest, AKilledRestoresSafetyCopyIsKeptAndThisRestoreMakesItsOwn)
     frmMain& w = RestoreWindow(Archive());
     // At the swap, this restore's own safety copy holds the catalogue it replaces.
     QByteArray safetyAtSwap;
-    frmMain::SetRenameForTesting([&](const QString& from, const QString& to) {
+    RailkeepBackup::RestoreJob::SetRenameForTesting([&](const QString& from, const QString& to) {
         safetyAtSwap = ReadFile(earlier);
         return QFile::rename(from, to + QStringLiteral(".new")) && QFile::remove(to) &&
                QFile::rename(to + QStringLiteral(".new"), to);
@@ -365,7 +375,7 @@ TEST_F(RestoreTest, AKilledRestoresSafetyCopyIsKeptAndThisRestoreMakesItsOwn)
                            kColour);
     prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                            kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Unloaded());
     EXPECT_EQ(safetyAtSwap, current);
@@ -384,16 +394,18 @@ TEST_F(RestoreTest, AnEntryLargerThanTheDiskCanHoldIsRefusedAndNothingOfItIsLeft
     const qint64 entry = QFileInfo(Archive()).size();
     frmMain& w = RestoreWindow(Archive());
     // The program folder's disk has room for the entry, but not with the margin to spare.
-    w.zip->SetMediumProbe([&](const QString&) {
-        platform::zip::Medium disk;
-        disk.freeBytes = entry + platform::zip::kExtractMargin / 2;
-        return disk;
+    QObject::connect(&w, &frmMain::JobCreated, [&](RailkeepBackup::Job& job) {
+        job.SetMediumProbe([&](const QString&) {
+            platform::zip::Medium disk;
+            disk.freeBytes = entry + platform::zip::kExtractMargin / 2;
+            return disk;
+        });
     });
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectPrefix(QStringLiteral("Restore Utility"),
                          QStringLiteral("Restore failed.\r\n\r\nrkqbackup.tda in %1 takes ").arg(Archive()));
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
@@ -437,7 +449,7 @@ TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectPrefix(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.\r\n\r\n"));
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     EXPECT_EQ(QFileInfo::exists(escaped), existedBefore);
@@ -451,12 +463,12 @@ TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)
     AddItems(5, QStringLiteral("after"));
     const QByteArray before = ReadFile(Catalogue());
     frmMain& w = RestoreWindow(Archive());
-    frmMain::SetRenameForTesting([](const QString&, const QString&) { return false; });
+    RailkeepBackup::RestoreJob::SetRenameForTesting([](const QString&, const QString&) { return false; });
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Restore Utility"),
                            QStringLiteral("Restore failed.\r\n\r\nThe file could not be renamed."), kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     ExpectIdle(w);
@@ -471,12 +483,6 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
     const QByteArray before = ReadFile(Catalogue());
     const QString inUse =
         QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue());
-    // Another program holding the catalogue's file to itself, as one writing to it does.
-    auto holdCatalogue = [this] {
-        auto db = Open(Catalogue());
-        EXPECT_EQ(platform::db::Api().exec(db->Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        return db;
-    };
     struct Case {
         const char* name;
         bool mainProgram;  // the main program started after start-up
@@ -496,17 +502,26 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
         if (c.mainProgram)
             mainProgram = HoldMainProgramLock();
         if (c.holdBefore)
-            other = holdCatalogue();
+            other = HoldCatalogue();
+        // The job stops until the catalogue is taken, so that it is taken
+        // between the job's first look at it and the extraction.
         int extracting = 0;
-        QObject::connect(w.zip, &platform::zip::Zip::ResetTotal, [&] {
-            ++extracting;
-            if (c.holdWhileExtracting && !other)
-                other = holdCatalogue();
+        QObject::connect(&w, &frmMain::JobCreated, [&](RailkeepBackup::Job& job) {
+            QObject::connect(
+                &job, &RailkeepBackup::Job::Status, &w,
+                [&](const QString& text) {
+                    if (text != QLatin1String("Processing restore..."))
+                        return;
+                    ++extracting;
+                    if (c.holdWhileExtracting && !other)
+                        other = HoldCatalogue();
+                },
+                Qt::BlockingQueuedConnection);
         });
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
         prompts.ExpectColoured(QStringLiteral("Restore Utility"), inUse, kColour);
-        w.cmdCompact->click();
+        RunStart(w);
         EXPECT_TRUE(prompts.AllShown());
         // Held before Start, the catalogue is checked before anything is extracted.
         EXPECT_EQ(extracting, c.holdWhileExtracting ? 1 : 0);
@@ -577,8 +592,9 @@ TEST_F(RestoreTest, AnArchiveWithTwoCataloguesIsAnInvalidBackup)
         SCOPED_TRACE(c.name);
         twoEntries(c.first, c.second, archive);
         frmMain& w = RestoreWindow(archive);
-        int extracting = 0;
-        QObject::connect(w.zip, &platform::zip::Zip::ResetTotal, [&] { ++extracting; });
+        // The archive is refused before a byte of it is written.
+        QList<int> bar;
+        QObject::connect(w.panProgress, &QProgressBar::valueChanged, [&](int v) { bar.append(v); });
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
         prompts.ExpectColoured(QStringLiteral("Restore Utility"),
@@ -586,9 +602,10 @@ TEST_F(RestoreTest, AnArchiveWithTwoCataloguesIsAnInvalidBackup)
                                               "rkqbackup.tda.")
                                    .arg(archive),
                                kColour);
-        w.cmdCompact->click();
+        RunStart(w);
         EXPECT_TRUE(prompts.AllShown());
-        EXPECT_EQ(extracting, 0);
+        for (int v : bar)
+            EXPECT_EQ(v, 0);
         EXPECT_EQ(ReadFile(Catalogue()), before);
         ExpectIdle(w);
         ExpectNoLeftovers();
@@ -611,7 +628,7 @@ TEST_F(RestoreTest, AMissingCatalogueIsRestoredWithoutASafetyCopy)
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                            kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Unloaded());
     EXPECT_EQ(Count(Catalogue()), items);
@@ -641,7 +658,7 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
                 QStringLiteral("Please insert disk volume 2 of %1 in drive %2.").arg(count).arg(archives.path()),
                 kColour, QStringLiteral("Cancel"))
             .WithButtons({QStringLiteral("OK"), QStringLiteral("Cancel")});
-        w.cmdCompact->click();
+        RunStart(w);
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_DOUBLE_EQ(w.BarValue(), 100.0 / count);
         EXPECT_EQ(ReadFile(Catalogue()), before);
@@ -656,7 +673,7 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                            kColour);
-    w.cmdCompact->click();
+    RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(Count(Catalogue()), items);
 }

@@ -336,7 +336,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
         ScriptedPrompter prompts;
         prompts.Expect(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."));
         testsupport::Click(start);
-        EXPECT_TRUE(prompts.AllShown());
+        // The run goes on a thread of its own: its boxes come while the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, 60000));
     }
     EXPECT_TRUE(QFileInfo(archive).size() > 0);
     // The archive holds the catalogue as the stock unzip lists it.

@@ -157,7 +157,8 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
                                kColour);
         testsupport::Click(w.cmdCompact);
-        EXPECT_TRUE(prompts.AllShown());
+        // The run goes on a thread of its own: its boxes come while the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
         EXPECT_TRUE(
             QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
     }
@@ -180,7 +181,8 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                                kColour);
         testsupport::Click(w.cmdCompact);
-        EXPECT_TRUE(prompts.AllShown());
+        // The run goes on a thread of its own: its boxes come while the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
         EXPECT_TRUE(
             QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
     }

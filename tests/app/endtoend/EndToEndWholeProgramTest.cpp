@@ -670,7 +670,8 @@ public:
                                    colour);
         }
         Click(*window, QStringLiteral("cmdCompact"));
-        EXPECT_TRUE(prompts.AllShown());
+        // The run goes on a thread of its own: its boxes come while the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
         EXPECT_TRUE(
             QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
     }

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 using platform::sys::SingleInstance;
@@ -28,6 +29,21 @@ void WriteFile(const QString& path, const QByteArray& data)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(data);
 }
+
+// While it lives, this thread's file access is checked as another login's: a
+// superuser (as containers run tests) writes even where the permissions
+// forbid it, so it takes the file rights of the login "nobody" instead.
+struct AsAnotherLogin {
+    int previous = ::geteuid() == 0 ? ::setfsuid(65534) : -1;
+    AsAnotherLogin() = default;
+    AsAnotherLogin(const AsAnotherLogin&) = delete;
+    AsAnotherLogin& operator=(const AsAnotherLogin&) = delete;
+    ~AsAnotherLogin()
+    {
+        if (previous >= 0)
+            ::setfsuid(uid_t(previous));
+    }
+};
 
 // Holds the lock file's flock the way another process's instance does, with
 // `owner` as the text that instance wrote into it.
@@ -111,6 +127,36 @@ TEST(SingleInstanceTest, AHolderThatCannotBeCheckedIsNamedWithHowToFreeIt)
     EXPECT_EQ(blocked.Result(), SingleInstance::State::Unknown);
     EXPECT_TRUE(blocked.Holder().startsWith(QStringLiteral("The lock file %1 cannot be opened").arg(path)))
         << blocked.Holder().toStdString();
+}
+
+// A folder this login may not write: the lock file cannot be made there, and
+// the refusal names that cause, not the missing file that a second, read-only
+// attempt then finds. A lock file that is there already is taken read-only.
+TEST(SingleInstanceTest, AFolderThatMayNotBeWrittenIsNamedAsTheCause)
+{
+    QTemporaryDir folder;
+    const QString path = SingleInstance::LockPath(kName, folder.path());
+    const auto readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
+    {
+        AsAnotherLogin asAnotherLogin;
+        SingleInstance refused(kName, folder.path());
+        EXPECT_EQ(refused.Result(), SingleInstance::State::Unknown);
+        EXPECT_TRUE(refused.Holder().startsWith(
+            QStringLiteral("The lock file %1 cannot be opened (Permission denied)").arg(path)))
+            << refused.Holder().toStdString();
+        EXPECT_FALSE(refused.Holder().contains(QStringLiteral("No such file")));
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly | QFile::WriteOwner));
+    WriteFile(path, QByteArray());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
+    {
+        AsAnotherLogin asAnotherLogin;
+        EXPECT_TRUE(SingleInstance(kName, folder.path()).IsFirst());
+    }
+    QFile::setPermissions(folder.path(), readOnly | QFile::WriteOwner);
 }
 
 TEST(SingleInstanceTest, ALockHeldByTheSystemsFlockToolIsSeenAndFreedWhenItEnds)

@@ -76,59 +76,65 @@ std::pair<int, QString> Tool(const QString& program, const QStringList& args, co
     return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 
-// A stored one-entry archive with whatever name, as a foreign program might write it.
-QByteArray RawArchive(const QByteArray& name, const QByteArray& data)
+// A stored archive of the entries with whatever names, as a foreign program
+// might write it.
+QByteArray RawArchive(const QList<std::pair<QByteArray, QByteArray>>& entries)
 {
     auto u16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
     auto u32 = [&](QByteArray& b, quint32 v) {
         u16(b, v & 0xffff);
         u16(b, v >> 16);
     };
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
     QByteArray out;
-    u32(out, 0x04034b50);
-    u16(out, 10);
-    u16(out, 0);
-    u16(out, 0);
-    u16(out, 0);
-    u16(out, 0x21);
-    u32(out, crc);
-    u32(out, quint32(data.size()));
-    u32(out, quint32(data.size()));
-    u16(out, quint32(name.size()));
-    u16(out, 0);
-    out.append(name).append(data);
-    const quint32 central = quint32(out.size());
     QByteArray dir;
-    u32(dir, 0x02014b50);
-    u16(dir, 20);
-    u16(dir, 10);
-    u16(dir, 0);
-    u16(dir, 0);
-    u16(dir, 0);
-    u16(dir, 0x21);
-    u32(dir, crc);
-    u32(dir, quint32(data.size()));
-    u32(dir, quint32(data.size()));
-    u16(dir, quint32(name.size()));
-    u16(dir, 0);
-    u16(dir, 0);
-    u16(dir, 0);
-    u16(dir, 0);
-    u32(dir, 0);
-    u32(dir, 0);
-    dir.append(name);
+    for (const auto& [name, data] : entries) {
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        const quint32 offset = quint32(out.size());
+        u32(out, 0x04034b50);
+        u16(out, 10);
+        u16(out, 0);
+        u16(out, 0);
+        u16(out, 0);
+        u16(out, 0x21);
+        u32(out, crc);
+        u32(out, quint32(data.size()));
+        u32(out, quint32(data.size()));
+        u16(out, quint32(name.size()));
+        u16(out, 0);
+        out.append(name).append(data);
+        u32(dir, 0x02014b50);
+        u16(dir, 20);
+        u16(dir, 10);
+        u16(dir, 0);
+        u16(dir, 0);
+        u16(dir, 0);
+        u16(dir, 0x21);
+        u32(dir, crc);
+        u32(dir, quint32(data.size()));
+        u32(dir, quint32(data.size()));
+        u16(dir, quint32(name.size()));
+        u16(dir, 0);
+        u16(dir, 0);
+        u16(dir, 0);
+        u16(dir, 0);
+        u32(dir, 0);
+        u32(dir, offset);
+        dir.append(name);
+    }
+    const quint32 central = quint32(out.size());
     out.append(dir);
     u32(out, 0x06054b50);
     u16(out, 0);
     u16(out, 0);
-    u16(out, 1);
-    u16(out, 1);
+    u16(out, quint32(entries.size()));
+    u16(out, quint32(entries.size()));
     u32(out, quint32(dir.size()));
     u32(out, central);
     u16(out, 0);
     return out;
 }
+
+QByteArray RawArchive(const QByteArray& name, const QByteArray& data) { return RawArchive({{name, data}}); }
 
 class ZipTest : public ::testing::Test {
 protected:
@@ -393,6 +399,71 @@ TEST_F(ZipTest, AnArchiveWrittenByInfoZipWithDeflateIsRead)
     zip.SetArchiveName(Out(QStringLiteral("info.rkb")));
     zip.Extract();
     EXPECT_EQ(ReadFile(Dest(QStringLiteral("rkqbackup.tda"))), text);
+}
+
+}  // namespace
+
+namespace {
+
+// Two entries of the name to extract: it is not known which one is meant, so
+// Extract itself refuses the archive before a byte of either is written, in
+// whichever order they stand. unzip agrees that both are there.
+TEST_F(ZipTest, AnArchiveHoldingTheNameTwiceIsRefusedByExtractItself)
+{
+    const struct {
+        const char* name;
+        QList<std::pair<QByteArray, QByteArray>> entries;
+    } cases[] = {
+        {"a foreign file first", {{"rkqbackup.tda", "foreign"}, {"rkqbackup.tda", payload}}},
+        {"the file first", {{"rkqbackup.tda", payload}, {"rkqbackup.tda", "foreign"}}},
+        {"the same file twice, among others",
+         {{"notes.txt", "notes"}, {"rkqbackup.tda", payload}, {"rkqbackup.tda", payload}}},
+    };
+    Listener listener(zip);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener.errors.clear();
+        listener.last = -1;
+        WriteFile(Out(QStringLiteral("two.rkb")), RawArchive(c.entries));
+        const auto [code, listing] =
+            Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Out(QStringLiteral("two.rkb"))});
+        EXPECT_EQ(listing.count(QStringLiteral("rkqbackup.tda")), 2) << listing.toStdString();
+        zip.SetArchiveName(Out(QStringLiteral("two.rkb")));
+        EXPECT_EQ(ErrorOf([&] { zip.Extract(); }), platform::zip::errors::kAmbiguousEntry);
+        EXPECT_EQ(listener.errors, QList<int>{platform::zip::errors::kAmbiguousEntry});
+        EXPECT_EQ(listener.last, -1);
+        EXPECT_TRUE(QDir(source.filePath(QStringLiteral("dest"))).isEmpty());
+    }
+    // One of the name among other names is taken.
+    WriteFile(Out(QStringLiteral("one.rkb")), RawArchive({{"notes.txt", "notes"}, {"rkqbackup.tda", payload}}));
+    zip.SetArchiveName(Out(QStringLiteral("one.rkb")));
+    zip.Extract();
+    EXPECT_EQ(ReadFile(Dest(QStringLiteral("rkqbackup.tda"))), payload);
+}
+
+// The cancel check is read at every block: an archive being written or read
+// stops at the next block, as Cancel at a disk request stops it, and leaves
+// no part of itself.
+TEST_F(ZipTest, TheCancelCheckStopsCompressAndExtractAtTheNextBlock)
+{
+    const QByteArray big = Noise(3 << 20);
+    WriteFile(Src(QStringLiteral("rkqbackup.tda")), big);
+    bool cancel = false;
+    zip.SetCancelCheck([&] { return cancel; });
+    Listener listener(zip);
+    QObject::connect(&zip, &Zip::Progress, [&](double percent) { cancel = percent > 0 && percent < 100; });
+    EXPECT_EQ(ErrorOf([&] { zip.Compress(); }), platform::zip::errors::kUserCancelled);
+    EXPECT_LT(listener.last, 100.0);
+    EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(QLatin1Char(' ')).toStdString();
+
+    cancel = false;
+    zip.SetCancelCheck(nullptr);
+    zip.Compress();
+    zip.SetCancelCheck([&] { return cancel; });
+    listener.errors.clear();
+    EXPECT_EQ(ErrorOf([&] { zip.Extract(); }), platform::zip::errors::kUserCancelled);
+    EXPECT_EQ(listener.errors, QList<int>{platform::zip::errors::kUserCancelled});
+    EXPECT_TRUE(QDir(source.filePath(QStringLiteral("dest"))).isEmpty());
 }
 
 }  // namespace

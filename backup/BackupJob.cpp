@@ -1,0 +1,181 @@
+#include "backup/BackupJob.h"
+
+#include "backup/CatalogueFiles.h"
+#include "backup/JetEngine.h"
+#include "backup/modBackup.h"
+#include "platform/core/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace RailkeepBackup {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Backup Utility");
+const QString kNewLine = QStringLiteral("\r\n");
+// E_FAIL: the compaction is tried once more with the other engine type.
+constexpr qint32 kEFail = static_cast<qint32>(0x80004005u);
+
+}  // namespace
+
+BackupJob::Settings BackupJob::CurrentSettings(const QString& archive)
+{
+    Settings s;
+    s.programFolder = platform::sys::ProgramFolder();
+    s.archive = archive;
+    s.password = modBackup::DatabasePassword();
+    s.volumeSize = platform::sys::ProgramSetting(QStringLiteral("Backup/VolumeSize"), 0).toLongLong();
+    return s;
+}
+
+BackupJob::BackupJob(Settings settings, QObject* parent) : Job(parent), m_settings(std::move(settings))
+{
+    m_workingCopy = QDir(m_settings.programFolder).filePath(CatalogueFiles::kWorkingCopy);
+}
+
+BackupJob::~BackupJob() { StopAndWait(); }
+
+QString BackupJob::Title() const { return kTitle; }
+
+QString BackupJob::NumberedName(const QString& archive)
+{
+    return archive.left(archive.size() - 4) + QStringLiteral("001.rkb");
+}
+
+void BackupJob::Run()
+{
+    // The catalogue is this program's until the job ends.
+    m_lock = std::make_unique<CatalogueLock>();
+    Steps();
+    m_lock.reset();
+}
+
+void BackupJob::Steps()
+{
+    emit Busy();
+    emit Bar(0);
+    emit BarShown(true);
+    emit Status(QStringLiteral("Initialising..."));
+    if (!ClearNumberedArchive() || StoppedBeforeWork())
+        return;
+    RemoveLeftovers();
+    // The compaction writes to a destination that must not exist yet.
+    QFile::remove(m_workingCopy);
+    if (!Compact() || StoppedBeforeWork() || !ZipWorkingCopy())
+        return;
+    CatalogueFiles::RemoveWithCompanions(m_workingCopy);
+    emit Status(QString());
+    Notice(kTitle, QStringLiteral("Backup completed successfully."));
+    SetSucceeded();
+}
+
+// The overwrite check: the name tested is the chosen one with "001" before
+// the extension; it goes only after Yes.
+bool BackupJob::ClearNumberedArchive()
+{
+    const QString name = NumberedName(m_settings.archive);
+    if (!modBackup::FileExists(name))
+        return true;
+    Question q;
+    q.title = kTitle;
+    q.text = QStringLiteral("File already exists. Do you want to overwrite it?");
+    q.yes = q.no = true;
+    if (Ask(q) != QLatin1String("Yes"))
+        return false;
+    QFile file(NumberedName(m_settings.archive));
+    if (file.remove())
+        return true;
+    Notice(kTitle, QStringLiteral("Failed to overwrite file. It maybe locked by another process.") + kNewLine +
+                       kNewLine + file.errorString());
+    return false;
+}
+
+// Safety copies that restores killed part-way left go once the catalogue
+// being backed up is known to be whole.
+void BackupJob::RemoveLeftovers()
+{
+    if (m_lock->Taken())
+        CatalogueFiles::RemoveLeftoversOfWholeCatalogue(m_settings.programFolder, m_settings.password);
+}
+
+// The compaction, once more with engine type "5" when the first fails with E_FAIL.
+bool BackupJob::Compact()
+{
+    QString engineType = QStringLiteral("4");
+    for (;;) {
+        try {
+            CompactOnce(engineType);
+            return true;
+        } catch (const platform::ComError& e) {
+            if (e.Number() == kEFail && engineType != QLatin1String("5")) {
+                engineType = QStringLiteral("5");
+                continue;
+            }
+            Notice(kTitle, QStringLiteral("Failed to backup database.") + kNewLine + e.Description());
+            return false;
+        }
+    }
+}
+
+void BackupJob::CompactOnce(const QString& engineType)
+{
+    // The main program may have ended since the job began.
+    if (!m_lock->Taken())
+        m_lock = std::make_unique<CatalogueLock>();
+    if (!m_lock->Taken())
+        throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, m_lock->Refusal());
+    JetEngine().CompactDatabase(QDir(m_settings.programFolder).filePath(CatalogueFiles::kCatalogue), m_workingCopy,
+                                m_settings.password, engineType);
+}
+
+bool BackupJob::ZipWorkingCopy()
+{
+    emit Status(QStringLiteral("Processing backup..."));
+    try {
+        platform::zip::Zip zip;
+        Attach(zip);
+        zip.SetEntryName(CatalogueFiles::kWorkingCopy);
+        zip.SetSourceFolder(m_settings.programFolder);
+        zip.SetArchiveName(m_settings.archive);
+        zip.SetVolumeSize(m_settings.volumeSize);
+        zip.Compress();
+    } catch (const platform::ComError& e) {
+        Fail(e.Description());
+        return false;
+    }
+    if (Cancelled()) {
+        Fail(QString());
+        return false;
+    }
+    return true;
+}
+
+// Cancel() between two steps ends the backup as a cancelled disk request does.
+bool BackupJob::StoppedBeforeWork()
+{
+    if (!CancelRequested())
+        return false;
+    SetCancelled();
+    Fail(QString());
+    return true;
+}
+
+// A backup that did not succeed leaves nothing of itself behind: the archive
+// component has removed what it wrote, and the working copy goes too.
+void BackupJob::Fail(const QString& description)
+{
+    CatalogueFiles::RemoveWithCompanions(m_workingCopy);
+    if (!Cancelled())
+        Notice(kTitle, QStringLiteral("Failed to backup database.") + kNewLine + kNewLine + description);
+}
+
+void BackupJob::Progress(double percent)
+{
+    if (percent <= 100)
+        emit Bar(percent);
+}
+
+}  // namespace RailkeepBackup

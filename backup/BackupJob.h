@@ -1,0 +1,58 @@
+#pragma once
+
+#include "backup/CatalogueLock.h"
+#include "backup/Job.h"
+
+#include <memory>
+
+namespace RailkeepBackup {
+
+// A backup: the catalogue compacted into the working copy rkqbackup.tda and
+// that one file zipped into the chosen archive, possibly in volumes. The
+// catalogue's lock is held from the job's start to its end, so that the main
+// program cannot start and change the catalogue meanwhile.
+//
+// Its questions, in order: the overwrite question when the archive's
+// numbered name exists, the archive component's disk requests, and one
+// notice at the end (success or failure). A backup that does not succeed
+// leaves nothing of itself: no working copy, no partial archive.
+class BackupJob final : public Job {
+    Q_OBJECT
+public:
+    struct Settings {
+        QString programFolder;
+        QString archive;  // the path text as the collector chose it, untrimmed
+        QString password;
+        qint64 volumeSize = 0;  // 0: no limit but the medium's
+    };
+    // The settings of the program folder in force, for `archive`.
+    static Settings CurrentSettings(const QString& archive);
+
+    BackupJob(Settings settings, QObject* parent = nullptr);
+    ~BackupJob() override;
+
+    // The name whose existence asks the overwrite question: the chosen path
+    // less its last four characters, followed by "001.rkb".
+    static QString NumberedName(const QString& archive);
+
+protected:
+    void Run() override;
+    void Progress(double percent) override;
+    QString Title() const override;
+
+private:
+    void Steps();
+    bool StoppedBeforeWork();
+    bool ClearNumberedArchive();
+    void RemoveLeftovers();
+    bool Compact();
+    void CompactOnce(const QString& engineType);
+    bool ZipWorkingCopy();
+    void Fail(const QString& text);
+
+    Settings m_settings;
+    QString m_workingCopy;
+    std::unique_ptr<CatalogueLock> m_lock;
+};
+
+}  // namespace RailkeepBackup

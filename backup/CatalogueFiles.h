@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The files of the program folder that a backup and a restore work on, and
+// the careful file steps they take with them: a copy that is whole or absent,
+// a rename in one step, the journals the database engine keeps beside a
+// database, and the safety copies that a restore killed part-way leaves.
+namespace RailkeepBackup::CatalogueFiles {
+
+inline const QString kCatalogue = QStringLiteral("objects.tda");
+inline const QString kWorkingCopy = QStringLiteral("rkqbackup.tda");
+inline const QString kSafetyCopy = QStringLiteral("objectstemp.tda");
+
+// Raises platform::ComError (E_FAIL, source "RailkeepBackup") with the text.
+[[noreturn]] void Fail(const QString& text);
+// The system's description of the last failed call (errno).
+QString SystemError();
+
+// Renames in one step, replacing `to`; false (errno set) when it fails.
+bool Rename(const QString& from, const QString& to);
+// Writes the folder's entries to the disk, so that a rename survives a power cut.
+void SyncFolder(const QString& folder);
+
+// The journals the engine keeps beside a database that exist now.
+QStringList Companions(const QString& database);
+void RemoveWithCompanions(const QString& database);
+
+// Copies a file whole or not at all: the copy takes its name only once it is
+// complete and on the disk. Raises through Fail.
+void CopyWhole(const QString& from, const QString& to);
+
+// Proves that a file is a whole database keyed with `password`, without
+// changing it: opened read-only, its pages checked. Raises
+// platform::ComError with the engine's description when it is not.
+void ProveWhole(const QString& path, const QString& password);
+bool IsWhole(const QString& path, const QString& password);
+
+// True when another program is using the database: it holds the engine's
+// lock beyond `waitMs`. Opening with the key also lets the engine roll back a
+// journal left by a crash; a file that cannot be read at all is not in use.
+bool InUse(const QString& path, const QString& password, int waitMs = 2000);
+
+// The safety copies, their journals and half-written copies that restores
+// killed part-way have left in `folder`: objectstemp.tda and the copies kept
+// under a name of their own, objectstemp-<time>.tda.
+QStringList LeftoverSafetyCopies(const QString& folder);
+// Removes them when the catalogue is whole: then none of them holds the only
+// copy of anything the collector has not chosen to replace. Gives the files
+// removed; a catalogue that is missing or damaged keeps them all.
+QStringList RemoveLeftoversOfWholeCatalogue(const QString& folder, const QString& password);
+
+// Moves a safety copy (and its journals) left by an earlier run to a name of
+// its own, made from the time it was written; gives the new path.
+QString KeepEarlierSafetyCopy(const QString& safetyCopy);
+
+}  // namespace RailkeepBackup::CatalogueFiles

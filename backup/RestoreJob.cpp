@@ -1,0 +1,303 @@
+#include "backup/RestoreJob.h"
+
+#include "backup/CatalogueFiles.h"
+#include "backup/modBackup.h"
+#include "platform/core/ComError.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace RailkeepBackup {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Restore Utility");
+const QString kNewLine = QStringLiteral("\r\n");
+RestoreJob::RenameHook g_rename;
+
+}  // namespace
+
+RestoreJob::Settings RestoreJob::CurrentSettings(const QString& archive)
+{
+    Settings s;
+    s.programFolder = platform::sys::ProgramFolder();
+    s.archive = archive;
+    s.password = modBackup::DatabasePassword();
+    return s;
+}
+
+RestoreJob::RestoreJob(Settings settings, QObject* parent) : Job(parent), m_settings(std::move(settings))
+{
+    const QDir folder(m_settings.programFolder);
+    m_catalogue = folder.filePath(CatalogueFiles::kCatalogue);
+    m_workingCopy = folder.filePath(CatalogueFiles::kWorkingCopy);
+    m_safetyCopy = folder.filePath(CatalogueFiles::kSafetyCopy);
+}
+
+RestoreJob::~RestoreJob() { StopAndWait(); }
+
+void RestoreJob::SetRenameForTesting(RenameHook hook) { g_rename = std::move(hook); }
+
+QString RestoreJob::Title() const { return kTitle; }
+
+void RestoreJob::Run()
+{
+    Steps();
+    // The catalogue's lock goes with the job's end.
+    m_lock.reset();
+}
+
+void RestoreJob::Steps()
+{
+    if (!Confirm())
+        return;
+    // From the collector's Yes to the job's end the catalogue's lock is this
+    // program's, when it is free: the main program cannot start meanwhile.
+    m_lock = std::make_unique<CatalogueLock>();
+    Prepare();
+    if (!TakeCatalogue() || !ExtractWorkingCopy() || !ProveWorkingCopy() || !SetCatalogueAside() ||
+        !PutWorkingCopyInPlace())
+        return;
+    Finish();
+}
+
+// Steps 1 to 3: nothing is touched before the collector says Yes.
+bool RestoreJob::Confirm()
+{
+    Question q;
+    q.title = QStringLiteral("Question");
+    q.text = QStringLiteral(
+        "Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
+    q.yes = q.no = true;
+    return Ask(q) == QLatin1String("Yes");
+}
+
+// Steps 4 to 6. A journal of an older working copy would play into the new
+// one at its test-open, so it goes with it.
+void RestoreJob::Prepare()
+{
+    emit Busy();
+    emit Status(QStringLiteral("Initialising..."));
+    CatalogueFiles::RemoveWithCompanions(m_workingCopy);
+    QFile::remove(m_workingCopy + QStringLiteral(".partial"));
+    QFile::remove(m_safetyCopy + QStringLiteral(".partial"));
+    emit Bar(0);
+    emit BarShown(true);
+}
+
+// The catalogue is checked before anything is extracted: while the main
+// program runs, or another program holds the file, the archive is not read
+// at all. Safety copies that restores killed part-way left go once the
+// catalogue is known to be whole.
+bool RestoreJob::TakeCatalogue()
+{
+    m_catalogueThere = QFileInfo::exists(m_catalogue);
+    if (!m_lock->Taken()) {
+        Failed(m_lock->Refusal());
+        return false;
+    }
+    if (m_catalogueThere && CatalogueFiles::InUse(m_catalogue, m_settings.password)) {
+        Failed(CatalogueLock::InUseText());
+        return false;
+    }
+    CatalogueFiles::RemoveLeftoversOfWholeCatalogue(m_settings.programFolder, m_settings.password);
+    return true;
+}
+
+// Steps 7 to 9. An archive holding more than one catalogue is refused by the
+// archive component before it writes a byte: it is not known which one is
+// the collector's.
+bool RestoreJob::ExtractWorkingCopy()
+{
+    emit Status(QStringLiteral("Processing restore..."));
+    if (CancelRequested()) {
+        SetCancelled();
+        return false;
+    }
+    try {
+        platform::zip::Zip zip;
+        Attach(zip);
+        zip.SetArchiveName(m_settings.archive);
+        zip.SetEntryName(CatalogueFiles::kWorkingCopy);
+        zip.SetExtractSwitch(true);
+        zip.SetDestinationFolder(m_settings.programFolder);
+        zip.Extract();
+    } catch (const platform::ComError& e) {
+        if (e.Number() == platform::zip::errors::kAmbiguousEntry)
+            Invalid(e.Description());
+        else if (!Cancelled())
+            Failed(e.Description());
+        return false;
+    }
+    return !Cancelled();
+}
+
+// Steps 10 to 12: the working copy must be a whole catalogue with the
+// catalogue's tables, or the restored file would be refused at the next start.
+bool RestoreJob::ProveWorkingCopy()
+{
+    emit Bar(0);
+    modBackup::SetADOProvider();
+    emit Bar(92);
+    QString description;
+    if (!modBackup::OpenBackupConnection(m_workingCopy, m_settings.password, &description)) {
+        Question box;
+        box.title = QStringLiteral("Database Error");
+        box.text = description;
+        box.ok = true;
+        box.systemBox = true;
+        Ask(box);
+        Invalid(description);
+        return false;
+    }
+    emit Bar(95);
+    emit Bar(97);
+    if (CancelRequested()) {
+        SetCancelled();
+        return false;
+    }
+    return true;
+}
+
+// Steps 13 and 14: the catalogue it replaces is kept as the safety copy.
+bool RestoreJob::SetCatalogueAside()
+{
+    bool inUse = false;
+    try {
+        // A catalogue that cannot be read is replaced like any other: that is
+        // when a restore is needed most. Only one in use by another program is
+        // kept, and then the working copy goes, as before the extraction.
+        inUse = m_catalogueThere && CatalogueFiles::InUse(m_catalogue, m_settings.password);
+        if (inUse)
+            CatalogueFiles::Fail(CatalogueLock::InUseText());
+        // A safety copy left by an earlier run, beside a catalogue that is not
+        // whole, may be the only copy of that data: it keeps a name of its
+        // own, and this run makes its own.
+        if (QFileInfo::exists(m_safetyCopy))
+            m_keptEarlier = CatalogueFiles::KeepEarlierSafetyCopy(m_safetyCopy);
+        else
+            for (const QString& journal : CatalogueFiles::Companions(m_safetyCopy))
+                QFile::remove(journal);
+        if (m_catalogueThere) {
+            CatalogueFiles::CopyWhole(m_catalogue, m_safetyCopy);
+            m_madeSafetyCopy = true;
+        }
+        SetJournalsAside();
+        KeepPermissions();
+    } catch (const platform::ComError& e) {
+        UndoSetAside();
+        if (inUse)
+            CatalogueFiles::RemoveWithCompanions(m_workingCopy);
+        TellKeptCopy();
+        Failed(e.Description());
+        return false;
+    }
+    TellKeptCopy();
+    return true;
+}
+
+// A journal left beside objects.tda would play into the restored file at its
+// first open. It goes with the safety copy, whose journal it is; without a
+// catalogue there is nothing it belongs to.
+void RestoreJob::SetJournalsAside()
+{
+    for (const QString& journal : CatalogueFiles::Companions(m_catalogue)) {
+        const QString aside = m_safetyCopy + journal.mid(m_catalogue.size());
+        if (!m_madeSafetyCopy) {
+            if (!QFile::remove(journal))
+                CatalogueFiles::Fail(QStringLiteral("'%1' could not be removed.").arg(journal));
+            continue;
+        }
+        if (!CatalogueFiles::Rename(journal, aside))
+            CatalogueFiles::Fail(
+                QStringLiteral("'%1' could not be set aside: %2").arg(journal, CatalogueFiles::SystemError()));
+        m_journalsAside.append({journal, aside});
+    }
+}
+
+// The restored file keeps who may read the one it replaces.
+void RestoreJob::KeepPermissions()
+{
+    if (!m_catalogueThere)
+        return;
+    struct stat old { };
+    if (::stat(QFile::encodeName(m_catalogue).constData(), &old) != 0 ||
+        ::chmod(QFile::encodeName(m_workingCopy).constData(), old.st_mode & 07777) != 0)
+        CatalogueFiles::Fail(QStringLiteral("The permissions of '%1' could not be given to '%2': %3")
+                                 .arg(m_catalogue, m_workingCopy, CatalogueFiles::SystemError()));
+}
+
+// Step 15, in one step: objects.tda is the old file or the restored one,
+// never neither. When it fails objects.tda is unchanged: only its journals go
+// back, and the working copy, proved whole, stays for another try.
+bool RestoreJob::PutWorkingCopyInPlace()
+{
+    emit Bar(99);
+    const bool renamed =
+        g_rename ? g_rename(m_workingCopy, m_catalogue) : CatalogueFiles::Rename(m_workingCopy, m_catalogue);
+    if (!renamed) {
+        const QString description =
+            g_rename ? QStringLiteral("The file could not be renamed.") : CatalogueFiles::SystemError();
+        UndoSetAside();
+        Failed(description);
+        return false;
+    }
+    CatalogueFiles::SyncFolder(m_settings.programFolder);
+    emit Status(QString());
+    return true;
+}
+
+// Step 16.
+void RestoreJob::Finish()
+{
+    CatalogueFiles::RemoveWithCompanions(m_safetyCopy);
+    emit Bar(100);
+    Notice(kTitle, QStringLiteral("Restore completed successfully."));
+    SetSucceeded();
+}
+
+void RestoreJob::Failed(const QString& description)
+{
+    Notice(kTitle, QStringLiteral("Restore failed.") + kNewLine + kNewLine + description);
+}
+
+// A refused archive leaves nothing of itself behind: what it extracted goes.
+void RestoreJob::Invalid(const QString& description)
+{
+    CatalogueFiles::RemoveWithCompanions(m_workingCopy);
+    Notice(kTitle, QStringLiteral("Invalid Backup file.") + kNewLine + kNewLine + description);
+}
+
+void RestoreJob::UndoSetAside()
+{
+    for (const auto& [from, to] : m_journalsAside)
+        CatalogueFiles::Rename(to, from);
+    m_journalsAside.clear();
+    if (m_madeSafetyCopy)
+        CatalogueFiles::RemoveWithCompanions(m_safetyCopy);
+    m_madeSafetyCopy = false;
+}
+
+// Whatever becomes of this run, the collector learns where the earlier copy went.
+void RestoreJob::TellKeptCopy()
+{
+    if (m_keptEarlier.isEmpty())
+        return;
+    Notice(kTitle, QStringLiteral("A safety copy left by an earlier restore that did not finish has been kept as") +
+                       kNewLine + kNewLine + m_keptEarlier);
+}
+
+// A restore's bar stops at 90; above that the status says the file is checked.
+void RestoreJob::Progress(double percent)
+{
+    if (percent <= 90)
+        emit Bar(percent);
+    else
+        emit Status(QStringLiteral("Checking file..."));
+}
+
+}  // namespace RailkeepBackup

@@ -1,0 +1,396 @@
+// Backup and restore as jobs, with no window: their progress, their
+// questions (the volume question among them), a cancel part-way, the
+// catalogue's lock held for the job's life, and a job or window that goes
+// while a question waits for its answer.
+#include "BackupTestSupport.h"
+
+#include "backup/BackupJob.h"
+#include "backup/RestoreJob.h"
+#include "platform/zip/Zip.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using RailkeepBackup::BackupJob;
+using RailkeepBackup::Job;
+using RailkeepBackup::Question;
+using RailkeepBackup::RestoreJob;
+
+namespace backuptest {
+namespace {
+
+// What a job told and asked, recorded on the job's own thread as it goes.
+// Each question is answered by `answer` there, as a window would.
+class Recorder {
+public:
+    using Answerer = std::function<QString(const Question&)>;
+    Recorder(Job& job, Answerer answer) : m_answer(std::move(answer))
+    {
+        const auto direct = Qt::DirectConnection;
+        QObject::connect(
+            &job, &Job::Busy, &job, [this] { Add(QStringLiteral("busy")); }, direct);
+        QObject::connect(
+            &job, &Job::Status, &job, [this](const QString& s) { Add(QStringLiteral("status ") + s); }, direct);
+        QObject::connect(
+            &job, &Job::Bar, &job,
+            [this](double v) {
+                const std::lock_guard lock(m_mutex);
+                bars.append(v);
+            },
+            direct);
+        QObject::connect(
+            &job, &Job::Asked, &job,
+            [this, &job](const Question& q) {
+                Add(QStringLiteral("asked ") + q.title + QStringLiteral(": ") + q.text);
+                job.Answer(m_answer(q));
+            },
+            direct);
+    }
+    QStringList Events()
+    {
+        const std::lock_guard lock(m_mutex);
+        return events;
+    }
+    QList<double> Bars()
+    {
+        const std::lock_guard lock(m_mutex);
+        return bars;
+    }
+    QStringList Asked()
+    {
+        QStringList asked;
+        for (const QString& e : Events())
+            if (e.startsWith(QStringLiteral("asked ")))
+                asked.append(e.mid(6));
+        return asked;
+    }
+
+private:
+    void Add(const QString& e)
+    {
+        const std::lock_guard lock(m_mutex);
+        events.append(e);
+    }
+    std::mutex m_mutex;
+    QStringList events;
+    QList<double> bars;
+    Answerer m_answer;
+};
+
+// OK to notices, Yes to questions.
+QString Agree(const Question& q) { return q.yes ? QStringLiteral("Yes") : QStringLiteral("OK"); }
+
+bool CatalogueLockFree() { return platform::sys::SingleInstance(QStringLiteral("RailkeepApp")).IsFirst(); }
+
+class JobTest : public BackupFixture {
+protected:
+    BackupJob::Settings BackupSettings(const QString& archive) { return BackupJob::CurrentSettings(archive); }
+    RestoreJob::Settings RestoreSettings(const QString& archive) { return RestoreJob::CurrentSettings(archive); }
+    // A catalogue of more than two blocks of the archive (1 MiB each), so
+    // that a run can be stopped between them.
+    void MakeCatalogueOfSeveralBlocks()
+    {
+        AddItems(9000, QStringLiteral("many"));
+        ASSERT_GT(QFileInfo(Catalogue()).size(), 3 << 20);
+    }
+};
+
+TEST_F(JobTest, ABackupReportsItsStepsAndItsBarAndHoldsTheCatalogueThroughout)
+{
+    AddItems(300, QStringLiteral("kept"));
+    const QByteArray before = ReadFile(Catalogue());
+    BackupJob job(BackupSettings(Archive()));
+    bool lockFreeAtTheNotice = true;
+    Recorder record(job, [&](const Question& q) {
+        lockFreeAtTheNotice = CatalogueLockFree();
+        return Agree(q);
+    });
+    RunJob(job);
+    EXPECT_TRUE(job.Succeeded());
+    EXPECT_FALSE(job.Cancelled());
+    EXPECT_EQ(record.Events(), (QStringList{QStringLiteral("busy"), QStringLiteral("status Initialising..."),
+                                            QStringLiteral("status Processing backup..."), QStringLiteral("status "),
+                                            QStringLiteral("asked Backup Utility: Backup completed successfully.")}));
+    // The bar starts at 0 and follows the archive up to 100.
+    const QList<double> bars = record.Bars();
+    ASSERT_GE(bars.size(), 2);
+    EXPECT_EQ(bars.first(), 0.0);
+    EXPECT_EQ(bars.last(), 100.0);
+    EXPECT_TRUE(std::is_sorted(bars.begin() + 1, bars.end()));
+    // The main program could not have started while the job ran; it can now.
+    EXPECT_FALSE(lockFreeAtTheNotice);
+    EXPECT_TRUE(CatalogueLockFree());
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    const auto [code, names] = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive()});
+    EXPECT_EQ(code, 0) << names.toStdString();
+    EXPECT_EQ(names.trimmed(), QStringLiteral("rkqbackup.tda"));
+}
+
+TEST_F(JobTest, ARestoreAsksFirstAndItsBarStopsAt90WhileTheFileIsChecked)
+{
+    AddItems(300, QStringLiteral("archived"));
+    BackUpTo(Archive());
+    AddItems(5, QStringLiteral("after"));
+    RestoreJob job(RestoreSettings(Archive()));
+    Recorder record(job, Agree);
+    RunJob(job);
+    EXPECT_TRUE(job.Succeeded());
+    const QStringList events = record.Events();
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_TRUE(events.first().startsWith(QStringLiteral("asked Question: Performing a restore will overwrite")));
+    EXPECT_EQ(events.value(1), QStringLiteral("busy"));
+    EXPECT_TRUE(events.contains(QStringLiteral("status Checking file...")));
+    EXPECT_EQ(events.last(), QStringLiteral("asked Restore Utility: Restore completed successfully."));
+    const QList<double> bars = record.Bars();
+    ASSERT_GE(bars.size(), 6);
+    EXPECT_EQ(bars.mid(bars.size() - 6), (QList<double>{0, 92, 95, 97, 99, 100}));
+    for (double v : bars.mid(0, bars.size() - 5))
+        EXPECT_LE(v, 90.0);
+    EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE Title = 'after'")).toInt(), 0);
+    EXPECT_TRUE(CatalogueLockFree());
+}
+
+// The archive written onto removable disks of 1 MiB asks for each next disk;
+// read back with a disk missing, it asks for that one, and goes on once it is
+// put back and OK pressed.
+TEST_F(JobTest, TheVolumeQuestionIsAskedAndItsAnswerTaken)
+{
+    AddItems(6000, QStringLiteral("split"));
+    const qint64 items = Count(Catalogue());
+    {
+        BackupJob job(BackupSettings(Archive()));
+        job.SetMediumProbe([](const QString&) { return platform::zip::Medium{true, 1 << 20}; });
+        Recorder record(job, Agree);
+        RunJob(job);
+        ASSERT_TRUE(job.Succeeded());
+        const QStringList asked = record.Asked();
+        ASSERT_GE(asked.size(), 2);
+        EXPECT_EQ(asked.first(), QStringLiteral("Action: Please insert disk volume 2."));
+        EXPECT_TRUE(record.Events().contains(QStringLiteral("status Processing disk(s)...")));
+    }
+    const QStringList files = ArchiveFiles();
+    ASSERT_GE(files.size(), 2) << files.join(QLatin1Char(' ')).toStdString();
+    const int count = int(files.size());
+    AddItems(5, QStringLiteral("after"));
+
+    const QString away = archives.filePath(QStringLiteral("away"));
+    ASSERT_TRUE(QFile::rename(Archive(QStringLiteral("weekly.z01")), away));
+    RestoreJob job(RestoreSettings(Archive()));
+    bool lockFreeAtTheRequest = true;
+    Recorder record(job, [&](const Question& q) {
+        if (q.title == QLatin1String("Action")) {
+            lockFreeAtTheRequest = CatalogueLockFree();
+            EXPECT_TRUE(QFile::rename(away, Archive(QStringLiteral("weekly.z01"))));
+        }
+        return Agree(q);
+    });
+    RunJob(job);
+    EXPECT_TRUE(job.Succeeded());
+    EXPECT_EQ(record.Asked().value(1),
+              QStringLiteral("Action: Please insert disk volume 1 of %1 in drive %2.").arg(count).arg(archives.path()));
+    EXPECT_FALSE(lockFreeAtTheRequest);
+    EXPECT_TRUE(record.Bars().contains(0.0));
+    EXPECT_EQ(Count(Catalogue()), items);
+}
+
+TEST_F(JobTest, DiskRequestsAskTheirBoxesAndSetTheBar)
+{
+    struct Case {
+        int request, volume, count;
+        const char* title;
+        QString text;
+        QStringList buttons;
+        const char* answer;
+        int expected;
+        double bar;  // -1: unchanged
+    };
+    const QStringList okCancel{QStringLiteral("OK"), QStringLiteral("Cancel")};
+    const Case cases[] = {
+        {1, 2, 0, "Question", QStringLiteral("Overwrite previous disk No 2."), okCancel, "OK", 1, -1},
+        {2,
+         1,
+         0,
+         "Question",
+         QStringLiteral("Overwrite previousfile /media/floppy/weekly.rkb."),
+         {QStringLiteral("Yes"), QStringLiteral("No")},
+         "Yes",
+         6,
+         -1},
+        {3,
+         1,
+         0,
+         "Information",
+         QStringLiteral("This disk (/media/floppy) has not enough free space available."),
+         {QStringLiteral("OK")},
+         "OK",
+         2,
+         -1},
+        {4, 3, 4, "Action", QStringLiteral("Please insert disk volume 3 of 4."), okCancel, "OK", 1, 50},
+        {5, 2, 0, "Action", QStringLiteral("Please insert disk volume 2."), okCancel, "Cancel", 2, -1},
+        {7, 2, 3, "Action", QStringLiteral("Please insert disk volume 2 of 3 in drive /media/floppy."), okCancel, "OK",
+         1, 100.0 / 3},
+        {8, 1, 0, "Action", QStringLiteral("Please insert last disk in set."), okCancel, "OK", 1, -1},
+        {7, 2, 0, "Action", QStringLiteral("Please insert disk volume 2 of 0 in drive /media/floppy."), okCancel, "No",
+         7, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        BackupJob job(BackupSettings(Archive()));
+        QList<Question> asked;
+        QList<double> bars;
+        QStringList status;
+        QObject::connect(&job, &Job::Asked, [&](const Question& q) {
+            asked.append(q);
+            job.Answer(QString::fromLatin1(c.answer));
+        });
+        QObject::connect(&job, &Job::Bar, [&](double v) { bars.append(v); });
+        QObject::connect(&job, &Job::Status, [&](const QString& s) { status.append(s); });
+        int answer = 1;
+        job.DiskRequest(c.request, c.volume, c.count, QStringLiteral("/media/floppy"),
+                        QStringLiteral("/media/floppy/weekly.rkb"), &answer);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].title, QString::fromLatin1(c.title));
+        EXPECT_EQ(asked[0].text, c.text);
+        QStringList buttons;
+        for (const auto& [on, caption] : {std::pair{asked[0].ok, "OK"}, std::pair{asked[0].yes, "Yes"},
+                                          std::pair{asked[0].no, "No"}, std::pair{asked[0].cancel, "Cancel"}})
+            if (on)
+                buttons.append(QString::fromLatin1(caption));
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(job.Cancelled(), c.expected == 2 || c.expected == 7);
+        if (c.bar < 0) {
+            EXPECT_TRUE(bars.isEmpty());
+        } else {
+            ASSERT_EQ(bars.size(), 1);
+            EXPECT_DOUBLE_EQ(bars[0], c.bar);
+        }
+        EXPECT_EQ(status, QStringList{QStringLiteral("Processing disk(s)...")});
+    }
+    // Request 6, and a number not listed, ask nothing and leave the answer.
+    for (int request : {6, 9}) {
+        BackupJob job(BackupSettings(Archive()));
+        int asked = 0;
+        QObject::connect(&job, &Job::Asked, [&] { ++asked; });
+        int answer = 42;
+        job.DiskRequest(request, 1, 1, QString(), QString(), &answer);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(answer, 42);
+    }
+}
+
+// Cancel() part-way through the archive ends a backup and a restore as a
+// cancelled disk request does: quietly, with nothing of the run left.
+TEST_F(JobTest, CancelPartWayEndsQuietlyAndLeavesNothing)
+{
+    MakeCatalogueOfSeveralBlocks();
+    BackUpTo(Archive(QStringLiteral("whole.rkb")));
+    const QByteArray before = ReadFile(Catalogue());
+    auto cancelAtTheFirstBlock = [](Job& job) {
+        auto* seen = new std::atomic<bool>(false);
+        QObject::connect(&job, &QObject::destroyed, [seen] { delete seen; });
+        QObject::connect(
+            &job, &Job::Status, &job,
+            [seen](const QString& s) { *seen = *seen || s.startsWith(QStringLiteral("Processing")); },
+            Qt::DirectConnection);
+        QObject::connect(
+            &job, &Job::Bar, &job,
+            [&job, seen](double v) {
+                if (*seen && v > 0)
+                    job.Cancel();
+            },
+            Qt::DirectConnection);
+    };
+    {
+        SCOPED_TRACE("backup");
+        BackupJob job(BackupSettings(Archive()));
+        cancelAtTheFirstBlock(job);
+        Recorder record(job, Agree);
+        RunJob(job);
+        EXPECT_FALSE(job.Succeeded());
+        EXPECT_TRUE(job.Cancelled());
+        EXPECT_TRUE(record.Asked().isEmpty()) << record.Asked().join(QLatin1Char('\n')).toStdString();
+        // The archive stopped before its end.
+        EXPECT_LT(record.Bars().last(), 100.0);
+        EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("whole.rkb")});
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+        EXPECT_EQ(ReadFile(Catalogue()), before);
+    }
+    {
+        SCOPED_TRACE("restore");
+        AddItems(1, QStringLiteral("after"));
+        const QByteArray changed = ReadFile(Catalogue());
+        RestoreJob job(RestoreSettings(Archive(QStringLiteral("whole.rkb"))));
+        cancelAtTheFirstBlock(job);
+        Recorder record(job, Agree);
+        RunJob(job);
+        EXPECT_FALSE(job.Succeeded());
+        EXPECT_TRUE(job.Cancelled());
+        // Only the confirmation was asked.
+        EXPECT_EQ(record.Asked().size(), 1);
+        EXPECT_LT(record.Bars().last(), 90.0);
+        EXPECT_EQ(ReadFile(Catalogue()), changed);
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda.partial"))));
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
+    }
+}
+
+// Nobody answers: the job waits on its own thread, and destroying it (as the
+// window does when it goes) ends that wait with Cancel, without a deadlock.
+TEST_F(JobTest, AJobThatGoesWhileItsQuestionIsOpenEndsWithoutAnAnswer)
+{
+    BackUpTo(Archive());
+    AddItems(3, QStringLiteral("after"));
+    const QByteArray before = ReadFile(Catalogue());
+    auto job = std::make_unique<RestoreJob>(RestoreSettings(Archive()));
+    std::atomic<int> asked{0};
+    QObject::connect(
+        job.get(), &Job::Asked, job.get(), [&] { ++asked; }, Qt::DirectConnection);
+    job->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, kRunWaitMs));
+    job.reset();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_TRUE(CatalogueLockFree());
+}
+
+// The window goes while its job's question is on its way to it: the job
+// takes Cancel and ends, and nothing waits on anything.
+TEST_F(JobTest, TheWindowClosedWhileItsJobWaitsForAnAnswerEndsTheJob)
+{
+    BackUpTo(Archive());
+    AddItems(3, QStringLiteral("after"));
+    const QByteArray before = ReadFile(Catalogue());
+    RailkeepBackup::frmMain& w = StartProgram();
+    Tick(w);
+    w.optRestore->click();
+    Browse(w, Archive());
+    std::atomic<int> asked{0};
+    QObject::connect(&w, &RailkeepBackup::frmMain::JobCreated, [&](Job& job) {
+        QObject::connect(
+            &job, &Job::Asked, &job, [&] { ++asked; }, Qt::DirectConnection);
+    });
+    // Started as the Start button starts it, and the window deleted before
+    // the event loop hands it the question.
+    w.RestoreDatabase();
+    const QDeadlineTimer deadline(kRunWaitMs);
+    while (asked == 0 && !deadline.hasExpired())
+        std::this_thread::yield();
+    ASSERT_EQ(asked, 1);
+    delete &w;
+    EXPECT_EQ(RailkeepBackup::frmMain::Instance(), nullptr);
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_TRUE(CatalogueLockFree());
+}
+
+}  // namespace
+}  // namespace backuptest
