@@ -2,8 +2,13 @@
 # `make bench` runs the benchmarks.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# Extra settings for a new build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON.
+# Extra settings for the build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON.
 CMAKE_FLAGS ?=
+# What configure applies: the defaults, then CMAKE_FLAGS (a later -D wins).
+# A build folder configured with other settings (CI's warnings as errors) is
+# configured again, so that the settings given are the ones that hold and no
+# earlier ones stay behind.
+CONFIGURE_SETTINGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAILKEEP_WARNINGS_AS_ERRORS=OFF $(CMAKE_FLAGS)
 export CCACHE_BASEDIR := $(CURDIR)
 # Fresh clones in other folders share the cache (debug info names the folder).
 export CCACHE_NOHASHDIR := 1
@@ -13,9 +18,13 @@ export CCACHE_NOHASHDIR := 1
 deps:
 	@scripts/install-deps
 
+# cmake runs when the folder has no build yet or was last configured with
+# other settings (build/.railkeep-settings holds the last ones applied).
 configure: deps
-	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
-		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS); \
+	@settings='$(CONFIGURE_SETTINGS)'; applied="$(BUILD_DIR)/.railkeep-settings"; \
+	if [ ! -f $(BUILD_DIR)/build.ninja ] || [ "$$(cat "$$applied" 2>/dev/null)" != "$$settings" ]; then \
+		rm -f "$$applied"; \
+		cmake -S . -B $(BUILD_DIR) -G Ninja $(CONFIGURE_SETTINGS) && printf '%s\n' "$$settings" > "$$applied"; \
 	fi
 
 build: configure

@@ -23,10 +23,38 @@ foreach(tool Xvfb openbox xauth xprop xwininfo xdotool)
   endif()
 endforeach()
 
-# railkeep_test(<name> SOURCES ... LIBS ... [SINGLE_PROCESS] [XVFB_SCREENS WxH ...])
-# Builds one test program into build/tests and registers it with ctest.
-# SINGLE_PROCESS registers the program as one test (for suites that start
-# a web engine, whose start-up is too slow to repeat for every case).
+# Registers each GoogleTest suite of a test program as one ctest test,
+# "<name>.<suite>", found when ctest runs (cmake/RailkeepSuiteTests.cmake
+# lists them once the program is built, and again whenever it is rebuilt).
+function(railkeep_add_suite_tests name)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${name}>\")\n"
+    "  if(NOT EXISTS \"${tests_file}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include(\"${CMAKE_SOURCE_DIR}/cmake/RailkeepSuiteTests.cmake\")\n"
+    "    railkeep_write_suite_tests(EXECUTABLE \"$<TARGET_FILE:${name}>\" NAME ${name}\n"
+    "      OUTPUT \"${tests_file}\" PROPERTIES [==[${ARGN}]==])\n"
+    "  endif()\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# railkeep_test(<name> SOURCES ... LIBS ... [SINGLE_PROCESS | EACH_CASE] [XVFB_SCREENS WxH ...])
+# Builds one test program into build/tests and registers it with ctest: each
+# of its GoogleTest suites as one test, "<name>.<suite>", whose cases run one
+# after the other in one process (a suite passes run as one process, in any
+# order).
+# SINGLE_PROCESS registers the whole program as one test (for suites that
+# start a web engine, whose start-up is too slow to repeat for every suite).
+# EACH_CASE registers every case as a test of its own process, for a program
+# whose cases must stay apart.
 # XVFB_SCREENS runs the program as one test per screen size, each on a desktop
 # of its own of that size: an X server with a window manager, started by
 # scripts/run-on-desktop, which starts side by side with others; the program
@@ -34,7 +62,7 @@ endforeach()
 # With one size the test keeps the program's name, with several it is
 # <name>_<WxH>.
 function(railkeep_test name)
-  cmake_parse_arguments(T "SINGLE_PROCESS" "" "SOURCES;LIBS;XVFB_SCREENS" ${ARGN})
+  cmake_parse_arguments(T "SINGLE_PROCESS;EACH_CASE" "" "SOURCES;LIBS;XVFB_SCREENS" ${ARGN})
   if(T_XVFB_SCREENS)
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -67,7 +95,9 @@ function(railkeep_test name)
   if(T_SINGLE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ${properties})
-  else()
+  elseif(T_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  else()
+    railkeep_add_suite_tests(${name} ${properties})
   endif()
 endfunction()

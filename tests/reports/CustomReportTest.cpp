@@ -17,6 +17,7 @@
 #include "platform/report/ReportViewer.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -520,7 +521,7 @@ TEST_F(CustomReportDesignerTest, TheOrderChangesOnlyByAChoiceFromItsList)
 
         testsupport::Click(d.comGroupBy);
         QAbstractItemView* list = d.comGroupBy->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testsupport::kPatience));
         const int shelf = d.comGroupBy->findText(QStringLiteral("Shelf"));
         testsupport::Click(list->viewport(), list->visualRect(list->model()->index(shelf, 0)).center());
         EXPECT_EQ(d.comGroupBy->currentText(), QStringLiteral("Shelf"));

@@ -9,6 +9,7 @@
 #include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include "platform/report/ReportViewer.h"
 #include "platform/sys/Mail.h"
@@ -135,7 +136,7 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
 
     testsupport::FakeDesktop desktop;
-    desktop.Helper(QStringLiteral("xdg-email"), "sleep 3\nexit 3");
+    desktop.Helper(QStringLiteral("xdg-email"), desktop.Gate(QStringLiteral("mail")) + "exit 3");
     desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
     {
         ScriptedPrompter boxes;
@@ -150,7 +151,8 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
     boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, QStringLiteral("C0FFEE"));
     testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
     EXPECT_FALSE(boxes.AllShown());
-    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+    desktop.OpenGate(QStringLiteral("mail"));
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), testsupport::kPatience);
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
 }
 

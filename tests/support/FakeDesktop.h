@@ -10,16 +10,35 @@
 //   desktop.Helper("xdg-open", "/bin/sleep 3; exit 3");   // fails after 3 s
 //   desktop.Helper("xdg-mime", "echo mail.desktop");
 //   ... desktop.Calls("xdg-open") ...
+//
+// A helper that answers as late as the test lets it waits at a gate:
+//
+//   desktop.Helper("xdg-email", desktop.Gate("mail") + "exit 3");
+//   ... click E-mail; nothing has answered yet ...
+//   desktop.OpenGate("mail");                              // fails now
+//
+// The desktop's answers reach the program when a helper ends; a test that
+// must know the program has dealt with one counts them:
+//
+//   testsupport::AnswersCounted answers;       // the real launcher, counted
+//   ... press Help ...
+//   QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, testsupport::kPatience);
+
+#include "platform/sys/Launcher.h"
+#include "support/Waits.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -57,6 +76,22 @@ public:
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
+    // Lines of a helper's body that wait until the test opens the gate
+    // `name`. The wait ends by itself when this desktop is gone, and after
+    // kPatience, so that no helper outlives a failed test for long.
+    QByteArray Gate(const QString& name) const
+    {
+        return "n=0\nwhile [ ! -e '" + GatePath(name).toUtf8() + "' ] && [ -d '" + m_records.path().toUtf8() +
+               "' ] && [ $n -lt " + QByteArray::number(kPatience / 100) + " ]; do sleep 0.1; n=$((n + 1)); done\n";
+    }
+    // Lets the helpers waiting at the gate `name` go on.
+    void OpenGate(const QString& name)
+    {
+        QDir().mkpath(QFileInfo(GatePath(name)).absolutePath());
+        QFile gate(GatePath(name));
+        ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+    }
+
     // Takes the helper off the path: the desktop has none.
     void Remove(const QString& name) { QFile::remove(m_bin.filePath(name)); }
 
@@ -81,12 +116,46 @@ public:
 private:
     // Outside the folder on the path, so that no record reads as a helper.
     QString Records(const QString& name) const { return m_records.filePath(name); }
+    QString GatePath(const QString& name) const { return m_records.filePath(QStringLiteral("gates/") + name); }
 
     QTemporaryDir m_bin;
     QTemporaryDir m_records;
     QByteArray m_path;
     bool m_hadMailer;
     QByteArray m_mailer;
+};
+
+// While it lives, the program opens documents through the launcher it had
+// (the real one, which runs the desktop's opener), and each answer is
+// counted once the program's own handling of it has run.
+class AnswersCounted : public platform::sys::Launcher {
+public:
+    AnswersCounted() : m_inner(platform::sys::CurrentLauncher()) { platform::sys::SetLauncher(this); }
+    ~AnswersCounted() override { platform::sys::SetLauncher(&m_inner); }
+    AnswersCounted(const AnswersCounted&) = delete;
+    AnswersCounted& operator=(const AnswersCounted&) = delete;
+
+    void OpenDocument(const QString& pathOrUrl, platform::sys::OpenAnswer answer = {}) override
+    {
+        // An answer may come after this object is gone: the count outlives it.
+        m_inner.OpenDocument(pathOrUrl, [count = m_count, answer](bool opened) {
+            if (answer)
+                answer(opened);
+            ++*count;
+        });
+    }
+    bool StartProgram(const QString& program, const QStringList& arguments) override
+    {
+        return m_inner.StartProgram(program, arguments);
+    }
+    QString AssociatedProgram(const QString& filePath) override { return m_inner.AssociatedProgram(filePath); }
+
+    // The answers the program has dealt with so far.
+    int Count() const { return *m_count; }
+
+private:
+    platform::sys::Launcher& m_inner;
+    std::shared_ptr<int> m_count = std::make_shared<int>(0);
 };
 
 }  // namespace testsupport

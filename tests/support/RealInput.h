@@ -13,6 +13,8 @@
 //   testsupport::Click(button);                  // press and release
 //   testsupport::DoubleClick(view->viewport(), view->visualRect(index).center());
 
+#include "support/Waits.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QPoint>
@@ -83,7 +85,7 @@ inline void ActivateForClick(QWidget* widget)
             return;
     }
     top->activateWindow();
-    if (!QTest::qWaitForWindowActive(top, 5000))
+    if (!QTest::qWaitForWindowActive(top, kPatience))
         ADD_FAILURE() << "window " << top->objectName().toStdString() << " did not become active for a click";
 }
 
@@ -99,7 +101,7 @@ inline bool ActivateWindow(QWidget* widget)
     QWidget* top = widget->window();
     top->raise();
     top->activateWindow();
-    if (!QTest::qWaitForWindowActive(top, 5000)) {
+    if (!QTest::qWaitForWindowActive(top, kPatience)) {
         ADD_FAILURE() << "window " << top->objectName().toStdString() << " did not become active";
         return false;
     }
@@ -200,7 +202,7 @@ inline void ClickRow(QTreeWidget* list, QTreeWidgetItem* row, int column = 0)
         return;
     }
     // The rows have their places once the window is on the screen.
-    if (!QTest::qWaitForWindowExposed(list->window()))
+    if (!QTest::qWaitForWindowExposed(list->window(), kPatience))
         ADD_FAILURE() << "window of " << list->objectName().toStdString() << " not exposed";
     list->scrollToItem(row);
     const QHeaderView* header = list->header();

@@ -19,6 +19,7 @@
 #include "support/ScriptedInternet.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempRegistry.h"
+#include "support/Waits.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -64,7 +65,7 @@ bool HasEnginePage(const QObject* widget)
                        [](const QObject* child) { return child->inherits("QWebEnginePage"); });
 }
 
-constexpr int kWait = 20000;
+constexpr int kWait = testsupport::kPatience;
 
 class uscOpeningTest : public ::testing::Test {
 protected:
@@ -83,7 +84,7 @@ protected:
         control = std::make_unique<uscOpening>();
         control->resize(900, 600);
         control->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(control.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(control.get(), testsupport::kPatience));
         QObject::connect(control->WebBrowser1, &WebBrowser::BeforeNavigate2,
                          [this](const QString& url, bool*) { requested << url; });
         // Queued as the control's own handlers are, so that they have run when a load counts as ended.
@@ -161,9 +162,12 @@ TEST_F(uscOpeningTest, StartsOfflineWithAnEmptyAddressBoxOverTheTypedHistory)
     EXPECT_FALSE(c.imgOnline->isVisible());
     EXPECT_EQ(c.lblOffline->text(), " Working Offline");
     EXPECT_EQ(internet.stateQueries, 0);
-    // Writing the address does not navigate.
+    // Writing the address does not navigate: once what it set going has run,
+    // the browser has been sent nowhere, so no load can follow.
+    const QString location = c.WebBrowser1->LocationURL();
     c.SetCurrentURL(server.Url("/written"));
-    QTest::qWait(200);
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    EXPECT_EQ(c.WebBrowser1->LocationURL(), location);
     EXPECT_TRUE(requested.isEmpty());
     EXPECT_TRUE(server.Requests().isEmpty());
 }
@@ -247,7 +251,9 @@ TEST_F(uscOpeningTest, TheEmptyHttpAddressIsCancelledBeforeItStarts)
     const int queries = internet.stateQueries;
     const int listed = List().size();
     c.LoadPage("http:///");
-    QTest::qWait(300);
+    // Nothing left to run, and no load under way that could still arrive.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    EXPECT_EQ(c.WebBrowser1->LocationURL(), page);
     EXPECT_EQ(internet.stateQueries, queries);
     EXPECT_EQ(c.WebBrowser1->url().toString(), page);
     EXPECT_EQ(List().size(), listed);
@@ -326,7 +332,7 @@ TEST_F(uscOpeningTest, EnterInTheAddressBoxLoadsTheTextAsTypedAndAListChoiceLoad
     testsupport::Key(Qt::Key_A, Qt::ControlModifier);
     testsupport::Type(c.cmbAddress->itemText(index));
     ASSERT_TRUE(testsupport::Focus(c.WebBrowser1));
-    QTest::qWait(100);
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
     EXPECT_EQ(requested.size(), before);
 
     // A choice from the list loads the entry trimmed.
@@ -599,7 +605,10 @@ TEST_F(uscOpeningTest, OnlyPagesAndFilesLoadAndAScriptAddressNeverRuns)
     ASSERT_EQ(Rows(0), (QStringList{"Evil"}));
     QTreeWidgetItem* row = c.ListView1->topLevelItem(0);
     testsupport::Click(c.ListView1->viewport(), c.ListView1->visualItemRect(row).center());
-    QTest::qWait(500);
+    // What the click set going has run, and the browser is loading nothing:
+    // no script can still reach the page.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    EXPECT_EQ(c.WebBrowser1->LocationURL(), page);
     EXPECT_EQ(c.WebBrowser1->title(), "Page /page1");
     EXPECT_EQ(requested.size(), before);
     EXPECT_EQ(c.WebBrowser1->url().toString(), page);

@@ -8,6 +8,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,7 +189,7 @@ TEST_F(frmCollectionTest, TheCaptionListShowsItsFourColumnsAndEveryTextWhole)
 
     frmCollection dialog;
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kPatience));
     auto* type = Child<QComboBox>(dialog, "cmbInventoryType");
     type->setCurrentIndex(type->findText(QStringLiteral("model inventory")));
     for (const char* source : {"optDefault", "optCopy"}) {

@@ -12,6 +12,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -327,7 +328,7 @@ TEST_F(frmConfigScrollerTest, EnterInABoxPressesNoButtonTheWindowDoesNotName)
         SCOPED_TRACE(c.box);
         std::unique_ptr<QDialog> dialog = c.open();
         dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), testsupport::kPatience));
         QStringList pressed;
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             QObject::connect(button, &QPushButton::clicked, [&pressed, button] { pressed << button->objectName(); });

@@ -4,6 +4,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include "platform/db/DatabaseFile.h"
 
@@ -183,7 +184,7 @@ QString RunStockTool(const QString& database, const QString& script)
 {
     QProcess tool;
     tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), database});
-    if (!tool.waitForStarted(10000))
+    if (!tool.waitForStarted(testsupport::kPatience))
         return QStringLiteral("<sqlcipher did not start>");
     tool.write(script.toUtf8());
     tool.closeWriteChannel();

@@ -6,6 +6,7 @@
 #include "platform/core/Dates.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -263,7 +264,8 @@ TEST_F(uscDiaryTest, RealDoubleClickOpensTheEditorOnAnEmptyDayAndOnARow)
         QTreeWidget* list = List(c.slot);
         const QPoint at = c.onRow ? list->visualItemRect(list->topLevelItem(0)).center() : QPoint(10, 10);
         testsupport::DoubleClick(list->viewport(), at);
-        QTest::qWait(50);
+        // What the double-click set going (the day chosen, the editor opened) has run.
+        ASSERT_TRUE(testsupport::WaitUntilIdle());
         EXPECT_EQ(panel->CurrentDate(), c.date);
         ASSERT_TRUE(Editor()->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), Editor());

@@ -24,6 +24,7 @@
 #include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;
@@ -92,17 +95,42 @@ protected:
         ProgramRoad::TearDown();
     }
 
+    // Waits until the page of a view has drawn what it was last sent: two of
+    // its animation frames have passed since, the second begun after the
+    // first was drawn.
+    static void WaitUntilDrawn(platform::html::PageView* view)
+    {
+        view->Evaluate(QString(),
+                       QStringLiteral("window.rkFramesDrawn = false; requestAnimationFrame(function () {"
+                                      " requestAnimationFrame(function () { window.rkFramesDrawn = true; }); }); 0"),
+                       kWait);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [view] { return view->Evaluate(QString(), QStringLiteral("window.rkFramesDrawn"), kWait).toBool(); },
+            kWait))
+            << view->objectName().toStdString() << " drew no frame";
+    }
+
     // Grabs the window as it is drawn now and writes it as <name>.png. The
     // web views named must show their page, and the picture must show more
     // than one colour there and as a whole.
     void Shot(QWidget& window, const QString& name, const QList<platform::html::PageView*>& views = {})
     {
-        for (platform::html::PageView* view : views)
+        for (platform::html::PageView* view : views) {
             view->WaitUntilShown(kWait);
-        // The views paint what the web engine sent last; give it a moment to send.
-        QTest::qWait(500);
-        QApplication::processEvents();
-        const QImage picture = window.grab().toImage();
+            WaitUntilDrawn(view);
+        }
+        // The views show a frame of their page once the window has been given it.
+        QImage picture;
+        const auto drawn = [&] {
+            picture = window.grab().toImage();
+            if (picture.isNull() || Colours(picture, picture.rect()) <= 8)
+                return false;
+            return std::all_of(views.begin(), views.end(), [&](const platform::html::PageView* view) {
+                return Colours(picture, QRect(view->mapTo(&window, QPoint(0, 0)), view->size())) > 2;
+            });
+        };
+        // The checks below name what did not come in time.
+        (void)QTest::qWaitFor(drawn, kWait);
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_GT(Colours(picture, picture.rect()), 8) << name.toStdString() << ": the window did not draw";
         for (platform::html::PageView* view : views) {
@@ -213,12 +241,21 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     ASSERT_TRUE(scroller && form->ItemView());
     QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
     // The picture shows the item's Information box, its values read as
-    // words: none of them broken over more lines than it has words.
+    // words: none of them broken over more lines than it has words. The box
+    // is measured in the page's own faces: no face was loading before the
+    // look, nor began to load for it.
+    form->ItemView()->WaitUntilShown(kWait);
     QString information;
     const auto lookAtInformation = [&] {
-        information = form->ItemView()
-                          ->Evaluate(QStringLiteral("1.1"), QLatin1String(testsupport::kInformationBox), kWait)
-                          .toString();
+        information =
+            form->ItemView()
+                ->Evaluate(QStringLiteral("1.1"),
+                           QStringLiteral("(function () { var before = document.fonts.status; var seen = ") +
+                               QLatin1String(testsupport::kInformationBox) +
+                               QStringLiteral("; return (before === 'loaded' && document.fonts.status === 'loaded'"
+                                              " ? '' : 'faces loading\\n') + seen; })()"),
+                           kWait)
+                .toString();
         return information.startsWith(QStringLiteral("shown"));
     };
     EXPECT_TRUE(QTest::qWaitFor(lookAtInformation, kWait)) << information.toStdString();
@@ -280,11 +317,12 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     ASSERT_TRUE(RailkeepBackup::modBackup::Start(0));
     RailkeepBackup::frmMain* window = RailkeepBackup::frmMain::Instance();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kPatience));
     auto* browse = Child<QPushButton>(*window, "cmdBrowse");
     auto* start = Child<QPushButton>(*window, "cmdCompact");
     ASSERT_TRUE(browse && start);
-    ASSERT_TRUE(QTest::qWaitFor([browse] { return browse->isEnabled(); }, 5000));
+    // The backup program's own timer enables Browse three seconds after it starts.
+    ASSERT_TRUE(QTest::qWaitFor([browse] { return browse->isEnabled(); }, testsupport::kPatience));
     const QString archive = folder.File(QStringLiteral("backups/sunday.rkb"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(archive).path()));
     {

@@ -16,6 +16,7 @@
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QDialog>
 #include <QFile>
@@ -67,13 +68,14 @@ protected:
         EXPECT_TRUE(RailkeepBackup::modBackup::Start(0));
         auto* w = RailkeepBackup::frmMain::Instance();
         EXPECT_NE(w, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        // Browse opens after the window's first tick, which cannot have come
+        // before the event loop has run.
+        EXPECT_FALSE(w->cmdBrowse->isEnabled());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, testsupport::kPatience));
         EXPECT_EQ(w->optBackup->isChecked(), backup);
         if (!backup)
             w->optRestore->click();
-        // Browse opens after the window's first tick.
-        EXPECT_FALSE(w->cmdBrowse->isEnabled());
-        EXPECT_TRUE(QTest::qWaitFor([w] { return w->cmdBrowse->isEnabled(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->cmdBrowse->isEnabled(); }, testsupport::kPatience));
         ScriptedChooser chooser;
         chooser.ExpectFile(archive);
         testsupport::Click(w->cmdBrowse);
@@ -94,7 +96,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
     ASSERT_TRUE(modGeneral::Start(&exitCode));
     frmMain* main = frmMain::Instance();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));
     // While the program runs, the backup program may not take the catalogue.
     EXPECT_FALSE(platform::sys::SingleInstance(QStringLiteral("RailkeepApp")).IsFirst());
 
@@ -131,7 +133,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         backup.setProcessEnvironment(env);
         backup.start(launcher.started.first(), launcher.startedArguments.first());
-        ASSERT_TRUE(backup.waitForStarted(10000));
+        ASSERT_TRUE(backup.waitForStarted(testsupport::kPatience));
         const QString lockPath = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepBackup"));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -139,11 +141,11 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
                 QString host, application;
                 return QLockFile(lockPath).getLockInfo(&pid, &host, &application) && pid == backup.processId();
             },
-            15000));
+            testsupport::kPatience));
         EXPECT_EQ(backup.state(), QProcess::Running)
             << backup.exitCode() << " " << backup.readAllStandardError().toStdString();
         backup.kill();
-        backup.waitForFinished(10000);
+        backup.waitForFinished(testsupport::kPatience);
     }
 
     // A backup, a change, and a restore through the backup program's window.
@@ -156,8 +158,9 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
                                kColour);
         testsupport::Click(w.cmdCompact);
         // The run goes on a thread of its own: its boxes come while the event loop runs.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, 60000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
     }
     ASSERT_TRUE(QFileInfo::exists(archive));
     {
@@ -179,8 +182,9 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
                                kColour);
         testsupport::Click(w.cmdCompact);
         // The run goes on a thread of its own: its boxes come while the event loop runs.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, 60000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
     }
     EXPECT_EQ(Items(), items);
 

@@ -21,6 +21,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QMenu>
@@ -35,7 +36,7 @@ using testsupport::Child;
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kWait = testsupport::kPatience;
 constexpr int kItems = 2600;
 
 class EndToEndItemList : public ::testing::Test {
@@ -118,7 +119,7 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
     int exitCode = 0;
     ASSERT_TRUE(modGeneral::Start(&exitCode));
     frmMain& main = *frmMain::Instance();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatience));
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
     Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1")
         ->WaitUntilShown(kWait);

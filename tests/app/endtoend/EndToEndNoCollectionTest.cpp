@@ -14,6 +14,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -44,7 +45,7 @@ TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing
     int exitCode = 0;
     ASSERT_TRUE(modGeneral::Start(&exitCode));
     frmMain& main = *frmMain::Instance();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatience));
     const QString items = ToolCount(QString());
 
     ScriptedModalRunner noWindows;  // any window that opens fails the test

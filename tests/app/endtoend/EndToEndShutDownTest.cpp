@@ -4,6 +4,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 #include "web/modIEAPIs.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ TEST(EndToEndShutDown, ClosingTheMainWindowLeavesNoLockAndNoWebEngineProcess)
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(RAILKEEP_BINARY_DIR "/tests/RkProgramToItsEnd"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(testsupport::kPatience));
     QByteArray said;
     // The event loop runs while waiting, so that the loopback server answers.
     const bool ready = QTest::qWaitFor(
@@ -82,7 +83,7 @@ TEST(EndToEndShutDown, ClosingTheMainWindowLeavesNoLockAndNoWebEngineProcess)
     EXPECT_FALSE(errors.contains(QStringLiteral("not deleted"))) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(lock));
     QList<qint64> left;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (left = MarkedProcesses(mark, -1)).isEmpty(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (left = MarkedProcesses(mark, -1)).isEmpty(); }, testsupport::kPatience))
         << left.size() << " processes of the program are left";
     if (program.state() != QProcess::NotRunning) {
         program.kill();

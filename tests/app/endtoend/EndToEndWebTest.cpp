@@ -12,6 +12,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedInternet.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 #include "web/WebBrowser.h"
 #include "web/modIEAPIs.h"
 #include "web/uscOpening.h"
@@ -31,7 +32,7 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kWait = testsupport::kPatience;
 
 class EndToEndWeb : public ::testing::Test {
 protected:
@@ -54,7 +55,7 @@ protected:
         EXPECT_TRUE(modGeneral::Start(&exitCode));
         frmMain* main = frmMain::Instance();
         EXPECT_NE(main, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));
         return *main;
     }
     bool WaitForPage(uscOpening& web, const QString& url)
@@ -112,7 +113,10 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     EXPECT_FALSE(web.isVisible());
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::WWW))->click();
     EXPECT_EQ(main.VisibleView(), &web);
-    QTest::qWait(300);
+    // What showing the control set going has run, and its browser is loading
+    // nothing: home cannot come any more.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    EXPECT_EQ(web.WebBrowser1->LocationURL(), typed);
     EXPECT_EQ(web.CurrentURL(), typed);
     EXPECT_EQ(server.Requests().count("/home"), 1);
 

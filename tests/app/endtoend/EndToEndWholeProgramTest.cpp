@@ -32,6 +32,7 @@
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedInternet.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 #include "valuations/modValuations.h"
 #include "web/WebBrowser.h"
 #include "web/modIEAPIs.h"
@@ -644,11 +645,11 @@ public:
         ASSERT_TRUE(RailkeepBackup::modBackup::Start(0));
         auto* window = RailkeepBackup::frmMain::Instance();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kPatience));
         if (restore)
             Click(*window, QStringLiteral("optRestore"));
         auto& browse = Part<QPushButton>(*window, QStringLiteral("cmdBrowse"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browse.isEnabled(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browse.isEnabled(); }, testsupport::kPatience));
         {
             ScriptedChooser chooser;
             chooser.ExpectFile(archive);
@@ -670,8 +671,9 @@ public:
         }
         Click(*window, QStringLiteral("cmdCompact"));
         // The run goes on a thread of its own: its boxes come while the event loop runs.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, 60000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
     }
 
     void RestartAndReopen()

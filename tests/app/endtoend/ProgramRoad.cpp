@@ -17,6 +17,7 @@
 #include "support/Child.h"
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -65,7 +66,7 @@ frmMain& ProgramRoad::StartProgram()
     EXPECT_TRUE(modGeneral::Start(&exitCode));
     frmMain* main = frmMain::Instance();
     EXPECT_NE(main, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));
     return *main;
 }
 

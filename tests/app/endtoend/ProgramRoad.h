@@ -7,6 +7,7 @@
 // is read back with the database's own tool.
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ class PageView;
 
 namespace endtoend {
 
-constexpr int kWait = 20000;
+constexpr int kWait = testsupport::kPatience;
 
 // Runs a program of the machine to its end (it must end well) and gives
 // what it printed.

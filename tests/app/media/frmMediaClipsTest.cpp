@@ -11,6 +11,7 @@
 #include "support/Child.h"
 #include "support/FakeDesktop.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -228,10 +229,14 @@ TEST_F(frmMediaClipsTest, ClipsAndDocumentsOpenThroughTheDesktopWithTheirPaths)
 TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysAPath)
 {
     testsupport::FakeDesktop desktop;
+    testsupport::AnswersCounted answers;
     desktop.Helper(QStringLiteral("xdg-mime"), "echo viewer.desktop");
     // The opener takes no option, as xdg-open: a name that reads as one fails.
+    // It fails on the late files as late as the test lets it.
     desktop.Helper(QStringLiteral("xdg-open"), "case \"$1\" in -*) exit 1;; esac\n"
-                                               "case \"$1\" in *late*) sleep 3; exit 4;; esac\nexit 0");
+                                               "case \"$1\" in *late.pdf)\n" +
+                                                   desktop.Gate(QStringLiteral("document")) + "exit 4;;\n*late.wav)\n" +
+                                                   desktop.Gate(QStringLiteral("clip")) + "exit 4;; esac\nexit 0");
     const QString here = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.Path()));
     TextFile(QStringLiteral("-Manual.pdf"), "%PDF-1.4");
@@ -269,20 +274,23 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
     {
         ScriptedPrompter none;
         launch(QStringLiteral("Manual"));
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-open")).size(), 1, 10000);
-        QTest::qWait(500);
+        // The window has dealt with the opener's answer, and what that posted has run.
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, testsupport::kPatience);
+        ASSERT_TRUE(testsupport::RunPosted());
+        ASSERT_EQ(desktop.Calls(QStringLiteral("xdg-open")).size(), 1);
         EXPECT_TRUE(none.AllShown());
     }
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open"))[0],
               QStringList{QDir(folder.Path()).absoluteFilePath(QStringLiteral("-Manual.pdf"))});
 
-    // The opener fails after 3 s: the warning then.
+    // The opener fails late: the warning then.
     {
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Warning"), loadError, Colour());
         launch(QStringLiteral("Late"));
         EXPECT_FALSE(prompts.AllShown());
-        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 15000);
+        desktop.OpenGate(QStringLiteral("document"));
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), testsupport::kPatience);
     }
     // A clip the same, in the error window.
     {
@@ -296,7 +304,8 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         testsupport::Click(tabs, tabs->tabRect(1).center());
         testsupport::Click(Child<QPushButton>(w, "cmdClipLaunch"));
         EXPECT_EQ(windows.Shown(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(windows.Shown(), 1, 15000);
+        desktop.OpenGate(QStringLiteral("clip"));
+        QTRY_COMPARE_WITH_TIMEOUT(windows.Shown(), 1, testsupport::kPatience);
         EXPECT_EQ(procedure, QStringLiteral("cmdClipLaunch"));
         testsupport::Click(tabs, tabs->tabRect(2).center());
     }

@@ -8,6 +8,7 @@
 #include "shell/modWindows.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -92,7 +93,7 @@ TEST_F(frmShowPennetTest, TheViewerCentresItsPictureAndZoomsBothWays)
     EXPECT_GT(fitted.width(), 3000) << "a small picture is enlarged";
 
     viewer.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer, testsupport::kPatience));
     ExpectCentred(viewer, "shown");
     const QSizeF shown = viewer.PictureTwips().size();
     EXPECT_EQ(shown, fitted) << "a layout keeps the size";

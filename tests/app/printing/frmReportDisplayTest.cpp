@@ -18,6 +18,7 @@
 #include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -344,9 +345,9 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 
-    // It names one, but none can take the message: xdg-email says so after
-    // 3 s, and the box shows then. A program that fails is told as a
-    // failed compose.
+    // It names one, but none can take the message: xdg-email says so late
+    // (when the test lets it), and the box shows then. A program that fails
+    // is told as a failed compose.
     desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
     const struct {
         const char* script;
@@ -354,20 +355,22 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         const char* title;
         QString text;
     } cases[] = {
-        {"sleep 3\nexit 3", true, "Mail Logon Error", logonFailed},
+        {"exit 3", true, "Mail Logon Error", logonFailed},
         {"exit 4", false, "Compose Mail Error",
          QStringLiteral("Error composing e-mail. Check your e-mail settings and try again.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        desktop.Helper(QStringLiteral("xdg-email"), c.script);
+        desktop.Helper(QStringLiteral("xdg-email"),
+                       (c.late ? desktop.Gate(QStringLiteral("mail")) : QByteArray()) + c.script);
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QString::fromUtf8(c.title), c.text, FormColour());
         mail();
         if (c.late) {
             EXPECT_FALSE(boxes.AllShown());
+            desktop.OpenGate(QStringLiteral("mail"));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), testsupport::kPatience);
         const QStringList call = desktop.Calls(QStringLiteral("xdg-email")).constLast();
         EXPECT_TRUE(call.contains(frmReportDisplay::MailFile())) << call.join(QLatin1Char(' ')).toStdString();
     }

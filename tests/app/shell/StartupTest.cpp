@@ -19,6 +19,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -125,8 +125,9 @@ TEST_F(StartTest, WhatTheWelcomePageDoesNotShowIsMadeWhenAModeNeedsIt)
     ASSERT_TRUE(modGeneral::Start(&exitCode));
     frmMain* main = frmMain::Instance();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));
+    // Ready for input: everything posted for after the first paint has run.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
     const auto panel = [main](const char* name) { return main->findChild<QWidget*>(QString::fromLatin1(name)); };
     const char* const panels[] = {"uscDiary1", "uscContacts1", "uscOpening1"};
     for (const char* name : panels)
@@ -146,7 +147,8 @@ TEST_F(StartTest, WhatTheWelcomePageDoesNotShowIsMadeWhenAModeNeedsIt)
     // The collections browser: the item views get their pages while the
     // collector chooses a collection.
     testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ItemForm().ItemView() && main->ItemList().View(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ItemForm().ItemView() && main->ItemList().View(); },
+                                testsupport::kPatience));
     EXPECT_TRUE(main->ItemForm().ItemWB().Top().Url().toString().endsWith(QStringLiteral("default.htm")));
     EXPECT_FALSE(main->ItemList().Model().Top().Url().isEmpty());
 }
@@ -305,11 +307,11 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
     firstEnv.insert(QStringLiteral("RAILKEEP_SCREENSHOT"), shot);
     first.setProcessEnvironment(firstEnv);
     first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(testsupport::kPatience));
     // The first instance writes its picture once the main window is up; the
     // picture appears whole, by a rename.
-    for (int i = 0; i < 400 && !QFile::exists(shot); ++i)
-        QThread::msleep(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shot) || first.state() == QProcess::NotRunning; },
+                                testsupport::kPatience));
     ASSERT_TRUE(QFile::exists(shot)) << first.readAllStandardError().toStdString();
 
     // The second copy runs under another login's runtime folder (su, ssh): the
@@ -320,7 +322,7 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
     QProcess second;
     second.setProcessEnvironment(secondEnv);
     second.start(program, {});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(testsupport::kPatience));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
@@ -353,9 +355,9 @@ TEST_F(ProgramTest, OnADesktopTheWelcomePageLoadsNeitherTheWebEngineNorGl)
     server.setProcessEnvironment(desktop);
     server.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                            QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"), program});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    for (int i = 0; i < 400 && !QFile::exists(shot); ++i)
-        QThread::msleep(50);
+    ASSERT_TRUE(server.waitForStarted(testsupport::kPatience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shot) || server.state() == QProcess::NotRunning; },
+                                testsupport::kPatience));
     const qint64 pid = ChildProcess(server.processId(), QFileInfo(program).canonicalFilePath());
     QByteArray mapped;
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
@@ -364,7 +366,7 @@ TEST_F(ProgramTest, OnADesktopTheWelcomePageLoadsNeitherTheWebEngineNorGl)
     // The program first, so that xvfb-run ends its server as it returns.
     if (pid != 0)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
-    server.waitForFinished(10000);
+    server.waitForFinished(testsupport::kPatience);
     ASSERT_TRUE(QFile::exists(shot)) << server.readAllStandardError().toStdString();
     ASSERT_FALSE(mapped.isEmpty());
     for (const char* library : {"libRkHtmlEngine.so", "libQt6WebEngineCore", "libqxcb-glx-integration", "_dri.so"})

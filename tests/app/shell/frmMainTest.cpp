@@ -19,6 +19,7 @@
 #include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 #include "web/uscOpening.h"
 
 #include <QAction>
@@ -118,7 +119,7 @@ TEST_F(frmMainTest, TheItemViewsPagesAreMadeOnceTheCollectionsBrowserShows)
     EXPECT_EQ(form.ItemView(), nullptr);
 
     testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.View() && form.ItemView(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.View() && form.ItemView(); }, testsupport::kPatience));
     for (platform::html::PageView* view : {list.View(), form.ItemView()}) {
         EXPECT_FALSE(view->isVisible());
         EXPECT_TRUE(HasEnginePage(view));
@@ -248,6 +249,7 @@ TEST_F(frmMainTest, WithNoBrowserTheHelpPageOpensInAWindowOfTheProgram)
 TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
 {
     testsupport::FakeDesktop desktop;
+    testsupport::AnswersCounted answers;
     const QString opener = QStringLiteral("xdg-open");
     const auto pressHelp = [&] {
         QElapsedTimer clock;
@@ -264,16 +266,21 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     // The browser takes the page: no window of the program's own.
     desktop.Helper(opener, "exit 0");
     pressHelp();
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(opener).size(), 1, 10000);
-    QTest::qWait(1000);
+    // The program has dealt with the browser's answer, and what it posted has run.
+    QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, testsupport::kPatience);
+    ASSERT_TRUE(testsupport::RunPosted());
+    ASSERT_EQ(desktop.Calls(opener).size(), 1);
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
     EXPECT_TRUE(desktop.Calls(opener)[0].constFirst().endsWith(QStringLiteral("Help/Railkeeper.html")));
 
-    // No browser: the opener tries every one it knows of and fails after 3 s.
-    desktop.Helper(opener, "sleep 3\nexit 3");
+    // No browser: the opener tries every one it knows of and fails, as late
+    // as the test lets it.
+    desktop.Helper(opener, desktop.Gate(QStringLiteral("browsers")) + "exit 3");
     pressHelp();
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(), 15000);
+    desktop.OpenGate(QStringLiteral("browsers"));
+    QTRY_VERIFY_WITH_TIMEOUT(platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(),
+                             testsupport::kPatience);
     EXPECT_EQ(platform::ui::HelpWindow()->windowTitle(), QStringLiteral("Railkeep Help"));
     EXPECT_EQ(DownButton(), -1);
     closeHelp();
@@ -315,7 +322,7 @@ TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
         QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
 
     testsupport::FakeDesktop desktop;
-    desktop.Helper(QStringLiteral("xdg-email"), "sleep 3\nexit 3");
+    desktop.Helper(QStringLiteral("xdg-email"), desktop.Gate(QStringLiteral("mail")) + "exit 3");
     desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
     {
         ScriptedPrompter boxes;
@@ -333,7 +340,8 @@ TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
     testsupport::Click(email);
     EXPECT_LT(clock.elapsed(), 1000) << "E-mail waited for the mail program";
     EXPECT_FALSE(boxes.AllShown());
-    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+    desktop.OpenGate(QStringLiteral("mail"));
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), testsupport::kPatience);
     ASSERT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0].constLast(), QStringLiteral("mailto:ann@example.org"));
 }

@@ -8,6 +8,7 @@
 #include "support/FakeDesktop.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,7 +239,7 @@ TEST_F(frmSplashTest, BackupProgramRunsOrItsFailureIsReported)
         splash.show();
         Child<QPushButton>(splash, "cmdBackup")->click();
         EXPECT_TRUE(splash.BackupLaunched());
-        QTRY_VERIFY_WITH_TIMEOUT(ReadFile(marker).trimmed() == "0", 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ReadFile(marker).trimmed() == "0", testsupport::kPatience);
     }
     // Found when the window loaded, but it cannot be run.
     PlaceBackupProgram("#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner);
@@ -273,7 +274,7 @@ TEST_F(frmSplashTest, DoubleClickOnSupportAddressOpensAMessageToIt)
     frmSplash splash;
     splash.show();
     testsupport::DoubleClick(Child<QLabel>(splash, "lblDetails"));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-email")).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-email")).size(), 1, testsupport::kPatience);
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0],
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), QStringLiteral("  "),
                            QStringLiteral("mailto:") + Child<QLabel>(splash, "lblDetails")->text()}));

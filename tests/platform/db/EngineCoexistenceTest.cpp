@@ -4,6 +4,7 @@
 #include "platform/db/DatabaseFile.h"
 
 #include "platform/html/PageView.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,8 +31,8 @@ TEST(EngineCoexistenceTest, CipherAnswersWithWebEngineAndPlainSqliteLoaded)
     view.resize(320, 240);
     browser.NavigateToFile(page);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_NO_THROW(view.WaitUntilShown(20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::kPatience));
+    EXPECT_NO_THROW(view.WaitUntilShown(testsupport::kPatience));
     EXPECT_NE(platform::html::TheEngine(), nullptr);
 
     // The plain library, loaded globally as a plug-in of the web engine would.

@@ -5,6 +5,7 @@
 #include "web/WebBrowser.h"
 
 #include "platform/core/ComError.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -48,7 +49,7 @@ TEST_P(EngineMissingTest, APageViewSaysWhyAndAWaitForItEndsWithAnError)
     view.resize(640, 480);
     browser.NavigateToFile(page);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::kPatience));
     QLabel* message = Message(view);
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
@@ -66,7 +67,7 @@ TEST_P(EngineMissingTest, TheWebBrowserSaysWhyAndKeepsItsCommands)
     WebBrowser browser;
     browser.resize(640, 480);
     browser.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser, testsupport::kPatience));
     browser.Navigate(QUrl::fromLocalFile(page).toString());
     browser.GoBack();
     browser.Refresh();

@@ -7,6 +7,7 @@
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ using namespace platform::html;
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kWait = testsupport::kPatience;
 
 bool EngineInProcess()
 {
@@ -79,7 +80,7 @@ TEST(EngineModuleTest, TheFirstShownPageLoadsTheEngineWhichServesAndReports)
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(Collect);
     view.show();
-    const bool exposed = QTest::qWaitForWindowExposed(&view);
+    const bool exposed = QTest::qWaitForWindowExposed(&view, testsupport::kPatience);
     try {
         view.WaitUntilShown(kWait);
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,7 +26,7 @@ using namespace platform::html;
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kWait = testsupport::kPatience;
 
 class PageViewTest : public ::testing::Test {
 protected:
@@ -50,7 +51,7 @@ protected:
         view = std::make_unique<PageView>(&browser);
         view->resize(1280, 1000);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), testsupport::kPatience));
         browser.NavigateToFile(folder + QStringLiteral("default.htm"));
         view->WaitUntilShown(kWait);
         detail = browser.DocumentAt(QStringLiteral("1.1"));
@@ -147,7 +148,7 @@ TEST_F(PageViewTest, AViewMakesItsPageWhenFirstShownFromTheSharedProfile)
     EXPECT_FALSE(hidden.IsShown());
 
     hidden.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden, testsupport::kPatience));
     hidden.WaitUntilShown(kWait);
     auto* page = hidden.findChild<QWebEnginePage*>();
     ASSERT_NE(page, nullptr);

@@ -5,6 +5,7 @@
 #include "platform/report/ExportChoice.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,7 +61,7 @@ private:
             return;
         }
         // A dialog the driver cannot answer would wait for ever.
-        if (modal && m_clock.elapsed() > 20000) {
+        if (modal && m_clock.elapsed() > testsupport::kPatience) {
             ADD_FAILURE() << "no save dialog to answer: " << modal->metaObject()->className();
             modal->close();
         }

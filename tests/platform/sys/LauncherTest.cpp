@@ -3,6 +3,7 @@
 #include "platform/sys/Launcher.h"
 
 #include "support/FakeDesktop.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -197,7 +198,7 @@ TEST_F(OpenDocumentTest, TheOpenersAnswerIsWaitedForAsLongAsItTakesWithoutBlocki
     };
     for (const auto& c : cases)
         Open(QString::fromUtf8(c.document));
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), testsupport::kPatience);
     for (const auto& c : cases) {
         const Answer* answer = AnswerFor(QString::fromUtf8(c.document));
         ASSERT_TRUE(answer) << c.document;
@@ -255,7 +256,7 @@ TEST_F(OpenDocumentTest, AFileReachesTheOpenerAsAnAbsolutePath)
     };
     for (const auto& c : cases)
         Open(c.given);
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), testsupport::kPatience);
     ASSERT_TRUE(QDir::setCurrent(here));
     for (const Answer& answer : answers)
         EXPECT_TRUE(answer.opened) << answer.document.toStdString();

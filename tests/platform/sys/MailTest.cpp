@@ -5,6 +5,7 @@
 
 #include "platform/core/ComError.h"
 #include "support/FakeDesktop.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -155,7 +156,7 @@ TEST(DesktopMailTest, TheMailProgramsAnswerComesWhenItEnds)
         });
         EXPECT_LT(returned.elapsed(), 1000) << subject.toStdString();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), cases.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), cases.size(), testsupport::kPatience);
     for (const auto& [subject, error] : cases) {
         EXPECT_EQ(answers[subject].first, error) << subject.toStdString();
         if (subject.startsWith(QLatin1String("late"))) {

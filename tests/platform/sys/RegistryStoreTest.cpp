@@ -1,14 +1,19 @@
 #include "platform/sys/RegistryStore.h"
 
+#include "support/Waits.h"
+
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform::sys;
 
@@ -131,6 +136,63 @@ TEST_F(RegistryStoreTest, CurrentUserAnswersTheDesktopsShortDateFormat)
 
 }  // namespace
 
+namespace {
+
+// Counts the reads of a file by anyone, from now on. A writer refused the
+// lock reads the lock file (whose holder it names, to tell a stale lock)
+// each time it is refused, before it tries again.
+class FileReads {
+public:
+    explicit FileReads(const QString& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_CLOSE_NOWRITE) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileReads()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileReads(const FileReads&) = delete;
+    FileReads& operator=(const FileReads&) = delete;
+
+    bool Watching() const { return m_fd >= 0; }
+    // Waits until the file has been read `count` times; false when that did
+    // not happen in time.
+    bool WaitFor(int count, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (m_reads < count) {
+            pollfd ready{m_fd, POLLIN, 0};
+            const int left = static_cast<int>(deadline.remainingTime());
+            if (left <= 0 || ::poll(&ready, 1, left) <= 0)
+                return false;
+            Read();
+        }
+        return true;
+    }
+
+private:
+    void Read()
+    {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_CLOSE_NOWRITE)
+                ++m_reads;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+
+    int m_fd;
+    int m_reads = 0;
+};
+
+}  // namespace
+
 // Another program holding the root's lock (the backup program writing a
 // setting) never holds up a reader, and a writer waits for it.
 TEST_F(RegistryStoreTest, ReadersPassAHeldLockAndWritersWaitForIt)
@@ -152,6 +214,8 @@ TEST_F(RegistryStoreTest, ReadersPassAHeldLockAndWritersWaitForIt)
     EXPECT_LT(timer.elapsed(), 2000);
 
     // The writer gets the lock once the other program lets go.
+    FileReads lockReads(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE) + QStringLiteral(".lock"));
+    ASSERT_TRUE(lockReads.Watching());
     std::atomic<bool> written{false};
     std::thread writer([&] {
         EXPECT_EQ(store.SetValue(again, QStringLiteral("AppPath"), reg::RegSz,
@@ -159,7 +223,8 @@ TEST_F(RegistryStoreTest, ReadersPassAHeldLockAndWritersWaitForIt)
                   0);
         written = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Refused twice, it is waiting for the lock.
+    EXPECT_TRUE(lockReads.WaitFor(2, testsupport::kPatience)) << "the writer never tried the held lock twice";
     EXPECT_FALSE(written);
     other.unlock();
     writer.join();

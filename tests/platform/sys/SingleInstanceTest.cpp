@@ -2,6 +2,7 @@
 // folder; left-over files keep nobody out; a holder that cannot be checked is
 // named instead of keeping the program out without a word.
 #include "platform/sys/SingleInstance.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,12 +171,12 @@ TEST(SingleInstanceTest, ALockHeldByTheSystemsFlockToolIsSeenAndFreedWhenItEnds)
     holder.setProcessEnvironment(env);
     holder.start(QStringLiteral("flock"),
                  {path, QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo held; read line")});
-    ASSERT_TRUE(holder.waitForStarted(10000));
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_TRUE(holder.waitForStarted(testsupport::kPatience));
+    ASSERT_TRUE(holder.waitForReadyRead(testsupport::kPatience));
     EXPECT_EQ(SingleInstance(kName, folder.path()).Result(), SingleInstance::State::Running);
     holder.write("\n");
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(testsupport::kPatience));
     EXPECT_TRUE(SingleInstance(kName, folder.path()).IsFirst());
 }
 

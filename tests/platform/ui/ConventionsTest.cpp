@@ -7,6 +7,7 @@
 #include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,7 +71,7 @@ TEST(ConventionsTest, EnterPressesOnlyTheNamedDefaultButton)
         if (c.defaultButton >= 0)
             platform::ui::SetDefaultButton(d.buttons[c.defaultButton]);
         d.dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog, testsupport::kPatience));
         ASSERT_TRUE(testsupport::Focus(c.focus < 0 ? static_cast<QWidget*>(d.box) : d.buttons[c.focus]));
         testsupport::Type(QStringLiteral("Mall"));
         testsupport::Key(Qt::Key_Return);
@@ -92,7 +93,7 @@ TEST(ConventionsTest, TabLeavesEveryMultiLineBox)
     for (QWidget* w : {static_cast<QWidget*>(plain), static_cast<QWidget*>(rich), static_cast<QWidget*>(after)})
         layout->addWidget(w);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kPatience));
 
     ASSERT_TRUE(testsupport::Focus(plain));
     testsupport::Type(QStringLiteral("Grease"));
@@ -140,7 +141,7 @@ struct ClickedList {
 TEST(ConventionsTest, AListsClickComesForMouseAndKeysButNotForTheProgram)
 {
     ClickedList l;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.list, testsupport::kPatience));
     l.list.setCurrentItem(l.list.topLevelItem(3));
     EXPECT_EQ(l.clicks, QStringList()) << "a row the program chose is no click";
 
@@ -164,13 +165,14 @@ TEST(ConventionsTest, AListsClickComesForMouseAndKeysButNotForTheProgram)
 TEST(ConventionsTest, ARefillInsideTheClickIsNoFurtherClick)
 {
     ClickedList l;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.list, testsupport::kPatience));
     l.refillOnClick = true;
     testsupport::Click(l.list.viewport(), l.RowMiddle(1));
     testsupport::Key(Qt::Key_Down);
     // Each handler put the current row back on the first; neither move was a pick.
     EXPECT_EQ(l.clicks, (QStringList{"Insurance", "Insurance"}));
-    QTest::qWait(10);
+    // What the key set going has run: a move by the program afterwards is no pick.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
     l.list.setCurrentItem(l.list.topLevelItem(2));
     EXPECT_EQ(l.clicks.size(), 2);
 }
@@ -187,7 +189,7 @@ TEST(ConventionsTest, AGridsHeaderPicksNoCell)
     platform::ui::OnClick(&grid, &grid, [&](int row, int column) { picked << QPoint(column, row); });
     grid.resize(300, 200);
     grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid, testsupport::kPatience));
     testsupport::Click(grid.viewport(), grid.visualItemRect(grid.item(1, 1)).center());
     EXPECT_EQ(picked, QList<QPoint>{QPoint(1, 1)});
     // The header moves the grid's current cell to its first row, which is no pick.
@@ -208,11 +210,11 @@ TEST(ConventionsTest, AClosedDialogsOwnerHasTheKeyboardAgain)
     QDialog child(&owner);
     child.setObjectName(QStringLiteral("frmAddInventory"));
     QTimer::singleShot(0, &child, [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&child));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&child, testsupport::kPatience));
         child.accept();
     });
     platform::ui::RunModal(child);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, testsupport::kPatience));
 }
 
 // A box the program keeps and shows again for each new entry, as the

@@ -6,6 +6,7 @@
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,7 +18,7 @@ using testsupport::ItemFormFixture;
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kWait = testsupport::kPatience;
 
 class ItemFormViewTest : public ItemFormFixture {
 protected:
@@ -55,7 +56,7 @@ TEST_F(ItemFormViewTest, ATitleTypedInTheViewIsStoredByApply)
     form->resize(1280, 1000);
     form->show();
     ASSERT_TRUE(form->ItemView());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), testsupport::kPatience));
     OpenCollection();
     ShowItem(id);
     View().WaitUntilShown(kWait);

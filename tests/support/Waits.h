@@ -1,0 +1,61 @@
+#pragma once
+
+// Waiting for what the input set going, never for a time: a machine busy with
+// other work runs everything later, not differently.
+//
+//   QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), testsupport::kPatience);
+//   testsupport::RunPosted();      // what the click posted has run
+//   testsupport::WaitUntilIdle();  // nothing is left for the loop to do
+//
+// A check that nothing happens waits for something sure to come after it:
+// the event loop having run what the input posted, or a later step's own
+// answer, and then looks.
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QTest>
+
+#include <memory>
+
+namespace testsupport {
+
+// The longest a test waits for anything that comes by itself (a page's load,
+// a process's end, a window being shown): long enough for a machine that is
+// busy with other work. The condition waited for ends the wait early.
+constexpr int kPatience = 60000;
+
+// Lets everything posted to the event loop before the call run: an event
+// posted now arrives after every one posted earlier. False when it did not
+// arrive in time.
+inline bool RunPosted(int timeoutMs = kPatience)
+{
+    auto arrived = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [arrived] { *arrived = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([arrived] { return *arrived; }, timeoutMs);
+}
+
+// Waits until the event loop has nothing to do: every posted event has run,
+// no timer is due and no message of the window system is waiting, in two
+// passes one after the other. It is the moment a program is ready for input;
+// a timer set for later and work in other processes are not waited for.
+// False when the loop never ran out of work in time.
+inline bool WaitUntilIdle(int timeoutMs = kPatience)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QDeadlineTimer deadline(timeoutMs);
+    int quiet = 0;
+    while (quiet < 2) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quiet = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quiet + 1;
+    }
+    return true;
+}
+
+}  // namespace testsupport
