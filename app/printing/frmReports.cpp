@@ -409,8 +409,7 @@ void frmReports::cmdOK_Click()
     // A failure of Cancel is ignored, as the design has it: the report has been shown.
     try {
         entry->Cancel();
-    } catch (const platform::ComError&) {
-    }
+    } catch (const platform::ComError&) { }
 }
 
 std::shared_ptr<Reportorium::ICReport> frmReports::ChosenEntry() const
