@@ -4,6 +4,7 @@
 #include "layouts/LinkLists.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/Conventions.h"
 #include "platform/ui/Placement.h"
 #include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"

@@ -148,7 +148,10 @@ public:
     {
         return m_inner.StartProgram(program, arguments);
     }
-    QString AssociatedProgram(const QString& filePath) override { return m_inner.AssociatedProgram(filePath); }
+    void AssociatedProgram(const QString& filePath, platform::sys::ProgramAnswer answer) override
+    {
+        m_inner.AssociatedProgram(filePath, std::move(answer));
+    }
 
     // The answers the program has dealt with so far.
     int Count() const { return *m_count; }
