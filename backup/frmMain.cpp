@@ -6,6 +6,7 @@
 #include "common/uscTitleBar.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 #include "tools/CVZGenericBox.h"
 
@@ -29,15 +30,10 @@ namespace RailkeepBackup {
 
 namespace {
 
+using platform::ui::Place;
+
 QPointer<frmMain> g_window;
 const QString kNewLine = QStringLiteral("\r\n");
-
-int Px(int twips) { return static_cast<int>(std::lround(double(twips) / platform::TwipsPerPixel)); }
-
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 QFont TrebuchetFont()
 {
@@ -89,7 +85,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Railkeep Database Utility"));
-    setFixedSize(Px(8325), Px(5880));
+    setFixedSize(platform::ToPixels(8325), platform::ToPixels(5880));
     setFont(TrebuchetFont());
     Paint(this);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -99,7 +95,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
     Place(uscTitleBar1, 0, 0, 8325, uscTitleBar::kHeight);
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmMain::cmdClose_Click);
-    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(Px(x), Px(y)); });
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this,
+            [this](int x, int y) { move(platform::ToPixels(x), platform::ToPixels(y)); });
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -230,8 +227,8 @@ void frmMain::Form_Load()
 void frmMain::ArrangeBorder()
 {
     const QRect inner = contentsRect();
-    Shape1->setGeometry(inner.left(), Px(uscTitleBar::kHeight), inner.width(),
-                        inner.height() - Px(uscTitleBar::kHeight));
+    Shape1->setGeometry(inner.left(), platform::ToPixels(uscTitleBar::kHeight), inner.width(),
+                        inner.height() - platform::ToPixels(uscTitleBar::kHeight));
     Shape1->lower();
 }
 

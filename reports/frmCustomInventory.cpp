@@ -8,6 +8,7 @@
 
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
@@ -222,7 +223,8 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmCustomInventory::cmdSave_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmCustomInventory::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmCustomInventory::cmdClose_Click);
-    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(x / 15, y / 15); });
+    connect(uscTitleBar1, &uscTitleBar::MoveWindow, this,
+            [this](int x, int y) { move(platform::ToPixels(x), platform::ToPixels(y)); });
     connect(comGroupBy, &QComboBox::activated, this, [this] { BuildOrderByText(); });
 
     connect(chkShowCaptions, &QCheckBox::clicked, this,

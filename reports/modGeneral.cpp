@@ -4,6 +4,7 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Format.h"
 #include "platform/sys/Mail.h"
@@ -107,11 +108,11 @@ void ApplyFormColour(QWidget* form)
             (qobject_cast<QFrame*>(child) && child->metaObject() == &QFrame::staticMetaObject))
             paint(child);
     }
-    const int widthTwips = static_cast<int>(std::lround(form->width() * 15.0));
+    const int widthTwips = platform::ToTwips(form->width());
     if (auto* logo = form->findChild<QWidget*>(QStringLiteral("pctLogo")))
-        logo->move(static_cast<int>(std::lround((widthTwips - 3315) / 15.0)), 6);
+        logo->move(platform::ToPixels(widthTwips - 3315), 6);
     if (auto* close = form->findChild<QWidget*>(QStringLiteral("pctCloseForm")))
-        close->move(static_cast<int>(std::lround((widthTwips - 345) / 15.0)), 1);
+        close->move(platform::ToPixels(widthTwips - 345), 1);
 }
 
 bool LogonToEmail()
