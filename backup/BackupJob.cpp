@@ -23,10 +23,7 @@ constexpr qint32 kEFail = static_cast<qint32>(0x80004005u);
 
 BackupJob::Settings BackupJob::CurrentSettings(const QString& archive)
 {
-    Settings s;
-    s.programFolder = platform::sys::ProgramFolder();
-    s.archive = archive;
-    s.password = modBackup::DatabasePassword();
+    Settings s{JobSettings::Current(archive)};
     s.volumeSize = platform::sys::ProgramSetting(QStringLiteral("Backup/VolumeSize"), 0).toLongLong();
     return s;
 }

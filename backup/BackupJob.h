@@ -19,10 +19,7 @@ namespace RailkeepBackup {
 class BackupJob final : public Job {
     Q_OBJECT
 public:
-    struct Settings {
-        QString programFolder;
-        QString archive;  // the path text as the collector chose it, untrimmed
-        QString password;
+    struct Settings : JobSettings {
         qint64 volumeSize = 0;  // 0: no limit but the medium's
     };
     // The settings of the program folder in force, for `archive`.

@@ -1,8 +1,15 @@
 #include "backup/Job.h"
 
+#include "backup/modBackup.h"
 #include "platform/core/ComError.h"
+#include "platform/sys/ProgramFolder.h"
 
 namespace RailkeepBackup {
+
+JobSettings JobSettings::Current(const QString& archive)
+{
+    return {platform::sys::ProgramFolder(), archive, modBackup::DatabasePassword()};
+}
 
 namespace {
 

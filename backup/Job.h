@@ -26,6 +26,16 @@ struct Question {
     bool systemBox = false;
 };
 
+// What a backup and a restore both work on: the catalogue's program folder,
+// the archive and the catalogue's password.
+struct JobSettings {
+    QString programFolder;
+    QString archive;  // the path text as the collector chose it, untrimmed
+    QString password;
+    // Those of the program folder in force, for `archive`.
+    static JobSettings Current(const QString& archive);
+};
+
 // The work of a backup or a restore, without a window: it runs on a thread of
 // its own, tells its progress through signals, and asks its questions through
 // Asked, waiting (on its own thread) until Answer() gives the button pressed.

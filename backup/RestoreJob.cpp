@@ -3,7 +3,6 @@
 #include "backup/CatalogueFiles.h"
 #include "backup/modBackup.h"
 #include "platform/core/ComError.h"
-#include "platform/sys/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +20,7 @@ RestoreJob::RenameHook g_rename;
 
 }  // namespace
 
-RestoreJob::Settings RestoreJob::CurrentSettings(const QString& archive)
-{
-    Settings s;
-    s.programFolder = platform::sys::ProgramFolder();
-    s.archive = archive;
-    s.password = modBackup::DatabasePassword();
-    return s;
-}
+RestoreJob::Settings RestoreJob::CurrentSettings(const QString& archive) { return JobSettings::Current(archive); }
 
 RestoreJob::RestoreJob(Settings settings, QObject* parent) : Job(parent), m_settings(std::move(settings))
 {

@@ -23,11 +23,7 @@ namespace RailkeepBackup {
 class RestoreJob final : public Job {
     Q_OBJECT
 public:
-    struct Settings {
-        QString programFolder;
-        QString archive;  // the path text as the collector chose it, untrimmed
-        QString password;
-    };
+    using Settings = JobSettings;
     static Settings CurrentSettings(const QString& archive);
 
     RestoreJob(Settings settings, QObject* parent = nullptr);

@@ -18,28 +18,21 @@ bool g_pastTheRange = false;
 
 void MoneySum::Add(Currency amount)
 {
-    if (!m_value)
-        return;
-    qint64 sum = 0;
-    if (__builtin_add_overflow(m_value->Raw(), amount.Raw(), &sum)) {
-        m_value.reset();
-        MarkSumPastTheRange();
-        return;
-    }
-    m_value = Currency::FromRaw(sum);
+    if (m_value)
+        Keep(Currency::Sum(*m_value, amount));
 }
 
 void MoneySum::Subtract(Currency amount)
 {
-    if (!m_value)
-        return;
-    qint64 difference = 0;
-    if (__builtin_sub_overflow(m_value->Raw(), amount.Raw(), &difference)) {
-        m_value.reset();
+    if (m_value)
+        Keep(Currency::Difference(*m_value, amount));
+}
+
+void MoneySum::Keep(const std::optional<Currency>& next)
+{
+    if (!next)
         MarkSumPastTheRange();
-        return;
-    }
-    m_value = Currency::FromRaw(difference);
+    m_value = next;
 }
 
 void MoneySum::Set(const std::optional<Currency>& amount) { m_value = amount; }

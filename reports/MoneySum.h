@@ -36,6 +36,9 @@ public:
     QString Text() const;
 
 private:
+    // Keeps the next value, and marks the run when there is none.
+    void Keep(const std::optional<platform::Currency>& next);
+
     std::optional<platform::Currency> m_value = platform::Currency();
 };
 

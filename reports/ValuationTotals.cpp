@@ -35,10 +35,10 @@ bool IsRangeUpper(const std::optional<Currency>& upper) { return upper && std::n
 
 std::optional<Currency> RangeMidpoint(Currency lower, Currency upper)
 {
-    qint64 sum = 0;
-    if (__builtin_add_overflow(lower.Raw(), upper.Raw(), &sum))
+    const std::optional<Currency> sum = Currency::Sum(lower, upper);
+    if (!sum)
         return std::nullopt;
-    return Currency::FromDouble(Currency::FromRaw(sum).ToDouble() / 2.0);
+    return Currency::FromDouble(sum->ToDouble() / 2.0);
 }
 
 void ValuationTotals::AddValuation(const std::optional<Currency>& lower, const std::optional<Currency>& upper)

@@ -73,6 +73,22 @@ double PeakMemoryOf(const QString& procFolder)
     return 0;
 }
 
+// A process's proportional share of memory (Pss: its own pages, and each
+// page it shares divided among the processes that share it), in MiB; 0 when
+// it cannot be read. Summed over processes that share a library it counts
+// the library once, where their resident sets would count it in each.
+double ShareOf(const QString& procFolder)
+{
+    QFile rollup(procFolder + QStringLiteral("/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // The parent of a process, from its stat line ("pid (name) state ppid ..."),
 // whose name may hold spaces and parentheses; -1 when it cannot be read.
 qint64 ParentOf(const QString& procFolder)
@@ -282,14 +298,9 @@ void ResetPeakMemory()
 {
     // The kernel's own switch (Linux 4.0 and later): the high-water mark
     // falls to the present resident set.
-    QStringList processes{QStringLiteral("/proc/self")};
-    processes << WebEngineHelpers();
-    for (const QString& process : processes) {
-        QFile clear(process + QStringLiteral("/clear_refs"));
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-            std::fprintf(stderr, "the peak memory of %s could not be started anew: it counts from the start\n",
-                         qPrintable(process));
-    }
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        std::fprintf(stderr, "the peak memory could not be started anew: it counts from the start\n");
 }
 
 int CoreCount() { return QThread::idealThreadCount(); }
@@ -301,11 +312,11 @@ HelperMemory WebEngineHelperMemory()
 {
     HelperMemory memory;
     for (const QString& helper : WebEngineHelpers()) {
-        const double peak = PeakMemoryOf(helper);
-        if (peak <= 0)
+        const double share = ShareOf(helper);
+        if (share <= 0)
             continue;
         ++memory.processes;
-        memory.peakMiB += peak;
+        memory.shareMiB += share;
     }
     return memory;
 }
@@ -317,11 +328,14 @@ void PrintPeakMemory(const QString& what)
     AppendToSummary(QStringLiteral("peak memory"), what, peak, {}, {}, {});
     const HelperMemory helpers = WebEngineHelperMemory();
     if (helpers.processes > 0) {
-        const QString summed = QStringLiteral("%1 MiB").arg(helpers.peakMiB, 0, 'f', 0);
-        std::printf("Peak memory of the web engine's %d helper processes, summed (%s): %s\n", helpers.processes,
-                    qPrintable(what), qPrintable(summed));
+        const QString summed = QStringLiteral("%1 MiB").arg(helpers.shareMiB, 0, 'f', 0);
+        std::printf("Memory of the web engine's %d helper processes, their shares summed, at the end (%s): %s\n",
+                    helpers.processes, qPrintable(what), qPrintable(summed));
         AppendToSummary(QStringLiteral("peak memory"),
-                        QStringLiteral("the web engine's helper processes, summed, %1").arg(what), summed, {}, {}, {});
+                        QStringLiteral("beside it, the web engine's helper processes (their shares summed, at the "
+                                       "end) %1")
+                            .arg(what),
+                        summed, {}, {}, {});
     }
     std::fflush(stdout);
 }

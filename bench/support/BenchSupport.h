@@ -95,11 +95,12 @@ int CoreCount();
 double PeakMemoryMiB();
 
 // The web engine's helper processes (QtWebEngineProcess) that this process
-// started and that run now: how many, and their peak resident sets summed,
-// in MiB. A peak of the sum at one moment is at most that sum.
+// started and that run now: how many, and their proportional shares of
+// memory summed, in MiB (their resident sets would count the engine's
+// libraries, which they share, once in each).
 struct HelperMemory {
     int processes = 0;
-    double peakMiB = 0;
+    double shareMiB = 0;
 };
 HelperMemory WebEngineHelperMemory();
 
@@ -117,9 +118,8 @@ void PrintFigure(const QString& benchmark, const QString& what, const QString& v
 void AppendToSummary(const QString& benchmark, const QString& step, const QString& program, const QString& bare,
                      const QString& ratioOfMedians, const QString& ratioOfMinimums);
 
-// Starts the peak anew from what the process, and each of the web engine's
-// helper processes, holds now (so that a figure leaves out what was made
-// before it, such as a generated catalogue).
+// Starts the peak anew from what the process holds now (so that a figure
+// leaves out what was made before it, such as a generated catalogue).
 void ResetPeakMemory();
 
 }  // namespace benchsupport

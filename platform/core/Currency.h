@@ -31,21 +31,36 @@ public:
     // Plain decimal text with the trailing zeros of the fraction removed ("1.5", "12").
     QString ToString() const;
 
+    // The sum or the difference, or nothing when it leaves the money range.
+    static std::optional<Currency> Sum(Currency a, Currency b)
+    {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(a.m_raw, b.m_raw, &sum))
+            return std::nullopt;
+        return FromRaw(sum);
+    }
+    static std::optional<Currency> Difference(Currency a, Currency b)
+    {
+        qint64 difference = 0;
+        if (__builtin_sub_overflow(a.m_raw, b.m_raw, &difference))
+            return std::nullopt;
+        return FromRaw(difference);
+    }
     // Sums and differences are checked: one that leaves the money range raises
     // ComError Overflow (6) instead of wrapping round to a wrong amount.
     friend Currency operator+(Currency a, Currency b)
     {
-        qint64 sum = 0;
-        if (__builtin_add_overflow(a.m_raw, b.m_raw, &sum))
+        const std::optional<Currency> sum = Sum(a, b);
+        if (!sum)
             ThrowOverflow();
-        return FromRaw(sum);
+        return *sum;
     }
     friend Currency operator-(Currency a, Currency b)
     {
-        qint64 difference = 0;
-        if (__builtin_sub_overflow(a.m_raw, b.m_raw, &difference))
+        const std::optional<Currency> difference = Difference(a, b);
+        if (!difference)
             ThrowOverflow();
-        return FromRaw(difference);
+        return *difference;
     }
     friend constexpr bool operator==(Currency a, Currency b) { return a.m_raw == b.m_raw; }
     friend constexpr auto operator<=>(Currency a, Currency b) { return a.m_raw <=> b.m_raw; }

@@ -4,6 +4,7 @@
 // with pdftotext.
 #include "ItemReportQueries.h"
 #include "LinkSummaryFixture.h"
+#include "data/ReportQueries.h"
 
 #include "reports/CCustomReport.h"
 #include "reports/CReports.h"
@@ -41,24 +42,6 @@ using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
 
 namespace {
-
-// The main program's base statement of the custom inventory report.
-const QString kBase = QStringLiteral(
-    "SELECT Items.CollectionID, Items.ID, Trim([Items].[InventoryNumber]) AS InventoryNumber, Artists.Name As Artist, "
-    "Items.GeneralNotes, Items.Title, Items.Signed, Items.Signage, Items.Archived, Items.HistoryNotes, "
-    "Category.Category,"
-    "SubCategory.SubCategory, Location.Location, Items.AlarmCode, Items.DimensionsHeight, Items.DimensionsWidth, "
-    "Items.DimensionsDepth, IIf ([DimensionsUnits] ='C','(cm)',IIf(DimensionsUnits='E','(m)', "
-    "IIf(DimensionsUnits='I','(in)', IIf(DimensionsUnits='M','(mm)','(cm)' )))) As DimensionsUnits , "
-    "Items.DimensionsDetails, Items.SaleDetails, Items.OriginalDate, Items.OriginalDateAnnual, DefaultPhotos.Path, "
-    "DefaultPhotos.Title AS PhotographTitle, IIf(IsNull([amount]),'(none)',[amount]) AS TrueAmount, "
-    "Report_Present_Valuations.AmountUpper, Medium.Medium "
-    "FROM ((((((Items LEFT JOIN Artists ON Items.Artist = Artists.ID) LEFT JOIN Location ON Items.Location = "
-    "Location.ID) LEFT JOIN CATEGORY ON (Items.CollectionID = Category.CollectionID) AND (Items.Category = "
-    "Category.ID)) LEFT JOIN SUBCATEGORY ON (Items.CollectionID = SubCategory.CollectionID) AND (Items.Subcategory = "
-    "SubCategory.ID)) LEFT JOIN Medium ON (Items.CollectionID = Medium.CollectionID) And (Items.Medium = "
-    "Medium.ID)) LEFT JOIN Report_Present_Valuations ON Items.ID = Report_Present_Valuations.PennetID) LEFT JOIN "
-    "DefaultPhotos ON Items.ID = DefaultPhotos.PennetID ");
 
 // Stands in for the designer: any order terms, not only entry 0.
 class StubDesigner : public CustomInventoryChoices {
@@ -111,7 +94,7 @@ protected:
         entry->SetCollectionID(static_cast<qint32>(fx.CollectionID()));
         entry->SetAscDesc(direction);
         entry->SetFormColor(QStringLiteral("D8E9E7"));
-        entry->SetInventorySQL(kBase);
+        entry->SetInventorySQL(ReportQueries::CustomInventory());
     }
     QString Where() const
     {
@@ -159,7 +142,8 @@ TEST_F(CustomReportTest, RecordSourceAndGroupSectionsFollowTheOrderTerms)
 {
     fx.AddItem(QStringLiteral("Mallard"), QStringLiteral("19380303"), QStringLiteral("C"));
     HandOver(4, QStringLiteral("DESC"));
-    const QString base = kBase + QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ").arg(fx.CollectionID());
+    const QString base =
+        ReportQueries::CustomInventory() + QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ").arg(fx.CollectionID());
     const struct {
         QStringList terms;
         bool selection;
@@ -182,7 +166,8 @@ TEST_F(CustomReportTest, RecordSourceAndGroupSectionsFollowTheOrderTerms)
          {"Location", "Title"}},
         {{"Category.Category", "OriginalDate"},
          true,
-         kBase + QLatin1Char(' ') + Where() + QStringLiteral(" ORDER BY Category.Category, OriginalDate DESC"),
+         ReportQueries::CustomInventory() + QLatin1Char(' ') + Where() +
+             QStringLiteral(" ORDER BY Category.Category, OriginalDate DESC"),
          {"PageHeader", "GroupHeader1", "Category.CategoryHeader", "OriginalDateHeader", "Detail", "OriginalDateFooter",
           "Category.CategoryFooter", "GroupFooter1", "PageFooter"},
          {"Category", "OriginalDate"}},
