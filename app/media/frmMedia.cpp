@@ -554,8 +554,7 @@ void frmMedia::DisplaySelectedPhotograph(const CPhotograph& photograph)
         const double h = static_cast<double>(size.height()) * platform::TwipsPerPixel;
         m_preview = QRectF((kAreaWidth - w) / 2, (kAreaHeight - h) / 2, w, h);
         imgPhoto->setPixmap(QPixmap::fromImage(picture));
-        imgPhoto->setGeometry(qRound(m_preview.left() / platform::TwipsPerPixel),
-                              qRound(m_preview.top() / platform::TwipsPerPixel), size.width(), size.height());
+        Place(imgPhoto, m_preview);
         imgPhoto->show();
         shpFrame->setGeometry(imgPhoto->x() - 1, imgPhoto->y() - 1, size.width() + 2, size.height() + 2);
         shpFrame->show();
