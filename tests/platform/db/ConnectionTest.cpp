@@ -534,8 +534,9 @@ TEST_F(ConnectionTest, MakingAFileFailsWholeAndLeavesNoHalfMadeFile)
         } catch (const ComError& e) {
             EXPECT_EQ(e.Description().toStdString(), c.description.toStdString()) << c.name;
         }
-        if (file != path)
+        if (file != path) {
             EXPECT_FALSE(QFile::exists(file)) << c.name;
+        }
     }
     cn.reset();
     EXPECT_EQ(OpenDatabaseFile(path, QStringLiteral("s3cret99"))->Scalar(QStringLiteral("SELECT count(*) FROM Things")),
