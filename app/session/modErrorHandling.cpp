@@ -31,13 +31,13 @@ void ReportError(const QString& moduleName, const QString& procedureName, const 
         frmError window;
         window.SetError(moduleName, procedureName, description);
         platform::ui::RunModal(window);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // Should the error window itself fail, the collector is still told,
         // in the desktop's own box.
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Railkeep"),
                                     moduleName + QStringLiteral(" : ") + procedureName + QStringLiteral("\r\n\r\n") +
                                         description + QStringLiteral("\r\n\r\nThe error window could not be shown: ") +
-                                        Describe(std::make_exception_ptr(e)));
+                                        Describe(std::current_exception()));
     }
 }
 

@@ -738,12 +738,25 @@ bool Named(const Setting& setting, const char* name)
     return setting.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+// A text that holds no setting is the file alone: one without "=", or one
+// whose text before its first "=" is no setting's name (which holds only
+// letters, digits, blanks and ":"), as a path "/home/me/rail=keep/x.tda".
+bool IsFileAlone(const QString& text)
+{
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return true;
+    const QString name = text.left(equals).trimmed();
+    return name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) {
+               return !c.isLetterOrNumber() && c != QLatin1Char(' ') && c != QLatin1Char(':');
+           });
+}
+
 }  // namespace
 
 ConnectionText ReadConnectionText(const QString& text)
 {
-    // No setting at all: the text is the file alone.
-    if (!text.contains(QLatin1Char('=')))
+    if (IsFileAlone(text))
         return ConnectionText{QString(), text.trimmed()};
     ConnectionText read;
     qsizetype at = 0;

@@ -122,6 +122,7 @@ TEST_F(ConnectionTest, AConnectionTextNamesAFileAndNeverCarriesTheKey)
         QString file;
     } read[] = {
         {QStringLiteral("/data/objects.tda"), QString(), QStringLiteral("/data/objects.tda")},
+        {QStringLiteral("/home/me/rail=keep/objects.tda"), QString(), QStringLiteral("/home/me/rail=keep/objects.tda")},
         {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/objects.tda"),
          QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("/data/objects.tda")},
         {QStringLiteral(" data source = /data/x.tda ; Mode=12;"), QString(), QStringLiteral("/data/x.tda")},
