@@ -194,7 +194,9 @@ void CList::DeleteListItem(qint32 id)
     if (!m_mainTable.isEmpty() && !m_mainTableField.isEmpty() && !ConfirmDelete(id))
         return;
     QString failure = DeleteRow(id);
-    LogRemoval(value);
+    // The host's log records a delete carried out, not one that failed.
+    if (failure.isEmpty())
+        LogRemoval(value);
     try {
         frmMain::Instance().ClearEntries();
         PopulateExistingItems();

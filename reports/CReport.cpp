@@ -59,7 +59,6 @@ void CReport::SetSQLConnectionObject(platform::db::Connection* connection)
     ReleaseSharedLibraryConnection();
     // The connection's file and key go on as values, never inside a text.
     Layout().Get<DataControl>(QStringLiteral("DataControl1")).SetDatabase(connection->Keyed());
-    Library().connectionText = connection->ConnectionString();
     Library().connectionDatabase = connection->Keyed();
 }
 

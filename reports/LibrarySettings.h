@@ -17,9 +17,8 @@ struct LibrarySettings {
     qint32 functionType = 0;  // the caller's collection type
     QString customDate;  // the named date format of the layouts' dates
     platform::db::Connection* connection = nullptr;  // the caller's, not owned
-    QString connectionText;  // that connection's connection string (no key)
     // The caller's database as values (its file and key), taken with the
-    // connection text; the custom inventory report opens it.
+    // connection; the custom inventory report opens it.
     std::optional<platform::db::KeyedFile> connectionDatabase;
     QString sqlText;  // SetSQL and SetInventorySQL share it
     QString inventoryWhereClause;

@@ -73,7 +73,7 @@ private:
     {
         m_calls << call;
         if (call.startsWith(m_failIn))
-            throw platform::ComError(static_cast<qint32>(0x80004005u), QStringLiteral("Microsoft JET Database Engine"),
+            throw platform::ComError(static_cast<qint32>(0x80004005u), QStringLiteral("SQLCipher"),
                                      QStringLiteral("no such table: Category"));
     }
     QStringList& m_calls;
