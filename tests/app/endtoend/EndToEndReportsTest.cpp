@@ -153,9 +153,7 @@ TEST(EndToEndReports, TheSummaryOfACollectionThroughTheCatalogueCreatedByName)
     EXPECT_TRUE(starBlock.contains(QLatin1String("(in)")));
     EXPECT_TRUE(starBlock.contains(QLatin1String("Valuation Summary")));
     EXPECT_FALSE(starBlock.contains(QLatin1String("(This Item has no valuation history details)")));
-    try {
-        entry->Cancel();
-    } catch (...) { }
+    entry->Cancel();
     EXPECT_TRUE(entry->Report()->Pages().IsEmpty());
     entry->Report()->GetSection(QStringLiteral("Detail")).SetNewPage(0);
     entry.reset();
@@ -190,9 +188,7 @@ TEST(EndToEndReports, DetailAndCostsThroughTheCatalogueCreatedByName)
         report->GetSection(QStringLiteral("GroupFooter1")).SetVisible(true);
         entry->SetSQL(ReportLaunch::SummaryQuery() + clause);
         texts << PdfText(*report, folder.File(QLatin1String(name) + QStringLiteral(".pdf")));
-        try {
-            entry->Cancel();
-        } catch (...) { }
+        entry->Cancel();
     }
     // Detail: the Duchess without a valuation still counts in the item average.
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Road Detail"))) << texts[0].toStdString();

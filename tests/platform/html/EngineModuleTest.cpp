@@ -83,7 +83,7 @@ TEST(EngineModuleTest, TheFirstShownPageLoadsTheEngineWhichServesAndReports)
     const bool exposed = QTest::qWaitForWindowExposed(&view, testsupport::kPatience);
     try {
         view.WaitUntilShown(kWait);
-    } catch (...) {
+    } catch (const std::exception&) {
         qInstallMessageHandler(previous);
         FAIL() << "the page did not show: " << g_messages.join(QLatin1Char('\n')).toStdString();
     }
