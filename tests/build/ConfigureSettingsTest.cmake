@@ -16,8 +16,11 @@ file(WRITE ${dir}/CMakeLists.txt
      "option(RAILKEEP_WARNINGS_AS_ERRORS \"Treat compiler warnings as errors\" OFF)\n")
 
 # Runs `make configure` with the arguments given; `ran` tells whether cmake ran.
+# The make that runs the tests (CI's `make test CMAKE_FLAGS=...`) hands its
+# command-line settings down through MAKEFLAGS: this make starts without them.
 function(configure)
-  execute_process(COMMAND ${MAKE} --no-print-directory -C ${dir} configure ${ARGN}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+                          ${MAKE} --no-print-directory -C ${dir} configure ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "make configure ${ARGN} failed (${rc}):\n${out}\n${err}")
