@@ -17,9 +17,11 @@ file(WRITE ${dir}/CMakeLists.txt
 
 # Runs `make configure` with the arguments given; `ran` tells whether cmake ran.
 # The make that runs the tests (CI's `make test CMAKE_FLAGS=...`) hands its
-# command-line settings down through MAKEFLAGS: this make starts without them.
+# command-line settings down through MAKEFLAGS and the environment: this make
+# starts without them.
 function(configure)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL --unset=CMAKE_FLAGS
+                          --unset=BUILD_DIR
                           ${MAKE} --no-print-directory -C ${dir} configure ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
