@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 using LibraryWindow::Place;
@@ -91,8 +92,13 @@ void frmProgress::SetProgressValue(qint32 value)
         InvalidValue();
     ProgressBar1->setValue(value);
     // The window shows each value as its caller's loop reaches it, as its
-    // design asks (its caller disables what must not be clicked meanwhile).
-    QCoreApplication::processEvents();
+    // design asks. Once the window system shows it, the bar is painted at once
+    // and nothing else runs inside the caller's loop; until then the window
+    // system's own messages are let run (never the collector's input).
+    if (windowHandle() && windowHandle()->isExposed())
+        ProgressBar1->repaint();
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmProgress::SetCaption(const QString& caption) { Frame1->setTitle(caption); }

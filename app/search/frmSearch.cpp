@@ -29,7 +29,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -483,8 +482,8 @@ void frmSearch::SearchPennets()
         }
         lblCount->setText(QStringLiteral("Number of items found - %1").arg(count));
         // The window shows the count while the list is filled, as its design
-        // asks; no click runs inside the search meanwhile.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // asks: the count is painted now, and no event runs inside the search.
+        lblCount->repaint();
 
         const bool withValuation = chkIncludeVal->isChecked();
         lstItems->hide();

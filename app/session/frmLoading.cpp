@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 using platform::ToPixels;
 
@@ -78,8 +79,14 @@ void frmLoading::Apply(int percentage)
     if (g_observer)
         g_observer(m_percentage);
     // The loading window shows each step of the start as it is reached, as
-    // its design asks; nothing the collector does runs inside the start.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // its design asks. Once the window system shows it, it is painted at once
+    // and nothing else runs inside the start; until then the window system's
+    // own messages are let run (never the collector's input), so that it is
+    // shown at all while the start holds this thread.
+    if (windowHandle() && windowHandle()->isExposed())
+        repaint();
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmLoading::SetPercentage(int percentage) { Apply(percentage); }

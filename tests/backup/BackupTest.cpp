@@ -328,8 +328,8 @@ TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
     EXPECT_TRUE(prompts.AllShown());
 }
 
-// Part 12.103 leaves the working copy in place after a cancelled run; a
-// backup that does not succeed leaves nothing of itself behind instead.
+// A backup cancelled at a disk request ends quietly, and, like any backup
+// that does not succeed, leaves nothing of itself behind.
 TEST_F(BackupTest, ARunCancelledAtADiskRequestEndsQuietlyAndLeavesNothingBehind)
 {
     WriteFile(Archive(), "the chosen name");

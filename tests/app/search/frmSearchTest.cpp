@@ -15,6 +15,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -42,6 +43,8 @@ protected:
     {
         auto dialog = std::make_unique<frmSearch>();
         dialog->show();
+        // The collector works in a window the window system has made active.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), testsupport::kPatience));
         return dialog;
     }
     QStringList Search(frmSearch& dialog)
