@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <cstdio>
 #include <malloc.h>
+#include <memory>
+#include <optional>
 
 using benchsupport::Fail;
 using benchsupport::Row;
@@ -334,7 +336,9 @@ int main(int argc, char** argv)
         malloc_trim(0);
         benchsupport::ResetPeakMemory();
         int exitCode = 0;
-        if (!modGeneral::Start(&exitCode) || !frmMain::Instance())
+        auto ended = std::make_shared<std::optional<bool>>();
+        if (!modGeneral::Start(&exitCode, [ended](bool started) { *ended = started; }) ||
+            !QTest::qWaitFor([ended] { return ended->has_value(); }, 60000) || !**ended || !frmMain::Instance())
             Fail(QStringLiteral("the program did not start (exit code %1)").arg(exitCode));
         frmMain& main = *frmMain::Instance();
         if (!QTest::qWaitForWindowExposed(&main))

@@ -79,14 +79,10 @@ void frmLoading::Apply(int percentage)
     if (g_observer)
         g_observer(m_percentage);
     // The loading window shows each step of the start as it is reached, as
-    // its design asks. Once the window system shows it, it is painted at once
-    // and nothing else runs inside the start; until then the window system's
-    // own messages are let run (never the collector's input), so that it is
-    // shown at all while the start holds this thread.
+    // its design asks: the start runs once the window system has shown it
+    // (Shown), so the step is drawn at once, and nothing else runs inside it.
     if (windowHandle() && windowHandle()->isExposed())
         repaint();
-    else
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmLoading::SetPercentage(int percentage) { Apply(percentage); }
@@ -105,6 +101,10 @@ void frmLoading::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setPen(QPen(QColor(0, 64, 64), 2));
     p.drawRect(rect().adjusted(1, 1, -1, -1));
+    if (!m_drawn) {
+        m_drawn = true;
+        emit Shown();
+    }
 }
 
 void AddStartupPercentage(int increment)

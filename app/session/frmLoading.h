@@ -26,6 +26,9 @@ public:
 
 signals:
     void PercentageChanged(int percentage);
+    // The window system has shown the window and it has been drawn: from
+    // here on each step is drawn as it is set. Sent once.
+    void Shown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +40,7 @@ private:
     QProgressBar* panProgress;
     QLabel* imgIcon;
     qint16 m_percentage = 0;
+    bool m_drawn = false;
 };
 
 // Advances the loading window by 5 while start-up runs; each of the main

@@ -17,18 +17,24 @@ int main(int argc, char** argv)
     // Enter, Tab and the default button as the windows were designed for.
     platform::ui::InstallControlConventions();
     int exitCode = 0;
-    if (!modGeneral::Start(&exitCode))
+    const bool loading = modGeneral::Start(&exitCode, [](bool started) {
+        if (!started) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        // For the start-up check: a picture of the main window once it is up.
+        const QString screenshot = qEnvironmentVariable("RAILKEEP_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            QTimer::singleShot(300, [screenshot] {
+                // Written aside and renamed into place: a reader never sees half a picture.
+                if (frmMain* main = frmMain::Instance()) {
+                    QSaveFile file(screenshot);
+                    if (file.open(QIODevice::WriteOnly) && main->grab().save(&file, "PNG"))
+                        file.commit();
+                }
+            });
+    });
+    if (!loading)
         return exitCode;
-    // For the start-up check: a picture of the main window once it is up.
-    const QString screenshot = qEnvironmentVariable("RAILKEEP_SCREENSHOT");
-    if (!screenshot.isEmpty())
-        QTimer::singleShot(300, [screenshot] {
-            // Written aside and renamed into place: a reader never sees half a picture.
-            if (frmMain* main = frmMain::Instance()) {
-                QSaveFile file(screenshot);
-                if (file.open(QIODevice::WriteOnly) && main->grab().save(&file, "PNG"))
-                    file.commit();
-            }
-        });
     return QApplication::exec();
 }

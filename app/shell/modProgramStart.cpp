@@ -23,8 +23,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <future>
 #include <memory>
+#include <stdexcept>
 
 namespace modGeneral {
 
@@ -45,17 +47,88 @@ void SetPercentage(int percentage)
 int Main()
 {
     int exitCode = 0;
-    if (!Start(&exitCode))
+    if (!Start(&exitCode, [](bool started) {
+            if (!started)
+                QCoreApplication::exit(1);
+        }))
         return exitCode;
     return QApplication::exec();
 }
 
-bool Start(int* exitCode)
+namespace {
+
+// A start whose loading window is up: the run's state, and who is told how
+// the start ended.
+struct PendingStart {
+    std::unique_ptr<Session> session;
+    StartFinished finished;
+    bool begun = false;
+};
+
+// A start-up step without a trap of its own failed: report it, take down
+// what was made, and end the start cleanly.
+void AbandonStart(const std::exception& e)
+{
+    const QString description = dynamic_cast<const platform::ComError*>(&e)
+                                    ? static_cast<const platform::ComError&>(e).Description()
+                                    : QString::fromLocal8Bit(e.what());
+    modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("Main"), description);
+    delete frmLoading::Current();
+    delete frmMain::Instance();
+    modDatabase::ReleaseSharedConnection();
+    Session::Current().StartupMark = false;
+    Session::Current().LoadingMark = false;
+}
+
+// The start's steps under the loading window, each drawn as it is reached;
+// they run once, when the window system has shown the window.
+void LoadFirstScreen(PendingStart& start)
+{
+    if (start.begun)
+        return;
+    start.begun = true;
+    bool started = false;
+    try {
+        frmLoading* loading = frmLoading::Current();
+        if (!loading)
+            throw std::runtime_error("The loading window was closed before the start.");
+        loading->SetPercentage(10);
+        Session::Current().ItemScrollerSwitch = GetUseHTMLScroller();
+        loading->SetPercentage(20);
+        Session::Current().ItemFilter = std::make_shared<CFilter>();
+        frmMain::SetAboutHandler(&ShowAboutWindow);
+        modWindows::GettingStarted = &DisplayGettingStarted;
+        InitialiseFirstScreen();
+        loading->SetPercentage(100);
+        frmMain* main = frmMain::Instance();
+        main->AdoptSession(std::move(start.session));
+        main->showMaximized();
+        Session::Current().LoadingMark = false;
+        delete loading;
+        Session::Current().StartupMark = false;
+        started = true;
+    } catch (const std::exception& e) {
+        AbandonStart(e);
+        // The run's state goes with the start; the standby session answers again.
+        start.session.reset();
+    }
+    if (start.finished)
+        start.finished(started);
+}
+
+// How long the start waits for the window system to show the loading
+// window before it goes on without it: one that never shows it does not keep
+// the program from starting.
+constexpr int kLoadingShownPatienceMs = 2000;
+
+}  // namespace
+
+bool Start(int* exitCode, StartFinished finished)
 {
     *exitCode = 0;
     // The state of this run, at its start values: current from here on, and
     // the main window's once it is shown. When start-up ends early it goes
-    // with this function.
+    // with the start.
     auto session = std::make_unique<Session>();
     session->Install();
     try {
@@ -119,34 +192,19 @@ bool Start(int* exitCode)
             return false;
         }
 
+        // The rest of the start runs from the event loop once the window
+        // system has shown the loading window, so that each of its steps is
+        // drawn as it is reached without this thread running anything else.
+        auto start = std::make_shared<PendingStart>(PendingStart{std::move(session), std::move(finished)});
         auto* loading = new frmLoading;
+        QObject* const loop = QCoreApplication::instance();
+        QObject::connect(
+            loading, &frmLoading::Shown, loop, [start] { LoadFirstScreen(*start); }, Qt::QueuedConnection);
+        QTimer::singleShot(kLoadingShownPatienceMs, loading, [start] { LoadFirstScreen(*start); });
         loading->show();
-        loading->SetPercentage(10);
-        Session::Current().ItemScrollerSwitch = GetUseHTMLScroller();
-        loading->SetPercentage(20);
-        Session::Current().ItemFilter = std::make_shared<CFilter>();
-        frmMain::SetAboutHandler(&ShowAboutWindow);
-        modWindows::GettingStarted = &DisplayGettingStarted;
-        InitialiseFirstScreen();
-        loading->SetPercentage(100);
-        frmMain* main = frmMain::Instance();
-        main->AdoptSession(std::move(session));
-        main->showMaximized();
-        Session::Current().LoadingMark = false;
-        delete loading;
-        Session::Current().StartupMark = false;
         return true;
     } catch (const std::exception& e) {
-        // A start-up step without a trap of its own failed: report it and end cleanly.
-        const QString description = dynamic_cast<const platform::ComError*>(&e)
-                                        ? static_cast<const platform::ComError&>(e).Description()
-                                        : QString::fromLocal8Bit(e.what());
-        modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("Main"), description);
-        delete frmLoading::Current();
-        delete frmMain::Instance();
-        modDatabase::ReleaseSharedConnection();
-        Session::Current().StartupMark = false;
-        Session::Current().LoadingMark = false;
+        AbandonStart(e);
         *exitCode = 1;
         return false;
     }

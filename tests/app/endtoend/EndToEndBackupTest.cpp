@@ -12,6 +12,7 @@
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 #include "support/Child.h"
+#include "support/ProgramStart.h"
 #include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
@@ -93,7 +94,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
     RecordingLauncher launcher;
     launcher.openResult = false;
     int exitCode = 0;
-    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
     frmMain* main = frmMain::Instance();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));
@@ -189,7 +190,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
     EXPECT_EQ(Items(), items);
 
     // The main program starts again on the restored catalogue.
-    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
     ASSERT_NE(frmMain::Instance(), nullptr);
     EXPECT_TRUE(frmMain::Instance()->close());
 }

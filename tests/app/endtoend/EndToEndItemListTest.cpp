@@ -19,6 +19,7 @@
 #include "shell/modProgramStart.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
+#include "support/ProgramStart.h"
 #include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
 #include "support/Waits.h"
@@ -117,7 +118,7 @@ protected:
 TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
 {
     int exitCode = 0;
-    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
     frmMain& main = *frmMain::Instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatience));
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 #include "support/Child.h"
+#include "support/ProgramStart.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
@@ -43,7 +44,7 @@ protected:
 TEST_F(EndToEndNoCollection, NoCollectionLayoutsThenSpottingThenAddStoresNothing)
 {
     int exitCode = 0;
-    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
     frmMain& main = *frmMain::Instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatience));
     const QString items = ToolCount(QString());

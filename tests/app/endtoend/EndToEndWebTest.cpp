@@ -9,6 +9,7 @@
 #include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/LoopbackServer.h"
+#include "support/ProgramStart.h"
 #include "support/RealInput.h"
 #include "support/ScriptedInternet.h"
 #include "support/TempProgramFolder.h"
@@ -52,7 +53,7 @@ protected:
     frmMain& StartProgram()
     {
         int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        EXPECT_TRUE(testsupport::StartTheProgram(&exitCode));
         frmMain* main = frmMain::Instance();
         EXPECT_NE(main, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));

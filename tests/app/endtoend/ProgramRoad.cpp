@@ -16,6 +16,7 @@
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/ElementCentre.h"
+#include "support/ProgramStart.h"
 #include "support/RealInput.h"
 #include "support/Waits.h"
 
@@ -63,7 +64,7 @@ void ProgramRoad::TearDown()
 frmMain& ProgramRoad::StartProgram()
 {
     int exitCode = 0;
-    EXPECT_TRUE(modGeneral::Start(&exitCode));
+    EXPECT_TRUE(testsupport::StartTheProgram(&exitCode));
     frmMain* main = frmMain::Instance();
     EXPECT_NE(main, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));

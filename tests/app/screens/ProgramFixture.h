@@ -15,9 +15,11 @@
 #include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/CollectionRows.h"
+#include "support/ProgramStart.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,12 +83,24 @@ protected:
         const int width = screen.width;
         platform::sys::SetScreenWidthForTesting([width] { return width; });
         int exitCode = 0;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        EXPECT_TRUE(testsupport::StartTheProgram(&exitCode));
         frmMain* main = frmMain::Instance();
         if (!main)
             return nullptr;
+        // The program shows its main window maximized. Once the window
+        // manager has made it so and restored it again, the window takes the
+        // screen as a normal window: the manager answers in the order asked.
+        const QSize full(screen.width, screen.height);
+        const auto size = [main] { return main->windowHandle()->geometry().size(); };
+        const QSize maximized = main->screen()->availableGeometry().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return size() == maximized; }, kWait))
+            << "the main window was never maximized";
         main->showNormal();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return size() != maximized; }, kWait))
+            << "the main window was never restored";
         main->setGeometry(0, 0, screen.width, screen.height);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return size() == full; }, kWait))
+            << "the main window is " << size().width() << "x" << size().height();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main, kWait));
         QApplication::processEvents();
         return main;

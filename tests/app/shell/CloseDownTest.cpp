@@ -25,6 +25,7 @@
 #include "shell/frmSplash.h"
 #include "shell/modProgramStart.h"
 #include "shell/modWindows.h"
+#include "support/ProgramStart.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "valuations/frmArtistLibrary.h"
@@ -64,7 +65,7 @@ protected:
     frmMain& Start()
     {
         int exitCode = -1;
-        EXPECT_TRUE(modGeneral::Start(&exitCode));
+        EXPECT_TRUE(testsupport::StartTheProgram(&exitCode));
         EXPECT_NE(frmMain::Instance(), nullptr);
         return *frmMain::Instance();
     }

@@ -17,6 +17,7 @@
 #include "shell/modProgramStart.h"
 #include "shell/modRegistry.h"
 #include "support/Child.h"
+#include "support/ProgramStart.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Waits.h"
@@ -32,10 +33,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -81,8 +85,25 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
 {
     TempProgramFolder folder;
     platform::sys::SetScreenWidthForTesting([] { return 1024; });
+    // Each step is drawn as it is reached: the loading window is on the
+    // screen at every percentage.
+    QList<bool> onScreen;
+    frmLoading::SetPercentageObserver([&](int p) {
+        percentages << p;
+        onScreen << (frmLoading::Current() && frmLoading::Current()->windowHandle()->isExposed());
+    });
     int exitCode = -1;
-    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    auto ended = std::make_shared<std::optional<bool>>();
+    ASSERT_TRUE(modGeneral::Start(&exitCode, [ended](bool started) { *ended = started; }));
+    // Start returns with the loading window up and nothing under it run yet:
+    // the steps run from the event loop once the window system shows it.
+    ASSERT_NE(frmLoading::Current(), nullptr);
+    EXPECT_TRUE(frmLoading::Current()->isVisible());
+    EXPECT_EQ(frmMain::Instance(), nullptr);
+    EXPECT_TRUE(percentages.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([ended] { return ended->has_value(); }, testsupport::kPatience));
+    ASSERT_TRUE(**ended);
+    EXPECT_EQ(onScreen, QList<bool>(percentages.size(), true));
     // The controls made before the main window shows add their 5s between
     // 20 and 60 (the diary and the contacts panel are made once it has been
     // painted); the scroller switch of the shipped settings is on.
@@ -122,7 +143,7 @@ TEST_F(StartTest, WhatTheWelcomePageDoesNotShowIsMadeWhenAModeNeedsIt)
     TempProgramFolder folder;
     platform::sys::SetScreenWidthForTesting([] { return 1024; });
     int exitCode = -1;
-    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
     frmMain* main = frmMain::Instance();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main, testsupport::kPatience));
@@ -161,7 +182,7 @@ TEST_F(StartTest, NarrowScreenWarnsAndCarriesOn)
     prompts.Expect(QStringLiteral("Warning"),
                    QStringLiteral("Railkeep requires a screen resolution of at least 800x600 to run correctly."));
     int exitCode = -1;
-    EXPECT_TRUE(modGeneral::Start(&exitCode));
+    EXPECT_TRUE(testsupport::StartTheProgram(&exitCode));
     EXPECT_EQ(Session::Current().ScreenClass, 0);
 }
 
@@ -174,7 +195,7 @@ TEST_F(StartTest, EachRunHasASessionOfItsOwnThatTheMainWindowKeeps)
     standby.CurrentCollectionID = 77;  // left behind by a window tested before
     standby.BusyMark = true;
     int exitCode = -1;
-    ASSERT_TRUE(modGeneral::Start(&exitCode));
+    ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
     frmMain* main = frmMain::Instance();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(&Session::Current(), &main->RunSession());
