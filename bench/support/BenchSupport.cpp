@@ -59,35 +59,29 @@ public:
 
 QString Milliseconds(double seconds) { return QString::number(seconds * 1000.0, 'f', 1); }
 
-// The high-water mark of a process's resident set (VmHWM), in MiB; 0 when
-// it cannot be read (the process has ended).
-double PeakMemoryOf(const QString& procFolder)
+// The figure in kB of the line `field` (such as "VmHWM:") of a file of a
+// process's /proc folder, in MiB; 0 when it cannot be read (the process has
+// ended).
+double MebibytesIn(const QString& file, const QByteArray& field)
 {
-    QFile status(procFolder + QStringLiteral("/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile lines(file);
+    if (!lines.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    for (const QByteArray& line : lines.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
 }
 
+// The high-water mark of a process's resident set (VmHWM), in MiB.
+double PeakMemoryOf(const QString& procFolder) { return MebibytesIn(procFolder + QStringLiteral("/status"), "VmHWM:"); }
+
 // A process's proportional share of memory (Pss: its own pages, and each
-// page it shares divided among the processes that share it), in MiB; 0 when
-// it cannot be read. Summed over processes that share a library it counts
-// the library once, where their resident sets would count it in each.
-double ShareOf(const QString& procFolder)
-{
-    QFile rollup(procFolder + QStringLiteral("/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
+// page it shares divided among the processes that share it), in MiB. Summed
+// over processes that share a library it counts the library once, where
+// their resident sets would count it in each.
+double ShareOf(const QString& procFolder) { return MebibytesIn(procFolder + QStringLiteral("/smaps_rollup"), "Pss:"); }
 
 // The parent of a process, from its stat line ("pid (name) state ppid ..."),
 // whose name may hold spaces and parentheses; -1 when it cannot be read.
