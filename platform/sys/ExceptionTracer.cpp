@@ -1,5 +1,7 @@
 #include "platform/sys/ExceptionTracer.h"
 
+#include "platform/core/PassedOver.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <memory>
@@ -23,6 +25,16 @@ void ExceptionTracer::TraceError(const QString& moduleName, const QString& proce
 void ExceptionTracer::TraceText(const QString& moduleName, const QString& procedureName, const QString& message)
 {
     Append(QStringLiteral("TEXT"), moduleName, procedureName, message);
+}
+
+void ExceptionTracer::TracePassedOver(const QString& where, const QString& what)
+{
+    // "module::Procedure" goes in the log's two columns, as an error's does.
+    const qsizetype split = where.lastIndexOf(QLatin1String("::"));
+    if (split < 0)
+        Append(QStringLiteral("PASSED OVER"), where, QString(), what);
+    else
+        Append(QStringLiteral("PASSED OVER"), where.left(split), where.mid(split + 2), what);
 }
 
 void ExceptionTracer::Append(const QString& kind, const QString& moduleName, const QString& procedureName,
@@ -60,11 +72,20 @@ void Hand(Call call)
 }
 }  // namespace
 
+// A failure passed over on purpose is written whether or not tracing is on:
+// it is rare, and the log is where a maintainer looks for it.
+void WritePassedOver(const QString& where, const QString& what)
+{
+    if (g_tracer)
+        g_tracer->TracePassedOver(where, what);
+}
+
 void CreateTracer(const QString& logFile)
 {
     g_tracer = std::make_unique<ExceptionTracer>();
     g_tracer->LogFileName(logFile);
     g_tracer->TraceMode(0);
+    platform::SetPassedOverSink(&WritePassedOver);
 }
 
 ExceptionTracer* Tracer() { return g_tracer.get(); }

@@ -15,6 +15,9 @@ public:
     void TraceEntry(const QString& moduleName, const QString& procedureName);
     void TraceError(const QString& moduleName, const QString& procedureName, const QString& description);
     void TraceText(const QString& moduleName, const QString& procedureName, const QString& message);
+    // A failure the program passed over on purpose (platform/core/PassedOver.h);
+    // `where` is "module::Procedure".
+    void TracePassedOver(const QString& where, const QString& what);
     void LogFileName(const QString& path);
 
     int Mode() const { return m_mode; }
@@ -32,6 +35,8 @@ private:
 namespace trace {
 
 // Creates the tracer with its log file and trace mode 0; replaces an earlier one.
+// From then on every failure passed over (platform::PassedOver) is written to
+// its log too, whether or not tracing is on.
 void CreateTracer(const QString& logFile);
 // The tracer; nullptr before CreateTracer.
 ExceptionTracer* Tracer();
