@@ -5,6 +5,7 @@
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
+#include "platform/sys/ClassRegistry.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/Fonts.h"
@@ -177,6 +178,8 @@ bool Start(int* exitCode, StartFinished finished)
             frmMain::ReadWelcomePicture();
         });
         modRegistry::CheckRegistryKeys();
+        // The libraries this folder loads by name are its own, wherever it was moved.
+        platform::sys::RegisterLibrariesByFileName();
         const bool open = modDatabase::OpenPennetsConnection();
         firstScreen.get();
         platform::ui::LoadFirstScreenFonts();

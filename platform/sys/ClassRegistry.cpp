@@ -1,8 +1,11 @@
 #include "platform/sys/ClassRegistry.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/RegistryStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -63,7 +66,71 @@ bool DeleteTree(const QString& path)
     return ok && (rc == reg::Success || rc == reg::FileNotFound);
 }
 
+// The identifiers below CLSID; `rc` tells why none could be read.
+QStringList ClassIds(long* rc)
+{
+    RegistryStore& store = CurrentRegistryStore();
+    RegHandle key = 0;
+    QStringList ids;
+    *rc = store.OpenKey(reg::HKEY_CLASSES_ROOT, QStringLiteral("CLSID"), reg::KeyEnumerateSubKeys, &key);
+    if (*rc != reg::Success)
+        return ids;
+    QString name;
+    for (int i = 0; store.EnumKey(key, i, &name) == reg::Success; ++i)
+        ids.append(name);
+    store.CloseKey(key);
+    return ids;
+}
+
+// The program folder's own file of that name, when it has one.
+QString OwnLibrary(const QString& fileName)
+{
+    const QString own = ProgramFile(fileName);
+    return QFileInfo(own).isFile() ? own : QString();
+}
+
 }  // namespace
+
+QString RegisteredLibraryName(const QString& libraryFile)
+{
+    const QFileInfo file(libraryFile);
+    const QString folder = QFileInfo(ProgramFolder()).canonicalFilePath();
+    if (!folder.isEmpty() && QFileInfo(file.absolutePath()).canonicalFilePath() == folder)
+        return file.fileName();
+    return file.absoluteFilePath();
+}
+
+QString RegisteredLibraryFile(const QString& registered)
+{
+    if (registered.isEmpty())
+        return QString();
+    if (QDir::isRelativePath(registered))
+        return QDir::cleanPath(ProgramFile(registered));
+    const QString own = OwnLibrary(QFileInfo(registered).fileName());
+    return own.isEmpty() ? registered : own;
+}
+
+void RegisterLibrariesByFileName()
+{
+    const char* const where = "ClassRegistry::RegisterLibrariesByFileName";
+    long rc = reg::Success;
+    const QStringList ids = ClassIds(&rc);
+    if (rc != reg::Success && rc != reg::FileNotFound)
+        PassedOver(where, QStringLiteral("The class registrations could not be read (registry error %1).").arg(rc));
+    for (const QString& id : ids) {
+        const QString path = QStringLiteral("CLSID\\") + id + QStringLiteral("\\InprocServer32");
+        const QString registered = DefaultValue(path);
+        if (registered.isEmpty() || QDir::isRelativePath(registered))
+            continue;
+        const QString name = QFileInfo(registered).fileName();
+        // A library kept outside the program folder keeps its full path.
+        if (OwnLibrary(name).isEmpty())
+            continue;
+        if (!SetDefault(path, name))
+            PassedOver(where, QStringLiteral("The registration of %1 still names %2: the registry refused %3.")
+                                  .arg(id, registered, name));
+    }
+}
 
 QString ClassIdText(const QUuid& clsid) { return clsid.toString(QUuid::WithBraces).toUpper(); }
 
@@ -97,7 +164,8 @@ std::shared_ptr<QObject> CreateObject(const QString& progId)
     const QString id = DefaultValue(progId + QStringLiteral("\\CLSID"));
     if (id.isEmpty())
         CannotCreate(progId);
-    const QString file = DefaultValue(QStringLiteral("CLSID\\") + id + QStringLiteral("\\InprocServer32"));
+    const QString file =
+        RegisteredLibraryFile(DefaultValue(QStringLiteral("CLSID\\") + id + QStringLiteral("\\InprocServer32")));
     if (file.isEmpty())
         CannotCreate(progId);
     // Libraries stay loaded for the rest of the process, as their objects may.

@@ -16,6 +16,9 @@ namespace platform::sys {
 //   CLSID\{id}\ProgID             (default value) <ProgID>
 //   CLSID\{id}\InprocServer32     (default value) the library's file
 // and hands out class factories through its exported DllGetClassObject.
+// A library of the program folder is registered by its file name alone and
+// found in the program folder of the process that loads it, so that a folder
+// copied or moved elsewhere loads its own libraries and no other folder's.
 
 // Result codes of the exported library functions.
 namespace hresult {
@@ -45,6 +48,22 @@ using DllCanUnloadNowFn = long (*)();
 
 // A class identifier in its registry spelling: {XXXXXXXX-XXXX-...}, upper case.
 QString ClassIdText(const QUuid& clsid);
+
+// The name a registration gives `libraryFile`: its file name when it lies in
+// the program folder, its full path when it lies elsewhere.
+QString RegisteredLibraryName(const QString& libraryFile);
+
+// The file a registration's library name stands for: a name without a folder
+// is the program folder's; a full path whose file is in the program folder
+// (written by an earlier build, or in the folder this one was copied from) is
+// read as that file; any other full path stands as written.
+QString RegisteredLibraryFile(const QString& registered);
+
+// Rewrites every registration that names a library of the program folder by
+// a full path to the library's file name, so that no registration names
+// another folder; a registration the registry refuses to change is passed
+// over with a trace. Run by the program's start.
+void RegisterLibrariesByFileName();
 
 // Writes or removes one class's registration; false when the registry refused.
 bool RegisterClass(const QString& progId, const QUuid& clsid, const QString& libraryFile, const QString& description);

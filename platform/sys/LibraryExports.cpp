@@ -23,7 +23,7 @@ std::shared_ptr<QObject> LibraryExports::Factory::CreateInstance()
 
 long LibraryExports::Register(const void* addressInLibrary) const
 {
-    const QString file = ModuleFileOf(addressInLibrary);
+    const QString file = RegisteredLibraryName(ModuleFileOf(addressInLibrary));
     for (const Class& c : m_classes)
         if (!RegisterClass(c.progId, c.clsid, file, c.description))
             return hresult::SELFREG_E_CLASS;

@@ -37,8 +37,9 @@ public:
 
     // DllRegisterServer: registers each class against the library file that
     // holds `addressInLibrary` (a function of the library's own, so that no
-    // other library's export of the same name stands in for it); stops at the
-    // first class the registry refuses.
+    // other library's export of the same name stands in for it), by its file
+    // name when it lies in the program folder; stops at the first class the
+    // registry refuses.
     long Register(const void* addressInLibrary) const;
     // DllUnregisterServer: removes every class, going on past a refusal.
     long Unregister() const;

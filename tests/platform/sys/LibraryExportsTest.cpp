@@ -1,10 +1,13 @@
 #include "platform/sys/LibraryExports.h"
 
 #include "platform/sys/ClassRegistry.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/RegistryStore.h"
 #include "support/TempRegistry.h"
 
+#include <QFileInfo>
 #include <QObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -90,17 +93,26 @@ TEST_F(LibraryExportsTest, ObjectsInUseHoldTheLibraryAndSharedOnesSurviveTheirUs
 
 TEST_F(LibraryExportsTest, RegistersEveryClassAgainstTheFileThatHoldsTheMarker)
 {
+    // The file is named by its name when it lies in the program folder, by
+    // its full path when the program folder is another.
     const void* marker = reinterpret_cast<const void*>(&MarkerInThisProgram);
-    ASSERT_EQ(exports.Register(marker), hresult::S_OK);
-    for (const auto& [progId, clsid, description] :
-         {std::tuple{"Test.Made", kMadeId, "Made"}, std::tuple{"Test.Shared", kSharedId, "Shared"}}) {
-        const QString key = QStringLiteral("CLSID\\") + ClassIdText(clsid);
-        EXPECT_EQ(ClassesRootText(QLatin1String(progId) + QStringLiteral("\\CLSID")), ClassIdText(clsid));
-        EXPECT_EQ(ClassesRootText(key), QLatin1String(description));
-        EXPECT_EQ(ClassesRootText(key + QStringLiteral("\\InprocServer32")), ModuleFileOf(marker));
+    const QFileInfo file(ModuleFileOf(marker));
+    QTemporaryDir elsewhere;
+    for (const auto& [folder, registered] :
+         {std::pair{file.absolutePath(), file.fileName()}, std::pair{elsewhere.path(), file.absoluteFilePath()}}) {
+        SetProgramFolder(folder);
+        ASSERT_EQ(exports.Register(marker), hresult::S_OK);
+        SetProgramFolder(QString());
+        for (const auto& [progId, clsid, description] :
+             {std::tuple{"Test.Made", kMadeId, "Made"}, std::tuple{"Test.Shared", kSharedId, "Shared"}}) {
+            const QString key = QStringLiteral("CLSID\\") + ClassIdText(clsid);
+            EXPECT_EQ(ClassesRootText(QLatin1String(progId) + QStringLiteral("\\CLSID")), ClassIdText(clsid));
+            EXPECT_EQ(ClassesRootText(key), QLatin1String(description));
+            EXPECT_EQ(ClassesRootText(key + QStringLiteral("\\InprocServer32")), registered);
+        }
+        EXPECT_EQ(exports.Unregister(), hresult::S_OK);
+        EXPECT_EQ(ClassesRootText(QStringLiteral("Test.Made\\CLSID")), QStringLiteral("<no key>"));
     }
-    EXPECT_EQ(exports.Unregister(), hresult::S_OK);
-    EXPECT_EQ(ClassesRootText(QStringLiteral("Test.Made\\CLSID")), QStringLiteral("<no key>"));
 }
 
 }  // namespace
