@@ -1,6 +1,7 @@
 #include "common/CRegistry.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/ui/Prompt.h"
 
 using platform::ComError;
@@ -270,7 +271,9 @@ void CRegistry::SetRoot(quint32 root)
     m_root = root;
     try {
         OpenKey(m_access);
-    } catch (const ComError&) { }
+    } catch (const ComError& e) {
+        platform::PassedOver("CRegistry::SetRoot", e);
+    }
 }
 
 #ifdef RAILKEEP_REGISTRY_CUSTOM_DATE

@@ -6,6 +6,7 @@
 
 #include "common/uscTitleBar.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
@@ -272,7 +273,9 @@ void CList::LogRemoval(const QString& value)
                                   Q_ARG(QString, QStringLiteral("Item [") + value +
                                                      QStringLiteral("] removed from the ") + m_table +
                                                      QStringLiteral(" table.")));
-    } catch (const platform::ComError&) { }
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("CList::LogRemoval", e);
+    }
 }
 
 }  // namespace RailkeepLister

@@ -1,6 +1,7 @@
 #include "web/CWinInetConnection.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/sys/InternetState.h"
 
 using platform::ComError;
@@ -107,8 +108,9 @@ bool CWinInetConnection::Autodial(quintptr hwndParentWindow, quint32 lOption, bo
         if (CurrentInternetFunctions().Autodial(options, hwndParentWindow) != 0)
             return true;
         ProcessError(QStringLiteral("Autodial"));
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
         // Autodial raises nothing: its answer is false, its error included.
+        platform::PassedOver("CWinInetConnection::Autodial", e);
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "web/modIEAPIs.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/RegistryStore.h"
@@ -367,7 +368,9 @@ void uscOpening::LoadPage(const QString& sSite)
     if (IsWaitPage(sSite)) {
         try {
             WebBrowser1->Navigate(sSite);
-        } catch (const ComError&) { }
+        } catch (const ComError& e) {
+            platform::PassedOver("uscOpening::LoadPage", e);
+        }
         m_lastURL = sSite;
         cmbAddress->setEditText(QString());
         return;
@@ -375,13 +378,17 @@ void uscOpening::LoadPage(const QString& sSite)
     if (sSite == QLatin1String("HOME")) {
         try {
             WebBrowser1->GoHome();
-        } catch (const ComError&) { }
+        } catch (const ComError& e) {
+            platform::PassedOver("uscOpening::LoadPage", e);
+        }
         m_lastURL = WebBrowser1->LocationURL();
         return;
     }
     try {
         WebBrowser1->Navigate(sSite);
-    } catch (const ComError&) { }
+    } catch (const ComError& e) {
+        platform::PassedOver("uscOpening::LoadPage", e);
+    }
     m_lastURL = sSite;
 }
 
@@ -547,7 +554,9 @@ void uscOpening::UpdateOnlineIndicator()
     bool connected = false;
     try {
         m_connection->Refresh();
-    } catch (const ComError&) { }
+    } catch (const ComError& e) {
+        platform::PassedOver("uscOpening::UpdateOnlineIndicator", e);
+    }
     connected = m_connection->IsConnected();
     if (connected) {
         imgOffline->hide();
@@ -556,7 +565,9 @@ void uscOpening::UpdateOnlineIndicator()
     } else {
         try {
             m_connection->SetGlobalOffline();
-        } catch (const ComError&) { }
+        } catch (const ComError& e) {
+            platform::PassedOver("uscOpening::UpdateOnlineIndicator", e);
+        }
         imgOffline->show();
         imgOnline->hide();
         lblOffline->setText(kOffline);
@@ -588,8 +599,9 @@ void uscOpening::ActiveBar1_ToolClick(const QString& key)
         } else if (key == QLatin1String("mnuOptions")) {
             ShowOptions();
         }
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
         // A tool whose work fails does nothing more, as the toolbar's design has it.
+        platform::PassedOver("uscOpening::ActiveBar1_ToolClick", e);
     }
 }
 
@@ -657,8 +669,9 @@ void uscOpening::cmdAdd_Click()
             webdetail::RunDialog(dialog);
         }
         LoadFavourites();
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
         // The list is read again on the next click, as the design has it.
+        platform::PassedOver("uscOpening::cmdAdd_Click", e);
     }
 }
 
@@ -668,8 +681,9 @@ void uscOpening::cmdOrganize_Click()
         const QString folder = modFavourites::FavouritesFolder();
         if (!folder.isEmpty() && QDir().mkpath(folder))
             platform::sys::CurrentLauncher().OpenDocument(QUrl::fromLocalFile(folder).toString());
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
         // The list is read again below whatever became of the folder.
+        platform::PassedOver("uscOpening::cmdOrganize_Click", e);
     }
     LoadFavourites();
 }

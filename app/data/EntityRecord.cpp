@@ -2,6 +2,7 @@
 
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 
 #include <new>
 
@@ -51,12 +52,20 @@ RecordTransaction::~RecordTransaction()
     // The rows go back first, then the records, newest change first.
     m_transaction.reset();
     // An undo step copies values back into its record: it fails only for want
-    // of memory, and the others still run.
+    // of memory, and the others still run; the trace is written once all
+    // have run.
+    int lackedMemory = 0;
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
         try {
             (*it)();
-        } catch (const std::bad_alloc&) { }
+        } catch (const std::bad_alloc&) {
+            ++lackedMemory;
+        }
     }
+    if (lackedMemory > 0)
+        platform::PassedOver(
+            "RecordTransaction::~RecordTransaction",
+            QStringLiteral("%1 record(s) could not be given back their values for want of memory.").arg(lackedMemory));
 }
 
 void RecordTransaction::Commit()

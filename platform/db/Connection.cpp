@@ -2,6 +2,7 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/Currency.h"
+#include "platform/core/PassedOver.h"
 #include "platform/db/JetDialect.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/RowWriter.h"
@@ -643,7 +644,9 @@ Transaction::~Transaction()
         // transaction to be rolled back when the connection closes.
         try {
             m_connection.RollbackTrans();
-        } catch (const ComError&) { }
+        } catch (const ComError& e) {
+            PassedOver("Transaction::~Transaction", e);
+        }
     }
 }
 

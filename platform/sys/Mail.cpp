@@ -1,6 +1,7 @@
 #include "platform/sys/Mail.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/sys/Launcher.h"
 
 #include <QFileInfo>
@@ -230,8 +231,9 @@ void MailSession::SignOff()
 {
     try {
         CurrentMailer().Logoff();
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
         // Nothing is left open to sign off from: the session ends all the same.
+        platform::PassedOver("MailSession::SignOff", e);
     }
     m_signedOn = false;
 }

@@ -312,6 +312,53 @@ TEST_F(uscOpeningTest, TheIndicatorFollowsTheConnectionStateAndNeverSwitchesBack
     EXPECT_EQ(c.lblOffline->text(), " Working Offline");
 }
 
+// The lines written to the trace of failures passed over while it lives.
+class PassedOverTrace {
+public:
+    PassedOverTrace()
+    {
+        Lines().clear();
+        Previous() = qInstallMessageHandler(&Record);
+    }
+    ~PassedOverTrace() { qInstallMessageHandler(Previous()); }
+    PassedOverTrace(const PassedOverTrace&) = delete;
+    PassedOverTrace& operator=(const PassedOverTrace&) = delete;
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("railkeep.passedover"))
+            Lines() << text;
+        if (Previous())
+            Previous()(type, context, text);
+    }
+    static QtMessageHandler& Previous()
+    {
+        static QtMessageHandler previous = nullptr;
+        return previous;
+    }
+};
+
+TEST_F(uscOpeningTest, AStateQueryThatFailsIsPassedOverWithATraceOfWhereAndWhat)
+{
+    PassedOverTrace trace;
+    uscOpening& c = Make();
+    internet.connected = 0;
+    internet.lastError = 12029;
+    const QString page = server.Url("/unreachable");
+    c.LoadPage(page);
+    ASSERT_TRUE(WaitForLoaded(page));
+    EXPECT_EQ(c.lblOffline->text(), " Working Offline");
+    const QStringList lines = trace.Lines().filter(QStringLiteral("uscOpening::UpdateOnlineIndicator"));
+    ASSERT_FALSE(lines.isEmpty()) << trace.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("12029"))) << lines.first().toStdString();
+}
+
 TEST_F(uscOpeningTest, EnterInTheAddressBoxLoadsTheTextAsTypedAndAListChoiceLoadsItTrimmed)
 {
     uscOpening& c = Make();
