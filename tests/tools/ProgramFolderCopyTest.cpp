@@ -172,20 +172,23 @@ Outcome RunCopy(const Start& start, const QString& pdf, const QTemporaryDir& hom
 }
 
 struct Case {
-    const char* name;
+    const char* id;
     // Lays out the copy at `copy` inside `work`; answers the folder the copy
     // was made from and how the copy's program starts.
     std::function<void(const QString& work, const QString& copy, QString* origin, Start* start)> layOut;
 };
 
 const Case kCases[] = {
-    {"the built folder copied, the original out of reach",
+    // The built folder copied, the original out of reach.
+    {"OfTheBuiltFolderWithTheOriginalOutOfReach",
      [](const QString&, const QString& copy, QString* origin, Start* start) {
          *origin = testsupport::BuiltProgramFolder();
          CopyProgramFolder(*origin, copy);
          *start = StartHiding(QDir(copy).filePath(kDriver), *origin);
      }},
-    {"a copy of a copy registered by full paths, the first copy removed",
+    // A copy of a copy whose registrations an earlier build wrote by full
+    // paths, the first copy removed.
+    {"OfACopyRegisteredByFullPathsWithTheFirstCopyRemoved",
      [](const QString& work, const QString& copy, QString* origin, Start* start) {
          *origin = QDir(work).filePath(QStringLiteral("first/Railkeep"));
          QDir().mkpath(QFileInfo(*origin).absolutePath());
@@ -197,50 +200,57 @@ const Case kCases[] = {
      }},
 };
 
-TEST(ProgramFolderCopy, ACopiedFolderPrintsWithItsOwnLibrariesAndRegistersNoOtherFolder)
+void PrintTo(const Case& c, std::ostream* os) { *os << c.id; }
+
+class ProgramFolderCopy : public ::testing::TestWithParam<Case> { };
+
+TEST_P(ProgramFolderCopy, PrintsWithItsOwnLibrariesAndRegistersNoOtherFolder)
 {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir work, home;
-        const QString copy = QDir(work.path()).filePath(QStringLiteral("second/Railkeep"));
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        QString origin;
-        Start start;
-        c.layOut(work.path(), copy, &origin, &start);
-        const QString pdf = QDir(work.path()).filePath(QStringLiteral("library.pdf"));
+    const Case& c = GetParam();
+    QTemporaryDir work, home;
+    const QString copy = QDir(work.path()).filePath(QStringLiteral("second/Railkeep"));
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    QString origin;
+    Start start;
+    c.layOut(work.path(), copy, &origin, &start);
+    if (HasFatalFailure())
+        return;
+    const QString pdf = QDir(work.path()).filePath(QStringLiteral("library.pdf"));
 
-        const Outcome run = RunCopy(start, pdf, home);
-        EXPECT_EQ(run.exitCode, 0) << run.said.toStdString();
-        ASSERT_TRUE(run.said.contains(QStringLiteral("\nprinted\n")) || run.said.startsWith(QStringLiteral("printed")))
-            << run.said.toStdString();
-        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        EXPECT_TRUE(text.contains(QStringLiteral("Library"))) << text.toStdString();
+    const Outcome run = RunCopy(start, pdf, home);
+    EXPECT_EQ(run.exitCode, 0) << run.said.toStdString();
+    const QStringList said = run.said.split(QLatin1Char('\n'));
+    ASSERT_TRUE(said.contains(QStringLiteral("printed"))) << run.said.toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Library"))) << text.toStdString();
 
-        // Every library the copy loaded of the program's own is the copy's.
-        const QString copyFolder = QFileInfo(copy).canonicalFilePath();
-        int own = 0;
-        for (const QString& line : run.said.split(QLatin1Char('\n'))) {
-            if (!line.startsWith(QStringLiteral("loaded ")))
-                continue;
-            const QFileInfo file(line.mid(7));
-            EXPECT_FALSE(file.absoluteFilePath().startsWith(origin + QLatin1Char('/'))) << line.toStdString();
-            if (QFile::exists(QDir(copy).filePath(file.fileName()))) {
-                EXPECT_EQ(file.absolutePath(), copyFolder) << line.toStdString();
-                ++own;
-            }
-        }
-        EXPECT_GT(own, 0) << run.said.toStdString();
-        EXPECT_TRUE(run.said.contains(QStringLiteral("/libRailkeepReportorium.so"))) << run.said.toStdString();
-
-        // After the start every registration names a library of the copy by its name.
-        const QMap<QString, QString> registrations = Registrations(copy);
-        EXPECT_FALSE(registrations.isEmpty());
-        for (auto it = registrations.cbegin(); it != registrations.cend(); ++it) {
-            EXPECT_FALSE(it.value().contains(QLatin1Char('/')))
-                << it.key().toStdString() << " " << it.value().toStdString();
-            EXPECT_TRUE(QFileInfo(QDir(copy).filePath(it.value())).isFile()) << it.value().toStdString();
+    // Every library the copy loaded of the program's own is the copy's.
+    const QString copyFolder = QFileInfo(copy).canonicalFilePath();
+    int own = 0;
+    for (const QString& line : said) {
+        if (!line.startsWith(QStringLiteral("loaded ")))
+            continue;
+        const QFileInfo file(line.mid(7));
+        EXPECT_FALSE(file.absoluteFilePath().startsWith(origin + QLatin1Char('/'))) << line.toStdString();
+        if (QFile::exists(QDir(copy).filePath(file.fileName()))) {
+            EXPECT_EQ(QFileInfo(file.absolutePath()).canonicalFilePath(), copyFolder) << line.toStdString();
+            ++own;
         }
     }
+    EXPECT_GT(own, 0) << run.said.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("/libRailkeepReportorium.so"))) << run.said.toStdString();
+
+    // After the start every registration names a library of the copy by its name.
+    const QMap<QString, QString> registrations = Registrations(copy);
+    EXPECT_FALSE(registrations.isEmpty());
+    for (auto it = registrations.cbegin(); it != registrations.cend(); ++it) {
+        EXPECT_FALSE(it.value().contains(QLatin1Char('/')))
+            << it.key().toStdString() << " " << it.value().toStdString();
+        EXPECT_TRUE(QFileInfo(QDir(copy).filePath(it.value())).isFile()) << it.value().toStdString();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, ProgramFolderCopy, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.id); });
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(LibraryExportsTest, RegistersEveryClassAgainstTheFileThatHoldsTheMarker)
             const QString key = QStringLiteral("CLSID\\") + ClassIdText(clsid);
             EXPECT_EQ(ClassesRootText(QLatin1String(progId) + QStringLiteral("\\CLSID")), ClassIdText(clsid));
             EXPECT_EQ(ClassesRootText(key), QLatin1String(description));
-            EXPECT_EQ(ClassesRootText(key + QStringLiteral("\\InprocServer32")), registered);
+            EXPECT_EQ(ClassesRootText(key + QStringLiteral("\\InprocServer32")).toStdString(),
+                      registered.toStdString());
         }
         EXPECT_EQ(exports.Unregister(), hresult::S_OK);
         EXPECT_EQ(ClassesRootText(QStringLiteral("Test.Made\\CLSID")), QStringLiteral("<no key>"));
