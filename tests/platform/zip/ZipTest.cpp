@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -384,6 +385,26 @@ TEST_F(ZipTest, AnEntryTheDiskCannotHoldWithRoomToSpareIsRefusedBeforeAByteIsWri
         }
     }
     zip.SetMediumProbe(nullptr);
+}
+
+// A write the disk refuses is reported with the system's reason, not as an
+// unknown error, and the partial file goes.
+TEST_F(ZipTest, AWriteTheDiskRefusesNamesTheReason)
+{
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists())
+        GTEST_SKIP() << "this machine has no /dev/full to stand for a full disk";
+    zip.Compress();
+    // The extraction's partial file leads to a device that is always full.
+    const QString partial = Dest(QStringLiteral("rkqbackup.tda.partial"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), partial));
+    QString description;
+    try {
+        zip.Extract();
+    } catch (const platform::ComError& e) {
+        description = e.Description();
+    }
+    EXPECT_EQ(description, QStringLiteral("Could not write %1: No space left on device").arg(partial));
+    EXPECT_TRUE(QDir(source.filePath(QStringLiteral("dest"))).isEmpty());
 }
 
 TEST_F(ZipTest, AnArchiveWrittenByInfoZipWithDeflateIsRead)
