@@ -316,7 +316,7 @@ TEST_F(BackupTest, ANameWithBlanksAroundItIsUsedAsChosen)
         testsupport::Click(w.cmdBrowse);
     }
     EXPECT_EQ(w.txtPath->text(), chosen);
-    EXPECT_EQ(w.BackupFolder(), archives.path());
+    EXPECT_EQ(w.BackupFolder().toStdString(), archives.path().toStdString());
     ASSERT_TRUE(w.cmdCompact->isEnabled());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);

@@ -467,7 +467,7 @@ TEST_F(JobTest, AFailureNamesItsCause)
         RunJob(*job);
         limit.reset();
         EXPECT_FALSE(job->Succeeded());
-        EXPECT_EQ(record.Asked(), c.asked);
+        EXPECT_EQ(record.Asked().join(QLatin1Char('\n')).toStdString(), c.asked.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(ReadFile(Catalogue()), catalogue);
         EXPECT_EQ(ReadFile(Archive()), archived);
         EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
@@ -494,10 +494,11 @@ TEST_F(JobTest, ABackupToAFullDiskSaysTheDiskIsFull)
     Recorder record(job, Agree);
     RunJob(job);
     EXPECT_FALSE(job.Succeeded());
-    EXPECT_EQ(record.Asked(),
-              QStringList{QStringLiteral("Backup Utility: Failed to backup database.\r\n\r\nCould not write "
-                                         "%1.partial: No space left on device")
-                              .arg(archive)});
+    EXPECT_EQ(record.Asked().join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("Backup Utility: Failed to backup database.\r\n\r\nCould not write %1.partial: No space "
+                             "left on device")
+                  .arg(archive)
+                  .toStdString());
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".partial")));
     EXPECT_EQ(ReadFile(Catalogue()), before);
