@@ -56,7 +56,7 @@ void BackupJob::Steps()
     emit Bar(0);
     emit BarShown(true);
     emit Status(QStringLiteral("Initialising..."));
-    if (!ClearNumberedArchive() || StoppedBeforeWork())
+    if (!CatalogueIsWhole() || !ClearNumberedArchive() || StoppedBeforeWork())
         return;
     RemoveLeftovers();
     // The compaction writes to a destination that must not exist yet.
@@ -67,6 +67,24 @@ void BackupJob::Steps()
     emit Status(QString());
     Notice(kTitle, QStringLiteral("Backup completed successfully."));
     SetSucceeded();
+}
+
+// Before anything is written, the catalogue is proved as a restore proves an
+// archive's: a catalogue the main program would refuse (an empty file, one
+// without its tables, one that does not open with the key or whose pages are
+// damaged) makes no archive, so none that is already there is replaced by it.
+bool BackupJob::CatalogueIsWhole()
+{
+    try {
+        if (!m_settings.passwordProblem.isEmpty())
+            CatalogueFiles::Fail(m_settings.passwordProblem);
+        modBackup::ProveCatalogue(QDir(m_settings.programFolder).filePath(CatalogueFiles::kCatalogue),
+                                  m_settings.password);
+        return true;
+    } catch (const platform::ComError& e) {
+        Notice(kTitle, QStringLiteral("Failed to backup database.") + kNewLine + e.Description());
+        return false;
+    }
 }
 
 // The overwrite check: the name tested is the chosen one with "001" before

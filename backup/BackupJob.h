@@ -12,10 +12,10 @@ namespace RailkeepBackup {
 // catalogue's lock is held from the job's start to its end, so that the main
 // program cannot start and change the catalogue meanwhile.
 //
-// Its questions, in order: the overwrite question when the archive's
-// numbered name exists, the archive component's disk requests, and one
-// notice at the end (success or failure). A backup that does not succeed
-// leaves nothing of itself: no working copy, no partial archive.
+// Its questions, in order: the refusal of a catalogue that is not whole (and
+// then no other), the overwrite question when the archive's numbered name exists, the archive component's disk
+// requests, and one notice at the end (success or failure). A backup that does not succeed leaves nothing of itself: no
+// working copy, no partial archive.
 class BackupJob final : public Job {
     Q_OBJECT
 public:
@@ -40,6 +40,7 @@ protected:
 private:
     void Steps();
     bool StoppedBeforeWork();
+    bool CatalogueIsWhole();
     bool ClearNumberedArchive();
     void RemoveLeftovers();
     bool Compact();

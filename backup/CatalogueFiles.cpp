@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/SqlCipherApi.h"
+#include "platform/zip/DiskWrite.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -71,7 +71,7 @@ bool FreeName(const QString& path)
 
 void Fail(const QString& text) { throw platform::ComError(kEFail, QStringLiteral("RailkeepBackup"), text); }
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemError() { return platform::zip::SystemError(errno); }
 
 bool Rename(const QString& from, const QString& to)
 {
@@ -123,17 +123,18 @@ void CopyWhole(const QString& from, const QString& to)
         Fail(QStringLiteral("'%1' could not be read: %2").arg(from, in.errorString()));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         Fail(QStringLiteral("'%1' could not be written: %2").arg(partial, out.errorString()));
+    QString error;
     for (;;) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty())
             break;
-        if (out.write(chunk) != chunk.size())
-            Fail(QStringLiteral("'%1' could not be written: %2").arg(partial, out.errorString()));
+        if (!platform::zip::WriteAll(out, chunk.constData(), chunk.size(), &error))
+            Fail(QStringLiteral("'%1' could not be written: %2").arg(partial, error));
     }
     if (in.error() != QFileDevice::NoError)
         Fail(QStringLiteral("'%1' could not be read: %2").arg(from, in.errorString()));
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        Fail(QStringLiteral("'%1' could not be written to the disk.").arg(partial));
+    if (!platform::zip::SyncToDisk(out, &error))
+        Fail(QStringLiteral("'%1' could not be written to the disk: %2").arg(partial, error));
     out.close();
     if (!Rename(partial, to))
         Fail(QStringLiteral("'%1' could not be written: %2").arg(to, SystemError()));
@@ -232,8 +233,12 @@ QString KeepEarlierSafetyCopy(const QString& safetyCopy)
     if (!Rename(safetyCopy, kept))
         Fail(QStringLiteral("The safety copy '%1' left by an earlier restore could not be kept as '%2': %3")
                  .arg(safetyCopy, kept, SystemError()));
+    // A journal that stays behind would be taken for one of the next safety copy's.
     for (const QString& journal : journals)
-        Rename(journal, kept + journal.mid(safetyCopy.size()));
+        if (!Rename(journal, kept + journal.mid(safetyCopy.size())))
+            Fail(QStringLiteral("The safety copy left by an earlier restore has been kept as '%1', but its file '%2' "
+                                "could not be moved beside it: %3")
+                     .arg(kept, journal, SystemError()));
     return kept;
 }
 

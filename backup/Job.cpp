@@ -8,7 +8,9 @@ namespace RailkeepBackup {
 
 JobSettings JobSettings::Current(const QString& archive)
 {
-    return {platform::sys::ProgramFolder(), archive, modBackup::DatabasePassword()};
+    JobSettings settings{platform::sys::ProgramFolder(), archive, QString(), QString()};
+    settings.password = modBackup::DatabasePassword(&settings.passwordProblem);
+    return settings;
 }
 
 namespace {

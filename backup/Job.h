@@ -32,6 +32,9 @@ struct JobSettings {
     QString programFolder;
     QString archive;  // the path text as the collector chose it, untrimmed
     QString password;
+    // Why the password is not known (the configuration file missing, or
+    // giving none); empty when it is. A job refuses to start its work then.
+    QString passwordProblem;
     // Those of the program folder in force, for `archive`.
     static JobSettings Current(const QString& archive);
 };

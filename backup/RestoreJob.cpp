@@ -87,6 +87,11 @@ void RestoreJob::Prepare()
 // catalogue is known to be whole.
 bool RestoreJob::TakeCatalogue()
 {
+    // Without the password no working copy could be proved: the archive is not read.
+    if (!m_settings.passwordProblem.isEmpty()) {
+        Failed(m_settings.passwordProblem);
+        return false;
+    }
     m_catalogueThere = QFileInfo::exists(m_catalogue);
     if (!m_lock->Taken()) {
         Failed(m_lock->Refusal());
@@ -181,11 +186,11 @@ bool RestoreJob::SetCatalogueAside()
         SetJournalsAside();
         KeepPermissions();
     } catch (const platform::ComError& e) {
-        UndoSetAside();
+        const QString undone = UndoSetAside();
         if (inUse)
             CatalogueFiles::RemoveWithCompanions(m_workingCopy);
         TellKeptCopy();
-        Failed(e.Description());
+        Failed(e.Description() + undone);
         return false;
     }
     TellKeptCopy();
@@ -234,8 +239,7 @@ bool RestoreJob::PutWorkingCopyInPlace()
     if (!renamed) {
         const QString description =
             g_rename ? QStringLiteral("The file could not be renamed.") : CatalogueFiles::SystemError();
-        UndoSetAside();
-        Failed(description);
+        Failed(description + UndoSetAside());
         return false;
     }
     CatalogueFiles::SyncFolder(m_settings.programFolder);
@@ -264,14 +268,27 @@ void RestoreJob::Invalid(const QString& description)
     Notice(kTitle, QStringLiteral("Invalid Backup file.") + kNewLine + kNewLine + description);
 }
 
-void RestoreJob::UndoSetAside()
+// The catalogue's journals go back beside it, and then the safety copy goes.
+// A journal that cannot be put back stays beside the safety copy, and the
+// safety copy with all its files stays too: the text that goes with the
+// failure's notice says where they are.
+QString RestoreJob::UndoSetAside()
 {
+    QStringList notBack;
     for (const auto& [from, to] : m_journalsAside)
-        CatalogueFiles::Rename(to, from);
+        if (!CatalogueFiles::Rename(to, from))
+            notBack.append(
+                QStringLiteral("'%1' could not be put back as '%2': %3").arg(to, from, CatalogueFiles::SystemError()));
     m_journalsAside.clear();
+    if (!notBack.isEmpty()) {
+        m_madeSafetyCopy = false;
+        return kNewLine + kNewLine + notBack.join(kNewLine) + kNewLine +
+               QStringLiteral("The safety copy '%1' and the files beside it have been kept.").arg(m_safetyCopy);
+    }
     if (m_madeSafetyCopy)
         CatalogueFiles::RemoveWithCompanions(m_safetyCopy);
     m_madeSafetyCopy = false;
+    return QString();
 }
 
 // Whatever becomes of this run, the collector learns where the earlier copy went.

@@ -53,7 +53,9 @@ private:
 
     void Failed(const QString& description);
     void Invalid(const QString& description);
-    void UndoSetAside();
+    // Gives what could not be undone, as text to add to the failure's
+    // description; empty when everything went back.
+    QString UndoSetAside();
     void TellKeptCopy();
 
     Settings m_settings;

@@ -284,9 +284,10 @@ void frmMain::cmdBrowse_Click()
     // The default extension, as the dialog adds it to a name typed without one.
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += QStringLiteral(".rkb");
-    const QString title = QFileInfo(chosen).fileName().trimmed();
-    const QString full = chosen.trimmed();
-    mstrBackupFolder = full.left(std::max<qsizetype>(0, full.size() - title.size() - 1));
+    // The folder of the name as the dialog gives it, which is the name the
+    // backup writes: blanks around the file's name belong to that name and
+    // are no part of the folder.
+    mstrBackupFolder = QFileInfo(chosen).path();
     if (txtPath->text() == chosen)
         EnableStart();
     txtPath->setText(chosen);

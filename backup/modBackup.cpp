@@ -3,8 +3,9 @@
 #include "backup/CatalogueFiles.h"
 #include "backup/CatalogueLock.h"
 #include "backup/frmMain.h"
-#include "data/CatalogueSchema.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
+#include "platform/db/CatalogueSchema.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
@@ -38,6 +39,28 @@ std::unique_ptr<platform::db::Connection> TestOpen(const QString& path, const QS
     return cn;
 }
 
+// An empty file opens as a database without tables: it is named for what it is.
+void RefuseEmpty(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        Fail(QStringLiteral("Could not find file '%1'.").arg(path));
+    if (file.size() == 0)
+        Fail(QStringLiteral("Unrecognized database format '%1': the file is empty, so it holds no catalogue.")
+                 .arg(path));
+}
+
+// The same tables that the main program requires at start-up, or the file
+// would be refused there.
+void RefuseWithoutTables(platform::db::Connection& cn, const QString& path)
+{
+    const QStringList missing = CatalogueSchema::MissingTables(cn);
+    if (!missing.isEmpty())
+        Fail(QStringLiteral("Unrecognized database format '%1': it is not a Railkeep catalogue, as it lacks the "
+                            "table%2 %3.")
+                 .arg(path, missing.size() == 1 ? QString() : QStringLiteral("s"), missing.join(QStringLiteral(", "))));
+}
+
 // Step 4 of start-up: the test-open of the catalogue, then the window.
 void TestCatalogueAndShow()
 {
@@ -56,7 +79,24 @@ void TestCatalogueAndShow()
 
 }  // namespace
 
-QString DatabasePassword() { return platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString(); }
+QString DatabasePassword(QString* problem)
+{
+    const QString password = platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString();
+    if (!problem)
+        return password;
+    const QString conf = platform::sys::ProgramSettingsFile();
+    if (!QFileInfo::exists(conf))
+        *problem = QStringLiteral("The configuration file '%1' is missing, so the database password is not known. "
+                                  "Restore the file that came with Railkeep.")
+                       .arg(conf);
+    else if (password.isEmpty())
+        *problem = QStringLiteral("The configuration file '%1' gives no database password (the setting Password of "
+                                  "the section [Database]).")
+                       .arg(conf);
+    else
+        problem->clear();
+    return password;
+}
 
 QString ProgramFile(const QString& name) { return platform::sys::ProgramFile(name); }
 
@@ -80,9 +120,17 @@ bool OpenCatalogueConnection()
         // may hold the file itself. Either way it does not open, and start-up
         // does not wait for it.
         const QString catalogue = ProgramFile(QStringLiteral("objects.tda"));
-        if (!CatalogueLock().Taken() || CatalogueFiles::InUse(catalogue, DatabasePassword(), 0))
+        QString problem;
+        const QString password = DatabasePassword(&problem);
+        if (!problem.isEmpty())
+            Fail(problem);
+        if (!CatalogueLock().Taken() || CatalogueFiles::InUse(catalogue, password, 0))
             return false;
-        gcnnTest = TestOpen(catalogue, DatabasePassword());
+        // What the main program refuses to open is no catalogue to back up:
+        // an empty file, or one without the catalogue's tables.
+        RefuseEmpty(catalogue);
+        gcnnTest = TestOpen(catalogue, password);
+        RefuseWithoutTables(*gcnnTest, catalogue);
         return true;
     } catch (const platform::ComError&) {
         // The Part's answer for a catalogue that does not open: false, without a message.
@@ -90,20 +138,21 @@ bool OpenCatalogueConnection()
     }
 }
 
+void ProveCatalogue(const QString& path, const QString& password)
+{
+    RefuseEmpty(path);
+    // Opened with the key first: a journal a crash left beside the file is
+    // played back as any open of the catalogue does, before its pages are checked.
+    auto cn = TestOpen(path, password);
+    RefuseWithoutTables(*cn, path);
+    cn->Close();
+    CatalogueFiles::ProveWhole(path, password);
+}
+
 bool OpenBackupConnection(const QString& path, const QString& password, QString* description)
 {
     try {
-        CatalogueFiles::ProveWhole(path, password);
-        auto cn = TestOpen(path, password);
-        // The same tables that the main program requires at start-up, or the
-        // restored file would be refused at the next start.
-        const QStringList missing = CatalogueSchema::MissingTables(*cn);
-        if (!missing.isEmpty())
-            Fail(QStringLiteral("Unrecognized database format '%1': it is not a Railkeep catalogue, as it lacks the "
-                                "table%2 %3.")
-                     .arg(path, missing.size() == 1 ? QString() : QStringLiteral("s"),
-                          missing.join(QStringLiteral(", "))));
-        cn->Close();
+        ProveCatalogue(path, password);
         return true;
     } catch (const platform::ComError& e) {
         *description = e.Description();
@@ -116,8 +165,9 @@ void CloseTestConnection()
     try {
         if (gcnnTest && gcnnTest->IsOpen())
             gcnnTest->Close();
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // "An error while closing or releasing the test connection at start-up is ignored."
+        platform::PassedOver("modBackup::CloseTestConnection", e);
     }
     gcnnTest.reset();
 }

@@ -37,19 +37,26 @@ void SetADOProvider();
 // neither.
 bool OpenCatalogueConnection();
 // Test-opens the working copy at `path` on a connection of the calling
-// thread, proving it is a catalogue: read-only, with the key, a quick check
-// of its pages and the catalogue's tables present; then closes it. On failure
-// it gives the description in `description` and returns false; the caller
-// shows it in the "Database Error" box.
+// thread, proving it is a catalogue (ProveCatalogue); then closes it. On
+// failure it gives the description in `description` and returns false; the
+// caller shows it in the "Database Error" box.
 bool OpenBackupConnection(const QString& path, const QString& password, QString* description);
+// Proves that the file at `path` is a whole Railkeep catalogue, without
+// changing it: not empty, opened read-only with the key, its pages checked
+// and the catalogue's tables present. The backup proves objects.tda so before
+// it writes anything, as the restore proves an archive's working copy.
+// Raises platform::ComError with the reason when it is not.
+void ProveCatalogue(const QString& path, const QString& password);
 // Closes and releases the test connection, ignoring errors.
 void CloseTestConnection();
 
 bool FileExists(const QString& path);
 bool FolderExists(const QString& path);
 
-// The database password, the setting the main program opens the database with.
-QString DatabasePassword();
+// The database password, the setting the main program opens the database
+// with. When it cannot be had (the configuration file is missing, or gives no
+// password), `problem` gets the reason, naming the file; otherwise it is emptied.
+QString DatabasePassword(QString* problem = nullptr);
 // A file of the program folder.
 QString ProgramFile(const QString& name);
 

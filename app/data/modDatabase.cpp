@@ -1,6 +1,6 @@
 #include "data/modDatabase.h"
 
-#include "data/CatalogueSchema.h"
+#include "platform/db/CatalogueSchema.h"
 
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"

@@ -1,6 +1,7 @@
 #include "platform/zip/Zip.h"
 
 #include "platform/core/ComError.h"
+#include "platform/zip/DiskWrite.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,8 +57,6 @@ void DosTime(const QDateTime& when, quint32* time, quint32* date)
     *time = quint32((t.time().hour() << 11) | (t.time().minute() << 5) | (t.time().second() / 2));
     *date = quint32(((year - 1980) << 9) | (t.date().month() << 5) | t.date().day());
 }
-
-bool Sync(QFile& file) { return file.flush() && ::fsync(file.handle()) == 0; }
 
 void SyncFolder(const QString& folder)
 {
@@ -277,9 +276,9 @@ private:
 
     void CloseVolume()
     {
-        if (!Sync(*m_out))
-            m_zip.Fail(errors::kArchiveFailed,
-                       QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
+        QString error;
+        if (!SyncToDisk(*m_out, &error))
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, error));
         m_out->close();
         m_out.reset();
     }
@@ -292,8 +291,7 @@ private:
         if (QFileInfo::exists(part))
             m_zip.Ask(requests::kOverwriteDisk, m_disk + 1, 0, m_folder, part);
         if (!Rename(m_temp, part))
-            m_zip.Fail(errors::kArchiveFailed,
-                       QStringLiteral("Could not write %1: %2").arg(part, QString::fromLocal8Bit(strerror(errno))));
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(part, SystemError(errno)));
         m_parts.append(part);
         ++m_disk;
         if (m_disk > 0xfffe)
@@ -316,9 +314,9 @@ private:
                 continue;
             }
             const qint64 n = std::min(room, data.size() - at);
-            if (m_out->write(data.constData() + at, n) != n)
-                m_zip.Fail(errors::kArchiveFailed,
-                           QStringLiteral("Could not write %1: %2").arg(m_temp, m_out->errorString()));
+            QString error;
+            if (!WriteAll(*m_out, data.constData() + at, n, &error))
+                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, error));
             at += n;
             m_position += n;
         }
@@ -328,9 +326,8 @@ private:
     {
         CloseVolume();
         if (!Rename(m_temp, m_archive))
-            m_zip.Fail(
-                errors::kArchiveFailed,
-                QStringLiteral("Could not write %1: %2").arg(m_archive, QString::fromLocal8Bit(strerror(errno))));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not write %1: %2").arg(m_archive, SystemError(errno)));
         SyncFolder(m_folder);
         m_done = true;
     }
@@ -521,9 +518,10 @@ private:
             zip.CheckCancel();
             if (m_written + n > m_entry.size)
                 m_reader.Bad(m_entry);
-            if (m_target.write(data, n) != n)
+            QString error;
+            if (!WriteAll(m_target, data, n, &error))
                 zip.Fail(errors::kArchiveFailed,
-                         QStringLiteral("Could not write %1: %2").arg(m_target.fileName(), m_target.errorString()));
+                         QStringLiteral("Could not write %1: %2").arg(m_target.fileName(), error));
             m_crc = crc32(m_crc, reinterpret_cast<const Bytef*>(data), uInt(n));
             m_written += n;
             emit zip.Progress(m_entry.size ? 100.0 * double(m_written) / double(m_entry.size) : 100.0);
@@ -727,12 +725,12 @@ void Zip::Extract()
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         Fail(errors::kArchiveFailed, QStringLiteral("Could not create %1: %2").arg(temp, out.errorString()));
     reader.ExtractTo(entry, out);
-    if (!Sync(out))
-        Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(temp, out.errorString()));
+    QString error;
+    if (!SyncToDisk(out, &error))
+        Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(temp, error));
     out.close();
     if (!Rename(temp, target))
-        Fail(errors::kArchiveFailed,
-             QStringLiteral("Could not write %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+        Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(target, SystemError(errno)));
     cleanup.keep = true;
     SyncFolder(m_destination);
 }

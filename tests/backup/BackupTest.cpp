@@ -32,9 +32,16 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
     };
     std::unique_ptr<platform::sys::SingleInstance> mainProgram;
     std::unique_ptr<platform::db::Connection> otherProgram;
+    const QByteArray good = ReadFile(Catalogue());
+    const QByteArray settings = ReadFile(InFolder(QStringLiteral("Railkeep.conf")));
     const Case cases[] = {
         {"the catalogue", [] {}, true},
         {"no catalogue", [this] { QFile::remove(Catalogue()); }, false},
+        // What the main program refuses to open is no catalogue to back up.
+        {"an empty catalogue", [this] { WriteFile(Catalogue(), QByteArray()); }, false},
+        {"a catalogue without its Items table",
+         [this] { Open(Catalogue())->Execute(QStringLiteral("DROP TABLE Items")); }, false},
+        {"no configuration file", [this] { QFile::remove(InFolder(QStringLiteral("Railkeep.conf"))); }, false},
         {"the name in capitals", [this] { QFile::rename(Catalogue(), InFolder(QStringLiteral("OBJECTS.TDA"))); },
          false},
         {"a wrong password", [this] { SetSetting(QStringLiteral("Database/Password"), QStringLiteral("wrong")); },
@@ -60,10 +67,9 @@ TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
         mainProgram.reset();
         otherProgram.reset();
         QFile::rename(InFolder(QStringLiteral("OBJECTS.TDA")), Catalogue());
-        SetSetting(QStringLiteral("Database/Password"), testsupport::TempProgramFolder::Password());
-        if (!QFileInfo::exists(Catalogue()))
-            QFile::copy(testsupport::FreshCatalogue(), Catalogue());
         EXPECT_TRUE(c.backup ? ReadFile(Catalogue()) == before : true);
+        WriteFile(Catalogue(), good);
+        WriteFile(InFolder(QStringLiteral("Railkeep.conf")), settings);
     }
 }
 
@@ -239,6 +245,84 @@ TEST_F(BackupTest, ABackupHoldsTheCompactedCatalogueAsItsOneEntry)
     EXPECT_EQ(Open(extracted)->Scalar(schema), Open(Catalogue())->Scalar(schema));
     const QString seq = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Items'");
     EXPECT_EQ(Open(extracted)->Scalar(seq), Open(Catalogue())->Scalar(seq));
+}
+
+// A catalogue that breaks after the window has opened (a failed disk, a copy
+// cut short) is refused before anything is written: last week's archive is
+// never replaced by a backup of it, and the refusal says why.
+TEST_F(BackupTest, ABrokenCatalogueNeverReplacesAnArchive)
+{
+    AddItems(40, QStringLiteral("last week"));
+    BackUpTo(Archive());
+    const QByteArray lastWeek = ReadFile(Archive());
+    ASSERT_FALSE(lastWeek.isEmpty());
+    const QByteArray good = ReadFile(Catalogue());
+    QByteArray damaged = good;
+    for (qsizetype i = 8192; i < 12288 && i < damaged.size(); ++i)
+        damaged[i] = char(i);
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        QString why;  // the notice's text after "Failed to backup database."
+    };
+    const Case cases[] = {
+        {"an empty file", [this] { WriteFile(Catalogue(), QByteArray()); },
+         QStringLiteral("Unrecognized database format '%1': the file is empty, so it holds no catalogue.")
+             .arg(Catalogue())},
+        {"no Items table", [this] { Open(Catalogue())->Execute(QStringLiteral("DROP TABLE Items")); },
+         QStringLiteral("Unrecognized database format '%1': it is not a Railkeep catalogue, as it lacks the table "
+                        "Items.")
+             .arg(Catalogue())},
+        {"damaged pages", [&] { WriteFile(Catalogue(), damaged); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Catalogue(), good);
+        frmMain& w = StartProgram();
+        ASSERT_TRUE(w.optBackup->isChecked());
+        Tick(w);
+        Browse(w, Archive());
+        c.breakIt();
+        const QByteArray broken = ReadFile(Catalogue());
+        ScriptedPrompter prompts;
+        if (c.why.isEmpty())
+            prompts.ExpectPrefix(QStringLiteral("Backup Utility"), QStringLiteral("Failed to backup database.\r\n"));
+        else
+            prompts.ExpectColoured(QStringLiteral("Backup Utility"),
+                                   QStringLiteral("Failed to backup database.\r\n") + c.why, kColour);
+        RunStart(w);
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_EQ(ReadFile(Archive()), lastWeek);
+        EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
+        EXPECT_EQ(ReadFile(Catalogue()), broken);
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+        EXPECT_TRUE(w.CanClose());
+        EXPECT_TRUE(w.cmdCompact->isEnabled());
+        EXPECT_FALSE(w.panProgress->isVisible());
+        delete &w;
+    }
+}
+
+// Blanks around the archive's name are part of the name: Start is offered,
+// and the archive is written under the name as chosen.
+TEST_F(BackupTest, ANameWithBlanksAroundItIsUsedAsChosen)
+{
+    const QString chosen = Archive(QStringLiteral("  spaced name  .rkb"));
+    frmMain& w = StartProgram();
+    Tick(w);
+    {
+        testsupport::ScriptedChooser chooser;
+        chooser.ExpectFile(chosen);
+        testsupport::Click(w.cmdBrowse);
+    }
+    EXPECT_EQ(w.txtPath->text(), chosen);
+    EXPECT_EQ(w.BackupFolder().toStdString(), archives.path().toStdString());
+    ASSERT_TRUE(w.cmdCompact->isEnabled());
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+    RunStart(w);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("  spaced name  .rkb")});
 }
 
 TEST_F(BackupTest, TheMainProgramStartedAfterStartUpFailsTheCompaction)

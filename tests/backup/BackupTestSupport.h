@@ -27,7 +27,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <csignal>
+#include <cstring>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace backuptest {
@@ -83,6 +87,62 @@ public:
 
 private:
     int m_previous = -1;
+};
+
+// Limits the size of the files this process writes, as a full disk does: a
+// write past it fails with "File too large" instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(bytes), m_old.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// A disk of its own, `bytes` large, in a temporary folder: a folder that
+// fills up as a real disk does ("No space left on device"). Mounting it takes
+// the superuser's rights; where they are refused, Mounted() is false and
+// Refusal() says why.
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes)
+    {
+        const QByteArray where = QFile::encodeName(m_dir.path());
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        if (::mount("railkeep-test", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0)
+            m_mounted = true;
+        else
+            m_refusal = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    QString Refusal() const { return m_refusal; }
+    QString File(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_refusal;
 };
 
 // Answers every box through a function, for checks made while a box is up.

@@ -5,6 +5,7 @@
 #include "BackupTestSupport.h"
 
 #include "backup/BackupJob.h"
+#include "backup/JetEngine.h"
 #include "backup/RestoreJob.h"
 #include "platform/zip/Zip.h"
 
@@ -390,6 +391,118 @@ TEST_F(JobTest, TheWindowClosedWhileItsJobWaitsForAnAnswerEndsTheJob)
     EXPECT_EQ(ReadFile(Catalogue()), before);
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
     EXPECT_TRUE(CatalogueLockFree());
+}
+
+// A failure names its cause: the system's own reason where a write is cut
+// short, and a missing configuration file by its name, found before the
+// archive or the catalogue is touched.
+TEST_F(JobTest, AFailureNamesItsCause)
+{
+    AddItems(300, QStringLiteral("kept"));
+    BackUpTo(Archive());
+    const QByteArray archived = ReadFile(Archive());
+    const QByteArray catalogue = ReadFile(Catalogue());
+    const QString conf = InFolder(QStringLiteral("Railkeep.conf"));
+    const QByteArray settings = ReadFile(conf);
+    // The working copy a backup makes: the same catalogue compacts to the same size every time.
+    qint64 workingCopy = 0;
+    {
+        QTemporaryDir measure;
+        const QString copy = measure.filePath(QStringLiteral("copy.tda"));
+        RailkeepBackup::JetEngine().CompactDatabase(Catalogue(), copy, testsupport::TempProgramFolder::Password());
+        workingCopy = QFileInfo(copy).size();
+        ASSERT_GT(workingCopy, 0);
+    }
+    const QString confirm = QStringLiteral(
+        "Question: Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to "
+        "continue?");
+    const QString noConf =
+        QStringLiteral("The configuration file '%1' is missing, so the database password is not known. "
+                       "Restore the file that came with Railkeep.")
+            .arg(conf);
+    const QString next = Archive(QStringLiteral("next.rkb"));
+    std::unique_ptr<FileSizeLimit> limit;
+    struct Case {
+        const char* name;
+        bool backup;
+        std::function<void()> arrange;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {"a backup past the file-size limit",
+         true,
+         // Room for the working copy, not for the archive that holds it.
+         [&] { limit = std::make_unique<FileSizeLimit>(workingCopy + 60); },
+         {QStringLiteral("Backup Utility: Failed to backup database.\r\n\r\nCould not write %1.partial: File too large")
+              .arg(next)}},
+        {"a restore past the file-size limit",
+         false,
+         [&] { limit = std::make_unique<FileSizeLimit>(workingCopy / 2); },
+         {confirm, QStringLiteral("Restore Utility: Restore failed.\r\n\r\nCould not write %1: File too large")
+                       .arg(InFolder(QStringLiteral("rkqbackup.tda.partial")))}},
+        {"a restore without the configuration file",
+         false,
+         [&] { QFile::remove(conf); },
+         {confirm, QStringLiteral("Restore Utility: Restore failed.\r\n\r\n") + noConf}},
+        {"a backup without the configuration file",
+         true,
+         [&] { QFile::remove(conf); },
+         {QStringLiteral("Backup Utility: Failed to backup database.\r\n") + noConf}},
+        {"a backup with no password in the configuration file",
+         true,
+         [&] { WriteFile(conf, "[Database]\n"); },
+         {QStringLiteral("Backup Utility: Failed to backup database.\r\nThe configuration file '%1' gives no "
+                         "database password (the setting Password of the section [Database]).")
+              .arg(conf)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        std::unique_ptr<Job> job;
+        if (c.backup)
+            job = std::make_unique<BackupJob>(BackupSettings(next));
+        else
+            job = std::make_unique<RestoreJob>(RestoreSettings(Archive()));
+        Recorder record(*job, Agree);
+        RunJob(*job);
+        limit.reset();
+        EXPECT_FALSE(job->Succeeded());
+        EXPECT_EQ(record.Asked().join(QLatin1Char('\n')).toStdString(), c.asked.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(ReadFile(Catalogue()), catalogue);
+        EXPECT_EQ(ReadFile(Archive()), archived);
+        EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
+        EXPECT_EQ(
+            QDir(folder.Path()).entryList({QStringLiteral("rkqbackup*"), QStringLiteral("*.partial")}, QDir::Files),
+            QStringList());
+        WriteFile(conf, settings);
+    }
+}
+
+// The archive's disk fills up: the notice says so in the system's words, and
+// nothing of the archive is left on that disk.
+TEST_F(JobTest, ABackupToAFullDiskSaysTheDiskIsFull)
+{
+    AddItems(300, QStringLiteral("kept"));
+    SmallDisk disk(64 << 10);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a small disk cannot be mounted here (" << disk.Refusal().toStdString()
+                     << "), so a full disk is not tried";
+    const QByteArray before = ReadFile(Catalogue());
+    ASSERT_GT(before.size(), 64 << 10);
+    const QString archive = disk.File(QStringLiteral("weekly.rkb"));
+    BackupJob job(BackupSettings(archive));
+    Recorder record(job, Agree);
+    RunJob(job);
+    EXPECT_FALSE(job.Succeeded());
+    EXPECT_EQ(record.Asked().join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("Backup Utility: Failed to backup database.\r\n\r\nCould not write %1.partial: No space "
+                             "left on device")
+                  .arg(archive)
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".partial")));
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
 }
 
 }  // namespace

@@ -12,9 +12,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using RailkeepBackup::BackupJob;
 using RailkeepBackup::Job;
 using RailkeepBackup::Question;
@@ -31,30 +28,6 @@ QStringList Leftovers(const QString& folder)
                                    QStringLiteral("*.partial"), QStringLiteral("objects.tda-*")},
                                   QDir::Files, QDir::Name);
 }
-
-// Limits the size of the files this process writes, as a full disk does: a
-// write past it fails with "File too large" instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(bytes), m_old.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
 
 class LeftoversTest : public BackupFixture {
 protected:

@@ -476,6 +476,48 @@ TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)
     ExpectNoLeftovers(true);
 }
 
+// The swap fails and a journal of the catalogue, set aside beside the safety
+// copy, cannot be put back: neither that journal nor the safety copy goes,
+// and the notice says where they are.
+TEST_F(RestoreTest, AJournalThatCannotGoBackKeepsTheSafetyCopyAndTheNoticeSaysSo)
+{
+    AddItems(30, QStringLiteral("kept"));
+    BackUpTo(Archive());
+    // A journal with nothing to play back (its header zeroed, as a committed
+    // journal is left when journals are kept): the opens of the catalogue
+    // before the swap leave it where it is.
+    QByteArray journal = HotJournal();
+    journal.replace(0, 28, QByteArray(28, '\0'));
+    const QByteArray unreadable = QByteArray("not a database any more ").repeated(400);
+    WriteFile(Catalogue(), unreadable);
+    const QString besideCatalogue = Catalogue() + QStringLiteral("-journal");
+    WriteFile(besideCatalogue, journal);
+    const QString safetyCopy = InFolder(QStringLiteral("objectstemp.tda"));
+    const QString besideSafetyCopy = safetyCopy + QStringLiteral("-journal");
+    frmMain& w = RestoreWindow(Archive());
+    // The swap fails, and something has taken the journal's old place since it was set aside.
+    RailkeepBackup::RestoreJob::SetRenameForTesting([&](const QString&, const QString&) {
+        EXPECT_EQ(ReadFile(besideSafetyCopy), journal);
+        EXPECT_TRUE(QDir().mkdir(besideCatalogue));
+        return false;
+    });
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"),
+                           QStringLiteral("Restore failed.\r\n\r\nThe file could not be renamed.\r\n\r\n'%1' could not "
+                                          "be put back as '%2': Is a directory\r\nThe safety copy '%3' and the files "
+                                          "beside it have been kept.")
+                               .arg(besideSafetyCopy, besideCatalogue, safetyCopy),
+                           kColour);
+    RunStart(w);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ReadFile(Catalogue()), unreadable);
+    EXPECT_EQ(ReadFile(safetyCopy), unreadable);
+    EXPECT_EQ(ReadFile(besideSafetyCopy), journal);
+    ExpectIdle(w);
+    QDir().rmdir(besideCatalogue);
+}
+
 TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
 {
     BackUpTo(Archive());

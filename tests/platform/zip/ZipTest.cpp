@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
 using platform::zip::Zip;
 namespace requests = platform::zip::requests;
 namespace answers = platform::zip::answers;
@@ -41,6 +45,31 @@ struct Listener {
     QList<int> script;
     QList<int> errors;
     double last = -1;
+};
+
+// Limits the size of the files this process writes, as a disk that fills up
+// part-way through a write does: a write past it fails with "File too large"
+// instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(bytes), m_old.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
 };
 
 QByteArray Noise(qint64 size)
@@ -384,6 +413,59 @@ TEST_F(ZipTest, AnEntryTheDiskCannotHoldWithRoomToSpareIsRefusedBeforeAByteIsWri
         }
     }
     zip.SetMediumProbe(nullptr);
+}
+
+// A write the disk cuts short is reported with the system's reason, not as
+// an unknown error, and the partial file goes.
+TEST_F(ZipTest, AWriteTheDiskRefusesNamesTheReason)
+{
+    zip.Compress();
+    const QString archive = Out(QStringLiteral("weekly.rkb"));
+    const QByteArray whole = ReadFile(archive);
+    const QString extracted = Dest(QStringLiteral("rkqbackup.tda.partial"));
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        QString description;
+    };
+    const Case cases[] = {
+        {"an archive past the file-size limit",
+         [&] {
+             // Part of the archive fits, and then the system refuses the rest.
+             FileSizeLimit limit(payload.size() / 2);
+             zip.SetArchiveName(Out(QStringLiteral("next.rkb")));
+             zip.Compress();
+         },
+         QStringLiteral("Could not write %1.partial: File too large").arg(Out(QStringLiteral("next.rkb")))},
+        {"an extraction past the file-size limit",
+         [&] {
+             FileSizeLimit limit(payload.size() / 2);
+             zip.SetArchiveName(archive);
+             zip.Extract();
+         },
+         QStringLiteral("Could not write %1: File too large").arg(extracted)},
+        {"an extraction onto a full device",
+         [&] {
+             // The partial file leads to a device that is always full.
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), extracted));
+             zip.SetArchiveName(archive);
+             zip.Extract();
+         },
+         QStringLiteral("Could not write %1: No space left on device").arg(extracted)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString description;
+        try {
+            c.call();
+        } catch (const platform::ComError& e) {
+            description = e.Description();
+        }
+        EXPECT_EQ(description.toStdString(), c.description.toStdString());
+        EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("weekly.rkb")});
+        EXPECT_EQ(ReadFile(archive), whole);
+        EXPECT_TRUE(QDir(source.filePath(QStringLiteral("dest"))).isEmpty());
+    }
 }
 
 TEST_F(ZipTest, AnArchiveWrittenByInfoZipWithDeflateIsRead)

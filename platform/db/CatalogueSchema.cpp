@@ -1,4 +1,4 @@
-#include "data/CatalogueSchema.h"
+#include "platform/db/CatalogueSchema.h"
 
 #include "platform/db/Connection.h"
 

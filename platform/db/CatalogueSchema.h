@@ -7,8 +7,9 @@ class Connection;
 }
 
 // The tables every Railkeep catalogue holds: the main program refuses at
-// start-up a file that lacks one, and the backup program refuses to restore
-// one. One list for both, so that a restored file always opens.
+// start-up a file that lacks one, and the backup program refuses to back up
+// or restore one. One list for both programs, below both, so that a restored
+// file always opens and an archive always holds a catalogue.
 namespace CatalogueSchema {
 
 const QStringList& RequiredTables();
