@@ -15,6 +15,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/Launcher.h"
@@ -556,9 +557,10 @@ void frmMain::PopulateName()
                         "\r\n\r\nYou have %1 unactioned reminders. To action these reminders select the Diary button.")
                         .arg(count);
         lblName->setText(text);
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // The welcome text lacks the reminder line when the reminders cannot
-        // be read: the design ends the procedure silently.
+        // be read: the design ends the procedure without a word to the collector.
+        platform::PassedOver("frmMain::PopulateName", e);
     }
 }
 
@@ -955,8 +957,9 @@ void frmMain::ExitProgram()
     Session::Current().BusyMark = false;
     try {
         close();
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // A failure while the window unloads does not stop the program ending.
+        platform::PassedOver("frmMain::ExitProgram", e);
     }
 }
 

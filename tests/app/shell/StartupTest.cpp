@@ -438,6 +438,44 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
     EXPECT_EQ(QColor(image.pixel(image.width() / 2, 5)), QColor(0, 64, 64));
 }
 
+// A failure the start passes over on purpose still leaves its line in the
+// exceptions log: with a machine registry that cannot be read (a file cut
+// short), the start cannot look for its keys nor make them, passes over
+// both, and the program starts.
+TEST_F(ProgramTest, RegistryKeysTheStartPassesOverAreWrittenToTheExceptionsLog)
+{
+    QFile machine(QDir(registry.path()).filePath(QStringLiteral("HKEY_LOCAL_MACHINE.json")));
+    ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
+    machine.write("{\n    \"SOFTWARE\": {");
+    machine.close();
+    const QString shot = folder.File(QStringLiteral("main.png"));
+    QProcess running;
+    QProcessEnvironment withShot = env;
+    withShot.insert(QStringLiteral("RAILKEEP_SCREENSHOT"), shot);
+    running.setProcessEnvironment(withShot);
+    running.start(program, {});
+    ASSERT_TRUE(running.waitForStarted(testsupport::kPatience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shot) || running.state() == QProcess::NotRunning; },
+                                testsupport::kPatience));
+    running.kill();
+    running.waitForFinished(testsupport::kPatience);
+    ASSERT_TRUE(QFile::exists(shot)) << running.readAllStandardError().toStdString();
+
+    QFile log(folder.File(QStringLiteral("RailkeepCoreExceptions.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text)) << "no exceptions log";
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char* procedure : {"HasSubKey", "CreateRegistryKeys"}) {
+        const auto passedOver = std::find_if(lines.begin(), lines.end(), [procedure](const QString& line) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            return fields.size() == 5 && fields[1] == QLatin1String("PASSED OVER") &&
+                   fields[2] == QLatin1String("modRegistry") && fields[3] == QLatin1String(procedure);
+        });
+        ASSERT_NE(passedOver, lines.end()) << procedure << " left no line:\n"
+                                           << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(passedOver->contains(QStringLiteral("Unable to open Key"))) << passedOver->toStdString();
+    }
+}
+
 // On a desktop the welcome page is all the collector sees at first: neither
 // the web engine nor the display's GL, which only the engine draws with, is
 // loaded until a mode shows a web page.
