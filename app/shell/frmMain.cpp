@@ -876,7 +876,6 @@ void frmMain::FillOrderByList()
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
     platform::db::Recordset rs =
         ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
-    const bool listReady = Session::Current().OrderListReadyMark;
     Session::Current().OrderListReadyMark = false;
     combo->clear();
     combo->addItem(QStringLiteral("(order of entry)"));
@@ -896,9 +895,9 @@ void frmMain::FillOrderByList()
         combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), OrderCodeForField(field));
     }
     combo->setItemData(0, 0);
-    if (any)
-        combo->setCurrentIndex(combo->findData(Session::Current().ItemFilter->OrderBy()));
-    Session::Current().OrderListReadyMark = any ? true : listReady;
+    // As the shell's fill: without captions nothing is shown as chosen.
+    combo->setCurrentIndex(any ? combo->findData(Session::Current().ItemFilter->OrderBy()) : -1);
+    Session::Current().OrderListReadyMark = true;
 }
 
 void frmMain::SelectOrderEntry()
