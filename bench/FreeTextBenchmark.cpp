@@ -14,6 +14,7 @@
 #include "platform/ui/Conventions.h"
 #include "search/frmFreeText.h"
 #include "session/Session.h"
+#include "shell/ShellWindowLink.h"
 #include "support/BenchSupport.h"
 
 #include <QAbstractItemModel>
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The program's windows behave as in the program, whose main installs the same.
     platform::ui::InstallControlConventions();
+    InstallShellWindowLink();
     const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
     const int count = std::max(100, args.sizes.first());
     benchsupport::BenchProgramFolder folder;

@@ -23,6 +23,7 @@
 #include "platform/ui/ToolBands.h"
 #include "session/Session.h"
 #include "session/modStartup.h"
+#include "shell/ShellWindowLink.h"
 #include "shell/frmMain.h"
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
@@ -317,6 +318,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The program's windows behave as in the program, whose main installs the same.
     platform::ui::InstallControlConventions();
+    InstallShellWindowLink();
     const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
     benchsupport::BenchProgramFolder folder;
 

@@ -10,6 +10,10 @@
 # window folder includes none of another window folder's, and reaches the
 # windows it opens, and what they hold, through the session's link to the
 # main window.
+# The build already refuses an include of a folder that a library does not
+# link (app/CMakeLists.txt); this check also holds what the build cannot: a
+# relative include up the layers, and a window header of a window folder that
+# a window's library links.
 # An include is read by its first folder, written either as "folder/File.h"
 # or as "app/folder/File.h"; a relative include is read from the file's own
 # folder. Names that are no folder of app/ (Qt, platform/, tools/...) are not

@@ -6,6 +6,7 @@
 #include "data/CollectionQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
@@ -172,7 +173,8 @@ void frmCaptions::Rename()
         row->setText(3, trimmed);
         if (m_chosen == Session::Current().CurrentCollectionID)
             m_captionChanged = true;
-    } catch (const platform::ComError&) {
-        // A rename that fails changes nothing further and says nothing.
+    } catch (const platform::ComError& e) {
+        // A rename that fails changes nothing further and says nothing to the collector.
+        platform::PassedOver("frmCaptions::Rename", e);
     }
 }

@@ -6,6 +6,7 @@
 #include "data/ItemListQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Placement.h"
@@ -172,8 +173,9 @@ void frmFilter::ApplyFilterCaptions()
                 if (field == QLatin1String(name))
                     label->setText(rs.Field(QStringLiteral("Caption")).toString() + QStringLiteral(":"));
         }
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // The design captions stay.
+        platform::PassedOver("frmFilter::ApplyFilterCaptions", e);
     }
 }
 

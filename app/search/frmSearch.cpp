@@ -9,6 +9,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Dates.h"
 #include "platform/core/NumberReader.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/ClassRegistry.h"
@@ -602,8 +603,9 @@ void frmSearch::cmdOK_Click()
     if (m_reports) {
         try {
             m_reports->UnloadCustomInventoryForm();
-        } catch (const platform::ComError&) {
+        } catch (const platform::ComError& e) {
             // Nothing of the designer to close.
+            platform::PassedOver("frmSearch::cmdOK_Click", e);
         }
     }
     CloseDialog();

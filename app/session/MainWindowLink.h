@@ -3,6 +3,7 @@
 #include "session/modGeneralAnswer.h"
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -12,15 +13,20 @@ class CItem;
 class CItemDescList;
 class QWidget;
 
+Q_DECLARE_LOGGING_CATEGORY(lcMainWindowLink)
+
 // What a window asks of the main window, the item list and the commands above
-// it. The windows sit below the shell and never see its classes: the shell
-// installs its link as the program loads, as start-up installs the Session,
-// and each request goes to the main window, its item list or the opener of
-// another window from there.
+// it. The windows sit below the shell and never see its classes: the
+// program's main installs the shell's link (shell/ShellWindowLink.h) once its
+// application object exists, and each request goes to the main window, its
+// item list or the opener of another window from there.
 //
 // Until a link is installed the standby link answers as a program without a
 // main window would: no window, no current item, no items, and requests that
-// do nothing.
+// do nothing. A request that reaches the standby link while a main window is
+// loaded is a fault of the program's start, written as a critical message to
+// the logging category "railkeep.mainwindowlink" (the test programs fail the
+// test that made it).
 class MainWindowLink {
 public:
     MainWindowLink() = default;

@@ -3,6 +3,7 @@
 #include "data/ShellQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/sys/SingleInstance.h"
 #include "session/modErrorHandling.h"
 
@@ -113,7 +114,12 @@ void CloseDown()
     const auto unload = [](const Closer& c) {
         try {
             c.unload();
-        } catch (const std::exception&) { }
+        } catch (const std::exception&) {
+            platform::PassedOver(
+                "modGeneral::CloseDown",
+                QStringLiteral("Unloading %1: %2")
+                    .arg(QString::fromStdString(c.name), modErrorHandling::Describe(std::current_exception())));
+        }
     };
     const auto listed = [](const std::string& name) {
         return std::find(std::begin(order), std::end(order), name) != std::end(order);
@@ -129,7 +135,9 @@ void CloseDown()
             unload(c);
     try {
         modDatabase::ReleaseSharedConnection();
-    } catch (const std::exception&) { }
+    } catch (const std::exception& e) {
+        platform::PassedOver("modGeneral::CloseDown", e);
+    }
     // The program has let go of the catalogue: the backup program may take it.
     InstanceLock().reset();
 }

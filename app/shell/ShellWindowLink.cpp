@@ -1,3 +1,5 @@
+#include "shell/ShellWindowLink.h"
+
 #include "session/MainWindowLink.h"
 
 #include "collections/frmCollection.h"
@@ -158,13 +160,10 @@ public:
     void SetFreeTextMatchesFound(bool found) override { modWindows::FreeTextMatchesFound = found; }
 };
 
-// Installed as the program loads, before any window can ask: the shell's
-// library is linked whole (app/CMakeLists.txt), so this object is always in
-// a program that has the shell.
-const bool g_linkInstalled = [] {
+}  // namespace
+
+void InstallShellWindowLink()
+{
     static ShellWindowLink link;
     link.Install();
-    return true;
-}();
-
-}  // namespace
+}

@@ -15,6 +15,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/Launcher.h"
@@ -556,9 +557,10 @@ void frmMain::PopulateName()
                         "\r\n\r\nYou have %1 unactioned reminders. To action these reminders select the Diary button.")
                         .arg(count);
         lblName->setText(text);
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // The welcome text lacks the reminder line when the reminders cannot
-        // be read: the design ends the procedure silently.
+        // be read: the design ends the procedure without a word to the collector.
+        platform::PassedOver("frmMain::PopulateName", e);
     }
 }
 
@@ -874,7 +876,6 @@ void frmMain::FillOrderByList()
     QComboBox* combo = ActiveBar1->Combo(QStringLiteral("cmbOrderBy"));
     platform::db::Recordset rs =
         ItemListQueries::CaptionsByField(*modDatabase::SharedConnection(), Session::Current().CurrentCollectionID);
-    const bool listReady = Session::Current().OrderListReadyMark;
     Session::Current().OrderListReadyMark = false;
     combo->clear();
     combo->addItem(QStringLiteral("(order of entry)"));
@@ -894,9 +895,9 @@ void frmMain::FillOrderByList()
         combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), OrderCodeForField(field));
     }
     combo->setItemData(0, 0);
-    if (any)
-        combo->setCurrentIndex(combo->findData(Session::Current().ItemFilter->OrderBy()));
-    Session::Current().OrderListReadyMark = any ? true : listReady;
+    // As the shell's fill: without captions nothing is shown as chosen.
+    combo->setCurrentIndex(any ? combo->findData(Session::Current().ItemFilter->OrderBy()) : -1);
+    Session::Current().OrderListReadyMark = true;
 }
 
 void frmMain::SelectOrderEntry()
@@ -955,8 +956,9 @@ void frmMain::ExitProgram()
     Session::Current().BusyMark = false;
     try {
         close();
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // A failure while the window unloads does not stop the program ending.
+        platform::PassedOver("frmMain::ExitProgram", e);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/html/PageView.h"
 #include "platform/ui/Conventions.h"
 #include "session/modStartup.h"
+#include "shell/ShellWindowLink.h"
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Railkeep"));
     // Enter, Tab and the default button as the windows were designed for.
     platform::ui::InstallControlConventions();
+    // The windows' requests to the main window, its item list and the other windows.
+    InstallShellWindowLink();
     int exitCode = 0;
     const bool loading = modGeneral::Start(&exitCode, [](bool started) {
         if (!started) {

@@ -530,7 +530,6 @@ void FillOrderByList()
     if (!combo)
         return;
     const QStringList& fields = ItemListQueries::OrderFields();
-    const bool listReady = Session::Current().OrderListReadyMark;
     Session::Current().OrderListReadyMark = false;
     combo->clear();
     platform::db::Recordset rs =
@@ -544,10 +543,12 @@ void FillOrderByList()
         if (fields.contains(field))
             combo->addItem(rs.Field(QStringLiteral("Caption")).toString(), frmMain::OrderCodeForField(field));
     }
-    if (any)
-        combo->setCurrentIndex(
-            combo->findData(Session::Current().ItemFilter ? Session::Current().ItemFilter->OrderBy() : 0));
-    Session::Current().OrderListReadyMark = any ? true : listReady;
+    // Without captions the emptied list keeps no choice: adding "(order of
+    // entry)" chose it, whatever the order in force. Nothing is shown as
+    // chosen, and the first choice of an entry orders the list by it.
+    combo->setCurrentIndex(
+        any ? combo->findData(Session::Current().ItemFilter ? Session::Current().ItemFilter->OrderBy() : 0) : -1);
+    Session::Current().OrderListReadyMark = true;
 }
 
 void SetupFilter()

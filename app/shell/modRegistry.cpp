@@ -2,6 +2,7 @@
 
 #include "common/CRegistry.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/sys/ProgramFolder.h"
 #include "session/modErrorHandling.h"
 
@@ -20,8 +21,9 @@ bool HasSubKey(const QString& keyPath, const QString& name)
         for (qint16 i = 0; i < reg.SubKeyCount(); ++i)
             if (reg.GetSubKey(i).trimmed().toUpper() == name)
                 return true;
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // A key that cannot be opened counts as missing.
+        platform::PassedOver("modRegistry::HasSubKey", e);
     }
     return false;
 }
@@ -46,13 +48,17 @@ bool CreateRegistryKeys()
         CRegistry reg;
         reg.SetKey(QStringLiteral("SOFTWARE"));
         reg.Create(QStringLiteral("QBRN"));
-    } catch (const platform::ComError&) { }
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("modRegistry::CreateRegistryKeys", e);
+    }
     try {
         CRegistry reg;
         reg.SetKey(QStringLiteral("SOFTWARE\\QBRN"));
         reg.Create(QStringLiteral("R_K_Q"));
         reg.SetValue(QStringLiteral("AppPath"), QDir::toNativeSeparators(platform::sys::ProgramFolder()));
-    } catch (const platform::ComError&) { }
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("modRegistry::CreateRegistryKeys", e);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 //   ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
 //   frmMain& main = *frmMain::Instance();
 
+#include "shell/ShellWindowLink.h"
 #include "shell/modProgramStart.h"
 #include "support/Waits.h"
 
@@ -20,6 +21,8 @@ namespace testsupport {
 // start did not end in time.
 inline bool StartTheProgram(int* exitCode)
 {
+    // What the program's main does before its start.
+    InstallShellWindowLink();
     auto ended = std::make_shared<std::optional<bool>>();
     if (!modGeneral::Start(exitCode, [ended](bool started) { *ended = started; }))
         return false;

@@ -10,6 +10,22 @@
 
 #include <unistd.h>
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// A window's request that reached the standby link while a main window was
+// loaded (session/MainWindowLink.h): the test's program never installed the
+// shell's link, and the request did nothing. The test that made it fails.
+void FailOnUnlinkedRequests(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg && context.category && std::strcmp(context.category, "railkeep.mainwindowlink") == 0)
+        ADD_FAILURE() << message.toStdString();
+    g_previousHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -22,6 +38,7 @@ int main(int argc, char** argv)
     // sandbox to the superuser (containers run tests so): as the program does.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    g_previousHandler = qInstallMessageHandler(FailOnUnlinkedRequests);
     QApplication app(argc, argv);
     // The controls behave as in the programs, whose mains install the same.
     platform::ui::InstallControlConventions();

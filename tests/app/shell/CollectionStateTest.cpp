@@ -4,6 +4,7 @@
 
 #include "collections/uscCollections.h"
 #include "data/CItem.h"
+#include "data/CItemDesc.h"
 #include "data/CPhotographs.h"
 #include "itemform/frmNewItem.h"
 #include "itemform/uscItemForm.h"
@@ -18,6 +19,7 @@
 #include "shell/modTypes.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
+#include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 using testsupport::Child;
 
@@ -353,6 +356,57 @@ TEST_F(CollectionStateTest, OrderComboSelectsByCodeAfterCaptionsAndFilter)
     Session::Current().ItemFilter->SetOrderBy(14);
     modGeneral::SetupFilter();
     EXPECT_EQ(combo->currentText(), caption("Title"));
+}
+
+TEST_F(CollectionStateTest, OrderComboOfACollectionWithoutCaptionsShowsNoChoiceAndOrdersByTheOneMade)
+{
+    // A spotting group whose collection has no caption rows (a catalogue of
+    // an earlier version), its sightings entered out of date order.
+    const qint64 group = AddCollection(QStringLiteral("Ais Gill"), 2);
+    Db().Execute(QStringLiteral("DELETE FROM Captions WHERE CollectionID = ?"), {group});
+    const qint64 late = AddItem(group, QStringLiteral(" "), {{"OriginalDate", "19700801"}});
+    const qint64 early = AddItem(group, QStringLiteral(" "), {{"OriginalDate", "19650801"}});
+    const qint64 middle = AddItem(group, QStringLiteral(" "), {{"OriginalDate", "19680801"}});
+    const QList<qint64> byDate{early, middle, late};
+    const QList<qint64> byEntry{late, early, middle};
+    const auto listed = [] {
+        QList<qint64> ids;
+        for (int i = 1; i < modGeneral::ItemPositions().size(); ++i)
+            ids << modGeneral::ItemPositions()[i]->ItemID();
+        return ids;
+    };
+    QComboBox* combo = Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Combo(QStringLiteral("cmbOrderBy"));
+
+    // The main window's fill as the group opens, and the shell's after the
+    // captions dialog: each with the list in date order.
+    const struct {
+        const char* fill;
+        std::function<void()> run;
+    } fills[] = {
+        {"the main window's", [&] { Open(group, frmMain::Spotting); }},
+        {"the shell's",
+         [&] {
+             Session::Current().ItemFilter->SetOrderBy(11);
+             modGeneral::OrganiseItems(true);
+             modWindows::Captions = [] { return true; };
+             modGeneral::ConfigureCaptions();
+         }},
+    };
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.fill);
+        f.run();
+        ASSERT_EQ(Session::Current().ItemFilter->OrderBy(), 11);
+        ASSERT_EQ(listed(), byDate);
+        EXPECT_EQ(combo->count(), 1);
+        EXPECT_EQ(combo->currentIndex(), -1) << combo->currentText().toStdString() << " shows as chosen";
+
+        // The collector picks "(order of entry)" from the box.
+        ASSERT_TRUE(testsupport::Focus(combo));
+        testsupport::Key(Qt::Key_Down);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("(order of entry)"));
+        EXPECT_EQ(Session::Current().ItemFilter->OrderBy(), 0);
+        EXPECT_EQ(listed(), byEntry);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
 // A program folder of its own, the shared connection open on it, the
-// registry in a temporary folder and the shell's session at its start.
+// registry in a temporary folder, the shell's session at its start and the
+// shell's link installed, as the program's main installs it.
 #include "data/CFilter.h"
 #include "data/modDatabase.h"
 #include "platform/sys/Launcher.h"
 #include "session/Session.h"
+#include "shell/ShellWindowLink.h"
 #include "support/RecordingLauncher.h"
 #include "support/TempProgramFolder.h"
 
@@ -25,6 +27,7 @@ protected:
         Session::Current().ItemFilter = std::make_shared<CFilter>();
         modDatabase::SetADOProvider();
         ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+        InstallShellWindowLink();
     }
     void TearDown() override
     {

@@ -9,10 +9,12 @@
 #include "platform/sys/Screen.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/ToolBands.h"
+#include "session/MainWindowLink.h"
 #include "session/Session.h"
 #include "session/frmLoading.h"
 #include "session/modErrorHandling.h"
 #include "session/modStartup.h"
+#include "shell/ShellWindowLink.h"
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
 #include "shell/modRegistry.h"
@@ -282,6 +284,81 @@ TEST_F(StartTest, ALockWhoseHolderCannotBeCheckedIsNamedAndTheProgramEnds)
     ::close(fd);
 }
 
+// Collects what the program writes to one logging category while it lives.
+class CategoryMessages {
+public:
+    explicit CategoryMessages(const char* category) : m_category(category)
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&CategoryMessages::Handle);
+    }
+    ~CategoryMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList critical;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (!s_current)
+            return;
+        if (context.category && QLatin1String(context.category) == QLatin1String(s_current->m_category)) {
+            if (type == QtCriticalMsg)
+                s_current->critical << message;
+            return;
+        }
+        s_current->m_previous(type, context, message);
+    }
+    static inline CategoryMessages* s_current = nullptr;
+    const char* m_category;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(StartTest, TheStartInstallsTheShellsLinkAndARequestThroughTheStandbyLinkFails)
+{
+    TempProgramFolder folder;
+    platform::sys::SetScreenWidthForTesting([] { return 1280; });
+    int exitCode = -1;
+    ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
+    frmMain* main = frmMain::Instance();
+    ASSERT_NE(main, nullptr);
+    const QLabel* caption = Child<QLabel>(*Child<QWidget>(*main, "uscMainTitleBar1"), "lblCaption");
+    {
+        CategoryMessages link("railkeep.mainwindowlink");
+        // The windows' requests reach the main window.
+        EXPECT_EQ(MainWindowLink::Current().MainWindow(), main);
+        MainWindowLink::Current().SetCaption(QStringLiteral("Railkeep - Linked"));
+        EXPECT_EQ(caption->text(), QStringLiteral("Railkeep - Linked"));
+        EXPECT_TRUE(link.critical.isEmpty()) << link.critical.join(QLatin1Char('\n')).toStdString();
+
+        // A program whose start left the link out: the request does nothing,
+        // and says so.
+        MainWindowLink().Install();  // a link that goes hands back to the standby link
+        MainWindowLink::Current().SetCaption(QStringLiteral("Railkeep - Unlinked"));
+        EXPECT_EQ(caption->text(), QStringLiteral("Railkeep - Linked"));
+        ASSERT_EQ(link.critical.size(), 1);
+        EXPECT_TRUE(link.critical.first().contains(QStringLiteral("the shell's link is not installed")))
+            << link.critical.first().toStdString();
+
+        InstallShellWindowLink();
+        MainWindowLink::Current().SetCaption(QStringLiteral("Railkeep - Linked again"));
+        EXPECT_EQ(caption->text(), QStringLiteral("Railkeep - Linked again"));
+        EXPECT_EQ(link.critical.size(), 1);
+    }
+
+    // Without a main window the standby link answers quietly, as a program
+    // without one would.
+    modGeneral::CloseDown();
+    delete main;
+    MainWindowLink().Install();
+    CategoryMessages link("railkeep.mainwindowlink");
+    EXPECT_EQ(MainWindowLink::Current().MainWindow(), nullptr);
+    EXPECT_TRUE(link.critical.isEmpty());
+    InstallShellWindowLink();
+}
+
 // The program's process that `parent` started (xvfb-run runs it as its
 // child), or 0.
 qint64 ChildProcess(qint64 parent, const QString& program)
@@ -359,6 +436,44 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 10);
     EXPECT_EQ(QColor(image.pixel(image.width() / 2, 5)), QColor(0, 64, 64));
+}
+
+// A failure the start passes over on purpose still leaves its line in the
+// exceptions log: with a machine registry that cannot be read (a file cut
+// short), the start cannot look for its keys nor make them, passes over
+// both, and the program starts.
+TEST_F(ProgramTest, RegistryKeysTheStartPassesOverAreWrittenToTheExceptionsLog)
+{
+    QFile machine(QDir(registry.path()).filePath(QStringLiteral("HKEY_LOCAL_MACHINE.json")));
+    ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
+    machine.write("{\n    \"SOFTWARE\": {");
+    machine.close();
+    const QString shot = folder.File(QStringLiteral("main.png"));
+    QProcess running;
+    QProcessEnvironment withShot = env;
+    withShot.insert(QStringLiteral("RAILKEEP_SCREENSHOT"), shot);
+    running.setProcessEnvironment(withShot);
+    running.start(program, {});
+    ASSERT_TRUE(running.waitForStarted(testsupport::kPatience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shot) || running.state() == QProcess::NotRunning; },
+                                testsupport::kPatience));
+    running.kill();
+    running.waitForFinished(testsupport::kPatience);
+    ASSERT_TRUE(QFile::exists(shot)) << running.readAllStandardError().toStdString();
+
+    QFile log(folder.File(QStringLiteral("RailkeepCoreExceptions.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text)) << "no exceptions log";
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char* procedure : {"HasSubKey", "CreateRegistryKeys"}) {
+        const auto passedOver = std::find_if(lines.begin(), lines.end(), [procedure](const QString& line) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            return fields.size() == 5 && fields[1] == QLatin1String("PASSED OVER") &&
+                   fields[2] == QLatin1String("modRegistry") && fields[3] == QLatin1String(procedure);
+        });
+        ASSERT_NE(passedOver, lines.end()) << procedure << " left no line:\n"
+                                           << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(passedOver->contains(QStringLiteral("Unable to open Key"))) << passedOver->toStdString();
+    }
 }
 
 // On a desktop the welcome page is all the collector sees at first: neither
