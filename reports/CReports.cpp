@@ -3,6 +3,8 @@
 #include "reports/LayoutRegistry.h"
 #include "reports/LibrarySettings.h"
 
+#include "platform/core/PassedOver.h"
+
 namespace RailkeepReportorium {
 
 const std::array<CatalogueRow, 18>& CatalogueTable()
@@ -79,7 +81,9 @@ void CReports::UnloadCustomInventoryForm()
     try {
         if (InventoryDesigner().unload)
             InventoryDesigner().unload();
-    } catch (const platform::ComError&) { }
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("CReports::UnloadCustomInventoryForm", e);
+    }
 }
 
 }  // namespace RailkeepReportorium

@@ -5,6 +5,7 @@
 #include "reports/modGeneral.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Values.h"
 #include "platform/report/Format.h"
 #include "platform/sys/ProgramFolder.h"
@@ -68,19 +69,24 @@ void ReportLayout::ShowPicture(Picture& picture, const QVariant& path)
         return;
     try {
         picture.LoadPicture(file);
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // A missing or unreadable file leaves the box empty.
+        platform::PassedOver("ReportLayout::ShowPicture", e);
     }
 }
 
 void ReportLayout::Guarded(const std::function<void()>& step)
 {
     // A step's own failures (a text that is no amount, a name the layout
-    // lacks, a file that is no picture) skip it. The sums a step adds to
-    // never raise: one past the money range is blank and told (MoneySum).
+    // lacks, a file that is no picture) skip it, and are written to the
+    // trace: a name the layout lacks shows there as error 438 with the
+    // layout's and the control's name. The sums a step adds to never raise:
+    // one past the money range is blank and told (MoneySum).
     try {
         step();
-    } catch (const platform::ComError&) { }
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("ReportLayout::Guarded", e);
+    }
 }
 
 void ReportLayout::LetTextsGrow(Report& layout)

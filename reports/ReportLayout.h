@@ -59,10 +59,12 @@ public:
     static QString MoneyText(platform::Currency amount);
     // Shows the picture of the file, or none: cleared first, then loaded from
     // the stored path read as platform::StoredText; a path without value, an empty or
-    // blank one or a file that will not load leaves the box empty.
+    // blank one or a file that will not load (written to the trace) leaves
+    // the box empty.
     static void ShowPicture(platform::report::Picture& picture, const QVariant& path);
     // Runs one guarded step of a handler: a failure it raises (ComError)
-    // skips it; anything else reaches the engine and the caller.
+    // skips it and is written to the trace (platform::PassedOver); anything
+    // else reaches the engine and the caller.
     static void Guarded(const std::function<void()>& step);
     // Every text field of the layout that shows words rather than an amount
     // (the collector's texts and the captions the caller sets) wraps and

@@ -20,7 +20,7 @@
 //   report->GetSection("Detail").SetNewPage(2);
 //   entry->SetSQL(statement);                             // the report runs here
 //   viewer->SetReport(report); ... shown modally ...
-//   try { entry->Cancel(); } catch (const platform::ComError&) {}
+//   try { entry->Cancel(); } catch (const platform::ComError& e) { platform::PassedOver("...", e); }
 //
 // The catalogue is the same eighteen entries for every caller, whatever
 // FunctionType holds; the settings behind the entries (connection, date
@@ -30,6 +30,7 @@
 // CreateCatalogueOrWarn(): it shows the "Warning" box and gives nothing.
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/report/Report.h"
 #include "platform/sys/ClassRegistry.h"
 #include "platform/ui/Prompt.h"
@@ -128,7 +129,9 @@ inline std::shared_ptr<ICReports> CreateCatalogueOrWarn()
 {
     try {
         return CreateCatalogue();
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
+        // The box says the library is missing; the trace keeps why.
+        platform::PassedOver("Reportorium::CreateCatalogueOrWarn", e);
         platform::ui::PromptRequest box;
         box.title = QStringLiteral("Warning");
         box.text = kNotLocatedText;

@@ -11,59 +11,35 @@ namespace RailkeepReportorium {
 using namespace platform::report;
 using platform::Currency;
 
-std::optional<Currency> MoneyValue(const QVariant& value)
+bool IsRangeUpper(const MoneyColumn& upper)
 {
-    if (platform::IsNull(value))
-        return std::nullopt;
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return platform::ToCurrency(value);
-    default:
-        break;
-    }
-    return Currency::FromString(value.toString().trimmed());
+    return upper.IsPastTheRange() || (upper.Amount() && std::nearbyint(upper.Amount()->ToDouble()) != 0.0);
 }
 
-bool IsRangeUpper(const std::optional<Currency>& upper) { return upper && std::nearbyint(upper->ToDouble()) != 0.0; }
-
-std::optional<Currency> RangeMidpoint(Currency lower, Currency upper)
+MoneyColumn RangeMidpoint(const MoneyColumn& lower, const MoneyColumn& upper)
 {
-    const std::optional<Currency> sum = Currency::Sum(lower, upper);
+    if (lower.IsPastTheRange())
+        return lower;
+    if (upper.IsPastTheRange())
+        return upper;
+    const std::optional<Currency> sum = Currency::Sum(*lower.Amount(), *upper.Amount());
     if (!sum)
-        return std::nullopt;
-    return Currency::FromDouble(sum->ToDouble() / 2.0);
+        return MoneyColumn::SumPastTheRange();
+    return MoneyColumn::Read(QVariant::fromValue(Currency::FromDouble(sum->ToDouble() / 2.0)));
 }
 
-void ValuationTotals::AddValuation(const std::optional<Currency>& lower, const std::optional<Currency>& upper)
+void ValuationTotals::AddValuation(const MoneyColumn& lower, const MoneyColumn& upper)
 {
-    NoteExtremes(lower, upper);
-    if (lower)
-        AddToTotals(*lower, upper);
+    m_highestItem.Offer(upper);
+    if (lower.IsNumber()) {
+        m_highestItem.Offer(lower);
+        m_lowestItem.Offer(lower);
+        AddToTotals(lower, upper);
+    }
     UpdateItemAverage();
 }
 
-void ValuationTotals::NoteExtremes(const std::optional<Currency>& lower, const std::optional<Currency>& upper)
-{
-    if (upper && *upper > m_highestItem)
-        m_highestItem = *upper;
-    if (!lower)
-        return;
-    if (*lower > m_highestItem)
-        m_highestItem = *lower;
-    if (!m_hasLowest || *lower < m_lowestItem) {
-        m_lowestItem = *lower;
-        m_hasLowest = true;
-    }
-}
-
-void ValuationTotals::AddToTotals(Currency lower, const std::optional<Currency>& upper)
+void ValuationTotals::AddToTotals(const MoneyColumn& lower, const MoneyColumn& upper)
 {
     m_lowestTotal.Add(lower);
     if (!IsRangeUpper(upper)) {
@@ -71,13 +47,8 @@ void ValuationTotals::AddToTotals(Currency lower, const std::optional<Currency>&
         m_averageTotal.Add(lower);
         return;
     }
-    m_highestTotal.Add(*upper);
-    if (const std::optional<Currency> middle = RangeMidpoint(lower, *upper)) {
-        m_averageTotal.Add(*middle);
-    } else {
-        m_averageTotal.Set(std::nullopt);
-        MarkSumPastTheRange();
-    }
+    m_highestTotal.Add(upper);
+    m_averageTotal.Add(RangeMidpoint(lower, upper));
 }
 
 void ValuationTotals::UpdateItemAverage()
@@ -93,12 +64,13 @@ void ValuationTotals::UpdateItemAverage()
 
 QString ValuationTotals::ValueText(const QVariant& lowerColumn, const QVariant& upperColumn)
 {
-    const std::optional<Currency> lower = MoneyValue(lowerColumn);
+    // A figure past the money range is left blank.
+    const MoneyColumn lower = MoneyColumn::Read(lowerColumn);
     const QString lowerText =
-        lower ? ReportLayout::MoneyText(*lower) : (platform::IsNull(lowerColumn) ? QString() : lowerColumn.toString());
-    const std::optional<Currency> upper = MoneyValue(upperColumn);
+        lower.IsNumber() ? lower.Text() : (platform::IsNull(lowerColumn) ? QString() : lowerColumn.toString());
+    const MoneyColumn upper = MoneyColumn::Read(upperColumn);
     if (IsRangeUpper(upper))
-        return lowerText + QStringLiteral(" to ") + ReportLayout::MoneyText(*upper);
+        return lowerText + QStringLiteral(" to ") + upper.Text();
     return lowerText;
 }
 
@@ -155,18 +127,14 @@ Section& ValuationTotals::AddFooter(Report& report, int width, const QString& lo
 
 void ValuationTotals::ShowIn(Report& report) const
 {
-    MoneySum lowestItem;
-    lowestItem.Set(LowestItem());
-    MoneySum highestItem;
-    highestItem.Set(HighestItem());
     const struct {
         const char* field;
-        const MoneySum& amount;
-    } values[] = {{"txtLowestValue", LowestTotal()},   {"txtAverageValue", AverageTotal()},
-                  {"txtHighestValue", HighestTotal()}, {"txtLowestItem", lowestItem},
-                  {"txtAverageItem", ItemAverage()},   {"txtHighestItem", highestItem}};
+        QString text;
+    } values[] = {{"txtLowestValue", LowestTotal().Text()},   {"txtAverageValue", AverageTotal().Text()},
+                  {"txtHighestValue", HighestTotal().Text()}, {"txtLowestItem", LowestItem().Text()},
+                  {"txtAverageItem", ItemAverage().Text()},   {"txtHighestItem", HighestItem().Text()}};
     for (const auto& v : values)
-        report.Get<Field>(QLatin1String(v.field)).SetText(v.amount.Text());
+        report.Get<Field>(QLatin1String(v.field)).SetText(v.text);
 }
 
 ValuationTotals& ItemValuationTotals()

@@ -11,12 +11,9 @@
 
 namespace RailkeepReportorium {
 
-// A money column's value: a Currency, a number or numeric text; nothing for
-// Null, the empty text and a text that is no number (such as "(none)").
-std::optional<platform::Currency> MoneyValue(const QVariant& value);
-
-// An upper amount that rounds to a whole 0 (halves to even) is no range.
-bool IsRangeUpper(const std::optional<platform::Currency>& upper);
+// An upper amount that rounds to a whole 0 (halves to even) is no range; one
+// past the money range is.
+bool IsRangeUpper(const MoneyColumn& upper);
 
 // The running values of the item valuation reports (Detail, List, Current
 // Valuation and the custom inventory report): the item count, the lowest,
@@ -30,19 +27,20 @@ public:
 
     // One more item, with or without a current valuation.
     void CountItem() { ++m_items; }
-    // The item's current valuation: the lower amount (nothing when the item
-    // has none) and the upper one (nothing when empty). A range counts at its
-    // midpoint in the average, at its upper end in the highest values.
-    void AddValuation(const std::optional<platform::Currency>& lower, const std::optional<platform::Currency>& upper);
+    // The item's current valuation: the lower amount (none when the item
+    // has none) and the upper one (none when empty). A range counts at its
+    // midpoint in the average, at its upper end in the highest values. An
+    // amount past the money range puts every figure it takes part in past it.
+    void AddValuation(const MoneyColumn& lower, const MoneyColumn& upper);
 
     int ItemCount() const { return m_items; }
     const MoneySum& LowestTotal() const { return m_lowestTotal; }
     const MoneySum& AverageTotal() const { return m_averageTotal; }
     const MoneySum& HighestTotal() const { return m_highestTotal; }
     // 0 when no amount was seen.
-    platform::Currency LowestItem() const { return m_hasLowest ? m_lowestItem : platform::Currency(); }
+    const MoneyExtreme& LowestItem() const { return m_lowestItem; }
     const MoneySum& ItemAverage() const { return m_itemAverage; }
-    platform::Currency HighestItem() const { return m_highestItem; }
+    const MoneyExtreme& HighestItem() const { return m_highestItem; }
 
     // The shown valuation text of an item from its two columns: the lower
     // amount in the "Currency" format, followed by " to " and the upper one
@@ -59,23 +57,22 @@ public:
     void ShowIn(platform::report::Report& report) const;
 
 private:
-    void NoteExtremes(const std::optional<platform::Currency>& lower, const std::optional<platform::Currency>& upper);
-    void AddToTotals(platform::Currency lower, const std::optional<platform::Currency>& upper);
+    void AddToTotals(const MoneyColumn& lower, const MoneyColumn& upper);
     void UpdateItemAverage();
 
     int m_items = 0;
     MoneySum m_lowestTotal;
     MoneySum m_averageTotal;
     MoneySum m_highestTotal;
-    platform::Currency m_lowestItem;
-    bool m_hasLowest = false;
+    MoneyExtreme m_lowestItem{MoneyExtreme::Kind::Lowest};
     MoneySum m_itemAverage;
-    platform::Currency m_highestItem;
+    MoneyExtreme m_highestItem{MoneyExtreme::Kind::Highest};
 };
 
 // The middle of a range as the reports count it: the sum of its two ends,
-// halved in double precision; nothing when the sum passes the money range.
-std::optional<platform::Currency> RangeMidpoint(platform::Currency lower, platform::Currency upper);
+// halved in double precision. Past the money range when an end is, and when
+// the sum passes it (which marks the run).
+MoneyColumn RangeMidpoint(const MoneyColumn& lower, const MoneyColumn& upper);
 
 // The library's one set.
 ValuationTotals& ItemValuationTotals();

@@ -102,16 +102,21 @@ void rptCostsDetail::FormatDetail()
         date.SetText(StoredDateText(date.Text()));
     }
     // The sums come from the column values, never from their printed text.
+    // A figure past the money range is left blank, and so are the sums.
     CostGrandTotals& grand = GrandCostTotals();
-    if (const std::optional<Currency> budget = MoneyValue(FieldValue(QStringLiteral("Budget")))) {
-        Get<Field>(QStringLiteral("txtBudget")).SetText(MoneyText(*budget));
-        m_budget.Add(*budget);
-        grand.budget.Add(*budget);
-    }
-    if (const std::optional<Currency> actual = MoneyValue(FieldValue(QStringLiteral("Actual")))) {
-        Get<Field>(QStringLiteral("txtActual")).SetText(MoneyText(*actual));
-        m_actual.Add(*actual);
-        grand.actual.Add(*actual);
+    const struct {
+        const char* column;
+        const char* field;
+        MoneySum& own;
+        MoneySum& grand;
+    } amounts[] = {{"Budget", "txtBudget", m_budget, grand.budget}, {"Actual", "txtActual", m_actual, grand.actual}};
+    for (const auto& a : amounts) {
+        const MoneyColumn amount = MoneyColumn::Read(FieldValue(QLatin1String(a.column)));
+        if (!amount.IsNumber())
+            continue;
+        Get<Field>(QLatin1String(a.field)).SetText(amount.Text());
+        a.own.Add(amount);
+        a.grand.Add(amount);
     }
 }
 

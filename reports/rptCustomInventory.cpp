@@ -485,7 +485,7 @@ void rptCustomInventory::FormatDetail()
     Guarded([&] {
         const QVariant amount = FieldValue(QStringLiteral("TrueAmount"));
         const QVariant upper = FieldValue(QStringLiteral("AmountUpper"));
-        totals.AddValuation(MoneyValue(amount), MoneyValue(upper));
+        totals.AddValuation(MoneyColumn::Read(amount), MoneyColumn::Read(upper));
         Get<Field>(QStringLiteral("txtValue")).SetText(ValuationTotals::ValueText(amount, upper));
     });
 

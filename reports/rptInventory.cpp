@@ -151,8 +151,8 @@ void rptInventory::FormatDetail()
     totals.CountItem();
     // The amounts come from the column values, never from their printed text.
     Guarded([this, &totals] {
-        totals.AddValuation(MoneyValue(FieldValue(QStringLiteral("TrueAmount"))),
-                            MoneyValue(FieldValue(QStringLiteral("AmountUpper"))));
+        totals.AddValuation(MoneyColumn::Read(FieldValue(QStringLiteral("TrueAmount"))),
+                            MoneyColumn::Read(FieldValue(QStringLiteral("AmountUpper"))));
     });
     Guarded([this] {
         Get<Field>(QStringLiteral("txtValue"))

@@ -5,8 +5,6 @@
 
 #include "platform/core/Values.h"
 
-#include <cmath>
-
 namespace RailkeepReportorium {
 
 using namespace platform::report;
@@ -17,19 +15,6 @@ namespace {
 const Font kTahoma(QStringLiteral("Tahoma"), 8.5);
 const Font kTahomaBold(QStringLiteral("Tahoma"), 8.5, true);
 const Font kArial(QStringLiteral("Arial"), 8);
-
-// A money column's value, or nothing for Null and the empty text.
-std::optional<Currency> Money(const QVariant& value)
-{
-    if (platform::IsNull(value))
-        return std::nullopt;
-    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-        return std::nullopt;
-    return platform::ToCurrency(value);
-}
-
-// An amount rounded to a whole number (halves to even) is zero.
-bool RoundsToZero(Currency amount) { return std::nearbyint(amount.ToDouble()) == 0.0; }
 
 }  // namespace
 
@@ -105,9 +90,8 @@ rptPennetValuations::rptPennetValuations() : ReportLayout(QStringLiteral("rptPen
 void rptPennetValuations::Start()
 {
     m_count = 0;
-    m_lowest = Currency();
-    m_hasLowest = false;
-    m_highest = Currency();
+    m_lowest = MoneyExtreme(MoneyExtreme::Kind::Lowest);
+    m_highest = MoneyExtreme(MoneyExtreme::Kind::Highest);
     m_total = MoneySum();
     m_average = MoneySum();
     GetSection(QStringLiteral("GroupFooter1")).SetVisible(false);
@@ -129,20 +113,16 @@ void rptPennetValuations::FormatDetail()
         ++m_count;
     Get<Field>(QStringLiteral("txtValuationDate")).SetText(StoredDateText(storedText));
 
-    // Computed from the column values themselves, never from their printed text.
-    const std::optional<Currency> amount = Money(FieldValue(QStringLiteral("Amount")));
-    const std::optional<Currency> upper = Money(FieldValue(QStringLiteral("AmountUpper")));
-    if (upper && *upper > m_highest)
-        m_highest = *upper;
-    if (amount) {
-        if (*amount > m_highest)
-            m_highest = *amount;
-        if (!m_hasLowest || *amount < m_lowest) {
-            m_lowest = *amount;
-            m_hasLowest = true;
-        }
-        const bool range = upper && !RoundsToZero(*upper);
-        AddToTotal(range ? RangeMidpoint(*amount, *upper) : amount);
+    // Computed from the column values themselves, never from their printed
+    // text; a figure past the money range is left blank.
+    const MoneyColumn amount = MoneyColumn::Read(FieldValue(QStringLiteral("Amount")));
+    const MoneyColumn upper = MoneyColumn::Read(FieldValue(QStringLiteral("AmountUpper")));
+    const bool range = IsRangeUpper(upper);
+    m_highest.Offer(upper);
+    if (amount.IsNumber()) {
+        m_highest.Offer(amount);
+        m_lowest.Offer(amount);
+        m_total.Add(range ? RangeMidpoint(amount, upper) : amount);
     }
     // A row with an amount but no date is not counted: no division by zero.
     if (!m_total.Value())
@@ -151,23 +131,12 @@ void rptPennetValuations::FormatDetail()
         m_average.Set(Currency::FromDouble(m_total.Value()->ToDouble() / m_count));
 
     QString value;
-    if (amount) {
-        value = MoneyText(*amount);
-        if (upper && !RoundsToZero(*upper))
-            value += QStringLiteral(" to ") + MoneyText(*upper);
+    if (amount.IsNumber()) {
+        value = amount.Text();
+        if (range)
+            value += QStringLiteral(" to ") + upper.Text();
     }
     Get<Field>(QStringLiteral("txtValue")).SetText(value);
-}
-
-void rptPennetValuations::AddToTotal(const std::optional<Currency>& value)
-{
-    if (value) {
-        m_total.Add(*value);
-        return;
-    }
-    // A range whose two ends together pass the money range.
-    m_total.Set(std::nullopt);
-    MarkSumPastTheRange();
 }
 
 void rptPennetValuations::FormatFooter()
@@ -177,9 +146,9 @@ void rptPennetValuations::FormatFooter()
          {"lbl1", "lbl2", "lbl3", "lbl4", "txtLowestItem", "txtAverageItem", "txtHighestItem", "Line1"})
         Get(QLatin1String(name)).SetVisible(any);
     Get(QStringLiteral("txtNoItems")).SetVisible(!any);
-    Get<Field>(QStringLiteral("txtLowestItem")).SetText(MoneyText(m_hasLowest ? m_lowest : Currency()));
+    Get<Field>(QStringLiteral("txtLowestItem")).SetText(m_lowest.Text());
     Get<Field>(QStringLiteral("txtAverageItem")).SetText(m_average.Text());
-    Get<Field>(QStringLiteral("txtHighestItem")).SetText(MoneyText(m_highest));
+    Get<Field>(QStringLiteral("txtHighestItem")).SetText(m_highest.Text());
 }
 
 RAILKEEP_REPORT_LAYOUT(rptPennetValuations)

@@ -18,15 +18,11 @@ private:
     void Start();
     void FormatDetail();
     void FormatFooter();
-    // Adds a mid value to the total; nothing (a range past the money range)
-    // puts the total past it.
-    void AddToTotal(const std::optional<platform::Currency>& value);
 
     // Running values of one run (one item).
     int m_count = 0;
-    platform::Currency m_lowest;
-    bool m_hasLowest = false;
-    platform::Currency m_highest;
+    MoneyExtreme m_lowest{MoneyExtreme::Kind::Lowest};
+    MoneyExtreme m_highest{MoneyExtreme::Kind::Highest};
     MoneySum m_total;  // the sum of the mid values
     MoneySum m_average;
 };

@@ -3,6 +3,7 @@
 #include "printing/frmReportDisplay.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/sys/ClassRegistry.h"
@@ -25,7 +26,8 @@ QString TitleOf(const platform::report::Report& report)
 {
     try {
         return report.Get<platform::report::TextControl>(QStringLiteral("lblReportTitle")).Text();
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("ReportLaunch::TitleOf", e);
         return QString();
     }
 }

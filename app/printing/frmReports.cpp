@@ -8,6 +8,7 @@
 #include "data/ReportQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Report.h"
@@ -409,7 +410,9 @@ void frmReports::cmdOK_Click()
     // A failure of Cancel is ignored, as the design has it: the report has been shown.
     try {
         entry->Cancel();
-    } catch (const platform::ComError&) { }
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("frmReports::cmdOK_Click", e);
+    }
 }
 
 std::shared_ptr<Reportorium::ICReport> frmReports::ChosenEntry() const
@@ -535,9 +538,10 @@ void frmReports::SetCaptionLabels(platform::report::Report& report, modReports::
             continue;
         try {
             report.Get<platform::report::TextControl>(label->control).SetText(label->text);
-        } catch (const platform::ComError&) {
+        } catch (const platform::ComError& e) {
             if (!skipMissing)
                 throw;
+            platform::PassedOver("frmReports::SetCaptionLabels", e);
         }
     }
 }
@@ -547,8 +551,9 @@ void frmReports::cmdClose_Click()
     try {
         if (m_reports)
             m_reports->UnloadCustomInventoryForm();
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // The designer is unloaded with its failures ignored, as the design has it.
+        platform::PassedOver("frmReports::cmdClose_Click", e);
     }
     hide();
 }

@@ -104,6 +104,21 @@ Declared Classify(const char* decl)
     return Declared::Other;
 }
 
+thread_local bool t_moneyPastTheRangeAsNumber = false;
+
+// A stored number of a money column as money; past the money range, the
+// number itself while a MoneyPastTheRangeAsNumber lives, else Overflow.
+QVariant MoneyOf(const QVariant& number)
+{
+    try {
+        return QVariant::fromValue(ToCurrency(number));
+    } catch (const ComError& e) {
+        if (!t_moneyPastTheRangeAsNumber || e.Number() != platform::errors::Overflow)
+            throw;
+        return QVariant(number.toDouble());
+    }
+}
+
 QVariant ReadColumn(sqlite3_stmt* stmt, int i, Declared declared)
 {
     const auto& api = Api();
@@ -138,7 +153,7 @@ QVariant ReadColumn(sqlite3_stmt* stmt, int i, Declared declared)
                         raw.toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     case Declared::Money:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return QVariant::fromValue(ToCurrency(raw));
+            return MoneyOf(raw);
         if (auto c = Currency::FromString(raw.toString()))
             return QVariant::fromValue(*c);
         return raw;
@@ -152,6 +167,13 @@ QVariant ReadColumn(sqlite3_stmt* stmt, int i, Declared declared)
 }
 
 }  // namespace
+
+MoneyPastTheRangeAsNumber::MoneyPastTheRangeAsNumber() : m_before(t_moneyPastTheRangeAsNumber)
+{
+    t_moneyPastTheRangeAsNumber = true;
+}
+
+MoneyPastTheRangeAsNumber::~MoneyPastTheRangeAsNumber() { t_moneyPastTheRangeAsNumber = m_before; }
 
 class Connection::StatementUse {
 public:

@@ -219,6 +219,22 @@ private:
     bool m_done = false;
 };
 
+// While one lives on this thread, a money column whose number lies outside
+// the money range (a catalogue restored or brought in from elsewhere may hold
+// one) reads as that number, a double, instead of raising Overflow; every
+// other value reads as before. For a reader that shows what it can of such a
+// row and says what it could not (the reports).
+class MoneyPastTheRangeAsNumber {
+public:
+    MoneyPastTheRangeAsNumber();
+    ~MoneyPastTheRangeAsNumber();
+    MoneyPastTheRangeAsNumber(const MoneyPastTheRangeAsNumber&) = delete;
+    MoneyPastTheRangeAsNumber& operator=(const MoneyPastTheRangeAsNumber&) = delete;
+
+private:
+    bool m_before;
+};
+
 // Opens a connection to a database file with the password from the given
 // value; the caller owns the result.
 std::unique_ptr<Connection> OpenDatabaseFile(const QString& path, const QString& password);

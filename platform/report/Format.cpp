@@ -87,16 +87,20 @@ std::optional<QDate> AsDate(const QVariant& value)
     }
 }
 
+// A number's plain text ("1234.5", "5.5", "1.5e+20") with the locale's
+// decimal separator, as the collector writes numbers: no group separators.
+QString InLocale(QString plain) { return plain.replace(QLatin1Char('.'), QLocale().decimalPoint()); }
+
 QString PlainText(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>().ToString();
+        return InLocale(value.value<Currency>().ToString());
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        return InLocale(QString::number(value.toDouble(), 'g', 15));
     case QMetaType::QDate:
         return FormatShortDate(value.toDate());
     case QMetaType::QDateTime:
@@ -501,8 +505,8 @@ std::optional<QString> FormatNamedNumber(const QVariant& value, const QString& f
     if (IsNamed(format, "Percent"))
         return FormatNumber(*number, QStringLiteral("0.00%"));
     if (IsNamed(format, "Scientific"))
-        return QString::number(*number, 'E', 2);
-    return QString::number(*number, 'g', 15);
+        return InLocale(QString::number(*number, 'E', 2));
+    return InLocale(QString::number(*number, 'g', 15));
 }
 
 // "Yes/No", "True/False" or "On/Off": the first word for a true value.

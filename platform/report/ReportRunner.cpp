@@ -615,6 +615,9 @@ void ReportRunner::Runner::LoadData()
     if (!data || data->Source().trimmed().isEmpty())
         return;
     auto& connection = m_context.ConnectionFor(data->Target());
+    // A stored amount past the money range stops no report: its row comes
+    // with the number, and the layout leaves that figure blank and says so.
+    const db::MoneyPastTheRangeAsNumber asNumber;
     db::Recordset rows = connection.Query(data->Source().trimmed());
     const int n = rows.FieldCount();
     for (int i = 0; i < n; ++i)

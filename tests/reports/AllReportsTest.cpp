@@ -1,9 +1,11 @@
 // All eighteen reports run from one filled catalogue, as a collector would
 // hand them to an insurer: read back with pdftotext, no page is blank, every
 // value of the catalogue prints whole, no heading runs into its neighbour,
-// and dates print in the locale's short form in every language.
+// dates print in the locale's short form in every language, and every step
+// of every layout finds the control it names.
 #include "ItemReportQueries.h"
 #include "LinkSummaryFixture.h"
+#include "PassedOverTrace.h"
 
 #include "reports/CReports.h"
 #include "reports/CustomInventoryChoices.h"
@@ -349,6 +351,53 @@ TEST_F(AllReportsTest, NoTextRunsIntoItsNeighbourOrPastItsBox)
                 }
         }
     }
+}
+
+// A step that names a control its layout lacks is passed over at run time
+// (the field stays blank) and leaves error 438 with the layout's and the
+// control's name in the trace: every layout runs over the filled catalogue,
+// and those whose steps differ by collection mode or option run once more
+// the other way, the custom inventory report with every part shown.
+TEST_F(AllReportsTest, EveryLayoutStepFindsTheControlItNames)
+{
+    PassedOverTrace trace;
+    EXPECT_EQ(RunAll().size(), 18);
+    Launch(QStringLiteral("Detail"), 3, SummaryQueryWith(Clause()));
+    Launch(QStringLiteral("Costs"), 2, SummaryQueryWith(Clause()));
+    auto& library = RailkeepReportorium::Library();
+    library.showImage = library.showCostSchedule = library.showValuationHistory = true;
+    library.showCaptions = library.showCurrentValue = true;
+    EXPECT_GT(RunCustom()->Pages().Count(), 0);
+
+    const QStringList missing = trace.LinesWith(QStringLiteral("Error 438 "));
+    EXPECT_TRUE(missing.isEmpty()) << "steps that found no control of the name they set:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+// What that check sees: a Detail layout whose date field has another name.
+// The report still prints, the date is blank, and the trace names the step's
+// failure for each item.
+TEST_F(AllReportsTest, AStepThatFindsNoControlIsPassedOverWithATrace)
+{
+    reports.SetMainAppPath(fx.Folder());
+    reports.SetFunctionType(4);
+    reports.Item(QStringLiteral("Detail"))->SetCustomDate(QStringLiteral("Short Date"));
+    auto layout = RailkeepReportorium::CreateLayout(QStringLiteral("rptInventory"));
+    layout->GetSection(QStringLiteral("Detail")).Controls().Remove(QStringLiteral("txtOriginalDate"));
+    layout->Get<platform::report::DataControl>(QStringLiteral("DataControl1")).SetSource(SummaryQueryWith(Clause()));
+
+    PassedOverTrace trace;
+    layout->Run();
+    const QString text = PageTexts(*layout, fx.TempFile(QStringLiteral("misnamed.pdf"))).join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("Plain Wagon"))) << text.toStdString();
+    const QStringList lines = trace.LinesWith(QStringLiteral("Error 438 (rptInventory.txtOriginalDate)"));
+    const int items =
+        fx.Db()
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE CollectionID = ?"), {fx.CollectionID()})
+            .toInt();
+    ASSERT_EQ(lines.size(), items) << trace.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QLatin1String("ReportLayout::Guarded passed over:")))
+        << lines.first().toStdString();
 }
 
 TEST_F(AllReportsTest, InJapaneseNoDateHoldsAMonthName)

@@ -1,9 +1,11 @@
 // Every report that adds up money, over amounts whose sum passes the money
 // range: eleven items each valued at 99,999,999,999,999 (nine of them still
 // add up), one item with eleven such valuations and eleven such cost
-// entries. Stored through the program's own records, as its windows store
-// them. Read back with pdftotext: each amount prints whole, no sum that left
-// an amount out is printed (its field is blank), and the collector is told.
+// entries; and over an amount stored past the money range, as a catalogue
+// restored or brought in from elsewhere may hold one. Stored through the
+// program's own records, as its windows store them. Read back with
+// pdftotext: each amount prints whole, no sum that left an amount out is
+// printed (its field is blank), and the collector is told.
 #include "ItemReportQueries.h"
 #include "ReportoriumFixture.h"
 
@@ -23,6 +25,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace reportoriumtest;
 using platform::Currency;
@@ -35,21 +38,10 @@ namespace {
 const Currency kLargest = Currency::FromRaw(999999999999990000);
 const QString kLargestText = QStringLiteral("99,999,999,999,999.00");
 
-class TotalsPastTheMoneyRangeTest : public ::testing::Test {
+// The items, valuations and cost entries of a collection, stored through the
+// program's records, and the reports run as their callers run them.
+class MoneyReports : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (int i = 1; i <= 11; ++i) {
-            const qint32 engine = AddItem(QStringLiteral("Engine %1").arg(i, 2, 10, QLatin1Char('0')));
-            AddValuation(engine, QStringLiteral("20240101"), true);
-        }
-        heirloom = AddItem(QStringLiteral("Heirloom"));
-        for (int i = 1; i <= 11; ++i) {
-            AddValuation(heirloom, QStringLiteral("2010%1").arg(i, 2, 10, QLatin1Char('0')) + QStringLiteral("01"),
-                         false);
-            AddCost(heirloom, i);
-        }
-    }
     void TearDown() override { RailkeepReportorium::ResetLibrary(); }
 
     qint32 AddItem(const QString& title)
@@ -63,26 +55,28 @@ protected:
         item.ApplyEdit();
         return item.ID();
     }
-    static void AddValuation(qint32 item, const QString& date, bool present)
+    static qint32 AddValuation(qint32 item, const QString& date, bool present, Currency amount = kLargest)
     {
         CValuation valuation;
         valuation.BeginEdit();
         valuation.SetPennetID(item);
         valuation.SetValuationDate(date);
         valuation.SetValuationPresent(present);
-        valuation.SetAmount(kLargest);
+        valuation.SetAmount(amount);
         valuation.ApplyEdit();
+        return valuation.ID();
     }
-    static void AddCost(qint32 item, int n)
+    static qint32 AddCost(qint32 item, int n, Currency budget = kLargest, Currency actual = Currency())
     {
         CCostSchedule entry;
         entry.BeginEdit();
         entry.SetPennetID(item);
         entry.SetCreatedDate(QStringLiteral("202001%1").arg(n, 2, 10, QLatin1Char('0')));
         entry.SetDetails(QStringLiteral("Restoration %1").arg(n));
-        entry.SetBudget(kLargest);
-        entry.SetActual(Currency());
+        entry.SetBudget(budget);
+        entry.SetActual(actual);
         entry.ApplyEdit();
+        return entry.ID();
     }
 
     QString Clause() const
@@ -131,6 +125,24 @@ protected:
 
     CollectionFixture fx;
     RailkeepReportorium::CReports reports;
+};
+
+class TotalsPastTheMoneyRangeTest : public MoneyReports {
+protected:
+    void SetUp() override
+    {
+        for (int i = 1; i <= 11; ++i) {
+            const qint32 engine = AddItem(QStringLiteral("Engine %1").arg(i, 2, 10, QLatin1Char('0')));
+            AddValuation(engine, QStringLiteral("20240101"), true);
+        }
+        heirloom = AddItem(QStringLiteral("Heirloom"));
+        for (int i = 1; i <= 11; ++i) {
+            AddValuation(heirloom, QStringLiteral("2010%1").arg(i, 2, 10, QLatin1Char('0')) + QStringLiteral("01"),
+                         false);
+            AddCost(heirloom, i);
+        }
+    }
+
     qint32 heirloom = 0;
 };
 
@@ -233,6 +245,86 @@ TEST_F(TotalsPastTheMoneyRangeTest, AnAmountWiderThanItsBoxPrintsWhole)
                 for (const auto& line : item.lines)
                     EXPECT_LE(metrics.horizontalAdvance(line.text), item.rect.width() + 1) << line.text.toStdString();
             }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An amount stored past the money range, as a catalogue restored or brought
+// in from elsewhere may hold one: the heirloom's current valuation and the
+// budget of its cost entry, first the largest amount of money as the records
+// store it, then a number beyond it as a catalogue from elsewhere holds it.
+// Beside it the engine is valued at 250 and the cost entry's actual is 40.
+class AmountPastTheMoneyRangeTest : public MoneyReports {
+protected:
+    void SetUp() override
+    {
+        const qint32 engine = AddItem(QStringLiteral("Engine 01"));
+        AddValuation(engine, QStringLiteral("20240101"), true, Currency::FromRaw(2500000));
+        const qint32 heirloom = AddItem(QStringLiteral("Heirloom"));
+        valuation = AddValuation(heirloom, QStringLiteral("20240101"), true, kMost);
+        cost = AddCost(heirloom, 1, kMost, Currency::FromRaw(400000));
+    }
+    void StoreBeyondTheRange()
+    {
+        fx.Db().Execute(QStringLiteral("UPDATE ValuationHistory SET Amount = ? WHERE ID = ?"), {1e15, valuation});
+        fx.Db().Execute(QStringLiteral("UPDATE CostSchedule SET Budget = ? WHERE ID = ?"), {1e15, cost});
+    }
+
+    // 922,337,203,685,477.5807
+    static constexpr Currency kMost = Currency::FromRaw(std::numeric_limits<qint64>::max());
+    qint32 valuation = 0;
+    qint32 cost = 0;
+};
+
+TEST_F(AmountPastTheMoneyRangeTest, EveryReportLeavesItAndItsTotalsBlankAndSaysSo)
+{
+    const QString summary = SummaryQueryWith(Clause());
+    const struct {
+        const char* entry;
+        std::function<std::shared_ptr<platform::report::Report>()> run;
+        int engine;  // how often the engine's 250.00 prints
+        int actual;  // and the cost entry's 40.00
+    } cases[] = {
+        // The engine's amount, and the lowest valued item.
+        {"Detail", [&] { return Launch(QStringLiteral("Detail"), summary); }, 2, 0},
+        {"List", [&] { return Launch(QStringLiteral("List"), summary); }, 2, 0},
+        {"Current Valuation",
+         [&] { return Launch(QStringLiteral("Current Valuation"), ValuationDetailQueryWith(Clause())); }, 2, 0},
+        {"Custom Inventory", [&] { return RunCustom(); }, 2, 0},
+        // The engine's valuation history: its line and its lowest, average and highest value.
+        {"Summary", [&] { return Launch(QStringLiteral("Summary"), summary); }, 4, 0},
+        {"Summary without pictures", [&] { return Launch(QStringLiteral("Summary without pictures"), summary); }, 4, 0},
+        {"Valuation History", [&] { return Launch(QStringLiteral("Valuation History"), summary); }, 4, 0},
+        // The heirloom's cost entry: its actual, the item's actual total and the grand one.
+        {"Costs", [&] { return Launch(QStringLiteral("Costs"), summary); }, 0, 3},
+    };
+    for (const bool beyond : {false, true}) {
+        SCOPED_TRACE(beyond ? "a number beyond the money range" : "the largest amount of money");
+        if (beyond)
+            StoreBeyondTheRange();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.entry);
+            ScriptedPrompter prompter;
+            prompter.Expect(QStringLiteral("RailkeepReportorium"), RailkeepReportorium::AmountPastTheRangeText());
+            std::shared_ptr<platform::report::Report> report;
+            try {
+                report = c.run();
+            } catch (const platform::ComError& e) {
+                ADD_FAILURE() << "the report failed: Error " << e.Number() << ": " << e.Description().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(prompter.AllShown());
+            const QString text = PdfTextOf(*report, fx.TempFile(QStringLiteral("past.pdf")));
+            // The other amounts whole; the one past the range, and every sum
+            // or extreme that would hold it, blank: no other figure at all.
+            const QStringList amounts = AmountsIn(text);
+            EXPECT_EQ(amounts.count(QStringLiteral("250.00")), c.engine) << text.toStdString();
+            EXPECT_EQ(amounts.count(QStringLiteral("40.00")), c.actual) << text.toStdString();
+            EXPECT_EQ(amounts.size(), c.engine + c.actual) << text.toStdString();
+        }
     }
 }
 

@@ -69,6 +69,34 @@ TEST_F(ReportEngineFormatTest, NumbersAndMoney)
             << c.value.toString().toStdString() << " as " << c.format;
 }
 
+// A number printed without a format (a dimension, a measure) is in the
+// collector's format, as its amounts and dates are: in Germany with a
+// decimal comma and no group separator.
+TEST_F(ReportEngineFormatTest, NumbersWithoutAFormatUseTheLocalesDecimalSeparator)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        QVariant value;
+        const char* format;
+        QString expected;
+    };
+    const Case cases[] = {
+        {5.5, "", QStringLiteral("5,5")},
+        {1234.5, "", QStringLiteral("1234,5")},
+        {-0.25, "", QStringLiteral("-0,25")},
+        {30.0, "", QStringLiteral("30")},
+        {1234567, "", QStringLiteral("1234567")},
+        {QVariant::fromValue(platform::Currency::FromRaw(12345000)), "", QStringLiteral("1234,5")},
+        {1234.5, "General Number", QStringLiteral("1234,5")},
+        {1234.5, "Scientific", QStringLiteral("1,23E+03")},
+        {1234.5, "#,##0.00", QStringLiteral("1.234,50")},
+        {QStringLiteral("5.5 x 3"), "", QStringLiteral("5.5 x 3")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatValue(c.value, QLatin1String(c.format)), c.expected)
+            << c.value.toString().toStdString() << " as \"" << c.format << "\"";
+}
+
 TEST_F(ReportEngineFormatTest, DatesShowFourDigitYearsAndTextsThatAreNoDateStay)
 {
     const QDate march15(2001, 3, 15);
