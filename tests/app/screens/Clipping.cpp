@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -336,6 +337,59 @@ QStringList ClippedTexts(const QWidget& window)
         } else if (auto* view = qobject_cast<QAbstractItemView*>(child)) {
             CheckCells(window, *view, faults);
         }
+    }
+    return faults;
+}
+
+namespace {
+
+// Whether the text is an amount in the user's currency format, or a range
+// of two.
+bool IsAmount(const QString& text)
+{
+    const QLocale locale;
+    const QStringList parts = text.split(QStringLiteral(" - "));
+    if (parts.size() > 2)
+        return false;
+    for (const QString& part : parts) {
+        QString number = part;
+        if (!locale.currencySymbol().isEmpty())
+            number.remove(locale.currencySymbol());
+        bool ok = false;
+        const double value = locale.toDouble(number.trimmed(), &ok);
+        if (!ok || locale.toCurrencyString(value) != part)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QStringList AmountsOutOfView(const QWidget& window)
+{
+    QStringList faults;
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(&window) || !view->model())
+            continue;
+        const QRect seen = view->viewport()->rect();
+        for (int row = 0; row < view->model()->rowCount() && row < 500; ++row)
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                const QModelIndex index = view->model()->index(row, column);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect cell = view->visualRect(index);
+                if (cell.isEmpty() || !IsAmount(text))
+                    continue;
+                const QSize needs = CellNeeds(*view, index, cell.width());
+                // The text stands at the cell's left, as far as it needs.
+                if (cell.left() < seen.left() || cell.left() + needs.width() - 1 > seen.right() ||
+                    needs.width() > cell.width() || needs.height() > cell.height())
+                    faults << QStringLiteral("%1: \"%2\" needs %3 x %4 px at %5, the list shows %6 px")
+                                  .arg(Where(window, *view), text)
+                                  .arg(needs.width())
+                                  .arg(needs.height())
+                                  .arg(cell.left())
+                                  .arg(seen.width());
+            }
     }
     return faults;
 }

@@ -18,6 +18,12 @@ namespace screens {
 // One line per fault: "window/control: \"text\" needs 120 px, has 96".
 QStringList ClippedTexts(const QWidget& window);
 
+// The amounts of money (or ranges of two, joined by " - ") that a list or
+// grid shows in the user's currency format, where the collector cannot read
+// them whole without scrolling the list sideways: the cell reaches past the
+// list's visible width, or its text needs more room than the cell has.
+QStringList AmountsOutOfView(const QWidget& window);
+
 // Visible sibling buttons of the window that overlap one another, and the
 // one-line labels whose text runs under a button beside them.
 QStringList CrowdedButtons(const QWidget& window);
