@@ -71,6 +71,11 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
     ActiveBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The row stands at the panel's top and is never dragged elsewhere.
     ActiveBar1->setMovable(false);
+    // The face of the contacts' tool row: at the smallest screen class the
+    // row holds every caption and the whole prompt of its drop-down.
+    QFont barFont(QStringLiteral("Tahoma"));
+    barFont.setPointSizeF(8.25);
+    ActiveBar1->setFont(barFont);
     const auto tool = [&](const char* name, const char* caption, const char* tip, platform::ui::Glyph glyph) {
         QAction* action = ActiveBar1->addAction(platform::ui::ToolGlyph(glyph), QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));

@@ -85,12 +85,6 @@ QTreeWidget* ReportList(QWidget* parent, const QString& name, const QStringList&
     return list;
 }
 
-void FitColumns(QTreeWidget* list)
-{
-    for (int c = 0; c < list->columnCount(); ++c)
-        list->resizeColumnToContents(c);
-}
-
 namespace {
 
 // A tree view asks for a row's height without saying how wide its cells

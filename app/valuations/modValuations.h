@@ -62,10 +62,6 @@ private:
 
 // A report-style list with the given column headings; one row selected at a time.
 QTreeWidget* ReportList(QWidget* parent, const QString& name, const QStringList& headings);
-// Widens or narrows each column to its heading and its values, so that no
-// value is cut (a range's two amounts among them); the last column takes
-// the room left over.
-void FitColumns(QTreeWidget* list);
 // Fits the columns of a valuation list inside the list's width, so that
 // every amount shows whole without scrolling sideways: each column but the
 // type's as wide as its heading and its values; where the row has no room

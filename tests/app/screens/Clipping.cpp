@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QBrush>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -148,6 +149,23 @@ void CheckButton(const QWidget& window, const QAbstractButton& button, QStringLi
         faults << Fault(window, button, text, "wide", needWidth, box.width());
     if (fm.height() > box.height() && !qobject_cast<const QToolButton*>(&button))
         faults << Fault(window, button, text, "high", fm.height(), box.height());
+}
+
+// A drop-down's text as it stands in its field: the chosen entry's, or the
+// prompt it shows while none is chosen. A text cut short with an ellipsis
+// is a cut text.
+void CheckComboBox(const QWidget& window, const QComboBox& box, QStringList& faults)
+{
+    const QString text = box.currentIndex() < 0 ? box.placeholderText() : box.currentText();
+    if (text.trimmed().isEmpty() || box.isEditable())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.currentText = text;
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    const int needs = QFontMetrics(box.font()).horizontalAdvance(text);
+    if (needs > field.width() || text.contains(QChar(0x2026)))
+        faults << Fault(window, box, text, "wide", needs, field.width());
 }
 
 void CheckGroupBox(const QWidget& window, const QGroupBox& group, QStringList& faults)
@@ -330,6 +348,8 @@ QStringList ClippedTexts(const QWidget& window)
                 CheckLabel(window, *label, faults);
         } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
             CheckButton(window, *button, faults);
+        } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
+            CheckComboBox(window, *combo, faults);
         } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
             CheckGroupBox(window, *group, faults);
         } else if (auto* header = qobject_cast<QHeaderView*>(child)) {

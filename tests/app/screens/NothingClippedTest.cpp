@@ -181,6 +181,24 @@ TEST_F(NothingClippedTest, TheDiaryShowsItsMonthsWhole)
     }
 }
 
+// The diary's tool row shows every text whole, the prompt of the drop-down
+// of the reminders to action among them.
+TEST_F(NothingClippedTest, TheDiarysToolRowShowsItsTextsWhole)
+{
+    for (const ScreenSize& screen : ScreenClasses()) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString());
+        frmMain* main = Start(screen);
+        ASSERT_TRUE(main);
+        main->PressModeButton(frmMain::Diary);
+        QApplication::processEvents();
+        auto* diary = Child<QWidget>(*main, "uscDiary1");
+        Keep(*diary, screen);
+        const QStringList faults = ClippedTexts(*Child<QWidget>(*diary, "ActiveBar1"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        Stop();
+    }
+}
+
 // The check itself: a label too narrow or too low for its text is caught,
 // one that fits is not.
 TEST_F(NothingClippedTest, TheCheckCatchesCutLabels)
