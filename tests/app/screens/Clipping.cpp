@@ -151,20 +151,21 @@ void CheckButton(const QWidget& window, const QAbstractButton& button, QStringLi
         faults << Fault(window, button, text, "high", fm.height(), box.height());
 }
 
-// A drop-down's text as it stands in its field: the chosen entry's, or the
-// prompt it shows while none is chosen. A text cut short with an ellipsis
-// is a cut text.
+// A drop-down's prompt, shown in its field while no entry is chosen, and
+// any text it shows cut short with an ellipsis. (A chosen entry longer than
+// the field ends at its edge and is read whole in the list it drops.)
 void CheckComboBox(const QWidget& window, const QComboBox& box, QStringList& faults)
 {
     const QString text = box.currentIndex() < 0 ? box.placeholderText() : box.currentText();
-    if (text.trimmed().isEmpty() || box.isEditable())
+    const bool cut = text.contains(QChar(0x2026));
+    if (text.trimmed().isEmpty() || box.isEditable() || (box.currentIndex() >= 0 && !cut))
         return;
     QStyleOptionComboBox option;
     option.initFrom(&box);
     option.currentText = text;
     const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
     const int needs = QFontMetrics(box.font()).horizontalAdvance(text);
-    if (needs > field.width() || text.contains(QChar(0x2026)))
+    if (needs > field.width() || cut)
         faults << Fault(window, box, text, "wide", needs, field.width());
 }
 

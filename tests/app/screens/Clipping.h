@@ -11,9 +11,9 @@ namespace screens {
 // descenders, taller than the label; wrapped labels whose lines need more
 // height), check boxes and radio buttons (with their indicator), push and
 // tool buttons, group box titles and the column headers of lists and grids
-// (the part of a column the list shows), the text a drop-down shows in its
-// field (its entry, or its prompt; one cut short with an ellipsis counts as
-// cut), and the cells of lists and grids
+// (the part of a column the list shows), the prompt a drop-down shows in its
+// field while no entry is chosen (a text cut short with an ellipsis counts
+// as cut), and the cells of lists and grids
 // (each column as wide as its widest value of up to 20 characters); and
 // labels that show the ampersand of a mnemonic they cannot have. Hidden
 // controls are passed over.

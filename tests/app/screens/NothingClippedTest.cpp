@@ -148,7 +148,7 @@ TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
             SCOPED_TRACE(window.name);
             QStringList faults;
             WindowProbe probe([&](const QWidget& w) {
-                faults << ClippedTexts(w) << CrowdedButtons(w);
+                faults << ClippedTexts(w) << CrowdedButtons(w) << AmountsOutOfView(w);
                 Keep(w, screen);
             });
             window.open(*main, probe);
