@@ -7,6 +7,7 @@
 #include "diary/uscLinkMessage.h"
 #include "diary/uscMessages.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/core/Values.h"
 #include "platform/report/Report.h"
@@ -58,12 +59,15 @@ void Reported(const QString& procedure, const std::function<void()>& step)
     modErrorHandling::Reported(kModule, procedure, step);
 }
 
-// Runs one step of the screen; a failure skips it, as the panel's design has it.
-void Skipped(const std::function<void()>& step)
+// Runs one step of the screen; a failure skips it, as the panel's design has
+// it, and leaves its trace under the procedure's name.
+void Skipped(const char* where, const std::function<void()>& step)
 {
     try {
         step();
-    } catch (const std::exception&) { }
+    } catch (const std::exception& e) {
+        platform::PassedOver(where, e);
+    }
 }
 
 // Sets the program-wide loading mark for its life: cleared again however the
@@ -227,9 +231,9 @@ void uscContacts::ResetGrid()
 
 void uscContacts::LoadNames(qint32 GroupID)
 {
-    Skipped([&] {
+    Skipped("uscContacts::LoadNames", [&] {
         platform::ui::Hourglass hourglass;
-        Skipped([&] { ResetGrid(); });
+        Skipped("uscContacts::LoadNames", [&] { ResetGrid(); });
         CContactDetails contacts;
         // Contacts that cannot be read are not shown as none: the collector
         // is told, and the grid then holds what was read.
@@ -266,18 +270,18 @@ void uscContacts::LoadNames(qint32 GroupID)
                 btnReports->setEnabled(false);
             }
         }
-        Skipped([&] {
+        Skipped("uscContacts::LoadNames", [&] {
             grdAddress->horizontalHeaderItem(m_sortColumn)->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
             grdAddress->horizontalHeaderItem(m_sortColumn)->setData(kPictureRole, kSortDown);
             SortRows(m_sortColumn, true);
         });
-        Skipped([&] {
+        Skipped("uscContacts::LoadNames", [&] {
             const QSignalBlocker blocker(grdAddress);
             grdAddress->setCurrentIndex(QModelIndex());
         });
         for (QAction* a : {btnEdit, btnRemove, btnWebSite, btnEmail})
             a->setEnabled(false);
-        Skipped([&] { uscMessages1->ClearMessage(); });
+        Skipped("uscContacts::LoadNames", [&] { uscMessages1->ClearMessage(); });
     });
 }
 
@@ -293,7 +297,7 @@ void uscContacts::LoadGroups()
         for (const auto& group : groups.NewEnum())
             cmbGroups->addItem(group->Name());
     });
-    Skipped([&] {
+    Skipped("uscContacts::LoadGroups", [&] {
         if (cmbGroups->count() == 0)
             cmbGroups->addItem(kAll);
         cmbGroups->setCurrentIndex(0);
@@ -317,7 +321,7 @@ void uscContacts::RefreshLists() { LoadNames(m_currentGroup); }
 
 void uscContacts::SetGridColumnWidth()
 {
-    Skipped([&] {
+    Skipped("uscContacts::SetGridColumnWidth", [&] {
         const int width = ToTwips(grdAddress->viewport()->width());
         const int share = std::max(0, static_cast<int>(std::lround((width - 3000) / 4.0)));
         grdAddress->setColumnWidth(ColID, 0);

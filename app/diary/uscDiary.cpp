@@ -6,6 +6,7 @@
 #include "diary/frmDiaryReport.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Hourglass.h"
@@ -70,6 +71,11 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
     ActiveBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The row stands at the panel's top and is never dragged elsewhere.
     ActiveBar1->setMovable(false);
+    // The face of the contacts' tool row: at the smallest screen class the
+    // row holds every caption and the whole prompt of its drop-down.
+    QFont barFont(QStringLiteral("Tahoma"));
+    barFont.setPointSizeF(8.25);
+    ActiveBar1->setFont(barFont);
     const auto tool = [&](const char* name, const char* caption, const char* tip, platform::ui::Glyph glyph) {
         QAction* action = ActiveBar1->addAction(platform::ui::ToolGlyph(glyph), QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
@@ -171,9 +177,10 @@ uscDiary::uscDiary(QWidget* parent) : QWidget(parent)
         try {
             if (mobjReminder && mobjReminder->EditingReminder().toBool())
                 mobjReminder->SetReminder(txtEdit->toPlainText());
-        } catch (const platform::ComError&) {
-            // Ignored, as the design has it: the text is copied again at the
-            // next change, and the save copies it once more and tells a failure.
+        } catch (const platform::ComError& e) {
+            // Passed over, as the design has it: the text is copied again at
+            // the next change, and the save copies it once more and tells a failure.
+            platform::PassedOver("uscDiary::txtEdit_Change", e);
         }
     });
 
@@ -415,8 +422,9 @@ void uscDiary::ListDoubleClicked(int slot)
         auto reminder = std::make_unique<CReminder>();
         try {
             reminder->Load(IdOfRow(row));
-        } catch (const platform::ComError&) {
+        } catch (const platform::ComError& e) {
             // A reminder that cannot be loaded is not edited, as the design has it.
+            platform::PassedOver("uscDiary::ListDoubleClicked", e);
             return;
         }
         reminder->BeginEdit();

@@ -100,6 +100,18 @@ QString NumberText(double value)
 
 QString Money(const platform::Currency& amount) { return QLocale().toCurrencyString(amount.ToDouble()); }
 
+// An amount of the Information panel, kept on one line: it never breaks
+// among its digits or before its currency sign. A range may break only
+// after its "-", between its two amounts.
+QString AmountHtml(const platform::Currency& amount, const QString& after = QString())
+{
+    return QStringLiteral("<span class=\"amount\">") + HtmlEscape(Money(amount) + after) + QStringLiteral("</span>");
+}
+QString RangeHtml(const platform::Currency& lower, const platform::Currency& upper)
+{
+    return AmountHtml(lower, QStringLiteral("-")) + QStringLiteral("<wbr>") + AmountHtml(upper);
+}
+
 int UnitsIndex(const QString& units)
 {
     static const QString letters = QStringLiteral("CMIE");
@@ -765,10 +777,9 @@ void uscItemForm::PopulateInformation()
         } else {
             QString valuation = QStringLiteral("(no present valuation)");
             if (auto first = present.Item(1))
-                valuation = first->IsRange()
-                                ? Money(first->Amount()) + QStringLiteral("-") + Money(first->AmountUpper())
-                                : Money(first->Amount());
-            SetInnerHTML(QStringLiteral("i_valuation"), HtmlEscape(valuation));
+                valuation =
+                    first->IsRange() ? RangeHtml(first->Amount(), first->AmountUpper()) : AmountHtml(first->Amount());
+            SetInnerHTML(QStringLiteral("i_valuation"), valuation);
             SetInnerHTML(QStringLiteral("i_valuations"), QString::number(history.Count()));
         }
     } catch (const ComError& e) {

@@ -38,6 +38,9 @@ namespace {
 
 constexpr int kWidth = 8640;
 constexpr int kHeight = 7560;
+// The columns of the history and the current valuation ("Ref.", "Date", "Type", "Amount").
+constexpr int kTypeColumn = 2;
+constexpr int kAmountColumn = 3;
 
 using platform::ui::NewButton;
 using platform::ui::Place;
@@ -56,6 +59,9 @@ frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::
     setObjectName(QStringLiteral("frmValuationHistory"));
     setWindowTitle(QStringLiteral("Valuation History"));
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
+    // The program's dialog face, in which a range of the longest amounts
+    // the valuation boxes take fits the history beside its date and type.
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
     // Centred on its owner, the window it is opened from.
     platform::ui::CentreOnOwner(*this);
     const QStringList columns = {QStringLiteral("Ref."), QStringLiteral("Date"), QStringLiteral("Type"),
@@ -178,7 +184,7 @@ void frmValuationHistory::PopulateValuationHistory()
                 row->setFont(c, bold);
             }
         }
-        FitColumns(lstHistory);
+        FitValuationColumns(lstHistory, kTypeColumn, kAmountColumn);
         if (lstHistory->topLevelItemCount() > 0) {
             lstHistory->setCurrentItem(lstHistory->topLevelItem(0));
             lstHistory->topLevelItem(0)->setSelected(true);
@@ -202,7 +208,7 @@ void frmValuationHistory::PopulatePresentValuation()
                    {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()), TypeName(v->ValuationType()),
                     Money(v->Amount())});
         }
-        FitColumns(lstPresent);
+        FitValuationColumns(lstPresent, kTypeColumn, kAmountColumn);
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("PopulatePresentValuation"), e);
     }

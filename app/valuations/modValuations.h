@@ -62,10 +62,13 @@ private:
 
 // A report-style list with the given column headings; one row selected at a time.
 QTreeWidget* ReportList(QWidget* parent, const QString& name, const QStringList& headings);
-// Widens or narrows each column to its heading and its values, so that no
-// value is cut (a range's two amounts among them); the last column takes
-// the room left over.
-void FitColumns(QTreeWidget* list);
+// Fits the columns of a valuation list inside the list's width, so that
+// every amount shows whole without scrolling sideways: each column but the
+// type's as wide as its heading and its values; where the row has no room
+// for a range on one line, the amount column as wide as its widest single
+// amount, a range then standing on two lines broken at its " - "; the type
+// takes what room is left, its names broken between words.
+void FitValuationColumns(QTreeWidget* list, int typeColumn, int amountColumn);
 // Adds a row with its key (kept in the first column's user data).
 QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& key, const QStringList& texts);
 QString KeyOf(const QTreeWidgetItem* row);

@@ -296,3 +296,27 @@ TEST_F(uscDiaryTest, DayViewShowsOnlyTheSelectedDay)
 }
 
 }  // namespace
+
+// A reminder removed since its list was filled is not edited, and the
+// failure to load it leaves its trace.
+TEST_F(uscDiaryTest, AReminderGoneSinceTheListWasFilledLeavesATrace)
+{
+    static QStringList traces;
+    traces.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (QLatin1String(context.category) == QLatin1String("railkeep.passedover"))
+                traces << message;
+        });
+    const qint32 id = AddRow(QStringLiteral("20230315"), QStringLiteral("order the coaches"));
+    panel->SetCurrentDate(wednesday);
+    Cn().Execute(QStringLiteral("DELETE FROM Reminders WHERE ID = ?"), {id});
+    QTreeWidget* list = List(3);
+    testsupport::DoubleClick(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(Editor()->isVisible());
+    ASSERT_EQ(traces.size(), 1) << traces.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(traces[0].startsWith(QStringLiteral("uscDiary::ListDoubleClicked passed over:")))
+        << traces[0].toStdString();
+}

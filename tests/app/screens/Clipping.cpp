@@ -5,10 +5,12 @@
 #include <QAbstractItemView>
 #include <QBrush>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -147,6 +149,24 @@ void CheckButton(const QWidget& window, const QAbstractButton& button, QStringLi
         faults << Fault(window, button, text, "wide", needWidth, box.width());
     if (fm.height() > box.height() && !qobject_cast<const QToolButton*>(&button))
         faults << Fault(window, button, text, "high", fm.height(), box.height());
+}
+
+// A drop-down's prompt, shown in its field while no entry is chosen, and
+// any text it shows cut short with an ellipsis. (A chosen entry longer than
+// the field ends at its edge and is read whole in the list it drops.)
+void CheckComboBox(const QWidget& window, const QComboBox& box, QStringList& faults)
+{
+    const QString text = box.currentIndex() < 0 ? box.placeholderText() : box.currentText();
+    const bool cut = text.contains(QChar(0x2026));
+    if (text.trimmed().isEmpty() || box.isEditable() || (box.currentIndex() >= 0 && !cut))
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.currentText = text;
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    const int needs = QFontMetrics(box.font()).horizontalAdvance(text);
+    if (needs > field.width() || cut)
+        faults << Fault(window, box, text, "wide", needs, field.width());
 }
 
 void CheckGroupBox(const QWidget& window, const QGroupBox& group, QStringList& faults)
@@ -329,6 +349,8 @@ QStringList ClippedTexts(const QWidget& window)
                 CheckLabel(window, *label, faults);
         } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
             CheckButton(window, *button, faults);
+        } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
+            CheckComboBox(window, *combo, faults);
         } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
             CheckGroupBox(window, *group, faults);
         } else if (auto* header = qobject_cast<QHeaderView*>(child)) {
@@ -336,6 +358,59 @@ QStringList ClippedTexts(const QWidget& window)
         } else if (auto* view = qobject_cast<QAbstractItemView*>(child)) {
             CheckCells(window, *view, faults);
         }
+    }
+    return faults;
+}
+
+namespace {
+
+// Whether the text is an amount in the user's currency format, or a range
+// of two.
+bool IsAmount(const QString& text)
+{
+    const QLocale locale;
+    const QStringList parts = text.split(QStringLiteral(" - "));
+    if (parts.size() > 2)
+        return false;
+    for (const QString& part : parts) {
+        QString number = part;
+        if (!locale.currencySymbol().isEmpty())
+            number.remove(locale.currencySymbol());
+        bool ok = false;
+        const double value = locale.toDouble(number.trimmed(), &ok);
+        if (!ok || locale.toCurrencyString(value) != part)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QStringList AmountsOutOfView(const QWidget& window)
+{
+    QStringList faults;
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(&window) || !view->model())
+            continue;
+        const QRect seen = view->viewport()->rect();
+        for (int row = 0; row < view->model()->rowCount() && row < 500; ++row)
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                const QModelIndex index = view->model()->index(row, column);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect cell = view->visualRect(index);
+                if (cell.isEmpty() || !IsAmount(text))
+                    continue;
+                const QSize needs = CellNeeds(*view, index, cell.width());
+                // The text stands at the cell's left, as far as it needs.
+                if (cell.left() < seen.left() || cell.left() + needs.width() - 1 > seen.right() ||
+                    needs.width() > cell.width() || needs.height() > cell.height())
+                    faults << QStringLiteral("%1: \"%2\" needs %3 x %4 px at %5, the list shows %6 px")
+                                  .arg(Where(window, *view), text)
+                                  .arg(needs.width())
+                                  .arg(needs.height())
+                                  .arg(cell.left())
+                                  .arg(seen.width());
+            }
     }
     return faults;
 }

@@ -148,7 +148,7 @@ TEST_F(NothingClippedTest, NothingClippedInAnyWindowAtAnyScreenClass)
             SCOPED_TRACE(window.name);
             QStringList faults;
             WindowProbe probe([&](const QWidget& w) {
-                faults << ClippedTexts(w) << CrowdedButtons(w);
+                faults << ClippedTexts(w) << CrowdedButtons(w) << AmountsOutOfView(w);
                 Keep(w, screen);
             });
             window.open(*main, probe);
@@ -177,6 +177,24 @@ TEST_F(NothingClippedTest, TheDiaryShowsItsMonthsWhole)
         QWidget* calendar = Child<QWidget>(*diary, "cal1");
         EXPECT_TRUE(diary->rect().contains(calendar->geometry()))
             << "calendar " << calendar->geometry().bottom() << " in a panel of " << diary->height();
+        Stop();
+    }
+}
+
+// The diary's tool row shows every text whole, the prompt of the drop-down
+// of the reminders to action among them.
+TEST_F(NothingClippedTest, TheDiarysToolRowShowsItsTextsWhole)
+{
+    for (const ScreenSize& screen : ScreenClasses()) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString());
+        frmMain* main = Start(screen);
+        ASSERT_TRUE(main);
+        main->PressModeButton(frmMain::Diary);
+        QApplication::processEvents();
+        auto* diary = Child<QWidget>(*main, "uscDiary1");
+        Keep(*diary, screen);
+        const QStringList faults = ClippedTexts(*Child<QWidget>(*diary, "ActiveBar1"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         Stop();
     }
 }

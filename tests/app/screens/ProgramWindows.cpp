@@ -316,6 +316,15 @@ const std::vector<ProgramWindow>& ProgramWindows()
              range.SetAmountUpper(platform::Currency::FromDouble(150));
              range.SetValuationPresent(true);
              range.ApplyEdit();
+             // And a range of the longest amounts the valuation boxes take.
+             CValuation longest;
+             longest.BeginEdit();
+             longest.SetPennetID(main.CurrentItem()->ID());
+             longest.SetValuationDate(QStringLiteral("20260915"));
+             longest.SetIsRange(true);
+             longest.SetAmount(platform::Currency::FromDouble(99999999999999.0));
+             longest.SetAmountUpper(platform::Currency::FromDouble(99999999999999.0));
+             longest.ApplyEdit();
              probe.Inside(QStringLiteral("frmValuationHistory"),
                           [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("cmdValuationNew"))->click(); });
              modWindows::ValuationHistory(main.CurrentItem());
