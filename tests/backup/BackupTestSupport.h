@@ -2,6 +2,7 @@
 
 // Shared set-up of the backup program's tests: a private program folder, the
 // window started as the program starts it, and the files it works on.
+#include "backup/JetEngine.h"
 #include "backup/RestoreJob.h"
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
@@ -10,6 +11,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/Prompt.h"
+#include "support/FileSizeLimit.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -70,6 +73,18 @@ inline std::pair<int, QString> Tool(const QString& program, const QStringList& a
 // would be: a superuser (as containers run tests) writes even where the
 // permissions forbid it, so it takes the file rights of "nobody" instead.
 // Other logins need no change: the permissions apply to them already.
+// The size of the working copy a backup makes of the catalogue: the same
+// catalogue compacts to the same size every time.
+inline qint64 CompactedSize(const QString& catalogue)
+{
+    QTemporaryDir measure;
+    const QString copy = measure.filePath(QStringLiteral("copy.tda"));
+    RailkeepBackup::JetEngine().CompactDatabase(catalogue, copy, testsupport::TempProgramFolder::Password());
+    const qint64 size = QFileInfo(copy).size();
+    EXPECT_GT(size, 0) << "the catalogue did not compact";
+    return size;
+}
+
 class WithoutSuperuserFileRights {
 public:
     WithoutSuperuserFileRights()
@@ -87,30 +102,6 @@ public:
 
 private:
     int m_previous = -1;
-};
-
-// Limits the size of the files this process writes, as a full disk does: a
-// write past it fails with "File too large" instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(bytes), m_old.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
 };
 
 // A disk of its own, `bytes` large, in a temporary folder: a folder that

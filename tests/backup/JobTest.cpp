@@ -404,15 +404,8 @@ TEST_F(JobTest, AFailureNamesItsCause)
     const QByteArray catalogue = ReadFile(Catalogue());
     const QString conf = InFolder(QStringLiteral("Railkeep.conf"));
     const QByteArray settings = ReadFile(conf);
-    // The working copy a backup makes: the same catalogue compacts to the same size every time.
-    qint64 workingCopy = 0;
-    {
-        QTemporaryDir measure;
-        const QString copy = measure.filePath(QStringLiteral("copy.tda"));
-        RailkeepBackup::JetEngine().CompactDatabase(Catalogue(), copy, testsupport::TempProgramFolder::Password());
-        workingCopy = QFileInfo(copy).size();
-        ASSERT_GT(workingCopy, 0);
-    }
+    const qint64 workingCopy = CompactedSize(Catalogue());
+    ASSERT_GT(workingCopy, 0);
     const QString confirm = QStringLiteral(
         "Question: Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to "
         "continue?");

@@ -137,16 +137,8 @@ TEST_F(LeftoversTest, ABackupThatFailsLeavesNothingBehind)
 {
     AddItems(300, QStringLiteral("kept"));
     const QByteArray before = ReadFile(Catalogue());
-    // The size of the working copy the backup makes: the same catalogue
-    // compacts to the same size every time.
-    qint64 workingCopy = 0;
-    {
-        QTemporaryDir measure;
-        const QString copy = measure.filePath(QStringLiteral("copy.tda"));
-        RailkeepBackup::JetEngine().CompactDatabase(Catalogue(), copy, testsupport::TempProgramFolder::Password());
-        workingCopy = QFileInfo(copy).size();
-        ASSERT_GT(workingCopy, 0);
-    }
+    const qint64 workingCopy = CompactedSize(Catalogue());
+    ASSERT_GT(workingCopy, 0);
     struct Case {
         const char* name;
         std::function<void(Job&)> arrange;

@@ -7,8 +7,8 @@
 // has loaded ("loaded " and the file); the main window is then closed, so that
 // the program ends by its own road.
 #include "printing/ReportLaunch.h"
-#include "session/frmLoading.h"
 #include "shell/frmMain.h"
+#include "support/WhenTheMainWindowShows.h"
 
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
@@ -73,21 +73,13 @@ void Print()
         Say(QStringLiteral("loaded ") + file);
 }
 
-// Runs as the application object is made, before start-up: waits for the
-// main window that start-up shows, once the event loop runs.
+// Runs as the application object is made, before start-up.
 void Drive()
 {
-    auto* wait = new QTimer(QCoreApplication::instance());
-    QObject::connect(wait, &QTimer::timeout, wait, [wait] {
-        frmMain* main = frmMain::Instance();
-        if (!main || !main->isVisible() || frmLoading::Current() || QCoreApplication::closingDown())
-            return;
-        wait->stop();
-        wait->deleteLater();
+    testsupport::WhenTheMainWindowShows([](frmMain* main) {
         Print();
         main->close();
     });
-    wait->start(50);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // says that the page has loaded, and a line on the standard input then
 // closes the main window as its close box does, so that the program ends by
 // its own road.
-#include "session/frmLoading.h"
 #include "shell/frmMain.h"
+#include "support/WhenTheMainWindowShows.h"
 #include "web/WebBrowser.h"
 #include "web/uscOpening.h"
 
@@ -55,20 +55,10 @@ void ShowTheWebControl()
     });
 }
 
-// Runs as the application object is made, before start-up: waits for the
-// main window that start-up shows, once the event loop runs.
+// Runs as the application object is made, before start-up.
 void Drive()
 {
-    auto* wait = new QTimer(QCoreApplication::instance());
-    QObject::connect(wait, &QTimer::timeout, wait, [wait] {
-        frmMain* main = frmMain::Instance();
-        if (!main || !main->isVisible() || frmLoading::Current() || QCoreApplication::closingDown())
-            return;
-        wait->stop();
-        wait->deleteLater();
-        ShowTheWebControl();
-    });
-    wait->start(50);
+    testsupport::WhenTheMainWindowShows([](frmMain*) { ShowTheWebControl(); });
 }
 
 }  // namespace
