@@ -11,6 +11,20 @@ set(RAILKEEP_SANITIZED_SUITES
   BackupTest RestoreTest)
 add_custom_target(RailkeepSanitizedSuites)
 
+# The suites that start threads, which the thread sanitizer build runs: the
+# backup and restore jobs (a thread of their own), the kill tests (the backup
+# program killed part-way), the start (the first screen read on another core
+# while the catalogue opens), and the registry's and the single instance's
+# locks taken from several threads. An entry is a test program, whose every
+# suite runs, or <program>.<suite>, that suite alone. They carry the test
+# label "threads"; the target RailkeepThreadSanitizedSuites builds them and
+# the programs they start.
+set(RAILKEEP_THREAD_SANITIZED_SUITES
+  BackupTest RestoreTest BackupJobTest LeftoversTest BackupKillTest CatalogueLockTest
+  App_shell_Test.StartTest App_shell_Test.ProgramTest
+  PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
+add_custom_target(RailkeepThreadSanitizedSuites)
+
 # The desktop the screen suites run on: an X server of the screen's size with
 # a window manager, for fonts, geometry, placement and activation as a
 # collector's desktop has them (scripts/run-on-desktop).
@@ -42,6 +56,43 @@ function(railkeep_add_suite_tests name)
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
     "endif()\n")
+  # The suites of the program that the thread sanitizer build runs get the
+  # label "threads" besides their others once the program has listed them
+  # (a label list cannot pass through the properties above).
+  set(all FALSE)
+  set(wanted)
+  foreach(entry IN LISTS RAILKEEP_THREAD_SANITIZED_SUITES)
+    if(entry STREQUAL name)
+      set(all TRUE)
+    elseif(entry MATCHES "^${name}\\.")
+      list(APPEND wanted ${entry})
+    endif()
+  endforeach()
+  if(all OR wanted)
+    set(labels threads)
+    if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
+      set(labels "sanitized;threads")
+    endif()
+    # Every suite of the program, or those named (ctest reads this with its
+    # oldest policies: no IN_LIST, no TRUE).
+    set(chosen "list(FIND rk_wanted \"\${rk_test}\" rk_at)\n      if(NOT rk_at EQUAL -1)\n  ")
+    if(all)
+      set(chosen "if(1)\n  ")
+    endif()
+    string(CONCAT content "${content}"
+      "set(rk_wanted \"${wanted}\")\n"
+      "if(EXISTS \"${tests_file}\")\n"
+      "  file(STRINGS \"${tests_file}\" rk_listed REGEX \"^add_test\")\n"
+      "  foreach(rk_line IN LISTS rk_listed)\n"
+      "    if(rk_line MATCHES \"^add_test\\\\(\\\\[==\\\\[([^]]*)\\\\]==\\\\]\")\n"
+      "      set(rk_test \"\${CMAKE_MATCH_1}\")\n"
+      "      ${chosen}"
+      "      set_tests_properties(\"\${rk_test}\" PROPERTIES LABELS \"${labels}\")\n"
+      "      endif()\n"
+      "    endif()\n"
+      "  endforeach()\n"
+      "endif()\n")
+  endif()
   file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
@@ -91,6 +142,15 @@ function(railkeep_test name)
   if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
     list(APPEND properties LABELS sanitized)
     add_dependencies(RailkeepSanitizedSuites ${name})
+  endif()
+  set(threads ${RAILKEEP_THREAD_SANITIZED_SUITES})
+  list(FILTER threads INCLUDE REGEX "^${name}(\\..+)?$")
+  if(threads)
+    add_dependencies(RailkeepThreadSanitizedSuites ${name})
+    if(T_SINGLE_PROCESS OR T_EACH_CASE)
+      message(FATAL_ERROR "${name}: the thread sanitizer build labels the suites of a program "
+                          "registered suite by suite only")
+    endif()
   endif()
   if(T_SINGLE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})
