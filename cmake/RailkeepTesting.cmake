@@ -13,15 +13,18 @@ add_custom_target(RailkeepSanitizedSuites)
 
 # The suites that start threads, which the thread sanitizer build runs: the
 # backup and restore jobs (a thread of their own), the kill tests (the backup
-# program killed part-way), the start (the first screen read on another core
-# while the catalogue opens), and the registry's and the single instance's
-# locks taken from several threads. An entry is a test program, whose every
-# suite runs, or <program>.<suite>, that suite alone. They carry the test
-# label "threads"; the target RailkeepThreadSanitizedSuites builds them and
-# the programs they start.
+# program killed part-way), the start's reading ahead of the first screen (on
+# another core while the catalogue opens, in a program without the windows),
+# and the registry's and the single instance's locks taken from several
+# threads. CatalogueLockTest stays out: its restore runs the same job thread
+# as RestoreTest, and what it adds, the real main program, would build the
+# whole program with its web engine under the sanitizer. An entry is a test
+# program, whose every suite runs, or <program>.<suite>, that suite alone.
+# They carry the test label "threads"; the target
+# RailkeepThreadSanitizedSuites builds them and the programs they start.
 set(RAILKEEP_THREAD_SANITIZED_SUITES
-  BackupTest RestoreTest BackupJobTest LeftoversTest BackupKillTest CatalogueLockTest
-  App_shell_Test.StartTest App_shell_Test.ProgramTest
+  BackupTest RestoreTest BackupJobTest LeftoversTest BackupKillTest
+  FirstScreenTest
   PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
 add_custom_target(RailkeepThreadSanitizedSuites)
 

@@ -14,6 +14,7 @@
 #include "session/modErrorHandling.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
+#include "shell/FirstScreen.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modCollections.h"
@@ -172,10 +173,7 @@ bool Start(int* exitCode, StartFinished finished)
         // The first screen's faces and its welcome picture are read on
         // another core while this one derives the catalogue's key (tens of
         // milliseconds each); the windows need them once it is open.
-        std::future<void> firstScreen = std::async(std::launch::async, [] {
-            platform::ui::PrepareFirstScreenFonts();
-            frmMain::ReadWelcomePicture();
-        });
+        std::future<void> firstScreen = FirstScreen::StartReading();
         modRegistry::CheckRegistryKeys();
         const bool open = modDatabase::OpenPennetsConnection();
         firstScreen.get();
