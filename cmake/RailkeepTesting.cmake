@@ -12,18 +12,18 @@ set(RAILKEEP_SANITIZED_SUITES
 add_custom_target(RailkeepSanitizedSuites)
 
 # The suites that start threads, which the thread sanitizer build runs: the
-# backup and restore jobs (a thread of their own), the kill tests (the backup
-# program killed part-way), the start's reading ahead of the first screen (on
-# another core while the catalogue opens, in a program without the windows),
-# and the registry's and the single instance's locks taken from several
-# threads. CatalogueLockTest stays out: its restore runs the same job thread
-# as RestoreTest, and what it adds, the real main program, would build the
-# whole program with its web engine under the sanitizer. An entry is a test
-# program, whose every suite runs, or <program>.<suite>, that suite alone.
-# They carry the test label "threads"; the target
-# RailkeepThreadSanitizedSuites builds them and the programs they start.
+# backup and restore jobs (a thread of their own, driven with and without
+# their window, and the handshake of their questions), the kill tests (the
+# backup program killed part-way), the start's reading ahead of the first
+# screen (on another core while the catalogue opens, in a program without the
+# windows), and the registry's and the single instance's locks taken from
+# several threads. The README says why the others that start threads stay
+# out. An entry is a test program, whose every suite runs, or
+# <program>.<suite>, that suite alone. They carry the test label "threads";
+# the target RailkeepThreadSanitizedSuites builds them and the programs they
+# start.
 set(RAILKEEP_THREAD_SANITIZED_SUITES
-  BackupTest RestoreTest BackupJobTest LeftoversTest BackupKillTest
+  BackupJobTest LeftoversTest BackupKillTest
   FirstScreenTest
   PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
 add_custom_target(RailkeepThreadSanitizedSuites)
@@ -44,24 +44,7 @@ endforeach()
 # "<name>.<suite>", found when ctest runs (cmake/RailkeepSuiteTests.cmake
 # lists them once the program is built, and again whenever it is rebuilt).
 function(railkeep_add_suite_tests name)
-  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
-  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
-  string(CONCAT content
-    "if(EXISTS \"$<TARGET_FILE:${name}>\")\n"
-    "  if(NOT EXISTS \"${tests_file}\" OR\n"
-    "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR\n"
-    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
-    "    include(\"${CMAKE_SOURCE_DIR}/cmake/RailkeepSuiteTests.cmake\")\n"
-    "    railkeep_write_suite_tests(EXECUTABLE \"$<TARGET_FILE:${name}>\" NAME ${name}\n"
-    "      OUTPUT \"${tests_file}\" PROPERTIES [==[${ARGN}]==])\n"
-    "  endif()\n"
-    "  include(\"${tests_file}\")\n"
-    "else()\n"
-    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
-    "endif()\n")
-  # The suites of the program that the thread sanitizer build runs get the
-  # label "threads" besides their others once the program has listed them
-  # (a label list cannot pass through the properties above).
+  # The program's suites that the thread sanitizer build runs: all, or those named.
   set(all FALSE)
   set(wanted)
   foreach(entry IN LISTS RAILKEEP_THREAD_SANITIZED_SUITES)
@@ -71,6 +54,29 @@ function(railkeep_add_suite_tests name)
       list(APPEND wanted ${entry})
     endif()
   endforeach()
+  # The thread sanitizer build runs the cases of those suites each in a
+  # process of its own (scripts/each-case says why).
+  set(launcher "")
+  if(RAILKEEP_SANITIZE_THREAD AND (all OR wanted))
+    set(launcher "LAUNCHER \"${CMAKE_SOURCE_DIR}/scripts/each-case\"")
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${name}>\")\n"
+    "  if(NOT EXISTS \"${tests_file}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include(\"${CMAKE_SOURCE_DIR}/cmake/RailkeepSuiteTests.cmake\")\n"
+    "    railkeep_write_suite_tests(EXECUTABLE \"$<TARGET_FILE:${name}>\" NAME ${name}\n"
+    "      OUTPUT \"${tests_file}\" ${launcher} PROPERTIES [==[${ARGN}]==])\n"
+    "  endif()\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  # They get the label "threads" besides their others once the program has
+  # listed them (a label list cannot pass through the properties above).
   if(all OR wanted)
     set(labels threads)
     if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
