@@ -2,18 +2,18 @@
 # `make bench` runs the benchmarks.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# Extra settings for the build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON.
+# Extra settings for the build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON
+# (CI gives that one with BUILD_DIR=build-werror, a folder of its own).
 CMAKE_FLAGS ?=
 # What configure applies: the defaults, then CMAKE_FLAGS (a later -D wins).
-# A build folder configured with other settings (CI's warnings as errors) is
-# configured again, so that the settings given are the ones that hold and no
-# earlier ones stay behind.
+# A build folder configured with other settings is configured again, so that
+# the settings given are the ones that hold and no earlier ones stay behind.
 CONFIGURE_SETTINGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAILKEEP_WARNINGS_AS_ERRORS=OFF $(CMAKE_FLAGS)
 export CCACHE_BASEDIR := $(CURDIR)
 # Fresh clones in other folders share the cache (debug info names the folder).
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test sanitize bench clean
+.PHONY: deps configure build run test sanitize sanitize-threads bench clean
 
 deps:
 	@scripts/install-deps
@@ -37,14 +37,26 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The platform, record and library suites under the address and
-# undefined-behaviour sanitizers, in build-asan/. Programs run while building
-# (the database maker, the registration step) are sanitized too; leaks of the
-# toolkit at exit are not this project's.
+# undefined-behaviour sanitizers, in build-asan/, with the leak check on
+# (tests/sanitizers/lsan.supp names the toolkit's own leaks, each with its
+# cause). Programs run while building (the database maker, the registration
+# step) are sanitized too. The options are the test preset's.
 sanitize: deps
 	cmake --preset asan-ubsan >/dev/null
 	cmake --build --preset asan-ubsan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --preset asan-ubsan -j $(JOBS)
+	ctest --preset asan-ubsan -j $(JOBS)
+
+# The suites that start threads (the backup and restore jobs, the kill tests,
+# the start) under the thread sanitizer, in build-tsan/
+# (tests/sanitizers/tsan.supp names what it may not report, each with its
+# cause). The build, whose programs run while it builds, and the tests run
+# with the address space unrandomised where setarch can ask for it: some
+# kernels randomise it more widely than the sanitizer's fixed layout allows.
+NO_ASLR = $(shell arch=$$(uname -m); setarch "$$arch" -R true 2>/dev/null && echo setarch "$$arch" -R)
+sanitize-threads: deps
+	cmake --preset tsan >/dev/null
+	$(NO_ASLR) cmake --build --preset tsan -j $(JOBS)
+	$(NO_ASLR) ctest --preset tsan -j $(JOBS)
 
 # Every benchmark in turn, headless, at its full size (bench/CMakeLists.txt).
 bench: build

@@ -5,9 +5,12 @@
 # failing case is named in the test's output by GoogleTest itself.
 #
 # railkeep_write_suite_tests(EXECUTABLE <program file> NAME <program name>
-#                            OUTPUT <file to write> [PROPERTIES <test properties>...])
+#                            OUTPUT <file to write> [LAUNCHER <program>]
+#                            [PROPERTIES <test properties>...])
+# LAUNCHER runs each suite's test through that program, given the test
+# program and its arguments.
 function(railkeep_write_suite_tests)
-  cmake_parse_arguments(S "" "EXECUTABLE;NAME;OUTPUT" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(S "" "EXECUTABLE;NAME;OUTPUT;LAUNCHER" "PROPERTIES" ${ARGN})
   execute_process(
     COMMAND "${S_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE listed
@@ -27,6 +30,10 @@ function(railkeep_write_suite_tests)
   foreach(property IN LISTS S_PROPERTIES)
     string(APPEND properties " [==[${property}]==]")
   endforeach()
+  set(launcher "")
+  if(S_LAUNCHER)
+    set(launcher "\"${S_LAUNCHER}\" ")
+  endif()
   set(script "")
   string(REPLACE "\n" ";" lines "${listed}")
   foreach(line IN LISTS lines)
@@ -40,7 +47,7 @@ function(railkeep_write_suite_tests)
       endif()
       set(test "${S_NAME}.${suite}")
       string(APPEND script
-             "add_test([==[${test}]==] \"${S_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
+             "add_test([==[${test}]==] ${launcher}\"${S_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${test}]==] PROPERTIES${properties})\n")
     endif()
   endforeach()

@@ -11,6 +11,23 @@ set(RAILKEEP_SANITIZED_SUITES
   BackupTest RestoreTest)
 add_custom_target(RailkeepSanitizedSuites)
 
+# The suites that start threads, which the thread sanitizer build runs: the
+# backup and restore jobs (a thread of their own, driven with and without
+# their window, and the handshake of their questions), the kill tests (the
+# backup program killed part-way), the start's reading ahead of the first
+# screen (on another core while the catalogue opens, in a program without the
+# windows), and the registry's and the single instance's locks taken from
+# several threads. The README says why the others that start threads stay
+# out. An entry is a test program, whose every suite runs, or
+# <program>.<suite>, that suite alone. They carry the test label "threads";
+# the target RailkeepThreadSanitizedSuites builds them and the programs they
+# start.
+set(RAILKEEP_THREAD_SANITIZED_SUITES
+  BackupJobTest LeftoversTest BackupKillTest
+  FirstScreenTest
+  PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
+add_custom_target(RailkeepThreadSanitizedSuites)
+
 # The desktop the screen suites run on: an X server of the screen's size with
 # a window manager, for fonts, geometry, placement and activation as a
 # collector's desktop has them (scripts/run-on-desktop).
@@ -27,6 +44,22 @@ endforeach()
 # "<name>.<suite>", found when ctest runs (cmake/RailkeepSuiteTests.cmake
 # lists them once the program is built, and again whenever it is rebuilt).
 function(railkeep_add_suite_tests name)
+  # The program's suites that the thread sanitizer build runs: all, or those named.
+  set(all FALSE)
+  set(wanted)
+  foreach(entry IN LISTS RAILKEEP_THREAD_SANITIZED_SUITES)
+    if(entry STREQUAL name)
+      set(all TRUE)
+    elseif(entry MATCHES "^${name}\\.")
+      list(APPEND wanted ${entry})
+    endif()
+  endforeach()
+  # The thread sanitizer build runs the cases of those suites each in a
+  # process of its own (scripts/each-case says why).
+  set(launcher "")
+  if(RAILKEEP_SANITIZE_THREAD AND (all OR wanted))
+    set(launcher "LAUNCHER \"${CMAKE_SOURCE_DIR}/scripts/each-case\"")
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   string(CONCAT content
@@ -36,12 +69,39 @@ function(railkeep_add_suite_tests name)
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include(\"${CMAKE_SOURCE_DIR}/cmake/RailkeepSuiteTests.cmake\")\n"
     "    railkeep_write_suite_tests(EXECUTABLE \"$<TARGET_FILE:${name}>\" NAME ${name}\n"
-    "      OUTPUT \"${tests_file}\" PROPERTIES [==[${ARGN}]==])\n"
+    "      OUTPUT \"${tests_file}\" ${launcher} PROPERTIES [==[${ARGN}]==])\n"
     "  endif()\n"
     "  include(\"${tests_file}\")\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
     "endif()\n")
+  # They get the label "threads" besides their others once the program has
+  # listed them (a label list cannot pass through the properties above).
+  if(all OR wanted)
+    set(labels threads)
+    if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
+      set(labels "sanitized;threads")
+    endif()
+    # Every suite of the program, or those named (ctest reads this with its
+    # oldest policies: no IN_LIST, no TRUE).
+    set(chosen "list(FIND rk_wanted \"\${rk_test}\" rk_at)\n      if(NOT rk_at EQUAL -1)\n  ")
+    if(all)
+      set(chosen "if(1)\n  ")
+    endif()
+    string(CONCAT content "${content}"
+      "set(rk_wanted \"${wanted}\")\n"
+      "if(EXISTS \"${tests_file}\")\n"
+      "  file(STRINGS \"${tests_file}\" rk_listed REGEX \"^add_test\")\n"
+      "  foreach(rk_line IN LISTS rk_listed)\n"
+      "    if(rk_line MATCHES \"^add_test\\\\(\\\\[==\\\\[([^]]*)\\\\]==\\\\]\")\n"
+      "      set(rk_test \"\${CMAKE_MATCH_1}\")\n"
+      "      ${chosen}"
+      "      set_tests_properties(\"\${rk_test}\" PROPERTIES LABELS \"${labels}\")\n"
+      "      endif()\n"
+      "    endif()\n"
+      "  endforeach()\n"
+      "endif()\n")
+  endif()
   file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
@@ -91,6 +151,15 @@ function(railkeep_test name)
   if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
     list(APPEND properties LABELS sanitized)
     add_dependencies(RailkeepSanitizedSuites ${name})
+  endif()
+  set(threads ${RAILKEEP_THREAD_SANITIZED_SUITES})
+  list(FILTER threads INCLUDE REGEX "^${name}(\\..+)?$")
+  if(threads)
+    add_dependencies(RailkeepThreadSanitizedSuites ${name})
+    if(T_SINGLE_PROCESS OR T_EACH_CASE)
+      message(FATAL_ERROR "${name}: the thread sanitizer build labels the suites of a program "
+                          "registered suite by suite only")
+    endif()
   endif()
   if(T_SINGLE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})

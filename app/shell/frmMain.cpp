@@ -28,6 +28,7 @@
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
+#include "shell/FirstScreen.h"
 #include "shell/modCollections.h"
 #include "shell/modItemCommands.h"
 #include "shell/modItemList.h"
@@ -48,7 +49,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMutex>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -56,8 +56,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <optional>
 
 using platform::ToPixels;
 
@@ -136,40 +134,6 @@ QIcon ModeIcon(int index, int size)
 
 }  // namespace
 
-namespace {
-
-// The welcome picture read ahead (ReadWelcomePicture), until a main window takes it.
-QMutex g_welcomeMutex;
-std::optional<QImage> g_welcomePicture;
-
-QImage WelcomePictureFromFile()
-{
-    const QImage picture(platform::sys::ProgramFile(QStringLiteral("Schemes/Splash.jpg")));
-    return picture.isNull() ? picture : picture.scaledToWidth(std::min(picture.width(), 480), Qt::SmoothTransformation);
-}
-
-QImage TakeWelcomePicture()
-{
-    {
-        QMutexLocker lock(&g_welcomeMutex);
-        if (g_welcomePicture) {
-            QImage picture = std::move(*g_welcomePicture);
-            g_welcomePicture.reset();
-            return picture;
-        }
-    }
-    return WelcomePictureFromFile();
-}
-
-}  // namespace
-
-void frmMain::ReadWelcomePicture()
-{
-    QImage picture = WelcomePictureFromFile();
-    QMutexLocker lock(&g_welcomeMutex);
-    g_welcomePicture = std::move(picture);
-}
-
 frmMain::frmMain(QWidget* parent, bool hiddenPanelsLater) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     g_instance = this;
@@ -213,7 +177,7 @@ frmMain::frmMain(QWidget* parent, bool hiddenPanelsLater) : QWidget(parent, Qt::
     picWelcome->setObjectName(QStringLiteral("picWelcome"));
     imgSplash = new QLabel(picWelcome);
     imgSplash->setObjectName(QStringLiteral("imgSplash"));
-    const QImage splash = TakeWelcomePicture();
+    const QImage splash = FirstScreen::TakeWelcomePicture();
     imgSplash->setPixmap(splash.isNull() ? ProgramIcon(160) : QPixmap::fromImage(splash));
     imgSplash->adjustSize();
     lblName = new QLabel(picWelcome);

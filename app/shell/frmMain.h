@@ -63,9 +63,6 @@ public:
 
     // The loaded main window, or nullptr.
     static frmMain* Instance();
-    // Reads the welcome picture for the next main window made, on any
-    // thread: start-up reads it while the catalogue's key is derived.
-    static void ReadWelcomePicture();
 
     // Makes the diary, contacts and web page panels, hidden, if they are not
     // there yet. Each mode that shows one makes them first.

@@ -15,6 +15,7 @@
 #include "session/modErrorHandling.h"
 #include "session/modGeneralSettings.h"
 #include "session/modStartup.h"
+#include "shell/FirstScreen.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modCollections.h"
@@ -173,10 +174,7 @@ bool Start(int* exitCode, StartFinished finished)
         // The first screen's faces and its welcome picture are read on
         // another core while this one derives the catalogue's key (tens of
         // milliseconds each); the windows need them once it is open.
-        std::future<void> firstScreen = std::async(std::launch::async, [] {
-            platform::ui::PrepareFirstScreenFonts();
-            frmMain::ReadWelcomePicture();
-        });
+        std::future<void> firstScreen = FirstScreen::StartReading();
         modRegistry::CheckRegistryKeys();
         // The libraries this folder loads by name are its own, wherever it was moved.
         platform::sys::RegisterLibrariesByFileName();

@@ -23,9 +23,9 @@ struct Loaded {
 };
 
 // Deep binding keeps the library apart from a plain SQLite that a web engine
-// loads into the same process. The address sanitizer refuses deep binding, so
-// its build (which runs no web engine) loads the library without it.
-#if defined(__SANITIZE_ADDRESS__)
+// loads into the same process. The address and thread sanitizers refuse deep
+// binding, so their builds (which run no web engine) load the library without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
 #else
 constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;

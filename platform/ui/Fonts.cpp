@@ -4,11 +4,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace platform::ui {
 
@@ -68,7 +67,9 @@ const std::vector<Substitution>& Table()
     return table;
 }
 
-QMutex g_mutex;
+// A standard mutex, so that the thread sanitizer sees the start-up thread
+// that prepares the faces hand them over.
+std::mutex g_mutex;
 bool g_loaded = false;
 // The loaded face files, by family.
 std::multimap<QString, const FaceFile*> g_loadedFiles;
@@ -183,25 +184,25 @@ void LoadApplicationFontsLocked()
 
 void LoadFirstScreenFonts()
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard lock(g_mutex);
     LoadFirstScreenFontsLocked();
 }
 
 void PrepareFirstScreenFonts()
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard lock(g_mutex);
     PrepareFirstScreenFontsLocked();
 }
 
 void LoadApplicationFonts()
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard lock(g_mutex);
     LoadApplicationFontsLocked();
 }
 
 QString SubstituteFontFamily(const QString& family)
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard lock(g_mutex);
     const Substitution* s = Find(family);
     return s ? Resolve(*s) : family;
 }
@@ -216,7 +217,7 @@ QStringList SubstitutedFontFamilies()
 
 std::vector<PageFontFace> PageFontFaces()
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard lock(g_mutex);
     LoadApplicationFontsLocked();
     std::vector<PageFontFace> faces;
     for (const Substitution& s : Table()) {

@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -225,9 +226,14 @@ protected:
     // Runs a job without a window to its end.
     static void RunJob(RailkeepBackup::Job& job)
     {
-        QSignalSpy finished(&job, &RailkeepBackup::Job::Finished);
+        // The end as a window hears it: queued to this thread. (A signal spy
+        // would record it on the job's thread, beside this one reading it.)
+        bool ended = false;
+        QObject here;
+        QObject::connect(
+            &job, &RailkeepBackup::Job::Finished, &here, [&ended] { ended = true; }, Qt::QueuedConnection);
         job.Start();
-        EXPECT_TRUE(finished.wait(kRunWaitMs)) << "the job did not end";
+        EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, kRunWaitMs)) << "the job did not end";
     }
     // True once the window has been unloaded (the program would end).
     static bool Unloaded()

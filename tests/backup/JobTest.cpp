@@ -15,6 +15,7 @@
 #include <QTest>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using RailkeepBackup::BackupJob;
@@ -341,6 +342,61 @@ TEST_F(JobTest, CancelPartWayEndsQuietlyAndLeavesNothing)
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda.partial"))));
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
     }
+}
+
+// The handshake alone, with no event queue between the threads: each question
+// waits on the job's thread until this thread answers it, and one left open
+// ends with Cancel when this thread cancels the job.
+TEST_F(JobTest, EachQuestionWaitsOnTheJobsThreadUntilAnotherThreadAnswersIt)
+{
+    AddItems(30, QStringLiteral("kept"));
+    // Runs a backup, handing each question to this thread, which gives it to
+    // `reply`; the texts asked, in order.
+    const auto backUp = [&](const std::function<void(Job&, const Question&)>& reply) {
+        BackupJob job(BackupSettings(Archive()));
+        std::mutex mutex;
+        QList<Question> open;
+        std::atomic<bool> ended{false};
+        QObject::connect(
+            &job, &Job::Asked, &job,
+            [&](const Question& q) {
+                const std::lock_guard lock(mutex);
+                open.append(q);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &job, &Job::Finished, &job, [&] { ended = true; }, Qt::DirectConnection);
+        job.Start();
+        QStringList asked;
+        const QDeadlineTimer deadline(kRunWaitMs);
+        while (!ended && !deadline.hasExpired()) {
+            std::optional<Question> question;
+            {
+                const std::lock_guard lock(mutex);
+                if (!open.isEmpty())
+                    question = open.takeFirst();
+            }
+            if (question) {
+                asked.append(question->text);
+                reply(job, *question);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        EXPECT_TRUE(ended) << "the job did not end";
+        return std::pair{asked, job.Succeeded()};
+    };
+    const QString done = QStringLiteral("Backup completed successfully.");
+    const auto agree = [](Job& job, const Question& q) { job.Answer(Agree(q)); };
+
+    EXPECT_EQ(backUp(agree), std::pair(QStringList{done}, true));
+    // The archive is there now: the job asks first whether to overwrite it.
+    const auto [asked, succeeded] = backUp(agree);
+    ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(asked.last(), done);
+    EXPECT_TRUE(succeeded);
+    // Cancelled instead of answered: the open question takes Cancel.
+    EXPECT_EQ(backUp([](Job& job, const Question&) { job.Cancel(); }), std::pair(asked.mid(0, 1), false));
 }
 
 // Nobody answers: the job waits on its own thread, and destroying it (as the

@@ -14,7 +14,6 @@
 #include "support/Waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -262,10 +261,7 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
                 testsupport::Click(documents->viewport(),
                                    documents->visualItemRect(documents->topLevelItem(i)).center());
         ASSERT_EQ(documents->currentItem()->text(0), title);
-        QElapsedTimer clock;
-        clock.start();
         testsupport::Click(Child<QPushButton>(w, "cmdDocLaunch"));
-        EXPECT_LT(clock.elapsed(), 1000) << "Launch waited for the opener";
     };
     const QString loadError = QStringLiteral(
         "Error loading document.\r\n\r\nCheck the file name, path and the document has an associated application "
@@ -275,7 +271,7 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         ScriptedPrompter none;
         launch(QStringLiteral("Manual"));
         // The window has dealt with the opener's answer, and what that posted has run.
-        QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, testsupport::kPatience);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, testsupport::kPatience));
         ASSERT_TRUE(testsupport::RunPosted());
         ASSERT_EQ(desktop.Calls(QStringLiteral("xdg-open")).size(), 1);
         EXPECT_TRUE(none.AllShown());
@@ -287,10 +283,13 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
     {
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Warning"), loadError, Colour());
+        // The opener is held at its gate: Launch returning at all shows
+        // that it did not wait for it.
         launch(QStringLiteral("Late"));
+        EXPECT_EQ(answers.Count(), 1) << "Launch waited for the opener";
         EXPECT_FALSE(prompts.AllShown());
         desktop.OpenGate(QStringLiteral("document"));
-        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), testsupport::kPatience);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
     }
     // A clip the same, in the error window.
     {
@@ -305,7 +304,7 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         testsupport::Click(Child<QPushButton>(w, "cmdClipLaunch"));
         EXPECT_EQ(windows.Shown(), 0);
         desktop.OpenGate(QStringLiteral("clip"));
-        QTRY_COMPARE_WITH_TIMEOUT(windows.Shown(), 1, testsupport::kPatience);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windows.Shown() == 1; }, testsupport::kPatience));
         EXPECT_EQ(procedure, QStringLiteral("cmdClipLaunch"));
         testsupport::Click(tabs, tabs->tabRect(2).center());
     }
@@ -316,23 +315,27 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         prompts.ExpectColoured(QStringLiteral("Warning"), loadError, Colour());
         desktop.Remove(QStringLiteral("xdg-open"));
         launch(QStringLiteral("Manual"));
-        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 15000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
         prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
         desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
         launch(QStringLiteral("Manual"));
-        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 15000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
     }
     ASSERT_TRUE(QDir::setCurrent(here));
 }
 
-// A desktop slow to say which program opens a file (5 s here) keeps the
-// window going: Launch returns to the event loop at once, and the file opens,
-// or the warning shows, when the desktop has answered.
+// A desktop slow to say which program opens a file (here as slow as the test
+// lets it) keeps the window going: Launch returns to the event loop at once,
+// and the file opens, or the warning shows, when the desktop has answered.
 TEST_F(frmMediaClipsTest, LaunchReturnsAtOnceWhileTheDesktopNamesTheProgram)
 {
     testsupport::FakeDesktop desktop;
-    desktop.Helper(QStringLiteral("xdg-mime"),
-                   "sleep 5\ncase \"$3\" in application/pdf) echo reader.desktop;; esac\nexit 0");
+    // The desktop names a program only when the test opens the gate `gate`.
+    const auto desktopAnswersAt = [&](const QString& gate) {
+        desktop.Helper(QStringLiteral("xdg-mime"),
+                       desktop.Gate(gate) + "case \"$3\" in application/pdf) echo reader.desktop;; esac\nexit 0");
+    };
+    desktopAnswersAt(QStringLiteral("manual"));
     desktop.Helper(QStringLiteral("xdg-open"), "exit 0");
     const QString manual = TextFile(QStringLiteral("Manual.pdf"), "%PDF-1.4");
     const QString notes = TextFile(QStringLiteral("notes.railkeep-odd"), "plain words");
@@ -349,35 +352,38 @@ TEST_F(frmMediaClipsTest, LaunchReturnsAtOnceWhileTheDesktopNamesTheProgram)
     frmMedia& w = Open(2);
     ASSERT_TRUE(testsupport::ActivateWindow(&w));
     auto* documents = Child<QTreeWidget>(w, "lstDocuments");
-    // Launch pressed on the document's row; the time until the press has
-    // been handled and the event loop runs again.
+    // Launch pressed on the document's row. The desktop is held at its gate:
+    // the press returning at all shows that Launch did not wait for it. Then
+    // the desktop has been asked, and the loop has run what there was.
     const auto launch = [&](const QString& title) {
         for (int i = 0; i < documents->topLevelItemCount(); ++i)
             if (documents->topLevelItem(i)->text(0) == title)
                 testsupport::ClickRow(documents, documents->topLevelItem(i));
         EXPECT_EQ(documents->currentItem()->text(0), title);
-        QElapsedTimer clock;
-        clock.start();
+        const qsizetype asked = desktop.Calls(QStringLiteral("xdg-mime")).size();
         testsupport::Click(Child<QPushButton>(w, "cmdDocLaunch"));
-        return clock.elapsed();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-mime")).size() > asked; },
+                                    testsupport::kPatience));
+        ASSERT_TRUE(testsupport::RunPosted());
     };
 
-    QElapsedTimer sinceLaunch;
-    sinceLaunch.start();
     {
         ScriptedPrompter none;
-        EXPECT_LT(launch(QStringLiteral("Manual")), 100) << "Launch waited for the desktop";
-        EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-open")).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-open")).size(), 1, 20000);
-        EXPECT_GE(sinceLaunch.elapsed(), 4900);
+        launch(QStringLiteral("Manual"));
+        EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-open")).isEmpty()) << "opened before the desktop answered";
+        desktop.OpenGate(QStringLiteral("manual"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-open")).size() == 1; },
+                                    testsupport::kPatience));
         EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open"))[0], QStringList{manual});
     }
     {
+        desktopAnswersAt(QStringLiteral("notes"));
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
-        EXPECT_LT(launch(QStringLiteral("Notes")), 100) << "Launch waited for the desktop";
-        EXPECT_FALSE(prompts.AllShown());
-        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), 20000);
+        launch(QStringLiteral("Notes"));
+        EXPECT_FALSE(prompts.AllShown()) << "warned before the desktop answered";
+        desktop.OpenGate(QStringLiteral("notes"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
     }
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open")).size(), 1);
 }

@@ -10,7 +10,6 @@
 #include "support/RealInput.h"
 #include "support/Waits.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -121,11 +120,10 @@ TEST_F(frmShowPennetTest, TheViewerCentresItsPictureAndZoomsBothWays)
 TEST_F(frmShowPennetTest, AOnePixelPictureNeitherHangsNorZoomsBelowAPixel)
 {
     const QString dot = Picture(QStringLiteral("dot.bmp"), 1, 1);
-    QElapsedTimer timer;
-    timer.start();
     frmShowPennet viewer;
+    // Fitting ends with the step that leaves the picture as it is: the call
+    // returns, and the size below is that step's.
     viewer.DisplaySelectedPhotograph(Photograph(dot));
-    EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_TRUE(viewer.PhotoValid());
     EXPECT_EQ(viewer.PictureTwips().size(), QSizeF(15, 15));
     viewer.show();

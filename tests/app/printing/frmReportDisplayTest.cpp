@@ -22,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,12 +319,7 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
     testsupport::FakeDesktop desktop;
     const QString logonFailed =
         QStringLiteral("Failed to logon to your e-mail system.\r\nCheck your e-mail settings and try again.");
-    const auto mail = [&] {
-        QElapsedTimer clock;
-        clock.start();
-        Click(Child<QLineEdit>(*window, "txtMail"));
-        EXPECT_LT(clock.elapsed(), 1000) << "E-mail waited for the mail program";
-    };
+    const auto mail = [&] { Click(Child<QLineEdit>(*window, "txtMail")); };
     // No xdg-email at all: the sign-on fails at once.
     {
         ScriptedPrompter boxes;
@@ -341,7 +335,7 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, FormColour());
         mail();
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 
@@ -365,12 +359,20 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
                        (c.late ? desktop.Gate(QStringLiteral("mail")) : QByteArray()) + c.script);
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QString::fromUtf8(c.title), c.text, FormColour());
+        const qsizetype sent = desktop.Calls(QStringLiteral("xdg-email")).size();
         mail();
         if (c.late) {
+            // xdg-email is held at its gate: E-mail returning at all shows
+            // that it did not wait. Once xdg-email has been started and the
+            // loop has run what there was, still no box.
+            EXPECT_FALSE(boxes.AllShown()) << "E-mail waited for the mail program";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == sent + 1; },
+                                        testsupport::kPatience));
+            ASSERT_TRUE(testsupport::RunPosted());
             EXPECT_FALSE(boxes.AllShown());
             desktop.OpenGate(QStringLiteral("mail"));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), testsupport::kPatience);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
         const QStringList call = desktop.Calls(QStringLiteral("xdg-email")).constLast();
         EXPECT_TRUE(call.contains(frmReportDisplay::MailFile())) << call.join(QLatin1Char(' ')).toStdString();
     }

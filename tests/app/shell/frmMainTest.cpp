@@ -23,7 +23,6 @@
 #include "web/uscOpening.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -252,10 +251,7 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     testsupport::AnswersCounted answers;
     const QString opener = QStringLiteral("xdg-open");
     const auto pressHelp = [&] {
-        QElapsedTimer clock;
-        clock.start();
         testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Help)));
-        EXPECT_LT(clock.elapsed(), 1000) << "Help waited for the opener";
     };
     const auto closeHelp = [] {
         if (QWidget* help = platform::ui::HelpWindow())
@@ -267,7 +263,7 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     desktop.Helper(opener, "exit 0");
     pressHelp();
     // The program has dealt with the browser's answer, and what it posted has run.
-    QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, testsupport::kPatience);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, testsupport::kPatience));
     ASSERT_TRUE(testsupport::RunPosted());
     ASSERT_EQ(desktop.Calls(opener).size(), 1);
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
@@ -276,11 +272,14 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     // No browser: the opener tries every one it knows of and fails, as late
     // as the test lets it.
     desktop.Helper(opener, desktop.Gate(QStringLiteral("browsers")) + "exit 3");
+    // The opener is held at its gate: Help returning at all shows that it
+    // did not wait for it.
     pressHelp();
+    EXPECT_EQ(answers.Count(), 1) << "Help waited for the opener";
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
     desktop.OpenGate(QStringLiteral("browsers"));
-    QTRY_VERIFY_WITH_TIMEOUT(platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(),
-                             testsupport::kPatience);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(); },
+                                testsupport::kPatience));
     EXPECT_EQ(platform::ui::HelpWindow()->windowTitle(), QStringLiteral("Railkeep Help"));
     EXPECT_EQ(DownButton(), -1);
     closeHelp();
@@ -328,20 +327,24 @@ TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, modGeneral::FormColour());
         testsupport::Click(email);
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 
     desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
     ScriptedPrompter boxes;
     boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, modGeneral::FormColour());
-    QElapsedTimer clock;
-    clock.start();
+    // xdg-email is held at its gate: E-mail returning at all shows that it
+    // did not wait for the mail program. Once xdg-email has been started and
+    // the loop has run what there was, still no box.
     testsupport::Click(email);
-    EXPECT_LT(clock.elapsed(), 1000) << "E-mail waited for the mail program";
+    EXPECT_FALSE(boxes.AllShown()) << "E-mail waited for the mail program";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == 1; },
+                                testsupport::kPatience));
+    ASSERT_TRUE(testsupport::RunPosted());
     EXPECT_FALSE(boxes.AllShown());
     desktop.OpenGate(QStringLiteral("mail"));
-    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), testsupport::kPatience);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
     ASSERT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0].constLast(), QStringLiteral("mailto:ann@example.org"));
 }

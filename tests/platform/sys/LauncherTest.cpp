@@ -6,13 +6,14 @@
 #include "support/Waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -105,8 +106,11 @@ TEST(LauncherTest, AFileHasAProgramOnlyWhenTheDesktopAssociatesOneWithItsType)
 TEST(LauncherTest, TheDesktopIsAskedForAProgramWithoutWaitingForIt)
 {
     testsupport::FakeDesktop desktop;
-    desktop.Helper(QStringLiteral("xdg-mime"), "case \"$3\" in application/x-shellscript) sleep 3;; esac\n"
-                                               "case \"$3\" in text/plain) echo editor.desktop;; esac\nexit 0");
+    // The desktop holds its answer for scripts until the test lets it go.
+    desktop.Helper(QStringLiteral("xdg-mime"), "case \"$3\" in application/x-shellscript)\n" +
+                                                   desktop.Gate(QStringLiteral("scripts")) +
+                                                   ";; esac\n"
+                                                   "case \"$3\" in text/plain) echo editor.desktop;; esac\nexit 0");
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("run.sh"));
     Write(script, "#!/bin/sh\necho train\n");
@@ -114,19 +118,26 @@ TEST(LauncherTest, TheDesktopIsAskedForAProgramWithoutWaitingForIt)
     ASSERT_EQ(type.name(), QStringLiteral("application/x-shellscript"));
     ASSERT_TRUE(type.allAncestors().contains(QStringLiteral("text/plain")));
 
-    QElapsedTimer clock;
-    clock.start();
     std::optional<QString> program;
-    qint64 answeredAfter = 0;
+    bool held = true;
+    bool answeredWhileHeld = false;
     platform::sys::CurrentLauncher().AssociatedProgram(script, [&](const QString& p) {
         program = p;
-        answeredAfter = clock.elapsed();
+        answeredWhileHeld = held;
     });
-    EXPECT_LT(clock.elapsed(), 100) << "the caller waited for the desktop";
-    EXPECT_FALSE(program.has_value());
-    QTRY_VERIFY_WITH_TIMEOUT(program.has_value(), 20000);
+    // The desktop could not have answered yet: the call returning at all
+    // shows that the caller did not wait for it. Once the desktop has been
+    // asked and the loop has run what there was, still nothing has answered.
+    EXPECT_FALSE(program.has_value()) << "the caller waited for the desktop";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !desktop.Calls(QStringLiteral("xdg-mime")).isEmpty(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::RunPosted());
+    EXPECT_FALSE(program.has_value()) << "answered before the desktop had";
+    held = false;
+    desktop.OpenGate(QStringLiteral("scripts"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.has_value(); }, testsupport::kPatience));
     EXPECT_EQ(*program, QStringLiteral("editor.desktop"));
-    EXPECT_GE(answeredAfter, 2900);
+    EXPECT_FALSE(answeredWhileHeld);
     QStringList asked;
     for (const QStringList& call : desktop.Calls(QStringLiteral("xdg-mime")))
         asked << call.value(2);
@@ -148,21 +159,20 @@ TEST(LauncherTest, TheDesktopIsAskedForAProgramWithoutWaitingForIt)
 // without the caller waiting for it.
 class OpenDocumentTest : public ::testing::Test {
 protected:
-    // The opener's answers by document, in the order they came.
+    // The opener's answers by document, in the order they came, and whether
+    // each came while the opener's gate was still shut.
     struct Answer {
         QString document;
         bool opened;
-        qint64 afterMs;
+        bool whileHeld;
     };
+    // The call returns before an opener held at its gate could answer: that
+    // it returns at all shows that nothing waits for the opener.
     void Open(const QString& document)
     {
-        QElapsedTimer returned;
-        returned.start();
         platform::sys::CurrentLauncher().OpenDocument(document, [this, document](bool opened) {
-            answers.push_back({document, opened, clock.elapsed()});
+            answers.push_back({document, opened, held});
         });
-        // Nothing waits for the opener.
-        EXPECT_LT(returned.elapsed(), 1000) << document.toStdString();
     }
     const Answer* AnswerFor(const QString& document) const
     {
@@ -173,18 +183,18 @@ protected:
     }
 
     testsupport::FakeDesktop desktop;
-    QElapsedTimer clock;
+    bool held = true;
     std::vector<Answer> answers;
 };
 
 TEST_F(OpenDocumentTest, TheOpenersAnswerIsWaitedForAsLongAsItTakesWithoutBlocking)
 {
-    // The opener takes a document whose name says "fails", fails on one
-    // whose name says "fails", and answers after 3 s for "late".
-    desktop.Helper(QStringLiteral("xdg-open"), "case \"$1\" in *late*) sleep 3;; esac\n"
-                                               "case \"$1\" in *fails*) exit 3;; *killed*) kill -9 $$;; esac\n"
-                                               "exit 0");
-    clock.start();
+    // The opener takes a document, fails on one whose name says "fails",
+    // and answers for "late" only when the test lets it.
+    desktop.Helper(QStringLiteral("xdg-open"), "case \"$1\" in *late*)\n" + desktop.Gate(QStringLiteral("late")) +
+                                                   ";; esac\n"
+                                                   "case \"$1\" in *fails*) exit 3;; *killed*) kill -9 $$;; esac\n"
+                                                   "exit 0");
     const struct {
         const char* document;
         bool opened;
@@ -198,13 +208,22 @@ TEST_F(OpenDocumentTest, TheOpenersAnswerIsWaitedForAsLongAsItTakesWithoutBlocki
     };
     for (const auto& c : cases)
         Open(QString::fromUtf8(c.document));
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), testsupport::kPatience);
+    // The openers that answer at once have answered, and the loop has run
+    // what there was; the held ones have not.
+    const auto prompt = static_cast<std::size_t>(
+        std::count_if(std::begin(cases), std::end(cases), [](const auto& c) { return !c.late; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == prompt; }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::RunPosted());
+    EXPECT_EQ(answers.size(), prompt);
+    held = false;
+    desktop.OpenGate(QStringLiteral("late"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == std::size(cases); }, testsupport::kPatience));
     for (const auto& c : cases) {
         const Answer* answer = AnswerFor(QString::fromUtf8(c.document));
         ASSERT_TRUE(answer) << c.document;
         EXPECT_EQ(answer->opened, c.opened) << c.document;
         if (c.late) {
-            EXPECT_GE(answer->afterMs, 2900) << c.document;
+            EXPECT_FALSE(answer->whileHeld) << c.document;
         }
     }
     // Each went to the opener once, as one argument as given.
@@ -241,7 +260,6 @@ TEST_F(OpenDocumentTest, AFileReachesTheOpenerAsAnAbsolutePath)
         QFile file(folder.filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    clock.start();
     const struct {
         QString given;
         QString handed;

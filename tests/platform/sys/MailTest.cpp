@@ -7,10 +7,10 @@
 #include "support/FakeDesktop.h"
 #include "support/Waits.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <utility>
@@ -97,26 +97,37 @@ TEST(DesktopMailTest, ASlowDesktopIsAnsweredLaterWithoutWaiting)
 {
     testsupport::FakeDesktop desktop;
     desktop.Helper(QStringLiteral("xdg-email"), "exit 0");
-    for (const auto& [says, answer] : {std::pair<QByteArray, qint32>{"sleep 5\nexit 0", mail::LoginFailure},
-                                       std::pair<QByteArray, qint32>{"sleep 5\necho mail.desktop", 0}}) {
+    int round = 0;
+    for (const auto& [says, answer] : {std::pair<QByteArray, qint32>{"exit 0", mail::LoginFailure},
+                                       std::pair<QByteArray, qint32>{"echo mail.desktop", 0}}) {
         SCOPED_TRACE(says.toStdString());
-        desktop.Helper(QStringLiteral("xdg-mime"), says);
-        QElapsedTimer clock;
-        clock.start();
+        // The desktop answers only when the test lets it.
+        const QString gate = QStringLiteral("desktop%1").arg(++round);
+        desktop.Helper(QStringLiteral("xdg-mime"), desktop.Gate(gate) + says);
+        const qsizetype askedBefore = desktop.Calls(QStringLiteral("xdg-mime")).size();
         ASSERT_EQ(LogonError(), 0);
         platform::sys::MailMessage message;
         message.subject = QStringLiteral("Layout");
         qint32 got = -1;
-        qint64 answeredAfter = 0;
+        bool held = true;
+        bool answeredWhileHeld = false;
         platform::sys::CurrentMailer().Send(message, [&](qint32 error) {
             got = error;
-            answeredAfter = clock.elapsed();
+            answeredWhileHeld = held;
         });
-        EXPECT_LT(clock.elapsed(), 100) << "the mail hand-off waited for the desktop";
-        EXPECT_EQ(got, -1);
-        QTRY_VERIFY_WITH_TIMEOUT(got != -1, 20000);
+        // The desktop could not have answered yet: Send returning at all
+        // shows that it did not wait. Once the desktop has been asked and
+        // the loop has run what there was, still nothing has answered.
+        EXPECT_EQ(got, -1) << "the mail hand-off waited for the desktop";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-mime")).size() > askedBefore; },
+                                    testsupport::kPatience));
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_EQ(got, -1) << "answered before the desktop had";
+        held = false;
+        desktop.OpenGate(gate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return got != -1; }, testsupport::kPatience));
         EXPECT_EQ(got, answer);
-        EXPECT_GE(answeredAfter, 4900);
+        EXPECT_FALSE(answeredWhileHeld);
     }
 }
 
@@ -126,11 +137,13 @@ TEST(DesktopMailTest, TheMailProgramsAnswerComesWhenItEnds)
 {
     testsupport::FakeDesktop desktop;
     desktop.Helper(QStringLiteral("xdg-mime"), "echo mail.desktop");
-    // The subject says how the mail program answers: "late" after 3 s, then
-    // the exit status that follows "exit".
-    desktop.Helper(QStringLiteral("xdg-email"), "case \"$*\" in *late*) sleep 3;; esac\n"
-                                                "case \"$*\" in *exit2*) exit 2;; *exit3*) exit 3;; *exit4*) exit 4;;"
-                                                " *killed*) kill -9 $$;; esac\nexit 0");
+    // The subject says how the mail program answers: "late" when the test
+    // lets it, then the exit status that follows "exit".
+    desktop.Helper(QStringLiteral("xdg-email"),
+                   "case \"$*\" in *late*)\n" + desktop.Gate(QStringLiteral("late")) +
+                       ";; esac\n"
+                       "case \"$*\" in *exit2*) exit 2;; *exit3*) exit 3;; *exit4*) exit 4;;"
+                       " *killed*) kill -9 $$;; esac\nexit 0");
     const std::map<QString, qint32> cases = {
         {QStringLiteral("taken"), 0},
         {QStringLiteral("late taken"), 0},
@@ -140,27 +153,36 @@ TEST(DesktopMailTest, TheMailProgramsAnswerComesWhenItEnds)
         {QStringLiteral("exit4 the program failed"), mail::Failure},
         {QStringLiteral("killed"), mail::Failure},
     };
+    const auto late = [](const QString& subject) { return subject.startsWith(QLatin1String("late")); };
     ASSERT_EQ(LogonError(), 0);
-    QElapsedTimer clock;
-    clock.start();
-    std::map<QString, std::pair<qint32, qint64>> answers;
+    bool held = true;
+    // Each answer, and whether it came while the late ones were held.
+    std::map<QString, std::pair<qint32, bool>> answers;
     for (const auto& [subject, error] : cases) {
         platform::sys::MailMessage message;
         message.recipientAddress = QStringLiteral("clerk@example.org");
         message.subject = subject;
-        QElapsedTimer returned;
-        returned.start();
-        platform::sys::CurrentMailer().Send(message, [&answers, &clock, subject](qint32 answer) {
+        // Send returns before a mail program held at its gate could answer:
+        // that it returns at all shows that it does not wait.
+        platform::sys::CurrentMailer().Send(message, [&answers, &held, subject](qint32 answer) {
             EXPECT_EQ(answers.count(subject), 0u) << "answered twice: " << subject.toStdString();
-            answers[subject] = {answer, clock.elapsed()};
+            answers[subject] = {answer, held};
         });
-        EXPECT_LT(returned.elapsed(), 1000) << subject.toStdString();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), cases.size(), testsupport::kPatience);
+    // The prompt ones have answered and the loop has run what there was;
+    // the held ones have not.
+    const auto prompt = static_cast<std::size_t>(
+        std::count_if(cases.begin(), cases.end(), [&](const auto& c) { return !late(c.first); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == prompt; }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::RunPosted());
+    EXPECT_EQ(answers.size(), prompt);
+    held = false;
+    desktop.OpenGate(QStringLiteral("late"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == cases.size(); }, testsupport::kPatience));
     for (const auto& [subject, error] : cases) {
         EXPECT_EQ(answers[subject].first, error) << subject.toStdString();
-        if (subject.startsWith(QLatin1String("late"))) {
-            EXPECT_GE(answers[subject].second, 2900) << subject.toStdString();
+        if (late(subject)) {
+            EXPECT_FALSE(answers[subject].second) << subject.toStdString();
         }
     }
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), static_cast<qsizetype>(cases.size()));

@@ -3,7 +3,6 @@
 #include "support/Waits.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QLockFile>
@@ -173,6 +172,12 @@ public:
         }
         return true;
     }
+    // The reads of the file so far, without waiting for any.
+    int ReadsSoFar()
+    {
+        Read();
+        return m_reads;
+    }
 
 private:
     void Read()
@@ -203,19 +208,19 @@ TEST_F(RegistryStoreTest, ReadersPassAHeldLockAndWritersWaitForIt)
     QLockFile other(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE) + QStringLiteral(".lock"));
     ASSERT_TRUE(other.tryLock(0));
 
-    QElapsedTimer timer;
-    timer.start();
+    // A reader never looks at the lock: one refused it would read the lock
+    // file, as the writer below does, before trying again.
+    FileReads lockReads(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE) + QStringLiteral(".lock"));
+    ASSERT_TRUE(lockReads.Watching());
     quint32 disposition = 0;
     RegHandle again = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"), 0x3F, &disposition);
     EXPECT_EQ(disposition, reg::OpenedExistingKey);
     QByteArray data;
     EXPECT_EQ(store.QueryValue(again, QStringLiteral("AppPath"), nullptr, &data), 0);
     EXPECT_EQ(RegistryStore::StringFromData(data), QStringLiteral("/a"));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(lockReads.ReadsSoFar(), 0) << "a reader tried the held lock";
 
     // The writer gets the lock once the other program lets go.
-    FileReads lockReads(RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE) + QStringLiteral(".lock"));
-    ASSERT_TRUE(lockReads.Watching());
     std::atomic<bool> written{false};
     std::thread writer([&] {
         EXPECT_EQ(store.SetValue(again, QStringLiteral("AppPath"), reg::RegSz,
