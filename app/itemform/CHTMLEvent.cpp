@@ -2,6 +2,7 @@
 
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "session/Session.h"
 
 #include <QMetaObject>
@@ -22,9 +23,10 @@ void CHTMLEvent::DefaultMethod(const platform::html::ElementPtr& source)
     m_client->SetEventSource(source);
     try {
         QMetaObject::invokeMethod(m_client.data(), m_method.toLatin1().constData(), Qt::DirectConnection);
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
         // A handler that traps nothing ends here, as the page's own dispatch
         // would end it; what it wrote into the item stays written.
+        platform::PassedOver("CHTMLEvent::DefaultMethod", e);
     }
 }
 

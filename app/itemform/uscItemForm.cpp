@@ -16,6 +16,7 @@
 #include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
 #include "platform/core/NumberReader.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -288,7 +290,10 @@ void uscItemForm::SetFrameSetSize(const QString& strFrameSetSize)
         m_browser->DocumentAt(QString())
             ->ElementById(QStringLiteral("mainframeset"))
             ->SetAttribute(QStringLiteral("rows"), strFrameSetSize);
-    } catch (const ComError&) { }
+    } catch (const ComError& e) {
+        // The frames keep the sizes their page gives them.
+        platform::PassedOver("uscItemForm::SetFrameSetSize", e);
+    }
 }
 
 void uscItemForm::OnDocumentComplete(Frame* frame)
@@ -589,6 +594,9 @@ void uscItemForm::PopulateCaptionSet()
 
 void uscItemForm::BuildUnitsList()
 {
+    // Once in place, the list is no longer a placeholder: nothing to do.
+    if (!mobjHTML || !mobjHTML->GetElementById(QStringLiteral("dd_dimensionsunits")))
+        return;
     try {
         El(QStringLiteral("dd_dimensionsunits"))
             ->SetOuterHtml(QStringLiteral("<SELECT class=bodytext id=f_dimensionsunits>"
@@ -596,8 +604,9 @@ void uscItemForm::BuildUnitsList()
                                           "<OPTION class=bodytext value=2>mm</OPTION>"
                                           "<OPTION class=bodytext value=3>in</OPTION>"
                                           "<OPTION class=bodytext value=4>m</OPTION></SELECT>"));
-    } catch (const ComError&) {
-        // Already in place.
+    } catch (const ComError& e) {
+        // The page keeps its placeholder; the units are not offered.
+        platform::PassedOver("uscItemForm::BuildUnitsList", e);
     }
 }
 
@@ -1052,7 +1061,9 @@ void uscItemForm::mobjHTMLSelect_onclick()
         } else {
             changed = true;
         }
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
+        // The item keeps its value.
+        platform::PassedOver("uscItemForm::mobjHTMLSelect_onclick", e);
         return;
     }
     if (changed) {
@@ -1277,6 +1288,8 @@ uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id)
             element->SetValue((item.*binding->kept)());
             return WriteBack::TooLong;
         }
+        // The item keeps its value.
+        platform::PassedOver("uscItemForm::UpdateItemFromField", e);
         return WriteBack::Failed;
     }
     using Refresh = FieldBinding::Refresh;
@@ -1302,7 +1315,10 @@ void uscItemForm::ApplyRefreshRule(const QString& fieldName)
             return;
         if (subTitle == fieldName || fields.contains(fieldName))
             m_refreshScroller = true;
-    } catch (const ComError&) { }
+    } catch (const ComError& e) {
+        // The edit stays written; the scroller is not refreshed for it.
+        platform::PassedOver("uscItemForm::ApplyRefreshRule", e);
+    }
 }
 
 bool uscItemForm::CheckOriginalDate(const QString& text)
@@ -1322,6 +1338,8 @@ bool uscItemForm::CheckOriginalDate(const QString& text)
     } catch (const ComError& e) {
         if (e.Number() != 445)
             Report(QStringLiteral("CheckOriginalDate"), e.Description());
+        else
+            platform::PassedOver("uscItemForm::CheckOriginalDate", e);
         return false;
     }
 }
@@ -1352,6 +1370,8 @@ bool uscItemForm::CheckDimensions(const QString& text, int selector)
     } catch (const ComError& e) {
         if (e.Number() != 445)
             Report(QStringLiteral("CheckDimensions"), e.Description());
+        else
+            platform::PassedOver("uscItemForm::CheckDimensions", e);
         return false;
     }
 }
@@ -1401,13 +1421,24 @@ bool uscItemForm::CheckConstraints()
                FormColour(), true, true, false, false)) == modGeneral::Answer::Yes;
 }
 
+bool uscItemForm::TakePageEdits()
+{
+    // The view reports the user's input after the fact: what it has not
+    // reported yet is asked for, and written back by the fields' handlers.
+    const bool answered = !m_view || m_view->CatchUp();
+    // A field still being edited is taken as the page shows it.
+    if (m_item && mobjHTML)
+        WriteBackText(mobjHTML->ActiveElement(), false);
+    return answered;
+}
+
 void uscItemForm::Apply()
 {
-    if (!m_item)
+    if (!m_item || m_applying)
         return;
-    // A field still being edited is taken as the page shows it.
-    if (mobjHTML)
-        WriteBackText(mobjHTML->ActiveElement(), false);
+    m_applying = true;
+    const auto applied = qScopeGuard([this] { m_applying = false; });
+    TakePageEdits();
     if (!CheckConstraints())
         return;
     m_item->ApplyEdit();

@@ -61,6 +61,11 @@ public:
     void SetArtist();
 
     // Apply
+    // Every field as the page shows it at this moment goes into the bound
+    // item, also what the web view has not reported yet (keys typed a moment
+    // ago): each way of saving starts with it. False when the view could not
+    // answer; the item then holds what had reached it before.
+    bool TakePageEdits();
     // Raises what the save raises; the item then stays in its edit.
     void Apply();
     void ForceApply() { mobjHTML_IMGGeneral(); }
@@ -176,6 +181,9 @@ private:
     bool m_applyEnabled = false;
     bool m_blank = false;
     bool m_refreshScroller = false;
+    // A save is under way: one started while it waits for the page (a second
+    // click on an APPLY link) is not started again.
+    bool m_applying = false;
     // The detail page whose section bars were last built, and how.
     std::weak_ptr<platform::html::Document> m_sectionHeadersDocument;
     QString m_sectionHeaders;

@@ -755,6 +755,9 @@ void frmMain::ShowItem(long itemId)
 modGeneral::Answer frmMain::CheckIfItemNeedsSaved()
 {
     using modGeneral::Answer;
+    // The item as its form's page shows it, up to the last key typed.
+    if (mobjCurrentItem)
+        uscItemForm1->TakePageEdits();
     if (!mobjCurrentItem || !mobjCurrentItem->IsDirty())
         return Answer::No;
     Answer answer = modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(

@@ -46,6 +46,12 @@ public:
     // The empty page, which starts the renderer of a view not yet given a page.
     virtual void LoadBlank() = 0;
     virtual void RunJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) = 0;
+    // Whether the page's renderer process has ended (crashed or killed) and
+    // no load has started another since: nothing sent to it is answered.
+    virtual bool RendererGone() const = 0;
+    // Sends the page the marker key (F24) by the way the keys typed into it
+    // go, behind them.
+    virtual void SendMarkerKey() = 0;
 };
 
 struct PageViewSetup {
@@ -54,6 +60,8 @@ struct PageViewSetup {
     QStringList frameScripts;
     // The pages' reports (JSON) from the injected scripts.
     std::function<void(const QString&)> report;
+    // A warning the pages' scripts wrote to the console.
+    std::function<void(const QString&)> warned;
 };
 
 // The web page control's browser: the engine's view with a page from a

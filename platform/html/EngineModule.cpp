@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QUrlQuery>
 #include <QWebChannel>
@@ -69,9 +70,17 @@ private:
 class ViewPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    ViewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) { }
+    ViewPage(QWebEngineProfile* profile, std::function<void(const QString&)> warned, QObject* parent)
+        : QWebEnginePage(profile, parent), m_warned(std::move(warned))
+    {
+        connect(this, &QWebEnginePage::renderProcessTerminated, this,
+                [this](RenderProcessTerminationStatus, int) { m_rendererGone = true; });
+        // A load starts a renderer again.
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { m_rendererGone = false; });
+    }
     // The one empty page a prepared view loads to start its renderer.
     bool m_blankAllowed = false;
+    bool m_rendererGone = false;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
@@ -89,7 +98,12 @@ protected:
     {
         if (level == ErrorMessageLevel)
             qWarning("page script error: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
+        else if (level == WarningMessageLevel && m_warned)
+            m_warned(message);
     }
+
+private:
+    std::function<void(const QString&)> m_warned;
 };
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -168,7 +182,7 @@ public:
         m_view = new QWebEngineView(parent);
         // The pages are screens of the program, not documents to go back in or reload.
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
-        m_page = new ViewPage(AcquireProfile(), m_view);
+        m_page = new ViewPage(AcquireProfile(), setup.warned, m_view);
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -203,6 +217,16 @@ public:
     void RunJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) override
     {
         m_page->runJavaScript(script, done);
+    }
+    bool RendererGone() const override { return m_page->m_rendererGone; }
+    void SendMarkerKey() override
+    {
+        // The engine's widget inside the view takes the keys.
+        QWidget* target = m_view->focusProxy() ? m_view->focusProxy() : m_view;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F24, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
     }
 
 private:

@@ -2,10 +2,12 @@
 #include "platform/html/PageView_p.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/ui/Fonts.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -14,10 +16,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -29,6 +35,11 @@ namespace {
 
 const QByteArray kScheme = QByteArrayLiteral("railkeep");
 const QString kHost = QStringLiteral("pages");
+// What the page scripts put before a warning of a failure they passed over.
+const QString kPassedOverMark = QStringLiteral("railkeep passed over: ");
+// The longest a save waits for a view that neither answers nor has lost its
+// renderer (a renderer that hangs): the save then goes on without it.
+constexpr int kCatchUpLimitMs = 10000;
 
 // Runs in the top page only: the channel to the view, and the entry points
 // through which the view sends patches and the frames send their reports.
@@ -76,7 +87,8 @@ const char* kTopScript = R"JS(
     // which the program redirects from a stale one.
     var here = w.location.href;
     if (here.indexOf('#') >= 0 || here.replace(/\?.*$/, '') !== url.replace(/[?#].*$/, ''))
-      try { w.history.replaceState(null, '', url); } catch (e) { }
+      try { w.history.replaceState(null, '', url); }
+      catch (e) { console.warn('railkeep passed over: __rkSwap: the frame ' + path + ' keeps its address: ' + e); }
     window.__rkApply(path, next, patches);
     // Back to the top once the changes are made: the engine lays the frame
     // out for it, and would lay it out again for changes made after.
@@ -120,11 +132,37 @@ const char* kTopScript = R"JS(
       case 'html': if (/[<&\r\0]/.test(p.html)) el.innerHTML = p.html; else el.textContent = p.html; break;
       case 'outer': el.outerHTML = p.html; last = null; break;
       case 'attr': if (p.value === null) el.removeAttribute(p.name); else el.setAttribute(p.name, p.value); break;
-      case 'value': el.value = p.value; break;
+      case 'value': el.value = p.value; el.__rkValue = p.value; break;
       case 'checked': el.checked = p.flag; break;
       case 'selected': el.selectedIndex = p.number; break;
       }
     }
+    return true;
+  };
+  // Before a save the program asks every frame for what the user typed that
+  // it has not reported yet; the answer comes behind every report the frames
+  // made before it. The question comes by another way than the keys, and
+  // may overtake keys typed just before it: the program sends a marker key
+  // behind them (__rkMarker), and the answer waits for it.
+  function settle(mark) {
+    (function flush(w) {
+      try { if (w.__rkFlush) w.__rkFlush(); }
+      catch (e) { console.warn('railkeep passed over: __rkSettle: a frame did not report its fields: ' + e); }
+      for (var i = 0; i < w.frames.length; ++i) flush(w.frames[i]);
+    })(window);
+    window.__rkPost(JSON.stringify({ type: 'settled', mark: mark }));
+  }
+  var markers = 0, waiting = 0;
+  window.__rkMarker = function () {
+    if (!waiting) { ++markers; return; }
+    var mark = waiting;
+    waiting = 0;
+    settle(mark);
+  };
+  window.__rkSettle = function (mark, marked) {
+    if (marked && !markers) { waiting = mark; return true; }
+    markers = 0;
+    settle(mark);
     return true;
   };
 })();
@@ -145,7 +183,10 @@ const char* kFrameScript = R"JS(
     message.frame = frame;
     message.generation = window.__rkGeneration;
     message.written = window.__rkWritten || 0;
-    try { window.top.__rkPost(JSON.stringify(message)); } catch (e) { }
+    // The top page may be between documents: the report cannot reach the
+    // program, and says so where the program hears the page's warnings.
+    try { window.top.__rkPost(JSON.stringify(message)); }
+    catch (e) { console.warn('railkeep passed over: a ' + message.type + ' report of the frame ' + frame + ' was lost: ' + e); }
   }
   function indexOf(el) {
     if (!el || el.ownerDocument !== document || el === document.body) return -1;
@@ -161,11 +202,34 @@ const char* kFrameScript = R"JS(
     message.active = indexOf(type === 'focusout' ? e.relatedTarget : document.activeElement);
     if (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') {
       message.value = t.value;
+      t.__rkValue = t.value;
       if (t.type === 'checkbox' || t.type === 'radio') message.checked = t.checked;
     }
     if (t.tagName === 'SELECT') message.selectedIndex = t.selectedIndex;
     post(message);
   }
+  // Text boxes whose text differs from what was last reported or written
+  // (what an input method is still composing, say) report it now.
+  window.__rkFlush = function () {
+    var boxes = document.querySelectorAll('input, textarea');
+    for (var i = 0; i < boxes.length; ++i) {
+      var box = boxes[i];
+      if (box.type === 'checkbox' || box.type === 'radio' || box.__rkValue === box.value) continue;
+      report('input', { target: box });
+    }
+  };
+  // The program's marker key (F24, which no keyboard here has) is no input:
+  // it tells the top page that the keys typed before it are in.
+  ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      if (e.key !== 'F24') return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (type !== 'keydown') return;
+      try { window.top.__rkMarker(); }
+      catch (err) { console.warn('railkeep passed over: the marker key of the frame ' + frame + ' was lost: ' + err); }
+    }, true);
+  });
   ['mousedown', 'click', 'keyup', 'input', 'change', 'focusin', 'focusout'].forEach(function (type) {
     window.addEventListener(type, function (e) {
       if (type === 'click' && e.target && e.target.closest && e.target.closest('a[href], area[href]'))
@@ -211,7 +275,8 @@ QString FontScript()
                "  for (var i = 0; i < faces.length; ++i) {\n"
                "    var f = faces[i];\n"
                "    try { document.fonts.add(new FontFace(f.family, 'url(\"' + f.url + '\")',\n"
-               "                                          { weight: f.weight, style: f.style })); } catch (e) { }\n"
+               "                                          { weight: f.weight, style: f.style })); }\n"
+               "    catch (e) { console.warn('railkeep passed over: the face ' + f.family + ' is not used: ' + e); }\n"
                "  }\n"
                "})();\n")
         .arg(QString::fromUtf8(QJsonDocument(faces).toJson(QJsonDocument::Compact)));
@@ -366,6 +431,12 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     // held or not (a message box asked in the middle of an opening).
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PageView::SendNow);
+    // A timer, not a posted call: the engine's own work comes as posted
+    // events, which a wait inside the handling of a posted event (a save
+    // asking the page for its last edits) would not let run.
+    d->m_applyTimer.setSingleShot(true);
+    d->m_applyTimer.setInterval(0);
+    connect(&d->m_applyTimer, &QTimer::timeout, this, [this] { ApplyReports(false); });
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
@@ -398,6 +469,10 @@ void PageView::EnsurePage()
     setup.topScript = QLatin1String(kTopScript);
     setup.frameScripts = QStringList{FontScript(), QLatin1String(kFrameScript)};
     setup.report = [this](const QString& json) { OnReport(json); };
+    setup.warned = [](const QString& message) {
+        if (message.startsWith(kPassedOverMark))
+            platform::PassedOver("PageView page script", message.mid(kPassedOverMark.size()));
+    };
     d->m_page = engine->MakePageView(this, setup);
     QWidget* widget = d->m_page->Widget();
     layout()->addWidget(widget);
@@ -487,6 +562,7 @@ void PageView::LoadFrame(Frame* frame)
     if (!d->m_page)
         return;
     if (path.isEmpty()) {
+        ++d->m_topLoads;
         d->m_page->Load(ViewUrl(*frame));
         return;
     }
@@ -826,6 +902,7 @@ void PageView::Reload()
             state.mark = ++d->m_marks;
         }
     }
+    ++d->m_topLoads;
     d->m_page->Load(ViewUrl(d->m_browser->Top()));
 }
 
@@ -1072,11 +1149,47 @@ void PageView::OnReport(const QString& text)
 {
     if (!d->m_browser)
         return;
-    const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
+    QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (json.value(QStringLiteral("type")).toString() == QLatin1String("ready")) {
+        OnFrameReady(json.value(QStringLiteral("frame")).toString(), json.value(QStringLiteral("generation")).toInt());
+        return;
+    }
+    // The engine hands the reports over from inside its own work, where the
+    // program could not wait for anything of the engine's (a save that asks
+    // the page for its last edits): they are applied from the event loop,
+    // in the order made.
+    d->m_reports.append(std::move(json));
+    if (!d->m_applyTimer.isActive())
+        d->m_applyTimer.start();
+}
+
+void PageView::ApplyReports(bool catchingUp)
+{
+    // One report at a time: what a handler waits for (a message box) does not
+    // let the next report's handlers run under it, except what a catch-up
+    // asks for, which is the reports before its answer.
+    if (d->m_applying && !catchingUp)
+        return;
+    QPointer<PageView> self(this);
+    while (self && !d->m_reports.isEmpty()) {
+        const QJsonObject json = d->m_reports.takeFirst();
+        const bool applying = std::exchange(d->m_applying, true);
+        const auto done = qScopeGuard([&] {
+            if (self)
+                d->m_applying = applying;
+        });
+        ApplyReport(json);
+    }
+}
+
+void PageView::ApplyReport(const QJsonObject& json)
+{
+    if (!d->m_browser)
+        return;
     const QString path = json.value(QStringLiteral("frame")).toString();
     const int mark = json.value(QStringLiteral("generation")).toInt();
-    if (json.value(QStringLiteral("type")).toString() == QLatin1String("ready")) {
-        OnFrameReady(path, mark);
+    if (json.value(QStringLiteral("type")).toString() == QLatin1String("settled")) {
+        d->m_settled = std::max(d->m_settled, json.value(QStringLiteral("mark")).toInt());
         return;
     }
     const auto it = d->m_frames.find(path);
@@ -1201,6 +1314,61 @@ void PageView::WaitUntilShown(int timeoutMs)
         return IsShown() && d->m_applied >= d->m_sent;
     };
     WaitFor(shown, timeoutMs, QStringLiteral("the page to show"));
+}
+
+bool PageView::CatchUp()
+{
+    // A page not shown yet has had nothing typed into it, and what was typed
+    // into the one it replaces is dropped with it (so is the question, with
+    // the document that would answer it).
+    const auto top = d->m_frames.find(QString());
+    if (!d->m_page || top == d->m_frames.end() || !top->second.ready)
+        return true;
+    const int loads = d->m_topLoads;
+    const auto replaced = [this, loads] { return d->m_topLoads != loads; };
+    const int mark = ++d->m_settleAsked;
+    // Shared with the callback, which may come after the wait has ended.
+    auto nothingToAsk = std::make_shared<bool>(false);
+    // Keys go to the page while its view has the focus: the marker then
+    // follows those typed last. Without the focus the page has lost its own
+    // focus by the same way, behind the last key.
+    const QWidget* keys = d->m_page->Widget()->focusProxy() ? d->m_page->Widget()->focusProxy() : d->m_page->Widget();
+    const bool marked = isVisible() && keys->hasFocus();
+    if (!d->m_page->RendererGone()) {
+        RunScript(QStringLiteral("window.__rkSettle ? __rkSettle(%1, %2) : false")
+                      .arg(mark)
+                      .arg(marked ? QStringLiteral("true") : QStringLiteral("false")),
+                  [nothingToAsk](const QVariant& asked) {
+                      // A page between documents has no fields yet.
+                      if (!asked.toBool())
+                          *nothingToAsk = true;
+                  });
+        if (marked)
+            d->m_page->SendMarkerKey();
+    }
+    // Bounded by the page's answer, or by the end of its renderer; the limit
+    // only ends the wait for a renderer that hangs. The collector's own
+    // clicks and keys wait until the answer is in.
+    QPointer<PageView> self(this);
+    QDeadlineTimer deadline(kCatchUpLimitMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(kCatchUpLimitMs);
+    const auto answered = [&] { return !self || d->m_settled >= mark || *nothingToAsk || replaced(); };
+    const auto unanswerable = [&] { return !d->m_page || d->m_page->RendererGone() || deadline.hasExpired(); };
+    while (!answered() && !unanswerable()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        if (self)
+            ApplyReports(true);
+    }
+    if (answered())
+        return true;
+    platform::PassedOver("PageView::CatchUp",
+                         (d->m_page && !d->m_page->RendererGone()
+                              ? QStringLiteral("the page gave no answer in %1 ms").arg(kCatchUpLimitMs)
+                              : QStringLiteral("the page's renderer has ended")) +
+                             QStringLiteral(": what the user typed after the page's last report is not in the model"));
+    return false;
 }
 
 QVariant PageView::Evaluate(const QString& framePath, const QString& expression, int timeoutMs)

@@ -23,6 +23,7 @@
 #include "platform/html/Browser.h"
 #include "platform/html/Engine.h"
 
+#include <QJsonObject>
 #include <QVariant>
 #include <QWidget>
 
@@ -66,6 +67,16 @@ public:
     // Lets window messages run until IsShown and every patch sent so far has
     // been applied; raises PageWaitTimedOut when that takes longer.
     void WaitUntilShown(int timeoutMs);
+    // Before the program reads what the user entered (a save): the view
+    // reports what it holds that it has not reported yet (text typed a moment
+    // ago whose reports are still on their way, text being composed), and the
+    // model applies it all, running its handlers, before this returns. The
+    // wait ends with the view's answer; the collector's clicks and keys wait
+    // meanwhile. False when the view could not answer (its renderer has
+    // ended, or hangs): the model then holds only what was reported before,
+    // and the failure is in the trace. True at once for a view that shows no
+    // page.
+    bool CatchUp();
     // Evaluates a script expression in a frame of the view and waits for its
     // result (tests look at what the user sees with it); raises
     // PageWaitTimedOut when no answer comes in time.
@@ -115,7 +126,13 @@ private:
     void Reload();
     QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
+    // A report of the page, as the engine hands it over: kept, and applied
+    // from the event loop (ApplyReports).
     void OnReport(const QString& json);
+    // Applies the reports kept, in their order; `catchingUp` also while a
+    // report's handlers run (CatchUp from within them).
+    void ApplyReports(bool catchingUp);
+    void ApplyReport(const QJsonObject& json);
     // A frame's page has loaded and asks for the changes kept for it.
     void OnFrameReady(const QString& path, int mark);
     SchemeAnswer Serve(const QUrl& url);

@@ -5,10 +5,12 @@
 
 #include "platform/html/PageView.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <map>
 #include <unordered_map>
@@ -66,6 +68,18 @@ public:
     int m_sent = 0;
     int m_applied = 0;
     int m_marks = 0;
+    // The catch-ups asked of the view (PageView::CatchUp), and the last
+    // one it answered.
+    int m_settleAsked = 0;
+    int m_settled = 0;
+    // The loads of the whole page: a question the page was asked goes with
+    // the document it was asked of.
+    int m_topLoads = 0;
+    // The page's reports waiting to be applied, the timer that applies them,
+    // and whether one is being applied.
+    QList<QJsonObject> m_reports;
+    QTimer m_applyTimer;
+    bool m_applying = false;
 };
 
 }  // namespace platform::html

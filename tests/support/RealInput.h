@@ -10,6 +10,7 @@
 //   testsupport::Focus(edit);                    // a real focus change
 //   testsupport::Key(Qt::Key_Return);            // to whatever has the focus
 //   testsupport::Type("Flying Scotsman");
+//   testsupport::TypeAtPace(" 4472", 5);        // as fast as a scanner types
 //   testsupport::Click(button);                  // press and release
 //   testsupport::DoubleClick(view->viewport(), view->visualRect(index).center());
 
@@ -150,6 +151,34 @@ inline void Type(const QString& text)
         QTest::sendKeyEvent(QTest::Release, window, key, QString(c), modifiers);
     }
     QApplication::processEvents();
+}
+
+// Text typed key by key at the pace of a barcode scanner or a quick typist:
+// `msPerKey` of the program running between one key and the next, and
+// nothing after the last, so that what the collector does next (a click on
+// Apply) follows the last key at once. The pause is the typist's pace, not a
+// wait for anything.
+inline void TypeAtPace(const QString& text, int msPerKey)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            QTest::qWait(msPerKey);
+        Type(text.mid(i, 1));
+    }
+}
+
+// The close of a top-level window as the window manager asks for it (its
+// title bar's close button): the request goes through the window system's
+// path, and the window's own close handling decides. True when the window
+// has closed.
+inline bool CloseWindow(QWidget* widget)
+{
+    QWindow* window = detail::WindowOf(widget);
+    if (!window)
+        return false;
+    window->close();
+    QApplication::processEvents();
+    return !widget->window()->isVisible();
 }
 
 // A press and a release of a mouse button at a point of a widget (its middle

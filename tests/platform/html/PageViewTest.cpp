@@ -2,6 +2,7 @@
 // the model, and the model's changes reach what the user sees.
 #include "platform/html/PageView.h"
 
+#include "platform/core/PassedOver.h"
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace platform::html;
@@ -27,6 +30,25 @@ using namespace platform::html;
 namespace {
 
 constexpr int kWait = testsupport::kPatience;
+
+// The failures passed over while it lives, as "where: what".
+class PassedOverTrace {
+public:
+    PassedOverTrace()
+    {
+        Lines().clear();
+        platform::SetPassedOverSink([](const QString& where, const QString& what) { Lines() << where + ": " + what; });
+    }
+    ~PassedOverTrace() { platform::SetPassedOverSink(nullptr); }
+    PassedOverTrace(const PassedOverTrace&) = delete;
+    PassedOverTrace& operator=(const PassedOverTrace&) = delete;
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static bool Holds(const QString& text) { return Lines().join(QLatin1Char('\n')).contains(text); }
+};
 
 class PageViewTest : public ::testing::Test {
 protected:
@@ -583,4 +605,71 @@ TEST_F(PageViewTest, AReportMadeBeforeTheProgramsOwnWriteOfABoxLeavesItsValue)
     blur(QStringLiteral("Van 0004 Y"), 0);
     EXPECT_EQ(atBlur.last(), QStringLiteral("Van 0004 Y"));
     EXPECT_EQ(title->Value(), QStringLiteral("Van 0004 Y"));
+}
+
+// Text typed at a scanner's pace, its reports still on their way, and text
+// put in a box without any event (as an input method composes it): once the
+// view has caught up, the model holds both as the page shows them, and the
+// boxes' handlers have run with them.
+TEST_F(PageViewTest, WhatTheViewShowsIsInTheModelOnceItCaughtUp)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    const ElementPtr alarm = detail->ElementById(QStringLiteral("f_alarmcode"));
+    QStringList seen;
+    for (const ElementPtr& box : {title, alarm})
+        box->SetHandler(EventType::Input,
+                        [&seen](Event& e) { seen << e.target->Id() + QLatin1Char('=') + e.target->Value(); });
+    ClickAt(Centre(QStringLiteral("f_title")));
+    WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
+            QStringLiteral("the focus"));
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value = 'K9', 0"),
+                   kWait);
+    testsupport::TypeAtPace(QStringLiteral("QRSTUVWX"), 5);
+    EXPECT_TRUE(view->CatchUp());
+    EXPECT_EQ(title->Value(), QStringLiteral("QRSTUVWX"));
+    EXPECT_EQ(alarm->Value(), QStringLiteral("K9"));
+    EXPECT_TRUE(seen.contains(QStringLiteral("f_title=QRSTUVWX"))) << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("f_alarmcode=K9"))) << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(detail->ActiveElement(), title);
+    // Nothing left to report: catching up again runs no handler.
+    const qsizetype handled = seen.size();
+    EXPECT_TRUE(view->CatchUp());
+    EXPECT_EQ(seen.size(), handled);
+}
+
+// A view whose renderer has ended cannot catch up: it says so at once, the
+// model keeps what was reported before, and the trace says what is missing.
+TEST_F(PageViewTest, AViewWhoseRendererEndedCannotCatchUpAndSaysSo)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    ClickAt(Centre(QStringLiteral("f_title")));
+    testsupport::Type(QStringLiteral("Deltic"));
+    WaitFor([&] { return title->Value() == QLatin1String("Deltic"); }, kWait, QStringLiteral("the typed text"));
+
+    auto* page = view->findChild<QWebEnginePage*>();
+    ASSERT_TRUE(page);
+    ASSERT_GT(page->renderProcessPid(), 0);
+    QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+    ASSERT_EQ(::kill(static_cast<pid_t>(page->renderProcessPid()), SIGKILL), 0);
+    ASSERT_TRUE(ended.wait(kWait)) << "the renderer did not end";
+
+    PassedOverTrace trace;
+    EXPECT_FALSE(view->CatchUp());
+    EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
+    EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("PageView::CatchUp: the page's renderer has ended")))
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A report of the page that cannot reach the program is passed over with a
+// trace that names it, not dropped in silence.
+TEST_F(PageViewTest, AReportThatCannotReachTheProgramLeavesATrace)
+{
+    PassedOverTrace trace;
+    view->Evaluate(QString(), QStringLiteral("window.__rkPost = function () { throw new Error('no channel'); }, 0"),
+                   kWait);
+    ClickAt(Centre(QStringLiteral("f_title")));
+    const QString line =
+        QStringLiteral("PageView page script: a mousedown report of the frame 1.1 was lost: Error: no channel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PassedOverTrace::Holds(line); }, kWait))
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
 }
