@@ -161,14 +161,21 @@ protected:
                            testsupport::detail::PointOf(xy));
     }
     // The other item chosen in the scroller, then the item again: the form
-    // reads it afresh.
-    void ShowAgain(frmMain& main, qint64 id)
+    // reads it afresh, in `locale` when one is given. Nothing was typed since
+    // the last save, so no question is asked. The locale changes while the
+    // other item is shown: moving away takes the box being edited as the page
+    // shows it, and its text, written in the locale before, is no number in
+    // every other.
+    void ShowAgain(frmMain& main, qint64 id, const char* locale = nullptr)
     {
+        ScriptedPrompter nothingAsked;
         const qint64 other = id == mallard ? eveningStar : mallard;
         if (main.CurrentItem()->ID() != other) {
             ClickItemInScroller(main, other);
             QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), other, kWait);
         }
+        if (locale)
+            UseLocale(locale);
         ClickItemInScroller(main, id);
         QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), id, kWait);
         FormView(main).WaitUntilShown(kWait);
@@ -359,9 +366,8 @@ TEST_F(EndToEndFirstEvening, AMeasurementTypedIsStoredAsTheFormShowsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
-        UseLocale(c.locale);
         // The item shown afresh, as the collector's own locale writes it.
-        ShowAgain(main, mallard);
+        ShowAgain(main, mallard, c.locale);
         ClickInto(main, QStringLiteral("f_dimensionsheight"));
         TypeKeyByKey(main, QStringLiteral("f_dimensionsheight"), QLatin1String(c.typed));
         EXPECT_EQ(Shown(main, QStringLiteral("f_dimensionsheight")), QLatin1String(c.shown));
