@@ -1425,11 +1425,10 @@ bool uscItemForm::TakePageEdits()
 {
     // The view reports the user's input after the fact: what it has not
     // reported yet is asked for, and written back by the fields' handlers.
-    const bool answered = !m_view || m_view->CatchUp();
-    // A field still being edited is taken as the page shows it.
-    if (m_item && mobjHTML)
-        WriteBackText(mobjHTML->ActiveElement(), false);
-    return answered;
+    // Every box the page reports changed comes as an input event, which its
+    // handler writes back; a box nothing was typed into stays as it was, so
+    // that moving away or closing asks nothing when nothing changed.
+    return !m_view || m_view->CatchUp();
 }
 
 void uscItemForm::Apply()
@@ -1439,6 +1438,9 @@ void uscItemForm::Apply()
     m_applying = true;
     const auto applied = qScopeGuard([this] { m_applying = false; });
     TakePageEdits();
+    // Apply also takes the field still being edited as the page shows it.
+    if (mobjHTML)
+        WriteBackText(mobjHTML->ActiveElement(), false);
     if (!CheckConstraints())
         return;
     m_item->ApplyEdit();

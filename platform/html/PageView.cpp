@@ -209,12 +209,15 @@ const char* kFrameScript = R"JS(
     post(message);
   }
   // Text boxes whose text differs from what was last reported or written
-  // (what an input method is still composing, say) report it now.
+  // (what an input method is still composing, say) report it now. A box
+  // never reported nor written holds what the page was served with until
+  // the user types into it.
   window.__rkFlush = function () {
     var boxes = document.querySelectorAll('input, textarea');
     for (var i = 0; i < boxes.length; ++i) {
       var box = boxes[i];
-      if (box.type === 'checkbox' || box.type === 'radio' || box.__rkValue === box.value) continue;
+      if (box.type === 'checkbox' || box.type === 'radio') continue;
+      if ((box.__rkValue === undefined ? box.defaultValue : box.__rkValue) === box.value) continue;
       report('input', { target: box });
     }
   };
