@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -28,6 +29,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace testsupport {
 
@@ -193,6 +196,48 @@ inline void Click(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button
     detail::ActivateForClick(widget);
     QTest::mouseClick(window, button, modifiers, detail::InWindow(widget, window, pos));
     QApplication::processEvents();
+}
+
+// Opens a pop-up (a menu bar's menu, a drop-down's list) with a click at a
+// point of a widget, and waits until it is shown and the program has the
+// keyboard with it open. A window manager that is still settling the keyboard
+// after a dialog closed can take it from the program for a moment; the
+// toolkit then closes every pop-up, as when the collector switches to another
+// program, and the collector clicks again. That, and only that, is clicked
+// again. False, with what happened in `why`, when the pop-up did not open.
+inline bool OpenPopup(QWidget* widget, QPoint pos, QWidget* popup, std::string* why)
+{
+    QStringList seen;
+    bool lostKeyboard = false;
+    const QMetaObject::Connection onState = QObject::connect(
+        qApp, &QGuiApplication::applicationStateChanged, qApp, [&](Qt::ApplicationState state) {
+            seen << QStringLiteral("application state %1").arg(int(state));
+            lostKeyboard = lostKeyboard || state != Qt::ApplicationActive;
+        });
+    const QMetaObject::Connection onFocus =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [&](QWindow* focus) {
+            seen << QStringLiteral("keyboard to %1").arg(focus ? focus->objectName() : QStringLiteral("no window"));
+            lostKeyboard = lostKeyboard || !focus;
+        });
+    const auto open = [popup] {
+        return popup->isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive &&
+               QGuiApplication::focusWindow();
+    };
+    bool opened = false;
+    for (int click = 1; click <= 3 && !opened; ++click) {
+        lostKeyboard = false;
+        seen << QStringLiteral("click %1").arg(click);
+        Click(widget, pos);
+        opened = QTest::qWaitFor([&] { return open() || (lostKeyboard && !popup->isVisible()); }, kPatience) &&
+                 open();
+        if (!opened && !(lostKeyboard && ActivateWindow(widget)))
+            break;
+    }
+    QObject::disconnect(onState);
+    QObject::disconnect(onFocus);
+    if (!opened && why)
+        *why = seen.join(QStringLiteral(", ")).toStdString();
+    return opened;
 }
 
 // A double-click as the window system sends it: press, release, press,

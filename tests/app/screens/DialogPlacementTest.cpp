@@ -106,9 +106,9 @@ protected:
     {
         ASSERT_GT(box.count(), 0) << box.objectName().toStdString() << " has nothing to list";
         ASSERT_FALSE(SettledOnScreen(box).isEmpty()) << "the dialog never settled on the screen";
-        testsupport::Click(&box);
         QWidget* list = box.view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kWait)) << "the list did not open";
+        std::string why;
+        ASSERT_TRUE(testsupport::OpenPopup(&box, QPoint(), list, &why)) << "the list did not open: " << why;
         const QRect shown = SettledOnScreen(*list);
         const QRect at = OnScreen(box);
         ASSERT_FALSE(shown.isEmpty()) << "the list is not on the screen";

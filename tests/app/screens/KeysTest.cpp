@@ -42,9 +42,10 @@ protected:
             if (entry->menu() && entry->menu()->actions().contains(tool))
                 opener = entry;
         ASSERT_TRUE(opener) << toolName.toStdString() << " is in no menu";
-        testsupport::Click(bar, bar->actionGeometry(opener).center());
         QMenu* menu = opener->menu();
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, kWait)) << "the menu did not open";
+        std::string why;
+        ASSERT_TRUE(testsupport::OpenPopup(bar, bar->actionGeometry(opener).center(), menu, &why))
+            << "the menu did not open: " << why;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kWait));
         menu->setActiveAction(tool);
         testsupport::Click(menu, menu->actionGeometry(tool).center());
