@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -514,6 +515,10 @@ void KeyboardGone(const QWidget& window)
 }
 
 // Shows the window again, as a window shown for the collector, given the keyboard.
+// A window manager busy with other work may still be handing the keyboard back
+// to the window below when the request to activate this one comes, and then
+// passes it over; the request is made once more, and the trace says so, so that
+// the checks look at where the program puts the focus, not at the manager's pace.
 void ShowAgain(QWidget& window, QStringList& faults)
 {
     KeyboardGone(window);
@@ -524,6 +529,10 @@ void ShowAgain(QWidget& window, QStringList& faults)
             window.activateWindow();
         },
         &faults);
+    if (TakesKeyboard(window) && window.isVisible() && !BecomesActive(window)) {
+        qWarning().noquote() << Name(window) << "shown again was not given the keyboard; activation asked again";
+        window.activateWindow();
+    }
 }
 
 QString NameOrNone(const QWidget* control) { return control ? Name(*control) : QStringLiteral("no control"); }
@@ -557,7 +566,10 @@ void TrySecondShow(QWidget& window, QWidget* opening, QStringList& faults)
     if (!alive)
         return;
     QWidget* now = FocusOnceActive(window);
-    if (now != opening)
+    if (!window.isActiveWindow())
+        faults << Where(window, *opening) +
+                      QStringLiteral(": shown a second time, the window system never gave it the keyboard");
+    else if (now != opening)
         faults << Where(window, *opening) +
                       QStringLiteral(": shown a second time, the window opens on %1").arg(NameOrNone(now));
 }
