@@ -209,8 +209,8 @@ inline bool OpenPopup(QWidget* widget, QPoint pos, QWidget* popup, std::string* 
 {
     QStringList seen;
     bool lostKeyboard = false;
-    const QMetaObject::Connection onState = QObject::connect(
-        qApp, &QGuiApplication::applicationStateChanged, qApp, [&](Qt::ApplicationState state) {
+    const QMetaObject::Connection onState =
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [&](Qt::ApplicationState state) {
             seen << QStringLiteral("application state %1").arg(int(state));
             lostKeyboard = lostKeyboard || state != Qt::ApplicationActive;
         });
@@ -228,8 +228,7 @@ inline bool OpenPopup(QWidget* widget, QPoint pos, QWidget* popup, std::string* 
         lostKeyboard = false;
         seen << QStringLiteral("click %1").arg(click);
         Click(widget, pos);
-        opened = QTest::qWaitFor([&] { return open() || (lostKeyboard && !popup->isVisible()); }, kPatience) &&
-                 open();
+        opened = QTest::qWaitFor([&] { return open() || (lostKeyboard && !popup->isVisible()); }, kPatience) && open();
         if (!opened && !(lostKeyboard && ActivateWindow(widget)))
             break;
     }
