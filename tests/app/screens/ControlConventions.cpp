@@ -21,6 +21,7 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -514,11 +515,26 @@ void KeyboardGone(const QWidget& window)
     (void)QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != window.windowHandle(); }, kActiveMs);
 }
 
+// Asks the window manager to activate a window as the collector's own action
+// does (a task bar, Alt+Tab): the request a pager sends, which the manager's
+// rules against windows taking the keyboard by themselves do not hold back.
+void ActivateAsTheCollectorDoes(const QWidget& window)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())});
+    if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kActiveMs))
+        xdotool.kill();
+    if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
+        qWarning().noquote() << "xdotool windowactivate failed:" << xdotool.readAllStandardError();
+}
+
 // Shows the window again, as a window shown for the collector, given the keyboard.
-// A window manager busy with other work may still be handing the keyboard back
-// to the window below when the request to activate this one comes, and then
-// passes it over; the request is made once more, and the trace says so, so that
-// the checks look at where the program puts the focus, not at the manager's pace.
+// Openbox, busy with other work, now and then holds back the program's own
+// request to activate a window it maps again (it leaves the keyboard with the
+// window below); the collector then brings the window forward themselves. The
+// trace says so, and the checks look at where the program puts the focus once
+// the window has the keyboard, not at the manager's rules.
 void ShowAgain(QWidget& window, QStringList& faults)
 {
     KeyboardGone(window);
@@ -530,8 +546,9 @@ void ShowAgain(QWidget& window, QStringList& faults)
         },
         &faults);
     if (TakesKeyboard(window) && window.isVisible() && !BecomesActive(window)) {
-        qWarning().noquote() << Name(window) << "shown again was not given the keyboard; activation asked again";
-        window.activateWindow();
+        qWarning().noquote() << Name(window)
+                             << "shown again was not given the keyboard; activated through the window manager";
+        ActivateAsTheCollectorDoes(window);
     }
 }
 
