@@ -1,4 +1,5 @@
 #include "ControlConventions.h"
+#include "OnScreen.h"
 
 #include "platform/html/PageView.h"
 #include "platform/ui/Conventions.h"
@@ -21,7 +22,6 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -520,13 +520,10 @@ void KeyboardGone(const QWidget& window)
 // rules against windows taking the keyboard by themselves do not hold back.
 void ActivateAsTheCollectorDoes(const QWidget& window)
 {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())});
-    if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kActiveMs))
-        xdotool.kill();
-    if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
-        qWarning().noquote() << "xdotool windowactivate failed:" << xdotool.readAllStandardError();
+    QString error;
+    if (!RunXTool(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())}, &error))
+        qWarning().noquote() << error;
 }
 
 // Shows the window again, as a window shown for the collector, given the keyboard.

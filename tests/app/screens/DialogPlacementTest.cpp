@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -132,13 +131,14 @@ protected:
         const QPoint from = bar.topLeft() + QPoint(bar.width() / 2, 12);
         const QPoint to = from + by;
         const auto text = [](int v) { return QString::number(v); };
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), text(from.x()),
-                                                  text(from.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
-                                                  QStringLiteral("mousemove"), QStringLiteral("--sync"), text(to.x()),
-                                                  text(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kWait));
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+        QString error;
+        ASSERT_TRUE(RunXTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--sync"), text(from.x()), text(from.y()),
+                              QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                              QStringLiteral("--sync"), text(to.x()), text(to.y()), QStringLiteral("mouseup"),
+                              QStringLiteral("1")},
+                             &error))
+            << error.toStdString();
         QRect after;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

@@ -102,4 +102,24 @@ QRect SettledOnScreen(const QWidget& widget, int timeoutMs)
     return settled;
 }
 
+bool RunXTool(const QString& program, const QStringList& args, QString* error)
+{
+    QProcess tool;
+    tool.start(program, args);
+    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 60000)) {
+        tool.kill();
+        tool.waitForFinished();
+        if (error)
+            *error = program + QStringLiteral(" did not end");
+        return false;
+    }
+    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        return true;
+    if (error)
+        *error = program + QStringLiteral(": ") +
+                 (tool.error() == QProcess::FailedToStart ? tool.errorString()
+                                                          : QString::fromLocal8Bit(tool.readAllStandardError()));
+    return false;
+}
+
 }  // namespace screens

@@ -4,6 +4,8 @@
 // collector sees, whatever the toolkit believes. Under a window manager the
 // two can differ: the manager places and moves windows itself.
 #include <QRect>
+#include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -26,5 +28,10 @@ QRect OnScreen(const QWidget& widget);
 // empty rectangle when it never settled in the time allowed, which is long
 // enough for a window manager on a busy machine.
 QRect SettledOnScreen(const QWidget& widget, int timeoutMs = 60000);
+
+// Runs a tool that speaks to the X server as the collector's own input does
+// (xdotool), letting the program's events run until it has ended. False, with
+// the tool's complaint in `error`, when it failed or did not end in time.
+bool RunXTool(const QString& program, const QStringList& args, QString* error);
 
 }  // namespace screens
