@@ -68,7 +68,6 @@ private:
     void cmdSave_Click();
     void cmdCancel_Click();
     void RefreshPanelGroups();
-    void LimitLength(QPlainTextEdit* box);
 
     qint32 m_contactId = 0;
     qint32 m_groupId = 0;
