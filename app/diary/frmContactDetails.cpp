@@ -261,8 +261,10 @@ void frmContactDetails::RefreshPanelGroups() { MainWindowLink::Current().Refresh
 
 void frmContactDetails::cmdAdd_Click()
 {
-    const QString answer = CVZInputBox::Instance().VZInputBox(
-        QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QString(), FormColour(), false, 0);
+    // The box takes no more than the name's column holds: a longer name could not be stored.
+    const QString answer =
+        CVZInputBox::Instance().VZInputBox(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."),
+                                           QString(), FormColour(), false, kGroupNameLength);
     if (answer == kNotSpecified || answer == CVZInputBox::kCancelled)
         return;
     const QString name = answer.trimmed();

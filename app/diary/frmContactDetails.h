@@ -41,6 +41,8 @@ public:
     static inline const QString kNotSpecified = QStringLiteral("(not specified)");
     // The most characters each text box takes.
     static constexpr int kMaxLength = 255;
+    // The most characters a group's name takes: what its column holds.
+    static constexpr int kGroupNameLength = 100;
 
     explicit frmContactDetails(QWidget* parent = nullptr);
     ~frmContactDetails() override;
