@@ -32,6 +32,7 @@
 #include "support/RealInput.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -816,6 +817,33 @@ TEST_F(ValuesKeptWholeTest, AGroupNameTypedPastItsColumnIsHeldToIt)
         ASSERT_NE(group, 0) << "no group was stored";
         EXPECT_EQ(Joined(Tool(QStringLiteral("ContactGroups"), {QStringLiteral("Name")}, group)),
                   (QLatin1Char('\'') + shown + QLatin1Char('\'')).toStdString());
+        Stop();
+    }
+}
+
+// The desktop's selected text pasted with the middle button, as on an X
+// desktop: what fits the box goes in, and the box says the rest was left out.
+TEST_F(ValuesKeptWholeTest, AMiddleButtonPasteIsHeldToTheLimit)
+{
+    for (const ScreenSize& screen : ScreenClasses()) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString());
+        frmMain* main = Start(screen);
+        ASSERT_TRUE(main);
+        OpenFullCollection(*main, 4);
+        ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection()) << "an X desktop has a selection";
+        const QString selected = Full(QStringLiteral("Castle class"), 80);
+        WindowProbe probe([](const QWidget&) {});
+        probe.Inside(QStringLiteral("frmFilter"), [&](QDialog& d) {
+            auto* box = Child<QLineEdit>(d, "txtTitle");
+            QGuiApplication::clipboard()->setText(selected, QClipboard::Selection);
+            testsupport::Click(box, QPoint(), Qt::MiddleButton);
+            EXPECT_EQ(box->text().toStdString(), selected.left(50).toStdString());
+            const auto* notice = box->findChild<QLabel*>(QStringLiteral("TypingLimitNotice"));
+            EXPECT_TRUE(notice && notice->isVisible()) << "the box did not say it left the rest out";
+            testsupport::Click(Child<QPushButton>(d, "cmdClose"));
+        });
+        modWindows::Filter();
+        EXPECT_EQ(Joined(probe.Seen()), "frmFilter");
         Stop();
     }
 }
