@@ -4,6 +4,7 @@
 #include "tools/LibraryWindow.h"
 
 #include "common/uscTitleBar.h"
+#include "platform/ui/TypingLimit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -33,7 +34,7 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(lblNewItem, 720, 300, 4755, 255);
     txtNewItem = new QLineEdit(Frame1);
     txtNewItem->setObjectName(QStringLiteral("txtNewItem"));
-    txtNewItem->setMaxLength(50);
+    platform::ui::LimitTyping(txtNewItem, 50);
     Place(txtNewItem, 720, 600, 4755, 315);
     // The apostrophe is refused, typed or pasted.
     connect(txtNewItem, &QLineEdit::textEdited, this, [this](const QString& text) {

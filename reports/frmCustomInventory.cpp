@@ -17,6 +17,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,7 +191,7 @@ frmCustomInventory::frmCustomInventory(QWidget* parent) : QDialog(parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     txtReportTitle = new QLineEdit(QStringLiteral("Railkeep - Custom Inventory"), this);
     txtReportTitle->setObjectName(QStringLiteral("txtReportTitle"));
-    txtReportTitle->setMaxLength(40);
+    platform::ui::LimitTyping(txtReportTitle, 40);
     Label2 = new QLabel(QStringLiteral("Order By:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     comGroupBy = new QComboBox(this);

@@ -7,6 +7,7 @@
 #include "platform/core/Twips.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/TypingLimit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -258,7 +259,7 @@ QString frmGenericBox::Present(const platform::ui::PromptRequest& request)
             box.txtInput->setEchoMode(QLineEdit::Password);
             box.txtInput->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
         }
-        box.txtInput->setMaxLength(request.maxLength > 0 ? request.maxLength : 32767);
+        platform::ui::LimitTyping(box.txtInput, request.maxLength);
         box.cmdCancel->show();
         box.cmdOK->show();
         if (!request.defaultValue.trimmed().isEmpty()) {

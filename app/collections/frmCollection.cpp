@@ -14,6 +14,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -120,7 +121,7 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     Label(fraTitle, QStringLiteral("Name:"), 120, 750);
     txtCollectionName = new QLineEdit(fraTitle);
     txtCollectionName->setObjectName(QStringLiteral("txtCollectionName"));
-    txtCollectionName->setMaxLength(50);
+    platform::ui::LimitTyping(txtCollectionName, 50);
     txtCollectionName->setToolTip(QStringLiteral("Name of collection"));
     // The apostrophe cannot be typed or pasted into a name.
     txtCollectionName->setValidator(
@@ -145,7 +146,7 @@ frmCollection::frmCollection(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     txtPath = new QLineEdit(fraTitle);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setReadOnly(true);
-    txtPath->setMaxLength(255);
+    platform::ui::LimitTyping(txtPath, 255);
     txtPath->setToolTip(QStringLiteral("Path of collection image (optional)"));
     Place(txtPath, kBoxLeft, 4960, 3200, 330);
     cmdBrowse = new QPushButton(QStringLiteral("&Browse"), fraTitle);

@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -64,8 +65,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, 
 QLineEdit* TextBox(QWidget* parent, const char* name, int left, int top, int width, int maxLength = 0)
 {
     auto* box = Make<QLineEdit>(parent, name, left, top, width, 300);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
+    platform::ui::LimitTyping(box, maxLength);
     return box;
 }
 

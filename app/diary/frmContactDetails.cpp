@@ -8,6 +8,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/MainWindowLink.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -101,7 +102,7 @@ frmContactDetails::frmContactDetails(QWidget* parent) : QDialog(parent, Qt::Dial
     const auto line = [&](const char* name, int top, int height) {
         auto* box = new QLineEdit(fraDetail);
         box->setObjectName(QString::fromLatin1(name));
-        box->setMaxLength(kMaxLength);
+        platform::ui::LimitTyping(box, kMaxLength);
         Place(box, 1800, top, 3690, height);
         return box;
     };
@@ -109,7 +110,8 @@ frmContactDetails::frmContactDetails(QWidget* parent) : QDialog(parent, Qt::Dial
         auto* box = new QPlainTextEdit(fraDetail);
         box->setObjectName(QString::fromLatin1(name));
         Place(box, 1800, top, 3690, height);
-        connect(box, &QPlainTextEdit::textChanged, this, [this, box] { LimitLength(box); });
+        // A line break counts as stored: two characters.
+        platform::ui::LimitTyping(box, kMaxLength, platform::ui::LineBreaks::Two);
         return box;
     };
 
@@ -255,28 +257,14 @@ void frmContactDetails::UpdateSaveButton()
                         cmbGroups->currentText() != kNotSpecified && cmbGroups->count() > 0);
 }
 
-void frmContactDetails::LimitLength(QPlainTextEdit* box)
-{
-    // The limit counts a line break as stored: two characters.
-    const QString text = box->toPlainText();
-    if (Stored(text).size() <= kMaxLength)
-        return;
-    QString cut = text;
-    while (!cut.isEmpty() && Stored(cut).size() > kMaxLength)
-        cut.chop(1);
-    const QSignalBlocker blocker(box);
-    box->setPlainText(cut);
-    QTextCursor cursor = box->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    box->setTextCursor(cursor);
-}
-
 void frmContactDetails::RefreshPanelGroups() { MainWindowLink::Current().RefreshContactGroups(); }
 
 void frmContactDetails::cmdAdd_Click()
 {
-    const QString answer = CVZInputBox::Instance().VZInputBox(
-        QStringLiteral("Add Group"), QStringLiteral("Enter a group name."), QString(), FormColour(), false, 0);
+    // The box takes no more than the name's column holds: a longer name could not be stored.
+    const QString answer =
+        CVZInputBox::Instance().VZInputBox(QStringLiteral("Add Group"), QStringLiteral("Enter a group name."),
+                                           QString(), FormColour(), false, kGroupNameLength);
     if (answer == kNotSpecified || answer == CVZInputBox::kCancelled)
         return;
     const QString name = answer.trimmed();

@@ -41,6 +41,8 @@ public:
     static inline const QString kNotSpecified = QStringLiteral("(not specified)");
     // The most characters each text box takes.
     static constexpr int kMaxLength = 255;
+    // The most characters a group's name takes: what its column holds.
+    static constexpr int kGroupNameLength = 100;
 
     explicit frmContactDetails(QWidget* parent = nullptr);
     ~frmContactDetails() override;
@@ -68,7 +70,6 @@ private:
     void cmdSave_Click();
     void cmdCancel_Click();
     void RefreshPanelGroups();
-    void LimitLength(QPlainTextEdit* box);
 
     qint32 m_contactId = 0;
     qint32 m_groupId = 0;

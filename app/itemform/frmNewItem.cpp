@@ -12,6 +12,7 @@
 #include "platform/core/Twips.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -93,7 +94,7 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     lblTitle = RightLabel(Frame1, "lblTitle", QStringLiteral("Title:"), 240);
     txtTitle = new QLineEdit(Frame1);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    txtTitle->setMaxLength(50);
+    platform::ui::LimitTyping(txtTitle, 50);
     Place(txtTitle, 1740, 240, 4080, 315);
     lblCategory = RightLabel(Frame1, "lblCategory", QStringLiteral("Category:"), 780);
     cmbCategory = DropDownList(Frame1, "cmbCategory", 780);

@@ -6,6 +6,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 
 #include <algorithm>
 
@@ -101,15 +101,16 @@ frmSpot::frmSpot(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     Place(Label1, 60, 210, labelWidth, 300);
     txtTime = new QLineEdit(fraTitle);
     txtTime->setObjectName(QStringLiteral("txtTime"));
-    // Digits in every place; an untouched place reads 0.
+    // Digits in every place; an untouched place reads 0. The mask holds the
+    // box to its five characters.
     txtTime->setInputMask(QStringLiteral("99:99;0"));
-    txtTime->setMaxLength(5);
     Place(txtTime, boxLeft, 180, 800, 330);
     Label2 = RightLabel(QStringLiteral("Notes:"), fraTitle, QStringLiteral("Label2"), false);
     Place(Label2, 60, 630, labelWidth, 300);
     txtNotes = new QPlainTextEdit(fraTitle);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    platform::ui::LimitTyping(txtNotes, kNotesLength);
     Place(txtNotes, boxLeft, 600, kWidth - 240 - 120 - boxLeft, 1440);
 
     cmdApply = new QPushButton(QStringLiteral("&Save"), this);
@@ -122,10 +123,7 @@ frmSpot::frmSpot(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     connect(uscTitleBar1, &uscTitleBar::CloseClicked, this, &frmSpot::cmdClose_Click);
     connect(uscTitleBar1, &uscTitleBar::MoveWindow, this, [this](int x, int y) { move(ToPixels(x), ToPixels(y)); });
     connect(txtTime, &QLineEdit::textChanged, this, &frmSpot::ValidateTime);
-    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
-        LimitNotes();
-        ValidateTime();
-    });
+    connect(txtNotes, &QPlainTextEdit::textChanged, this, &frmSpot::ValidateTime);
     connect(cmdApply, &QPushButton::clicked, this, &frmSpot::cmdApply_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmSpot::cmdClose_Click);
     modGeneral::RegisterLoadedWindow(this);
@@ -193,16 +191,6 @@ void frmSpot::ShowSpotDetails()
 }
 
 void frmSpot::ValidateTime() { cmdApply->setEnabled(IsValidTime(TimeText())); }
-
-void frmSpot::LimitNotes()
-{
-    const QString text = txtNotes->toPlainText();
-    if (text.size() <= kNotesLength)
-        return;
-    const QSignalBlocker quiet(txtNotes);
-    txtNotes->setPlainText(text.left(kNotesLength));
-    txtNotes->moveCursor(QTextCursor::End);
-}
 
 void frmSpot::cmdApply_Click()
 {

@@ -61,7 +61,6 @@ protected:
 private:
     void ShowSpotDetails();
     void ValidateTime();
-    void LimitNotes();
     void cmdApply_Click();
     void cmdClose_Click();
 

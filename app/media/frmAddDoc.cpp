@@ -1,5 +1,6 @@
 #include "media/frmAddDoc.h"
 
+#include "platform/ui/TypingLimit.h"
 #include "tools/LibraryWindow.h"
 
 #include <QFrame>
@@ -20,7 +21,7 @@ frmAddDoc::frmAddDoc(qint32 pennetId, QWidget* parent) : frmAddMedia(kDesign, pe
     Place(lblType, 120, 1680, 1300, 285);
     txtType = new QLineEdit(Frame1);
     txtType->setObjectName(QStringLiteral("txtType"));
-    txtType->setMaxLength(125);
+    platform::ui::LimitTyping(txtType, 125);
     Place(txtType, 1440, 1680, 4530, 315);
     connect(txtType, &QLineEdit::textChanged, this, &frmAddDoc::CheckApplyEnabled);
     PlaceCommon(3625, 2160);

@@ -7,6 +7,7 @@
 #include "platform/core/Twips.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
@@ -22,21 +23,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 
 using LibraryWindow::Place;
 using platform::ToPixels;
-
-void LimitLength(QPlainTextEdit* box, int maxLength)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        const QString text = box->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        box->setPlainText(text.left(maxLength));
-        box->moveCursor(QTextCursor::End);
-    });
-}
 
 frmAddMedia::frmAddMedia(const Design& design, qint32 pennetId, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_design(design), m_pennetId(pennetId)
@@ -65,17 +54,17 @@ frmAddMedia::frmAddMedia(const Design& design, qint32 pennetId, QWidget* parent)
     lblName = label("lblName", QStringLiteral("Name:"));
     txtName = new QLineEdit(Frame1);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(50);
+    platform::ui::LimitTyping(txtName, 50);
     txtName->installEventFilter(this);
     lblDescription = label("lblDescription", QStringLiteral("Description:"));
     txtDescription = new QPlainTextEdit(Frame1);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(txtDescription, 255);
+    platform::ui::LimitTyping(txtDescription, 255);
     lblPath = label("lblPath", QLatin1String(design.pathLabel));
     txtPath = new QLineEdit(Frame1);
     txtPath->setObjectName(QStringLiteral("txtPath"));
-    txtPath->setMaxLength(kMaxPath);
+    platform::ui::LimitTyping(txtPath, kMaxPath);
     txtPath->setReadOnly(true);
     cmdBrowse = new QPushButton(QStringLiteral("&Browse"), Frame1);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));

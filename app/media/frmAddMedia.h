@@ -93,6 +93,3 @@ private:
     bool m_loaded = false;
     QString m_caption;
 };
-
-// Limits a several-line box to `maxLength` characters as the user types or pastes.
-void LimitLength(QPlainTextEdit* box, int maxLength);

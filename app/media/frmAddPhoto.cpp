@@ -2,6 +2,7 @@
 
 #include "media/PictureFit.h"
 #include "platform/core/Twips.h"
+#include "platform/ui/TypingLimit.h"
 #include "tools/LibraryWindow.h"
 
 #include <QFrame>
@@ -30,7 +31,7 @@ frmAddPhoto::frmAddPhoto(qint32 pennetId, QWidget* parent) : frmAddMedia(kDesign
     lblNotes->hide();
     txtNotes = new QPlainTextEdit(Frame1);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
-    LimitLength(txtNotes, 255);
+    platform::ui::LimitTyping(txtNotes, 255);
     txtNotes->hide();
 
     lblImage = new QLabel(QStringLiteral("Image:"), Frame1);

@@ -20,6 +20,7 @@
 #include "platform/ui/Conventions.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -99,7 +100,7 @@ QPlainTextEdit* TextBox(QWidget* parent, const char* name, int maxLength)
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(box, maxLength);
+    platform::ui::LimitTyping(box, maxLength);
     return box;
 }
 
@@ -107,7 +108,7 @@ QLineEdit* PathBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(255);
+    platform::ui::LimitTyping(box, 255);
     box->setReadOnly(true);
     return box;
 }
@@ -273,7 +274,7 @@ void frmMedia::BuildDocumentsTab()
     Place(lblDocType, 120, 840, 1140, 285);
     txtDocType = new QLineEdit(fraDocuments);
     txtDocType->setObjectName(QStringLiteral("txtDocType"));
-    txtDocType->setMaxLength(125);
+    platform::ui::LimitTyping(txtDocType, 125);
     Place(txtDocType, 1320, 840, 4000, 315);
     lblDocPath = Label(fraDocuments, "lblDocPath", QStringLiteral("Path:"));
     Place(lblDocPath, 120, 1260, 1140, 285);

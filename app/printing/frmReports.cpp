@@ -17,6 +17,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TypingLimit.h"
 #include "printing/ReportLaunch.h"
 #include "reports/Reportorium.h"
 #include "session/MainWindowLink.h"
@@ -148,7 +149,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     Place(Label2, 120, 405, 1110, 285);
     txtReportTitle = new QLineEdit(Frame1);
     txtReportTitle->setObjectName(QStringLiteral("txtReportTitle"));
-    txtReportTitle->setMaxLength(40);
+    platform::ui::LimitTyping(txtReportTitle, 40);
     Place(txtReportTitle, 1275, 375, 2790, 315);
     lblOrderBy = platform::ui::NewLabel(QStringLiteral("Order By:"), Frame1, QStringLiteral("lblOrderBy"));
     lblOrderBy->setFont(Trebuchet());

@@ -10,6 +10,7 @@
 #include "platform/core/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "search/modSearchSupport.h"
 #include "session/MainWindowLink.h"
 #include "session/Session.h"
@@ -56,7 +57,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, int top)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(50);
+    platform::ui::LimitTyping(box, 50);
     Place(box, 1920, top, 3840, 315);
     return box;
 }

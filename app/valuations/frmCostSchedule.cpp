@@ -6,6 +6,7 @@
 #include "platform/core/NumberReader.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
@@ -39,7 +40,7 @@ QLineEdit* Box(QWidget* parent, const QString& name, bool amount)
     box->setObjectName(name);
     if (amount) {
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setMaxLength(kAmountLength);
+        platform::ui::LimitTyping(box, kAmountLength);
     }
     return box;
 }

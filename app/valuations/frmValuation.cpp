@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypingLimit.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralAnswer.h"
@@ -47,7 +48,7 @@ QLineEdit* AmountBox(QWidget* parent, const QString& name)
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setMaxLength(kAmountLength);
+    platform::ui::LimitTyping(box, kAmountLength);
     return box;
 }
 

@@ -138,7 +138,9 @@ TEST_F(CListTest, NewItemBoxDropsApostrophesAndItsCloseIsCancel)
         testsupport::Focus(text);
         testsupport::Type(QStringLiteral("O'Brien's"));
         EXPECT_EQ(text->text(), QStringLiteral("OBriens"));
-        EXPECT_EQ(text->maxLength(), 50);
+        // Typed past its fifty characters, the box keeps fifty.
+        testsupport::Type(QString(50, QLatin1Char('x')));
+        EXPECT_EQ(text->text(), QStringLiteral("OBriens") + QString(43, QLatin1Char('x')));
         testsupport::Click(box.findChild<QLabel*>(QStringLiteral("imgClose")));
     });
     windows.Expect(QStringLiteral("frmNewItem"), [](QDialog& box) {

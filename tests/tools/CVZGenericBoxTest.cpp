@@ -221,6 +221,25 @@ TEST(CVZInputBoxTest, BlankDefaultPasswordAndLengthLimit)
               QStringLiteral("abcdefghij"));
 }
 
+// The limit holds what is typed, never the default the caller puts in: a
+// caption longer than the box takes is offered and returned whole.
+TEST(CVZInputBoxTest, ADefaultLongerThanTheLimitIsOfferedWhole)
+{
+    const QString caption = QStringLiteral("Locomotive builder's works number, as cast on the plate");
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmGenericBox"), [&](QDialog& d) {
+        EXPECT_EQ(Input(d)->text(), caption);
+        testsupport::Focus(Input(d));
+        testsupport::Key(Qt::Key_End);
+        testsupport::Type(QStringLiteral("s"));  // no room: refused
+        EXPECT_EQ(Input(d)->text(), caption);
+        testsupport::Click(Button(d, "cmdOK"));
+    });
+    EXPECT_EQ(CVZInputBox::Instance().VZInputBox(QStringLiteral("New Caption"), QStringLiteral("Name?"), caption,
+                                                 QStringLiteral("D8E9E7"), false, 50),
+              caption);
+}
+
 // Where a label puts ink: every pixel that differs from its own background.
 QList<bool> Ink(QWidget* label)
 {

@@ -11,6 +11,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,10 +119,14 @@ TEST_F(frmContactTest, SaveNeedsANameAndAGroupAndStoresTrimmedTexts)
         Child<QPlainTextEdit>(dialog, "txtAddress")->setPlainText(QStringLiteral("1 High St\nTruro  "));
         Child<QLineEdit>(dialog, "txtEmail")->setText(QStringLiteral(" ann@example.org "));
         // The multi-line boxes take 255 characters as stored, line breaks counting two.
-        Child<QPlainTextEdit>(dialog, "txtNotes")->setPlainText(QString(300, QLatin1Char('n')));
+        testsupport::Focus(Child<QPlainTextEdit>(dialog, "txtNotes"));
+        QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('n')));
+        testsupport::Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Child<QPlainTextEdit>(dialog, "txtNotes")->toPlainText().size(), 255);
-        Child<QPlainTextEdit>(dialog, "txtNotes")
-            ->setPlainText(QString(200, QLatin1Char('n')) + QStringLiteral("\n") + QString(100, QLatin1Char('m')));
+        testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QString(200, QLatin1Char('n')) + QStringLiteral("\n") +
+                                              QString(100, QLatin1Char('m')));
+        testsupport::Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Child<QPlainTextEdit>(dialog, "txtNotes")->toPlainText().size(), 254);
         Child<QPushButton>(dialog, "cmdSave")->click();
         EXPECT_FALSE(dialog.Cancelled());

@@ -7,6 +7,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -142,7 +143,10 @@ TEST_F(frmSpotTest, EditingChangesOnlyTheTimeAndNotes)
 TEST_F(frmSpotTest, NotesStopAtTheirLengthAndAVanishedSpotCannotBeOpened)
 {
     auto dialog = NewSpot(outing, tornado);
-    Child<QPlainTextEdit>(*dialog, "txtNotes")->setPlainText(QString(300, QLatin1Char('n')));
+    // Pasted past the limit, the notes keep what fits.
+    ASSERT_TRUE(testsupport::Focus(Child<QPlainTextEdit>(*dialog, "txtNotes")));
+    QGuiApplication::clipboard()->setText(QString(300, QLatin1Char('n')));
+    testsupport::Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Child<QPlainTextEdit>(*dialog, "txtNotes")->toPlainText().size(), frmSpot::kNotesLength);
 
     frmSpot edit;

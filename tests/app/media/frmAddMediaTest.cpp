@@ -7,6 +7,7 @@
 #include "media/frmAddDoc.h"
 #include "media/frmAddPhoto.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/TypingLimit.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
 
@@ -202,7 +203,7 @@ TEST_F(frmAddMediaTest, ClipAndDocumentDialogsTakeAnyExistingFileButNotALongPath
     frmAddDoc document(static_cast<qint32>(itemId));
     Child<QLineEdit>(document, "txtName")->setText(QStringLiteral("Leaflet"));
     Show<frmAddDoc>(document, [&](frmAddDoc& d) {
-        EXPECT_EQ(Child<QLineEdit>(d, "txtType")->maxLength(), 125);
+        EXPECT_EQ(platform::ui::TypingLimit::Of(Child<QLineEdit>(d, "txtType"))->MaxLength(), 125);
         ScriptedChooser chooser;
         chooser.ExpectFile(TextFile(QStringLiteral("notes.weird")));
         chooser.ExpectFile(LongPicturePath(256));

@@ -6,6 +6,7 @@
 
 #include "data/CItem.h"
 #include "platform/report/Report.h"
+#include "platform/ui/TypingLimit.h"
 #include "printing/ReportLaunch.h"
 #include "printing/frmReports.h"
 #include "printing/modReports.h"
@@ -273,7 +274,7 @@ TEST_F(frmReportsTest, EachPickPresetsTheOptionsAndReturnsTheOrderToTheFilters)
     Child<QCheckBox>(*dialog, "chkHidePics")->click();
     EXPECT_TRUE(prompter.AllShown());
     // The title takes at most forty characters.
-    EXPECT_EQ(Child<QLineEdit>(*dialog, "txtReportTitle")->maxLength(), 40);
+    EXPECT_EQ(platform::ui::TypingLimit::Of(Child<QLineEdit>(*dialog, "txtReportTitle"))->MaxLength(), 40);
 }
 
 TEST_F(frmReportsTest, TheOrderPreselectionNeverFailsOnAPositionTheListLacks)
