@@ -585,7 +585,7 @@ TEST_F(uscOpeningTest, OrganiseOpensTheFolderInTheFileManagerAndReloadsTheList)
     desktop.Helper("xdg-open", "mv '" + QDir(folder).filePath("first.url").toUtf8() + "' '" +
                                    QDir(folder).filePath("renamed.url").toUtf8() + "'\nexit 0");
     ScriptedPrompter prompts;
-    c.cmdOrganize->click();
+    testsupport::Click(c.cmdOrganize);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, kWait));
     EXPECT_EQ(desktop.Calls("xdg-open"), (QList<QStringList>{{QUrl::fromLocalFile(folder).toString()}}));
     EXPECT_EQ(Rows(0), (QStringList{"renamed"}));
@@ -594,11 +594,9 @@ TEST_F(uscOpeningTest, OrganiseOpensTheFolderInTheFileManagerAndReloadsTheList)
     WriteShortcut("Trains/later.url", server.Url("/later"));
     QWidget elsewhere;
     elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, kWait));
+    ASSERT_TRUE(testsupport::ActivateWindow(&elsewhere));
     EXPECT_EQ(Rows(0), (QStringList{"renamed"}));
-    c.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&c, kWait));
+    ASSERT_TRUE(testsupport::ActivateWindow(&c));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(0).size() == 2; }, kWait));
     EXPECT_EQ(Rows(0), (QStringList{"renamed", "later"}));
     EXPECT_TRUE(prompts.AllShown());
@@ -623,7 +621,7 @@ TEST_F(uscOpeningTest, OrganiseWithoutAFileManagerSaysSo)
     desktop.Helper("xdg-open", desktop.Gate("open") + "exit 3");
     ScriptedPrompter late;
     late.Expect(QStringLiteral("Organise Favourites"), told);
-    c.cmdOrganize->click();
+    testsupport::Click(c.cmdOrganize);
     EXPECT_TRUE(late.Shown().isEmpty()) << "the click waited for the opener";
     WriteShortcut("meanwhile.url", server.Url("/meanwhile"));
     desktop.OpenGate("open");
@@ -637,7 +635,7 @@ TEST_F(uscOpeningTest, OrganiseWithoutAFileManagerSaysSo)
     WriteShortcut("second.url", server.Url("/second"));
     ScriptedPrompter missing;
     missing.Expect(QStringLiteral("Organise Favourites"), told);
-    c.cmdOrganize->click();
+    testsupport::Click(c.cmdOrganize);
     EXPECT_TRUE(missing.AllShown());
     EXPECT_EQ(Rows(0), (QStringList{"meanwhile", "second"}));
     EXPECT_EQ(desktop.Calls("xdg-open").size(), 1);
