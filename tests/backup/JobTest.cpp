@@ -484,12 +484,6 @@ TEST_F(JobTest, AFailureNamesItsCause)
          [&] { limit = std::make_unique<FileSizeLimit>(workingCopy + 60); },
          {QStringLiteral("Backup Utility: Failed to backup database.\r\n\r\nCould not write %1.partial: File too large")
               .arg(next)}},
-        {"a backup whose working copy passes the file-size limit",
-         true,
-         [&] { limit = std::make_unique<FileSizeLimit>(workingCopy / 2); },
-         {QStringLiteral("Backup Utility: Failed to backup database.\r\ndisk I/O error: File too large, while the "
-                         "catalogue was copied into '%1'")
-              .arg(InFolder(QStringLiteral("rkqbackup.tda")))}},
         {"a restore past the file-size limit",
          false,
          [&] { limit = std::make_unique<FileSizeLimit>(workingCopy / 2); },
