@@ -72,8 +72,7 @@ signals:
     void NavigateComplete2(const QString& url);
     // Raised when a load has ended with something learnt of the machine's
     // connection (a server answered: true; it failed for want of a
-    // connection: false), once the system's state has been told of it;
-    // before LoadFinished.
+    // connection: false), once the system's state has been told of it.
     void ConnectionLearnt(bool connected);
     // Raised when a load has ended, after the notifications above.
     void LoadFinished(bool ok);

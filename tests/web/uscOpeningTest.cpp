@@ -337,7 +337,7 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     const QString reached = server.Url("/reached");
     c.LoadPage(reached);
     ASSERT_TRUE(WaitForLoaded(reached));
-    EXPECT_EQ(state(), " Working Online");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
     EXPECT_TRUE(c.imgOnline->isVisible());
 
     // The way out is a proxy that nothing answers: no page beyond this machine
@@ -356,8 +356,9 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     const QString back = server.Url("/back");
     c.LoadPage(back);
     ASSERT_TRUE(WaitForLoaded(back));
-    EXPECT_EQ(state(), " Working Online");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
     EXPECT_TRUE(c.imgOnline->isVisible());
+    EXPECT_FALSE(c.imgOffline->isVisible());
 }
 
 // The lines written to the trace of failures passed over while it lives.
