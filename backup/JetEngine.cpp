@@ -3,6 +3,7 @@
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
+#include "platform/zip/DiskWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +88,19 @@ public:
 
 private:
     sqlite3* Db() const { return m_source.Handle(); }
-    QString EngineError() const { return QString::fromUtf8(platform::db::Api().errmsg(Db())); }
+    // The engine's words, and where the system said why a read or a write
+    // failed ("File too large", "Input/output error"), its reason too: the
+    // engine alone says "disk I/O error" for all of them.
+    QString EngineError() const
+    {
+        const auto& api = platform::db::Api();
+        QString text = QString::fromUtf8(api.errmsg(Db()));
+        const int code = api.system_errno(Db());
+        if (code != 0)
+            text += QStringLiteral(": %1, while the catalogue was copied into '%2'")
+                        .arg(platform::zip::SystemError(code), m_path);
+        return text;
+    }
     bool Exec(const QByteArray& sql) const
     {
         return platform::db::Api().exec(Db(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;

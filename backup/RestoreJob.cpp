@@ -3,6 +3,7 @@
 #include "backup/CatalogueFiles.h"
 #include "backup/modBackup.h"
 #include "platform/core/ComError.h"
+#include "platform/sys/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,32 @@ namespace {
 const QString kTitle = QStringLiteral("Restore Utility");
 const QString kNewLine = QStringLiteral("\r\n");
 RestoreJob::RenameHook g_rename;
+
+// The engine's words for a file its key does not open: it cannot tell a key
+// that does not fit from a file that is no database at all.
+const QString kKeyDoesNotOpen = QStringLiteral("file is encrypted or is not a database");
+
+// Why the working copy did not open, where the engine's words alone leave the
+// collector guessing. Every catalogue this program backs up is encrypted with
+// the key of Railkeep.conf, so an encrypted file that key does not open was
+// most likely made with another; a database without any key is none of ours.
+// The key itself is never shown.
+QString WithCause(const QString& description, const QString& workingCopy)
+{
+    if (description != kKeyDoesNotOpen)
+        return description;
+    QFile file(workingCopy);
+    if (file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16))
+        return description + kNewLine + kNewLine +
+               QStringLiteral("The archive holds a database without a key, so it is not a Railkeep catalogue.");
+    return description + kNewLine + kNewLine +
+           QStringLiteral("The catalogue key in '%1' (the setting Password of the section [Database]) does not open "
+                          "the catalogue in this archive: the archive was made by a Railkeep whose catalogue has "
+                          "another key, or it holds no Railkeep catalogue. Nothing has been changed. To restore this "
+                          "archive, put the key of the Railkeep that made it in that setting and restore again; keep "
+                          "a note of the present key, as your present catalogue opens only with it.")
+               .arg(platform::sys::ProgramSettingsFile());
+}
 
 }  // namespace
 
@@ -142,6 +169,7 @@ bool RestoreJob::ProveWorkingCopy()
     emit Bar(92);
     QString description;
     if (!modBackup::OpenBackupConnection(m_workingCopy, m_settings.password, &description)) {
+        description = WithCause(description, m_workingCopy);
         Question box;
         box.title = QStringLiteral("Database Error");
         box.text = description;

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -150,6 +151,27 @@ void frmGenericBox::SetDefaultButton(QPushButton* button)
     platform::ui::SetDefaultButton(button);
 }
 
+// A message longer than the label holds makes the box taller, so that it is
+// read whole: the frame and the label grow, the buttons move down with them
+// and the box stays centred. One that fits keeps the box as designed; the box
+// never grows past the screen.
+void frmGenericBox::FitMessage()
+{
+    int grow = Label1->heightForWidth(Label1->width()) - Label1->height();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        grow = std::min(grow, screen->availableGeometry().height() - height());
+    if (grow <= 0)
+        return;
+    Label1->resize(Label1->width(), Label1->height() + grow);
+    Frame1->resize(Frame1->width(), Frame1->height() + grow);
+    for (QPushButton* b : {cmdYes, cmdNo, cmdOK, cmdCancel})
+        b->move(b->x(), b->y() + grow);
+    setFixedSize(width(), height() + grow);
+    if (screen)
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
 void frmGenericBox::Paint(const QColor& colour)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{this, Label1, Frame1}) {
@@ -270,6 +292,7 @@ QString frmGenericBox::Present(const platform::ui::PromptRequest& request)
         if (request.okIsDefault)
             box.SetDefaultButton(box.cmdOK);
     } else {
+        box.FitMessage();
         const auto wants = [&](const char* word) { return request.buttons.contains(QLatin1String(word)); };
         box.cmdYes->setVisible(wants("Yes"));
         box.cmdNo->setVisible(wants("No"));

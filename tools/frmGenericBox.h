@@ -70,6 +70,7 @@ private:
     void Paint(const QColor& colour);
     void Activated();
     void Press(QPushButton* button, const QString& word);
+    void FitMessage();
 
     QPushButton* m_default = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "web/modIEAPIs.h"
 
+#include "platform/sys/InternetState.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,16 @@ bool WebBrowser::EnsurePage()
             emit ProgressChange(-1, 100);
             ReportCommandState();
             emit LoadFinished(ok);
+        },
+        queued);
+    // Where the desktop cannot tell the connection state, the navigations'
+    // own ends decide it.
+    connect(
+        page, &View::ConnectionLearnt, this,
+        [this](bool connected) {
+            platform::sys::NoteNavigationReach(connected ? platform::sys::NavigationReach::ServerAnswered
+                                                         : platform::sys::NavigationReach::NoConnection);
+            emit ConnectionLearnt(connected);
         },
         queued);
     connect(

@@ -70,6 +70,10 @@ signals:
     void BeforeNavigate2(const QString& url, bool* cancel);
     // Raised when the main frame has moved to an address.
     void NavigateComplete2(const QString& url);
+    // Raised when a load has ended with something learnt of the machine's
+    // connection (a server answered: true; it failed for want of a
+    // connection: false), once the system's state has been told of it.
+    void ConnectionLearnt(bool connected);
     // Raised when a load has ended, after the notifications above.
     void LoadFinished(bool ok);
 

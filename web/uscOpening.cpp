@@ -14,6 +14,7 @@
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/ToolBands.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStyle>
@@ -204,6 +206,9 @@ uscOpening::uscOpening(QWidget* parent) : QWidget(parent)
     connect(WebBrowser1, &WebBrowser::CommandStateChange, this, &uscOpening::WebBrowser1_CommandStateChange);
     connect(WebBrowser1, &WebBrowser::BeforeNavigate2, this, &uscOpening::WebBrowser1_BeforeNavigate2);
     connect(WebBrowser1, &WebBrowser::NavigateComplete2, this, &uscOpening::WebBrowser1_NavigateComplete2);
+    // A navigation's end can tell what the system could not: the indicator
+    // follows it (where the system can tell, it answers as before).
+    connect(WebBrowser1, &WebBrowser::ConnectionLearnt, this, &uscOpening::UpdateOnlineIndicator);
 
     // Initialisation.
     emit Notify(QStringLiteral("Preparing HTML HomePage"));
@@ -485,6 +490,14 @@ void uscOpening::LayoutFavourites()
     PlaceInside(cmdAdd, organizeLeft - (kPaneButtonSize + 20), 30, kPaneButtonSize, kPaneButtonSize);
 }
 
+void uscOpening::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Back from the file manager after Organise: the list shows the folder as it is now.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_organising && ssMain->count() >= 2)
+        LoadFavourites();
+}
+
 bool uscOpening::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picFavourites && event->type() == QEvent::Resize) {
@@ -638,6 +651,7 @@ void uscOpening::OpenFavourites()
 
 void uscOpening::cmdClose_Click()
 {
+    m_organising = false;
     picFavourites->hide();
     ListView1->clear();
     picFavourites->setParent(this);
@@ -675,17 +689,37 @@ void uscOpening::cmdAdd_Click()
     }
 }
 
+// The favourites are organised in the desktop's file manager, which the
+// desktop's opener starts on the folder without this thread waiting for it.
+// The list is read again when the opener answers (some wait until the file
+// manager ends), and again when the collector comes back to this window from
+// it. A desktop that has no file manager for the folder says so.
 void uscOpening::cmdOrganize_Click()
 {
-    try {
-        const QString folder = modFavourites::FavouritesFolder();
-        if (!folder.isEmpty() && QDir().mkpath(folder))
-            platform::sys::CurrentLauncher().OpenDocument(QUrl::fromLocalFile(folder).toString());
-    } catch (const ComError& e) {
-        // The list is read again below whatever became of the folder.
-        platform::PassedOver("uscOpening::cmdOrganize_Click", e);
+    const QString folder = modFavourites::FavouritesFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        TellFolderNotOpened(folder, QStringLiteral("it cannot be made."));
+        LoadFavourites();
+        return;
     }
-    LoadFavourites();
+    m_organising = true;
+    platform::sys::CurrentLauncher().OpenDocument(
+        QUrl::fromLocalFile(folder).toString(), [self = QPointer<uscOpening>(this), folder](bool opened) {
+            if (!opened)
+                TellFolderNotOpened(folder, QStringLiteral("no file manager could open it."));
+            if (self)
+                self->LoadFavourites();
+        });
+}
+
+void uscOpening::TellFolderNotOpened(const QString& folder, const QString& reason)
+{
+    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Organise Favourites"),
+                                QStringLiteral("The favourites folder %1 could not be opened: %2\r\n\r\nYour "
+                                               "favourites are the .url files in that folder and in the folders "
+                                               "within it; what is renamed, moved or removed there shows in this "
+                                               "list.")
+                                    .arg(folder.isEmpty() ? QStringLiteral("(none)") : folder, reason));
 }
 
 void uscOpening::ListView1_ColumnClick(int column)

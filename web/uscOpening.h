@@ -80,6 +80,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -100,6 +101,7 @@ private:
     void LoadFavourites();
     void cmdAdd_Click();
     void cmdOrganize_Click();
+    static void TellFolderNotOpened(const QString& folder, const QString& reason);
     void cmdClose_Click();
     void ListView1_ColumnClick(int column);
     void LayoutFavourites();
@@ -110,4 +112,6 @@ private:
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorted = false;
+    // Organise has handed the folder to the file manager while the pane is open.
+    bool m_organising = false;
 };

@@ -52,6 +52,32 @@ namespace {
     throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, description);
 }
 
+// What the collector can do about a catalogue that is damaged or is no file:
+// put back the last backup with the backup utility, which runs without the
+// main program.
+QString RestoreAdvice()
+{
+    return QStringLiteral("with the backup utility, '%1': choose Restore Data, pick the archive and press Start "
+                          "Restore.")
+        .arg(QDir::toNativeSeparators(QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("RailkeepBackup"))));
+}
+
+// The engine's words for a file whose pages are missing or broken.
+const QString kMalformed = QStringLiteral("database disk image is malformed");
+
+// The engine's description, and where it names neither the file nor a way
+// out, the file and what can be done.
+QString WithCause(const QString& description, const QString& database)
+{
+    if (description != kMalformed)
+        return description;
+    return description +
+           QStringLiteral("\r\n\r\nThe catalogue '%1' is damaged: part of it is missing or cannot be "
+                          "read. Restore it from your latest backup ")
+               .arg(QDir::toNativeSeparators(database)) +
+           RestoreAdvice();
+}
+
 // Everything that can be told before the engine touches the file: the
 // configuration and its password, the file itself and whether it can be
 // written. Reads only.
@@ -68,6 +94,11 @@ QString CheckedPassword(const QString& database)
                               "the section [Database]).")
                    .arg(conf));
     const QFileInfo file(database);
+    if (file.isDir())
+        Refuse(QStringLiteral("Could not find file '%1'.\r\n\r\n'%1' is a folder, not the catalogue's file. Move or "
+                              "rename that folder, then restore the catalogue from your latest backup ")
+                   .arg(QDir::toNativeSeparators(database)) +
+               RestoreAdvice());
     if (file.exists() && file.isFile() && file.size() == 0)
         Refuse(QStringLiteral("The database file '%1' is empty: it holds no catalogue. "
                               "Restore it from a backup.")
@@ -115,7 +146,7 @@ bool OpenPennetsConnection()
         if (g_connection && g_connection->IsOpen())
             g_connection->Close();
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
-                                    e.Description());
+                                    WithCause(e.Description(), database));
         return false;
     }
 }

@@ -187,9 +187,10 @@ bool frmShowPennet::ShowPhotograph(const CPhotograph& photograph)
 
 void frmShowPennet::Form_Load() { uscTitleBar1->SetCaption(QStringLiteral("Photograph Viewer")); }
 
-QSizeF frmShowPennet::WindowTwips() const
+QSizeF frmShowPennet::AreaTwips() const
 {
-    return QSizeF(static_cast<double>(width()) * TwipsPerPixel, static_cast<double>(height()) * TwipsPerPixel);
+    return QSizeF(static_cast<double>(pctBackDummy->width()) * TwipsPerPixel,
+                  static_cast<double>(pctBackDummy->height()) * TwipsPerPixel);
 }
 
 QSizeF frmShowPennet::FitToWindow(QSizeF picture, QSizeF window)
@@ -239,7 +240,11 @@ void frmShowPennet::DisplayPicture(const QString& path)
     pctBackDummy->picture = picture;
     const QSizeF natural(static_cast<double>(picture.width()) * TwipsPerPixel,
                          static_cast<double>(picture.height()) * TwipsPerPixel);
-    const QSizeF fitted = FitToWindow(natural, WindowTwips());
+    // Fitted to the area the picture is shown in, below the title bar and the
+    // menu strip: fitted to the whole window, it would be cut at the top and
+    // the bottom at its first view.
+    Form_Resize();
+    const QSizeF fitted = FitToWindow(natural, AreaTwips());
     QRectF& place = pctBackDummy->pictureTwips;
     place.setSize(fitted);
     pctBackDummy->frameTwips = place.adjusted(-15, -15, 15, 15);

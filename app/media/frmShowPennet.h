@@ -63,10 +63,10 @@ public:
     // The picture's place and size, and the frame's, in twips.
     QRectF PictureTwips() const { return pctBackDummy->pictureTwips; }
     QRectF FrameTwips() const { return pctBackDummy->frameTwips; }
-    // The window's size in twips, as the fit compares with it.
-    QSizeF WindowTwips() const;
+    // The picture area's size in twips, as the fit compares with it.
+    QSizeF AreaTwips() const;
 
-    // The fit of a picture of natural size (twips) to a window (twips).
+    // The fit of a picture of natural size (twips) to an area (twips).
     static QSizeF FitToWindow(QSizeF picture, QSizeF window);
     // The largest picture side the viewer draws, in pixels.
     static constexpr double kMaxDrawablePixels = 16777215.0;

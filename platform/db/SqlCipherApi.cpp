@@ -44,8 +44,8 @@ Loaded Load()
         Resolve(h, "sqlite3_open_v2", a.open_v2) && Resolve(h, "sqlite3_close_v2", a.close_v2) &&
         Resolve(h, "sqlite3_key", a.key) && Resolve(h, "sqlite3_exec", a.exec) && Resolve(h, "sqlite3_free", a.free) &&
         Resolve(h, "sqlite3_errmsg", a.errmsg) && Resolve(h, "sqlite3_extended_errcode", a.extended_errcode) &&
-        Resolve(h, "sqlite3_busy_timeout", a.busy_timeout) && Resolve(h, "sqlite3_changes", a.changes) &&
-        Resolve(h, "sqlite3_last_insert_rowid", a.last_insert_rowid) &&
+        Resolve(h, "sqlite3_system_errno", a.system_errno) && Resolve(h, "sqlite3_busy_timeout", a.busy_timeout) &&
+        Resolve(h, "sqlite3_changes", a.changes) && Resolve(h, "sqlite3_last_insert_rowid", a.last_insert_rowid) &&
         Resolve(h, "sqlite3_get_autocommit", a.get_autocommit) && Resolve(h, "sqlite3_prepare_v2", a.prepare_v2) &&
         Resolve(h, "sqlite3_step", a.step) && Resolve(h, "sqlite3_finalize", a.finalize) &&
         Resolve(h, "sqlite3_reset", a.reset) && Resolve(h, "sqlite3_clear_bindings", a.clear_bindings) &&

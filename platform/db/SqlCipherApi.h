@@ -15,6 +15,8 @@ struct SqlCipherApi {
     void (*free)(void*);
     const char* (*errmsg)(sqlite3*);
     int (*extended_errcode)(sqlite3*);
+    // The system's error number behind the last failed read or write (errno), 0 when none.
+    int (*system_errno)(sqlite3*);
     int (*busy_timeout)(sqlite3*, int);
     int (*changes)(sqlite3*);
     sqlite3_int64 (*last_insert_rowid)(sqlite3*);

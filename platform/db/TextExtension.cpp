@@ -26,6 +26,7 @@ platform::db::SqlCipherApi ToolApi(const sqlite3_api_routines* r)
     a.free = r->free;
     a.errmsg = r->errmsg;
     a.extended_errcode = r->extended_errcode;
+    a.system_errno = r->system_errno;
     a.busy_timeout = r->busy_timeout;
     a.changes = r->changes;
     a.last_insert_rowid = r->last_insert_rowid;

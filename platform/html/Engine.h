@@ -94,6 +94,11 @@ signals:
     void LoadFinished(bool ok);
     void UrlChanged(const QUrl& url);
     void PrintFinished(bool ok);
+    // A load of the page has ended with something learnt of the machine's
+    // connection: a server answered it (true), or it failed for want of a
+    // connection (false). A load that shows neither (a file, a load stopped,
+    // a name that does not exist) raises none.
+    void ConnectionLearnt(bool connected);
 };
 
 class Engine {

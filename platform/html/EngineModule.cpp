@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 #include <QWebChannel>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -20,6 +21,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace platform::html::engine {
 
@@ -236,6 +239,46 @@ private:
 
 class BrowserEngineViewImpl;
 
+// What the end of a load shows of the machine's connection: a page from a
+// server, or an error a server sent, shows a connection; the engine's errors
+// for a machine that is offline, has no route to the address or cannot reach
+// its proxy or name servers show none. Anything else (a file, a load
+// stopped, a name that does not exist, a server that refused) shows neither.
+std::optional<bool> ConnectionShown(const QWebEngineLoadingInfo& info)
+{
+    const QString scheme = info.url().scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        return true;
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+        return std::nullopt;
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return true;
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        break;
+    default:
+        return std::nullopt;
+    }
+    // The engine's network error numbers.
+    constexpr int kInternetDisconnected = -106;
+    constexpr int kAddressUnreachable = -109;
+    constexpr int kProxyConnectionFailed = -130;
+    constexpr int kNameResolutionFailed = -137;
+    switch (info.errorCode()) {
+    case kInternetDisconnected:
+    case kAddressUnreachable:
+    case kProxyConnectionFailed:
+    case kNameResolutionFailed:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 // Hands every navigation request to the browser before it starts.
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
@@ -266,6 +309,10 @@ public:
         connect(m_page, &QWebEnginePage::linkHovered, this, &EngineBrowserView::LinkHovered);
         connect(m_page, &QWebEnginePage::loadStarted, this, &EngineBrowserView::LoadStarted);
         connect(m_page, &QWebEnginePage::loadProgress, this, &EngineBrowserView::LoadProgress);
+        connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            if (const std::optional<bool> connected = ConnectionShown(info))
+                emit ConnectionLearnt(*connected);
+        });
         connect(m_page, &QWebEnginePage::loadFinished, this, &EngineBrowserView::LoadFinished);
         connect(m_page, &QWebEnginePage::urlChanged, this, &EngineBrowserView::UrlChanged);
         connect(m_view, &QWebEngineView::printFinished, this, &EngineBrowserView::PrintFinished);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QNetworkInformation>
 
+#include <atomic>
+
 namespace platform::sys {
 
 InternetFunctions::~InternetFunctions() = default;
@@ -11,38 +13,49 @@ namespace {
 
 constexpr qint32 kErrorNotSupported = 50;
 
-// The desktop's network information (NetworkManager) where it answers. When
-// nothing can tell the state, the machine counts as connected: a page that
-// cannot be reached says so itself, while a wrong "offline" would stand for
-// the whole session.
+// The last navigation's end, as NoteNavigationReach told it: 0 none yet,
+// then 1 + the NavigationReach.
+std::atomic<int> g_lastReach{0};
+std::atomic<bool> g_desktopSetAside{false};
+
+// Where the desktop cannot tell: the last navigation's end decides, and
+// before any the machine does not count as connected. A connection read
+// into a state it cannot know would show " Working Online" beside a page
+// that says there is no connection.
+int ConnectedByNavigation() { return g_lastReach.load() == 1 + int(NavigationReach::ServerAnswered) ? 1 : 0; }
+
+// The desktop's network information (NetworkManager) where it answers, and
+// the program's own navigations where it cannot tell.
 class SystemInternetFunctions : public InternetFunctions {
 public:
     int GetConnectedState(quint32* flags, QByteArray* name) override
     {
         m_lastError = 0;
         quint32 word = 0;
-        int connected = 1;
+        int connected = 0;
         QByteArray medium;
-        if (QNetworkInformation* info = Information()) {
+        QNetworkInformation* info = g_desktopSetAside ? nullptr : Information();
+        if (info) {
             switch (info->reachability()) {
             case QNetworkInformation::Reachability::Online:
                 word |= MediumFlag(info->transportMedium()) | inet::ConnectionConfigured;
+                connected = 1;
                 break;
             case QNetworkInformation::Reachability::Local:
             case QNetworkInformation::Reachability::Site:
                 word |= MediumFlag(info->transportMedium()) | inet::ConnectionConfigured;
-                connected = 0;
                 break;
             case QNetworkInformation::Reachability::Disconnected:
-                connected = 0;
                 break;
             case QNetworkInformation::Reachability::Unknown:
                 word |= inet::ConnectionConfigured;
+                connected = ConnectedByNavigation();
                 break;
             }
             medium = MediumName(info->transportMedium());
         } else {
             word |= inet::ConnectionConfigured;
+            connected = ConnectedByNavigation();
         }
         if (!qEnvironmentVariableIsEmpty("http_proxy") || !qEnvironmentVariableIsEmpty("https_proxy") ||
             !qEnvironmentVariableIsEmpty("HTTP_PROXY") || !qEnvironmentVariableIsEmpty("HTTPS_PROXY"))
@@ -141,5 +154,17 @@ InternetFunctions& CurrentInternetFunctions()
 }
 
 void SetInternetFunctions(InternetFunctions* functions) { Override() = functions; }
+
+void NoteNavigationReach(NavigationReach reach) { g_lastReach = 1 + int(reach); }
+
+namespace detail {
+
+void SetDesktopCannotTellForTesting(bool cannotTell)
+{
+    g_desktopSetAside = cannotTell;
+    g_lastReach = 0;
+}
+
+}  // namespace detail
 
 }  // namespace platform::sys

@@ -16,6 +16,12 @@ namespace platform::sys {
 // It does not stop pages from loading; the state query reports it in its
 // flags (ConnectionOffline). Going online on request, dialling, autodial and
 // hang-up are not offered by this system: they fail with LastError 0.
+//
+// The connection state is the desktop's network information's (the network
+// manager's). Where that cannot tell (no network manager answers, or it
+// does not know), the program's own navigations decide: the state query
+// answers connected after a navigation that a server answered, and not
+// connected after one that failed for want of a connection, and before any.
 namespace inet {
 // Bits of the state query's flags word.
 constexpr quint32 ConnectionModem = 0x01;
@@ -73,5 +79,21 @@ public:
 InternetFunctions& CurrentInternetFunctions();
 // Replaces them; nullptr restores the real ones. The caller keeps ownership.
 void SetInternetFunctions(InternetFunctions* functions);
+
+// What the end of a navigation showed of the connection.
+enum class NavigationReach {
+    ServerAnswered,  // a server answered, whatever its answer
+    NoConnection,  // it failed for want of a connection
+};
+// Tells the state query how the program's last navigation ended; it counts
+// where the desktop cannot tell the state itself. Any thread.
+void NoteNavigationReach(NavigationReach reach);
+
+namespace detail {
+// Tests: the desktop's own answer set aside, as on a desktop without a
+// network manager (or taken again); the navigations told so far are
+// forgotten either way.
+void SetDesktopCannotTellForTesting(bool cannotTell);
+}  // namespace detail
 
 }  // namespace platform::sys

@@ -351,6 +351,37 @@ TEST_F(BackupTest, TheMainProgramStartedAfterStartUpFailsTheCompaction)
     EXPECT_EQ(w.lblText->text(), QString());
 }
 
+// The working copy passes the file-size limit part-way, as on a disk that
+// fills up: the notice keeps the engine's words and adds the system's reason
+// and the file being written, and nothing of the run is left.
+TEST_F(BackupTest, AWorkingCopyPastTheFileSizeLimitNamesTheCause)
+{
+    AddItems(300, QStringLiteral("kept"));
+    const qint64 workingCopy = CompactedSize(Catalogue());
+    ASSERT_GT(workingCopy, 0);
+    const QByteArray before = ReadFile(Catalogue());
+    frmMain& w = StartProgram();
+    Tick(w);
+    Browse(w, Archive());
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"),
+                           QStringLiteral("Failed to backup database.\r\ndisk I/O error: File too large, while the "
+                                          "catalogue was copied into '%1'")
+                               .arg(InFolder(QStringLiteral("rkqbackup.tda"))),
+                           kColour);
+    {
+        FileSizeLimit limit(workingCopy / 2);
+        RunStart(w);
+    }
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    EXPECT_TRUE(ArchiveFiles().isEmpty());
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("rkqbackup*")}, QDir::Files), QStringList());
+    EXPECT_TRUE(w.CanClose());
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+    EXPECT_FALSE(w.panProgress->isVisible());
+}
+
 TEST_F(BackupTest, TheNumberedArchiveIsOnlyReplacedAfterYes)
 {
     WriteFile(Archive(QStringLiteral("weekly001.rkb")), "an older backup");

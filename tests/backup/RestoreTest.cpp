@@ -217,6 +217,9 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
     QByteArray damaged = ReadFile(Catalogue());
     for (qsizetype i = 8192; i < 12288 && i < damaged.size(); ++i)
         damaged[i] = char(i);
+    // A database without any key, as the stock tool makes one.
+    const QString plain = archives.filePath(QStringLiteral("plain.db"));
+    ASSERT_EQ(Tool(QStringLiteral("sqlcipher"), {plain, QStringLiteral("CREATE TABLE Items (ID INTEGER);")}).first, 0);
     struct Case {
         const char* name;
         QByteArray entry;
@@ -226,7 +229,13 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
         {"text", QByteArray("plain text, not a database\n").repeated(100), QStringLiteral("is not a database")},
         {"an empty file", QByteArray(), QStringLiteral("Unrecognized database format")},
         {"a database of something else", ReadFile(foreign), QStringLiteral("Unrecognized database format")},
-        {"another key", ReadFile(otherKey), QStringLiteral("is not a database")},
+        {"another key", ReadFile(otherKey),
+         QStringLiteral("is not a database\r\n\r\nThe catalogue key in '%1' (the setting Password of the section "
+                        "[Database]) does not open the catalogue in this archive")
+             .arg(InFolder(QStringLiteral("Railkeep.conf")))},
+        {"a database without a key", ReadFile(plain),
+         QStringLiteral("file is encrypted or is not a database\r\n\r\nThe archive holds a database without a "
+                        "key, so it is not a Railkeep catalogue.")},
         {"six of the catalogue's tables", ReadFile(sixTables),
          QStringLiteral("it is not a Railkeep catalogue, as it lacks the tables HTMLFields, Category, SubCategory, "
                         "Medium, Location, Artists, Clips, Documents, ValuationTypes, CostSchedule, LayoutItems, "
@@ -256,6 +265,48 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
         ExpectNoLeftovers();
         delete &w;
     }
+}
+
+// A good archive, and a key in Railkeep.conf that is not the one its
+// catalogue was made with: the collector learns that the key does not open
+// it, where the key is kept, and that nothing was changed; never the key.
+TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
+{
+    AddItems(5, QStringLiteral("kept"));
+    BackUpTo(Archive());
+    const QByteArray before = ReadFile(Catalogue());
+    const QString wrongKey = QStringLiteral("not the key, 17");
+    SetSetting(QStringLiteral("Database/Password"), wrongKey);
+    frmMain& w = RestoreWindow(Archive());
+    const QString cause =
+        QStringLiteral("file is encrypted or is not a database\r\n\r\nThe catalogue key in '%1' (the setting "
+                       "Password of the section [Database]) does not open the catalogue in this archive: the "
+                       "archive was made by a Railkeep whose catalogue has another key, or it holds no Railkeep "
+                       "catalogue. Nothing has been changed. To restore this archive, put the key of the Railkeep "
+                       "that made it in that setting and restore again; keep a note of the present key, as your "
+                       "present catalogue opens only with it.")
+            .arg(InFolder(QStringLiteral("Railkeep.conf")));
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.Expect(QStringLiteral("Database Error"), cause);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Invalid Backup file.\r\n\r\n") + cause,
+                           kColour);
+    RunStart(w);
+    EXPECT_TRUE(prompts.AllShown());
+    for (const auto& shown : prompts.Shown()) {
+        EXPECT_FALSE(shown.text.contains(wrongKey));
+        EXPECT_FALSE(shown.text.contains(testsupport::TempProgramFolder::Password()));
+    }
+    EXPECT_EQ(prompts.Shown().value(1).icon, platform::ui::PromptIcon::Critical);
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    ExpectIdle(w);
+    ExpectNoLeftovers();
+
+    // With the key back, the same archive restores.
+    SetSetting(QStringLiteral("Database/Password"), testsupport::TempProgramFolder::Password());
+    const auto shown = ConfirmedRestore(w);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
 }
 
 TEST_F(RestoreTest, ACatalogueThatCannotBeOpenedIsReplacedByTheArchivesOne)

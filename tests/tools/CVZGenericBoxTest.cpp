@@ -2,6 +2,7 @@
 #include "tools/CVZInputBox.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/Twips.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
@@ -9,10 +10,12 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,6 +128,47 @@ TEST(CVZGenericBoxWindowTest, ColourTextPaintsWindowLabelAndFrameInBgrOrder)
     });
     CVZGenericBox::Instance().GenericBox(QStringLiteral("Note"), QStringLiteral("Saved."), QStringLiteral("D8E9E7"),
                                          false, false, true, false);
+}
+
+// A message longer than the label holds is read whole: the box grows to it,
+// with the buttons below the text, and stays at the centre of the screen; a
+// message that fits leaves the box as designed.
+TEST(CVZGenericBoxWindowTest, ALongMessageIsShownWholeInABoxThatGrowsToIt)
+{
+    const QString cause =
+        QStringLiteral("The catalogue key in '/home/collector/.local/share/Railkeep/Railkeep.conf' (the setting "
+                       "Password of the section [Database]) does not open the catalogue in this archive: the "
+                       "archive was made by a Railkeep whose catalogue has another key, or it holds no Railkeep "
+                       "catalogue. Nothing has been changed.");
+    const struct {
+        QString text;
+        bool grows;
+    } cases[] = {
+        {QStringLiteral("Restore completed successfully."), false},
+        {QStringLiteral("Invalid Backup file.\r\n\r\nfile is encrypted or is not a database\r\n\r\n") + cause, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmGenericBox"), [&](QDialog& d) {
+            auto* label = d.findChild<QLabel*>(QStringLiteral("Label1"));
+            auto* frame = d.findChild<QGroupBox*>(QStringLiteral("Frame1"));
+            QPushButton* ok = Button(d, "cmdOK");
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the message is cut";
+            EXPECT_TRUE(frame->contentsRect().contains(label->geometry()));
+            EXPECT_GE(ok->y(), frame->geometry().bottom());
+            EXPECT_LE(ok->geometry().bottom(), d.height());
+            EXPECT_EQ(d.height() > platform::ToPixels(2700), c.grows) << d.height();
+            EXPECT_EQ(d.width(), platform::ToPixels(6345));
+            const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+            EXPECT_LE((d.frameGeometry().center() - centre).manhattanLength(), 2);
+            testsupport::Click(ok);
+        });
+        EXPECT_EQ(CVZGenericBox::Instance().GenericBox(QStringLiteral("Restore Utility"), c.text,
+                                                       QStringLiteral("D8E9E7"), false, false, true, false),
+                  QStringLiteral("OK"));
+        EXPECT_EQ(runner.Shown(), 1);
+    }
 }
 
 TEST(CVZGenericBoxWindowTest, ColourThatIsNotHexIsRefusedBeforeAnyWindow)

@@ -10,9 +10,11 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/sys/ClassRegistry.h"
+#include "platform/sys/InternetState.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/ToolBands.h"
+#include "support/FakeDesktop.h"
 #include "support/LoopbackServer.h"
 #include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
@@ -30,9 +32,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -312,6 +316,51 @@ TEST_F(uscOpeningTest, TheIndicatorFollowsTheConnectionStateAndNeverSwitchesBack
     EXPECT_EQ(c.lblOffline->text(), " Working Offline");
 }
 
+// Where the desktop cannot tell the connection state (no network manager),
+// the navigations decide it: one that fails for want of a connection shows
+// " Working Offline", a later one that a server answers " Working Online".
+TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineState)
+{
+    // The system's own functions, as on a desktop without a network manager.
+    platform::sys::SetInternetFunctions(nullptr);
+    platform::sys::detail::SetDesktopCannotTellForTesting(true);
+    struct Restore {
+        ~Restore()
+        {
+            platform::sys::detail::SetDesktopCannotTellForTesting(false);
+            QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        }
+    } restore;
+    uscOpening& c = Make();
+    const auto state = [&] { return c.lblOffline->text(); };
+
+    const QString reached = server.Url("/reached");
+    c.LoadPage(reached);
+    ASSERT_TRUE(WaitForLoaded(reached));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(c.imgOnline->isVisible());
+
+    // The way out is a proxy that nothing answers: no page beyond this machine
+    // can be reached, as when the connection is down.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const quint16 port = gone.serverPort();
+    gone.close();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+    c.LoadPage(QStringLiteral("http://railkeep.example/timetable"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Offline"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(c.imgOffline->isVisible());
+    EXPECT_FALSE(c.imgOnline->isVisible());
+
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    const QString back = server.Url("/back");
+    c.LoadPage(back);
+    ASSERT_TRUE(WaitForLoaded(back));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(c.imgOnline->isVisible());
+    EXPECT_FALSE(c.imgOffline->isVisible());
+}
+
 // The lines written to the trace of failures passed over while it lives.
 class PassedOverTrace {
 public:
@@ -519,16 +568,78 @@ TEST_F(uscOpeningTest, AFavouriteThatCannotBeWrittenIsToldAndTheDialogStays)
     QFile::remove(folder);
 }
 
-TEST_F(uscOpeningTest, OrganiseOpensTheFavouritesFolderAndReloadsTheList)
+// Organise hands the favourites folder to the desktop's file manager through
+// its opener, which the test's desktop plays; the list is read again when the
+// opener answers, and again when the collector comes back from the file
+// manager to this window.
+TEST_F(uscOpeningTest, OrganiseOpensTheFolderInTheFileManagerAndReloadsTheList)
 {
-    RecordingLauncher launcher;
-    launcher.startResult = false;
+    testsupport::FakeDesktop desktop;
+    testsupport::AnswersCounted answers;
+    uscOpening& c = Make();
+    WriteShortcut("first.url", server.Url("/first"));
+    c.ActiveBar1->Click("btnFavourites");
+    ASSERT_EQ(Rows(0), (QStringList{"first"}));
+    const QString folder = modFavourites::FavouritesFolder();
+    // The file manager as the collector uses it: a shortcut renamed, then the
+    // opener's answer.
+    desktop.Helper("xdg-open", "mv '" + QDir(folder).filePath("first.url").toUtf8() + "' '" +
+                                   QDir(folder).filePath("renamed.url").toUtf8() + "'\nexit 0");
+    ScriptedPrompter prompts;
+    testsupport::Click(c.cmdOrganize);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, kWait));
+    EXPECT_EQ(desktop.Calls("xdg-open"), (QList<QStringList>{{QUrl::fromLocalFile(folder).toString()}}));
+    EXPECT_EQ(Rows(0), (QStringList{"renamed"}));
+
+    // Organised further after the opener answered: seen on coming back.
+    WriteShortcut("Trains/later.url", server.Url("/later"));
+    QWidget elsewhere;
+    elsewhere.show();
+    ASSERT_TRUE(testsupport::ActivateWindow(&elsewhere));
+    EXPECT_EQ(Rows(0), (QStringList{"renamed"}));
+    ASSERT_TRUE(testsupport::ActivateWindow(&c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(0).size() == 2; }, kWait));
+    EXPECT_EQ(Rows(0), (QStringList{"renamed", "later"}));
+    EXPECT_TRUE(prompts.AllShown());
+}
+
+// A desktop whose opener fails, late, or that has none says so; the list is
+// read again all the same.
+TEST_F(uscOpeningTest, OrganiseWithoutAFileManagerSaysSo)
+{
+    testsupport::FakeDesktop desktop;
+    testsupport::AnswersCounted answers;
     uscOpening& c = Make();
     c.ActiveBar1->Click("btnFavourites");
-    WriteShortcut("later.url", server.Url("/later"));
-    c.cmdOrganize->click();
-    EXPECT_EQ(launcher.opened, (QStringList{QUrl::fromLocalFile(modFavourites::FavouritesFolder()).toString()}));
-    EXPECT_EQ(Rows(0), (QStringList{"later"}));
+    const QString folder = modFavourites::FavouritesFolder();
+    const QString told =
+        QStringLiteral("The favourites folder %1 could not be opened: no file manager could open it.\r\n\r\nYour "
+                       "favourites are the .url files in that folder and in the folders within it; what is "
+                       "renamed, moved or removed there shows in this list.")
+            .arg(folder);
+
+    // Failing late: the opener answers only after the click has returned.
+    desktop.Helper("xdg-open", desktop.Gate("open") + "exit 3");
+    ScriptedPrompter late;
+    late.Expect(QStringLiteral("Organise Favourites"), told);
+    testsupport::Click(c.cmdOrganize);
+    EXPECT_TRUE(late.Shown().isEmpty()) << "the click waited for the opener";
+    WriteShortcut("meanwhile.url", server.Url("/meanwhile"));
+    desktop.OpenGate("open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, kWait));
+    EXPECT_TRUE(late.AllShown());
+    EXPECT_EQ(late.Shown().value(0).icon, platform::ui::PromptIcon::Exclamation);
+    EXPECT_EQ(Rows(0), (QStringList{"meanwhile"}));
+
+    // Missing: no opener at all, told at once.
+    desktop.Remove("xdg-open");
+    WriteShortcut("second.url", server.Url("/second"));
+    ScriptedPrompter missing;
+    missing.Expect(QStringLiteral("Organise Favourites"), told);
+    testsupport::Click(c.cmdOrganize);
+    EXPECT_TRUE(missing.AllShown());
+    EXPECT_EQ(Rows(0), (QStringList{"meanwhile", "second"}));
+    EXPECT_EQ(desktop.Calls("xdg-open").size(), 1);
 }
 
 TEST_F(uscOpeningTest, PrintAsksFirstAndTheOptionsSetTheHomePage)

@@ -87,7 +87,7 @@ TEST_F(frmShowPennetTest, TheViewerCentresItsPictureAndZoomsBothWays)
     frmShowPennet viewer;
     viewer.DisplaySelectedPhotograph(Photograph(Picture(QStringLiteral("loco.bmp"), 200, 100)));
     ASSERT_TRUE(viewer.PhotoValid());
-    const QSizeF fitted = frmShowPennet::FitToWindow(QSizeF(3000, 1500), viewer.WindowTwips());
+    const QSizeF fitted = frmShowPennet::FitToWindow(QSizeF(3000, 1500), viewer.AreaTwips());
     EXPECT_EQ(viewer.PictureTwips().size(), fitted);
     EXPECT_GT(fitted.width(), 3000) << "a small picture is enlarged";
 
@@ -115,6 +115,46 @@ TEST_F(frmShowPennetTest, TheViewerCentresItsPictureAndZoomsBothWays)
     // The label closes the viewer.
     testsupport::Click(Child<QLabel>(viewer, "lblClose"));
     EXPECT_FALSE(viewer.isVisible());
+}
+
+// The first view shows the whole photograph at each screen class: the fit
+// compares with the picture area under the title bar and the menu strip, so
+// a photograph as large as the window, or one that fits the window but not
+// the area, is not cut at the top and the bottom.
+TEST_F(frmShowPennetTest, TheFirstViewShowsTheWholePhotographInItsArea)
+{
+    const QSize screens[] = {{800, 600}, {1024, 768}, {1280, 1024}};
+    for (const QSize& screen : screens) {
+        const QSize pictures[] = {screen, {800, 600}, {3000, 1000}, {500, 2000}, {120, 90}};
+        for (const QSize& size : pictures) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 on %3x%4")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .toStdString());
+            // The viewer as large as a screen of that class: what it takes maximised there.
+            frmShowPennet viewer;
+            viewer.setWindowState(Qt::WindowNoState);
+            viewer.setGeometry(QRect(QPoint(0, 0), screen));
+            viewer.DisplaySelectedPhotograph(
+                Photograph(Picture(QStringLiteral("seen.png"), size.width(), size.height())));
+            ASSERT_TRUE(viewer.PhotoValid());
+            viewer.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer, testsupport::kPatience));
+            const auto* area = Child<frmShowPennetArea>(viewer, "pctBackDummy");
+            const QRectF areaTwips(0, 0, area->width() * kTwips, area->height() * kTwips);
+            EXPECT_LT(area->height(), screen.height()) << "the area lies below the title bar and the menu strip";
+            EXPECT_TRUE(areaTwips.contains(viewer.PictureTwips()))
+                << viewer.PictureTwips().width() / kTwips << "x" << viewer.PictureTwips().height() / kTwips
+                << " in an area of " << area->width() << "x" << area->height();
+            // Fitted: a picture that fits is enlarged until one side meets the area.
+            const QSizeF fitted = viewer.PictureTwips().size();
+            EXPECT_TRUE(fitted.width() * 1.021 > areaTwips.width() || fitted.height() * 1.021 > areaTwips.height());
+            ExpectCentred(viewer, "first view");
+            viewer.hide();
+        }
+    }
 }
 
 TEST_F(frmShowPennetTest, AOnePixelPictureNeitherHangsNorZoomsBelowAPixel)

@@ -40,6 +40,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/file.h>
@@ -233,6 +234,74 @@ TEST_F(StartTest, DatabaseFailureShowsTwoBoxesAndEnds)
     EXPECT_TRUE(percentages.isEmpty());
     // The session start-up made went with it: the standby session answers again.
     EXPECT_EQ(&Session::Current(), standby);
+}
+
+// A catalogue cut short, as a copy or a disk that failed part-way leaves it,
+// and a folder where the catalogue's file should be: the first box keeps the
+// engine's words and names the file and the way out, the start's own box
+// follows, and the program ends with the file as it was.
+TEST_F(StartTest, ACutCatalogueOrAFolderInItsPlaceNamesTheFileAndTheWayOut)
+{
+    const QString way = QStringLiteral("Restore it from your latest backup with the backup utility, '%1': choose "
+                                       "Restore Data, pick the archive and press Start Restore.");
+    const struct {
+        const char* name;
+        std::function<void(const TempProgramFolder&)> prepare;
+        QString text;  // %DB% the catalogue, %UTILITY% the backup utility
+    } cases[] = {
+        {"cut to half its size",
+         [](const TempProgramFolder& f) {
+             QFile file(f.DatabasePath());
+             ASSERT_TRUE(file.resize(file.size() / 2));
+         },
+         QStringLiteral("database disk image is malformed\r\n\r\nThe catalogue '%DB%' is damaged: part of it is "
+                        "missing or cannot be read. Restore it from your latest backup with the backup utility, "
+                        "'%UTILITY%': choose Restore Data, pick the archive and press Start Restore.")},
+        {"a folder",
+         [](const TempProgramFolder& f) {
+             QFile::remove(f.DatabasePath());
+             ASSERT_TRUE(QDir().mkdir(f.DatabasePath()));
+             QFile inside(QDir(f.DatabasePath()).filePath(QStringLiteral("notes.txt")));
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+         },
+         QStringLiteral("Could not find file '%DB%'.\r\n\r\n'%DB%' is a folder, not the catalogue's file. Move or "
+                        "rename that folder, then restore the catalogue from your latest backup with the backup "
+                        "utility, '%UTILITY%': choose Restore Data, pick the archive and press Start Restore.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        c.prepare(folder);
+        const QFileInfo before(folder.DatabasePath());
+        const QByteArray bytes = [&] {
+            QFile f(folder.DatabasePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        platform::sys::SetScreenWidthForTesting([] { return 1280; });
+        QString text = c.text;
+        text.replace(QLatin1String("%DB%"), folder.DatabasePath())
+            .replace(QLatin1String("%UTILITY%"), folder.File(QStringLiteral("RailkeepBackup")));
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Database Error"), text);
+        prompts.Expect(QStringLiteral("Database Error"),
+                       QStringLiteral("There was an error establishing the database connection.\r\n\r\n"
+                                      "Railkeep will now shut down."));
+        int exitCode = -1;
+        EXPECT_FALSE(modGeneral::Start(&exitCode));
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_TRUE(prompts.AllShown());
+        for (const auto& shown : prompts.Shown()) {
+            EXPECT_EQ(shown.icon, platform::ui::PromptIcon::Critical);
+            EXPECT_FALSE(shown.text.contains(TempProgramFolder::Password()));
+        }
+        EXPECT_EQ(frmMain::Instance(), nullptr);
+        // Nothing was written over or made in its place.
+        EXPECT_EQ(QFileInfo(folder.DatabasePath()).isDir(), before.isDir());
+        QFile after(folder.DatabasePath());
+        EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), bytes);
+        EXPECT_FALSE(QFileInfo::exists(folder.DatabasePath() + QStringLiteral("-journal")));
+        modGeneral::CloseDown();
+    }
 }
 
 TEST_F(StartTest, AppPathIsWrittenOnlyWhenAKeyWasMissing)

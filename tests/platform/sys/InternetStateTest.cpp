@@ -35,3 +35,32 @@ TEST(InternetStateTest, DiallingIsNotOfferedAndFailsWithoutAReasonCode)
     EXPECT_EQ(system.Autodial(0, 0), 0);
     EXPECT_EQ(system.LastError(), 0);
 }
+
+// Where the desktop cannot tell the connection state, the state query answers
+// from the program's last navigation: not connected before any, connected
+// after one a server answered, not connected after one that failed for want
+// of a connection. The flags say a connection is configured either way.
+TEST(InternetStateTest, WhereTheDesktopCannotTellTheLastNavigationDecides)
+{
+    detail::SetDesktopCannotTellForTesting(true);
+    struct Restore {
+        ~Restore() { detail::SetDesktopCannotTellForTesting(false); }
+    } restore;
+    InternetFunctions& system = CurrentInternetFunctions();
+    quint32 flags = 0;
+    QByteArray name;
+    EXPECT_EQ(system.GetConnectedState(&flags, &name), 0) << "unknown is not connected";
+    EXPECT_TRUE(flags & inet::ConnectionConfigured);
+    const struct {
+        NavigationReach reach;
+        int connected;
+    } steps[] = {{NavigationReach::ServerAnswered, 1},
+                 {NavigationReach::NoConnection, 0},
+                 {NavigationReach::NoConnection, 0},
+                 {NavigationReach::ServerAnswered, 1}};
+    for (const auto& step : steps) {
+        NoteNavigationReach(step.reach);
+        EXPECT_EQ(system.GetConnectedState(&flags, &name), step.connected);
+        EXPECT_EQ(system.LastError(), 0);
+    }
+}
