@@ -165,9 +165,8 @@ template <typename State>
 RecordColumn<State> HeldMoneyColumn(const char* name, HeldMoney State::*field,
                                     std::type_identity_t<std::function<HeldMoney(const QVariant&)>> read)
 {
-    RecordColumn<State> column = Column(name, field, std::move(read), [](const HeldMoney& held) {
-        return QVariant::fromValue(held.IsPastTheRange() ? platform::Currency() : held.Amount());
-    });
+    RecordColumn<State> column =
+        Column(name, field, std::move(read), [](const HeldMoney& held) { return QVariant::fromValue(held.Amount()); });
     return WrittenWhen(std::move(column), [field](const State& state) { return !(state.*field).IsPastTheRange(); });
 }
 
