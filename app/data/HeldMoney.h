@@ -24,7 +24,7 @@ class HeldMoney {
 public:
     constexpr HeldMoney() = default;
     // An amount of money (implicit: every amount is held as itself).
-    constexpr HeldMoney(platform::Currency amount) : m_amount(amount) { }  // NOLINT(google-explicit-constructor)
+    constexpr HeldMoney(platform::Currency amount) : m_amount(amount) { }
     // A stored number past the range: above it (sign > 0) or below it.
     static constexpr HeldMoney PastTheRange(int sign)
     {
