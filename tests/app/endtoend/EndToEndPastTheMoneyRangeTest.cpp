@@ -197,9 +197,10 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
             ChooseInList(main, item);
             ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(main, item); }, kWait)) << "the item did not open";
             EXPECT_EQ(TitleRow(main), QLatin1String(c.title));
-            if (c.valuation)
+            if (c.valuation) {
                 EXPECT_TRUE(Panel(main, QStringLiteral("i_valuation")).startsWith(words))
                     << Panel(main, QStringLiteral("i_valuation")).toStdString();
+            }
         }
 
         // Its window lists it as out of range; its dialog shows an empty box
@@ -242,8 +243,9 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
                 auto* box = Child<QLineEdit>(d, c.box);
                 EXPECT_EQ(box->text(), QString());
                 EXPECT_EQ(box->placeholderText(), words);
-                if (c.range)
+                if (c.range) {
                     EXPECT_TRUE(Child<QRadioButton>(d, "optRange")->isChecked());
+                }
                 // Another change saved, the box visited and left as it was.
                 testsupport::Focus(box);
                 if (c.valuation) {
