@@ -346,8 +346,14 @@ void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
     // the view gets both at once, and nothing needs the main window disabled.
     try {
         WriteBuffer();
-        if (blnDefaultToFirst && m_blocksAdded > 0)
+        if (blnDefaultToFirst && m_blocksAdded > 0) {
+            // The new page is shown from its top, where the item chosen for
+            // it stands: the view would keep the place the page before was
+            // scrolled to, and the marked item could be out of sight.
+            if (Document() && Document()->GetElementById(QStringLiteral("mainbody")))
+                Document()->SetLocation(QStringLiteral("#mainbody"));
             ForceChooseItem(m_firstItemId, true);
+        }
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(kObject, QStringLiteral("FinishHTML"), e.Description());
     }
@@ -393,24 +399,29 @@ bool uscHTMLScroller::Choose(long itemId)
 {
     if (m_saveQuestion && m_saveQuestion() == modGeneral::Answer::Cancel)
         return false;
-    const platform::html::DocumentPtr doc = Document();
-    if (!m_chosenItem.isEmpty() && doc)
-        if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
-            block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("#") + m_borderColour);
-            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2px"));
-        }
-    m_chosenItem = ID6(itemId);
-    if (doc)
-        if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
-            block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
-            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2px"));
-        }
+    MarkItem(itemId);
     // The list is done: its view draws the page while the item is read and
     // its form filled.
     if (HTMLWB)
         HTMLWB->SendNow();
     emit ItemClicked(itemId, true);
     return true;
+}
+
+void uscHTMLScroller::MarkItem(long lngItemID)
+{
+    const platform::html::DocumentPtr doc = Document();
+    if (!m_chosenItem.isEmpty() && doc)
+        if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
+            block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("#") + m_borderColour);
+            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2px"));
+        }
+    m_chosenItem = lngItemID > 0 ? ID6(lngItemID) : QString();
+    if (!m_chosenItem.isEmpty() && doc)
+        if (auto block = doc->GetElementById(QStringLiteral("T") + m_chosenItem)) {
+            block->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
+            block->SetStyle(QStringLiteral("borderWidth"), QStringLiteral("2px"));
+        }
 }
 
 void uscHTMLScroller::UpdateColors()

@@ -36,6 +36,10 @@ public:
     void FinishHTML(bool blnDefaultToFirst);
     // Chooses the item's block as a click does; scrolls to it unless told not to.
     void ForceChooseItem(long lngItemID, bool blnIgnoreBookmark);
+    // Marks the item's block as the chosen one (0: none), without asking or
+    // raising anything: the main window puts the mark back on the item its
+    // form shows when the one chosen could not be shown.
+    void MarkItem(long lngItemID);
     // Sizes the view to the control.
     void ForceResize();
     // Loads the scroller page of the screen class and sets its back colour.

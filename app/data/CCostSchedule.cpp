@@ -18,8 +18,8 @@ const ColumnTable<CostScheduleState>& Columns()
         Column("PennetID", &S::PennetID, RequiredNumber),
         Column("Details", &S::Details, Text, NullWhenEmpty),
         Column("FollowUpDetails", &S::FollowUpDetails, Text, NullWhenEmpty),
-        Column("Budget", &S::Budget, Money),
-        Column("Actual", &S::Actual, Money),
+        HeldMoneyColumn("Budget", &S::Budget, MoneyHeld),
+        HeldMoneyColumn("Actual", &S::Actual, MoneyHeld),
         Column("AdditionalNotes", &S::AdditionalNotes, TrimmedText, NullWhenEmpty),
         Column("CreatedDate", &S::CreatedDate, Text),
         Column("FollowUpDate", &S::FollowUpDate, Text),
@@ -32,6 +32,7 @@ const ColumnTable<CostScheduleState>& Columns()
 void CCostSchedule::Load(qint32 CostScheduleID)
 {
     LoadRecord([&] {
+        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         auto rs = Db().Query(QStringLiteral("SELECT * FROM CostSchedule WHERE ID = ?"), {CostScheduleID});
         // Read into a copy first, so that a failure leaves the record as it was.
         CostScheduleState read = m_state;
@@ -42,6 +43,15 @@ void CCostSchedule::Load(qint32 CostScheduleID)
 
 void CCostSchedule::SaveRecord()
 {
+    // A new row is given every amount: one past the range has no number to
+    // write, and Overflow says so rather than storing a default in its place.
+    if (IsNew()) {
+        m_state.Budget.Amount();
+        m_state.Actual.Amount();
+    }
+    // The row is read before it is written: a number it holds past the range
+    // is read as such, and stays as it is.
+    const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
     SaveColumns(Columns(), m_state, row);
     m_state.ID = static_cast<qint32>(row.Update());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/EntityRecord.h"
+#include "data/HeldMoney.h"
 #include "platform/core/Currency.h"
 
 #include <QString>
@@ -11,13 +12,16 @@ struct CostScheduleState {
     QString CreatedDate;
     QString AdditionalNotes;
     QString Details;
-    platform::Currency Budget;
+    HeldMoney Budget;
     QString FollowUpDetails;
     QString FollowUpDate;
-    platform::Currency Actual;
+    HeldMoney Actual;
 };
 
-// One entry of an item's schedule of costs (a CostSchedule row).
+// One entry of an item's schedule of costs (a CostSchedule row). Either
+// amount may be a number past the money range that the row holds
+// (HeldMoney): the entry loads, the amount reads as Overflow, and its column
+// keeps the stored number until an amount is written.
 class CCostSchedule : public EntityRecord<CostScheduleState> {
     Q_OBJECT
 public:
@@ -27,17 +31,22 @@ public:
     void SetID(qint32 v) { Write(m_state.ID, v); }
 
     // Reads the row; a missing row or a Null ID or PennetID raises, and the
-    // record stays new.
+    // record stays new. An amount past the money range does not: it is held
+    // as such.
     void Load(qint32 CostScheduleID);
 
-    void SetActual(platform::Currency curActual) { Write(m_state.Actual, curActual); }
-    platform::Currency Actual() const { return m_state.Actual; }
+    void SetActual(HeldMoney curActual) { Write(m_state.Actual, curActual); }
+    // Overflow when the row holds a number past the money range.
+    platform::Currency Actual() const { return m_state.Actual.Amount(); }
+    const HeldMoney& ActualHeld() const { return m_state.Actual; }
     void SetAdditionalNotes(const QString& strAdditionalNotes) { Write(m_state.AdditionalNotes, strAdditionalNotes); }
     QString AdditionalNotes() const { return m_state.AdditionalNotes; }
     QString CreatedDate() const { return m_state.CreatedDate; }
     void SetCreatedDate(const QString& strCreatedDate) { Write(m_state.CreatedDate, strCreatedDate); }
-    void SetBudget(platform::Currency curBudget) { Write(m_state.Budget, curBudget); }
-    platform::Currency Budget() const { return m_state.Budget; }
+    void SetBudget(HeldMoney curBudget) { Write(m_state.Budget, curBudget); }
+    // Overflow when the row holds a number past the money range.
+    platform::Currency Budget() const { return m_state.Budget.Amount(); }
+    const HeldMoney& BudgetHeld() const { return m_state.Budget; }
     void SetDetails(const QString& strDetails) { Write(m_state.Details, strDetails); }
     QString Details() const { return m_state.Details; }
     void SetFollowUpDate(const QString& strFollowUpDate) { Write(m_state.FollowUpDate, strFollowUpDate); }

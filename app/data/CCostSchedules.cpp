@@ -1,6 +1,7 @@
 #include "data/CCostSchedules.h"
 
 #include "data/ChildRecordSupport.h"
+#include "data/HeldMoney.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
 
@@ -29,13 +30,15 @@ void CCostSchedules::Load(qint32 PennetID)
 
 void CCostSchedules::Load2(qint32 PennetID)
 {
+    // An amount past the money range is listed as such, not a failure.
+    const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
     auto rs = Db().Query(QStringLiteral("SELECT * FROM CostSchedule WHERE PennetID = ?"), {PennetID});
     for (; !rs.Eof(); rs.MoveNext()) {
         const auto text = [&](const char* column) {
             return platform::NullToEmpty(rs.Field(QLatin1String(column))).toString();
         };
         const auto money = [&](const char* column) {
-            return platform::ToCurrency(platform::NullToZero(rs.Field(QLatin1String(column))));
+            return HeldMoney::Read(platform::NullToZero(rs.Field(QLatin1String(column))));
         };
         auto entry = std::make_shared<CCostSchedule>();
         entry->BeginEdit();

@@ -19,8 +19,8 @@ const ColumnTable<ValuationState>& Columns()
         Column("ValuationType", &S::ValuationType, RequiredNumber),
         Column("ValuationPresent", &S::ValuationPresent, RequiredFlag),
         Column("ValuationNotes", &S::ValuationNotes, Text, ColumnWrite::Trimmed),
-        Column("Amount", &S::Amount, RequiredMoney),
-        Column("AmountUpper", &S::AmountUpper, Money),
+        HeldMoneyColumn("Amount", &S::Amount, RequiredMoneyHeld),
+        HeldMoneyColumn("AmountUpper", &S::AmountUpper, MoneyHeld),
         Column("IsRange", &S::IsRange, RequiredFlag),
         Column("Percentage", &S::Percentage, RequiredFlag),
         Column("Variance", &S::Variance, RequiredNumber),
@@ -33,6 +33,7 @@ const ColumnTable<ValuationState>& Columns()
 void CValuation::Load(qint32 ValuationID)
 {
     LoadRecord([&] {
+        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         auto rs = Db().Query(QStringLiteral("SELECT * FROM ValuationHistory WHERE ID = ?"), {ValuationID});
         // Read into a copy first, so that a failure leaves the record as it was.
         ValuationState read = m_state;
@@ -43,6 +44,15 @@ void CValuation::Load(qint32 ValuationID)
 
 void CValuation::SaveRecord()
 {
+    // A new row is given every amount: one past the range has no number to
+    // write, and Overflow says so rather than storing a default in its place.
+    if (IsNew()) {
+        m_state.Amount.Amount();
+        m_state.AmountUpper.Amount();
+    }
+    // The row is read before it is written: a number it holds past the range
+    // is read as such, and stays as it is.
+    const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
     auto row = IsNew() ? Db().NewRow(kTable) : Db().OpenRow(kTable, m_state.ID);
     SaveColumns(Columns(), m_state, row);
     // A new valuation takes its row's ID like every other record, so that a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ChildRecordSupport.h"
+#include "data/HeldMoney.h"
 #include "platform/core/Currency.h"
 
 #include <QString>
@@ -13,8 +14,8 @@ struct ValuationState {
     qint32 ValuationType = 0;
     QString ValuationNotes;
     bool ValuationPresent = false;
-    platform::Currency Amount;
-    platform::Currency AmountUpper;
+    HeldMoney Amount;
+    HeldMoney AmountUpper;
     bool Percentage = false;
     bool IsRange = false;
     qint32 Variance = 0;
@@ -23,13 +24,18 @@ struct ValuationState {
 // One row of ValuationHistory: a fixed amount or a range, dated and typed,
 // possibly the item's present valuation. The date is held as a stored date
 // filled with blanks to 15 characters, so that text order is date order.
+// Either amount may be a number past the money range that the row holds
+// (HeldMoney): the valuation loads, the amount reads as Overflow, and its
+// column keeps the stored number until an amount is written.
 class CValuation : public FixedWidthRecord<ValuationState> {
     Q_OBJECT
 public:
     static constexpr int kDateWidth = 15;
 
-    void SetAmountUpper(platform::Currency curAmountUpper) { Write(m_state.AmountUpper, curAmountUpper); }
-    platform::Currency AmountUpper() const { return m_state.AmountUpper; }
+    void SetAmountUpper(HeldMoney curAmountUpper) { Write(m_state.AmountUpper, curAmountUpper); }
+    // Overflow when the row holds a number past the money range.
+    platform::Currency AmountUpper() const { return m_state.AmountUpper.Amount(); }
+    const HeldMoney& AmountUpperHeld() const { return m_state.AmountUpper; }
     void SetPennetID(qint32 lngPennetID) { Write(m_state.PennetID, lngPennetID); }
     qint32 PennetID() const { return m_state.PennetID; }
     void SetIsRange(bool blnIsRange) { Write(m_state.IsRange, blnIsRange); }
@@ -40,7 +46,7 @@ public:
     QString ValuationNotes() const { return m_state.ValuationNotes; }
 
     void SetVariance(qint32 v) { Write(m_state.Variance, v); }
-    void SetAmount(platform::Currency v) { Write(m_state.Amount, v); }
+    void SetAmount(HeldMoney v) { Write(m_state.Amount, v); }
     void SetValuationPresent(bool v) { Write(m_state.ValuationPresent, v); }
     void SetValuationType(qint32 v) { Write(m_state.ValuationType, v); }
     void SetValuationDate(const QString& v) { WriteFixed(m_state.ValuationDate, v, LengthLimit::AsSource(kDateWidth)); }
@@ -48,7 +54,9 @@ public:
     void SetID(qint32 v) { Write(m_state.ID, v); }
 
     qint32 Variance() const { return m_state.Variance; }
-    platform::Currency Amount() const { return m_state.Amount; }
+    // Overflow when the row holds a number past the money range.
+    platform::Currency Amount() const { return m_state.Amount.Amount(); }
+    const HeldMoney& AmountHeld() const { return m_state.Amount; }
     bool ValuationPresent() const { return m_state.ValuationPresent; }
     qint32 ValuationType() const { return m_state.ValuationType; }
     QString ValuationDate() const { return m_state.ValuationDate.trimmed(); }
@@ -56,7 +64,8 @@ public:
     qint32 ID() const { return m_state.ID; }
 
     // Reads the row; a missing row or a Null where the record takes none
-    // raises, and the record stays new.
+    // raises, and the record stays new. An amount past the money range does
+    // not: it is held as such.
     void Load(qint32 ValuationID);
 
 protected:

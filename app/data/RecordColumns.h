@@ -22,6 +22,7 @@
 //   ...in SaveRecord:  SaveColumns(Columns(), m_state, row);
 
 #include "data/ChildRecordSupport.h"
+#include "data/HeldMoney.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Values.h"
@@ -62,6 +63,11 @@ inline QString RequiredText(const QVariant& v) { return Required(v).toString(); 
 inline qint32 RequiredNumber(const QVariant& v) { return Required(v).toInt(); }
 inline bool RequiredFlag(const QVariant& v) { return platform::ToBool(Required(v)); }
 inline platform::Currency RequiredMoney(const QVariant& v) { return platform::ToCurrency(Required(v)); }
+
+// Money that may lie past the range (read while platform::db::
+// MoneyPastTheRangeAsNumber lives): Null as 0, or error 94.
+inline HeldMoney MoneyHeld(const QVariant& v) { return HeldMoney::Read(platform::NullToZero(v)); }
+inline HeldMoney RequiredMoneyHeld(const QVariant& v) { return HeldMoney::Read(Required(v)); }
 
 // A text held at the column's width, filled with blanks (ChildRecords::FixedWidth).
 inline std::function<QString(const QVariant&)> FixedText(int width)
@@ -150,6 +156,18 @@ RecordColumn<State> WrittenWhen(RecordColumn<State> column,
         return when(state) ? inner(state) : std::optional<QVariant>();
     };
     return column;
+}
+
+// A money column held as HeldMoney: an amount is written as money; a number
+// past the range that the record read is not written, so the row keeps it
+// until the collector gives an amount.
+template <typename State>
+RecordColumn<State> HeldMoneyColumn(const char* name, HeldMoney State::*field,
+                                    std::type_identity_t<std::function<HeldMoney(const QVariant&)>> read)
+{
+    RecordColumn<State> column =
+        Column(name, field, std::move(read), [](const HeldMoney& held) { return QVariant::fromValue(held.Amount()); });
+    return WrittenWhen(std::move(column), [field](const State& state) { return !(state.*field).IsPastTheRange(); });
 }
 
 // Reads every column of the table from the current row, in the table's order.

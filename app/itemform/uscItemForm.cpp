@@ -7,6 +7,7 @@
 #include "data/CSpottingItem.h"
 #include "data/CValuations.h"
 #include "data/CollectionType.h"
+#include "data/HeldMoney.h"
 #include "data/ItemFormQueries.h"
 #include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
@@ -104,12 +105,18 @@ QString Money(const platform::Currency& amount) { return QLocale().toCurrencyStr
 
 // An amount of the Information panel, kept on one line: it never breaks
 // among its digits or before its currency sign. A range may break only
-// after its "-", between its two amounts.
-QString AmountHtml(const platform::Currency& amount, const QString& after = QString())
+// after its "-", between its two amounts. An amount stored past the money
+// range is shown as such, with what that means as its tip.
+QString AmountHtml(const HeldMoney& amount, const QString& after = QString())
 {
-    return QStringLiteral("<span class=\"amount\">") + HtmlEscape(Money(amount) + after) + QStringLiteral("</span>");
+    if (amount.IsPastTheRange())
+        return QStringLiteral("<span class=\"amount\" title=\"") +
+               HtmlEscape(HeldMoney::Explained(amount.Past()), true) + QStringLiteral("\">") +
+               HtmlEscape(HeldMoney::Words() + after) + QStringLiteral("</span>");
+    return QStringLiteral("<span class=\"amount\">") + HtmlEscape(Money(amount.Amount()) + after) +
+           QStringLiteral("</span>");
 }
-QString RangeHtml(const platform::Currency& lower, const platform::Currency& upper)
+QString RangeHtml(const HeldMoney& lower, const HeldMoney& upper)
 {
     return AmountHtml(lower, QStringLiteral("-")) + QStringLiteral("<wbr>") + AmountHtml(upper);
 }
@@ -786,8 +793,8 @@ void uscItemForm::PopulateInformation()
         } else {
             QString valuation = QStringLiteral("(no present valuation)");
             if (auto first = present.Item(1))
-                valuation =
-                    first->IsRange() ? RangeHtml(first->Amount(), first->AmountUpper()) : AmountHtml(first->Amount());
+                valuation = first->IsRange() ? RangeHtml(first->AmountHeld(), first->AmountUpperHeld())
+                                             : AmountHtml(first->AmountHeld());
             SetInnerHTML(QStringLiteral("i_valuation"), valuation);
             SetInnerHTML(QStringLiteral("i_valuations"), QString::number(history.Count()));
         }

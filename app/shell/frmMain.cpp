@@ -705,6 +705,11 @@ void frmMain::OpenCollection(long collectionId)
     Session::Current().BusyMark = true;
     try {
         Session::Current().NoCollectionMark = false;
+        // The form's pages are made afresh for the collection: the item shown
+        // before is neither shown nor current until an item of this one is.
+        mobjCurrentItem.reset();
+        std::shared_ptr<CItem> none;
+        uscItemForm1->Use(none);
         uscItemForm1->Initialise();
         modGeneral::LoadCaptionSet();
         FillOrderByList();
@@ -747,6 +752,10 @@ void frmMain::ShowItem(long itemId)
         mobjCurrentItem = item;
         uscItemForm1->Use(mobjCurrentItem);
     } catch (const platform::ComError& e) {
+        // The list marks the item the form shows, before anything is said:
+        // the one shown before when the chosen one could not be read, or
+        // none (the form then shows none).
+        uscHTMLScroller1->MarkItem(mobjCurrentItem ? mobjCurrentItem->ID() : 0);
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"),
                                       e.Description());
     }

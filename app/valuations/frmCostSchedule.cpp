@@ -199,10 +199,10 @@ void frmCostSchedule::PopulateCostEntry()
     };
     dtCreated->setText(date(m_entry->CreatedDate()));
     txtDetails->setPlainText(m_entry->Details());
-    txtBudget->setText(Money(m_entry->Budget()));
+    ShowAmountIn(txtBudget, m_entry->BudgetHeld());
     dtFollowUp->setText(date(m_entry->FollowUpDate()));
     txtFollowUpDetails->setPlainText(m_entry->FollowUpDetails());
-    txtActual->setText(Money(m_entry->Actual()));
+    ShowAmountIn(txtActual, m_entry->ActualHeld());
     txtNotes->setPlainText(m_entry->AdditionalNotes());
     m_filling = false;
 }
@@ -211,10 +211,11 @@ void frmCostSchedule::AmountLeft(QLineEdit* box, bool actual)
 {
     if (!m_entry || !m_entry->IsEditing())
         return;
-    const platform::Currency kept = actual ? m_entry->Actual() : m_entry->Budget();
+    const HeldMoney kept = actual ? m_entry->ActualHeld() : m_entry->BudgetHeld();
     // A box whose text the collector did not change writes nothing back: it
-    // shows the amount rounded to the currency's decimals.
-    if (box->text() == Money(kept))
+    // shows the amount rounded to the currency's decimals, or says that the
+    // stored amount is past the money range and keeps it.
+    if (kept.IsPastTheRange() ? ShowsPastTheRange(box) : box->text() == Money(kept.Amount()))
         return;
     const std::optional<platform::Currency> read = platform::NumberReader::ReadMoney(box->text());
     if (!read) {
@@ -222,7 +223,7 @@ void frmCostSchedule::AmountLeft(QLineEdit* box, bool actual)
         if (platform::NumberReader::Read(box->text()))
             modValuations::Box(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."), false, false,
                                true);
-        box->setText(Money(kept));
+        ShowAmountIn(box, kept);
         return;
     }
     const platform::Currency amount = *read;
@@ -230,7 +231,7 @@ void frmCostSchedule::AmountLeft(QLineEdit* box, bool actual)
         m_entry->SetActual(amount);
     else
         m_entry->SetBudget(amount);
-    box->setText(Money(amount));
+    ShowAmountIn(box, amount);
     cmdApply->setEnabled(true);
 }
 

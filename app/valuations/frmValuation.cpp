@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <utility>
 
 using platform::ToPixels;
 using namespace modValuations;
@@ -55,6 +56,20 @@ QLineEdit* AmountBox(QWidget* parent, const QString& name)
 void ReportFailure(const QString& procedure, const std::exception& e)
 {
     modErrorHandling::ReportError(QStringLiteral("frmValuation"), procedure, Describe(e));
+}
+
+// The box shows an amount: typed or written text, or the stored amount past
+// the money range that it says it keeps.
+bool HoldsAmount(const QLineEdit* box) { return !box->text().trimmed().isEmpty() || ShowsPastTheRange(box); }
+
+// A range box's figure as the range check compares it: the stored amount
+// past the range lies beyond every amount, below or above; text reads as an
+// amount, or 0.
+std::pair<int, platform::Currency> RangeFigure(const QLineEdit* box, const HeldMoney& held)
+{
+    if (ShowsPastTheRange(box))
+        return {held.Past(), platform::Currency()};
+    return {0, platform::NumberReader::ReadMoney(box->text().trimmed()).value_or(platform::Currency())};
 }
 
 }  // namespace
@@ -214,9 +229,9 @@ void frmValuation::LoadDialog()
             m_valuation->BeginEdit();
         }
         // The amounts decide between a fixed figure and a range.
-        if (!txtAmount->text().isEmpty())
+        if (HoldsAmount(txtAmount))
             optFixed->setChecked(true);
-        else if (!txtLower->text().isEmpty())
+        else if (HoldsAmount(txtLower))
             optRange->setChecked(true);
         else
             optFixed->setChecked(true);
@@ -262,10 +277,10 @@ void frmValuation::PopulateValuation()
         dtValuationDate->setText(modGeneral::FormatStoredDate(m_valuation->ValuationDate()));
         txtNotes->setPlainText(m_valuation->ValuationNotes());
         if (m_valuation->IsRange()) {
-            txtLower->setText(Money(m_valuation->Amount()));
-            txtUpper->setText(Money(m_valuation->AmountUpper()));
+            ShowAmountIn(txtLower, m_valuation->AmountHeld());
+            ShowAmountIn(txtUpper, m_valuation->AmountUpperHeld());
         } else {
-            txtAmount->setText(Money(m_valuation->Amount()));
+            ShowAmountIn(txtAmount, m_valuation->AmountHeld());
         }
         chkPresent->setChecked(m_valuation->ValuationPresent());
         SelectType(m_valuation->ValuationType());
@@ -294,9 +309,11 @@ void frmValuation::AmountLeft(QLineEdit* box, bool upper)
     if (m_filling || !m_valuation || !m_valuation->IsEditing())
         return;
     // A box whose text the collector did not change writes nothing back: it
-    // shows the amount rounded to the currency's decimals.
+    // shows the amount rounded to the currency's decimals, or says that the
+    // stored amount is past the money range and keeps it.
     const QString text = box->text();
-    if (text == Money(upper ? m_valuation->AmountUpper() : m_valuation->Amount()))
+    const HeldMoney held = upper ? m_valuation->AmountUpperHeld() : m_valuation->AmountHeld();
+    if (held.IsPastTheRange() ? ShowsPastTheRange(box) : text == Money(held.Amount()))
         return;
     // Text that is no number is 0.
     const std::optional<platform::Currency> read =
@@ -304,7 +321,7 @@ void frmValuation::AmountLeft(QLineEdit* box, bool upper)
     if (!read) {
         // Too large for money: the record keeps its amount, and the box shows it.
         Box(QStringLiteral("Input Error"), QStringLiteral("The amount is too large."), false, false, true);
-        box->setText(Money(upper ? m_valuation->AmountUpper() : m_valuation->Amount()));
+        ShowAmountIn(box, held);
         return;
     }
     const platform::Currency amount = *read;
@@ -312,7 +329,7 @@ void frmValuation::AmountLeft(QLineEdit* box, bool upper)
         m_valuation->SetAmountUpper(amount);
     else
         m_valuation->SetAmount(amount);
-    box->setText(Money(amount));
+    ShowAmountIn(box, amount);
     cmdApply->setEnabled(true);
 }
 
@@ -352,19 +369,17 @@ bool frmValuation::RangeComplete()
 {
     if (!txtUpper->isEnabled())
         return true;
-    const QString lower = txtLower->text().trimmed();
-    const QString upper = txtUpper->text().trimmed();
-    if (!lower.isEmpty() && !upper.isEmpty()) {
-        const auto low = platform::NumberReader::ReadMoney(lower);
-        const auto high = platform::NumberReader::ReadMoney(upper);
-        if (high.value_or(platform::Currency()) < low.value_or(platform::Currency())) {
+    const bool lower = HoldsAmount(txtLower);
+    const bool upper = HoldsAmount(txtUpper);
+    if (lower && upper) {
+        if (RangeFigure(txtUpper, m_valuation->AmountUpperHeld()) < RangeFigure(txtLower, m_valuation->AmountHeld())) {
             Box(QStringLiteral("Warning"),
                 QStringLiteral("The upper valuation value cannot be less than the lower valuation value."), false,
                 false, true);
             return false;
         }
     }
-    if (lower.isEmpty() || upper.isEmpty()) {
+    if (!lower || !upper) {
         Box(QStringLiteral("Warning"), QStringLiteral("Upper and lower valuations must be supplied."), false, false,
             true);
         return false;

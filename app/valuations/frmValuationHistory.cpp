@@ -52,6 +52,16 @@ void ReportFailure(const QString& procedure, const std::exception& e)
 
 QString Reference(qint32 id) { return QStringLiteral("%1").arg(id, 5, 10, QLatin1Char('0')); }
 
+// An amount cell that says it is past the money range explains so in its tip.
+void ExplainPastTheRange(QTreeWidgetItem* row, const std::initializer_list<HeldMoney>& amounts)
+{
+    for (const HeldMoney& amount : amounts)
+        if (amount.IsPastTheRange()) {
+            row->setToolTip(kAmountColumn, HeldMoney::Explained(amount.Past()));
+            return;
+        }
+}
+
 }  // namespace
 
 frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -173,11 +183,16 @@ void frmValuationHistory::PopulateValuationHistory()
         valuations.LoadForPennet(m_pennet->ID());
         for (qint32 i = 1; i <= valuations.Count(); ++i) {
             const auto v = valuations.Item(i);
-            const QString amount = v->IsRange() ? Money(v->Amount()) + QStringLiteral(" - ") + Money(v->AmountUpper())
-                                                : Money(v->Amount());
+            const QString amount =
+                v->IsRange() ? AmountText(v->AmountHeld()) + QStringLiteral(" - ") + AmountText(v->AmountUpperHeld())
+                             : AmountText(v->AmountHeld());
             QTreeWidgetItem* row = AddRow(lstHistory, QStringLiteral("V%1").arg(v->ID()),
                                           {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()),
                                            TypeName(v->ValuationType()), amount});
+            if (v->IsRange())
+                ExplainPastTheRange(row, {v->AmountHeld(), v->AmountUpperHeld()});
+            else
+                ExplainPastTheRange(row, {v->AmountHeld()});
             for (int c = 0; c < 4; ++c) {
                 QFont bold = row->font(c);
                 bold.setBold(true);
@@ -204,9 +219,10 @@ void frmValuationHistory::PopulatePresentValuation()
         lstPresent->clear();
         if (present.Count() > 0) {
             const auto v = present.Item(1);
-            AddRow(lstPresent, QStringLiteral("P%1").arg(v->ID()),
-                   {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()), TypeName(v->ValuationType()),
-                    Money(v->Amount())});
+            QTreeWidgetItem* row = AddRow(lstPresent, QStringLiteral("P%1").arg(v->ID()),
+                                          {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()),
+                                           TypeName(v->ValuationType()), AmountText(v->AmountHeld())});
+            ExplainPastTheRange(row, {v->AmountHeld()});
         }
         FitValuationColumns(lstPresent, kTypeColumn, kAmountColumn);
     } catch (const std::exception& e) {

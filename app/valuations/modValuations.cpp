@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
 #include <QStyle>
@@ -27,6 +28,27 @@ QString Box(const QString& title, const QString& text, bool yes, bool no, bool o
 }
 
 QString Money(platform::Currency amount) { return QLocale().toCurrencyString(amount.ToDouble()); }
+
+QString AmountText(const HeldMoney& amount)
+{
+    return amount.IsPastTheRange() ? HeldMoney::Words() : Money(amount.Amount());
+}
+
+void ShowAmountIn(QLineEdit* box, const HeldMoney& amount)
+{
+    if (!amount.IsPastTheRange()) {
+        box->setPlaceholderText(QString());
+        box->setToolTip(QString());
+        box->setText(Money(amount.Amount()));
+        return;
+    }
+    box->clear();
+    box->setPlaceholderText(HeldMoney::Words());
+    box->setToolTip(HeldMoney::Explained(amount.Past()) +
+                    QStringLiteral(" Type an amount to replace it; left empty, the box keeps it."));
+}
+
+bool ShowsPastTheRange(const QLineEdit* box) { return box->text().isEmpty() && !box->placeholderText().isEmpty(); }
 
 QDate ReadDate(const QString& text) { return platform::ParseShortDate(text.trimmed()); }
 

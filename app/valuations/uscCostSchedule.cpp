@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using platform::ToPixels;
 using platform::ToTwips;
@@ -135,10 +136,14 @@ void uscCostSchedule::PopulateCostSchedule()
         m_budget = m_actual = platform::Currency();
         for (qint32 i = 1; i <= entries.Count(); ++i) {
             const auto entry = entries.Item(i);
-            QTreeWidgetItem* row = AddRow(lstCosts, QStringLiteral("K%1").arg(entry->ID()),
-                                          {modGeneral::FormatStoredDate(entry->CreatedDate()), entry->Details(),
-                                           Money(entry->Budget()), Money(entry->Actual()), entry->FollowUpDetails()});
+            QTreeWidgetItem* row =
+                AddRow(lstCosts, QStringLiteral("K%1").arg(entry->ID()),
+                       {modGeneral::FormatStoredDate(entry->CreatedDate()), entry->Details(),
+                        AmountText(entry->BudgetHeld()), AmountText(entry->ActualHeld()), entry->FollowUpDetails()});
             row->setIcon(0, CostIcon());
+            for (const auto& [column, amount] : {std::pair{2, entry->BudgetHeld()}, std::pair{3, entry->ActualHeld()}})
+                if (amount.IsPastTheRange())
+                    row->setToolTip(column, HeldMoney::Explained(amount.Past()));
         }
         // The date column is as wide as its longest date in the installed
         // font (with the row's picture), so that no date is cut short.
@@ -154,20 +159,41 @@ void uscCostSchedule::PopulateCostSchedule()
         cmdEdit->setEnabled(any);
         // Every entry is listed before the totals are added up: a total past
         // the money range leaves each entry to be seen, edited and removed.
+        // An amount stored past the range has no figure to add: each total it
+        // is part of says so in its place (its side of the range decides the
+        // balance's colour where it can).
         platform::Currency budget;
         platform::Currency actual;
+        int budgetPast = 0;
+        int actualPast = 0;
         for (qint32 i = 1; i <= entries.Count(); ++i) {
-            budget = budget + entries.Item(i)->Budget();
-            actual = actual + entries.Item(i)->Actual();
+            const auto entry = entries.Item(i);
+            if (entry->BudgetHeld().IsPastTheRange())
+                budgetPast = entry->BudgetHeld().Past();
+            else
+                budget = budget + entry->Budget();
+            if (entry->ActualHeld().IsPastTheRange())
+                actualPast = entry->ActualHeld().Past();
+            else
+                actual = actual + entry->Actual();
         }
         m_budget = budget;
         m_actual = actual;
-        const platform::Currency balance = budget - actual;
-        lblTotBudget->setText(Money(budget));
-        lblTotActual->setText(Money(actual));
-        lblBalance->setText(Money(balance));
+        const int balancePast = budgetPast - actualPast;
+        const bool pastTheRange = budgetPast != 0 || actualPast != 0;
+        const platform::Currency balance = pastTheRange ? platform::Currency() : budget - actual;
+        const auto show = [](QLabel* total, bool past, platform::Currency amount) {
+            total->setText(past ? HeldMoney::Words() : Money(amount));
+            total->setToolTip(past ? QStringLiteral("An amount of this total is stored past the range of money: "
+                                                    "the total cannot be worked out.")
+                                   : QString());
+        };
+        show(lblTotBudget, budgetPast != 0, budget);
+        show(lblTotActual, actualPast != 0, actual);
+        show(lblBalance, pastTheRange, balance);
+        const bool aboveZero = pastTheRange ? balancePast > 0 : balance > platform::Currency();
         QPalette p = lblBalance->palette();
-        p.setColor(QPalette::WindowText, balance > platform::Currency() ? QColor(Qt::black) : QColor(Qt::red));
+        p.setColor(QPalette::WindowText, aboveZero ? QColor(Qt::black) : QColor(Qt::red));
         lblBalance->setPalette(p);
     } catch (const std::exception& e) {
         ReportFailure(QStringLiteral("PopulateCostSchedule"), e);

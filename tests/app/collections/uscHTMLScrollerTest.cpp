@@ -280,7 +280,7 @@ TEST_F(uscHTMLScrollerTest, IdsAreReadWholeFromTheTarget)
     EXPECT_EQ(Block(1234567)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
 }
 
-TEST_F(uscHTMLScrollerTest, FinishChoosesTheFirstBlockWithoutScrollingAndForceChooseScrolls)
+TEST_F(uscHTMLScrollerTest, FinishShowsThePageFromItsTopChoosingTheFirstBlockAndForceChooseScrolls)
 {
     OpenCollection(QStringLiteral("Lamps"), 4);
     const qint64 a = AddItem(QStringLiteral("Tail lamp"));
@@ -296,7 +296,9 @@ TEST_F(uscHTMLScrollerTest, FinishChoosesTheFirstBlockWithoutScrollingAndForceCh
     EXPECT_TRUE(loadingDuringClick);
     EXPECT_FALSE(Session::Current().LoadingMark);
     EXPECT_EQ(Block(a)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
-    EXPECT_TRUE(scroller->Model().Top().Url().fragment().isEmpty());
+    // The page from its top, where the first block stands, not where the
+    // page before was scrolled to.
+    EXPECT_EQ(scroller->Model().Top().Url().fragment(), QStringLiteral("mainbody"));
 
     scroller->ForceChooseItem(static_cast<long>(b), false);
     ASSERT_EQ(clicked.size(), 2);

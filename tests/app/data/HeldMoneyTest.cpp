@@ -1,0 +1,219 @@
+// Amounts stored past the money range, as a catalogue restored or brought in
+// from elsewhere holds them (written here with the database wrapper, as the
+// program's own records cannot write them): each money column of the
+// valuation and cost records, and the item that holds them, still loads;
+// the amount reads as past the range, never as a figure; a save that does not
+// give it an amount leaves the stored number as it was, and one that does
+// stores the amount.
+#include "RecordTestSupport.h"
+
+#include "data/CCostSchedule.h"
+#include "data/CCostSchedules.h"
+#include "data/CItem.h"
+#include "data/CValuation.h"
+#include "data/CValuations.h"
+#include "platform/core/Currency.h"
+
+#include <functional>
+#include <limits>
+
+using platform::Currency;
+using recordtest::ErrorOf;
+
+namespace {
+
+constexpr qint32 kItem = 7;
+
+class HeldMoneyTest : public recordtest::DatabaseTest {
+protected:
+    // The column as stored: its storage class and its value as SQL quotes it.
+    QString Stored(const QString& table, const QString& column, qint32 id)
+    {
+        return Cn()
+            .Scalar(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2 WHERE ID = ?").arg(column, table),
+                    {id})
+            .toString();
+    }
+    qint32 AddItem()
+    {
+        CItem item;
+        item.BeginEdit();
+        item.SetCollectionID(1);
+        item.SetTitle(QStringLiteral("Heirloom"));
+        item.ApplyEdit();
+        return item.ID();
+    }
+};
+
+// One money column of a record, and how the record is opened, saved and
+// given an amount.
+struct MoneyColumn {
+    const char* table;
+    const char* column;
+    std::function<qint32(qint32 item)> add;
+    std::function<HeldMoney(qint32 id)> held;
+    std::function<void(qint32 id)> saveOther;  // another field changed and saved
+    std::function<void(qint32 id, Currency)> give;
+};
+
+std::vector<MoneyColumn> Columns()
+{
+    const auto addValuation = [](qint32 item, bool range) {
+        CValuation v;
+        v.BeginEdit();
+        v.SetPennetID(item);
+        v.SetValuationDate(QStringLiteral("20240101"));
+        v.SetValuationPresent(true);
+        v.SetIsRange(range);
+        v.SetAmount(Currency::FromRaw(100000));
+        v.SetAmountUpper(Currency::FromRaw(200000));
+        v.ApplyEdit();
+        return v.ID();
+    };
+    const auto valuation = [](qint32 id, const std::function<void(CValuation&)>& change) {
+        CValuation v;
+        v.Load(id);
+        v.BeginEdit();
+        change(v);
+        v.ApplyEdit();
+    };
+    const auto addCost = [](qint32 item) {
+        CCostSchedule c;
+        c.BeginEdit();
+        c.SetPennetID(item);
+        c.SetCreatedDate(QStringLiteral("20240101"));
+        c.SetBudget(Currency::FromRaw(600000));
+        c.SetActual(Currency::FromRaw(450000));
+        c.ApplyEdit();
+        return c.ID();
+    };
+    const auto cost = [](qint32 id, const std::function<void(CCostSchedule&)>& change) {
+        CCostSchedule c;
+        c.Load(id);
+        c.BeginEdit();
+        change(c);
+        c.ApplyEdit();
+    };
+    return {
+        {"ValuationHistory", "Amount", [=](qint32 item) { return addValuation(item, false); },
+         [](qint32 id) {
+             CValuation v;
+             v.Load(id);
+             return v.AmountHeld();
+         },
+         [=](qint32 id) { valuation(id, [](CValuation& v) { v.SetValuationNotes(QStringLiteral("seen")); }); },
+         [=](qint32 id, Currency c) { valuation(id, [c](CValuation& v) { v.SetAmount(c); }); }},
+        {"ValuationHistory", "AmountUpper", [=](qint32 item) { return addValuation(item, true); },
+         [](qint32 id) {
+             CValuation v;
+             v.Load(id);
+             return v.AmountUpperHeld();
+         },
+         [=](qint32 id) { valuation(id, [](CValuation& v) { v.SetValuationPresent(false); }); },
+         [=](qint32 id, Currency c) { valuation(id, [c](CValuation& v) { v.SetAmountUpper(c); }); }},
+        {"CostSchedule", "Budget", addCost,
+         [](qint32 id) {
+             CCostSchedule c;
+             c.Load(id);
+             return c.BudgetHeld();
+         },
+         [=](qint32 id) { cost(id, [](CCostSchedule& c) { c.SetDetails(QStringLiteral("Repaint")); }); },
+         [=](qint32 id, Currency a) { cost(id, [a](CCostSchedule& c) { c.SetBudget(a); }); }},
+        {"CostSchedule", "Actual", addCost,
+         [](qint32 id) {
+             CCostSchedule c;
+             c.Load(id);
+             return c.ActualHeld();
+         },
+         [=](qint32 id) { cost(id, [](CCostSchedule& c) { c.SetFollowUpDate(QStringLiteral("20250101")); }); },
+         [=](qint32 id, Currency a) { cost(id, [a](CCostSchedule& c) { c.SetActual(a); }); }},
+    };
+}
+
+TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
+{
+    // How a catalogue from elsewhere may hold it: a real number either side,
+    // and a whole number past the range.
+    const struct {
+        const char* literal;
+        int past;
+    } stored[] = {{"1e20", 1}, {"-1e20", -1}, {"10000000000000000", 1}};
+    const qint32 item = AddItem();
+    for (const MoneyColumn& c : Columns())
+        for (const auto& s : stored) {
+            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
+            const QString table = QLatin1String(c.table);
+            const QString column = QLatin1String(c.column);
+            const qint32 id = c.add(item);
+            Cn().Execute(
+                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID = ?").arg(table, column, QLatin1String(s.literal)),
+                {id});
+            const QString before = Stored(table, column, id);
+
+            const HeldMoney held = c.held(id);
+            EXPECT_TRUE(held.IsPastTheRange());
+            EXPECT_EQ(held.Past(), s.past);
+            EXPECT_EQ(ErrorOf([&] { held.Amount(); }), platform::errors::Overflow);
+
+            c.saveOther(id);
+            EXPECT_EQ(Stored(table, column, id), before);
+
+            c.give(id, Currency::FromRaw(2500000));
+            EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(2500000)));
+            Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        }
+}
+
+TEST_F(HeldMoneyTest, TheItemWithSuchAValuationOpensAndItsCostsAreListed)
+{
+    const qint32 item = AddItem();
+    CValuation fixed;
+    fixed.BeginEdit();
+    fixed.SetPennetID(item);
+    fixed.SetValuationDate(QStringLiteral("20240101"));
+    fixed.SetValuationPresent(true);
+    // The largest amount of money: as stored, it reads back past the range.
+    fixed.SetAmount(Currency::FromRaw(std::numeric_limits<qint64>::max()));
+    fixed.ApplyEdit();
+    CCostSchedule entry;
+    entry.BeginEdit();
+    entry.SetPennetID(item);
+    entry.SetCreatedDate(QStringLiteral("20240101"));
+    entry.SetActual(Currency::FromRaw(400000));
+    entry.ApplyEdit();
+    Cn().Execute(QStringLiteral("UPDATE CostSchedule SET Budget = 1e20 WHERE ID = ?"), {entry.ID()});
+
+    CItem loaded;
+    loaded.Load(item, true, true);
+    ASSERT_EQ(loaded.Valuations().Count(), 1);
+    EXPECT_TRUE(loaded.Valuations().Item(1)->AmountHeld().IsPastTheRange());
+    CValuations present;
+    present.LoadPresent(item);
+    ASSERT_EQ(present.Count(), 1);
+    EXPECT_TRUE(present.Item(1)->AmountHeld().IsPastTheRange());
+
+    CCostSchedules listed;
+    listed.Load2(item);
+    ASSERT_EQ(listed.Count(), 1);
+    EXPECT_TRUE(listed.Item(1)->BudgetHeld().IsPastTheRange());
+    EXPECT_EQ(listed.Item(1)->ActualHeld(), HeldMoney(Currency::FromRaw(400000)));
+}
+
+TEST_F(HeldMoneyTest, ANewRowIsNeverStoredWithoutItsAmount)
+{
+    // Only an amount read from a row can be past the range; a record given
+    // one for a new row says so rather than storing a default in its place.
+    CCostSchedule entry;
+    entry.BeginEdit();
+    entry.SetPennetID(kItem);
+    entry.SetBudget(HeldMoney::PastTheRange(1));
+    EXPECT_EQ(ErrorOf([&] { entry.ApplyEdit(); }), platform::errors::Overflow);
+    CValuation valuation;
+    valuation.BeginEdit();
+    valuation.SetPennetID(kItem);
+    valuation.SetAmountUpper(HeldMoney::PastTheRange(-1));
+    EXPECT_EQ(ErrorOf([&] { valuation.ApplyEdit(); }), platform::errors::Overflow);
+    EXPECT_EQ(Rows(QStringLiteral("CostSchedule")) + Rows(QStringLiteral("ValuationHistory")), 0);
+}
+
+}  // namespace
