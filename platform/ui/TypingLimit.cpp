@@ -182,6 +182,19 @@ bool TypingLimit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_box && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         HideNotice();
+    // Only the events below are read further. A box being torn down still sends
+    // its viewport's events here after its own destructor has run, so nothing
+    // may ask the box anything before the type says it is a live one's.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
     if (!m_box || ReadOnly())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
