@@ -4,6 +4,7 @@
 #include "backup/RestoreJob.h"
 #include "backup/modBackup.h"
 #include "common/uscTitleBar.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Placement.h"
@@ -269,13 +270,16 @@ void frmMain::cmdBrowse_Click()
     choice.title = QStringLiteral("Select the name and location of your backup file.");
     choice.filter = QStringLiteral("Railkeep Backup Files (*.rkb)");
     choice.initialPath = QStringLiteral("*.rkb");
+    choice.kind = platform::ui::FileKind::Backups;
     // The backup asks its own overwrite question once the name is chosen.
     choice.confirmOverwrite = false;
     QString chosen;
     try {
         chosen = platform::ui::CurrentChooser().ChooseFile(choice);
-    } catch (const std::exception&) {
-        // Any error of the dialog ends Browse silently and changes nothing, as Cancel does.
+    } catch (const std::exception& e) {
+        // Any error of the dialog ends Browse silently and changes nothing, as
+        // Cancel does; the log keeps it.
+        platform::PassedOver("frmMain::cmdBrowse_Click", e);
         return;
     }
     // Cancel leaves everything as it was.

@@ -441,8 +441,12 @@ void frmCollection::cmdBrowse_Click()
     try {
         platform::ui::FileChoice choice;
         choice.title = QStringLiteral("Open Collection Image");
-        choice.filter = QStringLiteral("Image Files (*.bmp *.gif *.jpg)");
-        choice.initialPath = QStringLiteral("*.bmp;*.gif;*.jpg");
+        choice.initialPath = platform::ui::WithPicturePatterns(QStringLiteral("*.bmp;*.gif;*.jpg"));
+        choice.filter =
+            QStringLiteral("Image Files (%1)").arg(choice.initialPath.split(QLatin1Char(';')).join(QLatin1Char(' ')));
+        choice.kind = platform::ui::FileKind::Pictures;
+        // "*.jpg" also lists "Engine.JPG", as a camera names it.
+        choice.ignoreCase = true;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);
         const QString name = chosen.trimmed();
         if (name.isEmpty() || !QFileInfo(name).isFile())

@@ -10,8 +10,9 @@
 using LibraryWindow::Place;
 
 namespace {
-const frmAddMedia::Design kDesign{"frmAddDoc", "Documents",      "document", "Path:", "Open Document",
-                                  "*.*",       "Document Files", 6450,       5145};
+const frmAddMedia::Design kDesign{
+    "frmAddDoc", "Documents",      "document", "Path:", "Open Document",
+    "*.*",       "Document Files", 6450,       5145,    platform::ui::FileKind::Documents};
 }  // namespace
 
 frmAddDoc::frmAddDoc(qint32 pennetId, QWidget* parent) : frmAddMedia(kDesign, pennetId, parent)

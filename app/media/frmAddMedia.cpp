@@ -147,9 +147,11 @@ void frmAddMedia::cmdBrowse_Click()
     try {
         platform::ui::FileChoice choice;
         choice.title = QLatin1String(m_design.browseTitle);
+        choice.kind = m_design.browseKind;
         choice.initialPath = QLatin1String(m_design.browsePattern);
-        choice.filter =
-            PictureFit::ChooserFilter(QLatin1String(m_design.browseEntry), QLatin1String(m_design.browsePattern));
+        if (choice.kind == platform::ui::FileKind::Pictures)
+            choice.initialPath = platform::ui::WithPicturePatterns(choice.initialPath);
+        choice.filter = PictureFit::ChooserFilter(QLatin1String(m_design.browseEntry), choice.initialPath);
         choice.ignoreCase = true;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);
         if (chosen.trimmed().isEmpty())

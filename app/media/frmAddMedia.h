@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Choosers.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -58,6 +60,9 @@ public:
         const char* browseEntry;
         int width;
         int height;
+        // The kind of file Browse chooses: where its chooser opens, and for
+        // pictures the PNG and JPEG patterns it lists besides its own.
+        platform::ui::FileKind browseKind;
     };
 
 public slots:

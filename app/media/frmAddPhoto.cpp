@@ -14,8 +14,9 @@
 using LibraryWindow::Place;
 
 namespace {
-const frmAddMedia::Design kDesign{"frmAddPhoto",       "Photographs", "photograph", "Image Path:", "Open Item Image",
-                                  "*.bmp;*.gif;*.jpg", "Image Files", 6495,         7920};
+const frmAddMedia::Design kDesign{
+    "frmAddPhoto",       "Photographs", "photograph", "Image Path:", "Open Item Image",
+    "*.bmp;*.gif;*.jpg", "Image Files", 6495,         7920,          platform::ui::FileKind::Pictures};
 constexpr int kAreaLeft = 1440;
 constexpr int kAreaTop = 1620;
 }  // namespace

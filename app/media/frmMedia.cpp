@@ -587,9 +587,10 @@ void frmMedia::cmdBrowsePhoto_Click()
     Trap("cmdBrowsePhoto_Click", [&] {
         platform::ui::FileChoice choice;
         choice.title = QStringLiteral("Open Photograph Image");
-        choice.initialPath = QStringLiteral("*.bmp;*.gif;*.jpg");
+        choice.initialPath = platform::ui::WithPicturePatterns(QStringLiteral("*.bmp;*.gif;*.jpg"));
         choice.filter = PictureFit::ChooserFilter(QStringLiteral("Image Files"), choice.initialPath);
         choice.ignoreCase = true;
+        choice.kind = platform::ui::FileKind::Pictures;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);
         if (chosen.isEmpty())
             return;
@@ -805,6 +806,7 @@ void frmMedia::cmdBrowseClip_Click()
         choice.initialPath = QStringLiteral("*.avi;*.mov;*.wav");
         choice.filter = PictureFit::ChooserFilter(QStringLiteral("Audio/Video Files"), choice.initialPath);
         choice.ignoreCase = true;
+        choice.kind = platform::ui::FileKind::Clips;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);
         // A cancelled choice changes nothing: the stored path stays.
         if (chosen.isEmpty())
@@ -945,6 +947,7 @@ void frmMedia::cmdBrowseDoc_Click()
         choice.title = QStringLiteral("Open Document");
         choice.initialPath = QStringLiteral("*.*");
         choice.filter = PictureFit::ChooserFilter(QStringLiteral("Document Files"), QStringLiteral("*"));
+        choice.kind = platform::ui::FileKind::Documents;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);
         // A cancelled choice changes nothing: the stored path stays.
         if (chosen.isEmpty())

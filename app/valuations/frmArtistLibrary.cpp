@@ -488,8 +488,9 @@ void frmArtistLibrary::cmdBrowsePicture_Click()
     try {
         platform::ui::FileChoice choice;
         choice.title = QStringLiteral("Open Image File");
-        choice.initialPath = QStringLiteral("*.gif;*.jpg;*.bmp");
-        choice.filter = PictureFit::ChooserFilter(QStringLiteral("Image Files"), QStringLiteral("*.gif;*.jpg;*.bmp"));
+        choice.initialPath = platform::ui::WithPicturePatterns(QStringLiteral("*.gif;*.jpg;*.bmp"));
+        choice.filter = PictureFit::ChooserFilter(QStringLiteral("Image Files"), choice.initialPath);
+        choice.kind = platform::ui::FileKind::Pictures;
         // "*.jpg" also lists "Engine.JPG".
         choice.ignoreCase = true;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);

@@ -45,6 +45,7 @@ QString ExportByChoice(const PageCollection& pages, const QString& questionColou
     choice.title = QStringLiteral("Export");
     choice.filter = ExportFilter();
     choice.filterIndex = kRtfFilterIndex;
+    choice.kind = ui::FileKind::Reports;
     // The overwrite question below is the only one: the dialog asks none.
     choice.confirmOverwrite = false;
     const ui::ChosenFile chosen = ui::CurrentChooser().ChooseFileAndFilter(choice);

@@ -1,13 +1,84 @@
 #include "platform/ui/Choosers.h"
 
+#include "platform/core/PassedOver.h"
+#include "platform/sys/RegistryStore.h"
+
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace platform::ui {
 
 namespace {
+
+namespace reg = platform::sys::reg;
+
+// Where the folders last chosen in are kept, one value for each kind.
+const QString kFoldersKey = QStringLiteral("Software\\Railkeep\\File Choosers");
+
+QString KindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Pictures:
+        return QStringLiteral("Pictures");
+    case FileKind::Clips:
+        return QStringLiteral("Clips");
+    case FileKind::Documents:
+        return QStringLiteral("Documents");
+    case FileKind::Reports:
+        return QStringLiteral("Reports");
+    case FileKind::Backups:
+        return QStringLiteral("Backups");
+    case FileKind::Other:
+        break;
+    }
+    return QStringLiteral("Other");
+}
+
+QString RememberedFolder(FileKind kind)
+{
+    platform::sys::RegistryStore& store = platform::sys::CurrentRegistryStore();
+    platform::sys::RegHandle key = 0;
+    // Nothing remembered yet leaves the key missing: the kind's own folder serves.
+    if (store.OpenKey(reg::HKEY_CURRENT_USER, kFoldersKey, reg::KeyQueryValue, &key) != reg::Success)
+        return QString();
+    quint32 type = reg::RegNone;
+    QByteArray data;
+    QString folder;
+    if (store.QueryValue(key, KindName(kind), &type, &data) == reg::Success && type == reg::RegSz)
+        folder = platform::sys::RegistryStore::StringFromData(data);
+    store.CloseKey(key);
+    return folder;
+}
+
+// The collector's own folder for the kind, or the empty text for none.
+QString OwnFolder(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Pictures:
+        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    case FileKind::Documents:
+    case FileKind::Reports:
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    case FileKind::Clips:
+    case FileKind::Backups:
+    case FileKind::Other:
+        break;
+    }
+    return QString();
+}
+
+bool IsFolder(const QString& path) { return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir(); }
+
+QString Chosen(const FileChoice& choice, const QString& path)
+{
+    if (!path.isEmpty())
+        RememberFolder(choice.kind, path);
+    return path;
+}
 
 QFileDialog::Options SaveOptions(const FileChoice& choice)
 {
@@ -18,22 +89,22 @@ class DialogChooser : public Chooser {
 public:
     QString ChooseFile(const FileChoice& choice) override
     {
+        const QString start = StartPath(choice);
         if (choice.mode == FileChoice::Mode::Save)
-            return QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, nullptr,
-                                                SaveOptions(choice));
+            return Chosen(choice, QFileDialog::getSaveFileName(nullptr, choice.title, start, choice.filter, nullptr,
+                                                               SaveOptions(choice)));
         if (!choice.ignoreCase)
-            return QFileDialog::getOpenFileName(nullptr, choice.title, choice.initialPath, choice.filter);
+            return Chosen(choice, QFileDialog::getOpenFileName(nullptr, choice.title, start, choice.filter));
         // Qt's own dialog, whose name filters are case-blind unless asked
-        // otherwise; a desktop's dialog may compare letter case.
-        QFileDialog dialog(nullptr, choice.title, QString(), choice.filter);
+        // otherwise; a desktop's dialog may compare letter case. It opens in
+        // the start path's folder with the start path's name in its name box.
+        QFileDialog dialog(nullptr, choice.title, start, choice.filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-        if (!choice.initialPath.isEmpty())
-            dialog.selectFile(choice.initialPath);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
-        return dialog.selectedFiles().constFirst();
+        return Chosen(choice, dialog.selectedFiles().constFirst());
     }
 
     ChosenFile ChooseFileAndFilter(const FileChoice& choice) override
@@ -44,8 +115,8 @@ public:
         const QStringList entries = FilterEntries(choice.filter);
         QString selected = entries.value(choice.filterIndex - 1);
         ChosenFile chosen;
-        chosen.path = QFileDialog::getSaveFileName(nullptr, choice.title, choice.initialPath, choice.filter, &selected,
-                                                   SaveOptions(choice));
+        chosen.path = Chosen(choice, QFileDialog::getSaveFileName(nullptr, choice.title, StartPath(choice),
+                                                                  choice.filter, &selected, SaveOptions(choice)));
         if (chosen.path.isEmpty())
             return chosen;
         chosen.filterIndex = FilterIndexMatching(choice.filter, chosen.path);
@@ -70,6 +141,53 @@ Chooser*& Override()
 }
 
 }  // namespace
+
+QString WithPicturePatterns(const QString& patterns)
+{
+    QStringList all = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& extra : {QStringLiteral("*.png"), QStringLiteral("*.jpeg")})
+        if (!all.contains(extra, Qt::CaseInsensitive))
+            all << extra;
+    return all.join(QLatin1Char(';'));
+}
+
+QString StartFolder(FileKind kind)
+{
+    const QString remembered = RememberedFolder(kind);
+    if (IsFolder(remembered))
+        return QDir::cleanPath(remembered);
+    const QString own = OwnFolder(kind);
+    if (IsFolder(own))
+        return QDir::cleanPath(own);
+    return QDir::homePath();
+}
+
+void RememberFolder(FileKind kind, const QString& chosenFile)
+{
+    const QString folder = QFileInfo(chosenFile).absolutePath();
+    if (!IsFolder(folder))
+        return;
+    platform::sys::RegistryStore& store = platform::sys::CurrentRegistryStore();
+    platform::sys::RegHandle key = 0;
+    quint32 disposition = 0;
+    long rc = store.CreateKey(reg::HKEY_CURRENT_USER, kFoldersKey, reg::KeySetValue, &key, &disposition);
+    if (rc == reg::Success) {
+        rc = store.SetValue(key, KindName(kind), reg::RegSz, platform::sys::RegistryStore::StringData(folder));
+        store.CloseKey(key);
+    }
+    // The file is chosen all the same; the next chooser starts in the kind's own folder.
+    if (rc != reg::Success)
+        PassedOver("Choosers::RememberFolder",
+                   QStringLiteral("the folder %1 was not kept (registry result %2)").arg(folder, QString::number(rc)));
+}
+
+QString StartPath(const FileChoice& choice)
+{
+    if (!choice.initialPath.isEmpty() && QDir::isAbsolutePath(choice.initialPath))
+        return choice.initialPath;
+    const QString folder = StartFolder(choice.kind);
+    return choice.initialPath.isEmpty() ? folder : QDir(folder).filePath(choice.initialPath);
+}
 
 QStringList FilterEntries(const QString& filter) { return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts); }
 

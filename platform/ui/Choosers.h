@@ -7,13 +7,20 @@
 
 namespace platform::ui {
 
+// The kinds of file the choosers keep apart: each opens where the collector
+// last chose a file of its kind.
+enum class FileKind { Other, Pictures, Clips, Documents, Reports, Backups };
+
 // What a file chooser is asked for.
 struct FileChoice {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
     QString filter;  // e.g. "Pictures (*.jpg *.gif *.bmp);;All files (*)"
-    QString initialPath;  // a folder or a file name to start from
+    // The name the dialog offers: a pattern to list ("*.bmp;*.gif;*.jpg") or a
+    // file name, found in the kind's start folder; an absolute path as it is.
+    QString initialPath;
+    FileKind kind = FileKind::Other;
     // True: the filter's patterns match names without regard to letter case
     // ("*.jpg" lists "Cab.JPG" too).
     bool ignoreCase = false;
@@ -36,6 +43,20 @@ QStringList FilterEntries(const QString& filter);
 QStringList FilterPatterns(const QString& entry);
 // The entry (1 for the first) whose patterns match the file's name, or 0.
 int FilterIndexMatching(const QString& filter, const QString& path);
+
+// The patterns a picture chooser lists: the given ones ("*.bmp;*.gif;*.jpg")
+// followed by those of PNG and JPEG pictures it lacks ("*.png", "*.jpeg").
+QString WithPicturePatterns(const QString& patterns);
+
+// The folder a chooser of the kind opens in: the one a file of that kind was
+// last chosen in, while it is there; else the collector's own folder for the
+// kind (Pictures for pictures, Documents for documents and reports); else home.
+QString StartFolder(FileKind kind);
+// Remembers the folder of a chosen file for the kind's next chooser, in the
+// current user's settings.
+void RememberFolder(FileKind kind, const QString& chosenFile);
+// What the dialog opens with: the choice's name in the kind's start folder.
+QString StartPath(const FileChoice& choice);
 
 // The file and colour choosers, behind one seam so that tests can answer them.
 class Chooser {

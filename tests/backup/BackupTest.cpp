@@ -3,6 +3,7 @@
 
 #include "platform/zip/Zip.h"
 #include "support/AwkwardPasswords.h"
+#include "support/FileDialogDriver.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -441,6 +442,24 @@ TEST_F(BackupTest, ChoosingAnExistingArchiveAsksOnlyTheBackupsQuestion)
     prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
     RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
+}
+
+// Browse opens at home at first, then where the last archive was chosen, for
+// a restore as for a backup.
+TEST_F(BackupTest, BrowseOpensAtHomeThenWhereTheLastArchiveWasChosen)
+{
+    testsupport::CollectorHome home;
+    frmMain& w = StartProgram();
+    Tick(w);
+    const auto first = testsupport::Browse(w.cmdBrowse, Archive());
+    EXPECT_EQ(first->Folder(), home.Path());
+    EXPECT_EQ(first->NameBox(), QStringLiteral("*.rkb"));
+    EXPECT_EQ(w.txtPath->text(), Archive());
+    WriteFile(Archive(), "last week");
+    testsupport::Click(w.optRestore);
+    const auto next = testsupport::Browse(w.cmdBrowse, QString(), {QStringLiteral("weekly.rkb")});
+    EXPECT_EQ(next->Folder(), archives.path());
+    EXPECT_EQ(w.txtPath->text(), Archive());
 }
 
 // A backup cancelled at a disk request ends quietly, and, like any backup

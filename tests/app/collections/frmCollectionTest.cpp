@@ -6,6 +6,7 @@
 #include "data/CCollection.h"
 #include "session/frmError.h"
 #include "support/Child.h"
+#include "support/FileDialogDriver.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Waits.h"
@@ -438,4 +439,30 @@ TEST_F(frmCollectionTest, BothModesOpenCentredOnTheOwner)
         EXPECT_LE((centre - ownerCentre).manhattanLength(), 2) << centre.x() << "," << centre.y();
         Child<QPushButton>(dialog, "cmdClose")->click();
     }
+}
+
+TEST_F(frmCollectionTest, BrowseOpensInPicturesListsPngAndJpegThenWhereThePictureWasChosen)
+{
+    testsupport::CollectorHome home;
+    for (const char* name : {"cab.png", "tender.jpeg", "ENGINE.JPG", "notes.txt"})
+        QImage(8, 8, QImage::Format_RGB32).save(QDir(home.Pictures()).filePath(QString::fromLatin1(name)), "PNG");
+    const QString trains = home.Folder(QStringLiteral("Trains"));
+    const QString chosen = QDir(trains).filePath(QStringLiteral("shed.png"));
+    QImage(80, 60, QImage::Format_RGB32).save(chosen);
+
+    frmCollection dialog;
+    dialog.SetInventoryFunction(1);
+    dialog.show();
+    Child<QLineEdit>(dialog, "txtCollectionName")->setText(QStringLiteral("Pictured"));
+    // "ENGINE.JPG" as a camera names it.
+    const QStringList pictures = {QStringLiteral("cab.png"), QStringLiteral("tender.jpeg"),
+                                  QStringLiteral("ENGINE.JPG")};
+    const auto first = testsupport::Browse(Child<QPushButton>(dialog, "cmdBrowse"), chosen, pictures);
+    EXPECT_EQ(first->Folder(), home.Pictures());
+    EXPECT_FALSE(first->Listed().contains(QStringLiteral("notes.txt")));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), chosen);
+    const auto next =
+        testsupport::Browse(Child<QPushButton>(dialog, "cmdBrowse"), QString(), {QStringLiteral("shed.png")});
+    EXPECT_EQ(next->Folder(), trains);
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), chosen);
 }

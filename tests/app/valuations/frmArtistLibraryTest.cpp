@@ -4,6 +4,7 @@
 
 #include "data/CArtist.h"
 #include "support/Child.h"
+#include "support/FileDialogDriver.h"
 #include "support/RealInput.h"
 #include "support/Waits.h"
 #include "valuations/frmArtistLibrary.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -245,6 +247,30 @@ TEST_F(frmArtistLibraryTest, UnappliedEditsAreDiscardedAndRemovingTheLastEmpties
     EXPECT_FALSE(Child<QPushButton>(window, "cmdRemove")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(window, "cmdPrint")->isEnabled());
     EXPECT_EQ(window.SelectedArtist(), 0);
+}
+
+TEST_F(frmArtistLibraryTest, BrowseOpensInPicturesListsPngAndJpegThenWhereThePictureWasChosen)
+{
+    const qint64 id = Artist(QStringLiteral("Cuneo"));
+    testsupport::CollectorHome home;
+    for (const char* name : {"cab.png", "tender.jpeg", "notes.txt"})
+        QImage(8, 8, QImage::Format_RGB32).save(QDir(home.Pictures()).filePath(QString::fromLatin1(name)), "PNG");
+    const QString trains = home.Folder(QStringLiteral("Trains"));
+    const QString chosen = QDir(trains).filePath(QStringLiteral("portrait.png"));
+    QImage(120, 80, QImage::Format_RGB32).save(chosen);
+
+    frmArtistLibrary window;
+    window.show();
+    const auto first = testsupport::Browse(Child<QPushButton>(window, "cmdBrowsePicture"), chosen,
+                                           {QStringLiteral("cab.png"), QStringLiteral("tender.jpeg")});
+    EXPECT_EQ(first->Folder(), home.Pictures());
+    EXPECT_FALSE(first->Listed().contains(QStringLiteral("notes.txt")));
+    EXPECT_EQ(Child<QLineEdit>(window, "txtPath")->text(), chosen);
+    const auto next = testsupport::Browse(Child<QPushButton>(window, "cmdBrowsePicture"), QString(),
+                                          {QStringLiteral("portrait.png")});
+    EXPECT_EQ(next->Folder(), trains);
+    Child<QPushButton>(window, "cmdApply")->click();
+    EXPECT_EQ(Stored(QStringLiteral("Artists"), QStringLiteral("Image"), id).toString(), chosen);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "ReportFixture.h"
 
 #include "platform/report/ExportChoice.h"
+#include "support/FileDialogDriver.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -82,6 +84,7 @@ QByteArray Contents(const QString& path)
 
 TEST(ExportChoiceTest, OverAnExistingFileOnlyTheProgramsOwnQuestionIsAsked)
 {
+    testsupport::CollectorHome home;
     FixtureDatabase db;
     db.AddThing(QStringLiteral("Only"), 1);
     auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
@@ -115,6 +118,29 @@ TEST(ExportChoiceTest, OverAnExistingFileOnlyTheProgramsOwnQuestionIsAsked)
         else
             EXPECT_TRUE(RtfText(path).contains(QLatin1String("Only")));
     }
+}
+
+TEST(ExportChoiceTest, TheSaveDialogOpensInDocumentsThenWhereTheLastReportWasWritten)
+{
+    testsupport::CollectorHome home;
+    FixtureDatabase db;
+    db.AddThing(QStringLiteral("Only"), 1);
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things"));
+    report->Run();
+    const QString reports = home.Folder(QStringLiteral("Reports"));
+    const QString colour = QStringLiteral("D8E9E7");
+    {
+        testsupport::FileDialogDriver driver(QDir(reports).filePath(QStringLiteral("stock")));
+        // Typed without an ending: the filter in force, RTF, gives it.
+        EXPECT_EQ(platform::report::ExportByChoice(report->Pages(), colour),
+                  QDir(reports).filePath(QStringLiteral("stock.rtf")));
+        EXPECT_TRUE(driver.Answered());
+        EXPECT_EQ(driver.Folder(), home.Documents());
+    }
+    testsupport::FileDialogDriver driver(QString(), {QStringLiteral("stock.rtf")});
+    EXPECT_TRUE(platform::report::ExportByChoice(report->Pages(), colour).isEmpty());
+    EXPECT_TRUE(driver.Answered());
+    EXPECT_EQ(driver.Folder(), reports);
 }
 
 }  // namespace
