@@ -274,8 +274,7 @@ TEST_F(OpenDocumentTest, AFileReachesTheOpenerAsAnAbsolutePath)
     };
     for (const auto& c : cases)
         Open(c.given);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == static_cast<qsizetype>(std::size(cases)); },
-                                testsupport::kPatience))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == std::size(cases); }, testsupport::kPatience))
         << "the launcher answered " << answers.size() << " of " << std::size(cases) << " documents";
     ASSERT_TRUE(QDir::setCurrent(here));
     for (const Answer& answer : answers)
