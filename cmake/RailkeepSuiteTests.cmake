@@ -23,7 +23,7 @@ function(railkeep_write_suite_tests)
     file(WRITE "${S_OUTPUT}"
          "add_test([==[${S_NAME}_CANNOT_LIST]==] \"${CMAKE_COMMAND}\" -E echo"
          " [==[${S_EXECUTABLE} --gtest_list_tests ended with ${status}: ${errors}]==])\n"
-         "set_tests_properties([==[${S_NAME}_CANNOT_LIST]==] PROPERTIES WILL_FAIL ON)\n")
+         "set_tests_properties([==[${S_NAME}_CANNOT_LIST]==] PROPERTIES WILL_FAIL ON TIMEOUT 60)\n")
     return()
   endif()
   set(properties "")

@@ -28,6 +28,32 @@ set(RAILKEEP_THREAD_SANITIZED_SUITES
   PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
 add_custom_target(RailkeepThreadSanitizedSuites)
 
+# The time limit of every test, in seconds: a few times what the test takes
+# on a machine with twice as many busy processes as cores, so that a test
+# that hangs fails under its own name instead of holding the run until CI
+# gives up. A test program's entries get RAILKEEP_TEST_TIMEOUT unless
+# railkeep_test gives it a TIMEOUT of its own; a test added with add_test
+# gets one with railkeep_test_timeout. The sanitizers' builds run the same
+# work several times slower: their limits are scaled.
+set(RAILKEEP_TEST_TIMEOUT 60)
+set(RAILKEEP_TEST_TIME_SCALE 1)
+if(RAILKEEP_SANITIZE)
+  set(RAILKEEP_TEST_TIME_SCALE 4)
+elseif(RAILKEEP_SANITIZE_THREAD)
+  set(RAILKEEP_TEST_TIME_SCALE 10)
+endif()
+
+# railkeep_test_timeout(<test> [<seconds>]): the test's time limit, scaled
+# for a sanitizer's build (RAILKEEP_TEST_TIMEOUT when no seconds are given).
+function(railkeep_test_timeout test)
+  set(seconds ${RAILKEEP_TEST_TIMEOUT})
+  if(ARGC GREATER 1)
+    set(seconds ${ARGV1})
+  endif()
+  math(EXPR seconds "${seconds} * ${RAILKEEP_TEST_TIME_SCALE}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+endfunction()
+
 # The desktop the screen suites run on: an X server of the screen's size with
 # a window manager, for fonts, geometry, placement and activation as a
 # collector's desktop has them (scripts/run-on-desktop).
@@ -74,6 +100,7 @@ function(railkeep_add_suite_tests name)
     "  include(\"${tests_file}\")\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "  set_tests_properties(${name}_NOT_BUILT PROPERTIES TIMEOUT 60)\n"
     "endif()\n")
   # They get the label "threads" besides their others once the program has
   # listed them (a label list cannot pass through the properties above).
@@ -106,7 +133,8 @@ function(railkeep_add_suite_tests name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# railkeep_test(<name> SOURCES ... LIBS ... [SINGLE_PROCESS | EACH_CASE] [XVFB_SCREENS WxH ...])
+# railkeep_test(<name> SOURCES ... LIBS ... [SINGLE_PROCESS | EACH_CASE] [XVFB_SCREENS WxH ...]
+#               [TIMEOUT <seconds>])
 # Builds one test program into build/tests and registers it with ctest: each
 # of its GoogleTest suites as one test, "<name>.<suite>", whose cases run one
 # after the other in one process (a suite passes run as one process, in any
@@ -121,8 +149,14 @@ endfunction()
 # reads the size from RAILKEEP_SCREEN.
 # With one size the test keeps the program's name, with several it is
 # <name>_<WxH>.
+# TIMEOUT is the time limit of each of its tests (each suite, each case, the
+# whole program, or each screen size), RAILKEEP_TEST_TIMEOUT when not given.
 function(railkeep_test name)
-  cmake_parse_arguments(T "SINGLE_PROCESS;EACH_CASE" "" "SOURCES;LIBS;XVFB_SCREENS" ${ARGN})
+  cmake_parse_arguments(T "SINGLE_PROCESS;EACH_CASE" "TIMEOUT" "SOURCES;LIBS;XVFB_SCREENS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${RAILKEEP_TEST_TIMEOUT})
+  endif()
+  math(EXPR timeout "${T_TIMEOUT} * ${RAILKEEP_TEST_TIME_SCALE}")
   if(T_XVFB_SCREENS)
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -140,14 +174,15 @@ function(railkeep_test name)
                  "Xvfb, openbox, xauth, xprop, xwininfo or xdotool is missing: run scripts/install-deps")
         set_tests_properties(${test} PROPERTIES WILL_FAIL ON)
       endif()
-      set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;RAILKEEP_SCREEN=${screen}")
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;RAILKEEP_SCREEN=${screen}"
+                           TIMEOUT ${timeout})
     endforeach()
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
   if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
     list(APPEND properties LABELS sanitized)
     add_dependencies(RailkeepSanitizedSuites ${name})

@@ -142,7 +142,8 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, QStringLiteral("C0FFEE"));
         testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 15000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience))
+            << "the mail logon error was never shown";
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 
@@ -152,7 +153,8 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
     testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
     EXPECT_FALSE(boxes.AllShown());
     desktop.OpenGate(QStringLiteral("mail"));
-    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), testsupport::kPatience);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience))
+        << "the mail logon error was never shown once the mail program ended";
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
 }
 

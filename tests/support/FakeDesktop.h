@@ -22,7 +22,8 @@
 //
 //   testsupport::AnswersCounted answers;       // the real launcher, counted
 //   ... press Help ...
-//   QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, testsupport::kPatience);
+//   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, testsupport::kPatience))
+//       << "the launcher never answered Help";
 
 #include "platform/sys/Launcher.h"
 #include "support/Waits.h"

@@ -3,9 +3,17 @@
 // Waiting for what the input set going, never for a time: a machine busy with
 // other work runs everything later, not differently.
 //
-//   QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), testsupport::kPatience);
-//   testsupport::RunPosted();      // what the click posted has run
-//   testsupport::WaitUntilIdle();  // nothing is left for the loop to do
+//   ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience))
+//       << "the refusal was never shown";
+//   ASSERT_TRUE(testsupport::RunPosted());      // what the click posted has run
+//   ASSERT_TRUE(testsupport::WaitUntilIdle());  // nothing is left for the loop to do
+//
+// A wait whose time runs out fails the case and says what did not come. The
+// QtTest macros (QTRY_*, QVERIFY, QCOMPARE) do neither in a GoogleTest case:
+// QtTest records the failure where GoogleTest never looks, the case returns
+// early and passes (scripts/check-test-waits refuses them). A wait whose
+// answer does not matter says why in a comment on the line above its
+// (void).
 //
 // A check that nothing happens waits for something sure to come after it:
 // the event loop having run what the input posted, or a later step's own
@@ -31,7 +39,7 @@ constexpr int kPatience = 60000;
 // Lets everything posted to the event loop before the call run: an event
 // posted now arrives after every one posted earlier. False when it did not
 // arrive in time.
-inline bool RunPosted(int timeoutMs = kPatience)
+[[nodiscard]] inline bool RunPosted(int timeoutMs = kPatience)
 {
     auto arrived = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(
@@ -44,7 +52,7 @@ inline bool RunPosted(int timeoutMs = kPatience)
 // passes one after the other. It is the moment a program is ready for input;
 // a timer set for later and work in other processes are not waited for.
 // False when the loop never ran out of work in time.
-inline bool WaitUntilIdle(int timeoutMs = kPatience)
+[[nodiscard]] inline bool WaitUntilIdle(int timeoutMs = kPatience)
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     const QDeadlineTimer deadline(timeoutMs);

@@ -192,19 +192,24 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const QStringList ids =
         ToolRows(QStringLiteral("SELECT 'v:' || ID FROM Collections WHERE CollectionName = 'Steam locomotives'"), true);
     ASSERT_EQ(ids.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(name), kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(name); }, kWait))
+        << "the new inventory's card never showed in the browser";
     Shot(main, QStringLiteral("collections"), {browserView});
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(ids.first().toInt(), 6, 10, QLatin1Char('0')));
     auto* titleBar = Child<QWidget>(main, "uscMainTitleBar1");
     ASSERT_TRUE(titleBar);
     auto* caption = Child<QLabel>(*titleBar, "lblCaption");
     ASSERT_TRUE(caption);
-    QTRY_COMPARE_WITH_TIMEOUT(caption->text(), QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caption->text() == QStringLiteral("Railkeep - Inventories [%1]").arg(name); }, kWait))
+        << "the caption never became \"" << QStringLiteral("Railkeep - Inventories [%1]").arg(name).toStdString()
+        << "\": it reads " << caption->text().toStdString();
 
     // A first item: the tool bar's Add, its title, then its details typed into
     // the item form and kept with Apply.
@@ -219,7 +224,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
         });
         ClickTool(main, "btnAdd");
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            << "of the windows frmNewItem only " << runner.Shown() << " came";
     }
     for (const char* title : {"Flying Scotsman", "City of Truro"})
         AddItem(main, QLatin1String(title));
@@ -239,7 +245,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
               QStringLiteral("GWR 3440"));
     auto* scroller = Child<platform::html::PageView>(main, "HTMLWB");
     ASSERT_TRUE(scroller && form->ItemView());
-    QTRY_VERIFY_WITH_TIMEOUT(ScrollerText(main).contains(QStringLiteral("City of Truro")), kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollerText(main).contains(QStringLiteral("City of Truro")); }, kWait))
+        << "the item list never showed City of Truro";
     // The picture shows the item's Information box, its values read as
     // words: none of them broken over more lines than it has words. The box
     // is measured in the page's own faces: no face was loading before the
@@ -281,14 +288,16 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& dialog) {
             auto* viewer = Child<platform::report::ReportViewer>(dialog, "ARViewer1");
             ASSERT_TRUE(viewer);
-            QTRY_VERIFY_WITH_TIMEOUT(viewer->PageCount() > 0, kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PageCount() > 0; }, kWait))
+                << "the report viewer never showed a page";
             Shot(dialog, QStringLiteral("report"));
             auto* close = Child<QWidget>(dialog, "txtClose");
             ASSERT_TRUE(close);
             testsupport::Click(close);
         });
         ClickTool(main, "btnPrint");
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+            << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
     }
 
     // A backup: About, its backup button (the program shuts down first), and

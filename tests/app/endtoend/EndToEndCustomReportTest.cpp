@@ -62,7 +62,8 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
             ExportAndClose(d, pdf);
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnSearch"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+            << "of the windows frmSearch, frmCustomInventory, frmReportDisplay only " << runner.Shown() << " came";
     }
     EXPECT_EQ(viewers, 1);
     ASSERT_TRUE(QFile::exists(pdf));

@@ -172,12 +172,14 @@ protected:
         const qint64 other = id == mallard ? eveningStar : mallard;
         if (main.CurrentItem()->ID() != other) {
             ClickItemInScroller(main, other);
-            QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), other, kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == other; }, kWait))
+                << "the click never chose the other item";
         }
         if (locale)
             UseLocale(locale);
         ClickItemInScroller(main, id);
-        QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), id, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == id; }, kWait))
+            << "the click never chose the item back";
         FormView(main).WaitUntilShown(kWait);
     }
     static bool ApplyOffered(frmMain& main)
@@ -241,7 +243,8 @@ TEST_F(EndToEndFirstEvening, TheSummaryShownAsChosenPrintsThePhotograph)
             testsupport::Click(Child<QPushButton>(add, "cmdApply"));
         });
         ChooseFromMenu(main, "Media", "mnuMultiAddPhotograph");
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+            << "of the windows frmMedia, frmAddPhoto only " << runner.Shown() << " came";
     }
     ASSERT_EQ(Tool(QStringLiteral("SELECT 'v:' || Count(*) FROM Photographs")), QStringLiteral("1"));
 
@@ -269,11 +272,13 @@ TEST_F(EndToEndFirstEvening, TheSummaryShownAsChosenPrintsThePhotograph)
     });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& viewer) {
         auto* pages = Child<platform::report::ReportViewer>(viewer, "ARViewer1");
-        QTRY_VERIFY_WITH_TIMEOUT(pages->PageCount() > 0, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages->PageCount() > 0; }, kWait))
+            << "the report viewer never showed a page";
         ExportAndClose(viewer, pdf);
     });
     ClickTool(main, "btnPrint");
-    QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
 
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(TextOfPdf(pdf).contains(QStringLiteral("Mallard")));
@@ -331,14 +336,18 @@ TEST_F(EndToEndFirstEvening, ADateTypedThatIsNoDateIsAnEditThatApplyRefuses)
             // The save refuses the date again, and the collector stays.
             prompts.Expect(QStringLiteral("Input Error"), refusal);
             ClickItemInScroller(main, eveningStar);
-            QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait))
+                << "not every message box expected was shown";
             EXPECT_EQ(main.CurrentItem()->ID(), mallard);
             EXPECT_EQ(Shown(main, QStringLiteral("f_originaldate")), QLatin1String(c.typed));
             prompts.Expect(QStringLiteral("Warning"), question, QStringLiteral("No"));
         }
         ClickItemInScroller(main, eveningStar);
-        QTRY_VERIFY_WITH_TIMEOUT(prompts.AllShown(), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(main.CurrentItem()->ID(), eveningStar, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait))
+            << "not every message box expected was shown";
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == eveningStar; }, kWait))
+            << "the item chosen never became Evening Star";
         ShowAgain(main, mallard);
         EXPECT_EQ(Shown(main, QStringLiteral("f_originaldate")), date);
         EXPECT_EQ(StoredOf(mallard, "OriginalDate"), QStringLiteral("19380703"));

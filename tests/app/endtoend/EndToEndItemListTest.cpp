@@ -126,8 +126,14 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
         ->WaitUntilShown(kWait);
 
     Child<uscCollections>(main, "uscCollections1")->ChooseCollection(collection);
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Inventories [Goods stock]"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
+                   QStringLiteral("Railkeep - Inventories [Goods stock]");
+        },
+        kWait))
+        << "the caption never became \"Railkeep - Inventories [Goods stock]\": it reads "
+        << Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption().toStdString();
     EXPECT_EQ(modGeneral::ItemCount(), kItems);
     Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     EXPECT_TRUE(ShownPage(main).contains(QStringLiteral("Van 0001")));
@@ -148,8 +154,13 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
             ->widgetForAction(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("btnZA"))));
     ASSERT_NE(descending, nullptr);
     testsupport::Click(descending);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025");
+        },
+        kWait))
+        << "the last page never came first once the order was turned: the page shown is "
+        << modGeneral::CurrentPageKey().toStdString();
     Child<uscHTMLScroller>(main, "uscHTMLScroller1")->View()->WaitUntilShown(kWait);
     EXPECT_TRUE(ShownPage(main).contains(QStringLiteral("Van 2600")));
     menu = OpenPagesMenu(main);

@@ -78,8 +78,13 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
 
     // Layouts: a layout, then its dialog from the item form's link.
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Layouts"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() == QStringLiteral("Railkeep - Layouts");
+        },
+        kWait))
+        << "the caption never became \"Railkeep - Layouts\": it reads "
+        << Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption().toStdString();
     AddItem(main, QStringLiteral("Branch line"));
     const qint64 layout = LastItemID();
     ASSERT_TRUE(main.CurrentItem());
@@ -104,7 +109,9 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
         ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+            << "of the windows frmLayoutItems, frmCollection, frmNewItem, frmNewItem only " << runner.Shown()
+            << " came";
     }
     // The stock tool lacks the program's text collation: the test orders the rows.
     QStringList placed =
@@ -126,22 +133,33 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
                       NewCollection(QStringLiteral("Add Group"), QStringLiteral("Club outings")));
         ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"),
                   QStringLiteral("#add"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const qint64 group =
         modDatabase::SharedConnection()
             ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"))
             .toLongLong();
     ASSERT_GT(group, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")
-                                 ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
-                                 .toString()
-                                 .contains(QStringLiteral("Club outings")),
-                             kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<platform::html::PageView>(browser, "WebBrowser1")
+                ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+                .toString()
+                .contains(QStringLiteral("Club outings"));
+        },
+        kWait))
+        << "the new spotting group's card never showed in the browser";
     ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"),
               QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
+                   QStringLiteral("Railkeep - Spotting [Club outings]");
+        },
+        kWait))
+        << "the caption never became \"Railkeep - Spotting [Club outings]\": it reads "
+        << Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption().toStdString();
     AddItem(main, modGeneral::FormatStoredDate(QStringLiteral("20260301")));
     const qint64 occasion = LastItemID();
     ASSERT_TRUE(main.CurrentItem());
@@ -173,7 +191,8 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
             testsupport::Click(Child<QPushButton>(spot, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+            << "of the windows frmSpottingItems, frmCollection, frmNewItem, frmSpot only " << runner.Shown() << " came";
     }
     EXPECT_EQ(
         Tool(QStringLiteral(

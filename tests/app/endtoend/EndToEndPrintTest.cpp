@@ -68,7 +68,8 @@ TEST_F(EndToEndPrint, PrintShowsTheChooserAndTheSummaryOfTheCollectionReachesAPd
     });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
-    QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = TextOfPdf(pdf);
     for (const char* title : {"Railkeep - Summary", "Mallard", "Flying Scotsman", "Evening Star"})
@@ -91,7 +92,8 @@ TEST_F(EndToEndPrint, TheChoosersCustomReportIsComposedInTheDesignerAndSavedAsAP
     runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
-    QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+        << "of the windows frmReports, frmCustomInventory, frmReportDisplay only " << runner.Shown() << " came";
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = TextOfPdf(pdf);
     EXPECT_TRUE(text.startsWith(QLatin1String("Railkeep - Custom Inventory"))) << text.toStdString();

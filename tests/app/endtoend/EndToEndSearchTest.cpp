@@ -83,21 +83,32 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         });
         ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"),
                   QStringLiteral("#add"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const qint64 id = modDatabase::SharedConnection()
                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'"))
                           .toLongLong();
     ASSERT_GT(id, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Child<platform::html::PageView>(browser, "WebBrowser1")
-                                 ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
-                                 .toString()
-                                 .contains(QStringLiteral("Steam")),
-                             kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<platform::html::PageView>(browser, "WebBrowser1")
+                ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
+                .toString()
+                .contains(QStringLiteral("Steam"));
+        },
+        kWait))
+        << "the new inventory's card never showed in the browser";
     ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"),
               QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
+                   QStringLiteral("Railkeep - Inventories [Steam]");
+        },
+        kWait))
+        << "the caption never became \"Railkeep - Inventories [Steam]\": it reads "
+        << Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption().toStdString();
 
     // Three items; the last one added gets a word in its notes.
     for (const char* title : {"Mallard", "Flying Scotsman", "Evening Star"})

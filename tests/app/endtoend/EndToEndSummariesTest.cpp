@@ -124,8 +124,13 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
 
     // A layout, and two models of a new inventory placed on it from the item form's link.
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Layouts"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() == QStringLiteral("Railkeep - Layouts");
+        },
+        kWait))
+        << "the caption never became \"Railkeep - Layouts\": it reads "
+        << Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption().toStdString();
     AddItem(main, QStringLiteral("Branch line"));
     const qint64 layout = LastItemID();
     ASSERT_TRUE(main.CurrentItem());
@@ -151,7 +156,9 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
         ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+            << "of the windows frmLayoutItems, frmCollection, frmNewItem, frmNewItem only " << runner.Shown()
+            << " came";
     }
 
     // The Layout Summary of the layouts collection, as the report chooser hands it over.
@@ -218,7 +225,8 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
             testsupport::Click(Child<QLineEdit>(window, "txtClose"));
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuConfigureArtistLibrary"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+            << "of the windows frmArtistLibrary, frmReportDisplay only " << runner.Shown() << " came";
     }
     EXPECT_TRUE(printed.startsWith(QLatin1String("Library\nTerence Cuneo\n"))) << printed.toStdString();
     EXPECT_TRUE(
@@ -258,7 +266,8 @@ TEST_F(EndToEndSummaries, APhotographAddedThroughTheMediaWindowPrintsInTheSummar
             testsupport::Click(Child<QPushButton>(d, "cmdApply"));
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuMultiAddPhotograph"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+            << "of the windows frmMedia, frmAddPhoto only " << runner.Shown() << " came";
     }
     ASSERT_EQ(Tool(QStringLiteral("SELECT 'v:' || Length(Path) FROM Photographs")), QStringLiteral("255"));
 
@@ -282,7 +291,8 @@ TEST_F(EndToEndSummaries, APhotographAddedThroughTheMediaWindowPrintsInTheSummar
         });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, summary); });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+            << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
     }
     const QString summaryText = TextOfPdf(summary);
     EXPECT_TRUE(InOrder(summaryText, {QStringLiteral("Flying Scotsman"), QStringLiteral("Mallard")}))
@@ -306,7 +316,8 @@ TEST_F(EndToEndSummaries, APhotographAddedThroughTheMediaWindowPrintsInTheSummar
         });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, custom); });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnSearch"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+            << "of the windows frmSearch, frmCustomInventory, frmReportDisplay only " << runner.Shown() << " came";
     }
     const QString customText = TextOfPdf(custom);
     EXPECT_TRUE(InOrder(customText, {QStringLiteral("Flying Scotsman"), QStringLiteral("Mallard")}))

@@ -65,9 +65,11 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            << "of the windows frmCollection only " << runner.Shown() << " came";
     }
-    QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(QStringLiteral("Steam")), kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(QStringLiteral("Steam")); }, kWait))
+        << "the new inventory's card never showed in the browser";
     EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("You have 1 inventory")));
     const QString id = modDatabase::SharedConnection()
                            ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'"))
@@ -76,8 +78,14 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
 
     // Open it by its card.
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
+                   QStringLiteral("Railkeep - Inventories [Steam]");
+        },
+        kWait))
+        << "the caption never became \"Railkeep - Inventories [Steam]\": it reads "
+        << Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption().toStdString();
     EXPECT_EQ(main.VisibleView(), Child<QWidget>(main, "picDetails"));
     EXPECT_EQ(Session::Current().CurrentCollectionID, id.toInt());
     EXPECT_FALSE(Session::Current().LoadingMark);
@@ -147,8 +155,14 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("Steam")));
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("3 items")));
     ClickLink(browserAgain, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(again, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Inventories [Steam]"), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(again, "uscMainTitleBar1")->Caption() ==
+                   QStringLiteral("Railkeep - Inventories [Steam]");
+        },
+        kWait))
+        << "the caption never became \"Railkeep - Inventories [Steam]\": it reads "
+        << Child<uscMainTitleBar>(again, "uscMainTitleBar1")->Caption().toStdString();
     EXPECT_EQ(Child<platform::ui::ToolBands>(again, "ActiveBar1")->BandToolNames(QStringLiteral("Pages")).size(), 2);
     EXPECT_TRUE(ScrollerText(again).contains(QStringLiteral("Evening Star 92220")));
     CloseProgram(again);

@@ -106,7 +106,8 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+            << "of the windows frmValuationHistory, frmValuation, frmValuation only " << runner.Shown() << " came";
     }
 
     // A cost entry.
@@ -132,14 +133,16 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#cos"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+            << "of the windows frmPennetCostSchedule, frmCostSchedule only " << runner.Shown() << " came";
     }
 
     // The item's information panel shows the present value.
     auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
-    QTRY_COMPARE_WITH_TIMEOUT(detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed(), Money(250),
-                              kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed() == Money(250); }, kWait))
+        << "the item form never showed the valuation of " << Money(250).toStdString();
     EXPECT_EQ(detail->ElementById(QStringLiteral("i_valuations"))->InnerText().trimmed(), QStringLiteral("2"));
 
     EXPECT_TRUE(main.close());

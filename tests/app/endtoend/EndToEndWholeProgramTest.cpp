@@ -156,10 +156,14 @@ protected:
     void OpenInventory()
     {
         uscCollections& browser = ChooseInventory(Main());
-        QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(kInventory), kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(kInventory); }, kWait))
+            << "the inventory's card never showed in the browser";
         ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(m_inventory, 6, 10, QLatin1Char('0')));
-        QTRY_COMPARE_WITH_TIMEOUT(Caption(Main()), QStringLiteral("Railkeep - Inventories [%1]").arg(kInventory),
-                                  kWait);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Caption(Main()) == QStringLiteral("Railkeep - Inventories [%1]").arg(kInventory); }, kWait))
+            << "the caption never became \""
+            << QStringLiteral("Railkeep - Inventories [%1]").arg(kInventory).toStdString() << "\": it reads "
+            << Caption(Main()).toStdString();
     }
     // The report chooser from the tool bar's Print, one report of every item
     // of the collection, out through the viewer's Export link; gives the PDF's text.
@@ -327,7 +331,8 @@ public:
                 Click(valuation, QStringLiteral("cmdApply"));
             });
             ClickLink(*view, QStringLiteral("0"), QStringLiteral("#val"));
-            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 3, kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+                << "of the windows frmValuationHistory, frmValuation, frmValuation only " << runner.Shown() << " came";
         }
         {
             ScriptedModalRunner runner;
@@ -346,12 +351,15 @@ public:
                 Click(entry, QStringLiteral("cmdApply"));
             });
             ClickLink(*view, QStringLiteral("0"), QStringLiteral("#cos"));
-            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 2, kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+                << "of the windows frmPennetCostSchedule, frmCostSchedule only " << runner.Shown() << " came";
         }
         auto detail = ItemForm(Main()).DetailDocument();
         ASSERT_TRUE(detail);
-        QTRY_COMPARE_WITH_TIMEOUT(detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed(), Money(250),
-                                  kWait);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed() == Money(250); },
+            kWait))
+            << "the item form never showed the valuation of " << Money(250).toStdString();
     }
 
     void AddAnArtist()
@@ -383,7 +391,8 @@ public:
     void PlaceModelsOnALayoutAndRecordASighting()
     {
         Mode(Main(), frmMain::Layouts);
-        QTRY_COMPARE_WITH_TIMEOUT(Caption(Main()), QStringLiteral("Railkeep - Layouts"), kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(Main()) == QStringLiteral("Railkeep - Layouts"); }, kWait))
+            << "the caption never became \"Railkeep - Layouts\": it reads " << Caption(Main()).toStdString();
         AddItem(Main(), QStringLiteral("Branch line"));
         m_layout = LastItemID();
         {
@@ -399,7 +408,8 @@ public:
                 Click(dialog, QStringLiteral("cmdClose"));
             });
             ClickLink(*ItemForm(Main()).ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+                << "of the windows frmLayoutItems only " << runner.Shown() << " came";
         }
         EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM LayoutItems WHERE LayoutID = ? AND ItemID IN (?, ?)"),
                          {m_layout, m_mallard, m_scotsman}),
@@ -416,13 +426,19 @@ public:
                 Click(dialog, QStringLiteral("cmdApply"));
             });
             ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+                << "of the windows frmCollection only " << runner.Shown() << " came";
         }
         const qint64 group = Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"));
         ASSERT_GT(group, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(QStringLiteral("Club outings")), kWait);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ShownCards(browser).contains(QStringLiteral("Club outings")); }, kWait))
+            << "the new spotting group's card never showed in the browser";
         ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
-        QTRY_COMPARE_WITH_TIMEOUT(Caption(Main()), QStringLiteral("Railkeep - Spotting [Club outings]"), kWait);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Caption(Main()) == QStringLiteral("Railkeep - Spotting [Club outings]"); }, kWait))
+            << "the caption never became \"Railkeep - Spotting [Club outings]\": it reads "
+            << Caption(Main()).toStdString();
         AddItem(Main(), modGeneral::FormatStoredDate(QStringLiteral("20260301")));
         m_occasion = LastItemID();
         {
@@ -453,7 +469,9 @@ public:
                 Click(spot, QStringLiteral("cmdApply"));
             });
             ClickLink(*ItemForm(Main()).ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-            QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 4, kWait);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+                << "of the windows frmSpottingItems, frmCollection, frmNewItem, frmSpot only " << runner.Shown()
+                << " came";
         }
         EXPECT_EQ(
             Scalar(QStringLiteral("SELECT count(*) FROM SpottingItems WHERE SpottingID = ? AND SpotTime = '14:05'"),
@@ -685,7 +703,8 @@ public:
                         .contains(QStringLiteral("You have 1 unactioned reminder")))
             << Part<QLabel>(Main(), QStringLiteral("lblName")).text().toStdString();
         uscCollections& browser = ChooseInventory(Main());
-        QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(QStringLiteral("2 items")), kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(QStringLiteral("2 items")); }, kWait))
+            << "the inventory's card never counted 2 items";
         OpenInventory();
         EXPECT_TRUE(ScrollerText(Main()).contains(QStringLiteral("Mallard")));
         EXPECT_TRUE(ScrollerText(Main()).contains(QStringLiteral("Flying Scotsman")));

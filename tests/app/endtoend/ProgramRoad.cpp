@@ -100,16 +100,24 @@ void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int type
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-        QTRY_COMPARE_WITH_TIMEOUT(runner.Shown(), 1, kWait);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const int id = modDatabase::SharedConnection()
                        ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = ?"), {name})
                        .toInt();
     ASSERT_GT(id, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(ShownCards(browser).contains(name), kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(name); }, kWait))
+        << "the new inventory's card never showed in the browser";
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    QTRY_COMPARE_WITH_TIMEOUT(Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption(),
-                              QStringLiteral("Railkeep - Inventories [%1]").arg(name), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
+                   QStringLiteral("Railkeep - Inventories [%1]").arg(name);
+        },
+        kWait))
+        << "the caption never became \"" << QStringLiteral("Railkeep - Inventories [%1]").arg(name).toStdString()
+        << "\": it reads " << Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption().toStdString();
 }
 
 void ProgramRoad::ClickLink(platform::html::PageView& view, const QString& frame, const QString& href)

@@ -88,7 +88,8 @@ TEST_F(ChosenItemIsMarkedTest, ChosenItemIsMarked)
     ASSERT_FALSE(target.isEmpty());
     QWidget* input = view.focusProxy() ? view.focusProxy() : &view;
     testsupport::Click(input, target.topLeft() + QPoint(target.width() / 2, 12));
-    QTRY_COMPARE_WITH_TIMEOUT(static_cast<qint64>(scroller.ChosenItemID()), second, kWait);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<qint64>(scroller.ChosenItemID()) == second; }, kWait))
+        << "the click never chose the second item: the item chosen is " << scroller.ChosenItemID();
     view.WaitUntilShown(kWait);
 
     // A 2-pixel red frame: red all round the block.

@@ -128,11 +128,14 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
             SCOPED_TRACE(type);
             OpenFullCollection(*main, type);
             uscItemForm& form = *Child<uscItemForm>(*main, "uscItemForm1");
-            QTRY_VERIFY_WITH_TIMEOUT(form.DetailDocument() &&
-                                         form.DetailDocument()->ElementById(QStringLiteral("f_title")) &&
-                                         form.DetailDocument()->ElementById(QStringLiteral("f_title"))->Value() ==
-                                             FullName(QStringLiteral("Title")),
-                                     kWait);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return form.DetailDocument() && form.DetailDocument()->ElementById(QStringLiteral("f_title")) &&
+                           form.DetailDocument()->ElementById(QStringLiteral("f_title"))->Value() ==
+                               FullName(QStringLiteral("Title"));
+                },
+                kWait))
+                << "the item form never showed the item's title";
             EXPECT_EQ(Overflow(form.ItemView()), "") << "item form";
             // The Information box's values, 50 characters long, read as words.
             EXPECT_EQ(form.ItemView()
@@ -188,10 +191,13 @@ TEST_F(PagesFitTest, ALongWordStaysInsideTheInformationBoxAndTheItemList)
         main->PressModeButton(frmMain::Inventory);
         ChooseCard(*main, id);
         uscItemForm& form = *Child<uscItemForm>(*main, "uscItemForm1");
-        QTRY_VERIFY_WITH_TIMEOUT(form.DetailDocument() &&
-                                     form.DetailDocument()->ElementById(QStringLiteral("i_owner")) &&
-                                     form.DetailDocument()->ElementById(QStringLiteral("i_owner"))->InnerText() == word,
-                                 kWait);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return form.DetailDocument() && form.DetailDocument()->ElementById(QStringLiteral("i_owner")) &&
+                       form.DetailDocument()->ElementById(QStringLiteral("i_owner"))->InnerText() == word;
+            },
+            kWait))
+            << "the item form never showed the item's owner";
         EXPECT_EQ(Overflow(form.ItemView()), "") << "item form";
         EXPECT_EQ(form.ItemView()
                       ->Evaluate(QStringLiteral("1.1"), QLatin1String(kInsideInformationBox), kWait)

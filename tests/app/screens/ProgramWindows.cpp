@@ -431,7 +431,8 @@ const std::vector<ProgramWindow>& ProgramWindows()
              ASSERT_TRUE(modIEAPIs::SetBrowserPages(page, page));
              Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::WWW))->click();
              uscOpening& web = *Child<uscOpening>(main, "uscOpening1");
-             QTRY_VERIFY_WITH_TIMEOUT(!web.CurrentURL().isEmpty(), 20000);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !web.CurrentURL().isEmpty(); }, testsupport::kPatience))
+                 << "the web control never opened its start page";
              probe.Look(main);
              // The favourites pane beside the page.
              Child<platform::ui::ToolBands>(web, "ActiveBar1")->Click(QStringLiteral("btnFavourites"));

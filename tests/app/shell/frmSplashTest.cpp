@@ -239,7 +239,9 @@ TEST_F(frmSplashTest, BackupProgramRunsOrItsFailureIsReported)
         splash.show();
         Child<QPushButton>(splash, "cmdBackup")->click();
         EXPECT_TRUE(splash.BackupLaunched());
-        QTRY_VERIFY_WITH_TIMEOUT(ReadFile(marker).trimmed() == "0", testsupport::kPatience);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(marker).trimmed() == "0"; }, testsupport::kPatience))
+            << "the backup program never ran with no arguments: its marker reads \""
+            << ReadFile(marker).trimmed().toStdString() << "\"";
     }
     // Found when the window loaded, but it cannot be run.
     PlaceBackupProgram("#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner);
@@ -274,7 +276,9 @@ TEST_F(frmSplashTest, DoubleClickOnSupportAddressOpensAMessageToIt)
     frmSplash splash;
     splash.show();
     testsupport::DoubleClick(Child<QLabel>(splash, "lblDetails"));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.Calls(QStringLiteral("xdg-email")).size(), 1, testsupport::kPatience);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == 1; }, testsupport::kPatience))
+        << "xdg-email was started " << desktop.Calls(QStringLiteral("xdg-email")).size() << " times, not once";
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0],
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), QStringLiteral("  "),
                            QStringLiteral("mailto:") + Child<QLabel>(splash, "lblDetails")->text()}));

@@ -118,8 +118,12 @@ TEST_F(PageViewTest, PagesDrawWithTheFacesOfTheFontTable)
     view->WaitUntilShown(kWait);
     view->Evaluate(QStringLiteral("1.1"),
                    QStringLiteral("document.fonts.ready.then(function () { window.__fontsDone = true; }), 0"), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        view->Evaluate(QStringLiteral("1.1"), QStringLiteral("window.__fontsDone === true"), kWait).toBool(), kWait);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view->Evaluate(QStringLiteral("1.1"), QStringLiteral("window.__fontsDone === true"), kWait).toBool();
+        },
+        kWait))
+        << "the page's fonts never finished loading";
     for (const char* family : {"Tahoma", "Trebuchet MS", "Verdana", "Arial"}) {
         const QString id = QString::fromLatin1(family).remove(QLatin1Char(' '));
         const double shown =

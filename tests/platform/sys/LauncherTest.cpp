@@ -274,7 +274,8 @@ TEST_F(OpenDocumentTest, AFileReachesTheOpenerAsAnAbsolutePath)
     };
     for (const auto& c : cases)
         Open(c.given);
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), std::size(cases), testsupport::kPatience);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == std::size(cases); }, testsupport::kPatience))
+        << "the launcher answered " << answers.size() << " of " << std::size(cases) << " documents";
     ASSERT_TRUE(QDir::setCurrent(here));
     for (const Answer& answer : answers)
         EXPECT_TRUE(answer.opened) << answer.document.toStdString();
