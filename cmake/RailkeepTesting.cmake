@@ -4,7 +4,7 @@ include(GoogleTest)
 # the libraries, none of which starts a web engine. They carry the test label
 # "sanitized"; the target RailkeepSanitizedSuites builds them.
 set(RAILKEEP_SANITIZED_SUITES
-  PlatformCoreTest PlatformDbTest PlatformUiTest PlatformSysTest ReportEngineTest ZipTest
+  PlatformCoreTest PlatformDbTest PlatformUiTest PlatformSysTest PlatformHtmlTest ReportEngineTest ZipTest
   App_data_Test
   uscTitleBarTest uscTitleBarToolsTest CRegistryTest
   RailkeepToolsTest RailkeepListerTest RailkeepReportoriumTest
