@@ -658,15 +658,12 @@ TEST_F(RestoreTest, AnArchiveWithTwoCataloguesIsAnInvalidBackup)
             Tool(QStringLiteral("zip"),
                  {QStringLiteral("-q"), archive, QStringLiteral("a.tda"), QStringLiteral("b.tda")}, src.path());
         ASSERT_EQ(code, 0) << out.toStdString();
-        WriteFile(src.filePath(QStringLiteral("notes")), "@ a.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
-                                                         "@ b.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
-                                                         "@ (zip file comment below this line)\n");
-        QProcess zipnote;
-        zipnote.setStandardInputFile(src.filePath(QStringLiteral("notes")));
-        zipnote.setProcessChannelMode(QProcess::MergedChannels);
-        zipnote.start(QStringLiteral("zipnote"), {QStringLiteral("-w"), archive});
-        ASSERT_TRUE(zipnote.waitForFinished(60000));
-        ASSERT_EQ(zipnote.exitCode(), 0) << zipnote.readAll().toStdString();
+        const QByteArray notes = "@ a.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
+                                 "@ b.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
+                                 "@ (zip file comment below this line)\n";
+        std::tie(code, out) =
+            testsupport::RunTool(QStringLiteral("zipnote"), {QStringLiteral("-w"), archive}, QString(), notes);
+        ASSERT_EQ(code, 0) << out.toStdString();
         std::tie(code, out) = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
         ASSERT_EQ(out, QStringLiteral("rkqbackup.tda\nrkqbackup.tda\n"));
     };
