@@ -366,9 +366,8 @@ TEST_F(BackupTest, AFileChooserThatFailsChangesNothingAndLeavesATrace)
     EXPECT_EQ(w.txtPath->text(), Archive());
     EXPECT_EQ(w.BackupFolder().toStdString(), archives.path().toStdString());
     EXPECT_TRUE(w.cmdCompact->isEnabled());
-    EXPECT_EQ(trace.LinesWith(QStringLiteral("frmMain::cmdBrowse_Click")),
-              QStringList{QStringLiteral("frmMain::cmdBrowse_Click passed over: Error 429 (FileDialog): ActiveX "
-                                         "component can't create object")})
+    EXPECT_EQ(trace.LinesWith(QStringLiteral("frmMain::cmdBrowse_Click")).join(QLatin1Char('\n')).toStdString(),
+              "frmMain::cmdBrowse_Click passed over: Error 429 (FileDialog): ActiveX component can't create object")
         << trace.Lines().join(QLatin1Char('\n')).toStdString();
 }
 

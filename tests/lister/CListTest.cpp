@@ -272,9 +272,8 @@ TEST_F(CListTest, ADeleteQuestionThatCannotBeShownKeepsTheRowAndLeavesATrace)
     EXPECT_TRUE(boxes.asked.first().endsWith(QStringLiteral("Are you sure you wish to proceed?")))
         << boxes.asked.first().toStdString();
     EXPECT_EQ(Stored(), (QStringList{QStringLiteral("Diesel"), QStringLiteral("Electric"), QStringLiteral("Steam ")}));
-    EXPECT_EQ(trace.LinesWith(QStringLiteral("CList::ConfirmDelete")),
-              QStringList{QStringLiteral(
-                  "CList::ConfirmDelete passed over: Error 429 (Prompt): ActiveX component can't create object")})
+    EXPECT_EQ(trace.LinesWith(QStringLiteral("CList::ConfirmDelete")).join(QLatin1Char('\n')).toStdString(),
+              "CList::ConfirmDelete passed over: Error 429 (Prompt): ActiveX component can't create object")
         << trace.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
