@@ -23,7 +23,7 @@ add_custom_target(RailkeepSanitizedSuites)
 # the target RailkeepThreadSanitizedSuites builds them and the programs they
 # start.
 set(RAILKEEP_THREAD_SANITIZED_SUITES
-  BackupTest BackupJobTest LeftoversTest BackupKillTest
+  BackupTest RestoreTest BackupJobTest LeftoversTest BackupKillTest
   FirstScreenTest
   PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
 add_custom_target(RailkeepThreadSanitizedSuites)

@@ -596,12 +596,13 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
             mainProgram = HoldMainProgramLock();
         if (c.holdBefore)
             other = HoldCatalogue();
-        // The job stops until the catalogue is taken, so that it is taken
-        // between the job's first look at it and the extraction.
+        // The catalogue is taken on the job's own thread as it says it reads
+        // the archive, so that it is taken between the job's first look at it
+        // and the extraction (the job goes on once it is taken).
         int extracting = 0;
         QObject::connect(&w, &frmMain::JobCreated, [&](RailkeepBackup::Job& job) {
             QObject::connect(
-                &job, &RailkeepBackup::Job::Status, &w,
+                &job, &RailkeepBackup::Job::Status, &job,
                 [&](const QString& text) {
                     if (text != QLatin1String("Processing restore..."))
                         return;
@@ -609,7 +610,7 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
                     if (c.holdWhileExtracting && !other)
                         other = HoldCatalogue();
                 },
-                Qt::BlockingQueuedConnection);
+                Qt::DirectConnection);
         });
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
