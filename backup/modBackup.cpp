@@ -132,8 +132,10 @@ bool OpenCatalogueConnection()
         gcnnTest = TestOpen(catalogue, password);
         RefuseWithoutTables(*gcnnTest, catalogue);
         return true;
-    } catch (const platform::ComError&) {
-        // The Part's answer for a catalogue that does not open: false, without a message.
+    } catch (const platform::ComError& e) {
+        // A catalogue that does not open is no catalogue to back up: false,
+        // without a message to the collector.
+        platform::PassedOver("modBackup::OpenCatalogueConnection", e);
         return false;
     }
 }

@@ -4,7 +4,7 @@ include(GoogleTest)
 # the libraries, none of which starts a web engine. They carry the test label
 # "sanitized"; the target RailkeepSanitizedSuites builds them.
 set(RAILKEEP_SANITIZED_SUITES
-  PlatformCoreTest PlatformDbTest PlatformUiTest PlatformSysTest ReportEngineTest ZipTest
+  PlatformCoreTest PlatformDbTest PlatformUiTest PlatformSysTest PlatformHtmlTest ReportEngineTest ZipTest
   App_data_Test
   uscTitleBarTest uscTitleBarToolsTest CRegistryTest
   RailkeepToolsTest RailkeepListerTest RailkeepReportoriumTest
@@ -23,7 +23,7 @@ add_custom_target(RailkeepSanitizedSuites)
 # the target RailkeepThreadSanitizedSuites builds them and the programs they
 # start.
 set(RAILKEEP_THREAD_SANITIZED_SUITES
-  BackupJobTest LeftoversTest BackupKillTest
+  BackupTest RestoreTest BackupJobTest LeftoversTest BackupKillTest
   FirstScreenTest
   PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
 add_custom_target(RailkeepThreadSanitizedSuites)

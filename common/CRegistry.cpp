@@ -135,7 +135,8 @@ bool CRegistry::DeleteValue(const QString& sValue)
         CloseKey();
         GetKeyInfo();
         return rc == reg::Success;
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
+        platform::PassedOver("CRegistry::DeleteValue", e);
         CloseKey();
         return false;
     }
@@ -211,7 +212,8 @@ bool CRegistry::DeleteKey(const QString& KeyName)
 {
     try {
         return DeleteTree(KeyName) == reg::Success;
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
+        platform::PassedOver("CRegistry::DeleteKey", e);
         return false;
     }
 }
@@ -223,7 +225,8 @@ qint16 CRegistry::Create(const QString& KeyName, const QVariant& sKeyName, const
     try {
         CloseKey();
         CreateEx();
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
+        platform::PassedOver("CRegistry::Create", e);
         return 0;
     }
     if (sKeyName.isValid() && sValue) {

@@ -218,7 +218,8 @@ QString CList::ValueOf(qint32 id)
                                  QStringLiteral(" WHERE ") + Name(m_idField, "DeleteListItem") + QStringLiteral(" = ?"),
                              {id});
         return rs.Eof() ? QString() : rs.Field(0).toString();
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("CList::ValueOf", e);
         return QString();
     }
 }
@@ -246,7 +247,8 @@ bool CList::ConfirmDelete(qint32 id)
                                            QStringLiteral("Quillborne Pennets Professional"),
                                            affected + QStringLiteral("\r\n\r\nAre you sure you wish to proceed?"),
                                            {QStringLiteral("Yes"), QStringLiteral("No")}) == QLatin1String("Yes");
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("CList::ConfirmDelete", e);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "tools/TextList.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/db/Connection.h"
 
 #include <optional>
@@ -85,7 +86,8 @@ QString TextList::Lookup(const platform::KeyedList<QString>& list, const QVarian
                 return QString();
             return list.Item(request.toString());
         }
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("TextList::Lookup", e);
         return QString();
     }
 }

@@ -4,6 +4,7 @@
 #include "data/ShellQueries.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Values.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/Mail.h"
@@ -128,7 +129,8 @@ bool ReadSystemColor(int colourIndex, QString& colour)
     try {
         colour = ReadSchemeColour(colourIndex);
         return true;
-    } catch (const platform::ComError&) {
+    } catch (const platform::ComError& e) {
+        platform::PassedOver("modGeneral::ReadSystemColor", e);
         return false;
     }
 }

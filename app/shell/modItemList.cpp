@@ -8,6 +8,7 @@
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
@@ -310,7 +311,9 @@ void OrganiseItems(bool fetch)
         rows.SetAbbreviator([code, collection](qint32 itemId) {
             try {
                 return OneAbbreviation(code, collection, itemId);
-            } catch (const platform::ComError&) {
+            } catch (const platform::ComError& e) {
+                // The position is shown without its abbreviation.
+                platform::PassedOver("modItemList::OrganiseItems", e);
                 return QString();
             }
         });

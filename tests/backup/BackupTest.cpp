@@ -1,9 +1,11 @@
 // The backup program's start-up, its window's rules and the backup itself.
 #include "BackupTestSupport.h"
 
+#include "platform/core/ComError.h"
 #include "platform/zip/Zip.h"
 #include "support/AwkwardPasswords.h"
 #include "support/FileDialogDriver.h"
+#include "support/PassedOverTrace.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -324,6 +326,49 @@ TEST_F(BackupTest, ANameWithBlanksAroundItIsUsedAsChosen)
     RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("  spaced name  .rkb")});
+}
+
+// A file chooser that fails to open is no Cancel of the collector's: the
+// window stays as it was, and the failure is in the trace.
+TEST_F(BackupTest, AFileChooserThatFailsChangesNothingAndLeavesATrace)
+{
+    class FailingChooser : public platform::ui::Chooser {
+    public:
+        FailingChooser() { platform::ui::SetChooser(this); }
+        ~FailingChooser() override { platform::ui::SetChooser(nullptr); }
+        FailingChooser(const FailingChooser&) = delete;
+        FailingChooser& operator=(const FailingChooser&) = delete;
+        QString ChooseFile(const platform::ui::FileChoice&) override
+        {
+            ++asked;
+            throw platform::ComError(429, QStringLiteral("FileDialog"),
+                                     QStringLiteral("ActiveX component can't create object"));
+        }
+        std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
+        int asked = 0;
+    };
+    frmMain& w = StartProgram();
+    Tick(w);
+    {
+        testsupport::ScriptedChooser chooser;
+        chooser.ExpectFile(Archive());
+        testsupport::Click(w.cmdBrowse);
+    }
+    ASSERT_EQ(w.txtPath->text(), Archive());
+    ASSERT_TRUE(w.cmdCompact->isEnabled());
+    testsupport::PassedOverTrace trace;
+    {
+        ScriptedPrompter noBoxes;
+        FailingChooser failing;
+        testsupport::Click(w.cmdBrowse);
+        EXPECT_EQ(failing.asked, 1);
+    }
+    EXPECT_EQ(w.txtPath->text(), Archive());
+    EXPECT_EQ(w.BackupFolder().toStdString(), archives.path().toStdString());
+    EXPECT_TRUE(w.cmdCompact->isEnabled());
+    EXPECT_EQ(trace.LinesWith(QStringLiteral("frmMain::cmdBrowse_Click")).join(QLatin1Char('\n')).toStdString(),
+              "frmMain::cmdBrowse_Click passed over: Error 429 (FileDialog): ActiveX component can't create object")
+        << trace.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BackupTest, TheMainProgramStartedAfterStartUpFailsTheCompaction)

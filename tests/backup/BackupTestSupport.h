@@ -13,6 +13,7 @@
 #include "platform/ui/Prompt.h"
 #include "support/FileSizeLimit.h"
 #include "support/RealInput.h"
+#include "support/RunTool.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 
@@ -61,13 +62,7 @@ inline void WriteFile(const QString& path, const QByteArray& data)
 // Runs a tool nobody here wrote; gives its exit code and merged output.
 inline std::pair<int, QString> Tool(const QString& program, const QStringList& args, const QString& folder = QString())
 {
-    QProcess p;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    return testsupport::RunTool(program, args, folder);
 }
 
 // While it lives, this thread's file access is checked as another login's

@@ -596,12 +596,13 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
             mainProgram = HoldMainProgramLock();
         if (c.holdBefore)
             other = HoldCatalogue();
-        // The job stops until the catalogue is taken, so that it is taken
-        // between the job's first look at it and the extraction.
+        // The catalogue is taken on the job's own thread as it says it reads
+        // the archive, so that it is taken between the job's first look at it
+        // and the extraction (the job goes on once it is taken).
         int extracting = 0;
         QObject::connect(&w, &frmMain::JobCreated, [&](RailkeepBackup::Job& job) {
             QObject::connect(
-                &job, &RailkeepBackup::Job::Status, &w,
+                &job, &RailkeepBackup::Job::Status, &job,
                 [&](const QString& text) {
                     if (text != QLatin1String("Processing restore..."))
                         return;
@@ -609,7 +610,7 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
                     if (c.holdWhileExtracting && !other)
                         other = HoldCatalogue();
                 },
-                Qt::BlockingQueuedConnection);
+                Qt::DirectConnection);
         });
         ScriptedPrompter prompts;
         prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
@@ -658,15 +659,12 @@ TEST_F(RestoreTest, AnArchiveWithTwoCataloguesIsAnInvalidBackup)
             Tool(QStringLiteral("zip"),
                  {QStringLiteral("-q"), archive, QStringLiteral("a.tda"), QStringLiteral("b.tda")}, src.path());
         ASSERT_EQ(code, 0) << out.toStdString();
-        WriteFile(src.filePath(QStringLiteral("notes")), "@ a.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
-                                                         "@ b.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
-                                                         "@ (zip file comment below this line)\n");
-        QProcess zipnote;
-        zipnote.setStandardInputFile(src.filePath(QStringLiteral("notes")));
-        zipnote.setProcessChannelMode(QProcess::MergedChannels);
-        zipnote.start(QStringLiteral("zipnote"), {QStringLiteral("-w"), archive});
-        ASSERT_TRUE(zipnote.waitForFinished(60000));
-        ASSERT_EQ(zipnote.exitCode(), 0) << zipnote.readAll().toStdString();
+        const QByteArray notes = "@ a.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
+                                 "@ b.tda\n@=rkqbackup.tda\n@ (comment above this line)\n"
+                                 "@ (zip file comment below this line)\n";
+        std::tie(code, out) =
+            testsupport::RunTool(QStringLiteral("zipnote"), {QStringLiteral("-w"), archive}, QString(), notes);
+        ASSERT_EQ(code, 0) << out.toStdString();
         std::tie(code, out) = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
         ASSERT_EQ(out, QStringLiteral("rkqbackup.tda\nrkqbackup.tda\n"));
     };

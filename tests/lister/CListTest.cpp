@@ -1,6 +1,7 @@
 #include "ListerTestSupport.h"
 
 #include "platform/core/ComError.h"
+#include "support/PassedOverTrace.h"
 #include "support/RealInput.h"
 
 #include <QHeaderView>
@@ -235,6 +236,45 @@ TEST_F(CListTest, WithMainTableInformationTheDeleteAsksWithTheCount)
     EXPECT_EQ(Stored().size(), 2);
     // The rows that referred to it are left as they were.
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE Category = ?"), {dieselId}).toInt(), 3);
+}
+
+// A delete question that could not be shown deletes nothing, as No does,
+// and the failure is in the trace.
+TEST_F(CListTest, ADeleteQuestionThatCannotBeShownKeepsTheRowAndLeavesATrace)
+{
+    class FailingPrompter : public platform::ui::Prompter {
+    public:
+        FailingPrompter() { platform::ui::SetPrompter(this); }
+        ~FailingPrompter() override { platform::ui::SetPrompter(nullptr); }
+        FailingPrompter(const FailingPrompter&) = delete;
+        FailingPrompter& operator=(const FailingPrompter&) = delete;
+        QString Ask(const platform::ui::PromptRequest& request) override
+        {
+            asked << request.text;
+            throw platform::ComError(429, QStringLiteral("Prompt"),
+                                     QStringLiteral("ActiveX component can't create object"));
+        }
+        QStringList asked;
+    };
+    RailkeepLister::CList& l = MakeList();
+    l.SetMainTableInfo(QStringLiteral("Items"), QStringLiteral("Category"));
+    testsupport::PassedOverTrace trace;
+    FailingPrompter boxes;
+    ScriptedModalRunner windows;
+    windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
+        Select(w, QStringLiteral("Diesel"));
+        Click(w, "cmdRemove");
+        EXPECT_EQ(Texts(w).size(), 3);
+        Click(w, "cmdClose");
+    });
+    l.Show();
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_TRUE(boxes.asked.first().endsWith(QStringLiteral("Are you sure you wish to proceed?")))
+        << boxes.asked.first().toStdString();
+    EXPECT_EQ(Stored(), (QStringList{QStringLiteral("Diesel"), QStringLiteral("Electric"), QStringLiteral("Steam ")}));
+    EXPECT_EQ(trace.LinesWith(QStringLiteral("CList::ConfirmDelete")).join(QLatin1Char('\n')).toStdString(),
+              "CList::ConfirmDelete passed over: Error 429 (Prompt): ActiveX component can't create object")
+        << trace.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CListTest, FailedInsertOrRenameLeavesTheListAsStored)

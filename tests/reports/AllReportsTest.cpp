@@ -5,7 +5,6 @@
 // of every layout finds the control it names.
 #include "ItemReportQueries.h"
 #include "LinkSummaryFixture.h"
-#include "PassedOverTrace.h"
 
 #include "reports/CReports.h"
 #include "reports/CustomInventoryChoices.h"
@@ -14,6 +13,7 @@
 
 #include "platform/core/Dates.h"
 #include "platform/report/Report.h"
+#include "support/PassedOverTrace.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -24,6 +24,7 @@ using platform::report::Alignment;
 using platform::report::PageItem;
 using platform::report::Report;
 using platform::report::TextControl;
+using testsupport::PassedOverTrace;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "support/TempProgramFolder.h"
 
 #include "platform/sys/ProgramFolder.h"
+#include "support/RunTool.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 #include <stdexcept>
 
@@ -67,17 +67,14 @@ void TempProgramFolder::Rekey(const QString& password)
     auto quoted = [](QString text) {
         return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
     };
-    QProcess tool;
-    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), DatabasePath()});
-    if (!tool.waitForStarted())
-        throw std::runtime_error("sqlcipher is not installed");
-    tool.write((QStringLiteral("PRAGMA key = ") + quoted(Password()) + QStringLiteral(";\nPRAGMA rekey = ") +
-                quoted(password) + QStringLiteral(";\nSELECT count(*) FROM sqlite_master;\n"))
-                   .toUtf8());
-    tool.closeWriteChannel();
-    tool.waitForFinished(-1);
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0 || !tool.readAllStandardError().isEmpty())
-        throw std::runtime_error("sqlcipher could not re-key the catalogue");
+    const ToolRun tool =
+        SpawnTool(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), DatabasePath()}, QString(),
+                  (QStringLiteral("PRAGMA key = ") + quoted(Password()) + QStringLiteral(";\nPRAGMA rekey = ") +
+                   quoted(password) + QStringLiteral(";\nSELECT count(*) FROM sqlite_master;\n"))
+                      .toUtf8(),
+                  true);
+    if (tool.code != 0 || !tool.error.isEmpty())
+        throw std::runtime_error("sqlcipher could not re-key the catalogue: " + tool.error.toStdString());
 
     // The settings line: the whole value in double quotes, a quote or a
     // backslash inside escaped with a backslash.

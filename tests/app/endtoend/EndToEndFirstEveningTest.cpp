@@ -127,25 +127,30 @@ protected:
             << "the focus did not reach " << id.toStdString();
     }
     // The whole text of the box with the focus selected, and keys typed over
-    // it one at a time, as a collector
-    // types: each key's release reaches the form (and what the form puts
-    // back in the box is shown) before the next key.
+    // it one at a time, as a collector types: every release a key makes
+    // reaches the form (and what the form puts back in the box is shown)
+    // before the next key. A key held with a modifier makes two, the key's
+    // and the modifier's: Ctrl+A, and a capital with its Shift. The second
+    // may come later than the first; a wait that ended on the first would
+    // end every later wait on the release of the key before, and the box be
+    // read before its last key is in.
     static void TypeKeyByKey(frmMain& main, const QString& id, const QString& text)
     {
         const platform::html::ElementPtr box = El(main, id);
         ASSERT_TRUE(box) << id.toStdString();
         int released = 0;
         box->SetHandler(platform::html::EventType::KeyUp, [&released](platform::html::Event&) { ++released; });
-        const auto press = [&](const std::function<void()>& key) {
+        const auto press = [&](int releases, const std::function<void()>& key) {
             const int before = released;
             key();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return released > before; }, kWait)) << "no key release reached the form";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return released >= before + releases; }, kWait))
+                << "the form had " << released - before << " of the key's " << releases << " releases";
             FormView(main).WaitUntilShown(kWait);
         };
         // What the box holds is selected, and typed over.
-        press([] { testsupport::Key(Qt::Key_A, Qt::ControlModifier); });
+        press(2, [] { testsupport::Key(Qt::Key_A, Qt::ControlModifier); });
         for (const QChar c : text)
-            press([c] { testsupport::Type(QString(c)); });
+            press(c.isUpper() ? 2 : 1, [c] { testsupport::Type(QString(c)); });
         box->ClearHandler(platform::html::EventType::KeyUp);
     }
     // A click on an item's link in the item scroller.

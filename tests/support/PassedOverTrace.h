@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace reportoriumtest {
+namespace testsupport {
 
 class PassedOverTrace {
 public:
@@ -61,4 +61,4 @@ private:
     QStringList m_lines;
 };
 
-}  // namespace reportoriumtest
+}  // namespace testsupport
