@@ -764,9 +764,11 @@ void frmMain::ShowItem(long itemId)
 modGeneral::Answer frmMain::CheckIfItemNeedsSaved()
 {
     using modGeneral::Answer;
-    // The item as its form's page shows it, up to the last key typed.
-    if (mobjCurrentItem)
-        uscItemForm1->TakePageEdits();
+    // The item as its form's page shows it, up to the last key typed. While
+    // the page is asked for keys it has not passed on yet (or a save waits
+    // for them), the step waits: the collector takes it again once they are in.
+    if (mobjCurrentItem && !uscItemForm1->TakePageEdits())
+        return Answer::Cancel;
     if (!mobjCurrentItem || !mobjCurrentItem->IsDirty())
         return Answer::No;
     Answer answer = modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
