@@ -235,6 +235,8 @@ struct uscItemForm::PageWait {
     std::function<void()> then;
     // Within AfterPageEdits, before CatchUp has returned.
     bool answering = false;
+    // A save waits (`then` saves), not a step that asks (`then` takes it again).
+    bool saving = false;
     QTimer pointerTimer;
     QTimer questionTimer;
     std::optional<platform::ui::Hourglass> pointer;
@@ -1473,22 +1475,23 @@ bool uscItemForm::CheckConstraints()
                FormColour(), true, true, false, false)) == modGeneral::Answer::Yes;
 }
 
-bool uscItemForm::TakePageEdits()
+bool uscItemForm::TakePageEdits(std::function<void()> again)
 {
     // The view reports the user's input after the fact: what it has not
     // reported yet is asked for, and written back by the fields' handlers.
     // Every box the page reports changed comes as an input event, which its
     // handler writes back; a box nothing was typed into stays as it was, so
     // that moving away or closing asks nothing when nothing changed.
-    return AfterPageEdits(nullptr);
+    // The step runs again from the event loop, as a step of its own.
+    return AfterPageEdits(std::move(again), false);
 }
 
-bool uscItemForm::AfterPageEdits(std::function<void()> then)
+bool uscItemForm::AfterPageEdits(std::function<void()> then, bool saving)
 {
     if (m_pageWait)
         return false;
     if (!m_view) {
-        if (then)
+        if (saving && then)
             then();
         return true;
     }
@@ -1496,6 +1499,7 @@ bool uscItemForm::AfterPageEdits(std::function<void()> then)
     const int id = ++m_pageWaits;
     m_pageWait->id = id;
     m_pageWait->then = std::move(then);
+    m_pageWait->saving = saving;
     m_pageWait->answering = true;
     m_view->CatchUp(this, [this, id](bool caughtUp) { PageAnswered(id, caughtUp); });
     // Answered before CatchUp returned: `then` has run (or was refused).
@@ -1516,9 +1520,13 @@ void uscItemForm::PageAnswered(int wait, bool caughtUp)
     if (!m_pageWait || m_pageWait->id != wait)
         return;
     const bool answering = m_pageWait->answering;
+    const bool saving = m_pageWait->saving;
     std::function<void()> then = std::move(m_pageWait->then);
     EndPageWait();
-    if (!caughtUp && then) {
+    // A step answered before AfterPageEdits returned is taken by its caller.
+    if (!saving && answering)
+        return;
+    if (!caughtUp && saving && then) {
         // The page cannot answer any more (its renderer ended): what it had
         // not reported is lost. A save asks before it stores without it.
         if (!m_item)
@@ -1554,7 +1562,7 @@ void uscItemForm::AskAboutThePage(int wait)
 {
     if (!m_pageWait || m_pageWait->id != wait || m_pageWait->question)
         return;
-    const bool saving = static_cast<bool>(m_pageWait->then);
+    const bool saving = m_pageWait->saving;
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Railkeep"),
                                 QStringLiteral("The item page has not yet passed on the last keys typed into it. "
                                                "It may be busy; its answer brings every key.\n\n"
@@ -1608,10 +1616,12 @@ void uscItemForm::Apply()
     if (!m_item || m_applying)
         return;
     // One item's save: another item bound meanwhile is not saved by it.
-    AfterPageEdits([this, item = m_item] {
-        if (m_item == item)
-            FinishApply();
-    });
+    AfterPageEdits(
+        [this, item = m_item] {
+            if (m_item == item)
+                FinishApply();
+        },
+        true);
 }
 
 void uscItemForm::FinishApply()

@@ -65,10 +65,11 @@ public:
     // Every field as the page shows it goes into the bound item, also what
     // the web view has not reported yet (keys typed a moment ago): each way
     // of saving starts with it. True when the item holds it all now. False
-    // when the page is being asked: the caller's step is held (not taken)
-    // while the window goes on answering; once the page has answered, the
-    // item holds every key and the step can be taken again.
-    bool TakePageEdits();
+    // when the page is being asked: the caller's step is not taken, the
+    // window goes on answering, and `again` (the step) runs once the page
+    // has answered, as a save waits (Apply). While a save waits, false, and
+    // `again` never runs.
+    bool TakePageEdits(std::function<void()> again = {});
     // Whether a save or a step waits for the page's answer.
     bool WaitingForPage() const { return m_pageWait != nullptr; }
     // Saves the item once the page has reported every key typed: at once
@@ -126,7 +127,7 @@ private:
     // (see Apply); nullptr for a step that is only held. True when it ran
     // before this returned; false when it waits, or when another wait was
     // under way (then it never runs).
-    bool AfterPageEdits(std::function<void()> then);
+    bool AfterPageEdits(std::function<void()> then, bool saving);
     void PageAnswered(int wait, bool caughtUp);
     void AskAboutThePage(int wait);
     // Ends the wait: its pointer and question go, and `then` never runs.

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -1476,7 +1477,11 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
             break;
         [[fallthrough]];
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
+        // A click's own report comes as fast as the click could be followed
+        // by another; a middle-button paste puts text in as keys do.
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton)
+            break;
+        [[fallthrough]];
     case QEvent::InputMethod:
     case QEvent::Drop:
         // Only what goes to the engine's view: the keys the page did not
