@@ -1471,27 +1471,28 @@ void PageView::NoteInput()
 
 bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
+    bool input = false;
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F24)
-            break;
-        [[fallthrough]];
+        input = static_cast<QKeyEvent*>(event)->key() != Qt::Key_F24;
+        break;
     case QEvent::MouseButtonPress:
         // A click's own report comes as fast as the click could be followed
         // by another; a middle-button paste puts text in as keys do.
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton)
-            break;
-        [[fallthrough]];
+        input = static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        break;
     case QEvent::InputMethod:
     case QEvent::Drop:
-        // Only what goes to the engine's view: the keys the page did not
-        // take come back to this widget after the page has seen them.
-        if (d->m_page && watched->isWidgetType() && d->m_page->Widget()->isAncestorOf(static_cast<QWidget*>(watched)))
-            NoteInput();
+        input = true;
         break;
     default:
         break;
     }
+    // Only what goes to the engine's view: the keys the page did not take
+    // come back to this widget after the page has seen them.
+    if (input && d->m_page && watched->isWidgetType() &&
+        d->m_page->Widget()->isAncestorOf(static_cast<QWidget*>(watched)))
+        NoteInput();
     return false;
 }
 
