@@ -449,7 +449,8 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     connect(&d->m_inputPause, &QTimer::timeout, this, [this] {
         const auto top = d->m_frames.find(QString());
         const auto asked = d->m_inputAsked.find(d->m_settleAsked);
-        const bool askedAlready = asked != d->m_inputAsked.end() && asked->second == d->m_inputSeen;
+        const bool askedAlready =
+            asked != d->m_inputAsked.end() && asked->second == d->m_inputSeen && d->m_markerLoad == d->m_topLoads;
         if (HasUnreportedInput() && !askedAlready && d->m_page && !d->m_page->RendererGone() &&
             top != d->m_frames.end() && top->second.ready)
             AskSettle();
@@ -1361,7 +1362,7 @@ void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done
     // another waits only waits with it, unless input came since.
     int mark = d->m_settleAsked;
     const auto asked = d->m_inputAsked.find(mark);
-    if (asked == d->m_inputAsked.end() || asked->second != d->m_inputSeen)
+    if (asked == d->m_inputAsked.end() || asked->second != d->m_inputSeen || d->m_markerLoad != d->m_topLoads)
         mark = AskSettle();
     d->m_catchUps.append({mark, d->m_topLoads, QPointer<QObject>(context), std::move(done)});
     d->m_catchUpWatch.start();
@@ -1427,11 +1428,12 @@ void PageView::SettleAnswered(int mark)
 
 void PageView::EndCatchUps(bool caughtUp, const QString& why)
 {
+    // The questions asked of a page that is gone are answered by none.
+    d->m_inputAsked.clear();
     if (d->m_catchUps.isEmpty())
         return;
     const QList<Private::CatchUpWait> ended = std::exchange(d->m_catchUps, {});
     d->m_catchUpWatch.stop();
-    d->m_inputAsked.clear();
     if (caughtUp)
         d->m_inputReported = d->m_inputSeen;
     else
