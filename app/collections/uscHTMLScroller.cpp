@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -397,7 +398,10 @@ void uscHTMLScroller::HTMLWB_BeforeNavigate(platform::html::NavigateRequest& req
 
 bool uscHTMLScroller::Choose(long itemId)
 {
-    if (m_saveQuestion && m_saveQuestion() == modGeneral::Answer::Cancel)
+    if (m_saveQuestion && m_saveQuestion([self = QPointer<uscHTMLScroller>(this), itemId] {
+                              if (self)
+                                  self->Choose(itemId);
+                          }) == modGeneral::Answer::Cancel)
         return false;
     MarkItem(itemId);
     // The list is done: its view draws the page while the item is read and

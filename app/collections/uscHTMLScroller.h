@@ -58,7 +58,10 @@ public:
     QString BuildImage(long lngItemID);
 
     // The main window's save-changes question, asked before an item is left.
-    void SetSaveQuestion(std::function<modGeneral::Answer()> question) { m_saveQuestion = std::move(question); }
+    // The save question asked before another item is chosen; it is given
+    // the choice again, to make once the question can be answered.
+    using SaveQuestion = std::function<modGeneral::Answer(std::function<void()> again)>;
+    void SetSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
 
     // The page model, and what the scroller holds.
     platform::html::Browser& Model() { return *m_browser; }
@@ -120,5 +123,5 @@ private:
     long m_firstItemId = 0;
     QString m_chosenItem;
     QString m_subTitleField;
-    std::function<modGeneral::Answer()> m_saveQuestion;
+    SaveQuestion m_saveQuestion;
 };

@@ -21,6 +21,7 @@
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Hourglass.h"
 #include "session/MainWindowLink.h"
 #include "session/Session.h"
 #include "session/frmLoading.h"
@@ -29,15 +30,21 @@
 #include "session/modGeneralSettings.h"
 #include "tools/CVZGenericBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -220,6 +227,43 @@ static const uscItemForm::Lookup* LookupForSelect(const QString& id)
 }
 
 // ---- the control and its pages ------------------------------------------------
+
+// A wait for the page: the wait pointer after a second, the question after
+// a few seconds more.
+struct uscItemForm::PageWait {
+    int id = 0;
+    std::function<void()> then;
+    // Within AfterPageEdits, before CatchUp has returned.
+    bool answering = false;
+    // A save waits (`then` saves), not a step that asks (`then` takes it again).
+    bool saving = false;
+    QTimer pointerTimer;
+    QTimer questionTimer;
+    std::optional<platform::ui::Hourglass> pointer;
+    QPointer<QMessageBox> question;
+    // What had the keyboard when the question opened, which has it again
+    // when it closes.
+    QPointer<QWidget> keys;
+    ~PageWait() { CloseQuestion(); }
+    void CloseQuestion()
+    {
+        if (!question)
+            return;
+        question->disconnect();
+        question->close();
+        question->deleteLater();
+        question = nullptr;
+        if (keys) {
+            keys->activateWindow();
+            keys->setFocus(Qt::OtherFocusReason);
+        }
+    }
+};
+
+namespace {
+constexpr int kPointerAfterMs = 1000;
+constexpr int kQuestionAfterMs = 4000;
+}  // namespace
 
 uscItemForm::uscItemForm(QWidget* parent) : QWidget(parent), m_browser(new Browser(this))
 {
@@ -640,6 +684,9 @@ void uscItemForm::SetupHTMLEventHandlers()
 void uscItemForm::Use(std::shared_ptr<CItem>& objItem)
 {
     Trace(QStringLiteral("Use"));
+    // A wait for the page of the item shown before ends with it.
+    if (objItem != m_item)
+        EndPageWait();
     m_item = objItem;
     m_refreshScroller = false;
     // Before the pages are first loaded the item is only bound; Initialise
@@ -1428,23 +1475,161 @@ bool uscItemForm::CheckConstraints()
                FormColour(), true, true, false, false)) == modGeneral::Answer::Yes;
 }
 
-bool uscItemForm::TakePageEdits()
+bool uscItemForm::TakePageEdits(std::function<void()> again)
 {
     // The view reports the user's input after the fact: what it has not
     // reported yet is asked for, and written back by the fields' handlers.
     // Every box the page reports changed comes as an input event, which its
     // handler writes back; a box nothing was typed into stays as it was, so
     // that moving away or closing asks nothing when nothing changed.
-    return !m_view || m_view->CatchUp();
+    // The step runs again from the event loop, as a step of its own.
+    return AfterPageEdits(std::move(again), false);
 }
+
+bool uscItemForm::AfterPageEdits(std::function<void()> then, bool saving)
+{
+    if (m_pageWait)
+        return false;
+    if (!m_view) {
+        if (saving && then)
+            then();
+        return true;
+    }
+    m_pageWait = std::make_unique<PageWait>();
+    const int id = ++m_pageWaits;
+    m_pageWait->id = id;
+    m_pageWait->then = std::move(then);
+    m_pageWait->saving = saving;
+    m_pageWait->answering = true;
+    m_view->CatchUp(this, [this, id](bool caughtUp) { PageAnswered(id, caughtUp); });
+    // Answered before CatchUp returned: `then` has run (or was refused).
+    if (!m_pageWait || m_pageWait->id != id)
+        return true;
+    m_pageWait->answering = false;
+    m_pageWait->pointerTimer.setSingleShot(true);
+    connect(&m_pageWait->pointerTimer, &QTimer::timeout, this, [this] { m_pageWait->pointer.emplace(); });
+    m_pageWait->pointerTimer.start(kPointerAfterMs);
+    m_pageWait->questionTimer.setSingleShot(true);
+    connect(&m_pageWait->questionTimer, &QTimer::timeout, this, [this, id] { AskAboutThePage(id); });
+    m_pageWait->questionTimer.start(kQuestionAfterMs);
+    return false;
+}
+
+void uscItemForm::PageAnswered(int wait, bool caughtUp)
+{
+    if (!m_pageWait || m_pageWait->id != wait)
+        return;
+    const bool answering = m_pageWait->answering;
+    const bool saving = m_pageWait->saving;
+    std::function<void()> then = std::move(m_pageWait->then);
+    EndPageWait();
+    // A step answered before AfterPageEdits returned is taken by its caller.
+    if (!saving && answering)
+        return;
+    if (!caughtUp && saving && then) {
+        // The page cannot answer any more (its renderer ended): what it had
+        // not reported is lost. A save asks before it stores without it.
+        if (!m_item)
+            return;
+        const QString answer = CVZGenericBox::Instance().GenericBox(
+            QStringLiteral("Warning"),
+            QStringLiteral("The page of item '") + m_item->Title() +
+                QStringLiteral("' ended before it passed on the last keys typed into it, and they are not in the "
+                               "item. Save the item without them?"),
+            FormColour(), true, true, false, false);
+        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
+            return;
+        platform::PassedOver("uscItemForm::Apply",
+                             QStringLiteral("the item was saved without the keys its ended page had not passed on, "
+                                            "as the collector chose"));
+    }
+    if (!then)
+        return;
+    if (answering) {
+        // Within Apply: what the save raises goes to Apply's caller.
+        then();
+        return;
+    }
+    // From the event loop: what the save raises is told here.
+    try {
+        then();
+    } catch (const ComError& e) {
+        Report(QStringLiteral("Apply"), e.Description());
+    }
+}
+
+void uscItemForm::AskAboutThePage(int wait)
+{
+    if (!m_pageWait || m_pageWait->id != wait || m_pageWait->question)
+        return;
+    const bool saving = m_pageWait->saving;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Railkeep"),
+                                QStringLiteral("The item page has not yet passed on the last keys typed into it. "
+                                               "It may be busy; its answer brings every key.\n\n"
+                                               "Wait on for it, %1, or cancel?")
+                                    .arg(saving ? QStringLiteral("save what has arrived so far")
+                                                : QStringLiteral("go on with what has arrived so far")),
+                                QMessageBox::NoButton, window());
+    box->setObjectName(QStringLiteral("msgPageWait"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* waitOn = box->addButton(QStringLiteral("&Wait On"), QMessageBox::AcceptRole);
+    waitOn->setObjectName(QStringLiteral("cmdWaitOn"));
+    QPushButton* arrived =
+        box->addButton(saving ? QStringLiteral("&Save What Has Arrived") : QStringLiteral("&Go On Without"),
+                       QMessageBox::DestructiveRole);
+    arrived->setObjectName(QStringLiteral("cmdWhatHasArrived"));
+    QPushButton* cancel = box->addButton(saving ? QStringLiteral("&Cancel the Save") : QStringLiteral("&Cancel"),
+                                         QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cmdCancelSave"));
+    box->setDefaultButton(waitOn);
+    box->setEscapeButton(cancel);
+    m_pageWait->question = box;
+    m_pageWait->keys = QApplication::focusWidget();
+    connect(box, &QMessageBox::buttonClicked, this, [this, wait, waitOn, arrived](QAbstractButton* button) {
+        if (!m_pageWait || m_pageWait->id != wait)
+            return;
+        m_pageWait->CloseQuestion();
+        if (button == waitOn) {
+            m_pageWait->questionTimer.start(kQuestionAfterMs);
+            return;
+        }
+        if (button != arrived) {
+            EndPageWait();
+            return;
+        }
+        // The collector chose: what the page reports later still reaches
+        // the item, as an edit of its own.
+        platform::PassedOver("uscItemForm::Apply",
+                             QStringLiteral("the page gave no answer: the collector went on without the keys it had "
+                                            "not passed on"));
+        if (m_view)
+            m_view->GoOnWithoutAnswer();
+        PageAnswered(wait, true);
+    });
+    box->open();
+}
+
+void uscItemForm::EndPageWait() { m_pageWait.reset(); }
 
 void uscItemForm::Apply()
 {
     if (!m_item || m_applying)
         return;
+    // One item's save: another item bound meanwhile is not saved by it.
+    AfterPageEdits(
+        [this, item = m_item] {
+            if (m_item == item)
+                FinishApply();
+        },
+        true);
+}
+
+void uscItemForm::FinishApply()
+{
+    if (!m_item || m_applying)
+        return;
     m_applying = true;
     const auto applied = qScopeGuard([this] { m_applying = false; });
-    TakePageEdits();
     // Apply also takes the field still being edited as the page shows it.
     if (mobjHTML)
         WriteBackText(mobjHTML->ActiveElement(), false);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,14 +62,22 @@ public:
     void SetArtist();
 
     // Apply
-    // Every field as the page shows it at this moment goes into the bound
-    // item, also what the web view has not reported yet (keys typed a moment
-    // ago): each way of saving starts with it. False when the view could not
-    // answer; the item then holds what had reached it before.
-    bool TakePageEdits();
-    // Raises what the save raises; the item then stays in its edit.
+    // Every field as the page shows it goes into the bound item, also what
+    // the web view has not reported yet (keys typed a moment ago): each way
+    // of saving starts with it. True when the item holds it all now. False
+    // when the page is being asked: the caller's step is not taken, the
+    // window goes on answering, and `again` (the step) runs once the page
+    // has answered, as a save waits (Apply). While a save waits, false, and
+    // `again` never runs.
+    bool TakePageEdits(std::function<void()> again = {});
+    // Whether a save or a step waits for the page's answer.
+    bool WaitingForPage() const { return m_pageWait != nullptr; }
+    // Saves the item once the page has reported every key typed: at once
+    // when it has nothing to report, otherwise when it answers (a wait
+    // pointer after a second, and after a few seconds the collector is asked
+    // to wait on, save what has arrived or cancel the save). Raises what a
+    // save made at once raises; the item then stays in its edit.
     void Apply();
-    void ForceApply() { mobjHTML_IMGGeneral(); }
     bool CheckConstraints();
     void EnableApply(bool blnEnableApply);
     bool ApplyEnabled() const { return m_applyEnabled; }
@@ -114,6 +123,16 @@ protected:
 
 private:
     void MakeView();
+    // Runs `then` once the bound item holds every field as the page shows it
+    // (see Apply); nullptr for a step that is only held. True when it ran
+    // before this returned; false when it waits, or when another wait was
+    // under way (then it never runs).
+    bool AfterPageEdits(std::function<void()> then, bool saving);
+    void PageAnswered(int wait, bool caughtUp);
+    void AskAboutThePage(int wait);
+    // Ends the wait: its pointer and question go, and `then` never runs.
+    void EndPageWait();
+    void FinishApply();
     // Stored: the item took a new value; Refused: a check did not accept the
     // text; TooLong: longer than its column, and the page was set back.
     enum class WriteBack { Stored, Unchanged, Refused, TooLong, Failed };
@@ -184,6 +203,10 @@ private:
     // A save is under way: one started while it waits for the page (a second
     // click on an APPLY link) is not started again.
     bool m_applying = false;
+    // The wait for the page's answer (AfterPageEdits).
+    struct PageWait;
+    std::unique_ptr<PageWait> m_pageWait;
+    int m_pageWaits = 0;
     // The detail page whose section bars were last built, and how.
     std::weak_ptr<platform::html::Document> m_sectionHeadersDocument;
     QString m_sectionHeaders;

@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -207,7 +208,8 @@ frmMain::frmMain(QWidget* parent, bool hiddenPanelsLater) : QWidget(parent, Qt::
     if (!hiddenPanelsLater)
         MakeHiddenPanels();
 
-    uscHTMLScroller1->SetSaveQuestion([this] { return CheckIfItemNeedsSaved(); });
+    uscHTMLScroller1->SetSaveQuestion(
+        [this](std::function<void()> again) { return CheckIfItemNeedsSaved(std::move(again)); });
 
     connect(uscMainTitleBar1, &uscMainTitleBar::CloseClicked, this, &QWidget::close);
     connect(uscMainTitleBar1, &uscMainTitleBar::MinimisedClicked, this, &QWidget::showMinimized);
@@ -576,7 +578,10 @@ void frmMain::PressModeButton(int index)
 {
     if (index == m_currentMode || index < 0 || index > 7)
         return;
-    if (CheckIfItemNeedsSaved() == modGeneral::Answer::Cancel) {
+    if (CheckIfItemNeedsSaved([self = QPointer<frmMain>(this), index] {
+            if (self)
+                self->PressModeButton(index);
+        }) == modGeneral::Answer::Cancel) {
         KeepModeButtons();
         return;
     }
@@ -761,12 +766,14 @@ void frmMain::ShowItem(long itemId)
     }
 }
 
-modGeneral::Answer frmMain::CheckIfItemNeedsSaved()
+modGeneral::Answer frmMain::CheckIfItemNeedsSaved(std::function<void()> again)
 {
     using modGeneral::Answer;
-    // The item as its form's page shows it, up to the last key typed.
-    if (mobjCurrentItem)
-        uscItemForm1->TakePageEdits();
+    // The item as its form's page shows it, up to the last key typed. While
+    // the page is asked for keys it has not passed on yet, the step waits
+    // and is taken again once they are in; while a save waits, it is held.
+    if (mobjCurrentItem && !uscItemForm1->TakePageEdits(std::move(again)))
+        return Answer::Cancel;
     if (!mobjCurrentItem || !mobjCurrentItem->IsDirty())
         return Answer::No;
     Answer answer = modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
@@ -1008,7 +1015,12 @@ void frmMain::MediaStep(qint16 startTab)
 
 void frmMain::RunBarCommand(const QString& toolName)
 {
-    const auto asked = [this] { return CheckIfItemNeedsSaved() != modGeneral::Answer::Cancel; };
+    const auto asked = [this, toolName] {
+        return CheckIfItemNeedsSaved([self = QPointer<frmMain>(this), toolName] {
+                   if (self)
+                       self->ActiveBar1_Click(toolName);
+               }) != modGeneral::Answer::Cancel;
+    };
     if (Session::Current().NoCollectionMark && modGeneral::NeedsCollection(toolName))
         return;  // nothing may be stored where no view shows it
     // A page of the item list: "P" and the positions of its first and last item.
@@ -1049,7 +1061,10 @@ bool frmMain::QueryClose()
 {
     if (Session::Current().LoadingMark || Session::Current().BusyMark)
         return false;
-    return CheckIfItemNeedsSaved() != modGeneral::Answer::Cancel;
+    return CheckIfItemNeedsSaved([self = QPointer<frmMain>(this)] {
+               if (self)
+                   self->close();
+           }) != modGeneral::Answer::Cancel;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "session/modGeneralAnswer.h"
 
 #include <QString>
@@ -101,7 +103,10 @@ public:
 
     // "Do you want to save changes...": Yes (saved), No (changes dropped) or
     // Cancel (the caller stays on the item).
-    modGeneral::Answer CheckIfItemNeedsSaved();
+    // `again` takes the step that asks once more when it is held while the
+    // item's page is asked for keys it has not passed on yet (Cancel is
+    // answered meanwhile).
+    modGeneral::Answer CheckIfItemNeedsSaved(std::function<void()> again = {});
     // Appends the count of reminders waiting for action to the welcome text.
     void PopulateName();
 

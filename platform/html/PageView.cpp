@@ -6,16 +6,18 @@
 #include "platform/ui/Fonts.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -37,9 +39,6 @@ const QByteArray kScheme = QByteArrayLiteral("railkeep");
 const QString kHost = QStringLiteral("pages");
 // What the page scripts put before a warning of a failure they passed over.
 const QString kPassedOverMark = QStringLiteral("railkeep passed over: ");
-// The longest a save waits for a view that neither answers nor has lost its
-// renderer (a renderer that hangs): the save then goes on without it.
-constexpr int kCatchUpLimitMs = 10000;
 
 // Runs in the top page only: the channel to the view, and the entry points
 // through which the view sends patches and the frames send their reports.
@@ -143,7 +142,10 @@ const char* kTopScript = R"JS(
   // it has not reported yet; the answer comes behind every report the frames
   // made before it. The question comes by another way than the keys, and
   // may overtake keys typed just before it: the program sends a marker key
-  // behind them (__rkMarker), and the answer waits for it.
+  // behind them (__rkMarker), numbered by the program from the page's load,
+  // and a question waits until the page has seen the marker it names. The
+  // questions are answered in the order asked, each once, however late the
+  // page runs and in whatever order markers and questions come in.
   function settle(mark) {
     (function flush(w) {
       try { if (w.__rkFlush) w.__rkFlush(); }
@@ -152,17 +154,14 @@ const char* kTopScript = R"JS(
     })(window);
     window.__rkPost(JSON.stringify({ type: 'settled', mark: mark }));
   }
-  var markers = 0, waiting = 0;
-  window.__rkMarker = function () {
-    if (!waiting) { ++markers; return; }
-    var mark = waiting;
-    waiting = 0;
-    settle(mark);
-  };
-  window.__rkSettle = function (mark, marked) {
-    if (marked && !markers) { waiting = mark; return true; }
-    markers = 0;
-    settle(mark);
+  var markersSeen = 0, asked = [];
+  function answer() {
+    while (asked.length && asked[0].marker <= markersSeen) settle(asked.shift().mark);
+  }
+  window.__rkMarker = function () { ++markersSeen; answer(); };
+  window.__rkSettle = function (mark, marker) {
+    asked.push({ mark: mark, marker: marker });
+    answer();
     return true;
   };
 })();
@@ -440,6 +439,24 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     d->m_applyTimer.setSingleShot(true);
     d->m_applyTimer.setInterval(0);
     connect(&d->m_applyTimer, &QTimer::timeout, this, [this] { ApplyReports(false); });
+    // What reaches the view of the collector's input, counted (a catch-up
+    // asks the page only when some did), and asked of the page once it
+    // pauses. A key comes to the engine's own widget, which the engine may
+    // make again: the program's filter sees it wherever it goes.
+    qApp->installEventFilter(this);
+    d->m_inputPause.setSingleShot(true);
+    d->m_inputPause.setInterval(100);
+    connect(&d->m_inputPause, &QTimer::timeout, this, [this] {
+        const auto top = d->m_frames.find(QString());
+        const auto asked = d->m_inputAsked.find(d->m_settleAsked);
+        const bool askedAlready =
+            asked != d->m_inputAsked.end() && asked->second == d->m_inputSeen && d->m_markerLoad == d->m_topLoads;
+        if (HasUnreportedInput() && !askedAlready && d->m_page && !d->m_page->RendererGone() &&
+            top != d->m_frames.end() && top->second.ready)
+            AskSettle();
+    });
+    d->m_catchUpWatch.setInterval(100);
+    connect(&d->m_catchUpWatch, &QTimer::timeout, this, &PageView::WatchCatchUps);
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
@@ -892,6 +909,7 @@ void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& n
 
 void PageView::Reload()
 {
+    EndCatchUps(false, QStringLiteral("the page was loaded again"));
     d->m_frames.clear();
     if (!d->m_page || !d->m_browser || d->m_browser->Top().Generation() == 0)
         return;
@@ -1192,7 +1210,7 @@ void PageView::ApplyReport(const QJsonObject& json)
     const QString path = json.value(QStringLiteral("frame")).toString();
     const int mark = json.value(QStringLiteral("generation")).toInt();
     if (json.value(QStringLiteral("type")).toString() == QLatin1String("settled")) {
-        d->m_settled = std::max(d->m_settled, json.value(QStringLiteral("mark")).toInt());
+        SettleAnswered(json.value(QStringLiteral("mark")).toInt());
         return;
     }
     const auto it = d->m_frames.find(path);
@@ -1319,58 +1337,164 @@ void PageView::WaitUntilShown(int timeoutMs)
     WaitFor(shown, timeoutMs, QStringLiteral("the page to show"));
 }
 
-bool PageView::CatchUp()
+bool PageView::HasUnreportedInput() const { return d->m_inputSeen != d->m_inputReported; }
+
+bool PageView::CatchingUp() const { return !d->m_catchUps.isEmpty(); }
+
+void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done)
 {
     // A page not shown yet has had nothing typed into it, and what was typed
     // into the one it replaces is dropped with it (so is the question, with
     // the document that would answer it).
     const auto top = d->m_frames.find(QString());
-    if (!d->m_page || top == d->m_frames.end() || !top->second.ready)
-        return true;
-    const int loads = d->m_topLoads;
-    const auto replaced = [this, loads] { return d->m_topLoads != loads; };
+    if (!d->m_page || top == d->m_frames.end() || !top->second.ready || !HasUnreportedInput()) {
+        done(true);
+        return;
+    }
+    if (d->m_page->RendererGone()) {
+        platform::PassedOver("PageView::CatchUp",
+                             QStringLiteral("the page's renderer has ended: what the user typed after the page's "
+                                            "last report is not in the model"));
+        done(false);
+        return;
+    }
+    // One question covers every input seen so far: a catch-up asked while
+    // another waits only waits with it, unless input came since.
+    int mark = d->m_settleAsked;
+    const auto asked = d->m_inputAsked.find(mark);
+    if (asked == d->m_inputAsked.end() || asked->second != d->m_inputSeen || d->m_markerLoad != d->m_topLoads)
+        mark = AskSettle();
+    d->m_catchUps.append({mark, d->m_topLoads, QPointer<QObject>(context), std::move(done)});
+    d->m_catchUpWatch.start();
+}
+
+int PageView::AskSettle()
+{
     const int mark = ++d->m_settleAsked;
-    // Shared with the callback, which may come after the wait has ended.
-    auto nothingToAsk = std::make_shared<bool>(false);
+    d->m_inputAsked[mark] = d->m_inputSeen;
+    if (d->m_markerLoad != d->m_topLoads) {
+        d->m_markerLoad = d->m_topLoads;
+        d->m_markersSent = 0;
+    }
     // Keys go to the page while its view has the focus: the marker then
     // follows those typed last. Without the focus the page has lost its own
     // focus by the same way, behind the last key.
     const QWidget* keys = d->m_page->Widget()->focusProxy() ? d->m_page->Widget()->focusProxy() : d->m_page->Widget();
     const bool marked = isVisible() && keys->hasFocus();
-    if (!d->m_page->RendererGone()) {
-        RunScript(QStringLiteral("window.__rkSettle ? __rkSettle(%1, %2) : false")
-                      .arg(mark)
-                      .arg(marked ? QStringLiteral("true") : QStringLiteral("false")),
-                  [nothingToAsk](const QVariant& asked) {
-                      // A page between documents has no fields yet.
-                      if (!asked.toBool())
-                          *nothingToAsk = true;
-                  });
-        if (marked)
-            d->m_page->SendMarkerKey();
-    }
-    // Bounded by the page's answer, or by the end of its renderer; the limit
-    // only ends the wait for a renderer that hangs. The collector's own
-    // clicks and keys wait until the answer is in.
+    const int marker = d->m_markersSent + (marked ? 1 : 0);
     QPointer<PageView> self(this);
-    QDeadlineTimer deadline(kCatchUpLimitMs);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(kCatchUpLimitMs);
-    const auto answered = [&] { return !self || d->m_settled >= mark || *nothingToAsk || replaced(); };
-    const auto unanswerable = [&] { return !d->m_page || d->m_page->RendererGone() || deadline.hasExpired(); };
-    while (!answered() && !unanswerable()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-        if (self)
-            ApplyReports(true);
+    RunScript(QStringLiteral("window.__rkSettle ? __rkSettle(%1, %2) : false").arg(mark).arg(marker),
+              [self, mark](const QVariant& answered) {
+                  // A page between documents has no fields yet: nothing to
+                  // wait for.
+                  if (self && !answered.toBool())
+                      self->SettleAnswered(mark);
+              });
+    if (marked) {
+        ++d->m_markersSent;
+        d->m_page->SendMarkerKey();
     }
-    if (answered())
-        return true;
-    platform::PassedOver("PageView::CatchUp",
-                         (d->m_page && !d->m_page->RendererGone()
-                              ? QStringLiteral("the page gave no answer in %1 ms").arg(kCatchUpLimitMs)
-                              : QStringLiteral("the page's renderer has ended")) +
-                             QStringLiteral(": what the user typed after the page's last report is not in the model"));
+    return mark;
+}
+
+void PageView::SettleAnswered(int mark)
+{
+    d->m_settled = std::max(d->m_settled, mark);
+    // The page answers in the order asked: each answer covers the input
+    // seen when its question, and every one before it, was asked.
+    for (auto it = d->m_inputAsked.begin(); it != d->m_inputAsked.end() && it->first <= mark;) {
+        d->m_inputReported = std::max(d->m_inputReported, it->second);
+        it = d->m_inputAsked.erase(it);
+    }
+    QList<Private::CatchUpWait> done;
+    for (auto it = d->m_catchUps.begin(); it != d->m_catchUps.end();) {
+        if (it->mark <= mark) {
+            done.append(std::move(*it));
+            it = d->m_catchUps.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (d->m_catchUps.isEmpty())
+        d->m_catchUpWatch.stop();
+    // From the event loop: the answer is taken among the page's reports,
+    // and what waits may ask the collector.
+    for (Private::CatchUpWait& wait : done)
+        QTimer::singleShot(0, this, [wait = std::move(wait)] {
+            if (wait.context)
+                wait.done(true);
+        });
+}
+
+void PageView::EndCatchUps(bool caughtUp, const QString& why)
+{
+    // The questions asked of a page that is gone are answered by none.
+    d->m_inputAsked.clear();
+    if (d->m_catchUps.isEmpty())
+        return;
+    const QList<Private::CatchUpWait> ended = std::exchange(d->m_catchUps, {});
+    d->m_catchUpWatch.stop();
+    if (caughtUp)
+        d->m_inputReported = d->m_inputSeen;
+    else
+        platform::PassedOver("PageView::CatchUp",
+                             why + QStringLiteral(": what the user typed after the page's last report is not in "
+                                                  "the model"));
+    for (const Private::CatchUpWait& wait : ended)
+        QTimer::singleShot(0, this, [wait, caughtUp] {
+            if (wait.context)
+                wait.done(caughtUp);
+        });
+}
+
+void PageView::GoOnWithoutAnswer()
+{
+    EndCatchUps(false, QStringLiteral("the collector went on without the page's answer"));
+    d->m_inputReported = d->m_inputSeen;
+}
+
+void PageView::WatchCatchUps()
+{
+    if (!d->m_page || d->m_page->RendererGone()) {
+        EndCatchUps(false, QStringLiteral("the page's renderer has ended"));
+        return;
+    }
+    // The model loaded another document in place of the one asked: what was
+    // typed into that one went with it.
+    if (!d->m_catchUps.isEmpty() && d->m_catchUps.first().loads != d->m_topLoads)
+        EndCatchUps(true, QString());
+}
+
+void PageView::NoteInput()
+{
+    ++d->m_inputSeen;
+    d->m_inputPause.start();
+}
+
+bool PageView::eventFilter(QObject* watched, QEvent* event)
+{
+    bool input = false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        input = static_cast<QKeyEvent*>(event)->key() != Qt::Key_F24;
+        break;
+    case QEvent::MouseButtonPress:
+        // A click's own report comes as fast as the click could be followed
+        // by another; a middle-button paste puts text in as keys do.
+        input = static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        break;
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+        input = true;
+        break;
+    default:
+        break;
+    }
+    // Only what goes to the engine's view: the keys the page did not take
+    // come back to this widget after the page has seen them.
+    if (input && d->m_page && watched->isWidgetType() &&
+        d->m_page->Widget()->isAncestorOf(static_cast<QWidget*>(watched)))
+        NoteInput();
     return false;
 }
 

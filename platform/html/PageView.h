@@ -69,14 +69,27 @@ public:
     void WaitUntilShown(int timeoutMs);
     // Before the program reads what the user entered (a save): the view
     // reports what it holds that it has not reported yet (text typed a moment
-    // ago whose reports are still on their way, text being composed), and the
-    // model applies it all, running its handlers, before this returns. The
-    // wait ends with the view's answer; the collector's clicks and keys wait
-    // meanwhile. False when the view could not answer (its renderer has
-    // ended, or hangs): the model then holds only what was reported before,
-    // and the failure is in the trace. True at once for a view that shows no
-    // page.
-    bool CatchUp();
+    // ago whose reports are still on their way, text being composed), the
+    // model applies it all, running its handlers, and then `done` runs with
+    // true. It runs before this returns when there is nothing to ask: no
+    // input reached the view since the page last answered, or the view shows
+    // no page. The window goes on answering while the page is asked; a page
+    // that stalls keeps `done` waiting until it answers. False when the view
+    // cannot answer any more (its renderer has ended, or its page was loaded
+    // again): the model then holds only what was reported before, and the
+    // failure is in the trace. `done` does not run once `context` is gone.
+    void CatchUp(QObject* context, std::function<void(bool caughtUp)> done);
+    // Whether input (a key, a click, a drop, an input method's text) reached
+    // the view since the page last answered: only then does a catch-up ask
+    // it. The view asks by itself once the input pauses, so that a save
+    // after a pause asks nothing.
+    bool HasUnreportedInput() const;
+    // Whether a catch-up waits for the page's answer.
+    bool CatchingUp() const;
+    // The collector chose to go on without the page's answer: the catch-ups
+    // waiting end (false), and the input so far is asked for no more. What
+    // the page reports later still reaches the model.
+    void GoOnWithoutAnswer();
     // Evaluates a script expression in a frame of the view and waits for its
     // result (tests look at what the user sees with it); raises
     // PageWaitTimedOut when no answer comes in time.
@@ -104,6 +117,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // A report of the view could not be applied: its handler raised an error.
@@ -150,6 +164,14 @@ private:
                      QStringList& patches) const;
     void DiffChildren(const std::vector<NodePtr>& before, const Element& now,
                       const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const;
+    // Asks the page to report what it has not reported yet; its answer
+    // (SettleAnswered) carries the number given back.
+    int AskSettle();
+    void SettleAnswered(int mark);
+    // Ends the catch-ups waiting: answered (true), or unanswerable.
+    void EndCatchUps(bool caughtUp, const QString& why);
+    void WatchCatchUps();
+    void NoteInput();
     QString SwapScript(const QString& path, int& mark, bool& load);
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
     QString Markup(const Node& node, bool childrenOnly) const;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -72,6 +73,27 @@ public:
     // one it answered.
     int m_settleAsked = 0;
     int m_settled = 0;
+    // The input events the view took, the count each question was asked
+    // at, and the count the page's last answer covers.
+    int m_inputSeen = 0;
+    int m_inputReported = 0;
+    std::map<int, int> m_inputAsked;
+    // The marker keys sent to the page since its load (m_markerLoad).
+    int m_markersSent = 0;
+    int m_markerLoad = -1;
+    // Who waits for the page's answer: the question's number, the load it
+    // was asked of, and what runs then.
+    struct CatchUpWait {
+        int mark = 0;
+        int loads = 0;
+        QPointer<QObject> context;
+        std::function<void(bool)> done;
+    };
+    QList<CatchUpWait> m_catchUps;
+    // Looks for a renderer that ended while a catch-up waits.
+    QTimer m_catchUpWatch;
+    // Asks the page once the input pauses.
+    QTimer m_inputPause;
     // The loads of the whole page: a question the page was asked goes with
     // the document it was asked of.
     int m_topLoads = 0;

@@ -33,7 +33,7 @@ protected:
     {
         ScrollerFixture::SetUp();
         scroller = std::make_unique<uscHTMLScroller>();
-        scroller->SetSaveQuestion([this] {
+        scroller->SetSaveQuestion([this](const std::function<void()>&) {
             ++questions;
             return answer;
         });

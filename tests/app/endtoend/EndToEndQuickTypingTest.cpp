@@ -115,7 +115,8 @@ protected:
                 << "the other item is not shown";
             break;
         case SaveStart::Closing:
-            ASSERT_FALSE(main.isVisible()) << "the program did not close";
+            // The close goes on once the page has passed on the last keys.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, kWait)) << "the program did not close";
             break;
         }
     }

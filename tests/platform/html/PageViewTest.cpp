@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +24,10 @@
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace platform::html;
@@ -92,6 +97,32 @@ protected:
     {
         QWidget* target = view->focusProxy() ? view->focusProxy() : view.get();
         testsupport::Click(target, point);
+    }
+    // A catch-up asked of the view; its answer, once it comes, in `answer`.
+    std::shared_ptr<std::optional<bool>> AskCatchUp()
+    {
+        auto answer = std::make_shared<std::optional<bool>>();
+        view->CatchUp(view.get(), [answer](bool caughtUp) { *answer = caughtUp; });
+        return answer;
+    }
+    // Catches the view up and waits for its answer.
+    bool CaughtUp()
+    {
+        const auto answer = AskCatchUp();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, kWait)) << "the page gave no answer";
+        return answer->value_or(false);
+    }
+    // The view's renderer process.
+    pid_t Renderer()
+    {
+        auto* page = view->findChild<QWebEnginePage*>();
+        return page ? static_cast<pid_t>(page->renderProcessPid()) : 0;
+    }
+    void FocusTitle()
+    {
+        ClickAt(Centre(QStringLiteral("f_title")));
+        WaitFor([&] { return detail->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
+                QStringLiteral("the focus"));
     }
 
     QTemporaryDir temp;
@@ -629,7 +660,8 @@ TEST_F(PageViewTest, WhatTheViewShowsIsInTheModelOnceItCaughtUp)
     view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_alarmcode').value = 'K9', 0"),
                    kWait);
     testsupport::TypeAtPace(QStringLiteral("QRSTUVWX"), 5);
-    EXPECT_TRUE(view->CatchUp());
+    ASSERT_TRUE(view->HasUnreportedInput());
+    EXPECT_TRUE(CaughtUp());
     EXPECT_EQ(title->Value(), QStringLiteral("QRSTUVWX"));
     EXPECT_EQ(alarm->Value(), QStringLiteral("K9"));
     EXPECT_TRUE(seen.contains(QStringLiteral("f_title=QRSTUVWX"))) << seen.join(QLatin1Char(' ')).toStdString();
@@ -637,28 +669,104 @@ TEST_F(PageViewTest, WhatTheViewShowsIsInTheModelOnceItCaughtUp)
     EXPECT_EQ(detail->ActiveElement(), title);
     // Nothing left to report: catching up again runs no handler.
     const qsizetype handled = seen.size();
-    EXPECT_TRUE(view->CatchUp());
+    EXPECT_FALSE(view->HasUnreportedInput());
+    bool answered = false;
+    view->CatchUp(view.get(), [&](bool caughtUp) { answered = caughtUp; });
+    EXPECT_TRUE(answered) << "a view with nothing to report answers at once";
     EXPECT_EQ(seen.size(), handled);
 }
 
-// A view whose renderer has ended cannot catch up: it says so at once, the
-// model keeps what was reported before, and the trace says what is missing.
+// Keys typed and then a pause: the view asks the page by itself, so that a
+// save after the pause has nothing to ask and answers at once.
+TEST_F(PageViewTest, AfterAPauseInTheTypingACatchUpAsksThePageNothing)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    FocusTitle();
+    testsupport::Type(QStringLiteral("Mallard"));
+    EXPECT_TRUE(view->HasUnreportedInput());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->HasUnreportedInput(); }, kWait))
+        << "the view did not ask the page when the typing paused";
+    EXPECT_EQ(title->Value(), QStringLiteral("Mallard"));
+    bool answered = false;
+    view->CatchUp(view.get(), [&](bool caughtUp) { answered = caughtUp; });
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(view->CatchingUp());
+}
+
+// A renderer that stalls while keys are typed and questions asked: once it
+// runs again every question is answered, with every key in the model, and
+// the next catch-up on the healthy page is as quick as the ones before.
+TEST_F(PageViewTest, AStalledPageAnswersEveryQuestionOnceItRunsAgain)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    FocusTitle();
+    const auto timed = [&](const QString& keys) {
+        testsupport::Type(keys);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(CaughtUp());
+        return clock.nsecsElapsed();
+    };
+    qint64 before = 0;
+    for (const QString& keys : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+        before = std::max(before, timed(keys));
+    ASSERT_EQ(title->Value(), QStringLiteral("ABC"));
+
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+    testsupport::Type(QStringLiteral("DE"));
+    const auto first = AskCatchUp();
+    testsupport::Type(QStringLiteral("FG"));
+    const auto second = AskCatchUp();
+    // The window goes on answering meanwhile.
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, kWait));
+    EXPECT_FALSE(first->has_value());
+    EXPECT_FALSE(second->has_value());
+    EXPECT_TRUE(view->CatchingUp());
+
+    resume.dismiss();
+    ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->has_value() && second->has_value(); }, kWait))
+        << "the page did not answer once it ran again";
+    EXPECT_TRUE(first->value());
+    EXPECT_TRUE(second->value());
+    EXPECT_EQ(title->Value(), QStringLiteral("ABCDEFG"));
+
+    // The next question of the healthy page waits for no marker left over.
+    qint64 after = 0;
+    for (const QString& keys : {QStringLiteral("H"), QStringLiteral("I")})
+        after = std::max(after, timed(keys));
+    EXPECT_EQ(title->Value(), QStringLiteral("ABCDEFGHI"));
+    EXPECT_LE(after, 3 * before) << "before the stall " << before << " ns, after it " << after << " ns";
+}
+
+// A view whose renderer ends while it is asked, with keys it had not
+// reported: the catch-up ends with false, the model keeps what was reported
+// before, and the trace says what is missing.
 TEST_F(PageViewTest, AViewWhoseRendererEndedCannotCatchUpAndSaysSo)
 {
     const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
-    ClickAt(Centre(QStringLiteral("f_title")));
+    FocusTitle();
     testsupport::Type(QStringLiteral("Deltic"));
     WaitFor([&] { return title->Value() == QLatin1String("Deltic"); }, kWait, QStringLiteral("the typed text"));
 
     auto* page = view->findChild<QWebEnginePage*>();
     ASSERT_TRUE(page);
-    ASSERT_GT(page->renderProcessPid(), 0);
-    QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
-    ASSERT_EQ(::kill(static_cast<pid_t>(page->renderProcessPid()), SIGKILL), 0);
-    ASSERT_TRUE(ended.wait(kWait)) << "the renderer did not end";
-
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    testsupport::Type(QStringLiteral(" 9000"));
     PassedOverTrace trace;
-    EXPECT_FALSE(view->CatchUp());
+    const auto answer = AskCatchUp();
+    QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+    ASSERT_EQ(::kill(renderer, SIGKILL), 0);
+    ASSERT_TRUE(ended.wait(kWait)) << "the renderer did not end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, kWait)) << "the catch-up never ended";
+    EXPECT_FALSE(answer->value());
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
     EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("PageView::CatchUp: the page's renderer has ended")))
         << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();

@@ -8,10 +8,20 @@
 #include "support/TempProgramFolder.h"
 #include "support/Waits.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace platform::html;
 using testsupport::ItemFormFixture;
@@ -46,7 +56,135 @@ protected:
                 return line.mid(6);
         return QStringLiteral("<no row>");
     }
+    // The form shown with the item, its title box holding the focus at the
+    // end of its text.
+    void ShowTyping(qint32 id)
+    {
+        form->resize(1280, 1000);
+        form->show();
+        ASSERT_TRUE(form->ItemView());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), testsupport::kPatience));
+        OpenCollection();
+        ShowItem(id);
+        View().WaitUntilShown(kWait);
+        ClickAt(QStringLiteral("f_title"));
+        WaitFor([&] { return Detail()->ActiveElement()->Id() == QLatin1String("f_title"); }, kWait,
+                QStringLiteral("the focus"));
+        testsupport::Key(Qt::Key_End);
+    }
+    pid_t Renderer()
+    {
+        auto* page = View().findChild<QWebEnginePage*>();
+        return page ? static_cast<pid_t>(page->renderProcessPid()) : 0;
+    }
+    // The question the form asks about a page that does not answer, shown.
+    QMessageBox* PageQuestion()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("msgPageWait") && top->isVisible())
+                return qobject_cast<QMessageBox*>(top);
+        return nullptr;
+    }
+    // Keys typed and Apply pressed at once; how long until the item is saved.
+    qint64 TimedSave(const QString& keys)
+    {
+        const int before = saved;
+        testsupport::Type(keys);
+        QElapsedTimer clock;
+        clock.start();
+        form->Apply();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return saved > before; }, kWait)) << "the save did not happen";
+        return clock.nsecsElapsed();
+    }
 };
+
+// The renderer stops while keys are typed and Apply is pressed: the window
+// goes on answering, the wait pointer shows and then the question; when the
+// renderer runs again the question closes by itself and the save stores
+// every key. The save after it is as quick as the one before the stall.
+TEST_F(ItemFormViewTest, ASaveWaitsForAStalledPageAndStoresEveryKey)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+        GTEST_SKIP() << "the sqlcipher command-line tool is needed";
+    const qint32 id = NewItem();
+    ShowTyping(id);
+    const qint64 before = TimedSave(QStringLiteral(" A"));
+    ASSERT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A"));
+
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+    testsupport::Type(QStringLiteral(" EF"));
+    form->Apply();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(form->WaitingForPage());
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, kWait)) << "the window stopped answering";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PageQuestion() != nullptr; }, kWait)) << "the collector was not asked";
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A"));
+
+    resume.dismiss();
+    ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved == 2; }, kWait)) << "the save did not go on";
+    EXPECT_FALSE(PageQuestion());
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A EF"));
+
+    const qint64 after = TimedSave(QStringLiteral(" G"));
+    EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A EF G"));
+    EXPECT_LE(after, 3 * before) << "before the stall " << before << " ns, after it " << after << " ns";
+}
+
+// A renderer stopped for good: the collector is asked; a cancelled save
+// stores nothing, a save of what has arrived stores that, as chosen; keys
+// the page passes on later still reach the item.
+TEST_F(ItemFormViewTest, APageStoppedForGoodStoresNothingWithoutTheKeysUnlessChosen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+        GTEST_SKIP() << "the sqlcipher command-line tool is needed";
+    const qint32 id = NewItem();
+    ShowTyping(id);
+    testsupport::Type(QStringLiteral(" No."));
+    WaitFor([&] { return !View().HasUnreportedInput(); }, kWait, QStringLiteral("the page's report"));
+
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+    testsupport::Type(QStringLiteral(" 4472"));
+    const auto ask = [&](const char* button) {
+        form->Apply();
+        // A second Apply while the first waits starts nothing more.
+        form->Apply();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return PageQuestion() != nullptr; }, kWait)) << "the collector was not asked";
+        QMessageBox* question = PageQuestion();
+        ASSERT_TRUE(question);
+        auto* chosen = question->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_TRUE(chosen) << button;
+        testsupport::Click(chosen);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !PageQuestion(); }, kWait));
+    };
+    ask("cmdCancelSave");
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(form->WaitingForPage());
+    EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman"));
+
+    ask("cmdWhatHasArrived");
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman No."));
+
+    resume.dismiss();
+    ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+    WaitFor([&] { return current->Title() == QLatin1String("Flying Scotsman No. 4472"); }, kWait,
+            QStringLiteral("the keys the page passed on late"));
+    EXPECT_TRUE(form->ApplyEnabled());
+    EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman No."));
+}
 
 TEST_F(ItemFormViewTest, ATitleTypedInTheViewIsStoredByApply)
 {
