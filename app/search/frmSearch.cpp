@@ -3,6 +3,7 @@
 #include "common/uscTitleBar.h"
 #include "data/CCaptionSet.h"
 #include "data/CollectionType.h"
+#include "data/HeldMoney.h"
 #include "data/ReportQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
@@ -490,6 +491,9 @@ void frmSearch::SearchPennets()
         lstItems->hide();
         int j = 0;
         QList<QTreeWidgetItem*> rows;
+        // An amount stored past the money range (a catalogue restored or
+        // brought in from elsewhere may hold one) is listed in words.
+        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         for (platform::db::Recordset rs = db.Query(statement.sql, statement.params); !rs.Eof(); rs.MoveNext()) {
             const qint32 id = rs.Field(QStringLiteral("MainPennetID")).toInt();
             auto* row = new QTreeWidgetItem;
@@ -499,11 +503,13 @@ void frmSearch::SearchPennets()
             row->setText(2, modGeneral::FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString()));
             row->setText(3, rs.Field(QStringLiteral("InventoryNumber")).toString().trimmed());
             if (withValuation) {
-                const QVariant amount = rs.Field(QStringLiteral("Amount"));
-                const double value = amount.canConvert<platform::Currency>()
-                                         ? amount.value<platform::Currency>().ToDouble()
-                                         : amount.toDouble();
-                row->setText(4, QLocale().toCurrencyString(value));
+                const HeldMoney amount = HeldMoney::Read(rs.Field(QStringLiteral("Amount")));
+                if (amount.IsPastTheRange()) {
+                    row->setText(4, HeldMoney::Words());
+                    row->setToolTip(4, HeldMoney::Explained(amount.Past()));
+                } else {
+                    row->setText(4, amount.Amount().ToCurrencyText());
+                }
             } else {
                 row->setText(4, QStringLiteral("(not included)"));
             }

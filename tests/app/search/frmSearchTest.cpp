@@ -6,6 +6,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CItem.h"
 #include "data/CValuation.h"
+#include "data/HeldMoney.h"
 #include "data/ReportQueries.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Dates.h"
@@ -396,6 +397,67 @@ TEST_F(frmSearchTest, CustomReportWithoutTheReportStudioIsReported)
     // Close still closes the dialog.
     Child<QPushButton>(*dialog, "cmdOK")->click();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The found items' current valuations as a catalogue brought in from
+// elsewhere may hold them: an amount past the money range, a range whose
+// upper end is past it, and an amount whose exact value ends in a half cent.
+// Every item is listed with its amount shown exactly or in words; no error
+// window comes up.
+TEST_F(frmSearchTest, AmountsPastTheMoneyRangeAreListedInWordsAndOthersExactly)
+{
+    const QString words = HeldMoney::Words();
+    const struct {
+        const char* title;
+        const char* amount;  // as stored
+        const char* upper;  // nullptr: no upper end
+        QString shown;
+    } cases[] = {
+        {"Beyond", "999999999999999", nullptr, words},
+        {"Half cent", "1236685.515", nullptr, QStringLiteral("$1,236,685.52")},
+        {"Upper beyond", "10", "1e20", QStringLiteral("$10.00")},
+    };
+    for (const auto& c : cases) {
+        auto item = std::make_shared<CItem>();
+        item->BeginEdit();
+        item->SetTitle(QString::fromLatin1(c.title));
+        item->SetCollectionID(static_cast<qint32>(coll));
+        item->ApplyEdit();
+        CValuation valuation;
+        valuation.BeginEdit();
+        valuation.SetPennetID(item->ID());
+        valuation.SetValuationDate(QStringLiteral("20260101"));
+        valuation.SetAmount(platform::Currency::FromRaw(10000));
+        valuation.SetValuationPresent(true);
+        valuation.ApplyEdit();
+        // The stored numbers themselves, as no window of the program writes them.
+        Db().Execute(QStringLiteral("UPDATE ValuationHistory SET Amount = %1, AmountUpper = %2 WHERE ID = ?")
+                         .arg(QLatin1String(c.amount), QLatin1String(c.upper ? c.upper : "0")),
+                     {valuation.ID()});
+    }
+    MakeCurrent(coll, 4);
+    struct LocaleRestored {
+        QLocale previous;
+        ~LocaleRestored() { QLocale::setDefault(previous); }
+    } restored;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        auto dialog = Load();
+        ScriptedModalRunner runner;  // an error window would be shown through it
+        testsupport::Click(Child<QCheckBox>(*dialog, "chkIncludeVal"));
+        for (const auto& [name, typed] : {std::pair{"txtValFrom", "0"}, std::pair{"txtValTo", "999999999999999"}}) {
+            testsupport::Focus(Child<QLineEdit>(*dialog, name));
+            testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+            testsupport::Type(QString::fromLatin1(typed));
+        }
+        testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
+        EXPECT_EQ(runner.Shown(), 0);
+        auto* list = Child<QTreeWidget>(*dialog, "lstItems");
+        ASSERT_EQ(Column(list, 1), (QStringList{"Beyond", "Half cent", "Upper beyond"}));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            EXPECT_EQ(list->topLevelItem(i)->text(4), cases[i].shown) << cases[i].title;
+        EXPECT_EQ(list->topLevelItem(0)->toolTip(4), HeldMoney::Explained(1));
+    }
 }
 
 }  // namespace
