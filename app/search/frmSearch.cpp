@@ -475,6 +475,10 @@ void frmSearch::SearchPennets()
         m_movie->start();
     try {
         const Statement statement = SearchStatement(CurrentCriteria(), Session::Current().CurrentCollectionID);
+        // An amount stored past the money range (a catalogue restored or
+        // brought in from elsewhere may hold one, in a found valuation's
+        // upper end too) reads as the number; the list shows it in words.
+        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         platform::db::Connection& db = *modDatabase::SharedConnection();
         lstItems->clear();
         const int count = db.Query(statement.sql, statement.params).RecordCount();
@@ -491,9 +495,6 @@ void frmSearch::SearchPennets()
         lstItems->hide();
         int j = 0;
         QList<QTreeWidgetItem*> rows;
-        // An amount stored past the money range (a catalogue restored or
-        // brought in from elsewhere may hold one) is listed in words.
-        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         for (platform::db::Recordset rs = db.Query(statement.sql, statement.params); !rs.Eof(); rs.MoveNext()) {
             const qint32 id = rs.Field(QStringLiteral("MainPennetID")).toInt();
             auto* row = new QTreeWidgetItem;

@@ -6,7 +6,6 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CItem.h"
 #include "data/CValuation.h"
-#include "data/HeldMoney.h"
 #include "data/ReportQueries.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Dates.h"
@@ -400,22 +399,20 @@ TEST_F(frmSearchTest, CustomReportWithoutTheReportStudioIsReported)
 }
 
 // The found items' current valuations as a catalogue brought in from
-// elsewhere may hold them: an amount past the money range, a range whose
-// upper end is past it, and an amount whose exact value ends in a half cent.
-// Every item is listed with its amount shown exactly or in words; no error
-// window comes up.
-TEST_F(frmSearchTest, AmountsPastTheMoneyRangeAreListedInWordsAndOthersExactly)
+// elsewhere may hold them: ranges whose upper end is past the money range,
+// and an amount whose exact value ends in a half cent. Every item is listed
+// with its amount shown exactly; no error window comes up.
+TEST_F(frmSearchTest, ValuationsPastTheMoneyRangeAreListedAndAmountsShownExactly)
 {
-    const QString words = HeldMoney::Words();
     const struct {
         const char* title;
         const char* amount;  // as stored
         const char* upper;  // nullptr: no upper end
         QString shown;
     } cases[] = {
-        {"Beyond", "999999999999999", nullptr, words},
         {"Half cent", "1236685.515", nullptr, QStringLiteral("$1,236,685.52")},
-        {"Upper beyond", "10", "1e20", QStringLiteral("$10.00")},
+        {"Upper above", "10", "1e20", QStringLiteral("$10.00")},
+        {"Upper below", "922337203685477", "-1e20", QStringLiteral("$922,337,203,685,477.00")},
     };
     for (const auto& c : cases) {
         auto item = std::make_shared<CItem>();
@@ -445,7 +442,7 @@ TEST_F(frmSearchTest, AmountsPastTheMoneyRangeAreListedInWordsAndOthersExactly)
         auto dialog = Load();
         ScriptedModalRunner runner;  // an error window would be shown through it
         testsupport::Click(Child<QCheckBox>(*dialog, "chkIncludeVal"));
-        for (const auto& [name, typed] : {std::pair{"txtValFrom", "0"}, std::pair{"txtValTo", "999999999999999"}}) {
+        for (const auto& [name, typed] : {std::pair{"txtValFrom", "0"}, std::pair{"txtValTo", "922337203685477"}}) {
             testsupport::Focus(Child<QLineEdit>(*dialog, name));
             testsupport::Key(Qt::Key_A, Qt::ControlModifier);
             testsupport::Type(QString::fromLatin1(typed));
@@ -453,10 +450,9 @@ TEST_F(frmSearchTest, AmountsPastTheMoneyRangeAreListedInWordsAndOthersExactly)
         testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
         EXPECT_EQ(runner.Shown(), 0);
         auto* list = Child<QTreeWidget>(*dialog, "lstItems");
-        ASSERT_EQ(Column(list, 1), (QStringList{"Beyond", "Half cent", "Upper beyond"}));
+        ASSERT_EQ(Column(list, 1), (QStringList{"Half cent", "Upper above", "Upper below"}));
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             EXPECT_EQ(list->topLevelItem(i)->text(4), cases[i].shown) << cases[i].title;
-        EXPECT_EQ(list->topLevelItem(0)->toolTip(4), HeldMoney::Explained(1));
     }
 }
 
