@@ -4,8 +4,6 @@
 
 #include "platform/core/Values.h"
 
-#include <cmath>
-
 namespace RailkeepReportorium {
 
 using namespace platform::report;
@@ -13,7 +11,11 @@ using platform::Currency;
 
 bool IsRangeUpper(const MoneyColumn& upper)
 {
-    return upper.IsPastTheRange() || (upper.Amount() && std::nearbyint(upper.Amount()->ToDouble()) != 0.0);
+    // Rounded to a whole number, halves to even, an amount is 0 up to 0.5
+    // either side of it.
+    constexpr qint64 kHalf = 5000;
+    return upper.IsPastTheRange() ||
+           (upper.Amount() && (upper.Amount()->Raw() > kHalf || upper.Amount()->Raw() < -kHalf));
 }
 
 MoneyColumn RangeMidpoint(const MoneyColumn& lower, const MoneyColumn& upper)
@@ -22,10 +24,7 @@ MoneyColumn RangeMidpoint(const MoneyColumn& lower, const MoneyColumn& upper)
         return lower;
     if (upper.IsPastTheRange())
         return upper;
-    const std::optional<Currency> sum = Currency::Sum(*lower.Amount(), *upper.Amount());
-    if (!sum)
-        return MoneyColumn::SumPastTheRange();
-    return MoneyColumn::Read(QVariant::fromValue(Currency::FromDouble(sum->ToDouble() / 2.0)));
+    return MoneyColumn::Read(QVariant::fromValue(Currency::Midpoint(*lower.Amount(), *upper.Amount())));
 }
 
 void ValuationTotals::AddValuation(const MoneyColumn& lower, const MoneyColumn& upper)
@@ -59,7 +58,7 @@ void ValuationTotals::UpdateItemAverage()
         return;
     }
     if (*total > Currency() && m_items > 0)
-        m_itemAverage.Set(Currency::FromDouble(total->ToDouble() / m_items));
+        m_itemAverage.Set(total->DividedBy(m_items));
 }
 
 QString ValuationTotals::ValueText(const QVariant& lowerColumn, const QVariant& upperColumn)

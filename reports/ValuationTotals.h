@@ -11,8 +11,8 @@
 
 namespace RailkeepReportorium {
 
-// An upper amount that rounds to a whole 0 (halves to even) is no range; one
-// past the money range is.
+// An upper amount that rounds to a whole 0 (halves to even), 0.50 or less
+// either side of 0, is no range; one past the money range is.
 bool IsRangeUpper(const MoneyColumn& upper);
 
 // The running values of the item valuation reports (Detail, List, Current
@@ -70,8 +70,9 @@ private:
 };
 
 // The middle of a range as the reports count it: the sum of its two ends,
-// halved in double precision. Past the money range when an end is, and when
-// the sum passes it (which marks the run).
+// halved exactly, a half of the last decimal going to the even one (the
+// money conversion's rounding). Past the money range when an end is; the
+// middle of two amounts is always an amount.
 MoneyColumn RangeMidpoint(const MoneyColumn& lower, const MoneyColumn& upper);
 
 // The library's one set.

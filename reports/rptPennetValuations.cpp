@@ -128,7 +128,7 @@ void rptPennetValuations::FormatDetail()
     if (!m_total.Value())
         m_average.Set(std::nullopt);
     else if (*m_total.Value() > Currency() && m_count > 0)
-        m_average.Set(Currency::FromDouble(m_total.Value()->ToDouble() / m_count));
+        m_average.Set(m_total.Value()->DividedBy(m_count));
 
     QString value;
     if (amount.IsNumber()) {

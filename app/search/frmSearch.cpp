@@ -3,6 +3,7 @@
 #include "common/uscTitleBar.h"
 #include "data/CCaptionSet.h"
 #include "data/CollectionType.h"
+#include "data/HeldMoney.h"
 #include "data/ReportQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
@@ -474,6 +475,10 @@ void frmSearch::SearchPennets()
         m_movie->start();
     try {
         const Statement statement = SearchStatement(CurrentCriteria(), Session::Current().CurrentCollectionID);
+        // An amount stored past the money range (a catalogue restored or
+        // brought in from elsewhere may hold one, in a found valuation's
+        // upper end too) reads as the number; the list shows it in words.
+        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         platform::db::Connection& db = *modDatabase::SharedConnection();
         lstItems->clear();
         const int count = db.Query(statement.sql, statement.params).RecordCount();
@@ -499,11 +504,13 @@ void frmSearch::SearchPennets()
             row->setText(2, modGeneral::FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString()));
             row->setText(3, rs.Field(QStringLiteral("InventoryNumber")).toString().trimmed());
             if (withValuation) {
-                const QVariant amount = rs.Field(QStringLiteral("Amount"));
-                const double value = amount.canConvert<platform::Currency>()
-                                         ? amount.value<platform::Currency>().ToDouble()
-                                         : amount.toDouble();
-                row->setText(4, QLocale().toCurrencyString(value));
+                const HeldMoney amount = HeldMoney::Read(rs.Field(QStringLiteral("Amount")));
+                if (amount.IsPastTheRange()) {
+                    row->setText(4, HeldMoney::Words());
+                    row->setToolTip(4, HeldMoney::Explained(amount.Past()));
+                } else {
+                    row->setText(4, amount.Amount().ToCurrencyText());
+                }
             } else {
                 row->setText(4, QStringLiteral("(not included)"));
             }

@@ -27,7 +27,7 @@ QString Box(const QString& title, const QString& text, bool yes, bool no, bool o
     return CVZGenericBox::Instance().GenericBox(title, text, FormColour(), yes, no, ok, false);
 }
 
-QString Money(platform::Currency amount) { return QLocale().toCurrencyString(amount.ToDouble()); }
+QString Money(platform::Currency amount) { return amount.ToCurrencyText(); }
 
 QString AmountText(const HeldMoney& amount)
 {

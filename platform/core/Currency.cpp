@@ -3,6 +3,9 @@
 #include "platform/core/ComError.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -15,13 +18,20 @@ void Currency::ThrowOverflow()
 
 Currency Currency::FromDouble(double value)
 {
-    // The default rounding mode rounds halves to even, as the money conversion does.
-    const double raw = std::nearbyint(value * 10000.0);
-    // 2^63 is the first double past the range; a cast beyond it has no defined result.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (!std::isfinite(raw) || raw >= kLimit || raw < -kLimit)
+    if (!std::isfinite(value))
         ThrowOverflow();
-    return FromRaw(static_cast<qint64>(raw));
+    // The shortest text that reads back as this double, written out without
+    // an exponent, is the decimal the number was written as (a stored 0.1 is
+    // "0.1"); the largest double needs 309 digits.
+    std::array<char, 400> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        ThrowOverflow();
+    const std::optional<Currency> amount =
+        FromString(QString::fromLatin1(digits.data(), static_cast<qsizetype>(written.ptr - digits.data())));
+    if (!amount)
+        ThrowOverflow();
+    return *amount;
 }
 
 std::optional<Currency> Currency::FromString(const QString& text)
@@ -65,6 +75,109 @@ QString Currency::ToString() const
         text += QLatin1Char('.') + f;
     }
     return m_raw < 0 ? QLatin1Char('-') + text : text;
+}
+
+namespace {
+
+using Wide = __int128;
+
+constexpr qint64 kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// The magnitude of a raw amount, for arithmetic that must hold the most
+// negative amount's too.
+quint64 Magnitude(qint64 raw) { return raw < 0 ? 0 - static_cast<quint64>(raw) : static_cast<quint64>(raw); }
+
+// numerator / divisor (divisor > 0) rounded to the nearest whole number,
+// halves to the even one.
+Wide DivideHalfEven(Wide numerator, Wide divisor)
+{
+    Wide quotient = numerator / divisor;
+    Wide remainder = numerator % divisor;
+    if (remainder < 0) {
+        remainder += divisor;
+        --quotient;
+    }
+    const Wide twice = remainder * 2;
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+        ++quotient;
+    return quotient;
+}
+
+Currency FromWide(Wide raw)
+{
+    if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())
+        Currency::ThrowOverflow();
+    return Currency::FromRaw(static_cast<qint64>(raw));
+}
+
+}  // namespace
+
+QString Currency::FixedText(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, 4);
+    const quint64 unit = static_cast<quint64>(kPowersOfTen[4 - decimals]);
+    // Halves away from zero; a 128-bit sum, so the range's ends round too.
+    const unsigned __int128 rounded = (static_cast<unsigned __int128>(Magnitude(m_raw)) + unit / 2) / unit;
+    const quint64 scale = static_cast<quint64>(kPowersOfTen[decimals]);
+    const auto whole = static_cast<quint64>(rounded / scale);
+    const auto fraction = static_cast<quint64>(rounded % scale);
+    QString text = QString::number(whole);
+    if (decimals > 0)
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
+    return m_raw < 0 && rounded != 0 ? QLatin1Char('-') + text : text;
+}
+
+QString Currency::ToCurrencyText(const QLocale& locale) const
+{
+    // The locale's own currency text of 1 (or -1) shows where its number
+    // goes, with its sign, symbol and number of decimals; the figure itself
+    // is written from the exact amount, never through a double.
+    const bool negative = m_raw < 0;
+    const QString sample = locale.toCurrencyString(negative ? -1.0 : 1.0);
+    int decimals = 2;
+    qsizetype at = -1;
+    QString sampleNumber;
+    for (int d = 4; d >= 0 && at < 0; --d) {
+        sampleNumber = locale.toString(1.0, 'f', d);
+        at = sample.indexOf(sampleNumber);
+        decimals = d;
+    }
+    const QString plain = FixedText(decimals);
+    const bool shownNegative = plain.startsWith(QLatin1Char('-'));
+    const QString magnitude = shownNegative ? plain.mid(1) : plain;
+    const QString whole = magnitude.section(QLatin1Char('.'), 0, 0);
+    QString number = locale.toString(whole.toULongLong());
+    if (decimals > 0) {
+        QString fraction;
+        for (const QChar digit : magnitude.section(QLatin1Char('.'), 1, 1))
+            fraction += locale.toString(digit.digitValue());
+        number += locale.decimalPoint() + fraction;
+    }
+    if (at < 0)  // a locale whose currency text shows no plain 1: its own text of the rounded figure
+        return locale.toCurrencyString(plain.toDouble());
+    // A figure that rounds to 0 shows no sign.
+    const QString pattern = shownNegative || !negative ? sample : locale.toCurrencyString(1.0);
+    if (!shownNegative && negative)
+        at = pattern.indexOf(sampleNumber);
+    return QString(pattern).replace(at, sampleNumber.size(), number);
+}
+
+Currency Currency::Midpoint(Currency a, Currency b)
+{
+    return FromWide(DivideHalfEven(static_cast<Wide>(a.m_raw) + b.m_raw, 2));
+}
+
+Currency Currency::DividedBy(qint64 divisor) const
+{
+    if (divisor == 0)
+        throw ComError(11, QStringLiteral("Currency"), QStringLiteral("Division by zero"));
+    Wide numerator = m_raw;
+    Wide denominator = divisor;
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    return FromWide(DivideHalfEven(numerator, denominator));
 }
 
 Currency ToCurrency(const QVariant& value)

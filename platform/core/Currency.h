@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -17,8 +18,11 @@ public:
         c.m_raw = tenThousandths;
         return c;
     }
-    // Rounds to four decimals, halves to even, as the money conversion does.
-    // A value outside the money range raises ComError Overflow.
+    // The nearest ten-thousandth of the number's shortest decimal text (the
+    // text that reads back as the same double), halves to even, as the money
+    // conversion does: a stored 1236685.515 is 1236685.5150, never the
+    // binary neighbour below it. A value outside the money range raises
+    // ComError Overflow.
     static Currency FromDouble(double value);
     // Raises ComError Overflow (6), "Overflow".
     [[noreturn]] static void ThrowOverflow();
@@ -30,6 +34,22 @@ public:
     double ToDouble() const { return static_cast<double>(m_raw) / 10000.0; }
     // Plain decimal text with the trailing zeros of the fraction removed ("1.5", "12").
     QString ToString() const;
+    // Plain decimal text with exactly `decimals` (0 to 4) decimals, rounded
+    // halves away from zero as amounts are shown: "1236685.52" for
+    // 1236685.515. Exact over the whole range; "-" before a figure below 0.
+    QString FixedText(int decimals) const;
+    // The amount in the locale's currency format ("$1,236,685.52",
+    // "1.236.685,52 €", "($5.00)"), rounded to the locale's currency decimals
+    // as FixedText rounds: exact over the whole range.
+    QString ToCurrencyText(const QLocale& locale = QLocale()) const;
+
+    // The middle of two amounts, exact: their sum halved, a half of the last
+    // decimal going to the even one. Always an amount, at the range's ends too.
+    static Currency Midpoint(Currency a, Currency b);
+    // The amount divided by a count, rounded to four decimals, halves to
+    // even. Dividing by 0, or the most negative amount by -1, raises
+    // ComError Overflow.
+    Currency DividedBy(qint64 divisor) const;
 
     // The sum or the difference, or nothing when it leaves the money range.
     static std::optional<Currency> Sum(Currency a, Currency b)

@@ -266,11 +266,11 @@ double RoundedMagnitude(double value, const NumberPattern& pattern)
     return std::round(v * scale) / scale;
 }
 
-// The digits of a rounded magnitude as the pattern shows them, with the
-// locale's group separator and decimal point.
-QString DigitsText(double magnitude, const NumberPattern& pattern)
+// The digits of a rounded magnitude's plain text ("1234.50", with the
+// pattern's decimals) as the pattern shows them, with the locale's group
+// separator and decimal point.
+QString DigitsText(const QString& digits, const NumberPattern& pattern)
 {
-    const QString digits = QString::number(magnitude, 'f', pattern.decimals);
     QString intPart = digits.section(QLatin1Char('.'), 0, 0);
     QString fracPart = pattern.decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
     while (fracPart.size() > pattern.minDecimals && fracPart.endsWith(QLatin1Char('0')))
@@ -293,7 +293,25 @@ QString FormatNumber(double value, const QString& format)
     const NumberPattern pattern = ReadNumberPattern(section.text);
     const double magnitude = RoundedMagnitude(value, pattern);
     const bool negative = value < 0 && !section.signInSection && magnitude != 0;
-    return (negative ? QLocale().negativeSign() : QString()) + pattern.prefix + DigitsText(magnitude, pattern) +
+    return (negative ? QLocale().negativeSign() : QString()) + pattern.prefix +
+           DigitsText(QString::number(magnitude, 'f', pattern.decimals), pattern) + pattern.suffix;
+}
+
+// Money by a number pattern, rounded from its exact value: 1236685.515 shows
+// as 1,236,685.52 and the range's ends show every digit. A percentage, or
+// more than four decimals, goes through the number.
+QString FormatMoney(Currency amount, const QString& format)
+{
+    const NumberSection section = ChooseSection(amount.ToDouble(), format);
+    const NumberPattern pattern = ReadNumberPattern(section.text);
+    if (pattern.percent || pattern.decimals > 4)
+        return FormatNumber(amount.ToDouble(), format);
+    QString digits = amount.FixedText(pattern.decimals);
+    const bool below = digits.startsWith(QLatin1Char('-'));
+    if (below)
+        digits.remove(0, 1);
+    const bool negative = below && !section.signInSection;
+    return (negative ? QLocale().negativeSign() : QString()) + pattern.prefix + DigitsText(digits, pattern) +
            pattern.suffix;
 }
 
@@ -496,8 +514,12 @@ std::optional<QString> FormatNamedNumber(const QVariant& value, const QString& f
     const auto number = AsNumber(value);
     if (!number)
         return PlainText(value);
+    const bool money = value.metaType() == QMetaType::fromType<Currency>();
     if (IsNamed(format, "Currency"))
-        return QLocale().toCurrencyString(*number);
+        return money ? value.value<Currency>().ToCurrencyText() : QLocale().toCurrencyString(*number);
+    if (money && IsOneOf(format, {"Fixed", "Standard"}))
+        return FormatMoney(value.value<Currency>(),
+                           IsNamed(format, "Fixed") ? QStringLiteral("0.00") : QStringLiteral("#,##0.00"));
     if (IsNamed(format, "Fixed"))
         return FormatNumber(*number, QStringLiteral("0.00"));
     if (IsNamed(format, "Standard"))
@@ -538,6 +560,8 @@ std::optional<QString> FormatNamedDate(const QVariant& value, const QString& for
 QString FormatPattern(const QVariant& value, const QString& format)
 {
     if (IsNumberPattern(format)) {
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            return FormatMoney(value.value<Currency>(), format);
         const auto number = AsNumber(value);
         return number ? FormatNumber(*number, format) : PlainText(value);
     }

@@ -398,4 +398,62 @@ TEST_F(frmSearchTest, CustomReportWithoutTheReportStudioIsReported)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// The found items' current valuations as a catalogue brought in from
+// elsewhere may hold them: ranges whose upper end is past the money range,
+// and an amount whose exact value ends in a half cent. Every item is listed
+// with its amount shown exactly; no error window comes up.
+TEST_F(frmSearchTest, ValuationsPastTheMoneyRangeAreListedAndAmountsShownExactly)
+{
+    const struct {
+        const char* title;
+        const char* amount;  // as stored
+        const char* upper;  // nullptr: no upper end
+        QString shown;
+    } cases[] = {
+        {"Half cent", "1236685.515", nullptr, QStringLiteral("$1,236,685.52")},
+        {"Upper above", "10", "1e20", QStringLiteral("$10.00")},
+        {"Upper below", "922337203685477", "-1e20", QStringLiteral("$922,337,203,685,477.00")},
+    };
+    for (const auto& c : cases) {
+        auto item = std::make_shared<CItem>();
+        item->BeginEdit();
+        item->SetTitle(QString::fromLatin1(c.title));
+        item->SetCollectionID(static_cast<qint32>(coll));
+        item->ApplyEdit();
+        CValuation valuation;
+        valuation.BeginEdit();
+        valuation.SetPennetID(item->ID());
+        valuation.SetValuationDate(QStringLiteral("20260101"));
+        valuation.SetAmount(platform::Currency::FromRaw(10000));
+        valuation.SetValuationPresent(true);
+        valuation.ApplyEdit();
+        // The stored numbers themselves, as no window of the program writes them.
+        Db().Execute(QStringLiteral("UPDATE ValuationHistory SET Amount = %1, AmountUpper = %2 WHERE ID = ?")
+                         .arg(QLatin1String(c.amount), QLatin1String(c.upper ? c.upper : "0")),
+                     {valuation.ID()});
+    }
+    MakeCurrent(coll, 4);
+    struct LocaleRestored {
+        QLocale previous;
+        ~LocaleRestored() { QLocale::setDefault(previous); }
+    } restored;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        auto dialog = Load();
+        ScriptedModalRunner runner;  // an error window would be shown through it
+        testsupport::Click(Child<QCheckBox>(*dialog, "chkIncludeVal"));
+        for (const auto& [name, typed] : {std::pair{"txtValFrom", "0"}, std::pair{"txtValTo", "922337203685477"}}) {
+            testsupport::Focus(Child<QLineEdit>(*dialog, name));
+            testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+            testsupport::Type(QString::fromLatin1(typed));
+        }
+        testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
+        EXPECT_EQ(runner.Shown(), 0);
+        auto* list = Child<QTreeWidget>(*dialog, "lstItems");
+        ASSERT_EQ(Column(list, 1), (QStringList{"Half cent", "Upper above", "Upper below"}));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            EXPECT_EQ(list->topLevelItem(i)->text(4), cases[i].shown) << cases[i].title;
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -68,6 +69,37 @@ TEST_F(frmCostScheduleTest, TheBalanceIsBlackAboveZeroAndRedOtherwise)
         EXPECT_EQ(Child<QLabel>(*list, "lblTotActual")->text(), Money(c.actual));
         EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->text(), Money(c.balance));
         EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->palette().color(QPalette::WindowText), c.colour);
+    }
+}
+
+// Totals whose exact value ends in a half cent show it rounded up, at any
+// size of amount: they are added as fixed-point amounts and shown from them.
+TEST_F(frmCostScheduleTest, TotalsEndingInAHalfCentAreShownExactly)
+{
+    struct LocaleRestored {
+        QLocale previous;
+        ~LocaleRestored() { QLocale::setDefault(previous); }
+    } restored;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        double budgets[2];
+        double actual;
+        const char* budget;
+        const char* balance;
+    } cases[] = {
+        {{0.5025, 0.5025}, 0, "$1.01", "$1.01"},
+        {{99999999999999, 0.005}, 0, "$99,999,999,999,999.01", "$99,999,999,999,999.01"},
+        {{1000000, 236685.515}, 0.01, "$1,236,685.52", "$1,236,685.51"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        Db().Execute(QStringLiteral("DELETE FROM CostSchedule"));
+        Entry(c.budgets[0], c.actual);
+        Entry(c.budgets[1], 0);
+        auto window = Open();
+        uscCostSchedule* list = Child<uscCostSchedule>(*window, "uscCostSchedule1");
+        EXPECT_EQ(Child<QLabel>(*list, "lblTotBudget")->text(), QLatin1String(c.budget));
+        EXPECT_EQ(Child<QLabel>(*list, "lblBalance")->text(), QLatin1String(c.balance));
     }
 }
 

@@ -99,3 +99,133 @@ TEST(ValuesTest, NumericTestAndBooleans)
     EXPECT_TRUE(platform::IsNull(QVariant()));
     EXPECT_FALSE(platform::IsNull(QVariant(QString())));
 }
+
+// A stored number is the amount its decimal text says, to the nearest
+// ten-thousandth with halves to even: never its binary neighbour.
+TEST(CurrencyTest, AStoredNumberIsTheAmountItsDecimalTextSays)
+{
+    const struct {
+        double stored;
+        qint64 raw;
+    } cases[] = {
+        {1236685.515, 12366855150},
+        {0.00015, 2},  // a half: to the even ten-thousandth
+        {0.00025, 2},
+        {-0.00015, -2},
+        {2.00005, 20000},
+        {99999999999999.98, 999999999999999800},
+        {99999999999999.02, 999999999999990200},
+        {123456789.1234, 1234567891234},
+        {1e-300, 0},
+        {922337203685477.0, 9223372036854770000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Currency::FromDouble(c.stored).Raw(), c.raw) << c.stored;
+}
+
+// The middle of two amounts and an amount divided by a count are exact, a
+// half of the last decimal going to the even one; the range's ends included.
+TEST(CurrencyTest, MidpointsAndAveragesAreExact)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        qint64 a, b, middle;
+    } midpoints[] = {
+        {10000000000, 14733710300, 12366855150},  // 1,000,000.00 and 1,473,371.03
+        {1, 2, 2},  // 0.00015: to even
+        {3, 2, 2},  // 0.00025: to even
+        {1, 0, 0},
+        {-1, -2, -2},
+        {kMax, kMax, kMax},
+        {kMin, kMin, kMin},
+        {kMax, kMax - 1, kMax - 1},
+        {kMax, kMin, 0},  // -0.00005: to even
+        {999999999999990000, 999999999999990100, 999999999999990050},
+    };
+    for (const auto& m : midpoints)
+        EXPECT_EQ(Currency::Midpoint(Currency::FromRaw(m.a), Currency::FromRaw(m.b)).Raw(), m.middle)
+            << m.a << " " << m.b;
+
+    const struct {
+        qint64 raw, divisor, quotient;
+    } quotients[] = {
+        {100300, 2, 50150},  // 10.03 / 2 = 5.015
+        {12366855150, 2, 6183427575},
+        {10050, 3, 3350},
+        {1, 3, 0},
+        {2, 4, 0},  // 0.00005: to even
+        {6, 4, 2},  // 0.00015: to even
+        {-6, 4, -2},
+        {10, -4, -2},  // -0.00025: to even
+        {kMax, 1, kMax},
+        {kMin, 1, kMin},
+        {kMax, -1, -kMax},
+        {kMin, 2, kMin / 2},
+    };
+    for (const auto& q : quotients)
+        EXPECT_EQ(Currency::FromRaw(q.raw).DividedBy(q.divisor).Raw(), q.quotient) << q.raw << " / " << q.divisor;
+
+    // The one quotient past the range, and no count at all, are errors, not a figure.
+    try {
+        const Currency c = Currency::FromRaw(kMin).DividedBy(-1);
+        ADD_FAILURE() << "gave " << c.ToString().toStdString();
+    } catch (const platform::ComError& e) {
+        EXPECT_EQ(e.Number(), 6);
+    }
+    try {
+        const Currency c = Currency::FromRaw(1).DividedBy(0);
+        ADD_FAILURE() << "gave " << c.ToString().toStdString();
+    } catch (const platform::ComError& e) {
+        EXPECT_EQ(e.Number(), 11);
+    }
+}
+
+// An amount is shown rounded halves away from zero, from its exact value,
+// over the whole range and in the collector's currency format.
+TEST(CurrencyTest, AmountsAreShownRoundedFromTheirExactValue)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        qint64 raw;
+        int decimals;
+        const char* fixed;
+    } fixed[] = {
+        {12366855150, 2, "1236685.52"},
+        {50, 2, "0.01"},
+        {-50, 2, "-0.01"},
+        {-49, 2, "0.00"},
+        {25250, 2, "2.53"},  // away from zero, not to even
+        {kMax, 2, "922337203685477.58"},
+        {kMax, 0, "922337203685478"},
+        {kMax, 4, "922337203685477.5807"},
+        {kMin, 2, "-922337203685477.58"},
+        {kMin, 3, "-922337203685477.581"},
+        {999999999999990050, 2, "99999999999999.01"},
+    };
+    for (const auto& f : fixed)
+        EXPECT_EQ(Currency::FromRaw(f.raw).FixedText(f.decimals).toStdString(), f.fixed) << f.raw;
+
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale c(QLocale::C);
+    const struct {
+        const QLocale& locale;
+        qint64 raw;
+        QString shown;
+    } currency[] = {
+        {american, 12366855150, QStringLiteral("$1,236,685.52")},
+        {american, -12366855150, QStringLiteral("($1,236,685.52)")},
+        {american, kMax, QStringLiteral("$922,337,203,685,477.58")},
+        {american, kMin, QStringLiteral("($922,337,203,685,477.58)")},
+        {american, -49, QStringLiteral("$0.00")},
+        {german, 12366855150, QStringLiteral("1.236.685,52\u00a0€")},
+        {german, kMax, QStringLiteral("922.337.203.685.477,58\u00a0€")},
+        {german, -12366855150, QStringLiteral("-1.236.685,52\u00a0€")},
+        {c, 12366855150, c.toCurrencyString(1236685.52)},
+    };
+    for (const auto& s : currency)
+        EXPECT_EQ(Currency::FromRaw(s.raw).ToCurrencyText(s.locale).toStdString(), s.shown.toStdString())
+            << s.locale.name().toStdString() << " " << s.raw;
+}
