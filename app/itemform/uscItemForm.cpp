@@ -108,7 +108,7 @@ QString NumberText(double value)
     return locale.toString(value, 'g', 15);
 }
 
-QString Money(const platform::Currency& amount) { return QLocale().toCurrencyString(amount.ToDouble()); }
+QString Money(const platform::Currency& amount) { return amount.ToCurrencyText(); }
 
 // An amount of the Information panel, kept on one line: it never breaks
 // among its digits or before its currency sign. A range may break only
