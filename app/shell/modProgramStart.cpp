@@ -5,6 +5,7 @@
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/db/CatalogueHome.h"
 #include "platform/sys/ClassRegistry.h"
 #include "platform/sys/ProgramFolder.h"
@@ -133,6 +134,10 @@ void TellWhereTheCatalogueLives(const platform::db::CatalogueHome& home)
             platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
             QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays where it is.\r\n\r\n%3")
                 .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), home.problem));
+    } else if (home.outcome == Outcome::Missing && !home.problem.isEmpty()) {
+        // The open that follows tells the collector the catalogue is missing;
+        // the log keeps why none was made.
+        platform::PassedOver("modGeneral::Start", home.problem);
     }
 }
 
