@@ -1,5 +1,6 @@
 # Railkeep: `make run` starts the program, `make test` builds and runs every test,
-# `make bench` runs the benchmarks.
+# `make bench` runs the benchmarks, `make install` installs it for the current
+# user (PREFIX= chooses another prefix), `make package` makes a Debian package.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # Extra settings for the build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON
@@ -13,7 +14,11 @@ export CCACHE_BASEDIR := $(CURDIR)
 # Fresh clones in other folders share the cache (debug info names the folder).
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test sanitize sanitize-threads bench clean
+# Where `make install` puts Railkeep: the user's own prefix, where the desktop
+# finds its menu entries without root.
+PREFIX ?= $(HOME)/.local
+
+.PHONY: deps configure build run test install package sanitize sanitize-threads bench clean
 
 deps:
 	@scripts/install-deps
@@ -30,8 +35,18 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The build's programs, with the collector's catalogue in the data folder
+# (~/.local/share/Railkeep), which make clean and a rebuild never touch.
 run: build
 	cd $(BUILD_DIR)/Railkeep && ./RailkeepApp
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
+
+# build/railkeep_<version>_<arch>.deb
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

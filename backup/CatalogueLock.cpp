@@ -23,8 +23,7 @@ QString CatalogueLock::Refusal() const
 
 QString CatalogueLock::InUseText()
 {
-    return QStringLiteral("Could not use '%1'; file already in use.")
-        .arg(platform::sys::ProgramFile(QStringLiteral("objects.tda")));
+    return QStringLiteral("Could not use '%1'; file already in use.").arg(platform::sys::CatalogueFile());
 }
 
 }  // namespace RailkeepBackup

@@ -8,7 +8,7 @@ namespace RailkeepBackup {
 
 JobSettings JobSettings::Current(const QString& archive)
 {
-    JobSettings settings{platform::sys::ProgramFolder(), archive, QString(), QString()};
+    JobSettings settings{platform::sys::DataFolder(), archive, QString(), QString()};
     settings.password = modBackup::DatabasePassword(&settings.passwordProblem);
     return settings;
 }

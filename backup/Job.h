@@ -26,10 +26,10 @@ struct Question {
     bool systemBox = false;
 };
 
-// What a backup and a restore both work on: the catalogue's program folder,
-// the archive and the catalogue's password.
+// What a backup and a restore both work on: the catalogue's folder (the data
+// folder), the archive and the catalogue's password.
 struct JobSettings {
-    QString programFolder;
+    QString programFolder;  // the folder of the catalogue and the working files
     QString archive;  // the path text as the collector chose it, untrimmed
     QString password;
     // Why the password is not known (the configuration file missing, or

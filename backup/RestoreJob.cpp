@@ -244,11 +244,16 @@ void RestoreJob::SetJournalsAside()
     }
 }
 
-// The restored file keeps who may read the one it replaces.
+// The restored file keeps who may read the one it replaces; in place of a
+// missing one it is the collector's alone.
 void RestoreJob::KeepPermissions()
 {
-    if (!m_catalogueThere)
+    if (!m_catalogueThere) {
+        if (::chmod(QFile::encodeName(m_workingCopy).constData(), 0600) != 0)
+            CatalogueFiles::Fail(QStringLiteral("'%1' could not be made readable by its owner alone: %2")
+                                     .arg(m_workingCopy, CatalogueFiles::SystemError()));
         return;
+    }
     struct stat old { };
     if (::stat(QFile::encodeName(m_catalogue).constData(), &old) != 0 ||
         ::chmod(QFile::encodeName(m_workingCopy).constData(), old.st_mode & 07777) != 0)

@@ -5,6 +5,7 @@
 #include "backup/frmMain.h"
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
+#include "platform/db/CatalogueHome.h"
 #include "platform/db/CatalogueSchema.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
@@ -77,6 +78,26 @@ void TestCatalogueAndShow()
     window->activateWindow();
 }
 
+// A catalogue that an earlier build kept in the program folder moves to the
+// data folder once, as at the main program's start, while the main program
+// is not running; the collector is told where it now lives.
+void MoveEarlierCatalogue()
+{
+    const CatalogueLock lock;
+    if (!lock.Taken())
+        return;
+    const platform::db::CatalogueHome home = platform::db::SetUpCatalogue(DatabasePassword(nullptr), false);
+    if (home.outcome == platform::db::CatalogueHome::Outcome::Moved)
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
+                                    platform::db::MovedCatalogueText(home));
+    else if (home.outcome == platform::db::CatalogueHome::Outcome::NotMoved)
+        platform::ui::ShowSystemBox(
+            platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
+            QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays "
+                           "where it is.\r\n\r\n%3")
+                .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), home.problem));
+}
+
 }  // namespace
 
 QString DatabasePassword(QString* problem)
@@ -119,7 +140,7 @@ bool OpenCatalogueConnection()
         // The main program holds the catalogue while it runs; another program
         // may hold the file itself. Either way it does not open, and start-up
         // does not wait for it.
-        const QString catalogue = ProgramFile(QStringLiteral("objects.tda"));
+        const QString catalogue = platform::sys::CatalogueFile();
         QString problem;
         const QString password = DatabasePassword(&problem);
         if (!problem.isEmpty())
@@ -196,10 +217,10 @@ bool Start(int mainProgramWaitMs)
     // One copy per program folder, held until the program ends.
     static std::unique_ptr<platform::sys::SingleInstance> instance;
     static QString instanceFolder;
-    if (!instance || instanceFolder != platform::sys::ProgramFolder()) {
+    if (!instance || instanceFolder != platform::sys::DataFolder()) {
         instance.reset();
         instance = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepBackup"));
-        instanceFolder = platform::sys::ProgramFolder();
+        instanceFolder = platform::sys::DataFolder();
     }
     if (!instance->IsFirst()) {
         // Another copy that can be checked is left alone without a word; a
@@ -213,9 +234,10 @@ bool Start(int mainProgramWaitMs)
         return false;
     }
 
+    MoveEarlierCatalogue();
     // The look-up finds the file whatever its letter case; only the exact name counts.
     const QStringList found =
-        QDir(platform::sys::ProgramFolder()).entryList({QStringLiteral("objects.tda")}, QDir::Files, QDir::Name);
+        QDir(platform::sys::DataFolder()).entryList({QStringLiteral("objects.tda")}, QDir::Files, QDir::Name);
     if (found.value(0) != QLatin1String("objects.tda"))
         gblnDatabaseOK = false;
     if (gblnDatabaseOK)

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     try {
         auto cn = platform::db::OpenDatabaseFile(
-            platform::sys::ProgramFile(QStringLiteral("objects.tda")),
+            platform::sys::CatalogueFile(),
             platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString());
         const QString collections = cn->Scalar(QStringLiteral("SELECT count(*) FROM Collections")).toString();
         QMainWindow window;

@@ -34,7 +34,8 @@ platform::db::KeyedFile ReportLayout::OwnDatabase()
         throw platform::ComError(
             5, QStringLiteral("RailkeepReportorium"),
             QStringLiteral("The program folder was not given to the report library (MainAppPath is empty)."));
-    return platform::db::KeyedFile{QDir(folder).filePath(QStringLiteral("objects.tda")),
+    // The catalogue of that program folder, wherever its data is kept.
+    return platform::db::KeyedFile{QDir(platform::sys::DataFolderOf(folder)).filePath(QStringLiteral("objects.tda")),
                                    platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString(),
                                    platform::db::kDefaultProvider};
 }

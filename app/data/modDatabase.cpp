@@ -116,7 +116,7 @@ QString CheckedPassword(const QString& database)
 bool OpenPennetsConnection()
 {
     platform::sys::trace::Enter(QStringLiteral("modDatabase"), QStringLiteral("OpenPennetsConnection"));
-    const QString database = platform::sys::ProgramFile(QStringLiteral("objects.tda"));
+    const QString database = platform::sys::CatalogueFile();
     try {
         g_connection = std::make_unique<platform::db::Connection>();
         g_connection->SetProvider(g_provider);

@@ -5,6 +5,8 @@
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
+#include "platform/db/CatalogueHome.h"
 #include "platform/sys/ClassRegistry.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
@@ -24,6 +26,7 @@
 #include "shell/modWindows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <future>
@@ -118,6 +121,26 @@ void LoadFirstScreen(PendingStart& start)
         start.finished(started);
 }
 
+// The collector whose catalogue was moved out of the program folder is told
+// where it now lives; one whose catalogue could not be moved, why.
+void TellWhereTheCatalogueLives(const platform::db::CatalogueHome& home)
+{
+    using Outcome = platform::db::CatalogueHome::Outcome;
+    if (home.outcome == Outcome::Moved) {
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
+                                    platform::db::MovedCatalogueText(home));
+    } else if (home.outcome == Outcome::NotMoved) {
+        platform::ui::ShowSystemBox(
+            platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+            QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays where it is.\r\n\r\n%3")
+                .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), home.problem));
+    } else if (home.outcome == Outcome::Missing && !home.problem.isEmpty()) {
+        // The open that follows tells the collector the catalogue is missing;
+        // the log keeps why none was made.
+        platform::PassedOver("modGeneral::Start", home.problem);
+    }
+}
+
 // How long the start waits for the window system to show the loading
 // window before it goes on without it: one that never shows it does not keep
 // the program from starting.
@@ -170,17 +193,25 @@ bool Start(int* exitCode, StartFinished finished)
         Session::Current().NoCollectionMark = true;
         Session::Current().CurrentCollectionID = 0;  // no collection is open at start-up
         // The tracer gets its log file and mode 0; the tracing switch stays off.
-        modErrorHandling::CreateTracer(platform::sys::ProgramFile(QStringLiteral("RailkeepCoreExceptions.LOG")));
+        modErrorHandling::CreateTracer(
+            QDir(platform::sys::LogFolder()).filePath(QStringLiteral("RailkeepCoreExceptions.LOG")));
         // The first screen's faces and its welcome picture are read on
         // another core while this one derives the catalogue's key (tens of
         // milliseconds each); the windows need them once it is open.
         std::future<void> firstScreen = FirstScreen::StartReading();
         modRegistry::CheckRegistryKeys();
-        // The libraries this folder loads by name are its own, wherever it was moved.
-        platform::sys::RegisterLibrariesByFileName();
+        // The libraries this folder loads by name are its own, wherever it was
+        // moved; an installed folder is never written and keeps its registrations.
+        if (platform::sys::IsPortableFolder(platform::sys::ProgramFolder()))
+            platform::sys::RegisterLibrariesByFileName();
+        // The catalogue in the collector's data folder: made on the first
+        // start, or moved there from the program folder of an earlier build.
+        const platform::db::CatalogueHome home =
+            platform::db::SetUpCatalogue(platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString());
         const bool open = modDatabase::OpenPennetsConnection();
         firstScreen.get();
         platform::ui::LoadFirstScreenFonts();
+        TellWhereTheCatalogueLives(home);
 
         if (!open) {
             platform::ui::ShowSystemBox(

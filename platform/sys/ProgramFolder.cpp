@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <optional>
 
@@ -32,6 +33,64 @@ QString ProgramFolder()
 void SetProgramFolder(const QString& folder) { Override() = QDir::cleanPath(folder); }
 
 QString ProgramFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
+
+bool IsPortableFolder(const QString& programFolder)
+{
+    return QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(kPortableMarker))).exists();
+}
+
+namespace {
+
+// $<variable>/Railkeep, or <home>/<fallback>/Railkeep when the variable is
+// unset or not an absolute path (as the base directory rules have it).
+QString UserFolder(const char* variable, const QString& fallback)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir(QDir::homePath()).filePath(fallback);
+    return QDir(QDir::cleanPath(base)).filePath(QStringLiteral("Railkeep"));
+}
+
+}  // namespace
+
+QString DataFolderOf(const QString& programFolder)
+{
+    if (IsPortableFolder(programFolder))
+        return QDir::cleanPath(programFolder);
+    return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QString DataFolder() { return DataFolderOf(ProgramFolder()); }
+
+QString DataFile(const QString& name) { return QDir(DataFolder()).filePath(name); }
+
+QString CatalogueFile() { return DataFile(QStringLiteral("objects.tda")); }
+
+bool EnsureDataFolder()
+{
+    const QString folder = DataFolder();
+    if (IsPortableFolder(ProgramFolder()))
+        return QFileInfo(folder).isDir();
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString MachineSettingsFolder()
+{
+    if (IsPortableFolder(ProgramFolder()))
+        return ProgramFile(QStringLiteral("Registry"));
+    return QDir(UserFolder("XDG_CONFIG_HOME", QStringLiteral(".config"))).filePath(QStringLiteral("Registry"));
+}
+
+QString LogFolder()
+{
+    if (IsPortableFolder(ProgramFolder()))
+        return ProgramFolder();
+    const QString folder = UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state"));
+    QDir().mkpath(folder);
+    return folder;
+}
 
 QString ProgramSettingsFile() { return ProgramFile(QStringLiteral("Railkeep.conf")); }
 

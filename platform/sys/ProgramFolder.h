@@ -14,6 +14,36 @@ void SetProgramFolder(const QString& folder);
 // A file name inside the program folder.
 QString ProgramFile(const QString& name);
 
+// The file whose presence marks a program folder as portable: such a folder
+// keeps the catalogue, its working copies, the machine-wide settings and the
+// exceptions log in itself, as when it runs from a removable disk.
+inline constexpr const char* kPortableMarker = "portable";
+bool IsPortableFolder(const QString& programFolder);
+
+// The folder of the collector's catalogue, its safety copies, the backup's
+// working files and the programs' locks: the program folder when it is
+// portable, otherwise $XDG_DATA_HOME/Railkeep (~/.local/share/Railkeep).
+// Every program and library of the system finds the catalogue through it.
+QString DataFolderOf(const QString& programFolder);
+QString DataFolder();
+// A file name inside the data folder.
+QString DataFile(const QString& name);
+// The catalogue, objects.tda in the data folder.
+QString CatalogueFile();
+// Makes the data folder when it is missing and keeps it readable by the
+// collector alone (0700); false when it cannot be made.
+bool EnsureDataFolder();
+
+// The folder of the machine-wide settings the programs write at their start
+// (the program's registry key): the program folder's Registry/ when it is
+// portable, otherwise $XDG_CONFIG_HOME/Railkeep/Registry.
+QString MachineSettingsFolder();
+
+// The folder of the exceptions log: the program folder when it is portable,
+// otherwise $XDG_STATE_HOME/Railkeep (~/.local/state/Railkeep), made when
+// missing.
+QString LogFolder();
+
 // The program folder's configuration file, shared by every program of the system.
 QString ProgramSettingsFile();
 

@@ -299,7 +299,11 @@ QString RegistryStore::RootFile(quint32 root)
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         return QDir(config).filePath(QStringLiteral("Railkeep/Registry/") + fileName);
     }
-    return ProgramFile(QStringLiteral("Registry/") + fileName);
+    // The class registrations are the build's, read where the programs are;
+    // what the programs write for the whole machine goes where they may write.
+    if (root == reg::HKEY_CLASSES_ROOT)
+        return ProgramFile(QStringLiteral("Registry/") + fileName);
+    return QDir(MachineSettingsFolder()).filePath(fileName);
 }
 
 QByteArray RegistryStore::StringData(const QString& text) { return text.toUtf8() + '\0'; }

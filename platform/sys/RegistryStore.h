@@ -7,7 +7,8 @@
 namespace platform::sys {
 
 // The registry: keys below predefined roots, each key with named, typed
-// values. The machine roots are kept in the program folder (Registry/), the
+// values. The class registrations (HKEY_CLASSES_ROOT) are kept in the program
+// folder (Registry/), the other machine roots in MachineSettingsFolder(), the
 // current user's root in the user's configuration folder (Railkeep/Registry/);
 // when the environment variable RAILKEEP_REGISTRY_DIR names a folder, every
 // root is kept there instead. Each root is one file; every change is written

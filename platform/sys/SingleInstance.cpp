@@ -90,12 +90,15 @@ int OpenLockFile(const QByteArray& file, int* error)
 
 QString SingleInstance::LockPath(const QString& name, const QString& folder)
 {
-    const QString where = folder.isEmpty() ? ProgramFolder() : folder;
+    const QString where = folder.isEmpty() ? DataFolder() : folder;
     return QDir(where).filePath(name + QStringLiteral(".lock"));
 }
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder)
 {
+    // The lock stands beside the catalogue it guards.
+    if (folder.isEmpty())
+        EnsureDataFolder();
     m_path = LockPath(name, folder);
     m_state = Take(m_path);
     if (m_state == State::First) {

@@ -5,9 +5,9 @@
 namespace platform::sys {
 
 // Tells whether another instance of the program is already running on the
-// same program folder, by a lock that the first instance holds for its whole
-// life. The lock is an advisory lock (flock) on a file in the program folder
-// itself, so every process that opens that folder sees it, whatever login,
+// same catalogue, by a lock that the first instance holds for its whole
+// life. The lock is an advisory lock (flock) on a file in the data folder
+// (DataFolder(), beside the catalogue), so every process that opens that folder sees it, whatever login,
 // session or runtime folder it runs under. The kernel lets go of the lock when
 // its holder ends, however it ends, so a lock file left behind by a process
 // that died keeps nobody out.
@@ -20,7 +20,7 @@ public:
     };
 
     // `name` tells programs apart (e.g. "RailkeepApp"); `folder` defaults to
-    // the program folder.
+    // the data folder.
     explicit SingleInstance(const QString& name, const QString& folder = QString());
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -33,7 +33,7 @@ public:
     // to free it, in plain words. Empty otherwise.
     QString Holder() const { return m_holder; }
 
-    // The file of the lock for `name` in `folder` (the program folder by default).
+    // The file of the lock for `name` in `folder` (the data folder by default).
     static QString LockPath(const QString& name, const QString& folder = QString());
 
 private:

@@ -1,5 +1,6 @@
 #include "support/TempProgramFolder.h"
 
+#include "platform/db/CatalogueHome.h"
 #include "platform/sys/ProgramFolder.h"
 #include "support/RunTool.h"
 
@@ -28,7 +29,9 @@ void CopyDataFiles(const QString& from, const QString& to)
         const QString relative = QDir(from).relativeFilePath(path);
         const QFileInfo info(path);
         if (info.isExecutable() || info.fileName().contains(QStringLiteral(".so")) ||
-            relative == QLatin1String("objects.tda") || relative.startsWith(QStringLiteral("Registry/")))
+            relative == QLatin1String("objects.tda") || relative == QLatin1String(platform::db::kEmptyCatalogueName) ||
+            relative == QLatin1String(platform::sys::kPortableMarker) ||
+            relative.startsWith(QStringLiteral("Registry/")))
             continue;
         const QString target = QDir(to).filePath(relative);
         QDir().mkpath(QFileInfo(target).absolutePath());
@@ -49,6 +52,12 @@ TempProgramFolder::TempProgramFolder(bool withDatabase)
             throw std::runtime_error("the build made no fresh objects.tda");
         QFile(DatabasePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
+    // A portable folder, which keeps the catalogue, the machine's settings and
+    // the log in itself, so that the test leaves the collector's folders alone.
+    QFile marker(File(QString::fromLatin1(platform::sys::kPortableMarker)));
+    if (!marker.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot mark the temporary program folder portable");
+    marker.close();
     m_previous = platform::sys::ProgramFolder();
     platform::sys::SetProgramFolder(m_dir.path());
 }

@@ -6,7 +6,8 @@
 namespace testsupport {
 
 // A private copy of the built program folder's database and configuration in
-// a temporary folder, made the program folder while it lives.
+// a temporary folder, made the program folder while it lives. The folder is
+// portable: its catalogue, machine settings and log are kept in it.
 class TempProgramFolder {
 public:
     // withDatabase false leaves objects.tda out. The configuration and the

@@ -5,6 +5,9 @@
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,16 @@ int main(int argc, char** argv)
     // sandbox to the superuser (containers run tests so): as the program does.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The collector's own folders stay untouched: what a test writes there
+    // (a catalogue, the settings, the log) goes to a folder of the run's own.
+    QTemporaryDir userFolders;
+    if (!userFolders.isValid()) {
+        std::fprintf(stderr, "no temporary folder for the user's folders\n");
+        return 1;
+    }
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        if (qEnvironmentVariableIsEmpty(variable))
+            qputenv(variable, QFile::encodeName(userFolders.filePath(QString::fromLatin1(variable))));
     g_previousHandler = qInstallMessageHandler(FailOnUnlinkedRequests);
     QApplication app(argc, argv);
     // The controls behave as in the programs, whose mains install the same.

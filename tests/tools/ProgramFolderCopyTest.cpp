@@ -2,6 +2,7 @@
 // program prints with the copy's report library, loads no library of another
 // folder, and leaves registrations that name no other folder.
 #include "platform/sys/ClassRegistry.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/sys/SingleInstance.h"
 #include "support/TempProgramFolder.h"
@@ -35,12 +36,15 @@ QString RunTool(const QString& program, const QStringList& arguments, int* exitC
 }
 
 // A program folder copied whole to `to`, with the driver beside its programs
-// and the fresh catalogue in place of the build's.
+// and the fresh catalogue in it: a portable folder, which keeps its own.
 void CopyProgramFolder(const QString& from, const QString& to)
 {
     int rc = 0;
     const QString said = RunTool(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}, &rc);
     ASSERT_EQ(rc, 0) << said.toStdString();
+    QFile marker(QDir(to).filePath(QString::fromLatin1(kPortableMarker)));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
     QFile::remove(QDir(to).filePath(QStringLiteral("objects.tda")));
     ASSERT_TRUE(QFile::copy(testsupport::FreshCatalogue(), QDir(to).filePath(QStringLiteral("objects.tda"))));
     QFile::remove(SingleInstance::LockPath(QStringLiteral("RailkeepApp"), to));
