@@ -73,6 +73,7 @@ constexpr int kWait = testsupport::kPatience;
 
 class uscOpeningTest : public ::testing::Test {
 protected:
+    const QByteArray outerDataHome = qgetenv("XDG_DATA_HOME");
     void SetUp() override
     {
         ASSERT_TRUE(server.IsListening());
@@ -81,7 +82,8 @@ protected:
     void TearDown() override
     {
         control.reset();
-        qunsetenv("XDG_DATA_HOME");
+        // Back to the test program's own folder, never the collector's real one.
+        qputenv("XDG_DATA_HOME", outerDataHome);
     }
     uscOpening& Make()
     {

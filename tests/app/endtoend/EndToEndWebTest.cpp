@@ -37,6 +37,7 @@ constexpr int kWait = testsupport::kPatience;
 
 class EndToEndWeb : public ::testing::Test {
 protected:
+    const QByteArray outerDataHome = qgetenv("XDG_DATA_HOME");
     void SetUp() override
     {
         qputenv("RAILKEEP_REGISTRY_DIR", registry.path().toUtf8());
@@ -47,7 +48,8 @@ protected:
     {
         delete frmMain::Instance();
         platform::sys::SetScreenWidthForTesting(nullptr);
-        qunsetenv("XDG_DATA_HOME");
+        // Back to the test program's own folder, never the collector's real one.
+        qputenv("XDG_DATA_HOME", outerDataHome);
         qunsetenv("RAILKEEP_REGISTRY_DIR");
     }
     frmMain& StartProgram()

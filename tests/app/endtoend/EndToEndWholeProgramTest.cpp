@@ -124,6 +124,7 @@ void SelectRow(QTreeWidget& list, const QString& text)
 
 class EndToEndWholeProgram : public endtoend::ProgramRoad {
 protected:
+    const QByteArray outerDataHome = qgetenv("XDG_DATA_HOME");
     void SetUp() override
     {
         ProgramRoad::SetUp();
@@ -139,7 +140,8 @@ protected:
         delete RailkeepBackup::frmMain::Instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProgramRoad::TearDown();
-        qunsetenv("XDG_DATA_HOME");
+        // Back to the test program's own folder, never the collector's real one.
+        qputenv("XDG_DATA_HOME", outerDataHome);
     }
 
     frmMain& Main()

@@ -41,6 +41,7 @@ namespace {
 
 class ControlConventionsTest : public ProgramFixture {
 protected:
+    const QByteArray outerDataHome = qgetenv("XDG_DATA_HOME");
     void SetUp() override
     {
         ProgramFixture::SetUp();
@@ -61,7 +62,8 @@ protected:
     void TearDown() override
     {
         ProgramFixture::TearDown();
-        qunsetenv("XDG_DATA_HOME");
+        // Back to the test program's own folder, never the collector's real one.
+        qputenv("XDG_DATA_HOME", outerDataHome);
     }
 
     // Two rows, made as the program makes them, in every list that acts on a
