@@ -26,7 +26,7 @@ public:
     // The ends within this time, this many of them, mean that a new renderer
     // does not last: the view then stops replacing it.
     static constexpr int kTries = 3;
-    static constexpr int kWithinMs = 30000;
+    static constexpr int kWithinMs = 120000;
 
     enum class Next {
         Redraw,  // draw the page again

@@ -14,6 +14,7 @@
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
 #include "platform/sys/ExceptionTracer.h"
+#include "platform/ui/ToolBands.h"
 #include "session/modErrorHandling.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
@@ -130,8 +131,11 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
     EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Title FROM Items WHERE ID = %1").arg(id)),
               QStringLiteral("Flying Scotsman 4472 LNER"));
 
-    // The collections browser opens again, and comes back from its own end.
-    uscCollections& browser = ChooseInventory(main);
+    // The collections browser opens again from the tool bar's Collections
+    // button, and comes back from its own renderer's end.
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnCollections"));
+    uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isVisible(); }, kWait)) << "the browser does not open";
     EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("Locomotives")));
     PageView& cards = *Child<PageView>(browser, "WebBrowser1");
     testsupport::WaitForAnotherRenderer(cards, testsupport::EndRenderer(cards, SIGKILL));
