@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 
 using testsupport::Child;
 using testsupport::ScriptedPrompter;
@@ -86,7 +88,10 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
     const qint64 id = LastItemID();
     ClickToTheEndOfTheTitle(main);
     testsupport::Type(QStringLiteral(" 4472"));
-    ASSERT_TRUE(FormView(main).CatchUp());
+    auto caughtUp = std::make_shared<std::optional<bool>>();
+    FormView(main).CatchUp(&main, [caughtUp](bool answer) { *caughtUp = answer; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caughtUp->has_value(); }, kWait)) << "the page gave no answer";
+    ASSERT_TRUE(caughtUp->value_or(false));
     const QString typed = QStringLiteral("Flying Scotsman 4472");
     ASSERT_EQ(ShownTitle(main), typed);
 

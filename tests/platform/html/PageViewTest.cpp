@@ -805,7 +805,7 @@ TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
     const QString scrolled = Show(QStringLiteral("1.1"), QStringLiteral("'' + scrollY"));
     ASSERT_NE(scrolled, QStringLiteral("0"));
     // Every key and the scroll reported.
-    ASSERT_TRUE(view->CatchUp());
+    ASSERT_TRUE(CaughtUp());
 
     struct End {
         int signal;
@@ -827,13 +827,13 @@ TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
                                            QLatin1String(end.cause)))
             << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
         // The page answers again, and typing goes on where it was.
-        EXPECT_TRUE(view->CatchUp());
+        EXPECT_TRUE(CaughtUp());
         EXPECT_TRUE(prompts.AllShown());
     }
     ClickAt(Centre(QStringLiteral("f_title")));
     testsupport::Key(Qt::Key_End);
     testsupport::Type(QStringLiteral(" 55"));
-    EXPECT_TRUE(view->CatchUp());
+    EXPECT_TRUE(CaughtUp());
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic 55"));
 }
 
@@ -846,7 +846,7 @@ TEST_F(PageViewTest, KeysTheRendererTookWithItAreToldOnce)
     const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
     ClickAt(Centre(QStringLiteral("f_title")));
     testsupport::Type(QStringLiteral("Class 37"));
-    ASSERT_TRUE(view->CatchUp());
+    ASSERT_TRUE(CaughtUp());
     for (const bool listened : {false, true}) {
         SCOPED_TRACE(listened ? "an owner listens" : "nobody listens");
         testsupport::ScriptedPrompter prompts;
@@ -858,7 +858,7 @@ TEST_F(PageViewTest, KeysTheRendererTookWithItAreToldOnce)
         if (listened)
             lost = std::make_unique<QSignalSpy>(view.get(), &PageView::KeysMayBeLost);
         ClickAt(Centre(QStringLiteral("f_title")));
-        ASSERT_TRUE(view->CatchUp());
+        ASSERT_TRUE(CaughtUp());
         auto* page = view->findChild<QWebEnginePage*>();
         const auto renderer = static_cast<pid_t>(page->renderProcessPid());
         // The renderer stopped: the keys reach it and go no further.
@@ -898,7 +898,7 @@ TEST_F(PageViewTest, ARendererThatKeepsEndingIsNotReplacedForEver)
     // The program goes on: its timers run, and the view does not claim a page.
     ASSERT_TRUE(testsupport::WaitUntilIdle());
     EXPECT_FALSE(view->IsShown());
-    EXPECT_FALSE(view->CatchUp());
+    EXPECT_FALSE(CaughtUp());
     view->hide();
     view->show();
     WaitForAnotherRenderer(*view, last);
