@@ -2,8 +2,10 @@
 
 #include "web/modIEAPIs.h"
 
+#include "platform/html/RendererWatch.h"
 #include "platform/sys/InternetState.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/Prompt.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -33,7 +35,8 @@ void HideOpenDialog()
 
 }  // namespace webdetail
 
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
+WebBrowser::WebBrowser(QWidget* parent)
+    : QWidget(parent), m_watch(std::make_unique<platform::html::RendererWatch>("WebBrowser"))
 {
     setObjectName(QStringLiteral("WebBrowser1"));
     auto* layout = new QVBoxLayout(this);
@@ -138,12 +141,32 @@ bool WebBrowser::EnsurePage()
             ReportCommandState();
         },
         queued);
+    // The page whose renderer ended is loaded again, as the Refresh
+    // button would, unless its renderers keep ending.
+    connect(
+        page, &View::RendererEnded, this,
+        [this](platform::html::RendererEnd end, int exitCode) {
+            using Next = platform::html::RendererWatch::Next;
+            const Next next = m_watch->Ended(end, exitCode);
+            if (next == Next::Redraw)
+                Refresh();
+            else if (next == Next::GiveUp)
+                platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                            platform::html::RendererWatch::GiveUpMessage());
+        },
+        queued);
     return true;
 }
 
 void WebBrowser::showEvent(QShowEvent* event)
 {
     EnsurePage();
+    // A page whose renderers kept ending is loaded again when the collector
+    // comes back to it.
+    if (m_page && m_watch->GaveUp()) {
+        m_watch->Reset();
+        Refresh();
+    }
     QWidget::showEvent(event);
 }
 

@@ -11,6 +11,9 @@
 class QDialog;
 class QLabel;
 class QPrinter;
+namespace platform::html {
+class RendererWatch;
+}
 
 namespace webdetail {
 
@@ -97,4 +100,6 @@ private:
     // The program has ended: no page is made any more.
     bool m_ended = false;
     std::unique_ptr<QPrinter> m_printer;
+    // The ends of the page's renderer.
+    std::unique_ptr<platform::html::RendererWatch> m_watch;
 };

@@ -295,6 +295,17 @@ void uscItemForm::MakeView()
     m_view = new PageView(m_browser, this);
     m_view->setObjectName(QStringLiteral("ItemWB"));
     m_layout->addWidget(m_view);
+    // The form is drawn again from the item when its renderer ends; keys
+    // typed just before may not have reached the item.
+    connect(m_view, &PageView::KeysMayBeLost, this, [this] {
+        const QString item = m_item ? QStringLiteral("item '%1'").arg(m_item->Title()) : QStringLiteral("this item");
+        CVZGenericBox::Instance().GenericBox(
+            QStringLiteral("Warning"),
+            QStringLiteral("The item form had to be drawn again, and the last keys you typed may not have reached "
+                           "it. Please check your changes to %1 before you save it.")
+                .arg(item),
+            FormColour(), false, false, true, false);
+    });
 }
 
 void uscItemForm::PrepareView()

@@ -36,6 +36,14 @@ struct SchemeAnswer {
     QUrl redirect;  // Redirect
 };
 
+// How a page's renderer process ended, as the engine tells it.
+enum class RendererEnd {
+    Normal,  // it exited by itself
+    Abnormal,  // it exited with an error
+    Crashed,  // it crashed
+    Killed,  // a signal ended it (another program, or the system short of memory)
+};
+
 // A page view's engine: the engine's view, a child of the PageView, with a
 // page from the one profile all page views share.
 class EnginePageView {
@@ -62,6 +70,9 @@ struct PageViewSetup {
     std::function<void(const QString&)> report;
     // A warning the pages' scripts wrote to the console.
     std::function<void(const QString&)> warned;
+    // The page's renderer process has ended, with its exit code: nothing it
+    // showed is on screen until the page is loaded again.
+    std::function<void(RendererEnd end, int exitCode)> rendererEnded;
 };
 
 // The web page control's browser: the engine's view with a page from a
@@ -99,6 +110,8 @@ signals:
     // connection (false). A load that shows neither (a file, a load stopped,
     // a name that does not exist) raises none.
     void ConnectionLearnt(bool connected);
+    // The page's renderer process has ended: the page is blank until loaded again.
+    void RendererEnded(platform::html::RendererEnd end, int exitCode);
 };
 
 class Engine {

@@ -49,6 +49,21 @@ QString ReadResource(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
+RendererEnd EndOf(QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+        return RendererEnd::Normal;
+    case QWebEnginePage::AbnormalTerminationStatus:
+        return RendererEnd::Abnormal;
+    case QWebEnginePage::CrashedTerminationStatus:
+        return RendererEnd::Crashed;
+    case QWebEnginePage::KilledTerminationStatus:
+        return RendererEnd::Killed;
+    }
+    return RendererEnd::Abnormal;
+}
+
 }  // namespace
 
 // Receives the injected script's reports (main frame only; other frames
@@ -73,11 +88,15 @@ private:
 class ViewPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    ViewPage(QWebEngineProfile* profile, std::function<void(const QString&)> warned, QObject* parent)
-        : QWebEnginePage(profile, parent), m_warned(std::move(warned))
+    ViewPage(QWebEngineProfile* profile, const PageViewSetup& setup, QObject* parent)
+        : QWebEnginePage(profile, parent), m_warned(setup.warned)
     {
         connect(this, &QWebEnginePage::renderProcessTerminated, this,
-                [this](RenderProcessTerminationStatus, int) { m_rendererGone = true; });
+                [this, ended = setup.rendererEnded](RenderProcessTerminationStatus status, int exitCode) {
+                    m_rendererGone = true;
+                    if (ended)
+                        ended(EndOf(status), exitCode);
+                });
         // A load starts a renderer again.
         connect(this, &QWebEnginePage::loadStarted, this, [this] { m_rendererGone = false; });
     }
@@ -185,7 +204,7 @@ public:
         m_view = new QWebEngineView(parent);
         // The pages are screens of the program, not documents to go back in or reload.
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
-        m_page = new ViewPage(AcquireProfile(), setup.warned, m_view);
+        m_page = new ViewPage(AcquireProfile(), setup, m_view);
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -315,6 +334,10 @@ public:
         });
         connect(m_page, &QWebEnginePage::loadFinished, this, &EngineBrowserView::LoadFinished);
         connect(m_page, &QWebEnginePage::urlChanged, this, &EngineBrowserView::UrlChanged);
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                    emit RendererEnded(EndOf(status), exitCode);
+                });
         connect(m_view, &QWebEngineView::printFinished, this, &EngineBrowserView::PrintFinished);
     }
     ~BrowserEngineViewImpl() override

@@ -4,6 +4,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Prompt.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPointer>
@@ -39,6 +41,10 @@ const QByteArray kScheme = QByteArrayLiteral("railkeep");
 const QString kHost = QStringLiteral("pages");
 // What the page scripts put before a warning of a failure they passed over.
 const QString kPassedOverMark = QStringLiteral("railkeep passed over: ");
+// How long a page drawn again after its renderer ended may take to load
+// before it is drawn once more, and how many times.
+constexpr int kRedrawCheckMs = 3000;
+constexpr int kRedrawRetries = 5;
 
 // Runs in the top page only: the channel to the view, and the entry points
 // through which the view sends patches and the frames send their reports.
@@ -119,6 +125,7 @@ const char* kTopScript = R"JS(
     }
     for (var i = 0; i < patches.length; ++i) {
       var p = patches[i];
+      if (p.op === 'at') { w.scrollTo(p.x, p.y); continue; }
       if (p.op === 'scroll') {
         var anchor = d.getElementById(p.name) || d.getElementsByName(p.name)[0];
         if (anchor) anchor.scrollIntoView(); else if (!p.name) w.scrollTo(0, 0);
@@ -239,6 +246,10 @@ const char* kFrameScript = R"JS(
       report(type, e);
     }, true);
   });
+  // Where the user scrolled to: a page drawn again goes back there.
+  window.addEventListener('scroll', function () {
+    post({ type: 'scroll', x: Math.round(window.scrollX), y: Math.round(window.scrollY) });
+  }, { passive: true });
   // Ready once laid out with the faces it uses (reading a size lays the page
   // out, which asks for them).
   document.addEventListener('DOMContentLoaded', function () {
@@ -457,6 +468,20 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     });
     d->m_catchUpWatch.setInterval(100);
     connect(&d->m_catchUpWatch, &QTimer::timeout, this, &PageView::WatchCatchUps);
+    d->m_redrawCheck.setSingleShot(true);
+    d->m_redrawCheck.setInterval(kRedrawCheckMs);
+    connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
+        if (!d->m_redrawing || !d->m_page || d->m_page->RendererGone())
+            return;
+        if (++d->m_redrawRetries > kRedrawRetries) {
+            platform::PassedOver("PageView", QStringLiteral("the page drawn again did not finish loading"));
+            return;
+        }
+        platform::PassedOver("PageView",
+                             QStringLiteral("the page drawn again did not finish loading in %1 ms: drawn once more")
+                                 .arg(kRedrawCheckMs));
+        Redraw();
+    });
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
@@ -493,6 +518,7 @@ void PageView::EnsurePage()
         if (message.startsWith(kPassedOverMark))
             platform::PassedOver("PageView page script", message.mid(kPassedOverMark.size()));
     };
+    setup.rendererEnded = [this](RendererEnd end, int exitCode) { OnRendererEnded(end, exitCode); };
     d->m_page = engine->MakePageView(this, setup);
     QWidget* widget = d->m_page->Widget();
     layout()->addWidget(widget);
@@ -515,7 +541,64 @@ void PageView::Prepare()
 void PageView::showEvent(QShowEvent* event)
 {
     EnsurePage();
+    // A page whose renderers kept ending is drawn again when the collector
+    // comes back to it.
+    if (d->m_page && d->m_watch.GaveUp()) {
+        d->m_watch.Reset();
+        Redraw();
+    }
     QWidget::showEvent(event);
+}
+
+// A new engine page in place of the one whose renderer ended, given what the
+// model holds whole. (The engine's page that lost its renderer loads its
+// frames again only in part: some of them never finish.)
+void PageView::Redraw()
+{
+    d->m_redrawCheck.start();
+    std::unique_ptr<EnginePageView> ended = std::move(d->m_page);
+    if (ended)
+        layout()->removeWidget(ended->Widget());
+    d->m_queued.clear();
+    setFocusProxy(nullptr);
+    // Made before the old one goes, which keeps the profile they share.
+    EnsurePage();
+    ended.reset();
+}
+
+void PageView::OnRendererEnded(RendererEnd end, int exitCode)
+{
+    ++d->m_rendererEnds;
+    d->m_redrawing = d->m_browser && d->m_browser->Top().Generation() > 0;
+    const QWidget* focus = QApplication::focusWidget();
+    d->m_focusBack = d->m_page && focus && (focus == this || isAncestorOf(focus));
+    // The page that ended answers nothing more: what was sent to it is
+    // drawn again with the model's documents.
+    d->m_applied = d->m_sent;
+    d->m_queued.clear();
+    for (auto& frame : d->m_frames)
+        frame.second.ready = false;
+    const bool keysLost = d->m_keysReleased > d->m_keyUpsReported;
+    d->m_keysReleased = d->m_keyUpsReported = 0;
+    const RendererWatch::Next next = d->m_watch.Ended(end, exitCode);
+    // From the event loop: the engine tells of the end from inside its own
+    // work, where a new page may not be loaded nor a message box shown.
+    QTimer::singleShot(0, this, [this, next, keysLost] {
+        if (next == RendererWatch::Next::Redraw)
+            Redraw();
+        if (keysLost) {
+            if (isSignalConnected(QMetaMethod::fromSignal(&PageView::KeysMayBeLost)))
+                emit KeysMayBeLost();
+            else
+                platform::ui::ShowSystemBox(
+                    platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                    QStringLiteral("A page of Railkeep had to be drawn again, and the last keys you typed into it "
+                                   "may not have reached the program. Please check what you typed last."));
+        }
+        if (next == RendererWatch::Next::GiveUp)
+            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                        RendererWatch::GiveUpMessage());
+    });
 }
 
 Browser* PageView::Model() const { return d->m_browser; }
@@ -583,6 +666,7 @@ void PageView::LoadFrame(Frame* frame)
         return;
     if (path.isEmpty()) {
         ++d->m_topLoads;
+        d->m_keysReleased = d->m_keyUpsReported;
         d->m_page->Load(ViewUrl(*frame));
         return;
     }
@@ -924,6 +1008,7 @@ void PageView::Reload()
         }
     }
     ++d->m_topLoads;
+    d->m_keysReleased = d->m_keyUpsReported;
     d->m_page->Load(ViewUrl(d->m_browser->Top()));
 }
 
@@ -1162,7 +1247,21 @@ void PageView::OnFrameReady(const QString& path, int mark)
     if (it == d->m_frames.end() || !it->second.served || it->second.mark != mark || it->second.ready)
         return;
     it->second.ready = true;
+    // Back where the collector had scrolled the same document to (a page
+    // drawn again).
+    if (const auto place = d->m_scrolls.find(path);
+        place != d->m_scrolls.end() && place->second.generation == it->second.generation)
+        it->second.pending << PatchJson("at", -1).Number("x", place->second.x).Number("y", place->second.y).Done();
     Send(path, mark, it->second.pending);
+    if (d->m_redrawing && IsShown()) {
+        d->m_redrawing = false;
+        d->m_redrawCheck.stop();
+        d->m_redrawRetries = 0;
+        // The engine made new widgets for the new renderer: the keys go to
+        // the page again.
+        if (std::exchange(d->m_focusBack, false) && d->m_page)
+            d->m_page->Widget()->setFocus();
+    }
     it->second.pending.clear();
 }
 
@@ -1171,10 +1270,21 @@ void PageView::OnReport(const QString& text)
     if (!d->m_browser)
         return;
     QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
-    if (json.value(QStringLiteral("type")).toString() == QLatin1String("ready")) {
+    const QString type = json.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("ready")) {
         OnFrameReady(json.value(QStringLiteral("frame")).toString(), json.value(QStringLiteral("generation")).toInt());
         return;
     }
+    if (type == QLatin1String("scroll")) {
+        const QString path = json.value(QStringLiteral("frame")).toString();
+        const auto it = d->m_frames.find(path);
+        if (it != d->m_frames.end() && it->second.mark == json.value(QStringLiteral("generation")).toInt())
+            d->m_scrolls[path] = {it->second.generation, json.value(QStringLiteral("x")).toInt(),
+                                  json.value(QStringLiteral("y")).toInt()};
+        return;
+    }
+    if (type == QLatin1String("keyup"))
+        d->m_keyUpsReported = std::min(d->m_keyUpsReported + 1, d->m_keysReleased);
     // The engine hands the reports over from inside its own work, where the
     // program could not wait for anything of the engine's (a save that asks
     // the page for its last edits): they are applied from the event loop,
@@ -1347,6 +1457,13 @@ void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done
     // into the one it replaces is dropped with it (so is the question, with
     // the document that would answer it).
     const auto top = d->m_frames.find(QString());
+    if (d->m_page && d->m_redrawing) {
+        platform::PassedOver("PageView::CatchUp", QStringLiteral("the page's renderer has ended and the page is not "
+                                                                 "drawn again yet: what the user typed after the "
+                                                                 "page's last report is not in the model"));
+        done(false);
+        return;
+    }
     if (!d->m_page || top == d->m_frames.end() || !top->second.ready || !HasUnreportedInput()) {
         done(true);
         return;
@@ -1495,6 +1612,14 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
     if (input && d->m_page && watched->isWidgetType() &&
         d->m_page->Widget()->isAncestorOf(static_cast<QWidget*>(watched)))
         NoteInput();
+    // The keys let go of in the page, against its key-ups: keys typed after
+    // the page's last report are lost with a renderer that ends.
+    if (event->type() == QEvent::KeyRelease && d->m_page && watched->isWidgetType() &&
+        d->m_page->Widget()->isAncestorOf(static_cast<QWidget*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && key->key() != Qt::Key_F24)
+            ++d->m_keysReleased;
+    }
     return false;
 }
 

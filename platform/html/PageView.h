@@ -122,6 +122,11 @@ protected:
 signals:
     // A report of the view could not be applied: its handler raised an error.
     void HandlerFailed(const QString& description);
+    // The page's renderer ended while keys the collector typed had not been
+    // reported: the model may lack them. The page is drawn again from the
+    // model; the view's owner tells the collector what to check (without an
+    // owner that listens, the view tells it in general words).
+    void KeysMayBeLost();
 
 private:
     // The view's state: PageView_p.h.
@@ -138,6 +143,9 @@ private:
     void LoadFrame(Frame* frame);
     void PostSend();
     void Reload();
+    // The page's renderer has ended: the page is drawn again from the model.
+    void OnRendererEnded(RendererEnd end, int exitCode);
+    void Redraw();
     QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
     // A report of the page, as the engine hands it over: kept, and applied

@@ -4,6 +4,7 @@
 // owns and what it knows of each frame it shows. Only PageView.cpp uses it.
 
 #include "platform/html/PageView.h"
+#include "platform/html/RendererWatch.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -102,6 +103,32 @@ public:
     QList<QJsonObject> m_reports;
     QTimer m_applyTimer;
     bool m_applying = false;
+
+    // The ends of the page's renderer, and what the view does about them.
+    RendererWatch m_watch{"PageView"};
+    int m_rendererEnds = 0;
+    // From a renderer's end until the page is drawn again whole.
+    bool m_redrawing = false;
+    // A page drawn again whose loads stall (the engine leaves some frames of
+    // a renderer's first page after an end loading for ever) is drawn again
+    // after a while, a few times.
+    QTimer m_redrawCheck;
+    int m_redrawRetries = 0;
+    // The page had the keyboard focus when its renderer ended.
+    bool m_focusBack = false;
+    // The keys the collector let go of in the page, and the key-ups the page
+    // reported (never more): keys typed after the last report are lost with
+    // a renderer that ends.
+    int m_keysReleased = 0;
+    int m_keyUpsReported = 0;
+    // Where the collector last scrolled each frame, in the model's document
+    // of that generation: a page drawn again goes back there.
+    struct ScrollPlace {
+        int generation = 0;
+        int x = 0;
+        int y = 0;
+    };
+    std::map<QString, ScrollPlace> m_scrolls;
 };
 
 }  // namespace platform::html

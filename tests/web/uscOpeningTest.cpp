@@ -37,12 +37,16 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTcpServer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <algorithm>
 
@@ -208,6 +212,33 @@ TEST_F(uscOpeningTest, ALoopbackPageLoadsAndIsListedEachTimeItIsReached)
     c.ActiveBar1->Click("btnForward");
     ASSERT_TRUE(WaitForAddress(page2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !c.ActiveBar1->IsEnabled("btnForward"); }, kWait));
+}
+
+// A page whose renderer ended (a crash, a kill, the system short of memory)
+// is loaded again where it was, its history kept, by another renderer.
+TEST_F(uscOpeningTest, APageWhoseRendererEndedIsLoadedAgain)
+{
+    uscOpening& c = Make();
+    const QString page1 = server.Url("/page1");
+    const QString page2 = server.Url("/page2");
+    c.LoadPage(page1);
+    ASSERT_TRUE(WaitForLoaded(page1));
+    c.LoadPage(page2);
+    ASSERT_TRUE(WaitForLoaded(page2));
+    auto* page = c.WebBrowser1->findChild<QWebEnginePage*>();
+    ASSERT_TRUE(page);
+    const qint64 renderer = page->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    const qsizetype asked = server.Requests().count("/page2");
+    QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    ASSERT_TRUE(ended.wait(kWait)) << "the renderer did not end";
+    ASSERT_TRUE(WaitForLoaded(page2)) << "the page was not loaded again";
+    EXPECT_EQ(server.Requests().count("/page2"), asked + 1);
+    EXPECT_EQ(c.WebBrowser1->title(), "Page /page2");
+    EXPECT_NE(page->renderProcessPid(), renderer);
+    EXPECT_EQ(c.CurrentURL(), page2);
+    EXPECT_TRUE(c.ActiveBar1->IsEnabled("btnBack"));
 }
 
 TEST_F(uscOpeningTest, HomeInCapitalsGoesHomeAndInSmallLettersIsAnAddress)

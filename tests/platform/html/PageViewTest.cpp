@@ -1,11 +1,14 @@
 // The web view on the offscreen platform: real key and mouse input reaches
 // the model, and the model's changes reach what the user sees.
 #include "platform/html/PageView.h"
+#include "platform/html/RendererWatch.h"
 
 #include "platform/core/PassedOver.h"
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
+#include "support/EndRenderer.h"
 #include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "support/Waits.h"
 
@@ -31,6 +34,8 @@
 #include <unistd.h>
 
 using namespace platform::html;
+using testsupport::EndRenderer;
+using testsupport::WaitForAnotherRenderer;
 
 namespace {
 
@@ -770,6 +775,135 @@ TEST_F(PageViewTest, AViewWhoseRendererEndedCannotCatchUpAndSaysSo)
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
     EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("PageView::CatchUp: the page's renderer has ended")))
         << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// Whatever ends the renderer, another draws the page again from the model:
+// the text typed and the place scrolled to are back, nobody is asked
+// anything, and the exceptions log says how the renderer ended.
+TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    ClickAt(Centre(QStringLiteral("f_title")));
+    testsupport::Type(QStringLiteral("Deltic"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->Value() == QLatin1String("Deltic"); }, kWait)) << "no typing";
+    // Lower than the detail page, which then scrolls.
+    view->resize(1280, 480);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Show(QStringLiteral("1.1"),
+                        QStringLiteral("'' + (document.scrollingElement.scrollHeight > innerHeight + 300)")) ==
+                   QLatin1String("true");
+        },
+        kWait))
+        << "the detail page does not scroll";
+    Show(QStringLiteral("1.1"), QStringLiteral("window.__scrolled = false;"
+                                               " addEventListener('scroll', function () { __scrolled = true; });"
+                                               " scrollTo(0, 300), 0"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Show(QStringLiteral("1.1"), QStringLiteral("'' + __scrolled")) == QLatin1String("true"); }, kWait))
+        << "the frame did not scroll";
+    const QString scrolled = Show(QStringLiteral("1.1"), QStringLiteral("'' + scrollY"));
+    ASSERT_NE(scrolled, QStringLiteral("0"));
+    // Every key and the scroll reported.
+    ASSERT_TRUE(CaughtUp());
+
+    struct End {
+        int signal;
+        const char* cause;
+    };
+    for (const End& end : {End{SIGKILL, "killed (signal 9)"}, End{SIGSEGV, "crashed (signal 11)"}}) {
+        SCOPED_TRACE(end.cause);
+        PassedOverTrace trace;
+        testsupport::ScriptedPrompter prompts;
+        const qint64 pid = EndRenderer(*view, end.signal);
+        WaitForAnotherRenderer(*view, pid);
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+                  QStringLiteral("Deltic"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Show(QStringLiteral("1.1"), QStringLiteral("'' + scrollY")) == scrolled; }, kWait))
+            << "scrolled to " << Show(QStringLiteral("1.1"), QStringLiteral("'' + scrollY")).toStdString();
+        EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
+        EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("PageView: the page's renderer has ended: ") +
+                                           QLatin1String(end.cause)))
+            << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+        // The page answers again, and typing goes on where it was.
+        EXPECT_TRUE(CaughtUp());
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    ClickAt(Centre(QStringLiteral("f_title")));
+    testsupport::Key(Qt::Key_End);
+    testsupport::Type(QStringLiteral(" 55"));
+    EXPECT_TRUE(CaughtUp());
+    EXPECT_EQ(title->Value(), QStringLiteral("Deltic 55"));
+}
+
+// Keys typed into a page whose renderer ends before it reports them cannot
+// come back: the collector is told once, by the view's owner where it
+// listens, in general words where none does. The page comes back with what
+// the model holds.
+TEST_F(PageViewTest, KeysTheRendererTookWithItAreToldOnce)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    ClickAt(Centre(QStringLiteral("f_title")));
+    testsupport::Type(QStringLiteral("Class 37"));
+    ASSERT_TRUE(CaughtUp());
+    for (const bool listened : {false, true}) {
+        SCOPED_TRACE(listened ? "an owner listens" : "nobody listens");
+        testsupport::ScriptedPrompter prompts;
+        if (!listened)
+            prompts.ExpectPrefix(QStringLiteral("Railkeep"),
+                                 QStringLiteral("A page of Railkeep had to be drawn again, and the last keys you "
+                                                "typed into it may not have reached the program."));
+        std::unique_ptr<QSignalSpy> lost;
+        if (listened)
+            lost = std::make_unique<QSignalSpy>(view.get(), &PageView::KeysMayBeLost);
+        ClickAt(Centre(QStringLiteral("f_title")));
+        ASSERT_TRUE(CaughtUp());
+        auto* page = view->findChild<QWebEnginePage*>();
+        const auto renderer = static_cast<pid_t>(page->renderProcessPid());
+        // The renderer stopped: the keys reach it and go no further.
+        ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+        testsupport::Type(QStringLiteral(" X"));
+        const qint64 pid = EndRenderer(*view, SIGKILL);
+        WaitForAnotherRenderer(*view, pid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown() && (!lost || lost->size() > 0); }, kWait))
+            << "the collector was not told";
+        ASSERT_TRUE(testsupport::RunPosted());
+        if (lost) {
+            EXPECT_EQ(lost->size(), 1);
+        }
+        EXPECT_EQ(title->Value(), QStringLiteral("Class 37"));
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+                  QStringLiteral("Class 37"));
+    }
+}
+
+// A renderer that ends again and again right after being replaced is
+// replaced a few times only: then the collector is told once, the program
+// goes on with the page blank, and showing the view again draws it.
+TEST_F(PageViewTest, ARendererThatKeepsEndingIsNotReplacedForEver)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    title->SetValue(QStringLiteral("Western"));
+    view->WaitUntilShown(kWait);
+    testsupport::ScriptedPrompter prompts;
+    for (int i = 1; i < RendererWatch::kTries; ++i)
+        WaitForAnotherRenderer(*view, EndRenderer(*view, SIGKILL));
+    prompts.Expect(QStringLiteral("Railkeep"), RendererWatch::GiveUpMessage());
+    PassedOverTrace trace;
+    const qint64 last = EndRenderer(*view, SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("the page stays blank until it is shown again")))
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+    // The program goes on: its timers run, and the view does not claim a page.
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_FALSE(CaughtUp());
+    view->hide();
+    view->show();
+    WaitForAnotherRenderer(*view, last);
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+              QStringLiteral("Western"));
 }
 
 // A report of the page that cannot reach the program is passed over with a

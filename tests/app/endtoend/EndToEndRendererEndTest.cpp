@@ -1,0 +1,151 @@
+// The pages outlive their renderers. With an item shown and keys typed into
+// its title, the item form's renderer is ended as the system or a crash
+// ends it: the form comes back with the same item and every value the item
+// holds, the collector is told which item to check when keys typed just
+// before the end could not reach it, and a second end right after the first
+// is handled the same. What is typed after is saved by Apply, read back with
+// the database's own tool, and the collections browser opens again and
+// comes back from an end of its own.
+#include "ProgramRoad.h"
+
+#include "collections/uscCollections.h"
+#include "data/CItem.h"
+#include "itemform/uscItemForm.h"
+#include "platform/html/Browser.h"
+#include "platform/html/PageView.h"
+#include "platform/sys/ExceptionTracer.h"
+#include "platform/ui/ToolBands.h"
+#include "session/modErrorHandling.h"
+#include "shell/frmMain.h"
+#include "support/Child.h"
+#include "support/ElementCentre.h"
+#include "support/EndRenderer.h"
+#include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using testsupport::Child;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+using endtoend::kWait;
+using platform::html::PageView;
+
+const QString kDetail = QStringLiteral("1.1");
+
+class EndToEndRendererEnd : public endtoend::ProgramRoad {
+protected:
+    static uscItemForm& Form(frmMain& main) { return *Child<uscItemForm>(main, "uscItemForm1"); }
+    static PageView& FormView(frmMain& main) { return *Form(main).ItemView(); }
+    static QWidget* InputWidget(PageView& view) { return view.focusProxy() ? view.focusProxy() : &view; }
+
+    // A click into the title box where the collector sees it, and the caret
+    // moved to the end of the title.
+    static void ClickToTheEndOfTheTitle(frmMain& main)
+    {
+        PageView& view = FormView(main);
+        view.WaitUntilShown(kWait);
+        testsupport::Click(InputWidget(view),
+                           testsupport::ElementCentre(view, kDetail, QStringLiteral("f_title"), kWait));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto active = Form(main).DetailDocument()->ActiveElement();
+                return active && active->Id() == QLatin1String("f_title");
+            },
+            kWait))
+            << "the focus did not reach the title";
+        testsupport::Key(Qt::Key_End);
+    }
+    // The title as the form's page shows it.
+    static QString ShownTitle(frmMain& main)
+    {
+        return FormView(main)
+            .Evaluate(kDetail, QStringLiteral("document.getElementById('f_title').value"), kWait)
+            .toString();
+    }
+    static QString ExceptionsLog()
+    {
+        QFile log(modErrorHandling::Tracer()->LogFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+};
+
+TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
+{
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Locomotives"));
+    AddItem(main, QStringLiteral("Flying Scotsman"));
+    const qint64 id = LastItemID();
+    ClickToTheEndOfTheTitle(main);
+    testsupport::Type(QStringLiteral(" 4472"));
+    auto caughtUp = std::make_shared<std::optional<bool>>();
+    FormView(main).CatchUp(&main, [caughtUp](bool answer) { *caughtUp = answer; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caughtUp->has_value(); }, kWait)) << "the page gave no answer";
+    ASSERT_TRUE(caughtUp->value_or(false));
+    const QString typed = QStringLiteral("Flying Scotsman 4472");
+    ASSERT_EQ(ShownTitle(main), typed);
+
+    // Keys typed while the renderer hangs, and then it is killed: they are
+    // gone with it, and the collector is told which item to check.
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"),
+                       QStringLiteral("The item form had to be drawn again, and the last keys you typed may not have "
+                                      "reached it. Please check your changes to item '%1' before you save it.")
+                           .arg(typed));
+        ASSERT_EQ(::kill(static_cast<pid_t>(testsupport::RendererOf(FormView(main))), SIGSTOP), 0);
+        testsupport::Type(QStringLiteral(" A3"));
+        const qint64 ended = testsupport::EndRenderer(FormView(main), SIGKILL);
+        testsupport::WaitForAnotherRenderer(FormView(main), ended);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+        ASSERT_TRUE(main.CurrentItem());
+        EXPECT_EQ(main.CurrentItem()->ID(), id);
+        EXPECT_EQ(ShownTitle(main), typed);
+    }
+    // Ended again as soon as the new renderer runs, with nothing typed:
+    // drawn again, and nobody is asked anything.
+    {
+        ScriptedPrompter prompts;
+        const qint64 ended = testsupport::EndRenderer(FormView(main), SIGKILL);
+        testsupport::WaitForAnotherRenderer(FormView(main), ended);
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_EQ(main.CurrentItem()->ID(), id);
+        EXPECT_EQ(ShownTitle(main), typed);
+        EXPECT_TRUE(Form(main).ApplyEnabled()) << "the unsaved edit is no longer offered for saving";
+    }
+    EXPECT_TRUE(ExceptionsLog().contains(QStringLiteral("the page's renderer has ended: killed (signal 9)")))
+        << ExceptionsLog().toStdString();
+
+    // Typing goes on in the form drawn again, and Apply saves it all.
+    ClickToTheEndOfTheTitle(main);
+    testsupport::Type(QStringLiteral(" LNER"));
+    QWidget* apply = Child<QToolBar>(main, "Toolbar")->widgetForAction(Child<QAction>(main, "btnApply"));
+    ASSERT_TRUE(apply && apply->isEnabled());
+    testsupport::Click(apply);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
+    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Title FROM Items WHERE ID = %1").arg(id)),
+              QStringLiteral("Flying Scotsman 4472 LNER"));
+
+    // The collections browser opens again from the tool bar's Collections
+    // button, and comes back from its own renderer's end.
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnCollections"));
+    uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isVisible(); }, kWait)) << "the browser does not open";
+    EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("Locomotives")));
+    PageView& cards = *Child<PageView>(browser, "WebBrowser1");
+    testsupport::WaitForAnotherRenderer(cards, testsupport::EndRenderer(cards, SIGKILL));
+    EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("Locomotives")));
+    CloseProgram(main);
+}
+
+}  // namespace
