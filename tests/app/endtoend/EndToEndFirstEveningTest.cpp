@@ -309,8 +309,11 @@ TEST_F(EndToEndFirstEvening, ADateTypedThatIsNoDateIsAnEditThatApplyRefuses)
     {
         ScriptedPrompter nothingAsked;
         ClickTool(main, "btnApply");
+        // Apply goes on once the page has answered for the last keys.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return StoredOf(mallard, "OriginalDate") == QStringLiteral("19380703"); }, kWait))
+            << "the date typed was not stored: " << StoredOf(mallard, "OriginalDate").toStdString();
     }
-    ASSERT_EQ(StoredOf(mallard, "OriginalDate"), QStringLiteral("19380703"));
 
     const QString caption = Session::Current().CaptionSet->Caption(QStringLiteral("OriginalDate"));
     const QString refusal =
@@ -330,7 +333,7 @@ TEST_F(EndToEndFirstEvening, ADateTypedThatIsNoDateIsAnEditThatApplyRefuses)
             ScriptedPrompter prompts;
             prompts.Expect(QStringLiteral("Input Error"), refusal);
             ClickTool(main, "btnApply");
-            EXPECT_TRUE(prompts.AllShown());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "Apply did not refuse the date";
         }
         EXPECT_EQ(StoredOf(mallard, "OriginalDate"), QStringLiteral("19380703"));
         EXPECT_EQ(Shown(main, QStringLiteral("f_originaldate")), QLatin1String(c.typed));

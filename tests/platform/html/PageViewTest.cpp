@@ -766,14 +766,21 @@ TEST_F(PageViewTest, AViewWhoseRendererEndedCannotCatchUpAndSaysSo)
     ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
     testsupport::Type(QStringLiteral(" 9000"));
     PassedOverTrace trace;
+    // Nobody listens for keys lost with the renderer, so the view says so itself.
+    testsupport::ScriptedPrompter prompts;
+    prompts.ExpectPrefix(QStringLiteral("Railkeep"), QStringLiteral("A page of Railkeep had to be drawn again, and "
+                                                                    "the last keys you typed into it may not have "
+                                                                    "reached the program."));
     const auto answer = AskCatchUp();
     QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
     ASSERT_EQ(::kill(renderer, SIGKILL), 0);
     ASSERT_TRUE(ended.wait(kWait)) << "the renderer did not end";
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, kWait)) << "the catch-up never ended";
     EXPECT_FALSE(answer->value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
-    EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("PageView::CatchUp: the page's renderer has ended")))
+    EXPECT_TRUE(
+        PassedOverTrace::Holds(QStringLiteral("PageView::CatchUp: the page was loaded again: what the user typed")))
         << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
 }
 
