@@ -35,15 +35,15 @@
 #include <QNetworkProxy>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTcpServer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
 
 #include <csignal>

@@ -3,7 +3,7 @@
 // the tool bar's Apply, a section bar's APPLY link, the save question on
 // moving to another item, and the save question on closing the program. The
 // stored title, read back with the database's own tool, holds every key.
-#include "ProgramRoad.h"
+#include "ItemFormRoad.h"
 
 #include "data/CItem.h"
 #include "itemform/uscItemForm.h"
@@ -37,29 +37,8 @@ constexpr int kKeyPace = 5;
 
 enum class SaveStart { ApplyTool, ApplyLink, AnotherItem, Closing };
 
-class EndToEndQuickTyping : public endtoend::ProgramRoad {
+class EndToEndQuickTyping : public endtoend::ItemFormRoad {
 protected:
-    static uscItemForm& Form(frmMain& main) { return *Child<uscItemForm>(main, "uscItemForm1"); }
-    static PageView& FormView(frmMain& main) { return *Form(main).ItemView(); }
-    static QWidget* InputWidget(PageView& view) { return view.focusProxy() ? view.focusProxy() : &view; }
-
-    // A click into the title box where the collector sees it, and the caret
-    // moved to the end of the title.
-    static void ClickToTheEndOfTheTitle(frmMain& main)
-    {
-        PageView& view = FormView(main);
-        view.WaitUntilShown(kWait);
-        testsupport::Click(InputWidget(view),
-                           testsupport::ElementCentre(view, kDetail, QStringLiteral("f_title"), kWait));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const auto active = Form(main).DetailDocument()->ActiveElement();
-                return active && active->Id() == QLatin1String("f_title");
-            },
-            kWait))
-            << "the focus did not reach the title";
-        testsupport::Key(Qt::Key_End);
-    }
     // Where a click lands on the first element a selector finds in a frame
     // of a view, reckoned before the typing starts (asking the view for it
     // lets the program catch up).

@@ -6,7 +6,7 @@
 // is handled the same. What is typed after is saved by Apply, read back with
 // the database's own tool, and the collections browser opens again and
 // comes back from an end of its own.
-#include "ProgramRoad.h"
+#include "ItemFormRoad.h"
 
 #include "collections/uscCollections.h"
 #include "data/CItem.h"
@@ -43,29 +43,8 @@ using platform::html::PageView;
 
 const QString kDetail = QStringLiteral("1.1");
 
-class EndToEndRendererEnd : public endtoend::ProgramRoad {
+class EndToEndRendererEnd : public endtoend::ItemFormRoad {
 protected:
-    static uscItemForm& Form(frmMain& main) { return *Child<uscItemForm>(main, "uscItemForm1"); }
-    static PageView& FormView(frmMain& main) { return *Form(main).ItemView(); }
-    static QWidget* InputWidget(PageView& view) { return view.focusProxy() ? view.focusProxy() : &view; }
-
-    // A click into the title box where the collector sees it, and the caret
-    // moved to the end of the title.
-    static void ClickToTheEndOfTheTitle(frmMain& main)
-    {
-        PageView& view = FormView(main);
-        view.WaitUntilShown(kWait);
-        testsupport::Click(InputWidget(view),
-                           testsupport::ElementCentre(view, kDetail, QStringLiteral("f_title"), kWait));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const auto active = Form(main).DetailDocument()->ActiveElement();
-                return active && active->Id() == QLatin1String("f_title");
-            },
-            kWait))
-            << "the focus did not reach the title";
-        testsupport::Key(Qt::Key_End);
-    }
     // The title as the form's page shows it.
     static QString ShownTitle(frmMain& main)
     {
