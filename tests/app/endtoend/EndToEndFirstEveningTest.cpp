@@ -389,7 +389,10 @@ TEST_F(EndToEndFirstEvening, AMeasurementTypedIsStoredAsTheFormShowsIt)
         TypeKeyByKey(main, QStringLiteral("f_dimensionsheight"), QLatin1String(c.typed));
         EXPECT_EQ(Shown(main, QStringLiteral("f_dimensionsheight")), QLatin1String(c.shown));
         ClickTool(main, "btnApply");
-        EXPECT_EQ(StoredOf(mallard, "DimensionsHeight"), QLatin1String(c.stored));
+        // Apply goes on once the page has answered for the last keys.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return StoredOf(mallard, "DimensionsHeight") == QLatin1String(c.stored); }, kWait))
+            << "stored: " << StoredOf(mallard, "DimensionsHeight").toStdString();
         // Read again, the item shows the measurement stored.
         ShowAgain(main, mallard);
         EXPECT_DOUBLE_EQ(QLocale().toDouble(Shown(main, QStringLiteral("f_dimensionsheight"))),
