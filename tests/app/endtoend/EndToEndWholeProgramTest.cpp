@@ -570,13 +570,15 @@ public:
         Mode(Main(), frmMain::Diary);
         auto& diary = Part<QWidget>(Main(), QStringLiteral("uscDiary1"));
         ASSERT_EQ(Main().VisibleView(), &diary);
+        // The day the reminder is made for, kept so that a run crossing midnight still checks it.
+        m_reminderDay = platform::Today();
         Part<QAction>(diary, QStringLiteral("btnNew")).trigger();
         auto& editor = Part<QPlainTextEdit>(diary, QStringLiteral("txtEdit"));
         ASSERT_TRUE(editor.isVisible());
         testsupport::Focus(&editor);
         testsupport::Type(QStringLiteral("Renew the boiler certificate"));
         testsupport::Key(Qt::Key_Return);
-        const int today = platform::Today().dayOfWeek() % 7;
+        const int today = m_reminderDay.dayOfWeek() % 7;
         auto& day = Part<QTreeWidget>(diary, QStringLiteral("lstDay%1").arg(today));
         ASSERT_EQ(day.topLevelItemCount(), 1);
         EXPECT_EQ(day.topLevelItem(0)->text(0), QStringLiteral("Renew the boiler certificate"));
@@ -799,7 +801,7 @@ public:
                       .arg(m_occasion)),
             QStringLiteral("14:05|northbound at York|Tornado"));
         EXPECT_EQ(Check(QStringLiteral("SELECT 'v:' || ReminderDate || '|' || trim(Reminder) FROM Reminders")),
-                  platform::ToStoredDate(platform::Today()) + QStringLiteral("|Renew the boiler certificate"));
+                  platform::ToStoredDate(m_reminderDay) + QStringLiteral("|Renew the boiler certificate"));
         EXPECT_EQ(Check(QStringLiteral(
                       "SELECT 'v:' || trim(ContactDetails.Name) || '/' || trim(ContactGroups.Name) FROM ContactDetails "
                       "JOIN ContactGroups ON ContactGroups.ID = ContactDetails.GroupID")),
@@ -815,6 +817,7 @@ public:
     qint64 m_scotsman = 0;
     qint64 m_layout = 0;
     qint64 m_occasion = 0;
+    QDate m_reminderDay;
     QString m_photo, m_clip, m_document;
 
     QTemporaryDir data;
