@@ -473,13 +473,17 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
         if (!d->m_redrawing || !d->m_page || d->m_page->RendererGone())
             return;
+        if (d->m_redrawHeard != std::exchange(d->m_redrawHeardAtCheck, d->m_redrawHeard)) {
+            d->m_redrawCheck.start();
+            return;
+        }
         if (++d->m_redrawRetries > kRedrawRetries) {
             platform::PassedOver("PageView", QStringLiteral("the page drawn again did not finish loading"));
             return;
         }
-        platform::PassedOver("PageView",
-                             QStringLiteral("the page drawn again did not finish loading in %1 ms: drawn once more")
-                                 .arg(kRedrawCheckMs));
+        platform::PassedOver(
+            "PageView",
+            QStringLiteral("nothing came from the page drawn again for %1 ms: drawn once more").arg(kRedrawCheckMs));
         Redraw();
     });
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
@@ -555,6 +559,7 @@ void PageView::showEvent(QShowEvent* event)
 // frames again only in part: some of them never finish.)
 void PageView::Redraw()
 {
+    d->m_redrawHeardAtCheck = d->m_redrawHeard;
     d->m_redrawCheck.start();
     std::unique_ptr<EnginePageView> ended = std::move(d->m_page);
     if (ended)
@@ -1269,6 +1274,7 @@ void PageView::OnReport(const QString& text)
 {
     if (!d->m_browser)
         return;
+    ++d->m_redrawHeard;
     QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString type = json.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("ready")) {
@@ -1381,6 +1387,7 @@ SchemeAnswer PageView::Serve(const QUrl& url)
     const QUrlQuery query(url);
     if (!d->m_browser || url.host() != d->m_host)
         return answer;
+    ++d->m_redrawHeard;
     if (query.hasQueryItem(QStringLiteral("rkf"))) {
         const QString framePath = query.queryItemValue(QStringLiteral("rkf"));
         Frame* frame = d->m_browser->FrameAt(framePath);

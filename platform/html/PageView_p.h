@@ -109,11 +109,13 @@ public:
     int m_rendererEnds = 0;
     // From a renderer's end until the page is drawn again whole.
     bool m_redrawing = false;
-    // A page drawn again whose loads stall (the engine leaves some frames of
-    // a renderer's first page after an end loading for ever) is drawn again
-    // after a while, a few times.
+    // A page drawn again from which nothing comes for a while (no request
+    // for its documents, no report) is drawn again, a few times: a load that
+    // goes on slowly, on a busy machine, is left to finish.
     QTimer m_redrawCheck;
     int m_redrawRetries = 0;
+    int m_redrawHeard = 0;
+    int m_redrawHeardAtCheck = 0;
     // The page had the keyboard focus when its renderer ended.
     bool m_focusBack = false;
     // The keys the collector let go of in the page, and the key-ups the page

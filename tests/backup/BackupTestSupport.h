@@ -16,6 +16,7 @@
 #include "support/RunTool.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,7 +229,7 @@ protected:
         QObject::connect(
             &job, &RailkeepBackup::Job::Finished, &here, [&ended] { ended = true; }, Qt::QueuedConnection);
         job.Start();
-        EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, kRunWaitMs)) << "the job did not end";
+        EXPECT_TRUE(testsupport::WaitUntil([&ended] { return ended; }, kRunWaitMs)) << "the job did not end";
     }
     // True once the window has been unloaded (the program would end).
     static bool Unloaded()

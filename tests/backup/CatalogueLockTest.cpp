@@ -1,6 +1,7 @@
 // The catalogue's lock seen from processes of other logins: the main program
 // and a restore, each with a runtime folder of its own, on one program folder.
 #include "BackupTestSupport.h"
+#include "support/Waits.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -48,7 +49,7 @@ TEST_F(CatalogueLockTest, ARestoreFromAnotherLoginIsRefusedWhileTheMainProgramRu
     const QByteArray pid = QByteArray::number(mainProgram.processId());
     // Until the main program has taken its lock (or has ended, which fails).
     bool held = false;
-    const bool settled = QTest::qWaitFor(
+    const bool settled = testsupport::WaitUntil(
         [&] {
             held = ReadFile(lock).split('\n').value(0) == pid;
             return held || mainProgram.state() != QProcess::Running;

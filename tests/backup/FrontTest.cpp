@@ -4,6 +4,7 @@
 // gone back to the main window, Alt+Tab brings it forward again. What is in
 // front is taken from the X server, as the window manager has it.
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QDebug>
 #include <QDir>
@@ -119,7 +120,7 @@ public:
     quint64 WindowInFront(bool maximised = false)
     {
         quint64 window = 0;
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(testsupport::WaitUntil(
             [&] {
                 window = ManagedWindowOf(m_process.processId());
                 return InFront(window) && (!maximised || Maximised(window));
@@ -155,10 +156,10 @@ TEST(BackupProgramOnTheDesktop, ComesToTheFrontOfTheRunningMainProgramAndAltTabB
     // window does not cover, then presses Alt+Tab.
     Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("3"), QStringLiteral("300"),
                                      QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return InFront(main); }, kWaitMs)) << Seen();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return InFront(main); }, kWaitMs)) << Seen();
     Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+Tab")});
     QList<quint64> activeSeen;
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(testsupport::WaitUntil(
         [&] {
             const quint64 active = ActiveWindow();
             if (activeSeen.isEmpty() || activeSeen.last() != active)

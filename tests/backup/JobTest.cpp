@@ -8,6 +8,7 @@
 #include "backup/JetEngine.h"
 #include "backup/RestoreJob.h"
 #include "platform/zip/Zip.h"
+#include "support/Waits.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -411,7 +412,7 @@ TEST_F(JobTest, AJobThatGoesWhileItsQuestionIsOpenEndsWithoutAnAnswer)
     QObject::connect(
         job.get(), &Job::Asked, job.get(), [&] { ++asked; }, Qt::DirectConnection);
     job->Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, kRunWaitMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return asked > 0; }, kRunWaitMs));
     job.reset();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(ReadFile(Catalogue()), before);

@@ -16,12 +16,12 @@ file(WRITE ${root}/good/SoundTest.cpp [==[
 // QTRY_VERIFY_WITH_TIMEOUT(done, 200) would pass on its time-out here.
 TEST(Sound, Waits)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 200)) << "QVERIFY(done) never held";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return done; }, 200)) << "QVERIFY(done) never held";
     /* QCOMPARE(a, 2);
        QFAIL("x"); */
     const char* name = "QTRY_COMPARE(a, 2)";
     // The picture taken last is judged below.
-    (void)QTest::qWaitFor([&] { return drawn(); }, 200);
+    (void)testsupport::WaitUntil([&] { return drawn(); }, 200);
     (void)QTest::qWaitForWindowExposed(&window);  // exposed or not, the grab below says
     EXPECT_TRUE(QVERIFYING_HELPER(name));
 }
@@ -44,7 +44,9 @@ set(cases
   "    (void)QTest::qWaitFor([&] { return done@SC@ }, 200)§a wait whose answer is dropped"
   "    (void) qWaitFor([&] { return done@SC@ })§a wait whose answer is dropped"
   "    static_cast<void>(QTest::qWaitFor([&] { return done@SC@ }))§a wait whose answer is dropped"
-  "    std::ignore = QTest::qWaitForWindowActive(&window)§a wait whose answer is dropped")
+  "    std::ignore = QTest::qWaitForWindowActive(&window)§a wait whose answer is dropped"
+  "    (void)testsupport::WaitUntil([&] { return done@SC@ }, 200)§a wait whose answer is dropped"
+  "    (void)RunPosted()§a wait whose answer is dropped")
 set(n 0)
 foreach(case IN LISTS cases)
   string(REPLACE "§" ";" parts "${case}")

@@ -506,7 +506,7 @@ TEST_F(CustomReportDesignerTest, TheOrderChangesOnlyByAChoiceFromItsList)
 
         testsupport::Click(d.comGroupBy);
         QAbstractItemView* list = d.comGroupBy->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return list->isVisible(); }, testsupport::kPatience));
         const int shelf = d.comGroupBy->findText(QStringLiteral("Shelf"));
         testsupport::Click(list->viewport(), list->visualRect(list->model()->index(shelf, 0)).center());
         EXPECT_EQ(d.comGroupBy->currentText(), QStringLiteral("Shelf"));

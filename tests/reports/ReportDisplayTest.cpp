@@ -142,7 +142,7 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, QStringLiteral("C0FFEE"));
         testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.AllShown(); }, testsupport::kPatience))
             << "the mail logon error was never shown";
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
@@ -153,7 +153,7 @@ TEST(ReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
     testsupport::Click(window.findChild<QLineEdit*>(QStringLiteral("txtMail")));
     EXPECT_FALSE(boxes.AllShown());
     desktop.OpenGate(QStringLiteral("mail"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.AllShown(); }, testsupport::kPatience))
         << "the mail logon error was never shown once the mail program ended";
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
 }

@@ -36,7 +36,7 @@ inline qint64 EndRenderer(platform::html::PageView& view, int signal)
     EXPECT_TRUE(page) << "the view has no page";
     if (!page)
         return 0;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->renderProcessPid() > 0; }, kPatience)) << "no renderer runs";
+    EXPECT_TRUE(WaitUntil([&] { return page->renderProcessPid() > 0; }, kPatience)) << "no renderer runs";
     const qint64 pid = page->renderProcessPid();
     QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
     EXPECT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
@@ -48,7 +48,7 @@ inline qint64 EndRenderer(platform::html::PageView& view, int signal)
 // and the page is shown whole again.
 inline void WaitForAnotherRenderer(platform::html::PageView& view, qint64 ended)
 {
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             const qint64 now = RendererOf(view);
             return now > 0 && now != ended && view.IsShown();

@@ -22,7 +22,7 @@
 //
 //   testsupport::AnswersCounted answers;       // the real launcher, counted
 //   ... press Help ...
-//   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, testsupport::kPatience))
+//   ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.Count() == 1; }, testsupport::kPatience))
 //       << "the launcher never answered Help";
 
 #include "platform/sys/Launcher.h"

@@ -182,7 +182,7 @@ inline std::unique_ptr<FileDialogDriver> Browse(QWidget* button, const QString& 
 {
     auto driver = std::make_unique<FileDialogDriver>(answer, mustList);
     testsupport::Click(button);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return driver->Answered(); }, kPatience)) << "no file dialog came up";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return driver->Answered(); }, kPatience)) << "no file dialog came up";
     return driver;
 }
 

@@ -26,7 +26,7 @@ inline bool StartTheProgram(int* exitCode)
     auto ended = std::make_shared<std::optional<bool>>();
     if (!modGeneral::Start(exitCode, [ended](bool started) { *ended = started; }))
         return false;
-    return QTest::qWaitFor([ended] { return ended->has_value(); }, kPatience) && **ended;
+    return testsupport::WaitUntil([ended] { return ended->has_value(); }, kPatience) && **ended;
 }
 
 }  // namespace testsupport

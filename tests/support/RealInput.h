@@ -228,7 +228,8 @@ inline bool OpenPopup(QWidget* widget, QPoint pos, QWidget* popup, std::string* 
         lostKeyboard = false;
         seen << QStringLiteral("click %1").arg(click);
         Click(widget, pos);
-        opened = QTest::qWaitFor([&] { return open() || (lostKeyboard && !popup->isVisible()); }, kPatience) && open();
+        opened = testsupport::WaitUntil([&] { return open() || (lostKeyboard && !popup->isVisible()); }, kPatience) &&
+                 open();
         if (!opened && !(lostKeyboard && ActivateWindow(widget)))
             break;
     }

@@ -3,7 +3,7 @@
 // Waiting for what the input set going, never for a time: a machine busy with
 // other work runs everything later, not differently.
 //
-//   ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience))
+//   ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience))
 //       << "the refusal was never shown";
 //   ASSERT_TRUE(testsupport::RunPosted());      // what the click posted has run
 //   ASSERT_TRUE(testsupport::WaitUntilIdle());  // nothing is left for the loop to do
@@ -13,7 +13,8 @@
 // QtTest records the failure where GoogleTest never looks, the case returns
 // early and passes (scripts/check-test-waits refuses them). A wait whose
 // answer does not matter says why in a comment on the line above its
-// (void).
+// (void). The waits run the event loop as the program's own loop does (see
+// WaitUntil), not as QTest::qWaitFor does.
 //
 // A check that nothing happens waits for something sure to come after it:
 // the event loop having run what the input posted, or a later step's own
@@ -26,7 +27,9 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -36,6 +39,30 @@ namespace testsupport {
 // busy with other work. The condition waited for ends the wait early.
 constexpr int kPatience = 60000;
 
+// Waits until the condition holds, with the event loop run as the program's
+// own loop runs it: every event as it comes, with those the events post in
+// turn. QTest::qWaitFor runs one pass of what was posted and then sleeps
+// 10 ms, which is enough for a window but not for the web engine: a page's
+// load is a chain of a hundred and more such events, which it draws out
+// from a tenth of a second to several seconds. False when the time ran out.
+[[nodiscard]] inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // Wakes the loop for what changes without an event of its own (another
+    // process, a file) and for the deadline.
+    QTimer tick;
+    tick.start(5);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // What was let go of with deleteLater() during the wait, as the
+        // loop the test returns to would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
 // Lets everything posted to the event loop before the call run: an event
 // posted now arrives after every one posted earlier. False when it did not
 // arrive in time.
@@ -44,7 +71,7 @@ constexpr int kPatience = 60000;
     auto arrived = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [arrived] { *arrived = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([arrived] { return *arrived; }, timeoutMs);
+    return WaitUntil([arrived] { return *arrived; }, timeoutMs);
 }
 
 // Waits until the event loop has nothing to do: every posted event has run,

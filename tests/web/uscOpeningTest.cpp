@@ -112,12 +112,12 @@ protected:
     }
     bool WaitForAddress(const QString& url)
     {
-        return QTest::qWaitFor([&] { return control->CurrentURL() == url; }, kWait);
+        return testsupport::WaitUntil([&] { return control->CurrentURL() == url; }, kWait);
     }
     // Waits until a load of the address has ended (each load counts once).
     bool WaitForLoaded(const QString& url)
     {
-        const bool done = QTest::qWaitFor([&] { return loaded.contains(url); }, kWait);
+        const bool done = testsupport::WaitUntil([&] { return loaded.contains(url); }, kWait);
         loaded.removeOne(url);
         return done;
     }
@@ -204,14 +204,14 @@ TEST_F(uscOpeningTest, ALoopbackPageLoadsAndIsListedEachTimeItIsReached)
     EXPECT_EQ(List(), (QStringList{page1, page1, page2}));
 
     // Back and Forward follow the history.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.ActiveBar1->IsEnabled("btnBack"); }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return c.ActiveBar1->IsEnabled("btnBack"); }, kWait));
     EXPECT_FALSE(c.ActiveBar1->IsEnabled("btnForward"));
     c.ActiveBar1->Click("btnBack");
     ASSERT_TRUE(WaitForAddress(page1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.ActiveBar1->IsEnabled("btnForward"); }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return c.ActiveBar1->IsEnabled("btnForward"); }, kWait));
     c.ActiveBar1->Click("btnForward");
     ASSERT_TRUE(WaitForAddress(page2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !c.ActiveBar1->IsEnabled("btnForward"); }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !c.ActiveBar1->IsEnabled("btnForward"); }, kWait));
 }
 
 // A page whose renderer ended (a crash, a kill, the system short of memory)
@@ -370,7 +370,7 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     const QString reached = server.Url("/reached");
     c.LoadPage(reached);
     ASSERT_TRUE(WaitForLoaded(reached));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
     EXPECT_TRUE(c.imgOnline->isVisible());
 
     // The way out is a proxy that nothing answers: no page beyond this machine
@@ -381,7 +381,7 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     gone.close();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
     c.LoadPage(QStringLiteral("http://railkeep.example/timetable"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Offline"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Offline"; }, kWait)) << state().toStdString();
     EXPECT_TRUE(c.imgOffline->isVisible());
     EXPECT_FALSE(c.imgOnline->isVisible());
 
@@ -389,7 +389,7 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     const QString back = server.Url("/back");
     c.LoadPage(back);
     ASSERT_TRUE(WaitForLoaded(back));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
     EXPECT_TRUE(c.imgOnline->isVisible());
     EXPECT_FALSE(c.imgOffline->isVisible());
 }
@@ -468,7 +468,7 @@ TEST_F(uscOpeningTest, EnterInTheAddressBoxLoadsTheTextAsTypedAndAListChoiceLoad
     QWidget* arrow = c.cmbAddress;
     testsupport::Click(arrow, QPoint(arrow->width() - 6, arrow->height() / 2));
     QAbstractItemView* list = c.cmbAddress->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->isVisible(); }, kWait));
     testsupport::Click(list->viewport(), list->visualRect(list->model()->index(index, 0)).center());
     ASSERT_EQ(requested.size(), before + 1);
     EXPECT_EQ(requested.last(), server.Url("/chosen"));
@@ -620,7 +620,7 @@ TEST_F(uscOpeningTest, OrganiseOpensTheFolderInTheFileManagerAndReloadsTheList)
                                    QDir(folder).filePath("renamed.url").toUtf8() + "'\nexit 0");
     ScriptedPrompter prompts;
     testsupport::Click(c.cmdOrganize);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.Count() == 1; }, kWait));
     EXPECT_EQ(desktop.Calls("xdg-open"), (QList<QStringList>{{QUrl::fromLocalFile(folder).toString()}}));
     EXPECT_EQ(Rows(0), (QStringList{"renamed"}));
 
@@ -631,7 +631,7 @@ TEST_F(uscOpeningTest, OrganiseOpensTheFolderInTheFileManagerAndReloadsTheList)
     ASSERT_TRUE(testsupport::ActivateWindow(&elsewhere));
     EXPECT_EQ(Rows(0), (QStringList{"renamed"}));
     ASSERT_TRUE(testsupport::ActivateWindow(&c));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows(0).size() == 2; }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Rows(0).size() == 2; }, kWait));
     EXPECT_EQ(Rows(0), (QStringList{"renamed", "later"}));
     EXPECT_TRUE(prompts.AllShown());
 }
@@ -659,7 +659,7 @@ TEST_F(uscOpeningTest, OrganiseWithoutAFileManagerSaysSo)
     EXPECT_TRUE(late.Shown().isEmpty()) << "the click waited for the opener";
     WriteShortcut("meanwhile.url", server.Url("/meanwhile"));
     desktop.OpenGate("open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.Count() == 1; }, kWait));
     EXPECT_TRUE(late.AllShown());
     EXPECT_EQ(late.Shown().value(0).icon, platform::ui::PromptIcon::Exclamation);
     EXPECT_EQ(Rows(0), (QStringList{"meanwhile"}));
@@ -838,7 +838,7 @@ TEST_F(uscOpeningTest, TheBrowserMakesItsPageOnlyForItsFirstPage)
     const QString page = server.Url("/first");
     c.WebBrowser1->Navigate(page);
     EXPECT_TRUE(HasEnginePage(c.WebBrowser1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loadedHere.contains(page); }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return loadedHere.contains(page); }, kWait));
     EXPECT_EQ(c.WebBrowser1->title(), "Page /first");
 }
 

@@ -104,7 +104,7 @@ protected:
                        QStringLiteral("window.rkFramesDrawn = false; requestAnimationFrame(function () {"
                                       " requestAnimationFrame(function () { window.rkFramesDrawn = true; }); }); 0"),
                        kWait);
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(testsupport::WaitUntil(
             [view] { return view->Evaluate(QString(), QStringLiteral("window.rkFramesDrawn"), kWait).toBool(); },
             kWait))
             << view->objectName().toStdString() << " drew no frame";
@@ -130,7 +130,7 @@ protected:
             });
         };
         // The checks below name what did not come in time.
-        (void)QTest::qWaitFor(drawn, kWait);
+        (void)testsupport::WaitUntil(drawn, kWait);
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_GT(Colours(picture, picture.rect()), 8) << name.toStdString() << ": the window did not draw";
         for (platform::html::PageView* view : views) {
@@ -165,7 +165,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
 {
     frmMain& main = StartProgram();
     // The window manager maximises the main window a moment after it shows.
-    EXPECT_TRUE(QTest::qWaitFor([&main] { return main.width() == 1024 && main.height() == 768; }, kWait))
+    EXPECT_TRUE(testsupport::WaitUntil([&main] { return main.width() == 1024 && main.height() == 768; }, kWait))
         << "the main window takes the 1024 x 768 screen: it is " << main.width() << " x " << main.height();
     Shot(main, QStringLiteral("welcome"));
 
@@ -192,13 +192,13 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
             << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const QStringList ids =
         ToolRows(QStringLiteral("SELECT 'v:' || ID FROM Collections WHERE CollectionName = 'Steam locomotives'"), true);
     ASSERT_EQ(ids.size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(name); }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ShownCards(browser).contains(name); }, kWait))
         << "the new inventory's card never showed in the browser";
     Shot(main, QStringLiteral("collections"), {browserView});
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(ids.first().toInt(), 6, 10, QLatin1Char('0')));
@@ -206,7 +206,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     ASSERT_TRUE(titleBar);
     auto* caption = Child<QLabel>(*titleBar, "lblCaption");
     ASSERT_TRUE(caption);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return caption->text() == QStringLiteral("Railkeep - Inventories [%1]").arg(name); }, kWait))
         << "the caption never became \"" << QStringLiteral("Railkeep - Inventories [%1]").arg(name).toStdString()
         << "\": it reads " << caption->text().toStdString();
@@ -224,7 +224,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             testsupport::Click(Child<QPushButton>(dialog, "cmdOK"));
         });
         ClickTool(main, "btnAdd");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
             << "of the windows frmNewItem only " << runner.Shown() << " came";
     }
     for (const char* title : {"Flying Scotsman", "City of Truro"})
@@ -245,7 +245,8 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
               QStringLiteral("GWR 3440"));
     auto* scroller = Child<platform::html::PageView>(main, "HTMLWB");
     ASSERT_TRUE(scroller && form->ItemView());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollerText(main).contains(QStringLiteral("City of Truro")); }, kWait))
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return ScrollerText(main).contains(QStringLiteral("City of Truro")); }, kWait))
         << "the item list never showed City of Truro";
     // The picture shows the item's Information box, its values read as
     // words: none of them broken over more lines than it has words. The box
@@ -265,7 +266,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
                 .toString();
         return information.startsWith(QStringLiteral("shown"));
     };
-    EXPECT_TRUE(QTest::qWaitFor(lookAtInformation, kWait)) << information.toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil(lookAtInformation, kWait)) << information.toStdString();
     EXPECT_FALSE(information.contains(QStringLiteral(" lines"))) << information.toStdString();
     Shot(main, QStringLiteral("item"), {scroller, form->ItemView()});
 
@@ -288,7 +289,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& dialog) {
             auto* viewer = Child<platform::report::ReportViewer>(dialog, "ARViewer1");
             ASSERT_TRUE(viewer);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PageCount() > 0; }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return viewer->PageCount() > 0; }, kWait))
                 << "the report viewer never showed a page";
             Shot(dialog, QStringLiteral("report"));
             auto* close = Child<QWidget>(dialog, "txtClose");
@@ -296,7 +297,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
             testsupport::Click(close);
         });
         ClickTool(main, "btnPrint");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
             << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
     }
 
@@ -331,7 +332,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
     auto* start = Child<QPushButton>(*window, "cmdCompact");
     ASSERT_TRUE(browse && start);
     // The backup program's own timer enables Browse three seconds after it starts.
-    ASSERT_TRUE(QTest::qWaitFor([browse] { return browse->isEnabled(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([browse] { return browse->isEnabled(); }, testsupport::kPatience));
     const QString archive = folder.File(QStringLiteral("backups/sunday.rkb"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(archive).path()));
     {
@@ -346,7 +347,7 @@ TEST_F(DocsScreenshots, TheFirstCollectionItemReportAndBackupAsTheCollectorSeesT
         prompts.Expect(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."));
         testsupport::Click(start);
         // The run goes on a thread of its own: its boxes come while the event loop runs.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, 60000));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, 60000));
     }
     EXPECT_TRUE(QFileInfo(archive).size() > 0);
     // The archive holds the catalogue as the stock unzip lists it.

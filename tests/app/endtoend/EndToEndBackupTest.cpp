@@ -76,7 +76,7 @@ protected:
         EXPECT_EQ(w->optBackup->isChecked(), backup);
         if (!backup)
             w->optRestore->click();
-        EXPECT_TRUE(QTest::qWaitFor([w] { return w->cmdBrowse->isEnabled(); }, testsupport::kPatience));
+        EXPECT_TRUE(testsupport::WaitUntil([w] { return w->cmdBrowse->isEnabled(); }, testsupport::kPatience));
         ScriptedChooser chooser;
         chooser.ExpectFile(archive);
         testsupport::Click(w->cmdBrowse);
@@ -136,7 +136,7 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
         backup.start(launcher.started.first(), launcher.startedArguments.first());
         ASSERT_TRUE(backup.waitForStarted(testsupport::kPatience));
         const QString lockPath = platform::sys::SingleInstance::LockPath(QStringLiteral("RailkeepBackup"));
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(testsupport::WaitUntil(
             [&] {
                 qint64 pid = 0;
                 QString host, application;
@@ -159,9 +159,9 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
                                kColour);
         testsupport::Click(w.cmdCompact);
         // The run goes on a thread of its own: its boxes come while the event loop runs.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
-        EXPECT_TRUE(
-            QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        EXPECT_TRUE(testsupport::WaitUntil([] { return RailkeepBackup::frmMain::Instance() == nullptr; },
+                                           testsupport::kPatience));
     }
     ASSERT_TRUE(QFileInfo::exists(archive));
     {
@@ -183,9 +183,9 @@ TEST_F(EndToEndBackup, TheAboutWindowStartsTheBackupProgramAndABackupComesBack)
                                kColour);
         testsupport::Click(w.cmdCompact);
         // The run goes on a thread of its own: its boxes come while the event loop runs.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
-        EXPECT_TRUE(
-            QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        EXPECT_TRUE(testsupport::WaitUntil([] { return RailkeepBackup::frmMain::Instance() == nullptr; },
+                                           testsupport::kPatience));
     }
     EXPECT_EQ(Items(), items);
 

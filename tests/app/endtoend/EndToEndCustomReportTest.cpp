@@ -12,6 +12,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -62,7 +63,7 @@ TEST_F(EndToEndCustomReport, ThreeFieldsComposedInTheDesignerAreSavedAsAPdf)
             ExportAndClose(d, pdf);
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnSearch"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 3; }, kWait))
             << "of the windows frmSearch, frmCustomInventory, frmReportDisplay only " << runner.Shown() << " came";
     }
     EXPECT_EQ(viewers, 1);

@@ -24,6 +24,7 @@
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,7 +94,7 @@ protected:
         auto* menu = Child<QMenu>(main, menuName);
         QMenuBar* bar = Child<platform::ui::ToolBands>(main, "ActiveBar1")->MenuBar();
         testsupport::Click(bar, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, kWait)) << menuName;
+        ASSERT_TRUE(testsupport::WaitUntil([menu] { return menu->isVisible(); }, kWait)) << menuName;
         QAction* entry = Child<QAction>(main, tool);
         testsupport::Click(menu, menu->actionGeometry(entry).center());
     }
@@ -118,7 +119,7 @@ protected:
         view.WaitUntilShown(kWait);
         const QPoint at = testsupport::ElementCentre(view, kDetail, id, kWait);
         testsupport::Click(view.focusProxy() ? view.focusProxy() : &view, at);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] {
                 const auto active = Form(main).DetailDocument()->ActiveElement();
                 return active && active->Id() == id;
@@ -143,7 +144,7 @@ protected:
         const auto press = [&](int releases, const std::function<void()>& key) {
             const int before = released;
             key();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return released >= before + releases; }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return released >= before + releases; }, kWait))
                 << "the form had " << released - before << " of the key's " << releases << " releases";
             FormView(main).WaitUntilShown(kWait);
         };
@@ -177,13 +178,14 @@ protected:
         const qint64 other = id == mallard ? eveningStar : mallard;
         if (main.CurrentItem()->ID() != other) {
             ClickItemInScroller(main, other);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == other; }, kWait))
+            ASSERT_TRUE(
+                testsupport::WaitUntil([&] { return main.CurrentItem() && main.CurrentItem()->ID() == other; }, kWait))
                 << "the click never chose the other item";
         }
         if (locale)
             UseLocale(locale);
         ClickItemInScroller(main, id);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == id; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return main.CurrentItem() && main.CurrentItem()->ID() == id; }, kWait))
             << "the click never chose the item back";
         FormView(main).WaitUntilShown(kWait);
     }
@@ -248,7 +250,7 @@ TEST_F(EndToEndFirstEvening, TheSummaryShownAsChosenPrintsThePhotograph)
             testsupport::Click(Child<QPushButton>(add, "cmdApply"));
         });
         ChooseFromMenu(main, "Media", "mnuMultiAddPhotograph");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
             << "of the windows frmMedia, frmAddPhoto only " << runner.Shown() << " came";
     }
     ASSERT_EQ(Tool(QStringLiteral("SELECT 'v:' || Count(*) FROM Photographs")), QStringLiteral("1"));
@@ -277,12 +279,12 @@ TEST_F(EndToEndFirstEvening, TheSummaryShownAsChosenPrintsThePhotograph)
     });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& viewer) {
         auto* pages = Child<platform::report::ReportViewer>(viewer, "ARViewer1");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pages->PageCount() > 0; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return pages->PageCount() > 0; }, kWait))
             << "the report viewer never showed a page";
         ExportAndClose(viewer, pdf);
     });
     ClickTool(main, "btnPrint");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
         << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
 
     ASSERT_TRUE(QFile::exists(pdf));
@@ -310,8 +312,8 @@ TEST_F(EndToEndFirstEvening, ADateTypedThatIsNoDateIsAnEditThatApplyRefuses)
         ScriptedPrompter nothingAsked;
         ClickTool(main, "btnApply");
         // Apply goes on once the page has answered for the last keys.
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return StoredOf(mallard, "OriginalDate") == QStringLiteral("19380703"); }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return StoredOf(mallard, "OriginalDate") == QStringLiteral("19380703"); }, kWait))
             << "the date typed was not stored: " << StoredOf(mallard, "OriginalDate").toStdString();
     }
 
@@ -328,12 +330,13 @@ TEST_F(EndToEndFirstEvening, ADateTypedThatIsNoDateIsAnEditThatApplyRefuses)
         SCOPED_TRACE(c.typed);
         ClickInto(main, QStringLiteral("f_originaldate"));
         TypeKeyByKey(main, QStringLiteral("f_originaldate"), QLatin1String(c.typed));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ApplyOffered(main); }, kWait)) << "Apply is not offered";
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return ApplyOffered(main); }, kWait)) << "Apply is not offered";
         {
             ScriptedPrompter prompts;
             prompts.Expect(QStringLiteral("Input Error"), refusal);
             ClickTool(main, "btnApply");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "Apply did not refuse the date";
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait))
+                << "Apply did not refuse the date";
         }
         EXPECT_EQ(StoredOf(mallard, "OriginalDate"), QStringLiteral("19380703"));
         EXPECT_EQ(Shown(main, QStringLiteral("f_originaldate")), QLatin1String(c.typed));
@@ -344,17 +347,17 @@ TEST_F(EndToEndFirstEvening, ADateTypedThatIsNoDateIsAnEditThatApplyRefuses)
             // The save refuses the date again, and the collector stays.
             prompts.Expect(QStringLiteral("Input Error"), refusal);
             ClickItemInScroller(main, eveningStar);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait))
                 << "not every message box expected was shown";
             EXPECT_EQ(main.CurrentItem()->ID(), mallard);
             EXPECT_EQ(Shown(main, QStringLiteral("f_originaldate")), QLatin1String(c.typed));
             prompts.Expect(QStringLiteral("Warning"), question, QStringLiteral("No"));
         }
         ClickItemInScroller(main, eveningStar);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait))
             << "not every message box expected was shown";
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == eveningStar; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return main.CurrentItem() && main.CurrentItem()->ID() == eveningStar; }, kWait))
             << "the item chosen never became Evening Star";
         ShowAgain(main, mallard);
         EXPECT_EQ(Shown(main, QStringLiteral("f_originaldate")), date);
@@ -390,8 +393,8 @@ TEST_F(EndToEndFirstEvening, AMeasurementTypedIsStoredAsTheFormShowsIt)
         EXPECT_EQ(Shown(main, QStringLiteral("f_dimensionsheight")), QLatin1String(c.shown));
         ClickTool(main, "btnApply");
         // Apply goes on once the page has answered for the last keys.
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return StoredOf(mallard, "DimensionsHeight") == QLatin1String(c.stored); }, kWait))
+        EXPECT_TRUE(testsupport::WaitUntil(
+            [&] { return StoredOf(mallard, "DimensionsHeight") == QLatin1String(c.stored); }, kWait))
             << "stored: " << StoredOf(mallard, "DimensionsHeight").toStdString();
         // Read again, the item shows the measurement stored.
         ShowAgain(main, mallard);

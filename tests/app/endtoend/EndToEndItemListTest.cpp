@@ -87,7 +87,7 @@ protected:
         QMenuBar* bar = Child<platform::ui::ToolBands>(main, "ActiveBar1")->MenuBar();
         testsupport::Click(bar, bar->actionGeometry(tool).center());
         QMenu* menu = tool->menu();
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, kWait));
+        EXPECT_TRUE(testsupport::WaitUntil([menu] { return menu->isVisible(); }, kWait));
         return menu;
     }
     // Chooses an entry of the open menu with the mouse; the page is then on show.
@@ -96,7 +96,7 @@ protected:
         QAction* entry = menu->actions().at(index);
         menu->setActiveAction(entry);
         testsupport::Click(menu, menu->actionGeometry(entry).center());
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(testsupport::WaitUntil(
             [&] { return modGeneral::CurrentPageKey() == entry->objectName() && !Session::Current().LoadingMark; },
             kWait))
             << entry->objectName().toStdString();
@@ -126,7 +126,7 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
         ->WaitUntilShown(kWait);
 
     Child<uscCollections>(main, "uscCollections1")->ChooseCollection(collection);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
                    QStringLiteral("Railkeep - Inventories [Goods stock]");
@@ -154,7 +154,7 @@ TEST_F(EndToEndItemList, ALargeCollectionIsPagedThroughItsMenu)
             ->widgetForAction(Child<platform::ui::ToolBands>(main, "ActiveBar1")->Tool(QStringLiteral("btnZA"))));
     ASSERT_NE(descending, nullptr);
     testsupport::Click(descending);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return !Session::Current().LoadingMark && modGeneral::CurrentPageKey() == QLatin1String("P000001000025");
         },

@@ -28,6 +28,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -78,7 +79,7 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
 
     // Layouts: a layout, then its dialog from the item form's link.
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() == QStringLiteral("Railkeep - Layouts");
         },
@@ -109,7 +110,7 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Flying Scotsman")));
         ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 4; }, kWait))
             << "of the windows frmLayoutItems, frmCollection, frmNewItem, frmNewItem only " << runner.Shown()
             << " came";
     }
@@ -133,7 +134,7 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
                       NewCollection(QStringLiteral("Add Group"), QStringLiteral("Club outings")));
         ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"),
                   QStringLiteral("#add"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
             << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const qint64 group =
@@ -141,7 +142,7 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
             ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"))
             .toLongLong();
     ASSERT_GT(group, 0);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<platform::html::PageView>(browser, "WebBrowser1")
                 ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
@@ -152,7 +153,7 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
         << "the new spotting group's card never showed in the browser";
     ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"),
               QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
                    QStringLiteral("Railkeep - Spotting [Club outings]");
@@ -191,7 +192,7 @@ TEST_F(EndToEndLayouts, TwoModelsOnALayoutAndASpotAtAnOccasion)
             testsupport::Click(Child<QPushButton>(spot, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 4; }, kWait))
             << "of the windows frmSpottingItems, frmCollection, frmNewItem, frmSpot only " << runner.Shown() << " came";
     }
     EXPECT_EQ(

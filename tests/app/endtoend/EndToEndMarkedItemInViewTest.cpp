@@ -12,6 +12,7 @@
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
 #include "support/Child.h"
+#include "support/Waits.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,9 +31,9 @@ protected:
     {
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnCollections"));
         uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isVisible(); }, kWait));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return browser.isVisible(); }, kWait));
         ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(collection, 6, 10, QLatin1Char('0')));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] {
                 return !browser.isVisible() && main.CurrentItem() &&
                        Child<uscHTMLScroller>(main, "uscHTMLScroller1")->ChosenItemID() == main.CurrentItem()->ID();

@@ -29,6 +29,7 @@
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 #include "valuations/frmCostSchedule.h"
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/frmValuation.h"
@@ -96,7 +97,7 @@ protected:
     static void FollowFormLink(frmMain& main, const QString& href, ScriptedModalRunner& runner, int windows)
     {
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), href);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == windows; }, kWait))
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == windows; }, kWait))
             << href.toStdString() << ": " << runner.Shown() << " of " << windows << " windows";
     }
     static void TypeAmount(QLineEdit* box, const QString& text)
@@ -195,7 +196,7 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
             ScriptedModalRunner noWindow;
             ScriptedPrompter noBox;
             ChooseInList(main, item);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(main, item); }, kWait)) << "the item did not open";
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return Shown(main, item); }, kWait)) << "the item did not open";
             EXPECT_EQ(TitleRow(main), QLatin1String(c.title));
             if (c.valuation) {
                 EXPECT_TRUE(Panel(main, QStringLiteral("i_valuation")).startsWith(words))
@@ -265,7 +266,7 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
                      .arg(c.valuation ? QStringLiteral("ValuationNotes") : QStringLiteral("FollowUpDetails"), table)
                      .arg(id)),
             c.valuation ? QStringLiteral("As brought in") : QStringLiteral("Repaint"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(main, item); }, kWait));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Shown(main, item); }, kWait));
 
         if (c.remove) {
             ScriptedModalRunner runner;
@@ -307,7 +308,7 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
             EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || %1 FROM %2 WHERE ID = %3").arg(column, table).arg(id)),
                       QStringLiteral("250"));
             if (c.valuation) {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(main, item); }, kWait));
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return Shown(main, item); }, kWait));
                 EXPECT_EQ(Panel(main, QStringLiteral("i_valuation")), Money(250));
             }
         }
@@ -327,7 +328,7 @@ TEST_F(EndToEndPastTheMoneyRange, AnItemThatCannotBeReadLeavesTheListMarkingTheI
     const qint64 coach = LastItemID();
     AddItem(main, QStringLiteral("Brake van"));
     const qint64 van = LastItemID();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(main, van); }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Shown(main, van); }, kWait));
     uscHTMLScroller& scroller = *Child<uscHTMLScroller>(main, "uscHTMLScroller1");
     const auto border = [&](qint64 id) {
         return scroller.Document()
@@ -346,7 +347,7 @@ TEST_F(EndToEndPastTheMoneyRange, AnItemThatCannotBeReadLeavesTheListMarkingTheI
         ScriptedModalRunner runner;
         expectError(runner);
         ChooseInList(main, coach);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait));
     }
     EXPECT_TRUE(Shown(main, van));
     EXPECT_EQ(TitleRow(main), QStringLiteral("Brake van"));
@@ -359,14 +360,14 @@ TEST_F(EndToEndPastTheMoneyRange, AnItemThatCannotBeReadLeavesTheListMarkingTheI
         expectError(runner);
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnCollections"));
         uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isVisible(); }, kWait));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return browser.isVisible(); }, kWait));
         ClickLink(browser, QStringLiteral("2"),
                   QStringLiteral("C%1").arg(
                       modDatabase::SharedConnection()
                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Damaged'"))
                           .toInt(),
                       6, 10, QLatin1Char('0')));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait));
     }
     EXPECT_EQ(main.CurrentItem(), nullptr);
     EXPECT_EQ(Child<uscItemForm>(main, "uscItemForm1")->BoundItem(), nullptr);

@@ -12,6 +12,7 @@
 #include "support/Child.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -68,7 +69,7 @@ TEST_F(EndToEndPrint, PrintShowsTheChooserAndTheSummaryOfTheCollectionReachesAPd
     });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
         << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = TextOfPdf(pdf);
@@ -92,7 +93,7 @@ TEST_F(EndToEndPrint, TheChoosersCustomReportIsComposedInTheDesignerAndSavedAsAP
     runner.Expect(QStringLiteral("frmCustomInventory"), [&](QDialog& d) { captions = ComposeThreeFields(d); });
     runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, pdf); });
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 3; }, kWait))
         << "of the windows frmReports, frmCustomInventory, frmReportDisplay only " << runner.Shown() << " came";
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = TextOfPdf(pdf);

@@ -15,6 +15,7 @@
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QTest>
@@ -87,15 +88,17 @@ protected:
         switch (start) {
         case SaveStart::ApplyTool:
         case SaveStart::ApplyLink:
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
             break;
         case SaveStart::AnotherItem:
-            ASSERT_TRUE(QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == other; }, kWait))
+            ASSERT_TRUE(
+                testsupport::WaitUntil([&] { return main.CurrentItem() && main.CurrentItem()->ID() == other; }, kWait))
                 << "the other item is not shown";
             break;
         case SaveStart::Closing:
             // The close goes on once the page has passed on the last keys.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, kWait)) << "the program did not close";
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !main.isVisible(); }, kWait))
+                << "the program did not close";
             break;
         }
     }
@@ -143,7 +146,7 @@ TEST_F(EndToEndQuickTyping, EveryWayASaveStartsTakesTheLastKeyTyped)
         // alone at the end changes no title); the other keys come at the
         // scanner's pace, and the save right after the last.
         testsupport::Type(typed.left(2));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ApplyOffered(main); }, kWait)) << "Apply is not offered";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return ApplyOffered(main); }, kWait)) << "Apply is not offered";
         const std::function<void()> save = ReadySave(main, c.start, other);
         ScriptedPrompter prompts;
         if (c.start == SaveStart::AnotherItem || c.start == SaveStart::Closing)

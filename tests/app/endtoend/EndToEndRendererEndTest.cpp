@@ -22,6 +22,7 @@
 #include "support/EndRenderer.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QFile>
@@ -69,7 +70,7 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
     testsupport::Type(QStringLiteral(" 4472"));
     auto caughtUp = std::make_shared<std::optional<bool>>();
     FormView(main).CatchUp(&main, [caughtUp](bool answer) { *caughtUp = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caughtUp->has_value(); }, kWait)) << "the page gave no answer";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return caughtUp->has_value(); }, kWait)) << "the page gave no answer";
     ASSERT_TRUE(caughtUp->value_or(false));
     const QString typed = QStringLiteral("Flying Scotsman 4472");
     ASSERT_EQ(ShownTitle(main), typed);
@@ -86,7 +87,7 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
         testsupport::Type(QStringLiteral(" A3"));
         const qint64 ended = testsupport::EndRenderer(FormView(main), SIGKILL);
         testsupport::WaitForAnotherRenderer(FormView(main), ended);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
         ASSERT_TRUE(main.CurrentItem());
         EXPECT_EQ(main.CurrentItem()->ID(), id);
         EXPECT_EQ(ShownTitle(main), typed);
@@ -111,7 +112,7 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
     QWidget* apply = Child<QToolBar>(main, "Toolbar")->widgetForAction(Child<QAction>(main, "btnApply"));
     ASSERT_TRUE(apply && apply->isEnabled());
     testsupport::Click(apply);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
     EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Title FROM Items WHERE ID = %1").arg(id)),
               QStringLiteral("Flying Scotsman 4472 LNER"));
 
@@ -119,7 +120,7 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
     // button, and comes back from its own renderer's end.
     Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnCollections"));
     uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isVisible(); }, kWait)) << "the browser does not open";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return browser.isVisible(); }, kWait)) << "the browser does not open";
     EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("Locomotives")));
     PageView& cards = *Child<PageView>(browser, "WebBrowser1");
     testsupport::WaitForAnotherRenderer(cards, testsupport::EndRenderer(cards, SIGKILL));

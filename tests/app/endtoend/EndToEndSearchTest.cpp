@@ -30,6 +30,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -83,14 +84,14 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         });
         ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("1"),
                   QStringLiteral("#add"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
             << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const qint64 id = modDatabase::SharedConnection()
                           ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Steam'"))
                           .toLongLong();
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<platform::html::PageView>(browser, "WebBrowser1")
                 ->Evaluate(QStringLiteral("2"), QStringLiteral("document.body.innerText"), kWait)
@@ -101,7 +102,7 @@ TEST_F(EndToEndSearch, FindFilterAndTextualSearchOpenTheirWindowsAndAWordOfTheNo
         << "the new inventory's card never showed in the browser";
     ClickLink(*Child<platform::html::PageView>(browser, "WebBrowser1"), QStringLiteral("2"),
               QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
                    QStringLiteral("Railkeep - Inventories [Steam]");

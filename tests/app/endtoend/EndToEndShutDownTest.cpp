@@ -60,7 +60,7 @@ TEST(EndToEndShutDown, ClosingTheMainWindowLeavesNoLockAndNoWebEngineProcess)
     ASSERT_TRUE(program.waitForStarted(testsupport::kPatience));
     QByteArray said;
     // The event loop runs while waiting, so that the loopback server answers.
-    const bool ready = QTest::qWaitFor(
+    const bool ready = testsupport::WaitUntil(
         [&] {
             said += program.readAllStandardOutput();
             return said.contains("ready") || program.state() == QProcess::NotRunning;
@@ -76,14 +76,15 @@ TEST(EndToEndShutDown, ClosingTheMainWindowLeavesNoLockAndNoWebEngineProcess)
     EXPECT_TRUE(server.Requests().contains(QStringLiteral("/home")));
 
     program.write("close\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return program.state() == QProcess::NotRunning; }, kWait));
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("not deleted"))) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(lock));
     QList<qint64> left;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (left = MarkedProcesses(mark, -1)).isEmpty(); }, testsupport::kPatience))
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return (left = MarkedProcesses(mark, -1)).isEmpty(); }, testsupport::kPatience))
         << left.size() << " processes of the program are left";
     if (program.state() != QProcess::NotRunning) {
         program.kill();

@@ -38,6 +38,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 #include "valuations/frmArtistLibrary.h"
 
 #include <QCheckBox>
@@ -124,7 +125,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
 
     // A layout, and two models of a new inventory placed on it from the item form's link.
     Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Layouts))->click();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() == QStringLiteral("Railkeep - Layouts");
         },
@@ -156,7 +157,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
         runner.Expect(QStringLiteral("frmNewItem"), NewItem(QStringLiteral("Mallard")));
         ASSERT_NE(Child<uscItemForm>(main, "uscItemForm1")->ItemView(), nullptr);
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 4; }, kWait))
             << "of the windows frmLayoutItems, frmCollection, frmNewItem, frmNewItem only " << runner.Shown()
             << " came";
     }
@@ -225,7 +226,7 @@ TEST_F(EndToEndSummaries, ALayoutWithItsModelsThroughTheLayoutSummaryAndAnArtist
             testsupport::Click(Child<QLineEdit>(window, "txtClose"));
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuConfigureArtistLibrary"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
             << "of the windows frmArtistLibrary, frmReportDisplay only " << runner.Shown() << " came";
     }
     EXPECT_TRUE(printed.startsWith(QLatin1String("Library\nTerence Cuneo\n"))) << printed.toStdString();
@@ -266,7 +267,7 @@ TEST_F(EndToEndSummaries, APhotographAddedThroughTheMediaWindowPrintsInTheSummar
             testsupport::Click(Child<QPushButton>(d, "cmdApply"));
         });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("mnuMultiAddPhotograph"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
             << "of the windows frmMedia, frmAddPhoto only " << runner.Shown() << " came";
     }
     ASSERT_EQ(Tool(QStringLiteral("SELECT 'v:' || Length(Path) FROM Photographs")), QStringLiteral("255"));
@@ -291,7 +292,7 @@ TEST_F(EndToEndSummaries, APhotographAddedThroughTheMediaWindowPrintsInTheSummar
         });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, summary); });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnPrint"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
             << "of the windows frmReports, frmReportDisplay only " << runner.Shown() << " came";
     }
     const QString summaryText = TextOfPdf(summary);
@@ -316,7 +317,7 @@ TEST_F(EndToEndSummaries, APhotographAddedThroughTheMediaWindowPrintsInTheSummar
         });
         runner.Expect(QStringLiteral("frmReportDisplay"), [&](QDialog& d) { ExportAndClose(d, custom); });
         Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnSearch"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 3; }, kWait))
             << "of the windows frmSearch, frmCustomInventory, frmReportDisplay only " << runner.Shown() << " came";
     }
     const QString customText = TextOfPdf(custom);

@@ -25,6 +25,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -65,10 +66,10 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
             << "of the windows frmCollection only " << runner.Shown() << " came";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(QStringLiteral("Steam")); }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ShownCards(browser).contains(QStringLiteral("Steam")); }, kWait))
         << "the new inventory's card never showed in the browser";
     EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("You have 1 inventory")));
     const QString id = modDatabase::SharedConnection()
@@ -78,7 +79,7 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
 
     // Open it by its card.
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
                    QStringLiteral("Railkeep - Inventories [Steam]");
@@ -155,7 +156,7 @@ TEST_F(EndToEnd, ACollectionAndItsItemsAreKeptAcrossARestart)
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("Steam")));
     EXPECT_TRUE(ShownCards(browserAgain).contains(QStringLiteral("3 items")));
     ClickLink(browserAgain, QStringLiteral("2"), QStringLiteral("C%1").arg(id.toInt(), 6, 10, QLatin1Char('0')));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(again, "uscMainTitleBar1")->Caption() ==
                    QStringLiteral("Railkeep - Inventories [Steam]");

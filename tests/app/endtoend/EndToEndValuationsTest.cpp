@@ -25,6 +25,7 @@
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 #include "valuations/frmCostSchedule.h"
 #include "valuations/frmPennetCostSchedule.h"
 #include "valuations/frmValuation.h"
@@ -106,7 +107,7 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 3; }, kWait))
             << "of the windows frmValuationHistory, frmValuation, frmValuation only " << runner.Shown() << " came";
     }
 
@@ -133,14 +134,14 @@ TEST_F(EndToEndValuations, TwoValuationsAndACostEntryThroughTheItemFormsLinks)
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(*Child<uscItemForm>(main, "uscItemForm1")->ItemView(), QStringLiteral("0"), QStringLiteral("#cos"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
             << "of the windows frmPennetCostSchedule, frmCostSchedule only " << runner.Shown() << " came";
     }
 
     // The item's information panel shows the present value.
     auto detail = Child<uscItemForm>(main, "uscItemForm1")->DetailDocument();
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed() == Money(250); }, kWait))
         << "the item form never showed the valuation of " << Money(250).toStdString();
     EXPECT_EQ(detail->ElementById(QStringLiteral("i_valuations"))->InnerText().trimmed(), QStringLiteral("2"));

@@ -63,8 +63,8 @@ protected:
     }
     bool WaitForPage(uscOpening& web, const QString& url)
     {
-        return QTest::qWaitFor([&] { return web.CurrentURL() == url && web.WebBrowser1->url().toString() == url; },
-                               kWait);
+        return testsupport::WaitUntil(
+            [&] { return web.CurrentURL() == url && web.WebBrowser1->url().toString() == url; }, kWait);
     }
 
     testsupport::TempProgramFolder folder;
@@ -89,7 +89,7 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     EXPECT_TRUE(web.WebBrowser1->isVisible());
     ASSERT_TRUE(WaitForPage(web, home));
     EXPECT_EQ(web.lblOffline->text(), " Working Online");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return web.WebBrowser1->title() == "Page /home"; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return web.WebBrowser1->title() == "Page /home"; }, kWait));
 
     // An address typed into the box.
     const QString typed = server.Url("/typed");
@@ -104,7 +104,7 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
             entries << web.cmbAddress->itemText(i);
         return entries;
     };
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(testsupport::WaitUntil(
         [&] {
             return listed() == QStringList{home, typed};
         },
@@ -129,7 +129,7 @@ TEST_F(EndToEndWeb, WwwShowsTheWebPageControlWithLoopbackPagesAndAContactsWebPag
     emit Child<uscContacts>(main, "uscContacts1")->WebPage(true, contact);
     EXPECT_EQ(main.VisibleView(), &web);
     ASSERT_TRUE(WaitForPage(web, contact));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return web.WebBrowser1->title() == "Page /contact"; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return web.WebBrowser1->title() == "Page /contact"; }, kWait));
 
     EXPECT_TRUE(main.close());
 }

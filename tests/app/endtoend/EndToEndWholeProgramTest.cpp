@@ -158,10 +158,10 @@ protected:
     void OpenInventory()
     {
         uscCollections& browser = ChooseInventory(Main());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(kInventory); }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return ShownCards(browser).contains(kInventory); }, kWait))
             << "the inventory's card never showed in the browser";
         ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(m_inventory, 6, 10, QLatin1Char('0')));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] { return Caption(Main()) == QStringLiteral("Railkeep - Inventories [%1]").arg(kInventory); }, kWait))
             << "the caption never became \""
             << QStringLiteral("Railkeep - Inventories [%1]").arg(kInventory).toStdString() << "\": it reads "
@@ -333,7 +333,7 @@ public:
                 Click(valuation, QStringLiteral("cmdApply"));
             });
             ClickLink(*view, QStringLiteral("0"), QStringLiteral("#val"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 3; }, kWait))
                 << "of the windows frmValuationHistory, frmValuation, frmValuation only " << runner.Shown() << " came";
         }
         {
@@ -353,12 +353,12 @@ public:
                 Click(entry, QStringLiteral("cmdApply"));
             });
             ClickLink(*view, QStringLiteral("0"), QStringLiteral("#cos"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait))
                 << "of the windows frmPennetCostSchedule, frmCostSchedule only " << runner.Shown() << " came";
         }
         auto detail = ItemForm(Main()).DetailDocument();
         ASSERT_TRUE(detail);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] { return detail->ElementById(QStringLiteral("i_valuation"))->InnerText().trimmed() == Money(250); },
             kWait))
             << "the item form never showed the valuation of " << Money(250).toStdString();
@@ -393,7 +393,8 @@ public:
     void PlaceModelsOnALayoutAndRecordASighting()
     {
         Mode(Main(), frmMain::Layouts);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(Main()) == QStringLiteral("Railkeep - Layouts"); }, kWait))
+        ASSERT_TRUE(
+            testsupport::WaitUntil([&] { return Caption(Main()) == QStringLiteral("Railkeep - Layouts"); }, kWait))
             << "the caption never became \"Railkeep - Layouts\": it reads " << Caption(Main()).toStdString();
         AddItem(Main(), QStringLiteral("Branch line"));
         m_layout = LastItemID();
@@ -410,7 +411,7 @@ public:
                 Click(dialog, QStringLiteral("cmdClose"));
             });
             ClickLink(*ItemForm(Main()).ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
                 << "of the windows frmLayoutItems only " << runner.Shown() << " came";
         }
         EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM LayoutItems WHERE LayoutID = ? AND ItemID IN (?, ?)"),
@@ -428,16 +429,16 @@ public:
                 Click(dialog, QStringLiteral("cmdApply"));
             });
             ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
                 << "of the windows frmCollection only " << runner.Shown() << " came";
         }
         const qint64 group = Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = 'Club outings'"));
         ASSERT_GT(group, 0);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return ShownCards(browser).contains(QStringLiteral("Club outings")); }, kWait))
+            testsupport::WaitUntil([&] { return ShownCards(browser).contains(QStringLiteral("Club outings")); }, kWait))
             << "the new spotting group's card never showed in the browser";
         ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(group, 6, 10, QLatin1Char('0')));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] { return Caption(Main()) == QStringLiteral("Railkeep - Spotting [Club outings]"); }, kWait))
             << "the caption never became \"Railkeep - Spotting [Club outings]\": it reads "
             << Caption(Main()).toStdString();
@@ -471,7 +472,7 @@ public:
                 Click(spot, QStringLiteral("cmdApply"));
             });
             ClickLink(*ItemForm(Main()).ItemView(), QStringLiteral("0"), QStringLiteral("#val"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 4; }, kWait))
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 4; }, kWait))
                 << "of the windows frmSpottingItems, frmCollection, frmNewItem, frmSpot only " << runner.Shown()
                 << " came";
         }
@@ -614,7 +615,7 @@ public:
         EXPECT_EQ(Main().VisibleView(), &web);
         auto& browser = Part<WebBrowser>(web, QStringLiteral("WebBrowser1"));
         const QString home = server.Url(QStringLiteral("/home"));
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(testsupport::WaitUntil(
             [&] { return web.CurrentURL() == home && browser.title() == QStringLiteral("Page /home"); }, kWait))
             << web.CurrentURL().toStdString() << " " << browser.title().toStdString();
         EXPECT_TRUE(server.Requests().contains(QStringLiteral("/home")));
@@ -671,7 +672,7 @@ public:
         if (restore)
             Click(*window, QStringLiteral("optRestore"));
         auto& browse = Part<QPushButton>(*window, QStringLiteral("cmdBrowse"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browse.isEnabled(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return browse.isEnabled(); }, testsupport::kPatience));
         {
             ScriptedChooser chooser;
             chooser.ExpectFile(archive);
@@ -693,9 +694,9 @@ public:
         }
         Click(*window, QStringLiteral("cmdCompact"));
         // The run goes on a thread of its own: its boxes come while the event loop runs.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
-        EXPECT_TRUE(
-            QTest::qWaitFor([] { return RailkeepBackup::frmMain::Instance() == nullptr; }, testsupport::kPatience));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        EXPECT_TRUE(testsupport::WaitUntil([] { return RailkeepBackup::frmMain::Instance() == nullptr; },
+                                           testsupport::kPatience));
     }
 
     void RestartAndReopen()
@@ -707,7 +708,8 @@ public:
                         .contains(QStringLiteral("You have 1 unactioned reminder")))
             << Part<QLabel>(Main(), QStringLiteral("lblName")).text().toStdString();
         uscCollections& browser = ChooseInventory(Main());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(QStringLiteral("2 items")); }, kWait))
+        ASSERT_TRUE(
+            testsupport::WaitUntil([&] { return ShownCards(browser).contains(QStringLiteral("2 items")); }, kWait))
             << "the inventory's card never counted 2 items";
         OpenInventory();
         EXPECT_TRUE(ScrollerText(Main()).contains(QStringLiteral("Mallard")));

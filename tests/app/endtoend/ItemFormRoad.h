@@ -12,6 +12,7 @@
 #include "support/Child.h"
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
         view.WaitUntilShown(kWait);
         testsupport::Click(InputWidget(view),
                            testsupport::ElementCentre(view, kDetailFrame, QStringLiteral("f_title"), kWait));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] {
                 const auto active = Form(main).DetailDocument()->ActiveElement();
                 return active && active->Id() == QLatin1String("f_title");

@@ -100,17 +100,17 @@ void ProgramRoad::OpenNewCollection(frmMain& main, const QString& name, int type
             testsupport::Click(Child<QPushButton>(dialog, "cmdApply"));
         });
         ClickLink(browser, QStringLiteral("1"), QStringLiteral("#add"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
             << "of the windows frmCollection only " << runner.Shown() << " came";
     }
     const int id = modDatabase::SharedConnection()
                        ->Scalar(QStringLiteral("SELECT ID FROM Collections WHERE CollectionName = ?"), {name})
                        .toInt();
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCards(browser).contains(name); }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ShownCards(browser).contains(name); }, kWait))
         << "the new inventory's card never showed in the browser";
     ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Child<uscMainTitleBar>(main, "uscMainTitleBar1")->Caption() ==
                    QStringLiteral("Railkeep - Inventories [%1]").arg(name);

@@ -11,6 +11,7 @@
 #include "support/Child.h"
 #include "support/FileDialogDriver.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,7 @@ TEST_F(MediaChoosersTest, EachBrowseOpensInTheKindsFolderThenWhereItsLastFileWas
             {
                 FileDialogDriver driver(chosen, c.picture ? QStringList{QStringLiteral("shed.png")} : QStringList{});
                 testsupport::Click(Child<QPushButton>(w, c.browse));
-                ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Answered(); }, testsupport::kPatience))
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.Answered(); }, testsupport::kPatience))
                     << "no file dialog came up";
                 EXPECT_EQ(driver.Folder(), own);
                 if (c.picture) {
@@ -131,7 +132,7 @@ TEST_F(MediaChoosersTest, EachBrowseOpensInTheKindsFolderThenWhereItsLastFileWas
                 FileDialogDriver driver(QString(), c.picture ? QStringList{name}
                                                              : QStringList{name, QStringLiteral("whistle.wav")});
                 testsupport::Click(Child<QPushButton>(w, c.browse));
-                ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Answered(); }, testsupport::kPatience))
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.Answered(); }, testsupport::kPatience))
                     << "no file dialog came up";
                 EXPECT_EQ(driver.Folder(), trains);
                 // Pictures list no clip.

@@ -271,7 +271,7 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         ScriptedPrompter none;
         launch(QStringLiteral("Manual"));
         // The window has dealt with the opener's answer, and what that posted has run.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.Count() == 1; }, testsupport::kPatience));
         ASSERT_TRUE(testsupport::RunPosted());
         ASSERT_EQ(desktop.Calls(QStringLiteral("xdg-open")).size(), 1);
         EXPECT_TRUE(none.AllShown());
@@ -289,7 +289,7 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         EXPECT_EQ(answers.Count(), 1) << "Launch waited for the opener";
         EXPECT_FALSE(prompts.AllShown());
         desktop.OpenGate(QStringLiteral("document"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience));
     }
     // A clip the same, in the error window.
     {
@@ -304,7 +304,7 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         testsupport::Click(Child<QPushButton>(w, "cmdClipLaunch"));
         EXPECT_EQ(windows.Shown(), 0);
         desktop.OpenGate(QStringLiteral("clip"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return windows.Shown() == 1; }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return windows.Shown() == 1; }, testsupport::kPatience));
         EXPECT_EQ(procedure, QStringLiteral("cmdClipLaunch"));
         testsupport::Click(tabs, tabs->tabRect(2).center());
     }
@@ -315,11 +315,11 @@ TEST_F(frmMediaClipsTest, TheDesktopsAnswerIsToldHoweverLateAndADashedNameStaysA
         prompts.ExpectColoured(QStringLiteral("Warning"), loadError, Colour());
         desktop.Remove(QStringLiteral("xdg-open"));
         launch(QStringLiteral("Manual"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience));
         prompts.ExpectColoured(QStringLiteral("Warning"), kNoProgram, Colour());
         desktop.Helper(QStringLiteral("xdg-mime"), "exit 0");
         launch(QStringLiteral("Manual"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience));
     }
     ASSERT_TRUE(QDir::setCurrent(here));
 }
@@ -362,8 +362,8 @@ TEST_F(frmMediaClipsTest, LaunchReturnsAtOnceWhileTheDesktopNamesTheProgram)
         EXPECT_EQ(documents->currentItem()->text(0), title);
         const qsizetype asked = desktop.Calls(QStringLiteral("xdg-mime")).size();
         testsupport::Click(Child<QPushButton>(w, "cmdDocLaunch"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-mime")).size() > asked; },
-                                    testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return desktop.Calls(QStringLiteral("xdg-mime")).size() > asked; },
+                                           testsupport::kPatience));
         ASSERT_TRUE(testsupport::RunPosted());
     };
 
@@ -372,8 +372,8 @@ TEST_F(frmMediaClipsTest, LaunchReturnsAtOnceWhileTheDesktopNamesTheProgram)
         launch(QStringLiteral("Manual"));
         EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-open")).isEmpty()) << "opened before the desktop answered";
         desktop.OpenGate(QStringLiteral("manual"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-open")).size() == 1; },
-                                    testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return desktop.Calls(QStringLiteral("xdg-open")).size() == 1; },
+                                           testsupport::kPatience));
         EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open"))[0], QStringList{manual});
     }
     {
@@ -383,7 +383,7 @@ TEST_F(frmMediaClipsTest, LaunchReturnsAtOnceWhileTheDesktopNamesTheProgram)
         launch(QStringLiteral("Notes"));
         EXPECT_FALSE(prompts.AllShown()) << "warned before the desktop answered";
         desktop.OpenGate(QStringLiteral("notes"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience));
     }
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-open")).size(), 1);
 }

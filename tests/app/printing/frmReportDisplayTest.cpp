@@ -335,7 +335,7 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, FormColour());
         mail();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.AllShown(); }, testsupport::kPatience));
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 
@@ -366,13 +366,13 @@ TEST_F(frmReportDisplayTest, WithNoMailProgramTheMailBoxesTellTheCollector)
             // that it did not wait. Once xdg-email has been started and the
             // loop has run what there was, still no box.
             EXPECT_FALSE(boxes.AllShown()) << "E-mail waited for the mail program";
-            ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == sent + 1; },
-                                        testsupport::kPatience));
+            ASSERT_TRUE(testsupport::WaitUntil(
+                [&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == sent + 1; }, testsupport::kPatience));
             ASSERT_TRUE(testsupport::RunPosted());
             EXPECT_FALSE(boxes.AllShown());
             desktop.OpenGate(QStringLiteral("mail"));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.AllShown(); }, testsupport::kPatience));
         const QStringList call = desktop.Calls(QStringLiteral("xdg-email")).constLast();
         EXPECT_TRUE(call.contains(frmReportDisplay::MailFile())) << call.join(QLatin1Char(' ')).toStdString();
     }

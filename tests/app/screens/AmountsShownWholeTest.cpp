@@ -10,6 +10,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/html/PageView.h"
 #include "shell/modWindows.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -145,7 +146,7 @@ TEST_F(AmountsShownWholeTest, TheInformationPanelShowsEveryAmountWhole)
                                                              : QStringList{lower + QLatin1Char('-') + upper,
                                                                            lower + QStringLiteral("-|") + upper};
                 QString shown;
-                EXPECT_TRUE(QTest::qWaitFor(
+                EXPECT_TRUE(testsupport::WaitUntil(
                     [&] {
                         form.ItemView()->WaitUntilShown(kWait);
                         shown = form.ItemView()

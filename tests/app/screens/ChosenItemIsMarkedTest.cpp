@@ -6,6 +6,7 @@
 #include "platform/html/PageView.h"
 #include "support/Child.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QImage>
 
@@ -57,7 +58,7 @@ protected:
         QWidget* shown = view.focusProxy() ? view.focusProxy() : &view;
         QImage picture;
         // A picture that never shows it is the caller's to judge.
-        (void)QTest::qWaitFor(
+        (void)testsupport::WaitUntil(
             [&] {
                 picture = shown->grab().toImage();
                 return shows(picture);
@@ -88,7 +89,7 @@ TEST_F(ChosenItemIsMarkedTest, ChosenItemIsMarked)
     ASSERT_FALSE(target.isEmpty());
     QWidget* input = view.focusProxy() ? view.focusProxy() : &view;
     testsupport::Click(input, target.topLeft() + QPoint(target.width() / 2, 12));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<qint64>(scroller.ChosenItemID()) == second; }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return static_cast<qint64>(scroller.ChosenItemID()) == second; }, kWait))
         << "the click never chose the second item: the item chosen is " << scroller.ChosenItemID();
     view.WaitUntilShown(kWait);
 

@@ -4,6 +4,7 @@
 #include "platform/html/PageView.h"
 #include "platform/ui/Conventions.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 #include "web/WebBrowser.h"
 
 #include <QAbstractButton>
@@ -67,7 +68,7 @@ bool Drain(QDeadlineTimer deadline)
     QObject marker;
     QMetaObject::invokeMethod(
         &marker, [&reached] { reached = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([&reached] { return reached; }, int(deadline.remainingTime()));
+    return testsupport::WaitUntil([&reached] { return reached; }, int(deadline.remainingTime()));
 }
 
 // What an input to a window sets going, watched from just before the input:
@@ -114,7 +115,7 @@ public:
             if (!Busy())
                 return true;
             // Busy to the end is told by the loop's end.
-            (void)QTest::qWaitFor([this] { return !Busy(); }, int(deadline.remainingTime()));
+            (void)testsupport::WaitUntil([this] { return !Busy(); }, int(deadline.remainingTime()));
         }
         return false;
     }
@@ -216,7 +217,7 @@ bool FocusOn(QWidget* control)
     QWidget* top = control->window();
     if (!top->isActiveWindow()) {
         top->activateWindow();
-        if (!QTest::qWaitFor([top] { return top->isActiveWindow(); }, kActiveMs))
+        if (!testsupport::WaitUntil([top] { return top->isActiveWindow(); }, kActiveMs))
             return false;
     }
     control->setFocus(Qt::TabFocusReason);
@@ -489,7 +490,7 @@ bool TakesKeyboard(const QWidget& window)
 // program sees it: the window is the active one.
 bool BecomesActive(const QWidget& window)
 {
-    return QTest::qWaitFor([&] { return window.isActiveWindow(); }, kActiveMs);
+    return testsupport::WaitUntil([&] { return window.isActiveWindow(); }, kActiveMs);
 }
 
 // The control of the window that has the keyboard, once the window system
@@ -503,7 +504,7 @@ QWidget* FocusOnceActive(QWidget& window)
     };
     const bool controls = HasTabStop(window);
     // A window that never gets there opens on no control, which the caller names.
-    (void)QTest::qWaitFor([&] { return window.isActiveWindow() && (focus() || !controls); }, kActiveMs);
+    (void)testsupport::WaitUntil([&] { return window.isActiveWindow() && (focus() || !controls); }, kActiveMs);
     return focus();
 }
 
@@ -512,7 +513,7 @@ QWidget* FocusOnceActive(QWidget& window)
 void KeyboardGone(const QWidget& window)
 {
     // A window the system never takes it from is shown again all the same.
-    (void)QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != window.windowHandle(); }, kActiveMs);
+    (void)testsupport::WaitUntil([&] { return QGuiApplication::focusWindow() != window.windowHandle(); }, kActiveMs);
 }
 
 // Asks the window manager to activate a window as the collector's own action

@@ -6,6 +6,7 @@
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
 #include "support/RealInput.h"
+#include "support/Waits.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -59,7 +60,7 @@ TEST_F(ControlsReachableTest, TheDiarysReminderListIsReachedByAClick)
 
         testsupport::Click(list);
         QAbstractItemView* entries = list->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return entries->isVisible(); }, kWait)) << "the list did not drop";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return entries->isVisible(); }, kWait)) << "the list did not drop";
         // The click goes to the list once the window system shows it.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(entries->window(), kWait));
         const QModelIndex first = entries->model()->index(0, 0);

@@ -13,6 +13,7 @@
 #include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -65,7 +66,8 @@ protected:
         main.PressModeButton(mode);
         if (mode != frmMain::Layouts)
             ChooseCard(main, collection);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return main.CurrentItem() && main.CurrentItem()->ID() == item; }, kWait))
+        ASSERT_TRUE(
+            testsupport::WaitUntil([&] { return main.CurrentItem() && main.CurrentItem()->ID() == item; }, kWait))
             << "the item form never showed item " << item;
     }
 
@@ -117,7 +119,7 @@ protected:
             << box.objectName().toStdString() << ": list from y " << shown.top() << " to " << shown.bottom()
             << ", box from " << at.top() << " to " << at.bottom();
         testsupport::Key(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, kWait)) << "the list stayed open";
+        EXPECT_TRUE(testsupport::WaitUntil([list] { return !list->isVisible(); }, kWait)) << "the list stayed open";
     }
     // Drags the dialog by its title bar with the X server's own pointer
     // (xdotool), as the collector moves it, and checks that it went as far
@@ -140,7 +142,7 @@ protected:
                              &error))
             << error.toStdString();
         QRect after;
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] {
                 after = SettledOnScreen(dialog);
                 return after.topLeft() != before.topLeft();
@@ -178,7 +180,7 @@ TEST_F(DialogPlacementTest, AddInventoryOpensCentredOnTheMainWindowWithItsTypeLi
     testsupport::ClickLink(
         *Child<platform::html::PageView>(*Child<uscCollections>(*main, "uscCollections1"), "WebBrowser1"),
         QStringLiteral("1"), QStringLiteral("#add"), kWait);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait));
 }
 
 // Layout Items from a layout's link; moved by its title bar, then Add Model
@@ -204,7 +206,7 @@ TEST_F(DialogPlacementTest, LayoutItemsListsItsInventoriesAtTheBoxAndAddModelInv
         testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
     ClickItemFormLink(*main, QStringLiteral("#val"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 2; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 2; }, kWait));
 }
 
 // Add Model Inventory closed, Layout Items has the keyboard again: Escape
@@ -240,13 +242,13 @@ TEST_F(DialogPlacementTest, AClosedChildDialogGivesItsOwnerTheKeyboardBack)
         testsupport::Click(Child<QToolButton>(*layoutItems, "cmdNewInventory"));  // back once the child closed
         EXPECT_TRUE(QTest::qWaitForWindowActive(layoutItems, kWait)) << "the keyboard stayed away from Layout Items";
         testsupport::Key(Qt::Key_Escape);
-        escaped = QTest::qWaitFor([&] { return !layoutItems->isVisible(); }, kWait);
+        escaped = testsupport::WaitUntil([&] { return !layoutItems->isVisible(); }, kWait);
         if (!escaped)
             layoutItems->hide();  // ends its modal wait
     });
     owner.start(50);
     ClickItemFormLink(*main, QStringLiteral("#val"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.isActive() && !child.isActive(); }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !owner.isActive() && !child.isActive(); }, kWait));
     EXPECT_TRUE(escaped) << "Escape did not close Layout Items";
 }
 
@@ -289,7 +291,7 @@ TEST_F(DialogPlacementTest, SpottingItemsListsItsInventoriesAtTheBoxAndItsDialog
         testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
     ClickItemFormLink(*main, QStringLiteral("#val"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 3; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 3; }, kWait));
 }
 
 // Spotted Dates from the link of an item of a spotting inventory.
@@ -310,7 +312,7 @@ TEST_F(DialogPlacementTest, SpottedDatesListsItsGroupsAtTheBox)
         testsupport::Click(Child<QPushButton>(dialog, "cmdClose"));
     });
     ClickItemFormLink(*main, QStringLiteral("#val"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait));
 }
 
 // Stands between the program and the window probe: notes the window each

@@ -10,6 +10,7 @@
 #include "support/RealInput.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,7 +104,7 @@ TEST_F(KeysTest, ALookUpValueTypedTwiceIsStoredBothTimes)
             for (int added = 1; added <= 2; ++added) {
                 // Alt+A presses Add as a click does, a moment later.
                 testsupport::Key(Qt::Key_A, Qt::AltModifier);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return runner.Shown() == 1 + added; }, kWait))
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1 + added; }, kWait))
                     << "Add did not show the new-item box";
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&lister, kWait)) << "the list window has not the keyboard back";
             }
@@ -219,7 +220,7 @@ TEST_F(KeysTest, TheDialogsKeysReachTheDialogFromEveryControl)
              auto* bar = Child<QToolBar>(diary, "ActiveBar1");
              testsupport::Click(bar->widgetForAction(Child<QAction>(diary, "btnNew")));
              auto* editor = Child<QPlainTextEdit>(diary, "txtEdit");
-             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor; }, kWait));
+             ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == editor; }, kWait));
              const QRect over = editor->geometry();
              testsupport::Key(Qt::Key_Return);
              EXPECT_FALSE(editor->isVisible());

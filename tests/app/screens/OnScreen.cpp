@@ -1,4 +1,5 @@
 #include "OnScreen.h"
+#include "support/Waits.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ QRect SettledOnScreen(const QWidget& widget, int timeoutMs)
     int alike = 0;
     QRect settled;
     // Never settled: the empty rectangle tells the caller.
-    (void)QTest::qWaitFor(
+    (void)testsupport::WaitUntil(
         [&] {
             const QString report = Report(top);
             const QRect now = PlaceIn(report);
@@ -106,7 +107,7 @@ bool RunXTool(const QString& program, const QStringList& args, QString* error)
 {
     QProcess tool;
     tool.start(program, args);
-    if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 60000)) {
+    if (!testsupport::WaitUntil([&] { return tool.state() == QProcess::NotRunning; }, 60000)) {
         tool.kill();
         tool.waitForFinished();
         if (error)

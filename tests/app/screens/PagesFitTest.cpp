@@ -16,6 +16,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "support/Child.h"
 #include "support/InformationBox.h"
+#include "support/Waits.h"
 
 #include <QRegularExpression>
 
@@ -128,7 +129,7 @@ TEST_F(PagesFitTest, PagesFitTheirScreenClassWithFullLengthNames)
             SCOPED_TRACE(type);
             OpenFullCollection(*main, type);
             uscItemForm& form = *Child<uscItemForm>(*main, "uscItemForm1");
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(testsupport::WaitUntil(
                 [&] {
                     return form.DetailDocument() && form.DetailDocument()->ElementById(QStringLiteral("f_title")) &&
                            form.DetailDocument()->ElementById(QStringLiteral("f_title"))->Value() ==
@@ -191,7 +192,7 @@ TEST_F(PagesFitTest, ALongWordStaysInsideTheInformationBoxAndTheItemList)
         main->PressModeButton(frmMain::Inventory);
         ChooseCard(*main, id);
         uscItemForm& form = *Child<uscItemForm>(*main, "uscItemForm1");
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testsupport::WaitUntil(
             [&] {
                 return form.DetailDocument() && form.DetailDocument()->ElementById(QStringLiteral("i_owner")) &&
                        form.DetailDocument()->ElementById(QStringLiteral("i_owner"))->InnerText() == word;

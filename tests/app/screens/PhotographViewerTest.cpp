@@ -9,6 +9,7 @@
 #include "media/frmShowPennet.h"
 #include "platform/sys/ProgramFolder.h"
 #include "shell/modWindows.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -112,7 +113,7 @@ TEST_F(PhotographViewerTest, TheFirstViewShowsTheWholePhotograph)
                            .toImage();
                 return Shows(shot, kTop) && Shows(shot, kBottom) && Shows(shot, kLeft) && Shows(shot, kRight);
             };
-            EXPECT_TRUE(QTest::qWaitFor(edges, kWait))
+            EXPECT_TRUE(testsupport::WaitUntil(edges, kWait))
                 << "top " << Shows(shot, kTop) << ", bottom " << Shows(shot, kBottom) << ", left " << Shows(shot, kLeft)
                 << ", right " << Shows(shot, kRight);
         });

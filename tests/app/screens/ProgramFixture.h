@@ -17,6 +17,7 @@
 #include "support/CollectionRows.h"
 #include "support/ProgramStart.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -93,13 +94,13 @@ protected:
         const QSize full(screen.width, screen.height);
         const auto size = [main] { return main->windowHandle()->geometry().size(); };
         const QSize maximized = main->screen()->availableGeometry().size();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return size() == maximized; }, kWait))
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return size() == maximized; }, kWait))
             << "the main window was never maximized";
         main->showNormal();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return size() != maximized; }, kWait))
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return size() != maximized; }, kWait))
             << "the main window was never restored";
         main->setGeometry(0, 0, screen.width, screen.height);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return size() == full; }, kWait))
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return size() == full; }, kWait))
             << "the main window is " << size().width() << "x" << size().height();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main, kWait));
         QApplication::processEvents();

@@ -29,6 +29,7 @@
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedInternet.h"
 #include "support/TempProgramFolder.h"
+#include "support/Waits.h"
 #include "tools/CVZGenericBox.h"
 #include "tools/CVZInputBox.h"
 #include "tools/CVZProgressBar.h"
@@ -431,7 +432,7 @@ const std::vector<ProgramWindow>& ProgramWindows()
              ASSERT_TRUE(modIEAPIs::SetBrowserPages(page, page));
              Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::WWW))->click();
              uscOpening& web = *Child<uscOpening>(main, "uscOpening1");
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !web.CurrentURL().isEmpty(); }, testsupport::kPatience))
+             ASSERT_TRUE(testsupport::WaitUntil([&] { return !web.CurrentURL().isEmpty(); }, testsupport::kPatience))
                  << "the web control never opened its start page";
              probe.Look(main);
              // The favourites pane beside the page.

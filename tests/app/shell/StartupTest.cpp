@@ -104,7 +104,7 @@ TEST_F(StartTest, LoadingWindowClimbsToTheMainWindow)
     EXPECT_TRUE(frmLoading::Current()->isVisible());
     EXPECT_EQ(frmMain::Instance(), nullptr);
     EXPECT_TRUE(percentages.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([ended] { return ended->has_value(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([ended] { return ended->has_value(); }, testsupport::kPatience));
     ASSERT_TRUE(**ended);
     EXPECT_EQ(onScreen, QList<bool>(percentages.size(), true));
     // The controls made before the main window shows add their 5s between
@@ -171,8 +171,8 @@ TEST_F(StartTest, WhatTheWelcomePageDoesNotShowIsMadeWhenAModeNeedsIt)
     // The collections browser: the item views get their pages while the
     // collector chooses a collection.
     testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ItemForm().ItemView() && main->ItemList().View(); },
-                                testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main->ItemForm().ItemView() && main->ItemList().View(); },
+                                       testsupport::kPatience));
     EXPECT_TRUE(main->ItemForm().ItemWB().Top().Url().toString().endsWith(QStringLiteral("default.htm")));
     EXPECT_FALSE(main->ItemList().Model().Top().Url().isEmpty());
 }
@@ -477,8 +477,8 @@ TEST_F(ProgramTest, OpensItsMainWindowAndASecondInstanceEndsAtOnce)
     ASSERT_TRUE(first.waitForStarted(testsupport::kPatience));
     // The first instance writes its picture once the main window is up; the
     // picture appears whole, by a rename.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shot) || first.state() == QProcess::NotRunning; },
-                                testsupport::kPatience));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(shot) || first.state() == QProcess::NotRunning; },
+                                       testsupport::kPatience));
     ASSERT_TRUE(QFile::exists(shot)) << first.readAllStandardError().toStdString();
 
     // The second copy runs under another login's runtime folder (su, ssh): the
@@ -524,8 +524,8 @@ TEST_F(ProgramTest, RegistryKeysTheStartPassesOverAreWrittenToTheExceptionsLog)
     running.setProcessEnvironment(withShot);
     running.start(program, {});
     ASSERT_TRUE(running.waitForStarted(testsupport::kPatience));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shot) || running.state() == QProcess::NotRunning; },
-                                testsupport::kPatience));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(shot) || running.state() == QProcess::NotRunning; },
+                                       testsupport::kPatience));
     running.kill();
     running.waitForFinished(testsupport::kPatience);
     ASSERT_TRUE(QFile::exists(shot)) << running.readAllStandardError().toStdString();
@@ -561,8 +561,8 @@ TEST_F(ProgramTest, OnADesktopTheWelcomePageLoadsNeitherTheWebEngineNorGl)
     server.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                            QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"), program});
     ASSERT_TRUE(server.waitForStarted(testsupport::kPatience));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shot) || server.state() == QProcess::NotRunning; },
-                                testsupport::kPatience));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(shot) || server.state() == QProcess::NotRunning; },
+                                       testsupport::kPatience));
     const qint64 pid = ChildProcess(server.processId(), QFileInfo(program).canonicalFilePath());
     QByteArray mapped;
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));

@@ -118,7 +118,7 @@ TEST_F(frmMainTest, TheItemViewsPagesAreMadeOnceTheCollectionsBrowserShows)
     EXPECT_EQ(form.ItemView(), nullptr);
 
     testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Inventory)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.View() && form.ItemView(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list.View() && form.ItemView(); }, testsupport::kPatience));
     for (platform::html::PageView* view : {list.View(), form.ItemView()}) {
         EXPECT_FALSE(view->isVisible());
         EXPECT_TRUE(HasEnginePage(view));
@@ -263,7 +263,7 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     desktop.Helper(opener, "exit 0");
     pressHelp();
     // The program has dealt with the browser's answer, and what it posted has run.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Count() == 1; }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.Count() == 1; }, testsupport::kPatience));
     ASSERT_TRUE(testsupport::RunPosted());
     ASSERT_EQ(desktop.Calls(opener).size(), 1);
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
@@ -278,8 +278,8 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     EXPECT_EQ(answers.Count(), 1) << "Help waited for the opener";
     EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
     desktop.OpenGate(QStringLiteral("browsers"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(); },
-                                testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return platform::ui::HelpWindow() && platform::ui::HelpWindow()->isVisible(); }, testsupport::kPatience));
     EXPECT_EQ(platform::ui::HelpWindow()->windowTitle(), QStringLiteral("Railkeep Help"));
     EXPECT_EQ(DownButton(), -1);
     closeHelp();
@@ -327,7 +327,7 @@ TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
         ScriptedPrompter boxes;
         boxes.ExpectColoured(QStringLiteral("Mail Logon Error"), logonFailed, modGeneral::FormColour());
         testsupport::Click(email);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.AllShown(); }, testsupport::kPatience));
     }
     EXPECT_TRUE(desktop.Calls(QStringLiteral("xdg-email")).isEmpty());
 
@@ -339,12 +339,12 @@ TEST_F(frmMainTest, ContactsMailWithNoMailProgramShowsTheMailLogonBox)
     // the loop has run what there was, still no box.
     testsupport::Click(email);
     EXPECT_FALSE(boxes.AllShown()) << "E-mail waited for the mail program";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == 1; },
-                                testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == 1; },
+                                       testsupport::kPatience));
     ASSERT_TRUE(testsupport::RunPosted());
     EXPECT_FALSE(boxes.AllShown());
     desktop.OpenGate(QStringLiteral("mail"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.AllShown(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.AllShown(); }, testsupport::kPatience));
     ASSERT_EQ(desktop.Calls(QStringLiteral("xdg-email")).size(), 1);
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0].constLast(), QStringLiteral("mailto:ann@example.org"));
 }

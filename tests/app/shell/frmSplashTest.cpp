@@ -239,7 +239,7 @@ TEST_F(frmSplashTest, BackupProgramRunsOrItsFailureIsReported)
         splash.show();
         Child<QPushButton>(splash, "cmdBackup")->click();
         EXPECT_TRUE(splash.BackupLaunched());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(marker).trimmed() == "0"; }, testsupport::kPatience))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return ReadFile(marker).trimmed() == "0"; }, testsupport::kPatience))
             << "the backup program never ran with no arguments: its marker reads \""
             << ReadFile(marker).trimmed().toStdString() << "\"";
     }
@@ -276,8 +276,8 @@ TEST_F(frmSplashTest, DoubleClickOnSupportAddressOpensAMessageToIt)
     frmSplash splash;
     splash.show();
     testsupport::DoubleClick(Child<QLabel>(splash, "lblDetails"));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == 1; }, testsupport::kPatience))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return desktop.Calls(QStringLiteral("xdg-email")).size() == 1; },
+                                       testsupport::kPatience))
         << "xdg-email was started " << desktop.Calls(QStringLiteral("xdg-email")).size() << " times, not once";
     EXPECT_EQ(desktop.Calls(QStringLiteral("xdg-email"))[0],
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), QStringLiteral("  "),

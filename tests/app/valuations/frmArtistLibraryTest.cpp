@@ -216,7 +216,7 @@ TEST_F(frmArtistLibraryTest, TheListTakesArrowsAndTabAndAChoiceOfTheShownArtistD
     EXPECT_TRUE(Child<QPushButton>(window, "cmdApply")->isEnabled());
     testsupport::Click(list);
     QAbstractItemView* entries = list->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entries->isVisible(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return entries->isVisible(); }, testsupport::kPatience));
     testsupport::Click(entries->viewport(), entries->visualRect(entries->model()->index(0, 0)).center());
     EXPECT_EQ(name->text(), QStringLiteral("Cuneo"));
     EXPECT_EQ(description->toPlainText(), QString());

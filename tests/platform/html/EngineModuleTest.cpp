@@ -98,7 +98,7 @@ TEST(EngineModuleTest, TheFirstShownPageLoadsTheEngineWhichServesAndReports)
 
     const QPoint centre = testsupport::ElementCentre(view, QString(), QStringLiteral("next"), kWait);
     testsupport::Click(view.focusProxy(), centre);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hrefs.contains(QStringLiteral("next.htm")); }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return hrefs.contains(QStringLiteral("next.htm")); }, kWait));
 }
 
 }  // namespace

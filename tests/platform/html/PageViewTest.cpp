@@ -114,7 +114,7 @@ protected:
     bool CaughtUp()
     {
         const auto answer = AskCatchUp();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, kWait)) << "the page gave no answer";
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return answer->has_value(); }, kWait)) << "the page gave no answer";
         return answer->value_or(false);
     }
     // The view's renderer process.
@@ -154,7 +154,7 @@ TEST_F(PageViewTest, PagesDrawWithTheFacesOfTheFontTable)
     view->WaitUntilShown(kWait);
     view->Evaluate(QStringLiteral("1.1"),
                    QStringLiteral("document.fonts.ready.then(function () { window.__fontsDone = true; }), 0"), kWait);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return view->Evaluate(QStringLiteral("1.1"), QStringLiteral("window.__fontsDone === true"), kWait).toBool();
         },
@@ -689,7 +689,7 @@ TEST_F(PageViewTest, AfterAPauseInTheTypingACatchUpAsksThePageNothing)
     FocusTitle();
     testsupport::Type(QStringLiteral("Mallard"));
     EXPECT_TRUE(view->HasUnreportedInput());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->HasUnreportedInput(); }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->HasUnreportedInput(); }, kWait))
         << "the view did not ask the page when the typing paused";
     EXPECT_EQ(title->Value(), QStringLiteral("Mallard"));
     bool answered = false;
@@ -728,14 +728,14 @@ TEST_F(PageViewTest, AStalledPageAnswersEveryQuestionOnceItRunsAgain)
     // The window goes on answering meanwhile.
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ticked; }, kWait));
     EXPECT_FALSE(first->has_value());
     EXPECT_FALSE(second->has_value());
     EXPECT_TRUE(view->CatchingUp());
 
     resume.dismiss();
     ASSERT_EQ(::kill(renderer, SIGCONT), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->has_value() && second->has_value(); }, kWait))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return first->has_value() && second->has_value(); }, kWait))
         << "the page did not answer once it ran again";
     EXPECT_TRUE(first->value());
     EXPECT_TRUE(second->value());
@@ -775,9 +775,9 @@ TEST_F(PageViewTest, AViewWhoseRendererEndedCannotCatchUpAndSaysSo)
     QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
     ASSERT_EQ(::kill(renderer, SIGKILL), 0);
     ASSERT_TRUE(ended.wait(kWait)) << "the renderer did not end";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, kWait)) << "the catch-up never ended";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answer->has_value(); }, kWait)) << "the catch-up never ended";
     EXPECT_FALSE(answer->value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
     EXPECT_TRUE(
         PassedOverTrace::Holds(QStringLiteral("PageView::CatchUp: the page was loaded again: what the user typed")))
@@ -792,10 +792,11 @@ TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
     const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
     ClickAt(Centre(QStringLiteral("f_title")));
     testsupport::Type(QStringLiteral("Deltic"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->Value() == QLatin1String("Deltic"); }, kWait)) << "no typing";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return title->Value() == QLatin1String("Deltic"); }, kWait))
+        << "no typing";
     // Lower than the detail page, which then scrolls.
     view->resize(1280, 480);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] {
             return Show(QStringLiteral("1.1"),
                         QStringLiteral("'' + (document.scrollingElement.scrollHeight > innerHeight + 300)")) ==
@@ -806,7 +807,7 @@ TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
     Show(QStringLiteral("1.1"), QStringLiteral("window.__scrolled = false;"
                                                " addEventListener('scroll', function () { __scrolled = true; });"
                                                " scrollTo(0, 300), 0"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return Show(QStringLiteral("1.1"), QStringLiteral("'' + __scrolled")) == QLatin1String("true"); }, kWait))
         << "the frame did not scroll";
     const QString scrolled = Show(QStringLiteral("1.1"), QStringLiteral("'' + scrollY"));
@@ -826,7 +827,7 @@ TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
         WaitForAnotherRenderer(*view, pid);
         EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
                   QStringLiteral("Deltic"));
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(testsupport::WaitUntil(
             [&] { return Show(QStringLiteral("1.1"), QStringLiteral("'' + scrollY")) == scrolled; }, kWait))
             << "scrolled to " << Show(QStringLiteral("1.1"), QStringLiteral("'' + scrollY")).toStdString();
         EXPECT_EQ(title->Value(), QStringLiteral("Deltic"));
@@ -873,7 +874,7 @@ TEST_F(PageViewTest, KeysTheRendererTookWithItAreToldOnce)
         testsupport::Type(QStringLiteral(" X"));
         const qint64 pid = EndRenderer(*view, SIGKILL);
         WaitForAnotherRenderer(*view, pid);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown() && (!lost || lost->size() > 0); }, kWait))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown() && (!lost || lost->size() > 0); }, kWait))
             << "the collector was not told";
         ASSERT_TRUE(testsupport::RunPosted());
         if (lost) {
@@ -899,7 +900,7 @@ TEST_F(PageViewTest, ARendererThatKeepsEndingIsNotReplacedForEver)
     prompts.Expect(QStringLiteral("Railkeep"), RendererWatch::GiveUpMessage());
     PassedOverTrace trace;
     const qint64 last = EndRenderer(*view, SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
     EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("the page stays blank until it is shown again")))
         << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
     // The program goes on: its timers run, and the view does not claim a page.
@@ -923,6 +924,6 @@ TEST_F(PageViewTest, AReportThatCannotReachTheProgramLeavesATrace)
     ClickAt(Centre(QStringLiteral("f_title")));
     const QString line =
         QStringLiteral("PageView page script: a mousedown report of the frame 1.1 was lost: Error: no channel");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PassedOverTrace::Holds(line); }, kWait))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return PassedOverTrace::Holds(line); }, kWait))
         << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
 }

@@ -53,7 +53,7 @@ QString ProgramFor(const QString& file)
 {
     std::optional<QString> program;
     platform::sys::CurrentLauncher().AssociatedProgram(file, [&program](const QString& p) { program = p; });
-    EXPECT_TRUE(QTest::qWaitFor([&program] { return program.has_value(); }, 20000)) << file.toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil([&program] { return program.has_value(); }, 20000)) << file.toStdString();
     return program.value_or(QStringLiteral("<no answer>"));
 }
 
@@ -61,7 +61,7 @@ platform::sys::DesktopDefault DefaultFor(const QString& mimeType)
 {
     std::optional<platform::sys::DesktopDefault> found;
     platform::sys::AskDesktopDefault(mimeType, [&found](const platform::sys::DesktopDefault& d) { found = d; });
-    EXPECT_TRUE(QTest::qWaitFor([&found] { return found.has_value(); }, 20000)) << mimeType.toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil([&found] { return found.has_value(); }, 20000)) << mimeType.toStdString();
     return found.value_or(platform::sys::DesktopDefault());
 }
 
@@ -129,13 +129,13 @@ TEST(LauncherTest, TheDesktopIsAskedForAProgramWithoutWaitingForIt)
     // shows that the caller did not wait for it. Once the desktop has been
     // asked and the loop has run what there was, still nothing has answered.
     EXPECT_FALSE(program.has_value()) << "the caller waited for the desktop";
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !desktop.Calls(QStringLiteral("xdg-mime")).isEmpty(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !desktop.Calls(QStringLiteral("xdg-mime")).isEmpty(); },
+                                       testsupport::kPatience));
     ASSERT_TRUE(testsupport::RunPosted());
     EXPECT_FALSE(program.has_value()) << "answered before the desktop had";
     held = false;
     desktop.OpenGate(QStringLiteral("scripts"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.has_value(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return program.has_value(); }, testsupport::kPatience));
     EXPECT_EQ(*program, QStringLiteral("editor.desktop"));
     EXPECT_FALSE(answeredWhileHeld);
     QStringList asked;
@@ -212,12 +212,12 @@ TEST_F(OpenDocumentTest, TheOpenersAnswerIsWaitedForAsLongAsItTakesWithoutBlocki
     // what there was; the held ones have not.
     const auto prompt = static_cast<std::size_t>(
         std::count_if(std::begin(cases), std::end(cases), [](const auto& c) { return !c.late; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == prompt; }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.size() == prompt; }, testsupport::kPatience));
     ASSERT_TRUE(testsupport::RunPosted());
     EXPECT_EQ(answers.size(), prompt);
     held = false;
     desktop.OpenGate(QStringLiteral("late"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == std::size(cases); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.size() == std::size(cases); }, testsupport::kPatience));
     for (const auto& c : cases) {
         const Answer* answer = AnswerFor(QString::fromUtf8(c.document));
         ASSERT_TRUE(answer) << c.document;
@@ -274,7 +274,7 @@ TEST_F(OpenDocumentTest, AFileReachesTheOpenerAsAnAbsolutePath)
     };
     for (const auto& c : cases)
         Open(c.given);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == std::size(cases); }, testsupport::kPatience))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.size() == std::size(cases); }, testsupport::kPatience))
         << "the launcher answered " << answers.size() << " of " << std::size(cases) << " documents";
     ASSERT_TRUE(QDir::setCurrent(here));
     for (const Answer& answer : answers)

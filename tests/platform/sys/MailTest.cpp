@@ -38,7 +38,7 @@ qint32 AnswerToAMessage()
     message.recipientAddress = QStringLiteral("clerk@example.org");
     qint32 answer = -1;
     platform::sys::CurrentMailer().Send(message, [&answer](qint32 error) { answer = error; });
-    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer != -1; }, 20000)) << "no answer came";
+    EXPECT_TRUE(testsupport::WaitUntil([&answer] { return answer != -1; }, 20000)) << "no answer came";
     return answer;
 }
 
@@ -119,13 +119,13 @@ TEST(DesktopMailTest, ASlowDesktopIsAnsweredLaterWithoutWaiting)
         // shows that it did not wait. Once the desktop has been asked and
         // the loop has run what there was, still nothing has answered.
         EXPECT_EQ(got, -1) << "the mail hand-off waited for the desktop";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.Calls(QStringLiteral("xdg-mime")).size() > askedBefore; },
-                                    testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return desktop.Calls(QStringLiteral("xdg-mime")).size() > askedBefore; }, testsupport::kPatience));
         ASSERT_TRUE(testsupport::RunPosted());
         EXPECT_EQ(got, -1) << "answered before the desktop had";
         held = false;
         desktop.OpenGate(gate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return got != -1; }, testsupport::kPatience));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return got != -1; }, testsupport::kPatience));
         EXPECT_EQ(got, answer);
         EXPECT_FALSE(answeredWhileHeld);
     }
@@ -173,12 +173,12 @@ TEST(DesktopMailTest, TheMailProgramsAnswerComesWhenItEnds)
     // the held ones have not.
     const auto prompt = static_cast<std::size_t>(
         std::count_if(cases.begin(), cases.end(), [&](const auto& c) { return !late(c.first); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == prompt; }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.size() == prompt; }, testsupport::kPatience));
     ASSERT_TRUE(testsupport::RunPosted());
     EXPECT_EQ(answers.size(), prompt);
     held = false;
     desktop.OpenGate(QStringLiteral("late"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == cases.size(); }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.size() == cases.size(); }, testsupport::kPatience));
     for (const auto& [subject, error] : cases) {
         EXPECT_EQ(answers[subject].first, error) << subject.toStdString();
         if (late(subject)) {

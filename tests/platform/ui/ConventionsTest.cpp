@@ -214,7 +214,7 @@ TEST(ConventionsTest, AClosedDialogsOwnerHasTheKeyboardAgain)
         child.accept();
     });
     platform::ui::RunModal(child);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, testsupport::kPatience));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == box; }, testsupport::kPatience));
 }
 
 // A box the program keeps and shows again for each new entry, as the

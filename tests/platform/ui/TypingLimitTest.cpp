@@ -134,7 +134,7 @@ TEST(TypingLimitTest, APasteByKeyOrByTheBoxsMenuGoesInCutToTheRoomLeft)
                 QWidget* target = b.line ? static_cast<QWidget*>(b.line) : b.lines->viewport();
                 testsupport::Click(target, QPoint(), Qt::RightButton);
                 QMenu* menu = nullptr;
-                ASSERT_TRUE(QTest::qWaitFor(
+                ASSERT_TRUE(testsupport::WaitUntil(
                     [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
                     testsupport::kPatience));
                 QAction* paste = nullptr;

@@ -93,7 +93,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         form->Apply();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return saved > before; }, kWait)) << "the save did not happen";
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return saved > before; }, kWait)) << "the save did not happen";
         return clock.nsecsElapsed();
     }
 };
@@ -121,8 +121,9 @@ TEST_F(ItemFormViewTest, ASaveWaitsForAStalledPageAndStoresEveryKey)
     EXPECT_TRUE(form->WaitingForPage());
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, kWait)) << "the window stopped answering";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return PageQuestion() != nullptr; }, kWait)) << "the collector was not asked";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ticked; }, kWait)) << "the window stopped answering";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return PageQuestion() != nullptr; }, kWait))
+        << "the collector was not asked";
     ASSERT_TRUE(QApplication::overrideCursor());
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EXPECT_EQ(saved, 1);
@@ -130,7 +131,7 @@ TEST_F(ItemFormViewTest, ASaveWaitsForAStalledPageAndStoresEveryKey)
 
     resume.dismiss();
     ASSERT_EQ(::kill(renderer, SIGCONT), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved == 2; }, kWait)) << "the save did not go on";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return saved == 2; }, kWait)) << "the save did not go on";
     EXPECT_FALSE(PageQuestion());
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A EF"));
@@ -161,13 +162,14 @@ TEST_F(ItemFormViewTest, APageStoppedForGoodStoresNothingWithoutTheKeysUnlessCho
         form->Apply();
         // A second Apply while the first waits starts nothing more.
         form->Apply();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return PageQuestion() != nullptr; }, kWait)) << "the collector was not asked";
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return PageQuestion() != nullptr; }, kWait))
+            << "the collector was not asked";
         QMessageBox* question = PageQuestion();
         ASSERT_TRUE(question);
         auto* chosen = question->findChild<QPushButton*>(QLatin1String(button));
         ASSERT_TRUE(chosen) << button;
         testsupport::Click(chosen);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !PageQuestion(); }, kWait));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return !PageQuestion(); }, kWait));
     };
     ask("cmdCancelSave");
     EXPECT_EQ(saved, 0);
