@@ -222,7 +222,12 @@ bool Browser::ApplyViewEvent(const ViewEvent& event)
         target->SetCheckedSilently(*event.checked);
     if (event.selectedIndex && target->Is("select"))
         target->SetSelectedIndexSilently(*event.selectedIndex);
-    doc->SetActiveElement(doc->ElementAt(event.active));
+    // Found by its id, as the target is, where the view's places run ahead
+    // of the model's.
+    ElementPtr active = doc->ElementAt(event.active);
+    if (active && !event.activeId.isEmpty() && active->Id() != event.activeId)
+        active = doc->GetElementById(event.activeId);
+    doc->SetActiveElement(active);
 
     const auto type = EventFromName(event.type);
     if (event.type == QLatin1String("focusout")) {

@@ -107,6 +107,7 @@ struct ViewEvent {
     std::optional<bool> checked;
     std::optional<int> selectedIndex;
     int active = -1;  // the focused element afterwards, -1 for none
+    QString activeId;
 };
 
 class Browser : public QObject {

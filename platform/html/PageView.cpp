@@ -141,6 +141,12 @@ const char* kTopScript = R"JS(
       case 'value': el.value = p.value; el.__rkValue = p.value; break;
       case 'checked': el.checked = p.flag; break;
       case 'selected': el.selectedIndex = p.number; break;
+      // The box that had the keys when the page was drawn again, with the
+      // caret after its text.
+      case 'focus':
+        el.focus({ preventScroll: true });
+        if (typeof el.selectionStart === 'number') el.setSelectionRange(el.value.length, el.value.length);
+        break;
       }
     }
     return true;
@@ -205,7 +211,9 @@ const char* kFrameScript = R"JS(
     if (!t || t.nodeType !== 1) return;
     var message = { type: type, target: indexOf(t), targetId: t.id || '' };
     if (t === document.body) message.target = Array.prototype.indexOf.call(document.getElementsByTagName('*'), t);
-    message.active = indexOf(type === 'focusout' ? e.relatedTarget : document.activeElement);
+    var active = type === 'focusout' ? e.relatedTarget : document.activeElement;
+    message.active = indexOf(active);
+    message.activeId = (message.active >= 0 && active.id) || '';
     if (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') {
       message.value = t.value;
       t.__rkValue = t.value;
@@ -1214,6 +1222,7 @@ ViewEvent ReportedEvent(const QJsonObject& json, const QString& path, int genera
     event.target = json.value(QStringLiteral("target")).toInt(-1);
     event.targetId = json.value(QStringLiteral("targetId")).toString();
     event.active = json.value(QStringLiteral("active")).toInt(-1);
+    event.activeId = json.value(QStringLiteral("activeId")).toString();
     return event;
 }
 
@@ -1246,6 +1255,20 @@ bool PageView::Private::WrittenSince(const QString& path, const FrameState& stat
     return target && at != state.writtenAt.end() && at->second > written;
 }
 
+int PageView::FocusedBox(const QString& path) const
+{
+    // The model follows the focus with every report of the frame: only the
+    // frame that has it holds an active element.
+    const Frame* frame = d->m_browser ? d->m_browser->FrameAt(path) : nullptr;
+    const DocumentPtr doc = frame ? frame->Doc() : nullptr;
+    const ElementPtr active = doc ? doc->ActiveElement() : nullptr;
+    if (!active || !(active->Is("input") || active->Is("textarea") || active->Is("select")))
+        return -1;
+    const auto elements = doc->All();
+    const auto at = std::find(elements.begin(), elements.end(), active);
+    return at == elements.end() ? -1 : static_cast<int>(at - elements.begin());
+}
+
 void PageView::OnFrameReady(const QString& path, int mark)
 {
     auto it = d->m_frames.find(path);
@@ -1257,6 +1280,11 @@ void PageView::OnFrameReady(const QString& path, int mark)
     if (const auto place = d->m_scrolls.find(path);
         place != d->m_scrolls.end() && place->second.generation == it->second.generation)
         it->second.pending << PatchJson("at", -1).Number("x", place->second.x).Number("y", place->second.y).Done();
+    // The box the collector was typing in when the renderer ended takes the
+    // keys again.
+    if (d->m_redrawing && d->m_focusBack)
+        if (const int box = FocusedBox(path); box >= 0)
+            it->second.pending << PatchJson("focus", box).Done();
     Send(path, mark, it->second.pending);
     if (d->m_redrawing && IsShown()) {
         d->m_redrawing = false;

@@ -157,6 +157,9 @@ private:
     void ApplyReport(const QJsonObject& json);
     // A frame's page has loaded and asks for the changes kept for it.
     void OnFrameReady(const QString& path, int mark);
+    // The place in its frame's document of the box that has the focus
+    // there, or -1.
+    int FocusedBox(const QString& path) const;
     SchemeAnswer Serve(const QUrl& url);
     void Send(const QString& path, int generation, const QStringList& patches);
     // The patches made until the event loop next runs go to the view as one

@@ -106,8 +106,8 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
     EXPECT_TRUE(ExceptionsLog().contains(QStringLiteral("the page's renderer has ended: killed (signal 9)")))
         << ExceptionsLog().toStdString();
 
-    // Typing goes on in the form drawn again, and Apply saves it all.
-    ClickToTheEndOfTheTitle(main);
+    // Typing goes on in the title of the form drawn again, which has the
+    // keys as it had them, and Apply saves it all.
     testsupport::Type(QStringLiteral(" LNER"));
     QWidget* apply = Child<QToolBar>(main, "Toolbar")->widgetForAction(Child<QAction>(main, "btnApply"));
     ASSERT_TRUE(apply && apply->isEnabled());

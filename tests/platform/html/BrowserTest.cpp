@@ -127,6 +127,15 @@ TEST_F(BrowserTest, ViewReportsSetStateBeforeHandlersAndStaleOnesAreDropped)
     EXPECT_EQ(atBlur, QStringLiteral("from the view"));
     EXPECT_EQ(doc->ActiveElement()->Id(), QStringLiteral("f_other"));
 
+    // The view's places run ahead of the model's while patches are on their
+    // way: the focused box is found by its id, as the target is.
+    report.type = QStringLiteral("keyup");
+    report.target = doc->IndexOf(El("f_title").get()) + 1;
+    report.active = report.target;
+    report.activeId = QStringLiteral("f_title");
+    EXPECT_TRUE(browser.ApplyViewEvent(report));
+    EXPECT_EQ(doc->ActiveElement()->Id(), QStringLiteral("f_title"));
+
     report.generation -= 1;
     report.value = QStringLiteral("old page");
     EXPECT_FALSE(browser.ApplyViewEvent(report));

@@ -785,8 +785,9 @@ TEST_F(PageViewTest, AViewWhoseRendererEndedCannotCatchUpAndSaysSo)
 }
 
 // Whatever ends the renderer, another draws the page again from the model:
-// the text typed and the place scrolled to are back, nobody is asked
-// anything, and the exceptions log says how the renderer ended.
+// the text typed, the place scrolled to and the box typed in are back,
+// nobody is asked anything, and the exceptions log says how the renderer
+// ended.
 TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
 {
     const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
@@ -838,8 +839,7 @@ TEST_F(PageViewTest, APageWhoseRendererEndedIsDrawnAgainFromTheModel)
         EXPECT_TRUE(CaughtUp());
         EXPECT_TRUE(prompts.AllShown());
     }
-    ClickAt(Centre(QStringLiteral("f_title")));
-    testsupport::Key(Qt::Key_End);
+    // The box typed in has the keys again, the caret after its text.
     testsupport::Type(QStringLiteral(" 55"));
     EXPECT_TRUE(CaughtUp());
     EXPECT_EQ(title->Value(), QStringLiteral("Deltic 55"));
