@@ -437,8 +437,7 @@ bool uscItemForm::RunFragment(NavigateRequest& request, const QString& fragment)
             request.cancel = true;
             return false;
         }
-        if (MainWindowLink::Current().CheckIfItemNeedsSaved() != modGeneral::Answer::Cancel)
-            MainWindowLink::Current().ShowSearch();
+        SearchLink();
     } else if (fragment == QLatin1String("#cap")) {
         MainWindowLink::Current().ConfigureCaptions();
     } else if (!HasItemsToShow()) {
@@ -514,6 +513,17 @@ void uscItemForm::MediaLink()
         link.ChangePage(link.CurrentPageKey(), false);
     link.ChooseItem(m_item->ID(), true);
     main->setEnabled(true);
+}
+
+void uscItemForm::SearchLink()
+{
+    // Taken again once the page has passed on the last keys typed.
+    const QPointer<uscItemForm> self(this);
+    if (MainWindowLink::Current().CheckIfItemNeedsSaved([self] {
+            if (self)
+                self->SearchLink();
+        }) != modGeneral::Answer::Cancel)
+        MainWindowLink::Current().ShowSearch();
 }
 
 void uscItemForm::CostLink()

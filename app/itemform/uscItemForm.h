@@ -155,6 +155,7 @@ private:
     void ValuationLink();
     void MediaLink();
     void CostLink();
+    void SearchLink();
 
     platform::html::ElementPtr El(const QString& id) const;
     void SetInnerHTML(const QString& id, const QString& text);

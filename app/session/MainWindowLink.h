@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class CItem;
@@ -46,7 +47,10 @@ public:
     // The item the main window shows, loaded with its media and valuations.
     virtual std::shared_ptr<CItem> CurrentItem() { return nullptr; }
     // The save-changes question for the current item (No while there is none).
-    virtual modGeneral::Answer CheckIfItemNeedsSaved() { return modGeneral::Answer::No; }
+    // While the item's page is asked for keys it has not passed on yet, the
+    // answer is Cancel and `again` is called once they are in: the step that
+    // asked is taken again then.
+    virtual modGeneral::Answer CheckIfItemNeedsSaved(std::function<void()> again) { return modGeneral::Answer::No; }
     // Chooses an item in the item list and shows it in the item form.
     virtual void ChooseItem(long itemId, bool ignoreBookmark) { }
     // The caption of the main window's title bar.

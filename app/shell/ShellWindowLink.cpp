@@ -30,10 +30,10 @@ public:
         return main ? main->CurrentItem() : nullptr;
     }
 
-    modGeneral::Answer CheckIfItemNeedsSaved() override
+    modGeneral::Answer CheckIfItemNeedsSaved(std::function<void()> again) override
     {
         frmMain* main = frmMain::Instance();
-        return main ? main->CheckIfItemNeedsSaved() : modGeneral::Answer::No;
+        return main ? main->CheckIfItemNeedsSaved(std::move(again)) : modGeneral::Answer::No;
     }
 
     void ChooseItem(long itemId, bool ignoreBookmark) override

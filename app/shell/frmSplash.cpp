@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -207,7 +208,12 @@ void frmSplash::cmdBackup_Click()
 {
     try {
         frmMain* main = m_owner ? m_owner : frmMain::Instance();
-        if (main && main->CheckIfItemNeedsSaved() == modGeneral::Answer::Cancel)
+        // Taken again once the item's page has passed on the last keys typed.
+        const QPointer<frmSplash> self(this);
+        if (main && main->CheckIfItemNeedsSaved([self] {
+                if (self)
+                    self->cmdBackup_Click();
+            }) == modGeneral::Answer::Cancel)
             return;
         const QString answer = CVZGenericBox::Instance().GenericBox(
             QStringLiteral("Warning"),

@@ -380,8 +380,16 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     const quint16 port = gone.serverPort();
     gone.close();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
-    c.LoadPage(QStringLiteral("http://railkeep.example/timetable"));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Offline"; }, kWait)) << state().toStdString();
+    // The engine hands a changed proxy to its network service on its own
+    // time: a navigation started before that looks the name up itself, which
+    // fails and tells nothing of the connection. The next one goes through
+    // the proxy.
+    const QString remote = QStringLiteral("http://railkeep.example/timetable");
+    for (int tries = 0; tries < 5 && state() != QLatin1String(" Working Offline"); ++tries) {
+        c.LoadPage(remote);
+        ASSERT_TRUE(WaitForLoaded(remote)) << "the navigation through the proxy never ended";
+    }
+    EXPECT_EQ(state(), QStringLiteral(" Working Offline"));
     EXPECT_TRUE(c.imgOffline->isVisible());
     EXPECT_FALSE(c.imgOnline->isVisible());
 

@@ -1,8 +1,10 @@
 // A title typed into the item form as fast as a barcode scanner types it,
 // with the save started right after the last key, in each way a save starts:
 // the tool bar's Apply, a section bar's APPLY link, the save question on
-// moving to another item, and the save question on closing the program. The
-// stored title, read back with the database's own tool, holds every key.
+// moving to another item, on following the form's search link and on
+// closing the program; and the About window's Backup button, pressed while
+// the form's page is stalled. The stored title, read back with the
+// database's own tool, holds every key.
 #include "ItemFormRoad.h"
 
 #include "data/CItem.h"
@@ -18,6 +20,8 @@
 #include "support/Waits.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -25,6 +29,7 @@
 #include <functional>
 
 using testsupport::Child;
+using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
 
 namespace {
@@ -36,7 +41,7 @@ const QString kDetail = QStringLiteral("1.1");
 // The scanner's pace: milliseconds from one key to the next.
 constexpr int kKeyPace = 5;
 
-enum class SaveStart { ApplyTool, ApplyLink, AnotherItem, Closing };
+enum class SaveStart { ApplyTool, ApplyLink, AnotherItem, SearchLink, Closing };
 
 class EndToEndQuickTyping : public endtoend::ItemFormRoad {
 protected:
@@ -77,6 +82,10 @@ protected:
                 Where(*scroller, QString(), QStringLiteral("a[href^='choose%1']").arg(other, 6, 10, QLatin1Char('0')));
             return [scroller, at] { testsupport::Click(InputWidget(*scroller), at); };
         }
+        case SaveStart::SearchLink: {
+            const QPoint at = Where(FormView(main), QStringLiteral("0"), QStringLiteral("a[href='#sch']"));
+            return [&main, at] { testsupport::Click(InputWidget(FormView(main)), at); };
+        }
         case SaveStart::Closing:
             return [&main] { testsupport::CloseWindow(&main); };
         }
@@ -94,6 +103,11 @@ protected:
             ASSERT_TRUE(
                 testsupport::WaitUntil([&] { return main.CurrentItem() && main.CurrentItem()->ID() == other; }, kWait))
                 << "the other item is not shown";
+            break;
+        case SaveStart::SearchLink:
+            // The search window is shown once the page has passed on the
+            // last keys and the item is saved (the runner closes it).
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
             break;
         case SaveStart::Closing:
             // The close goes on once the page has passed on the last keys.
@@ -130,6 +144,7 @@ TEST_F(EndToEndQuickTyping, EveryWayASaveStartsTakesTheLastKeyTyped)
         {"the Apply tool", SaveStart::ApplyTool, bareLoco, " QRSTUVWX"},
         {"an APPLY link", SaveStart::ApplyLink, bareLoco, " ABCDEFGH"},
         {"moving to another item", SaveStart::AnotherItem, bareLoco, " IJKLMNOP"},
+        {"the search link", SaveStart::SearchLink, bigBoy, " QRSTUVWX"},
         {"closing the program", SaveStart::Closing, bigBoy, " ABCDEFGH"},
     };
     for (const Case& c : cases) {
@@ -149,13 +164,21 @@ TEST_F(EndToEndQuickTyping, EveryWayASaveStartsTakesTheLastKeyTyped)
         ASSERT_TRUE(testsupport::WaitUntil([&] { return ApplyOffered(main); }, kWait)) << "Apply is not offered";
         const std::function<void()> save = ReadySave(main, c.start, other);
         ScriptedPrompter prompts;
-        if (c.start == SaveStart::AnotherItem || c.start == SaveStart::Closing)
+        if (c.start == SaveStart::AnotherItem || c.start == SaveStart::SearchLink || c.start == SaveStart::Closing)
             prompts.Expect(QStringLiteral("Warning"),
                            QStringLiteral("Do you want to save changes to item '%1'?").arg(stored),
                            QStringLiteral("Yes"));
+        ScriptedModalRunner runner;
+        if (c.start == SaveStart::SearchLink)
+            runner.Expect(QStringLiteral("frmSearch"),
+                          [](QDialog& search) { testsupport::Click(Child<QPushButton>(search, "cmdOK")); });
         testsupport::TypeAtPace(typed.mid(2), kKeyPace);
         save();
         WaitForTheSave(main, c.start, other);
+        if (c.start == SaveStart::SearchLink) {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return runner.Shown() == 1; }, kWait))
+                << "the search window was not shown";
+        }
         EXPECT_TRUE(prompts.AllShown());
         EXPECT_EQ(StoredTitle(c.item).toStdString(), stored.toStdString());
     }

@@ -5,7 +5,9 @@
 // before the end could not reach it, and a second end right after the first
 // is handled the same. What is typed after is saved by Apply, read back with
 // the database's own tool, and the collections browser opens again and
-// comes back from an end of its own.
+// comes back from an end of its own. A command that asks about the item's
+// changes, given while the form's renderer is stalled, waits for it and
+// asks with every key.
 #include "ItemFormRoad.h"
 
 #include "collections/uscCollections.h"
@@ -25,7 +27,11 @@
 #include "support/Waits.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -35,6 +41,7 @@
 #include <optional>
 
 using testsupport::Child;
+using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
 
 namespace {
@@ -125,6 +132,53 @@ TEST_F(EndToEndRendererEnd, TheFormAndTheBrowserComeBackWhenTheirRendererEnds)
     PageView& cards = *Child<PageView>(browser, "WebBrowser1");
     testsupport::WaitForAnotherRenderer(cards, testsupport::EndRenderer(cards, SIGKILL));
     EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("Locomotives")));
+    CloseProgram(main);
+}
+
+// The About window's Backup button, pressed while the form's renderer is
+// stopped with keys it has not passed on: nothing is asked until the page
+// runs again, and then the save question names the title with every key.
+TEST_F(EndToEndRendererEnd, TheAboutWindowsBackupWaitsForAStalledFormAndAsksWithEveryKey)
+{
+    // The About window offers Backup where the backup program is installed.
+    ASSERT_TRUE(QFile::link(QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("RailkeepBackup")),
+                            folder.File(QStringLiteral("RailkeepBackup"))));
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Locomotives"));
+    AddItem(main, QStringLiteral("Mallard"));
+    const qint64 id = LastItemID();
+    ClickToTheEndOfTheTitle(main);
+    testsupport::Type(QStringLiteral(" 44"));
+    const pid_t renderer = static_cast<pid_t>(testsupport::RendererOf(FormView(main)));
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+    testsupport::Type(QStringLiteral("68"));
+
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard 4468'?"),
+                   QStringLiteral("Yes"));
+    prompts.ExpectPrefix(QStringLiteral("Warning"),
+                         QStringLiteral("The backup/restore utility requires Railkeep to be shut down."),
+                         QStringLiteral("No"));
+    ScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("frmSplash"), [&](QDialog& about) {
+        QPushButton* backup = Child<QPushButton>(about, "cmdBackup");
+        ASSERT_TRUE(backup->isVisible());
+        testsupport::Click(backup);
+        // Held while the page cannot answer: nothing asked yet.
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_FALSE(prompts.AllShown());
+        resume.dismiss();
+        ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait))
+            << "the Backup button was not taken once the page ran again";
+        testsupport::Click(Child<QPushButton>(about, "cmdClose"));
+    });
+    testsupport::Click(Child<QPushButton>(main, "cmdAbout"));
+    EXPECT_EQ(runner.Shown(), 1);
+    EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Title FROM Items WHERE ID = %1").arg(id)),
+              QStringLiteral("Mallard 4468"));
     CloseProgram(main);
 }
 
