@@ -6,8 +6,10 @@
 // The first opening in the process (the web views' pages made, the
 // engine started) is timed on its own, from a choice made as soon as the
 // collections browser shows to the shown page, as is the first page move of
-// each collection.
-//   build/bench/ItemListBenchmark [item count ...] [--runs N]   (100,000 items by default)
+// each collection, and a move after the collector has read a page with
+// nothing typed. With --one-renderer every page of the program shares one
+// renderer process, and the memory figures say what that saves.
+//   build/bench/ItemListBenchmark [item count ...] [--runs N] [--one-renderer]   (100,000 items by default)
 #include "PlainPage.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
@@ -175,6 +177,10 @@ public:
         Row menu{QString(), {}, {}};
         Row move{QStringLiteral("move to another page of %1 items").arg(kPageSize), {}, {}};
         Row movePlain{QStringLiteral("the same, against the statement and the page's titles on a plain page"), {}, {}};
+        Row paused{
+            QStringLiteral("move to another page of %1 items after reading a page, nothing typed").arg(kPageSize),
+            {},
+            {}};
         for (int run = 0; run < runs; ++run) {
             ShowBrowser();
             open.program << Seconds([&] { Open(collection); });
@@ -231,8 +237,24 @@ public:
                 const QList<int> ids = PageIds();
                 ShowOnPlainPage(ids, 0, static_cast<int>(ids.size()) - 1);
             });
+
+            // The collector reads the page and moves on, with nothing typed:
+            // the views ask their pages nothing before the move.
+            const QString after = pages[(fullPages / 2 + run * 37 + fullPages / 3) % fullPages];
+            QTest::qWait(kReadingMs);
+            paused.program << Seconds([&] {
+                m_main.Tools().Click(after);
+                WaitShown();
+            });
+            if (modGeneral::CurrentPageKey() != after)
+                Fail(QStringLiteral("the page %1 was not shown").arg(after));
+            paused.bare << Seconds([&] {
+                platform::db::ReadScope reads(&m_cn);
+                for (int id : PageIds())
+                    m_cn.Query(kLibraryStatement, {id});
+            });
         }
-        return {open, openPlain, menu, move, movePlain};
+        return {open, openPlain, menu, move, movePlain, paused};
     }
 
 private:
@@ -315,11 +337,20 @@ private:
 int main(int argc, char** argv)
 {
     benchsupport::PrepareEnvironment();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Every page in one renderer process: the engine's own limit, read when
+    // it starts.
+    const bool oneRenderer = arguments.removeAll(QStringLiteral("--one-renderer")) > 0;
+    if (oneRenderer)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --renderer-process-limit=1");
+    const QString shared = oneRenderer ? QStringLiteral(", one renderer for every page") : QString();
     QApplication app(argc, argv);
     // The program's windows behave as in the program, whose main installs the same.
     platform::ui::InstallControlConventions();
     InstallShellWindowLink();
-    const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
+    const benchsupport::Arguments args = benchsupport::ReadArguments(arguments, 100000);
     benchsupport::BenchProgramFolder folder;
 
     try {
@@ -353,24 +384,25 @@ int main(int argc, char** argv)
         const qsizetype first = std::max<qsizetype>(0, args.sizes.indexOf(100000));
         benchsupport::PrintFigure(
             QStringLiteral("Item list"),
-            QStringLiteral("first opening in the process, %1 items, from the choice to the shown page (ms)")
-                .arg(QLocale(QLocale::English).toString(args.sizes[first])),
+            QStringLiteral("first opening in the process, %1 items%2, from the choice to the shown page (ms)")
+                .arg(QLocale(QLocale::English).toString(args.sizes[first]), shared),
             QString::number(run.FirstOpen(collections[first]) * 1000, 'f', 1));
         for (int i = 0; i < args.sizes.size(); ++i) {
             benchsupport::ResetPeakMemory();
             const double firstMove = run.FirstMove(collections[i], args.sizes[i]);
             const QList<Row> rows = run.Measure(collections[i], args.sizes[i], args.runs);
-            benchsupport::PrintTable(QStringLiteral("Item list, %1 items (%2 cores; %3 alternating runs of each side)")
-                                         .arg(QLocale(QLocale::English).toString(args.sizes[i]))
-                                         .arg(benchsupport::CoreCount())
-                                         .arg(args.runs),
-                                     rows);
+            benchsupport::PrintTable(
+                QStringLiteral("Item list, %1 items%2 (%3 cores; %4 alternating runs of each side)")
+                    .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared)
+                    .arg(benchsupport::CoreCount())
+                    .arg(args.runs),
+                rows);
             benchsupport::PrintFigure(QStringLiteral("Item list"),
-                                      QStringLiteral("first page move after opening %1 items (ms)")
-                                          .arg(QLocale(QLocale::English).toString(args.sizes[i])),
+                                      QStringLiteral("first page move after opening %1 items%2 (ms)")
+                                          .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared),
                                       QString::number(firstMove * 1000, 'f', 1));
-            benchsupport::PrintPeakMemory(QStringLiteral("while %1 items were opened and moved through")
-                                              .arg(QLocale(QLocale::English).toString(args.sizes[i])));
+            benchsupport::PrintPeakMemory(QStringLiteral("while %1 items were opened and moved through%2")
+                                              .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared));
         }
         delete &main;
     } catch (const platform::ComError& e) {

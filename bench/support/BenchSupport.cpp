@@ -305,12 +305,19 @@ double PeakMemoryMiB() { return PeakMemoryOf(QStringLiteral("/proc/self")); }
 HelperMemory WebEngineHelperMemory()
 {
     HelperMemory memory;
-    for (const QString& helper : WebEngineHelpers()) {
+    const QStringList helpers = WebEngineHelpers();
+    for (const QString& helper : helpers) {
         const double share = ShareOf(helper);
         if (share <= 0)
             continue;
         ++memory.processes;
         memory.shareMiB += share;
+        // The engine's zygotes start the renderers: a helper whose parent is
+        // another helper (the renderers keep the zygote's command line).
+        if (helpers.contains(QStringLiteral("/proc/%1").arg(ParentOf(helper)))) {
+            ++memory.renderers;
+            memory.rendererShareMiB += share;
+        }
     }
     return memory;
 }
@@ -330,6 +337,14 @@ void PrintPeakMemory(const QString& what)
                                        "end) %1")
                             .arg(what),
                         summed, {}, {}, {});
+        // How the pages are spread over renderer processes.
+        const QString renderers = QStringLiteral("%1 MiB").arg(helpers.rendererShareMiB, 0, 'f', 0);
+        std::printf("Of them, the %d renderers (%s): %s\n", helpers.renderers, qPrintable(what), qPrintable(renderers));
+        AppendToSummary(QStringLiteral("peak memory"),
+                        QStringLiteral("of them, the renderers' shares summed, at the end, %1").arg(what), renderers,
+                        {}, {}, {});
+        AppendToSummary(QStringLiteral("renderer processes"), QStringLiteral("at the end, %1").arg(what),
+                        QString::number(helpers.renderers), {}, {}, {});
     }
     std::fflush(stdout);
 }

@@ -101,6 +101,9 @@ double PeakMemoryMiB();
 struct HelperMemory {
     int processes = 0;
     double shareMiB = 0;
+    // Of them, the renderers: the processes that draw the pages.
+    int renderers = 0;
+    double rendererShareMiB = 0;
 };
 HelperMemory WebEngineHelperMemory();
 
