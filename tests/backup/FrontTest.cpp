@@ -8,10 +8,14 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -98,6 +102,20 @@ std::string Seen()
 // Active, and above every other window.
 bool InFront(quint64 window) { return window && ActiveWindow() == window && Top() == window; }
 
+// A check that starts the X tools, made at most every 50 ms: a wait asks
+// again as soon as the event loop has run, and so many tools at once would
+// keep the X server and the window manager from their own work.
+std::function<bool()> Paced(std::function<bool()> check)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    return [since, check = std::move(check)] {
+        if (since->isValid() && since->elapsed() < 50)
+            return false;
+        since->start();
+        return check();
+    };
+}
+
 class Program {
 public:
     Program(const QString& name, const QProcessEnvironment& env)
@@ -120,12 +138,11 @@ public:
     quint64 WindowInFront(bool maximised = false)
     {
         quint64 window = 0;
-        EXPECT_TRUE(testsupport::WaitUntil(
-            [&] {
-                window = ManagedWindowOf(m_process.processId());
-                return InFront(window) && (!maximised || Maximised(window));
-            },
-            kWaitMs))
+        EXPECT_TRUE(testsupport::WaitUntil(Paced([&] {
+                                               window = ManagedWindowOf(m_process.processId());
+                                               return InFront(window) && (!maximised || Maximised(window));
+                                           }),
+                                           kWaitMs))
             << Seen();
         return window;
     }
@@ -156,17 +173,16 @@ TEST(BackupProgramOnTheDesktop, ComesToTheFrontOfTheRunningMainProgramAndAltTabB
     // window does not cover, then presses Alt+Tab.
     Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("3"), QStringLiteral("300"),
                                      QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return InFront(main); }, kWaitMs)) << Seen();
+    ASSERT_TRUE(testsupport::WaitUntil(Paced([&] { return InFront(main); }), kWaitMs)) << Seen();
     Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+Tab")});
     QList<quint64> activeSeen;
-    EXPECT_TRUE(testsupport::WaitUntil(
-        [&] {
-            const quint64 active = ActiveWindow();
-            if (activeSeen.isEmpty() || activeSeen.last() != active)
-                activeSeen.append(active);
-            return InFront(window);
-        },
-        kWaitMs))
+    EXPECT_TRUE(testsupport::WaitUntil(Paced([&] {
+                                           const quint64 active = ActiveWindow();
+                                           if (activeSeen.isEmpty() || activeSeen.last() != active)
+                                               activeSeen.append(active);
+                                           return InFront(window);
+                                       }),
+                                       kWaitMs))
         << Seen() << " backup " << window << " active in turn: " << QDebug::toString(activeSeen).toStdString();
 }
 
