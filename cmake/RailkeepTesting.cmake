@@ -31,11 +31,12 @@ add_custom_target(RailkeepThreadSanitizedSuites)
 # The time limit of every test, in seconds: a few times what the test takes
 # on a machine with twice as many busy processes as cores, so that a test
 # that hangs fails under its own name instead of holding the run until CI
-# gives up. A test program's entries get RAILKEEP_TEST_TIMEOUT unless
+# gives up; and longer than one of the tests' waits (a minute), so that a
+# wait that runs out fails with what it waited for. A test program's entries get RAILKEEP_TEST_TIMEOUT unless
 # railkeep_test gives it a TIMEOUT of its own; a test added with add_test
 # gets one with railkeep_test_timeout. The sanitizers' builds run the same
 # work several times slower: their limits are scaled.
-set(RAILKEEP_TEST_TIMEOUT 60)
+set(RAILKEEP_TEST_TIMEOUT 90)
 set(RAILKEEP_TEST_TIME_SCALE 1)
 if(RAILKEEP_SANITIZE)
   set(RAILKEEP_TEST_TIME_SCALE 4)
