@@ -1528,11 +1528,11 @@ int PageView::AskSettle()
         d->m_markerLoad = d->m_topLoads;
         d->m_markersSent = 0;
     }
-    // Keys go to the page while its view has the focus: the marker then
-    // follows those typed last. Without the focus the page has lost its own
-    // focus by the same way, behind the last key.
-    const QWidget* keys = d->m_page->Widget()->focusProxy() ? d->m_page->Widget()->focusProxy() : d->m_page->Widget();
-    const bool marked = isVisible() && keys->hasFocus();
+    // The marker follows the keys typed last by the way they went, also when
+    // the focus has left the view since (the collector clicked elsewhere at
+    // once): the engine hands the page a key sent to its widget either way,
+    // and a question asked without one could overtake the last keys.
+    const bool marked = isVisible();
     const int marker = d->m_markersSent + (marked ? 1 : 0);
     QPointer<PageView> self(this);
     RunScript(QStringLiteral("window.__rkSettle ? __rkSettle(%1, %2) : false").arg(mark).arg(marker),

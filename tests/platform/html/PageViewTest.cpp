@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -747,6 +748,40 @@ TEST_F(PageViewTest, AStalledPageAnswersEveryQuestionOnceItRunsAgain)
         after = std::max(after, timed(keys));
     EXPECT_EQ(title->Value(), QStringLiteral("ABCDEFGHI"));
     EXPECT_LE(after, 3 * before) << "before the stall " << before << " ns, after it " << after << " ns";
+}
+
+// Keys typed, then the focus taken to another box before the page has seen
+// them (the collector clicks elsewhere at once): the view can send its page
+// no marker any more, and the question waits until the page has lost the
+// focus, which comes behind the last key.
+TEST_F(PageViewTest, AQuestionAskedAfterTheFocusLeftTheViewWaitsForTheKeysBeforeIt)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    QLineEdit elsewhere;
+    elsewhere.setObjectName(QStringLiteral("elsewhere"));
+    elsewhere.show();
+    QString typed;
+    // The race is the engine's: several rounds show it.
+    for (const char* pair : {"AB", "CD", "EF", "GH", "IJ", "KL", "MN", "OP"}) {
+        const QString keys = QString::fromLatin1(pair);
+        SCOPED_TRACE(pair);
+        FocusTitle();
+        testsupport::Key(Qt::Key_End);
+        ASSERT_TRUE(CaughtUp());
+        const pid_t renderer = Renderer();
+        ASSERT_GT(renderer, 0);
+        ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+        auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+        testsupport::Type(keys);
+        typed += keys;
+        ASSERT_TRUE(testsupport::Focus(&elsewhere));
+        const auto answer = AskCatchUp();
+        resume.dismiss();
+        ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return answer->has_value(); }, kWait)) << "the page gave no answer";
+        EXPECT_TRUE(answer->value());
+        EXPECT_EQ(title->Value(), typed);
+    }
 }
 
 // A view whose renderer ends while it is asked, with keys it had not
