@@ -109,7 +109,7 @@ bool WebBrowser::EnsurePage()
         [this](bool ok) {
             // A page reached again at the same address changes no address: it
             // has arrived when its load ends.
-            if (m_awaitingArrival) {
+            if (m_awaitingArrival && url() == m_awaitedUrl) {
                 m_awaitingArrival = false;
                 m_pending.clear();
                 emit NavigateComplete2(url().toString());
@@ -247,8 +247,10 @@ bool WebBrowser::NavigationRequested(const QUrl& url, bool reload, bool isMainFr
         if (cancel)
             return false;
     }
-    if (isMainFrame && (announced || !reload))
+    if (isMainFrame && (announced || !reload)) {
         m_awaitingArrival = true;
+        m_awaitedUrl = url;
+    }
     return true;
 }
 

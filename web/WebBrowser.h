@@ -94,8 +94,11 @@ private:
     QUrl m_announced;
     // The address this browser was last sent to, until the page arrives there.
     QUrl m_pending;
-    // A main-frame navigation has been accepted and has not arrived yet.
+    // A main-frame navigation has been accepted and has not arrived yet, and
+    // where it goes: the end of an earlier load, told after the next
+    // navigation was accepted, is not its arrival.
     bool m_awaitingArrival = false;
+    QUrl m_awaitedUrl;
     bool m_offline = false;
     // The program has ended: no page is made any more.
     bool m_ended = false;
