@@ -1,5 +1,6 @@
 // RailkeepBackup: compacts the catalogue into a zip archive and puts it back from one.
 #include "backup/modBackup.h"
+#include "platform/sys/WriteLimit.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Fonts.h"
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit fails and is reported; it never ends the program.
+    platform::sys::LetWritesPastTheFileSizeLimitFail();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("RailkeepBackup"));
     // Enter, Tab and the default button as the windows were designed for.

@@ -2,10 +2,12 @@
 
 #include "platform/core/ComError.h"
 #include "platform/sys/ExceptionTracer.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
 #include "session/frmError.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <memory>
@@ -24,9 +26,25 @@ void SetTracingForTesting(bool on) { trace::SetTracing(on); }
 
 void TraceEnter(const QString& moduleName, const QString& procedureName) { trace::Enter(moduleName, procedureName); }
 
+namespace {
+
+// The engine's words when a write to the catalogue finds no room.
+const QString kDiskFull = QStringLiteral("database or disk is full");
+
+}  // namespace
+
 void ReportError(const QString& moduleName, const QString& procedureName, const QString& description)
 {
     trace::Error(moduleName, procedureName, description);
+    if (description.contains(kDiskFull)) {
+        platform::ui::ShowSystemBox(
+            platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+            QStringLiteral("The disk that holds your catalogue's data folder '%1' is full, so Railkeep could not "
+                           "save to the catalogue. Free some space on that disk, then save again: what you typed "
+                           "is kept until then.")
+                .arg(QDir::toNativeSeparators(platform::sys::DataFolder())));
+        return;
+    }
     try {
         frmError window;
         window.SetError(moduleName, procedureName, description);

@@ -13,7 +13,10 @@ namespace modErrorHandling {
 
 // Records a procedure's entry; written to the tracer only while tracing is on.
 void TraceEnter(const QString& moduleName, const QString& procedureName);
-// Shows a trapped error in the error window, modally; never raises.
+// Shows a trapped error in the error window, modally; never raises. A
+// catalogue whose disk is full is no fault of the program: the collector is
+// told so in a plain box that names the data folder and what to do, and the
+// window that failed to save keeps what was typed.
 void ReportError(const QString& moduleName, const QString& procedureName, const QString& description);
 // The description of a caught failure: the error's own text, or
 // "Unexpected error" for a failure that carries none.

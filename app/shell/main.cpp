@@ -1,5 +1,6 @@
 // RailkeepApp: the main program.
 #include "platform/html/PageView.h"
+#include "platform/sys/WriteLimit.h"
 #include "platform/ui/Conventions.h"
 #include "session/modStartup.h"
 #include "shell/ShellWindowLink.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit fails and is reported; it never ends the program.
+    platform::sys::LetWritesPastTheFileSizeLimitFail();
     platform::html::AllowEngineWithoutSandboxForRoot();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Railkeep"));

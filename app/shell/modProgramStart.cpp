@@ -121,20 +121,62 @@ void LoadFirstScreen(PendingStart& start)
         start.finished(started);
 }
 
+// The first box of a start whose catalogue could not be written into the
+// data folder, in place of the open's: why, with the folder and what to do.
+void TellCatalogueNotWritten(const platform::db::CatalogueHome& home)
+{
+    using Outcome = platform::db::CatalogueHome::Outcome;
+    QString text = home.problem;
+    if (home.outcome == Outcome::NotMoved && !home.diskFull)
+        text = QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays where it is.\r\n\r\n%3")
+                   .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), text);
+    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"), text);
+}
+
+// A second catalogue in the program folder is named with the one in use, and
+// kept safe in the data folder when the collector says so; neither is deleted.
+void OfferToKeepSecondCatalogue(const platform::db::CatalogueHome& home, const QString& password)
+{
+    if (home.second.isEmpty())
+        return;
+    const QString answer = platform::ui::ShowSystemBox(platform::ui::PromptIcon::Question, QStringLiteral("Railkeep"),
+                                                       platform::db::SecondCatalogueQuestion(home, password),
+                                                       {QStringLiteral("Yes"), QStringLiteral("No")});
+    if (answer != QLatin1String("Yes"))
+        return;
+    const QString copy = platform::db::SecondCatalogueCopy(home);
+    QString problem;
+    if (platform::db::KeepSecondCatalogue(home, &problem))
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
+                                    QStringLiteral("A copy of '%1' is kept safe as\r\n\r\n%2")
+                                        .arg(QDir::toNativeSeparators(home.second), QDir::toNativeSeparators(copy)));
+    else
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                    QStringLiteral("No copy of '%1' could be kept: %2\r\n\r\nIt stays where it is.")
+                                        .arg(QDir::toNativeSeparators(home.second), problem));
+}
+
 // The collector whose catalogue was moved out of the program folder is told
-// where it now lives; one whose catalogue could not be moved, why.
+// where it now lives; one whose catalogue could not be moved, why; one whose
+// data folder held a journal without its catalogue, where it was kept.
 void TellWhereTheCatalogueLives(const platform::db::CatalogueHome& home)
 {
     using Outcome = platform::db::CatalogueHome::Outcome;
+    for (const QString& journal : home.journalsSetAside)
+        platform::ui::ShowSystemBox(
+            platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
+            QStringLiteral("A journal of the catalogue was found in the data folder without the catalogue it "
+                           "belongs to, as a move that was cut short leaves it. It has been kept as\r\n\r\n%1")
+                .arg(QDir::toNativeSeparators(journal)));
     if (home.outcome == Outcome::Moved) {
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
                                     platform::db::MovedCatalogueText(home));
-    } else if (home.outcome == Outcome::NotMoved) {
+    } else if (home.outcome == Outcome::NotMoved && !home.writeFailed) {
         platform::ui::ShowSystemBox(
             platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
             QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays where it is.\r\n\r\n%3")
                 .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), home.problem));
-    } else if (home.outcome == Outcome::Missing && !home.problem.isEmpty()) {
+    } else if (home.outcome == Outcome::Missing && !home.problem.isEmpty() && !home.writeFailed) {
         // The open that follows tells the collector the catalogue is missing;
         // the log keeps why none was made.
         platform::PassedOver("modGeneral::Start", home.problem);
@@ -206,12 +248,16 @@ bool Start(int* exitCode, StartFinished finished)
             platform::sys::RegisterLibrariesByFileName();
         // The catalogue in the collector's data folder: made on the first
         // start, or moved there from the program folder of an earlier build.
-        const platform::db::CatalogueHome home =
-            platform::db::SetUpCatalogue(platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString());
-        const bool open = modDatabase::OpenPennetsConnection();
+        const QString password = platform::sys::ProgramSetting(QStringLiteral("Database/Password")).toString();
+        const platform::db::CatalogueHome home = platform::db::SetUpCatalogue(password);
+        if (home.writeFailed)
+            TellCatalogueNotWritten(home);
+        const bool open = !home.writeFailed && modDatabase::OpenPennetsConnection();
         firstScreen.get();
         platform::ui::LoadFirstScreenFonts();
         TellWhereTheCatalogueLives(home);
+        if (open)
+            OfferToKeepSecondCatalogue(home, password);
 
         if (!open) {
             platform::ui::ShowSystemBox(

@@ -4,6 +4,7 @@
 #include "platform/core/ComError.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/WriteLimit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::sys::LetWritesPastTheFileSizeLimitFail();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) {

@@ -4,6 +4,7 @@
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/WriteLimit.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Prompt.h"
@@ -41,6 +42,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // As the backup program's own main.
+    platform::sys::LetWritesPastTheFileSizeLimitFail();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

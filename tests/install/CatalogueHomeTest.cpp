@@ -7,6 +7,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,6 +205,138 @@ TEST_F(CatalogueHomeTest, ACatalogueThatDoesNotOpenWholeStaysInTheProgramFolder)
         EXPECT_TRUE(QDir(DataFolder()).entryList(QDir::Files).isEmpty())
             << QDir(DataFolder()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// A move the machine stopped part-way leaves journals alone in the data
+// folder; one whose journal could not be copied leaves nothing of itself.
+// Either way the next start moves (or makes) the catalogue, and keeps every
+// journal it found alone under a dated name of its own.
+TEST_F(CatalogueHomeTest, AMoveCutShortIsTakenUpAgainWithWhatItLeftKept)
+{
+    struct Case {
+        const char* what;
+        QStringList lone;  // journals left alone in the data folder
+        QStringList earlierJournals;  // journals beside the program folder's catalogue
+        bool earlier = true;  // a catalogue in the program folder
+        bool blockWal = false;  // the copy of its -wal journal cannot be written
+        Outcome outcome = Outcome::Moved;
+    };
+    const QList<Case> cases{
+        {"the journal copied, the machine stopped", {QStringLiteral("-journal")}, {QStringLiteral("-journal")}},
+        {"a journal alone, the catalogue without one", {QStringLiteral("-journal")}, {}},
+        {"two journals alone", {QStringLiteral("-journal"), QStringLiteral("-wal")}, {QStringLiteral("-wal")}},
+        {"a journal alone and no earlier catalogue", {QStringLiteral("-journal")}, {}, false, false, Outcome::Made},
+        {"a journal's copy that fails",
+         {},
+         {QStringLiteral("-journal"), QStringLiteral("-wal")},
+         true,
+         true,
+         Outcome::NotMoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(DataFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(DataFolder()));
+        QFile::remove(Earlier());
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(Earlier() + QLatin1String(suffix));
+        for (const QString& suffix : c.lone) {
+            QFile journal(Catalogue() + suffix);
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write("left alone " + suffix.toLatin1());
+        }
+        if (c.earlier)
+            LeaveEarlierCatalogue(QStringLiteral("Mallard"));
+        for (const QString& suffix : c.earlierJournals) {
+            QFile journal(Earlier() + suffix);
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(512, '\0'));
+        }
+        if (c.blockWal)
+            ASSERT_TRUE(QDir().mkpath(Catalogue() + QStringLiteral("-wal.partial")));
+        const QByteArray earlier = Digest(Earlier());
+
+        const CatalogueHome home = platform::db::SetUpCatalogue(Password());
+        EXPECT_EQ(home.outcome, c.outcome) << home.problem.toStdString();
+        // Every lone journal is kept, with what it held, under a dated name.
+        ASSERT_EQ(home.journalsSetAside.size(), c.lone.size());
+        for (int i = 0; i < c.lone.size(); ++i) {
+            const QString kept = home.journalsSetAside.at(i);
+            EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("objects-"))) << kept.toStdString();
+            EXPECT_TRUE(kept.endsWith(QStringLiteral(".tda") + c.lone.at(i))) << kept.toStdString();
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "left alone " + c.lone.at(i).toLatin1());
+        }
+        if (c.outcome == Outcome::NotMoved) {
+            // The copies it made went again; the program folder's files stay.
+            EXPECT_EQ(QDir(DataFolder()).entryList(QDir::Files), QStringList());
+            EXPECT_EQ(Digest(Earlier()), earlier);
+            for (const QString& suffix : c.earlierJournals)
+                EXPECT_TRUE(QFileInfo::exists(Earlier() + suffix));
+            // With the way clear, the next start moves it.
+            ASSERT_TRUE(QDir(Catalogue() + QStringLiteral("-wal.partial")).removeRecursively());
+            EXPECT_EQ(platform::db::SetUpCatalogue(Password()).outcome, Outcome::Moved);
+        }
+        if (c.earlier)
+            EXPECT_EQ(Titles(Catalogue()), QStringList{QStringLiteral("Mallard")});
+        // None of them is left beside the catalogue, to be played into it.
+        for (const QString& suffix : c.lone) {
+            QFile beside(Catalogue() + suffix);
+            if (beside.open(QIODevice::ReadOnly))
+                EXPECT_NE(beside.readAll(), "left alone " + suffix.toLatin1());
+        }
+    }
+}
+
+// A catalogue that an earlier build left in the program folder beside the one
+// in use is named, with both paths, item counts and dates, and kept safe in
+// the data folder under a dated name once the collector says so; neither is
+// deleted, and a kept one is not asked about again.
+TEST_F(CatalogueHomeTest, ASecondCatalogueInTheProgramFolderIsToldAndKeptSafe)
+{
+    ASSERT_TRUE(QDir().mkpath(DataFolder()));
+    ASSERT_TRUE(QFile::copy(testsupport::FreshCatalogue(), Catalogue()));
+    QFile::setPermissions(Catalogue(), kFileMode);
+    LeaveEarlierCatalogue(QStringLiteral("Evening Star"));
+    QFile earlierFile(Earlier());
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        earlierFile.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 30)), QFileDevice::FileModificationTime));
+    earlierFile.close();
+    const QByteArray inUse = Digest(Catalogue());
+    const QByteArray earlier = Digest(Earlier());
+
+    const CatalogueHome home = platform::db::SetUpCatalogue(Password());
+    EXPECT_EQ(home.outcome, Outcome::Present);
+    ASSERT_EQ(home.second, Earlier());
+    const QString question = platform::db::SecondCatalogueQuestion(home, Password());
+    EXPECT_TRUE(question.contains(Catalogue() + QStringLiteral("\r\n(0 items, last changed")))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(Earlier() + QStringLiteral("\r\n(1 item, last changed 2024-03-05 14:30)")))
+        << question.toStdString();
+    const QString copy = platform::db::SecondCatalogueCopy(home);
+    EXPECT_EQ(copy, QDir(DataFolder()).filePath(QStringLiteral("objects-earlier-20240305-143000.tda")));
+    EXPECT_TRUE(question.contains(copy)) << question.toStdString();
+
+    QString problem;
+    ASSERT_TRUE(platform::db::KeepSecondCatalogue(home, &problem)) << problem.toStdString();
+    EXPECT_EQ(Digest(copy), earlier);
+    EXPECT_EQ(Mode(copy), kFileMode);
+    EXPECT_EQ(Digest(Earlier()), earlier);
+    EXPECT_EQ(Digest(Catalogue()), inUse);
+    EXPECT_EQ(Titles(copy), QStringList{QStringLiteral("Evening Star")});
+    // Kept: the next start says nothing of it, until it changes.
+    EXPECT_EQ(platform::db::SetUpCatalogue(Password()).second, QString());
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(earlierFile.setFileTime(QDateTime(QDate(2024, 4, 1), QTime(9, 0)), QFileDevice::FileModificationTime));
+    earlierFile.close();
+    EXPECT_EQ(platform::db::SetUpCatalogue(Password()).second, Earlier());
+    // A portable folder's own catalogue is the one in use, never a second one.
+    QFile marker(QDir(program).filePath(QString::fromLatin1(sys::kPortableMarker)));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(platform::db::SetUpCatalogue(Password()).second, QString());
 }
 
 TEST_F(CatalogueHomeTest, APortableFolderKeepsItsCatalogueInItself)

@@ -8,6 +8,8 @@
 //            RAILKEEP_DRIVE_ARCHIVE, Start; the program then ends by itself;
 //   restore  the same with Restore;
 // anything else leaves the windows alone and only answers the boxes.
+// The main program's error window is printed too ("error window: <module> /
+// <procedure> / <description>") and closed, as the collector closes it.
 // A box that reports a failure during a backup or a restore ends the process
 // with code 3, and a run that ends without success with code 6, so that a
 // test never takes a failed run for a good one.
@@ -19,6 +21,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -105,12 +109,33 @@ void RunTheBackupProgram(QWidget* window, bool backup)
     pause->start(0);
 }
 
+// The error window's module, procedure and description, printed; then it is closed.
+void ReadAndCloseErrorWindow(QWidget* window)
+{
+    auto text = [window](const char* name) {
+        if (auto* line = window->findChild<QLineEdit*>(QLatin1String(name)))
+            return line->text();
+        if (auto* box = window->findChild<QPlainTextEdit*>(QLatin1String(name)))
+            return box->toPlainText().replace(QStringLiteral("\n"), QStringLiteral(" "));
+        return QString();
+    };
+    std::printf("error window: %s / %s / %s\n", qPrintable(text("txtModule")), qPrintable(text("txtProcedure")),
+                qPrintable(text("txtDescription")));
+    std::fflush(stdout);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+}
+
 class Hands : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QWidget*>(watched);
+        if (window && event->type() == QEvent::Show && window->isWindow() &&
+            window->objectName() == QLatin1String("frmError")) {
+            ReadAndCloseErrorWindow(window);
+            return false;
+        }
         if (m_done || event->type() != QEvent::Show || !window || !window->isWindow() ||
             window->objectName() != QLatin1String("frmMain"))
             return false;

@@ -1,6 +1,7 @@
 // Shared main() of the test programs: a QApplication on the offscreen platform
 // unless the environment chooses another, created only when tests run (ctest
 // lists the tests first).
+#include "platform/sys/WriteLimit.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Fonts.h"
 
@@ -31,6 +32,9 @@ void FailOnUnlinkedRequests(QtMsgType type, const QMessageLogContext& context, c
 
 int main(int argc, char** argv)
 {
+    // As every program of the system does first: a write past a file-size
+    // limit fails with "File too large" instead of ending the process.
+    platform::sys::LetWritesPastTheFileSizeLimitFail();
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
