@@ -91,11 +91,8 @@ void MoveEarlierCatalogue()
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
                                     platform::db::MovedCatalogueText(home));
     else if (home.outcome == platform::db::CatalogueHome::Outcome::NotMoved)
-        platform::ui::ShowSystemBox(
-            platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
-            QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays "
-                           "where it is.\r\n\r\n%3")
-                .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), home.problem));
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
+                                    platform::db::NotMovedText(home));
 }
 
 }  // namespace

@@ -126,11 +126,8 @@ void LoadFirstScreen(PendingStart& start)
 void TellCatalogueNotWritten(const platform::db::CatalogueHome& home)
 {
     using Outcome = platform::db::CatalogueHome::Outcome;
-    QString text = home.problem;
-    if (home.outcome == Outcome::NotMoved && !home.diskFull)
-        text = QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays where it is.\r\n\r\n%3")
-                   .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), text);
-    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"), text);
+    platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Database Error"),
+                                home.outcome == Outcome::NotMoved ? platform::db::NotMovedText(home) : home.problem);
 }
 
 // A second catalogue in the program folder is named with the one in use, and
@@ -172,10 +169,8 @@ void TellWhereTheCatalogueLives(const platform::db::CatalogueHome& home)
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
                                     platform::db::MovedCatalogueText(home));
     } else if (home.outcome == Outcome::NotMoved && !home.writeFailed) {
-        platform::ui::ShowSystemBox(
-            platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
-            QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays where it is.\r\n\r\n%3")
-                .arg(QDir::toNativeSeparators(home.earlier), QDir::toNativeSeparators(home.catalogue), home.problem));
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                    platform::db::NotMovedText(home));
     } else if (home.outcome == Outcome::Missing && !home.problem.isEmpty() && !home.writeFailed) {
         // The open that follows tells the collector the catalogue is missing;
         // the log keeps why none was made.

@@ -176,7 +176,8 @@ bool SetLoneJournalsAside(CatalogueHome& home)
         const QString journal = home.catalogue + QLatin1String(suffix);
         if (!QFileInfo(journal).exists())
             continue;
-        const QString kept = DatedName(journal, QStringLiteral("objects"), QStringLiteral(".tda") + suffix);
+        const QString kept =
+            DatedName(journal, QStringLiteral("objects"), QStringLiteral(".tda") + QLatin1String(suffix));
         if (!QFile::rename(journal, kept)) {
             home.problem = QStringLiteral("The journal '%1', which has no catalogue beside it, could not be set "
                                           "aside as '%2'. Move it out of the folder, then start Railkeep again.")
@@ -346,6 +347,15 @@ QString MovedCatalogueText(const CatalogueHome& home)
                           "lose it. It now lives in\r\n\r\n%1\r\n\r\nBack up that file as before; the program "
                           "folder's copy '%2' has been removed.")
         .arg(Native(home.catalogue), Native(home.earlier));
+}
+
+QString NotMovedText(const CatalogueHome& home)
+{
+    // A full disk's text says it already.
+    if (home.diskFull)
+        return home.problem;
+    return QStringLiteral("The catalogue '%1' could not be moved to '%2', so it stays where it is.\r\n\r\n%3")
+        .arg(Native(home.earlier), Native(home.catalogue), home.problem);
 }
 
 QString SecondCatalogueCopy(const CatalogueHome& home)

@@ -52,6 +52,9 @@ CatalogueHome SetUpCatalogue(const QString& password, bool makeNew = true);
 
 // What the collector is told after a move: where the catalogue now lives.
 QString MovedCatalogueText(const CatalogueHome& home);
+// What the collector is told when the move failed (NotMoved): why, and that
+// the catalogue stays where it is.
+QString NotMovedText(const CatalogueHome& home);
 
 // The question put to the collector about `home.second`: both catalogues
 // with their paths, item counts and dates, and the offer to keep the second

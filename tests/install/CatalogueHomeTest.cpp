@@ -252,8 +252,9 @@ TEST_F(CatalogueHomeTest, AMoveCutShortIsTakenUpAgainWithWhatItLeftKept)
             ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
             journal.write(QByteArray(512, '\0'));
         }
-        if (c.blockWal)
+        if (c.blockWal) {
             ASSERT_TRUE(QDir().mkpath(Catalogue() + QStringLiteral("-wal.partial")));
+        }
         const QByteArray earlier = Digest(Earlier());
 
         const CatalogueHome home = platform::db::SetUpCatalogue(Password());
@@ -278,13 +279,15 @@ TEST_F(CatalogueHomeTest, AMoveCutShortIsTakenUpAgainWithWhatItLeftKept)
             ASSERT_TRUE(QDir(Catalogue() + QStringLiteral("-wal.partial")).removeRecursively());
             EXPECT_EQ(platform::db::SetUpCatalogue(Password()).outcome, Outcome::Moved);
         }
-        if (c.earlier)
+        if (c.earlier) {
             EXPECT_EQ(Titles(Catalogue()), QStringList{QStringLiteral("Mallard")});
+        }
         // None of them is left beside the catalogue, to be played into it.
         for (const QString& suffix : c.lone) {
             QFile beside(Catalogue() + suffix);
-            if (beside.open(QIODevice::ReadOnly))
+            if (beside.open(QIODevice::ReadOnly)) {
                 EXPECT_NE(beside.readAll(), "left alone " + suffix.toLatin1());
+            }
         }
     }
 }

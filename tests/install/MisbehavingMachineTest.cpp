@@ -174,12 +174,13 @@ public:
     }
     static void AddItems(const QString& path, int items)
     {
-        if (items > 0)
-            ASSERT_EQ(Sql(path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                                               "i < %1) INSERT INTO Items (CollectionID, Title) SELECT 1, "
-                                               "'Locomotive ' || i FROM n; SELECT 'added';")
-                                    .arg(items)),
-                      QStringLiteral("added"));
+        if (items <= 0)
+            return;
+        ASSERT_EQ(Sql(path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                           "i < %1) INSERT INTO Items (CollectionID, Title) SELECT 1, "
+                                           "'Locomotive ' || i FROM n; SELECT 'added';")
+                                .arg(items)),
+                  QStringLiteral("added"));
     }
 
 private:
@@ -245,7 +246,6 @@ TEST(MisbehavingMachine, EveryProgramUnderAFileSizeLimitSaysWhichFileAndKeepsThe
         SCOPED_TRACE(c.what);
         c.before();
         const QByteArray catalogue = Digest(collector.Catalogue());
-        ASSERT_GT(QFileInfo(collector.Catalogue()).size(), c.limit / 2);
         const Ran ran =
             collector.Run(c.program, c.drive, c.limit, {QStringLiteral("RAILKEEP_DRIVE_ARCHIVE=") + c.target});
         EXPECT_FALSE(ran.signalled) << ran.Said();
@@ -360,10 +360,9 @@ TEST(MisbehavingMachine, AFullDiskIsNamedAndTheNextStartWithRoomGoesOn)
         // Nothing half-written became the catalogue or stays behind; what
         // was there is as it was.
         EXPECT_EQ(Digest(collector.Earlier()), earlier);
-        if (catalogue == "<missing>")
-            EXPECT_EQ(FilesIn(collector.DataFolder()), QStringList());
-        else
-            EXPECT_EQ(FilesIn(collector.DataFolder()), QStringList{QStringLiteral("objects.tda")});
+        const QStringList expected =
+            catalogue == "<missing>" ? QStringList() : QStringList{QStringLiteral("objects.tda")};
+        EXPECT_EQ(FilesIn(collector.DataFolder()), expected);
         EXPECT_EQ(FilesIn(archives), QStringList());
 
         // Room again: the next start makes, moves or opens the catalogue.

@@ -5,8 +5,10 @@
 #include "common/uscTitleBar.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/db/Connection.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/Mail.h"
+#include "platform/sys/ProgramFolder.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
@@ -99,6 +101,33 @@ TEST_F(ReportErrorTest, UnreadableColourGivesTheFixedColourAndNoFurtherWindow)
     windows.Expect(QStringLiteral("frmError"), ReadAndClose(shown));
     modErrorHandling::ReportError(QStringLiteral("m"), QStringLiteral("p"), QStringLiteral("d"));
     EXPECT_EQ(shown.colour, frmError::kFallbackColour);
+}
+
+// A save that finds no room for the catalogue (the engine's own words for a
+// full disk, here at the page limit the test sets) is no program fault: a
+// plain box names the data folder and what to do, and no error window opens.
+// The window that saved keeps what was typed, as after any failed save.
+TEST_F(ReportErrorTest, AFullDiskIsToldWithTheDataFolderAndNotAsAProgramFault)
+{
+    OpenDatabase();
+    platform::db::Connection& db = *modDatabase::SharedConnection();
+    const qint64 pages = db.Scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    ASSERT_GT(pages, 0);
+    db.Scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    ScriptedModalRunner windows;
+    ScriptedPrompter boxes;
+    boxes.ExpectPrefix(QStringLiteral("Railkeep"),
+                       QStringLiteral("The disk that holds your catalogue's data folder '%1' is full, so Railkeep "
+                                      "could not save to the catalogue. Free some space on that disk, then save again")
+                           .arg(platform::sys::DataFolder()));
+    const bool saved =
+        modErrorHandling::Reported(QStringLiteral("usCItemForm"), QStringLiteral("mobjHTML_MainApply"), [&] {
+            db.Execute(QStringLiteral("INSERT INTO SpottingItems (Notes) VALUES (?)"),
+                       {QString(200000, QLatin1Char('n'))});
+        });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(boxes.AllShown());
+    EXPECT_EQ(windows.Shown(), 0);
 }
 
 TEST_F(ReportErrorTest, TracerGetsItsLogFileAndWritesOnlyWhileTracingIsOn)
