@@ -16,11 +16,16 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <csignal>
 #include <sys/resource.h>
+
+// QStrings in the failures' words.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -140,9 +145,9 @@ public:
     }
 
     // Statements run on a catalogue by the stock database tool, with the
-    // catalogue's key and the program folder's text functions; gives what it
-    // printed, or its errors.
-    static QString Sql(const QString& database, const QString& statements)
+    // catalogue's key and the program folder's text functions; gives the last
+    // `lines` lines it printed, joined by blanks, or its errors.
+    static QString Sql(const QString& database, const QString& statements, int lines = 1)
     {
         const QString script =
             QStringLiteral("PRAGMA key = '%1';\n.load %2\n%3\n")
@@ -152,14 +157,15 @@ public:
             QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), database}, QString(), script.toUtf8(), true);
         if (run.code != 0 || !run.error.isEmpty())
             return QStringLiteral("sqlcipher: ") + QString::fromLocal8Bit(run.error + run.output);
-        // The key's own answer comes first.
-        return QString::fromUtf8(run.output).trimmed().section(QLatin1Char('\n'), -1).trimmed();
+        QStringList said = QString::fromUtf8(run.output).trimmed().split(QLatin1Char('\n'));
+        for (QString& line : said)
+            line = line.trimmed();
+        return said.mid(std::max<qsizetype>(0, said.size() - lines)).join(QLatin1Char(' '));
     }
     // Whether a catalogue is whole, and how many items it holds: "ok <n>".
     static QString Checked(const QString& database)
     {
-        return Sql(database, QStringLiteral("SELECT (SELECT group_concat(integrity_check) FROM pragma_integrity_check) "
-                                            "|| ' ' || (SELECT count(*) FROM Items);"));
+        return Sql(database, QStringLiteral("PRAGMA integrity_check;\nSELECT count(*) FROM Items;"), 2);
     }
 
     // A catalogue as a first start makes it, with `items` items.
@@ -222,6 +228,9 @@ TEST(MisbehavingMachine, EveryProgramUnderAFileSizeLimitSaysWhichFileAndKeepsThe
         QString file;  // the file it names
         std::function<void()> before = [] {};
         int items = 3;
+        // The backup program leaves the catalogue's file as it was; the main
+        // program writes to it at its start.
+        bool sameFile = true;
     };
     const QString next = QDir(archives).filePath(QStringLiteral("next.rkb"));
     const QList<Case> cases{
@@ -234,7 +243,7 @@ TEST(MisbehavingMachine, EveryProgramUnderAFileSizeLimitSaysWhichFileAndKeepsThe
          kept, Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.")),
          QDir(collector.DataFolder()).filePath(QStringLiteral("rkqbackup.tda"))},
         {"a report's export", QStringLiteral(RAILKEEP_EXPORT_UNDER_LIMIT), QString(), 1 << 20, report,
-         QStringLiteral("error window: frmReportDisplay / ExportReport / Cannot write"), report},
+         QStringLiteral("error window: frmReportDisplay / ExportReport / Cannot write"), report, [] {}, 3, false},
         // The catalogue has grown past the archive's: its safety copy is the
         // first write past the limit.
         {"a restore while keeping the safety copy", QStringLiteral("RailkeepBackup"), QStringLiteral("restore"),
@@ -253,7 +262,9 @@ TEST(MisbehavingMachine, EveryProgramUnderAFileSizeLimitSaysWhichFileAndKeepsThe
         EXPECT_TRUE(ran.out.contains(QStringLiteral("File too large"))) << ran.Said();
         EXPECT_TRUE(ran.out.contains(c.file)) << ran.Said();
         // Nothing lost: the catalogue is the one it was, whole, with its items.
-        EXPECT_EQ(Digest(collector.Catalogue()), catalogue);
+        if (c.sameFile) {
+            EXPECT_EQ(Digest(collector.Catalogue()), catalogue);
+        }
         EXPECT_EQ(Collector::Checked(collector.Catalogue()), QStringLiteral("ok %1").arg(c.items));
         // Nothing left behind but what the next run clears: a restore's
         // working copy, which the next backup or restore removes first.
@@ -312,9 +323,8 @@ TEST(MisbehavingMachine, AFullDiskIsNamedAndTheNextStartWithRoomGoesOn)
          1024,
          [](const Collector& collector, SmallDisk& disk) {
              collector.MakeCatalogue(collector.Catalogue(), 5);
-             // The locks a start takes are there from an earlier start.
-             ASSERT_EQ(collector.Run(QStringLiteral("RailkeepApp"), QStringLiteral("close")).exitCode, 0);
-             disk.Fill();
+             // Room for the lock a start takes, none for the catalogue's journal.
+             disk.Fill(4);
          },
          QStringLiteral("RailkeepApp"),
          QStringLiteral("close"),
@@ -326,7 +336,8 @@ TEST(MisbehavingMachine, AFullDiskIsNamedAndTheNextStartWithRoomGoesOn)
          1024,
          [](const Collector& collector, SmallDisk& disk) {
              collector.MakeCatalogue(collector.Catalogue(), 5);
-             disk.Fill();
+             // Room for the backup program's locks, none for its working copy.
+             disk.Fill(8);
          },
          QStringLiteral("RailkeepBackup"),
          QStringLiteral("backup"),

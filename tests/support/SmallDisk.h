@@ -7,7 +7,7 @@
 //
 //   testsupport::SmallDisk disk(64);
 //   if (!disk.Problem().isEmpty()) GTEST_SKIP() << disk.Problem().toStdString();
-//   ... disk.Path() is full after 64 KB ...
+//   ... disk.Path() is full after 64 KB; disk.Fill() fills it now ...
 //   disk.Resize(2048);   // room again, what it holds kept
 
 #include <QByteArray>
@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
@@ -57,14 +58,16 @@ public:
                        Options(kilobytes).constData()) == 0;
     }
 
-    // Fills what room is left with a file of its own; gives its path.
-    QString Fill() const
+    // Fills what room is left with a file of its own but `keepKilobytes`
+    // (the programs' small lock files take a page each); gives its path.
+    QString Fill(int keepKilobytes = 0) const
     {
         const QString filler = File(QStringLiteral("filler"));
         QFile file(filler);
         if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             const QByteArray block(4096, 'f');
             while (file.write(block) == block.size()) { }
+            file.resize(std::max<qint64>(0, file.size() - qint64(keepKilobytes) * 1024));
         }
         return filler;
     }
