@@ -197,12 +197,12 @@ void MoveEarlierCatalogue(CatalogueHome& home, const QString& password)
     home.outcome = CatalogueHome::Outcome::NotMoved;
     QStringList copied;
     // A copy that is not whole is taken away again, with every copy made
-    // before it, so that the next start tries anew; the program folder's
-    // files stay as they were.
+    // before it (and only those: a file another program put there meanwhile
+    // stays), so that the next start tries anew; the program folder's files
+    // stay as they were.
     auto dropCopies = [&] {
         for (const QString& suffix : copied)
             QFile::remove(home.catalogue + suffix);
-        QFile::remove(home.catalogue);
     };
     qint64 bytes = QFileInfo(home.earlier).size();
     for (const char* suffix : kJournalSuffixes)
