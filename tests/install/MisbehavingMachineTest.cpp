@@ -435,7 +435,6 @@ TEST(MisbehavingMachine, ASecondCatalogueIsToldAtTheStartAndKeptSafe)
     const Collector collector;
     collector.MakeCatalogue(collector.Catalogue(), 1);
     collector.MakeCatalogue(collector.Earlier(), 3);
-    const QByteArray inUse = Digest(collector.Catalogue());
     const QByteArray earlier = Digest(collector.Earlier());
     const Ran ran = collector.Run(QStringLiteral("RailkeepApp"), QStringLiteral("close"));
     EXPECT_EQ(ran.exitCode, 0) << ran.Said();
@@ -448,7 +447,6 @@ TEST(MisbehavingMachine, ASecondCatalogueIsToldAtTheStartAndKeptSafe)
         ran.out.contains(QStringLiteral("box: Railkeep: A copy of '%1' is kept safe as").arg(collector.Earlier())))
         << ran.Said();
     EXPECT_TRUE(ran.out.contains(QStringLiteral("started"))) << ran.Said();
-    EXPECT_EQ(Digest(collector.Catalogue()).isEmpty(), false);
     EXPECT_EQ(Digest(collector.Earlier()), earlier);
     QStringList kept = FilesIn(collector.DataFolder());
     kept.removeAll(QStringLiteral("objects.tda"));
@@ -457,7 +455,6 @@ TEST(MisbehavingMachine, ASecondCatalogueIsToldAtTheStartAndKeptSafe)
     EXPECT_EQ(Digest(QDir(collector.DataFolder()).filePath(kept.at(0))), earlier);
     EXPECT_EQ(Collector::Checked(QDir(collector.DataFolder()).filePath(kept.at(0))), QStringLiteral("ok 3"));
     EXPECT_EQ(Collector::Checked(collector.Catalogue()), QStringLiteral("ok 1"));
-    Q_UNUSED(inUse);
 
     // Kept: the next start goes on without the question.
     const Ran next = collector.Run(QStringLiteral("RailkeepApp"), QStringLiteral("close"));
