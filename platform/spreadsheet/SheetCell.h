@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace platform::spreadsheet {
+
+// One cell of a sheet as the file types it. A number keeps the decimal text
+// the file holds ("12.5", "1E-3"), so that money read from it is exact; a
+// date cell holds its day; a Boolean holds "TRUE" or "FALSE".
+//
+//   SheetCell::Number(QStringLiteral("12.50"), SheetCell::Money)   // shown with two decimals
+//   SheetCell::OfDate(QDate(2024, 5, 1))
+struct SheetCell {
+    enum class Kind { Empty, Text, Number, Date, Boolean };
+    // How a writer shows a number: as it is, or as an amount with two decimals.
+    enum Display { Plain, Money };
+
+    Kind kind = Kind::Empty;
+    QString text;
+    QDate date;
+    Display display = Plain;
+
+    static SheetCell OfText(const QString& text)
+    {
+        SheetCell c;
+        c.kind = text.isEmpty() ? Kind::Empty : Kind::Text;
+        c.text = text;
+        return c;
+    }
+    static SheetCell Number(const QString& decimalText, Display display = Plain)
+    {
+        SheetCell c;
+        c.kind = Kind::Number;
+        c.text = decimalText;
+        c.display = display;
+        return c;
+    }
+    static SheetCell OfDate(const QDate& day)
+    {
+        SheetCell c;
+        c.kind = day.isValid() ? Kind::Date : Kind::Empty;
+        c.date = day;
+        return c;
+    }
+    static SheetCell OfBoolean(bool value)
+    {
+        SheetCell c;
+        c.kind = Kind::Boolean;
+        c.text = value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return c;
+    }
+    bool IsEmpty() const { return kind == Kind::Empty || (kind == Kind::Text && text.trimmed().isEmpty()); }
+    // The cell as a collector reads it: text as written, a date in ISO form.
+    QString Shown() const { return kind == Kind::Date ? date.toString(Qt::ISODate) : text; }
+};
+
+using SheetRow = QList<SheetCell>;
+
+// The rows of one sheet, the first usually its headers. Trailing empty rows
+// and cells are left out; rows may differ in length.
+struct Sheet {
+    QString name;
+    QList<SheetRow> rows;
+};
+
+}  // namespace platform::spreadsheet
