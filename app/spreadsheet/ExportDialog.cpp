@@ -82,8 +82,9 @@ ExportDialog::ExportDialog(qint32 collectionId, QList<qint32> shownIds, int coll
 void ExportDialog::FormatChanged()
 {
     chkPlainNumbers->setEnabled(optCsv->isChecked());
-    const QString suffix = optXlsx->isChecked() ? QStringLiteral("xlsx") : optOds->isChecked() ? QStringLiteral("ods")
-                                                                                               : QStringLiteral("csv");
+    const QString suffix = optXlsx->isChecked()  ? QStringLiteral("xlsx")
+                           : optOds->isChecked() ? QStringLiteral("ods")
+                                                 : QStringLiteral("csv");
     const QString path = txtFile->text().trimmed();
     if (!path.isEmpty())
         txtFile->setText(QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
@@ -95,7 +96,7 @@ void ExportDialog::ChooseFile()
     platform::ui::FileChoice choice;
     choice.mode = platform::ui::FileChoice::Mode::Save;
     choice.title = windowTitle();
-    choice.filter = optXlsx->isChecked() ? QStringLiteral("Excel workbooks (*.xlsx)")
+    choice.filter = optXlsx->isChecked()  ? QStringLiteral("Excel workbooks (*.xlsx)")
                     : optOds->isChecked() ? QStringLiteral("OpenDocument spreadsheets (*.ods)")
                                           : QStringLiteral("CSV text (*.csv)");
     choice.initialPath = txtFile->text().trimmed();
@@ -116,7 +117,7 @@ void ExportDialog::accept()
     }
     SpreadsheetExport::Options options;
     options.path = path;
-    options.format = optXlsx->isChecked() ? SpreadsheetFormat::Xlsx
+    options.format = optXlsx->isChecked()  ? SpreadsheetFormat::Xlsx
                      : optOds->isChecked() ? SpreadsheetFormat::Ods
                                            : SpreadsheetFormat::Csv;
     options.exportAll = optAll->isChecked();
@@ -153,8 +154,11 @@ QString ExportDialog::Summary() const
 {
     QString text = QStringLiteral("%1 items written.").arg(m_result.items);
     if (!m_result.photographFolder.isEmpty())
-        text += QStringLiteral(" %1 photographs copied to %2.").arg(m_result.photographsCopied).arg(m_result.photographFolder);
+        text += QStringLiteral(" %1 photographs copied to %2.")
+                    .arg(m_result.photographsCopied)
+                    .arg(m_result.photographFolder);
     if (!m_result.missingPhotographs.isEmpty())
-        text += QStringLiteral("\n\nThese photographs were not found:\n") + m_result.missingPhotographs.join(QLatin1Char('\n'));
+        text += QStringLiteral("\n\nThese photographs were not found:\n") +
+                m_result.missingPhotographs.join(QLatin1Char('\n'));
     return text;
 }

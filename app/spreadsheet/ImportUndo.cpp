@@ -49,8 +49,7 @@ QByteArray ImportUndo::Fingerprint(platform::db::Connection& db) const
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const auto add = [&hash](const platform::db::Connection::RowView& row) { AddRowTo(hash, row); };
     for (const QString& table : m_tables) {
-        db.ForEachRow(QStringLiteral("SELECT * FROM [%1] WHERE ID > ? ORDER BY ID").arg(table), {m_before[table]},
-                      add);
+        db.ForEachRow(QStringLiteral("SELECT * FROM [%1] WHERE ID > ? ORDER BY ID").arg(table), {m_before[table]}, add);
         hash.addData(QByteArrayView("\x1d"));
     }
     for (const ChangedRow& row : m_changed)
@@ -61,9 +60,9 @@ QByteArray ImportUndo::Fingerprint(platform::db::Connection& db) const
 void ImportUndo::Seal(platform::db::Connection& db)
 {
     for (const QString& table : m_tables)
-        m_added.insert(table, db.Scalar(QStringLiteral("SELECT Count(*) FROM [%1] WHERE ID > ?").arg(table),
-                                        {m_before[table]})
-                                  .toInt());
+        m_added.insert(
+            table,
+            db.Scalar(QStringLiteral("SELECT Count(*) FROM [%1] WHERE ID > ?").arg(table), {m_before[table]}).toInt());
     m_sealed = Fingerprint(db);
 }
 

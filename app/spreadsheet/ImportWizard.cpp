@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -129,8 +130,8 @@ QWizardPage* ImportWizard::MakeColumnsPage()
     auto* layout = new QVBoxLayout(page);
     tblColumns = MakeTable(QStringLiteral("tblColumns"), page);
     tblColumns->setColumnCount(3);
-    tblColumns->setHorizontalHeaderLabels({QStringLiteral("Column"), QStringLiteral("First value"),
-                                           QStringLiteral("Field")});
+    tblColumns->setHorizontalHeaderLabels(
+        {QStringLiteral("Column"), QStringLiteral("First value"), QStringLiteral("Field")});
     tblColumns->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(tblColumns);
     chkAddNames = new QCheckBox(QStringLiteral("&Add names that are not in the look-up lists yet"), page);
@@ -266,7 +267,11 @@ bool ImportWizard::ReadFile()
             cboSheet->addItems(file.SheetNames());
         }
         m_sheet = file.ReadSheet(std::min(sheet, int(file.SheetNames().size()) - 1));
-        QString found = QStringLiteral("%1 rows below the headers.").arg(std::max<qsizetype>(0, m_sheet.rows.size() - 1));
+        m_locale = file.Format() == platform::spreadsheet::SpreadsheetFormat::Csv
+                       ? SpreadsheetImport::LocaleForCsv(file.Delimiter(), QLocale())
+                       : QLocale();
+        QString found =
+            QStringLiteral("%1 rows below the headers.").arg(std::max<qsizetype>(0, m_sheet.rows.size() - 1));
         if (file.Format() == platform::spreadsheet::SpreadsheetFormat::Csv) {
             const QChar used = file.Delimiter();
             found += QStringLiteral(" Text in %1, split by %2.")
@@ -332,7 +337,7 @@ void ImportWizard::TakeOptions()
     o.tooLong = optCut->isChecked() ? SpreadsheetImport::TooLong::Cut : SpreadsheetImport::TooLong::LeaveRowOut;
     o.photographFolder = txtPhotoFolder->text().trimmed();
     o.photographsByInventoryNumber = chkByInventory->isChecked();
-    o.locale = QLocale();
+    o.locale = m_locale;
 }
 
 void ImportWizard::FillPreview()

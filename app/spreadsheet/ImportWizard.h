@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/SheetCell.h"
 #include "spreadsheet/SpreadsheetImport.h"
 
+#include <QLocale>
 #include <QWizard>
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
     bool Imported() const { return m_imported; }
     SpreadsheetImport::Result Result() const { return m_result; }
     QString Summary() const;
+    // What the import changed, to take it back.
+    ImportUndo Undo() const { return m_import ? m_import->Undo() : ImportUndo(); }
 
     // The mapping remembered for a collection, as SpreadsheetImport::MappingText gives it.
     static QStringList RememberedMapping(qint32 collectionId);
@@ -58,6 +61,7 @@ private:
     QString m_readPath;
     int m_readSheet = -1;
     QChar m_readDelimiter;
+    QLocale m_locale;
     bool m_imported = false;
     SpreadsheetImport::Result m_result;
 

@@ -41,8 +41,8 @@ public:
             m_ods = std::make_unique<platform::spreadsheet::OdsWriter>(options.path, sheetName);
             break;
         case SpreadsheetFormat::Csv:
-            m_csv = std::make_unique<platform::spreadsheet::CsvWriter>(options.path, options.locale,
-                                                                       options.plainNumbers);
+            m_csv =
+                std::make_unique<platform::spreadsheet::CsvWriter>(options.path, options.locale, options.plainNumbers);
             break;
         }
     }
@@ -122,8 +122,7 @@ struct Catalogue {
                                 valuations.insert(item, {HeldMoney::Read(row.Field(1)), row.Field(2).toString(),
                                                          row.Field(3).toInt()});
                         });
-        Db().ForEachRow(QStringLiteral("SELECT PennetID, Budget, Actual, CreatedDate FROM CostSchedule") +
-                            ofCollection,
+        Db().ForEachRow(QStringLiteral("SELECT PennetID, Budget, Actual, CreatedDate FROM CostSchedule") + ofCollection,
                         {collectionId}, [this](const platform::db::Connection::RowView& row) { AddCost(row); });
         Db().ForEachRow(QStringLiteral("SELECT PennetID, Path FROM Photographs") + ofCollection +
                             QStringLiteral(" ORDER BY PennetID, DefaultPhoto, ID"),
@@ -166,8 +165,7 @@ class RowBuilder {
 public:
     RowBuilder(const QList<SpreadsheetColumn>& columns, const Catalogue& catalogue)
         : m_columns(columns), m_catalogue(catalogue)
-    {
-    }
+    { }
 
     SheetRow Build(const platform::db::Connection::RowView& item)
     {
@@ -266,13 +264,12 @@ void CopyPhotographs(const QString& folder, const QString& inventoryNumber, qint
             result.missingPhotographs.append(paths[i]);
             continue;
         }
-        const QString name = (i == 0 ? base : base + QStringLiteral("-%1").arg(i + 1)) + QLatin1Char('.') +
-                             source.suffix().toLower();
+        const QString name =
+            (i == 0 ? base : base + QStringLiteral("-%1").arg(i + 1)) + QLatin1Char('.') + source.suffix().toLower();
         const QString target = QDir(folder).filePath(name);
         QFile::remove(target);
         if (!QFile::copy(source.filePath(), target))
-            throw platform::ComError(platform::spreadsheet::errors::kUnwritable,
-                                     platform::spreadsheet::kErrorSource,
+            throw platform::ComError(platform::spreadsheet::errors::kUnwritable, platform::spreadsheet::kErrorSource,
                                      QStringLiteral("Could not copy %1 to %2.").arg(source.filePath(), target));
         ++result.photographsCopied;
     }

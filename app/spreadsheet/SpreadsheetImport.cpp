@@ -11,12 +11,17 @@
 #include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
 #include "platform/core/NumberReader.h"
+#include "platform/core/Values.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 using platform::Currency;
 using platform::spreadsheet::SheetCell;
@@ -24,7 +29,7 @@ using Kind = SpreadsheetColumn::Kind;
 
 namespace {
 
-platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }
+platform::db::Connection& SharedDb() { return *modDatabase::SharedConnection(); }
 
 QString Folded(const QString& text) { return text.trimmed().toCaseFolded(); }
 
@@ -32,13 +37,13 @@ QString Folded(const QString& text) { return text.trimmed().toCaseFolded(); }
 QString NameColumn(const QString& table)
 {
     return table == QLatin1String("Artists") || table == QLatin1String("ValuationTypes") ? QStringLiteral("Name")
-                                                                                          : table;
+                                                                                         : table;
 }
 
 const QStringList& PictureSuffixes()
 {
-    static const QStringList suffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                         QStringLiteral("gif"), QStringLiteral("bmp"),  QStringLiteral("tif"),
+    static const QStringList suffixes = {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+                                         QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),
                                          QStringLiteral("tiff"), QStringLiteral("webp")};
     return suffixes;
 }
@@ -63,13 +68,13 @@ std::optional<bool> ReadFlag(const SheetCell& cell)
 std::optional<QString> ReadUnit(const QString& text)
 {
     static const QHash<QString, QString> units = {
-        {QStringLiteral("c"), QStringLiteral("C")},          {QStringLiteral("cm"), QStringLiteral("C")},
+        {QStringLiteral("c"), QStringLiteral("C")},           {QStringLiteral("cm"), QStringLiteral("C")},
         {QStringLiteral("centimetres"), QStringLiteral("C")}, {QStringLiteral("centimeters"), QStringLiteral("C")},
-        {QStringLiteral("m"), QStringLiteral("M")},          {QStringLiteral("mm"), QStringLiteral("M")},
+        {QStringLiteral("m"), QStringLiteral("M")},           {QStringLiteral("mm"), QStringLiteral("M")},
         {QStringLiteral("millimetres"), QStringLiteral("M")}, {QStringLiteral("millimeters"), QStringLiteral("M")},
-        {QStringLiteral("i"), QStringLiteral("I")},          {QStringLiteral("in"), QStringLiteral("I")},
-        {QStringLiteral("inches"), QStringLiteral("I")},     {QStringLiteral("e"), QStringLiteral("E")},
-        {QStringLiteral("metres"), QStringLiteral("E")},     {QStringLiteral("meters"), QStringLiteral("E")},
+        {QStringLiteral("i"), QStringLiteral("I")},           {QStringLiteral("in"), QStringLiteral("I")},
+        {QStringLiteral("inches"), QStringLiteral("I")},      {QStringLiteral("e"), QStringLiteral("E")},
+        {QStringLiteral("metres"), QStringLiteral("E")},      {QStringLiteral("meters"), QStringLiteral("E")},
     };
     const QString folded = Folded(text);
     if (folded.isEmpty())
@@ -92,8 +97,8 @@ std::optional<Currency> ReadMoney(const SheetCell& cell, const QLocale& locale)
 
 std::optional<double> ReadMeasure(const SheetCell& cell, const QLocale& locale)
 {
-    const auto number = platform::NumberReader::Read(cell.text.trimmed(),
-                                                     cell.kind == SheetCell::Kind::Number ? QLocale::c() : locale);
+    const auto number =
+        platform::NumberReader::Read(cell.text.trimmed(), cell.kind == SheetCell::Kind::Number ? QLocale::c() : locale);
     if (!number || !std::isfinite(*number))
         return std::nullopt;
     return number;
@@ -142,6 +147,23 @@ Assign ValueField(Get get, Set set, T empty)
     };
 }
 
+// A measure read back from a workbook: XLSX numbers carry sixteen
+// significant digits, so one that differs from the held value in the last
+// of seventeen is the same measure, and the held value stays.
+template <typename Get, typename Set>
+Assign MeasureField(Get get, Set set)
+{
+    return [get, set](CItem& item, const QVariant& v) {
+        const double value = v.isValid() ? v.toDouble() : 0.0;
+        const double held = (item.*get)();
+        const double scale = std::max(std::abs(value), std::abs(held));
+        if (std::abs(value - held) <= 4 * std::numeric_limits<double>::epsilon() * scale)
+            return false;
+        (item.*set)(value);
+        return true;
+    };
+}
+
 const QHash<QString, Assign>& ItemAssignments()
 {
     static const QHash<QString, Assign> assign = {
@@ -160,10 +182,9 @@ const QHash<QString, Assign>& ItemAssignments()
         {QStringLiteral("OriginalDateApprox"),
          ValueField(&CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual, false)},
         {QStringLiteral("Archived"), ValueField(&CItem::Archived, &CItem::SetArchived, false)},
-        {QStringLiteral("DimensionsHeight"),
-         ValueField(&CItem::DimensionsHeight, &CItem::SetDimensionsHeight, 0.0)},
-        {QStringLiteral("DimensionsWidth"), ValueField(&CItem::DimensionsWidth, &CItem::SetDimensionsWidth, 0.0)},
-        {QStringLiteral("DimensionsDepth"), ValueField(&CItem::DimensionsDepth, &CItem::SetDimensionsDepth, 0.0)},
+        {QStringLiteral("DimensionsHeight"), MeasureField(&CItem::DimensionsHeight, &CItem::SetDimensionsHeight)},
+        {QStringLiteral("DimensionsWidth"), MeasureField(&CItem::DimensionsWidth, &CItem::SetDimensionsWidth)},
+        {QStringLiteral("DimensionsDepth"), MeasureField(&CItem::DimensionsDepth, &CItem::SetDimensionsDepth)},
         {QStringLiteral("OriginalDate"),
          [](CItem& item, const QVariant& v) {
              const QString stored = v.isValid() ? StoredDate(v) : QStringLiteral(" ");
@@ -188,8 +209,9 @@ const QHash<QString, Assign>& ItemAssignments()
 
 // The writing half of Run: the records, the lists and what was done.
 struct SpreadsheetImport::Writer {
+    explicit Writer(SpreadsheetImport& owner) : import(owner) { }
     SpreadsheetImport& import;
-    platform::db::Connection& db = Db();
+    platform::db::Connection& db = SharedDb();
     Result result;
     QHash<QString, qint32> byKey;  // folded key -> item ID
     int keyColumn = -1;
@@ -344,8 +366,8 @@ struct SpreadsheetImport::Writer {
         const QDate day = Has(row, SpreadsheetColumns::kValuationDate)
                               ? Value(row, SpreadsheetColumns::kValuationDate).toDate()
                               : platform::Today();
-        const qint32 type = ListId(QStringLiteral("ValuationTypes"),
-                                   Value(row, SpreadsheetColumns::kValuationType).toString());
+        const qint32 type =
+            ListId(QStringLiteral("ValuationTypes"), Value(row, SpreadsheetColumns::kValuationType).toString());
         CValuations present;
         if (!isNew)
             present.LoadPresent(itemId);
@@ -402,9 +424,8 @@ struct SpreadsheetImport::Writer {
             actualGiven ? Value(row, SpreadsheetColumns::kCostActual).value<Currency>() : actual;
         if (wantBudget == budget && wantActual == actual)
             return false;
-        const QDate day = Has(row, SpreadsheetColumns::kCostDate)
-                              ? Value(row, SpreadsheetColumns::kCostDate).toDate()
-                              : platform::Today();
+        const QDate day = Has(row, SpreadsheetColumns::kCostDate) ? Value(row, SpreadsheetColumns::kCostDate).toDate()
+                                                                  : platform::Today();
         CCostSchedule cost;
         cost.BeginEdit();
         cost.SetPennetID(itemId);
@@ -425,8 +446,8 @@ struct SpreadsheetImport::Writer {
         QSet<QString> held;
         bool hasDefault = false;
         if (!isNew) {
-            auto rs = db.Query(QStringLiteral("SELECT Path, DefaultPhoto FROM Photographs WHERE PennetID = ?"),
-                               {itemId});
+            auto rs =
+                db.Query(QStringLiteral("SELECT Path, DefaultPhoto FROM Photographs WHERE PennetID = ?"), {itemId});
             for (; !rs.Eof(); rs.MoveNext()) {
                 held.insert(rs.Field(0).toString().trimmed());
                 hasDefault = hasDefault || platform::ToBool(rs.Field(1));
@@ -478,7 +499,8 @@ struct SpreadsheetImport::Writer {
 };
 
 SpreadsheetImport::SpreadsheetImport(qint32 collectionId, platform::spreadsheet::Sheet sheet)
-    : m_collectionId(collectionId), m_sheet(std::move(sheet)), m_columns(SpreadsheetColumns::ForCollection(collectionId))
+    : m_collectionId(collectionId), m_sheet(std::move(sheet)),
+      m_columns(SpreadsheetColumns::ForCollection(collectionId))
 {
     if (!m_sheet.rows.isEmpty())
         for (const SheetCell& cell : m_sheet.rows.first())
@@ -489,6 +511,12 @@ SpreadsheetImport::SpreadsheetImport(qint32 collectionId, platform::spreadsheet:
     while (m_headers.size() < width)
         m_headers.append(QStringLiteral("Column %1").arg(m_headers.size() + 1));
     m_mapping = QList<int>(width, -1);
+}
+
+QLocale SpreadsheetImport::LocaleForCsv(QChar delimiter, const QLocale& collectors)
+{
+    return delimiter == QLatin1Char(',') && collectors.decimalPoint() == QStringLiteral(",") ? QLocale::c()
+                                                                                             : collectors;
 }
 
 void SpreadsheetImport::SetMapping(const QList<int>& mapping)
@@ -543,15 +571,15 @@ void SpreadsheetImport::LoadLists()
         const QString table = m_columns[index].table;
         const bool shared = table == QLatin1String("ValuationTypes");
         QHash<QString, qint32>& list = m_lists[table];
-        Db().ForEachRow(QStringLiteral("SELECT ID, [%1] FROM [%2]%3 ORDER BY ID")
-                            .arg(NameColumn(table), table,
-                                 shared ? QString() : QStringLiteral(" WHERE CollectionID = ?")),
-                        shared ? QVariantList{} : QVariantList{m_collectionId},
-                        [&list](const platform::db::Connection::RowView& row) {
-                            const QString folded = Folded(row.Field(1).toString());
-                            if (!list.contains(folded))
-                                list.insert(folded, row.Field(0).toInt());
-                        });
+        SharedDb().ForEachRow(
+            QStringLiteral("SELECT ID, [%1] FROM [%2]%3 ORDER BY ID")
+                .arg(NameColumn(table), table, shared ? QString() : QStringLiteral(" WHERE CollectionID = ?")),
+            shared ? QVariantList{} : QVariantList{m_collectionId},
+            [&list](const platform::db::Connection::RowView& row) {
+                const QString folded = Folded(row.Field(1).toString());
+                if (!list.contains(folded))
+                    list.insert(folded, row.Field(0).toInt());
+            });
     }
     m_photographFiles.clear();
     if (m_options.photographFolder.isEmpty())
@@ -565,8 +593,8 @@ void SpreadsheetImport::LoadLists()
 void SpreadsheetImport::AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text,
                                    bool leavesRowOut)
 {
-    m_problems.append({sheetRow, sheetColumn >= 0 ? m_headers.value(sheetColumn) : QString(), kind, text,
-                       leavesRowOut});
+    m_problems.append(
+        {sheetRow, sheetColumn >= 0 ? m_headers.value(sheetColumn) : QString(), kind, text, leavesRowOut});
 }
 
 QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
@@ -611,13 +639,13 @@ QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const Spread
     QString text = column.kind == Kind::LookUp ? shown.trimmed() : shown;
     if (column.width > 0 && column.kind != Kind::Photographs && text.trimmed().size() > column.width) {
         const bool cut = m_options.tooLong == TooLong::Cut;
-        AddProblem(sheetRow, sheetColumn, ProblemKind::TooLong,
-                   QStringLiteral("%1 characters, where the column holds %2: %3")
-                       .arg(text.trimmed().size())
-                       .arg(column.width)
-                       .arg(cut ? QStringLiteral("cut to %1.").arg(column.width)
-                                : QStringLiteral("the row is left out.")),
-                   !cut);
+        AddProblem(
+            sheetRow, sheetColumn, ProblemKind::TooLong,
+            QStringLiteral("%1 characters, where the column holds %2: %3")
+                .arg(text.trimmed().size())
+                .arg(column.width)
+                .arg(cut ? QStringLiteral("cut to %1.").arg(column.width) : QStringLiteral("the row is left out.")),
+            !cut);
         if (!cut) {
             *leaveOut = true;
             return QVariant();
@@ -647,7 +675,8 @@ QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, co
         QString path;
         if (QFileInfo(name).isAbsolute() && QFileInfo(name).isFile())
             path = name;
-        else if (!m_options.photographFolder.isEmpty() && QFileInfo(folder.filePath(QFileInfo(name).fileName())).isFile())
+        else if (!m_options.photographFolder.isEmpty() &&
+                 QFileInfo(folder.filePath(QFileInfo(name).fileName())).isFile())
             path = folder.absoluteFilePath(QFileInfo(name).fileName());
         if (path.isEmpty()) {
             AddProblem(sheetRow, sheetColumn, ProblemKind::MissingPhotograph,
@@ -786,14 +815,14 @@ QStringList SpreadsheetImport::NewListValues() const
 
 SpreadsheetImport::Result SpreadsheetImport::Run(const std::function<bool(int, int)>& progress)
 {
-    Writer writer{*this};
+    Writer writer(*this);
     m_undo = ImportUndo();
     platform::db::Transaction transaction(writer.db);
-    for (const QString& table : {QStringLiteral("Category"), QStringLiteral("SubCategory"), QStringLiteral("Medium"),
-                                 QStringLiteral("Location"), QStringLiteral("Artists"),
-                                 QStringLiteral("ValuationTypes"), QStringLiteral("Items"),
-                                 QStringLiteral("ValuationHistory"), QStringLiteral("CostSchedule"),
-                                 QStringLiteral("Photographs")})
+    for (const QString& table :
+         {QStringLiteral("Category"), QStringLiteral("SubCategory"), QStringLiteral("Medium"),
+          QStringLiteral("Location"), QStringLiteral("Artists"), QStringLiteral("ValuationTypes"),
+          QStringLiteral("Items"), QStringLiteral("ValuationHistory"), QStringLiteral("CostSchedule"),
+          QStringLiteral("Photographs")})
         m_undo.NoteTable(writer.db, table);
     for (auto table = m_lists.cbegin(); table != m_lists.cend(); ++table)
         for (const qint32 id : table.value())

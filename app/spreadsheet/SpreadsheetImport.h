@@ -51,8 +51,16 @@ public:
         QLocale locale;
     };
 
-    enum class ProblemKind { NotADate, NotAnAmount, NotANumber, NotYesOrNo, NotAUnit, TooLong, NotInList,
-                             MissingPhotograph };
+    enum class ProblemKind {
+        NotADate,
+        NotAnAmount,
+        NotANumber,
+        NotYesOrNo,
+        NotAUnit,
+        TooLong,
+        NotInList,
+        MissingPhotograph
+    };
     struct Problem {
         int row = 0;  // the row's number in the sheet, from 1
         QString column;  // the sheet's header of the column
@@ -74,6 +82,13 @@ public:
     struct Cancelled { };
 
     SpreadsheetImport(qint32 collectionId, platform::spreadsheet::Sheet sheet);
+
+    // The locale a CSV file's numbers are read in: the collector's, unless
+    // the file is split by commas where the collector's decimal separator is
+    // a comma. Such a file cannot hold numbers in the collector's form
+    // unquoted, and is read as plain numbers ("1234.5"), as the export's
+    // plain CSV writes them: read as the locale's, "0.001" would be 1.
+    static QLocale LocaleForCsv(QChar delimiter, const QLocale& collectors);
 
     const QList<SpreadsheetColumn>& Columns() const { return m_columns; }
     QStringList Headers() const { return m_headers; }

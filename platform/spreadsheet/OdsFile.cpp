@@ -148,6 +148,37 @@ OdsReader::OdsReader(const QString& path) : m_path(path)
         Damaged(path, QStringLiteral("it holds no sheet"));
 }
 
+// The rows of the table the reader stands on, also where header-row and
+// row-group elements wrap them; the reader is left on the table's end.
+static void ReadRows(QXmlStreamReader& xml, Sheet& sheet, const QString& path)
+{
+    qint64 pendingEmpty = 0;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            --depth;
+        if (!xml.isStartElement())
+            continue;
+        if (!Is(xml, kTable, QLatin1String("table-row"))) {
+            ++depth;
+            continue;
+        }
+        const int repeat = Repeat(xml, QLatin1String("number-rows-repeated"));
+        const SheetRow row = ReadRow(xml, path);
+        if (row.isEmpty()) {
+            pendingEmpty += repeat;
+            continue;
+        }
+        if (sheet.rows.size() + pendingEmpty + repeat > 1048576)
+            Damaged(path, QStringLiteral("it has more rows than a sheet holds"));
+        for (; pendingEmpty > 0; --pendingEmpty)
+            sheet.rows.append(SheetRow());
+        for (int i = 0; i < repeat; ++i)
+            sheet.rows.append(row);
+    }
+}
+
 Sheet OdsReader::ReadSheet(int index) const
 {
     if (index < 0 || index >= m_names.size())
@@ -164,34 +195,7 @@ Sheet OdsReader::ReadSheet(int index) const
             xml.skipCurrentElement();
             continue;
         }
-        // The rows, also where header-row and row-group elements wrap them.
-        qint64 pendingEmpty = 0;
-        int depth = 1;
-        while (depth > 0 && !xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement()) {
-                --depth;
-                continue;
-            }
-            if (!xml.isStartElement())
-                continue;
-            if (!Is(xml, kTable, QLatin1String("table-row"))) {
-                ++depth;
-                continue;
-            }
-            const int repeat = Repeat(xml, QLatin1String("number-rows-repeated"));
-            const SheetRow row = ReadRow(xml, m_path);
-            if (row.isEmpty()) {
-                pendingEmpty += repeat;
-                continue;
-            }
-            if (sheet.rows.size() + pendingEmpty + repeat > 1048576)
-                Damaged(m_path, QStringLiteral("it has more rows than a sheet holds"));
-            for (; pendingEmpty > 0; --pendingEmpty)
-                sheet.rows.append(SheetRow());
-            for (int i = 0; i < repeat; ++i)
-                sheet.rows.append(row);
-        }
+        ReadRows(xml, sheet, m_path);
         break;
     }
     if (xml.hasError())
@@ -260,61 +264,70 @@ OdsWriter::OdsWriter(QString path, const QString& sheetName) : m_path(std::move(
 
 OdsWriter::~OdsWriter() { delete m; }
 
+// The cell's value attributes; the text it shows.
+static QString WriteValue(QXmlStreamWriter& x, const SheetCell& cell, bool header)
+{
+    switch (cell.kind) {
+    case SheetCell::Kind::Empty:
+        break;
+    case SheetCell::Kind::Number:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
+        x.writeAttribute(kOffice, QStringLiteral("value"), cell.text);
+        if (cell.display == SheetCell::Money)
+            x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceMoney"));
+        break;
+    case SheetCell::Kind::Date:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
+        x.writeAttribute(kOffice, QStringLiteral("date-value"), cell.date.toString(Qt::ISODate));
+        x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceDate"));
+        return cell.date.toString(Qt::ISODate);
+    case SheetCell::Kind::Boolean:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("boolean"));
+        x.writeAttribute(kOffice, QStringLiteral("boolean-value"),
+                         cell.text == QLatin1String("TRUE") ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    case SheetCell::Kind::Text:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+        if (header)
+            x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceHeader"));
+        break;
+    }
+    return cell.text;
+}
+
+// One paragraph per line; runs of spaces, and spaces at a line's ends, and
+// tabs written as the format keeps them.
+static void WriteParagraphs(QXmlStreamWriter& x, const QString& shown)
+{
+    for (const QString& line : shown.split(QLatin1Char('\n'))) {
+        x.writeStartElement(kText, QStringLiteral("p"));
+        QString run;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            const bool kept =
+                c == QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ') || i + 1 == line.size());
+            if (c == QLatin1Char('\t') || kept) {
+                x.writeCharacters(run);
+                run.clear();
+                x.writeEmptyElement(kText, c == QLatin1Char('\t') ? QStringLiteral("tab") : QStringLiteral("s"));
+            } else if (c != QLatin1Char('\r')) {
+                run.append(c);
+            }
+        }
+        x.writeCharacters(run);
+        x.writeEndElement();
+    }
+}
+
 void OdsWriter::AddRow(const SheetRow& row, bool header)
 {
     QXmlStreamWriter& x = m->xml;
     x.writeStartElement(kTable, QStringLiteral("table-row"));
     for (const SheetCell& cell : row) {
         x.writeStartElement(kTable, QStringLiteral("table-cell"));
-        QString shown = cell.text;
-        switch (cell.kind) {
-        case SheetCell::Kind::Empty:
-            break;
-        case SheetCell::Kind::Number:
-            x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
-            x.writeAttribute(kOffice, QStringLiteral("value"), cell.text);
-            if (cell.display == SheetCell::Money)
-                x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceMoney"));
-            break;
-        case SheetCell::Kind::Date:
-            shown = cell.date.toString(Qt::ISODate);
-            x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
-            x.writeAttribute(kOffice, QStringLiteral("date-value"), shown);
-            x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceDate"));
-            break;
-        case SheetCell::Kind::Boolean:
-            x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("boolean"));
-            x.writeAttribute(kOffice, QStringLiteral("boolean-value"),
-                             cell.text == QLatin1String("TRUE") ? QStringLiteral("true") : QStringLiteral("false"));
-            break;
-        case SheetCell::Kind::Text:
-            x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
-            if (header)
-                x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceHeader"));
-            break;
-        }
-        if (cell.kind != SheetCell::Kind::Empty) {
-            // One paragraph per line; runs of spaces and tabs kept as the format writes them.
-            const QStringList lines = shown.split(QLatin1Char('\n'));
-            for (const QString& line : lines) {
-                x.writeStartElement(kText, QStringLiteral("p"));
-                QString run;
-                for (qsizetype i = 0; i < line.size(); ++i) {
-                    const QChar c = line[i];
-                    const bool spaceRun = c == QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ') ||
-                                                                    i + 1 == line.size());
-                    if (c == QLatin1Char('\t') || spaceRun) {
-                        x.writeCharacters(run);
-                        run.clear();
-                        x.writeEmptyElement(kText, c == QLatin1Char('\t') ? QStringLiteral("tab") : QStringLiteral("s"));
-                    } else if (c != QLatin1Char('\r')) {
-                        run.append(c);
-                    }
-                }
-                x.writeCharacters(run);
-                x.writeEndElement();
-            }
-        }
+        const QString shown = WriteValue(x, cell, header);
+        if (cell.kind != SheetCell::Kind::Empty)
+            WriteParagraphs(x, shown);
         x.writeEndElement();
     }
     x.writeEndElement();

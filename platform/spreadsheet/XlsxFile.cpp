@@ -232,11 +232,11 @@ struct XlsxReader::Workbook {
         return SheetCell::Number(value.trimmed());
     }
 
-    Sheet ReadSheet(int index) const
-    {
+    // The reading of one sheet's rows and cells, element by element.
+    struct SheetParser {
+        explicit SheetParser(const Workbook& workbook) : book(workbook) { }
+        const Workbook& book;
         Sheet sheet;
-        sheet.name = names.value(index);
-        QXmlStreamReader xml(package->Part(parts.value(index)));
         int rowNumber = 0;
         SheetRow row;
         int column = 0;
@@ -245,51 +245,65 @@ struct XlsxReader::Workbook {
         QString inlineText;
         int style = 0;
         bool inCell = false;
+
+        void Start(QXmlStreamReader& xml)
+        {
+            const auto name = xml.name();
+            if (name == QLatin1String("row")) {
+                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+                rowNumber = r > 0 ? r : rowNumber + 1;
+                row.clear();
+                column = 0;
+            } else if (name == QLatin1String("c")) {
+                const auto a = xml.attributes();
+                const int c = ColumnOf(a.value(QLatin1String("r")));
+                column = c >= 0 ? c : column;
+                type = a.value(QLatin1String("t")).toString();
+                style = a.value(QLatin1String("s")).toInt();
+                value.clear();
+                inlineText.clear();
+                inCell = true;
+            } else if (inCell && name == QLatin1String("v")) {
+                value = xml.readElementText();
+            } else if (inCell && name == QLatin1String("t")) {
+                inlineText += xml.readElementText();
+            }
+        }
+
+        void End(const QXmlStreamReader& xml)
+        {
+            if (xml.name() == QLatin1String("c")) {
+                const SheetCell cell = book.CellOf(type, style, value, inlineText);
+                if (cell.kind != SheetCell::Kind::Empty) {
+                    while (row.size() < column)
+                        row.append(SheetCell());
+                    row.append(cell);
+                }
+                ++column;
+                inCell = false;
+            } else if (xml.name() == QLatin1String("row") && !row.isEmpty()) {
+                while (sheet.rows.size() < rowNumber - 1)
+                    sheet.rows.append(SheetRow());
+                sheet.rows.append(row);
+            }
+        }
+    };
+
+    Sheet ReadSheet(int index) const
+    {
+        SheetParser parser(*this);
+        parser.sheet.name = names.value(index);
+        QXmlStreamReader xml(package->Part(parts.value(index)));
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement()) {
-                const auto name = xml.name();
-                if (name == QLatin1String("row")) {
-                    const int r = xml.attributes().value(QLatin1String("r")).toInt();
-                    rowNumber = r > 0 ? r : rowNumber + 1;
-                    row.clear();
-                    column = 0;
-                } else if (name == QLatin1String("c")) {
-                    const auto a = xml.attributes();
-                    const int c = ColumnOf(a.value(QLatin1String("r")));
-                    column = c >= 0 ? c : column;
-                    type = a.value(QLatin1String("t")).toString();
-                    style = a.value(QLatin1String("s")).toInt();
-                    value.clear();
-                    inlineText.clear();
-                    inCell = true;
-                } else if (inCell && name == QLatin1String("v")) {
-                    value = xml.readElementText();
-                } else if (inCell && name == QLatin1String("t")) {
-                    inlineText += xml.readElementText();
-                }
-            } else if (xml.isEndElement()) {
-                if (xml.name() == QLatin1String("c")) {
-                    const SheetCell cell = CellOf(type, style, value, inlineText);
-                    if (cell.kind != SheetCell::Kind::Empty) {
-                        while (row.size() < column)
-                            row.append(SheetCell());
-                        row.append(cell);
-                    }
-                    ++column;
-                    inCell = false;
-                } else if (xml.name() == QLatin1String("row")) {
-                    if (!row.isEmpty()) {
-                        while (sheet.rows.size() < rowNumber - 1)
-                            sheet.rows.append(SheetRow());
-                        sheet.rows.append(row);
-                    }
-                }
-            }
+            if (xml.isStartElement())
+                parser.Start(xml);
+            else if (xml.isEndElement())
+                parser.End(xml);
         }
         if (xml.hasError())
             Damaged(path, xml.errorString());
-        return sheet;
+        return parser.sheet;
     }
 };
 
@@ -406,8 +420,9 @@ void XlsxWriter::Finish()
     m->Note(closed);
     if (m->error != LXW_NO_ERROR) {
         QFile::remove(m->partial);
-        throw ComError(errors::kUnwritable, kErrorSource,
-                       QStringLiteral("Could not write %1: %2").arg(m->path, QString::fromUtf8(lxw_strerror(m->error))));
+        throw ComError(
+            errors::kUnwritable, kErrorSource,
+            QStringLiteral("Could not write %1: %2").arg(m->path, QString::fromUtf8(lxw_strerror(m->error))));
     }
     // rename(2) puts the whole file in place at once, over an older one.
     if (std::rename(QFile::encodeName(m->partial).constData(), QFile::encodeName(m->path).constData()) != 0) {

@@ -136,8 +136,8 @@ QByteArray ZipPackageReader::Part(const QString& name) const
     const qsizetype header = qsizetype(e.offset);
     if (header + kLocalHeaderSize > m_bytes.size() || Get32(m_bytes, header) != kLocalSig)
         Fail(QStringLiteral("%1 is damaged").arg(name));
-    const qsizetype data = header + kLocalHeaderSize + qsizetype(Get16(m_bytes, header + 26)) +
-                           qsizetype(Get16(m_bytes, header + 28));
+    const qsizetype data =
+        header + kLocalHeaderSize + qsizetype(Get16(m_bytes, header + 26)) + qsizetype(Get16(m_bytes, header + 28));
     if (data + e.packed > m_bytes.size())
         Fail(QStringLiteral("%1 is cut short").arg(name));
     QByteArray out;

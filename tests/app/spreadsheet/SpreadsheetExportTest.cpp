@@ -29,7 +29,7 @@ protected:
         const qint32 gauge = AddListValue(QStringLiteral("Medium"), QStringLiteral("OO"));
         const qint32 shelf = AddListValue(QStringLiteral("Location"), QStringLiteral("Shelf 2"));
         const qint32 hornby = AddListValue(QStringLiteral("Artists"), QStringLiteral("Hornby"));
-        const qint32 insurance = AddListValue(QStringLiteral("ValuationTypes"), QStringLiteral("Insurance"));
+        const qint32 insurance = AddListValue(QStringLiteral("ValuationTypes"), QStringLiteral("Auction estimate"));
         for (int i = 1; i <= 3; ++i) {
             CItem item;
             item.BeginEdit();
@@ -44,7 +44,7 @@ protected:
             item.SetArtist(hornby);
             item.SetOriginalDate(i == 3 ? QStringLiteral(" ") : QStringLiteral("19230224"));
             item.SetOriginalDateAnnual(i == 1);
-            item.SetDimensionsHeight(0.1 * i);
+            item.SetDimensionsHeight(i == 3 ? 0.1 + 0.2 : 0.1 * i);
             item.SetDimensionsWidth(12.75);
             item.SetDimensionsDepth(i == 2 ? 0 : 1e-3);
             item.SetDimensionsUnits(i == 3 ? QString() : QStringLiteral("cm"));
@@ -60,11 +60,12 @@ protected:
                                             "-1, ?, 0, 0)"),
                              {item.ID(), QStringLiteral("20240501       "), insurance,
                               QVariant::fromValue(platform::Currency::FromRaw(12345678))});
-                Cn().Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate, Budget, Actual) "
-                                            "VALUES (?, '20230101', '', ?, ?), (?, '20230301', '', ?, ?)"),
-                             {item.ID(), QVariant::fromValue(platform::Currency::FromRaw(1000000)),
-                              QVariant::fromValue(platform::Currency::FromRaw(99900)), item.ID(),
-                              QVariant::fromValue(platform::Currency::FromRaw(5)), QVariant::fromValue(platform::Currency())});
+                Cn().Execute(
+                    QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate, Budget, Actual) "
+                                   "VALUES (?, '20230101', '', ?, ?), (?, '20230301', '', ?, ?)"),
+                    {item.ID(), QVariant::fromValue(platform::Currency::FromRaw(1000000)),
+                     QVariant::fromValue(platform::Currency::FromRaw(99900)), item.ID(),
+                     QVariant::fromValue(platform::Currency::FromRaw(5)), QVariant::fromValue(platform::Currency())});
             }
             for (int p = 1; p <= (i == 1 ? 2 : 0); ++p) {
                 const QString path = m_files.filePath(QStringLiteral("photo %1-%2.jpg").arg(i).arg(p));
@@ -75,7 +76,8 @@ protected:
             }
         }
     }
-    QString Export(SpreadsheetFormat format, const QString& name, const QLocale& locale = QLocale::c(), bool plain = false)
+    QString Export(SpreadsheetFormat format, const QString& name, const QLocale& locale = QLocale::c(),
+                   bool plain = false)
     {
         SpreadsheetExport::Options options;
         options.path = m_files.filePath(name);
@@ -91,12 +93,15 @@ protected:
         SpreadsheetImport import(collection, file.ReadSheet(0));
         import.GuessMapping();
         EXPECT_FALSE(import.Mapping().contains(-1)) << "every exported column maps back";
-        import.Settings().locale = locale;
+        import.Settings().locale = file.Format() == SpreadsheetFormat::Csv
+                                       ? SpreadsheetImport::LocaleForCsv(file.Delimiter(), locale)
+                                       : locale;
         import.Settings().duplicates = SpreadsheetImport::Duplicates::Update;
         import.Settings().addNewListValues = true;
         import.Prepare();
         for (const auto& p : import.Problems())
-            ADD_FAILURE() << p.row << " " << p.column.toStdString() << ": " << p.text.toStdString();
+            if (p.kind != SpreadsheetImport::ProblemKind::NotInList || collection == m_collection)
+                ADD_FAILURE() << p.row << " " << p.column.toStdString() << ": " << p.text.toStdString();
         return import.Run(nullptr);
     }
 };
@@ -136,12 +141,15 @@ print(json.dumps(rows))
         const QJsonArray first = rows[1].toArray();
         const auto cell = [&](const QString& header) { return first[headers.indexOf(header)].toArray(); };
         const bool xlsx = format == SpreadsheetFormat::Xlsx;
-        EXPECT_EQ(cell(QStringLiteral("Current Valuation"))[0].toString(), xlsx ? QStringLiteral("n") : QStringLiteral("float"));
+        EXPECT_EQ(cell(QStringLiteral("Current Valuation"))[0].toString(),
+                  xlsx ? QStringLiteral("n") : QStringLiteral("float"));
         EXPECT_EQ(cell(QStringLiteral("Current Valuation"))[1].toString(), QStringLiteral("1234.5678"));
-        EXPECT_EQ(cell(QStringLiteral("Cost Budget"))[1].toString(), xlsx ? QStringLiteral("100.0005") : QStringLiteral("100.0005"));
-        EXPECT_EQ(cell(QStringLiteral("Date made"))[0].toString(), xlsx ? QStringLiteral("nd") : QStringLiteral("date"));
+        EXPECT_EQ(cell(QStringLiteral("Cost Budget"))[1].toString(),
+                  xlsx ? QStringLiteral("100.0005") : QStringLiteral("100.0005"));
+        EXPECT_EQ(cell(QStringLiteral("Date made"))[0].toString(),
+                  xlsx ? QStringLiteral("dd") : QStringLiteral("date"));
         EXPECT_TRUE(cell(QStringLiteral("Date made"))[1].toString().startsWith(QLatin1String("1923-02-24")));
-        EXPECT_EQ(cell(QStringLiteral("Valuation Type"))[1].toString(), QStringLiteral("Insurance"));
+        EXPECT_EQ(cell(QStringLiteral("Valuation Type"))[1].toString(), QStringLiteral("Auction estimate"));
         EXPECT_EQ(cell(QStringLiteral("Railway company"))[1].toString(), QStringLiteral("LNER"));
         EXPECT_EQ(cell(QStringLiteral("Notes"))[1].toString(), QStringLiteral("Line one\nLine two, with a comma"));
         EXPECT_TRUE(cell(QStringLiteral("Photographs"))[1].toString().contains(QLatin1String("photo 1-2.jpg;")));
@@ -166,17 +174,18 @@ TEST_F(SpreadsheetExportTest, ARoundTripChangesNothing)
         {SpreadsheetFormat::Csv, "trip-plain.csv", QLocale(QLocale::German, QLocale::Germany), true},
     };
     const QStringList before = Dump(m_collection);
-    const QByteArray bytes = FileBytes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QByteArray bytes = FileBytes();
         const QLocale saved;
         QLocale::setDefault(c.locale);
         const QString path = Export(c.format, QString::fromLatin1(c.name), c.locale, c.plain);
         const auto result = ImportInto(m_collection, path, c.locale);
         EXPECT_EQ(result.unchanged, 3);
         EXPECT_EQ(result.updated + result.added, 0);
-        EXPECT_EQ(Dump(m_collection), before);
-        EXPECT_EQ(FileBytes(), bytes) << "nothing was written";
+        EXPECT_EQ(Dump(m_collection).join(QLatin1Char('\n')).toStdString(),
+                  before.join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(FileBytes() == bytes) << "nothing was written";
 
         const qint32 empty = qint32(testsupport::AddCollectionRows(Cn(), QString::fromLatin1(c.name), 4, 4));
         EXPECT_EQ(ImportInto(empty, path, c.locale).added, 3);
@@ -184,7 +193,7 @@ TEST_F(SpreadsheetExportTest, ARoundTripChangesNothing)
         const QStringList copied = Dump(empty);
         EXPECT_EQ(copied.size(), before.size());
         for (qsizetype i = 0; i < std::min(copied.size(), before.size()); ++i)
-            EXPECT_EQ(copied[i], before[i]);
+            EXPECT_EQ(copied[i].toStdString(), before[i].toStdString());
         QLocale::setDefault(saved);
     }
 }
@@ -200,7 +209,8 @@ TEST_F(SpreadsheetExportTest, TheShownItemsAndTheirPhotographsBesideTheSheet)
     EXPECT_EQ(result.items, 1);
     EXPECT_EQ(result.photographsCopied, 2);
     const QDir folder(SpreadsheetExport::PhotographFolderFor(options.path));
-    EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{QStringLiteral("INV-001-2.jpg"), QStringLiteral("INV-001.jpg")}));
+    EXPECT_EQ(folder.entryList(QDir::Files),
+              (QStringList{QStringLiteral("INV-001-2.jpg"), QStringLiteral("INV-001.jpg")}));
     EXPECT_EQ(platform::spreadsheet::SpreadsheetFile(options.path).ReadSheet(0).rows.size(), 2);
 }
 

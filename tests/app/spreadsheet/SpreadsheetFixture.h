@@ -42,7 +42,7 @@ protected:
     {
         auto row = Cn().NewRow(table);
         row.Set(table == QLatin1String("Artists") || table == QLatin1String("ValuationTypes") ? QStringLiteral("Name")
-                                                                                               : table,
+                                                                                              : table,
                 name);
         if (table != QLatin1String("ValuationTypes"))
             row.Set(QStringLiteral("CollectionID"), m_collection);
@@ -59,10 +59,13 @@ protected:
     {
         QString key = testsupport::TempProgramFolder::Password();
         key.replace(QLatin1String("'"), QLatin1String("''"));
-        const QString script = QStringLiteral("PRAGMA key = '%1';\n.headers off\n%2;\n").arg(key, select);
-        const auto run = testsupport::SpawnTool(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"),
-                                                                             m_folder->DatabasePath()},
-                                                QString(), script.toUtf8());
+        // The text collation of the catalogue's columns comes from the program's extension.
+        const QString script = QStringLiteral("PRAGMA key = '%1';\n.headers off\n.load %2\n%3;\n")
+                                   .arg(key, QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"), select);
+        const auto run =
+            testsupport::SpawnTool(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), m_folder->DatabasePath()},
+                                   QString(), script.toUtf8());
+        EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
         QStringList rows;
         for (const QString& line : QString::fromUtf8(run.output).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("v:")))
@@ -75,24 +78,30 @@ protected:
     {
         QStringList out;
         const auto add = [&out](const platform::db::Connection::RowView& row) {
+            // XLSX numbers carry sixteen significant digits (libxlsxwriter):
+            // measures are compared to fifteen.
             QStringList values;
             for (int i = 1; i < row.FieldCount(); ++i)
                 if (row.FieldName(i) != QLatin1String("CollectionID") && row.FieldName(i) != QLatin1String("PennetID"))
                     values << row.FieldName(i) + QLatin1Char('=') +
-                                  (row.Field(i).isNull() ? QStringLiteral("<null>") : row.Field(i).toString());
+                                  (row.Field(i).isNull() ? QStringLiteral("<null>")
+                                   : row.Field(i).typeId() == QMetaType::Double
+                                       ? QString::number(row.Field(i).toDouble(), 'g', 15)
+                                       : row.Field(i).toString().trimmed());
             out << values.join(QLatin1Char('|'));
         };
         const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         const QString items = QStringLiteral("(SELECT ID FROM Items WHERE CollectionID = ?)");
-        Cn().ForEachRow(QStringLiteral("SELECT i.ID, i.Title, i.InventoryNumber, i.AlarmCode, c.Category, s.SubCategory, "
-                                       "m.Medium, l.Location, a.Name, i.OriginalDate, i.OriginalDateAnnual, "
-                                       "i.DimensionsHeight, i.DimensionsWidth, i.DimensionsDepth, i.DimensionsUnits, "
-                                       "i.DimensionsDetails, i.GeneralNotes, i.HistoryNotes, i.SaleDetails, i.Archived "
-                                       "FROM ((((Items i LEFT JOIN Category c ON c.ID = i.Category) "
-                                       "LEFT JOIN SubCategory s ON s.ID = i.SubCategory) "
-                                       "LEFT JOIN Medium m ON m.ID = i.Medium) LEFT JOIN Location l ON l.ID = i.Location) "
-                                       "LEFT JOIN Artists a ON a.ID = i.Artist WHERE i.CollectionID = ? ORDER BY i.ID"),
-                        {collection}, add);
+        Cn().ForEachRow(
+            QStringLiteral("SELECT i.ID, i.Title, i.InventoryNumber, i.AlarmCode, c.Category, s.SubCategory, "
+                           "m.Medium, l.Location, a.Name, i.OriginalDate, i.OriginalDateAnnual, "
+                           "i.DimensionsHeight, i.DimensionsWidth, i.DimensionsDepth, i.DimensionsUnits, "
+                           "i.DimensionsDetails, i.GeneralNotes, i.HistoryNotes, i.SaleDetails, i.Archived "
+                           "FROM ((((Items i LEFT JOIN Category c ON c.ID = i.Category) "
+                           "LEFT JOIN SubCategory s ON s.ID = i.SubCategory) "
+                           "LEFT JOIN Medium m ON m.ID = i.Medium) LEFT JOIN Location l ON l.ID = i.Location) "
+                           "LEFT JOIN Artists a ON a.ID = i.Artist WHERE i.CollectionID = ? ORDER BY i.ID"),
+            {collection}, add);
         Cn().ForEachRow(QStringLiteral("SELECT v.ID, v.Amount, v.ValuationDate, t.Name, v.ValuationPresent FROM "
                                        "ValuationHistory v LEFT JOIN ValuationTypes t ON t.ID = v.ValuationType "
                                        "WHERE v.PennetID IN ") +
@@ -101,9 +110,10 @@ protected:
         Cn().ForEachRow(QStringLiteral("SELECT p.ID, p.Path, p.DefaultPhoto FROM Photographs p WHERE p.PennetID IN ") +
                             items + QStringLiteral(" ORDER BY p.PennetID, p.DefaultPhoto, p.Path"),
                         {collection}, add);
-        Cn().ForEachRow(QStringLiteral("SELECT PennetID, Sum(Budget), Sum(Actual) FROM CostSchedule WHERE PennetID IN ") +
-                            items + QStringLiteral(" GROUP BY PennetID ORDER BY PennetID"),
-                        {collection}, add);
+        Cn().ForEachRow(
+            QStringLiteral("SELECT PennetID, Sum(Budget), Sum(Actual) FROM CostSchedule WHERE PennetID IN ") + items +
+                QStringLiteral(" GROUP BY PennetID ORDER BY PennetID"),
+            {collection}, add);
         return out;
     }
     // A sheet of text cells, the first row its headers.

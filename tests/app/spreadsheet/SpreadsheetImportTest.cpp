@@ -1,6 +1,7 @@
 #include "SpreadsheetFixture.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/Values.h"
 #include "platform/spreadsheet/SpreadsheetFile.h"
 #include "spreadsheet/SpreadsheetImport.h"
 
@@ -61,7 +62,7 @@ TEST_F(SpreadsheetImportTest, ThePreviewListsEveryProblemByRowAndColumn)
         {"Inventory number", QString(60, QLatin1Char('9')), Problem::TooLong, true, false},
         {"Gauge", QString(51, QLatin1Char('g')), Problem::TooLong, true, false},
         {"Railway company", QStringLiteral("GWR"), Problem::NotInList, false, false},
-        {"Valuation Type", QStringLiteral("Insurance"), Problem::NotInList, false, false},
+        {"Valuation Type", QStringLiteral("Guesswork"), Problem::NotInList, false, false},
         {"Photographs", QStringLiteral("missing.jpg"), Problem::MissingPhotograph, false, false},
     };
     for (const Case& c : cases) {
@@ -152,7 +153,7 @@ ws.append(["Flying Scotsman", "lner", datetime.date(1923, 2, 24), 1234.56, True,
 ws.append(["City of Truro", "GWR", datetime.date(1903, 5, 9), 99, False, "X-2"])
 wb.save(sys.argv[1])
 )"),
-                                                           {xlsx});
+                                                            {xlsx});
     ASSERT_EQ(xlsxCode, 0) << xlsxOut.toStdString();
     const auto [odsCode, odsOut] = testsupport::RunPython(QStringLiteral(R"(
 import sys
@@ -188,19 +189,23 @@ row(text("City of Truro"), text("gwr"), date("1903-05-09"), num("99"), flag("fal
 doc.spreadsheet.addElement(t)
 doc.save(sys.argv[1])
 )"),
-                                                         {ods});
+                                                          {ods});
     ASSERT_EQ(odsCode, 0) << odsOut.toStdString();
     for (const QString& path : {xlsx, ods}) {
         SCOPED_TRACE(path.toStdString());
         Cn().Execute(QStringLiteral("DELETE FROM Items"));
         Cn().Execute(QStringLiteral("DELETE FROM ValuationHistory"));
         platform::spreadsheet::SpreadsheetFile file(path);
-        const auto result = Import(file.ReadSheet(0), [](SpreadsheetImport& i) { i.Settings().addNewListValues = true; });
+        const auto result =
+            Import(file.ReadSheet(0), [](SpreadsheetImport& i) { i.Settings().addNewListValues = true; });
         EXPECT_EQ(result.added, 2);
         EXPECT_EQ(Value(QStringLiteral("SELECT Category FROM Items WHERE InventoryNumber = 'X-1'")).toInt(), lner);
         EXPECT_EQ(Value(QStringLiteral("SELECT OriginalDate FROM Items WHERE InventoryNumber = 'X-1'")).toString(),
                   QStringLiteral("19230224"));
-        EXPECT_EQ(Value(QStringLiteral("SELECT Archived FROM Items WHERE InventoryNumber = 'X-1'")).toInt(), -1);
+        EXPECT_TRUE(
+            platform::ToBool(Value(QStringLiteral("SELECT Archived FROM Items WHERE InventoryNumber = 'X-1'"))));
+        EXPECT_FALSE(
+            platform::ToBool(Value(QStringLiteral("SELECT Archived FROM Items WHERE InventoryNumber = 'X-2'"))));
         EXPECT_EQ(Value(QStringLiteral("SELECT Amount FROM ValuationHistory ORDER BY ID")).value<platform::Currency>(),
                   platform::Currency::FromRaw(12345600));
         // "GWR" was new the first time and is in the list the second: one row of it.
@@ -210,11 +215,13 @@ doc.save(sys.argv[1])
 
 TEST_F(SpreadsheetImportTest, ANewListValueIsAddedOnlyWhenTheCollectorAgrees)
 {
-    Import(TextSheet({{QStringLiteral("Model"), QStringLiteral("Manufacturer")}, {QStringLiteral("A"), QStringLiteral("Hornby")}}));
+    Import(TextSheet(
+        {{QStringLiteral("Model"), QStringLiteral("Manufacturer")}, {QStringLiteral("A"), QStringLiteral("Hornby")}}));
     EXPECT_EQ(Count(QStringLiteral("Artists")), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT Artist FROM Items")).toInt(), 0);
     Cn().Execute(QStringLiteral("DELETE FROM Items"));
-    Import(TextSheet({{QStringLiteral("Model"), QStringLiteral("Manufacturer")}, {QStringLiteral("A"), QStringLiteral("Hornby")}}),
+    Import(TextSheet({{QStringLiteral("Model"), QStringLiteral("Manufacturer")},
+                      {QStringLiteral("A"), QStringLiteral("Hornby")}}),
            [](SpreadsheetImport& i) { i.Settings().addNewListValues = true; });
     EXPECT_EQ(Value(QStringLiteral("SELECT Trim(Name) FROM Artists")).toString(), QStringLiteral("Hornby"));
     EXPECT_EQ(Value(QStringLiteral("SELECT Artist FROM Items")).toInt(),
@@ -236,9 +243,10 @@ TEST_F(SpreadsheetImportTest, ADuplicateIsAddedUpdatedOrSkippedAsChosen)
     };
     for (const Case& c : cases) {
         Cn().Execute(QStringLiteral("DELETE FROM Items"));
-        Cn().Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, AlarmCode) VALUES (?, 'Old', "
-                                    "'inv-1', 'kept')"),
-                     {m_collection});
+        Cn().Execute(
+            QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, AlarmCode) VALUES (?, 'Old', "
+                           "'inv-1', 'kept')"),
+            {m_collection});
         const auto result = Import(TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Model")},
                                               {QStringLiteral("INV-1"), QStringLiteral("New")},
                                               {QStringLiteral("INV-2"), QStringLiteral("Other")}}),
@@ -246,7 +254,8 @@ TEST_F(SpreadsheetImportTest, ADuplicateIsAddedUpdatedOrSkippedAsChosen)
         EXPECT_EQ(result.added, c.added);
         EXPECT_EQ(result.updated, c.updated);
         EXPECT_EQ(result.skipped, c.skipped);
-        EXPECT_EQ(Value(QStringLiteral("SELECT Title FROM Items ORDER BY ID")).toString(), QString::fromLatin1(c.firstTitle));
+        EXPECT_EQ(Value(QStringLiteral("SELECT Title FROM Items ORDER BY ID")).toString(),
+                  QString::fromLatin1(c.firstTitle));
         EXPECT_EQ(Count(QStringLiteral("Items")), c.items);
         // An update writes the columns mapped and leaves the others.
         EXPECT_EQ(Value(QStringLiteral("SELECT AlarmCode FROM Items ORDER BY ID")).toString(), QStringLiteral("kept"));
@@ -269,14 +278,16 @@ TEST_F(SpreadsheetImportTest, PhotographsAreFoundByNameAndByInventoryNumber)
 {
     const QString folder = m_files.filePath(QStringLiteral("pictures"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* name : {"front.jpg", "INV-002.jpg", "INV-002-2.png", "INV-002-3.JPG", "INV-0022.jpg", "notes.txt"})
+    for (const char* name : {"front.jpg", "INV-002.jpg", "INV-002-2.png", "INV-002-3.JPG", "INV-0022.jpg"})
         Picture(QDir(folder).filePath(QString::fromLatin1(name)));
+    QFile notes(QDir(folder).filePath(QStringLiteral("INV-002-4.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     const QString elsewhere = m_files.filePath(QStringLiteral("side.png"));
     Picture(elsewhere);
-    SpreadsheetImport import(m_collection,
-                             TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Photographs")},
-                                        {QStringLiteral("INV-001"), QStringLiteral("front.jpg; missing.jpg;") + elsewhere},
-                                        {QStringLiteral("INV-002"), QString()}}));
+    SpreadsheetImport import(
+        m_collection, TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Photographs")},
+                                 {QStringLiteral("INV-001"), QStringLiteral("front.jpg; missing.jpg;") + elsewhere},
+                                 {QStringLiteral("INV-002"), QString()}}));
     import.GuessMapping();
     import.Settings().photographFolder = folder;
     import.Prepare();
@@ -287,19 +298,21 @@ TEST_F(SpreadsheetImportTest, PhotographsAreFoundByNameAndByInventoryNumber)
     EXPECT_EQ(import.Run(nullptr).photographsLinked, 5);
     const auto photos = [&](const QString& number) {
         QStringList out;
-        auto rs = Cn().Query(QStringLiteral("SELECT p.Path, p.DefaultPhoto, p.Title, p.Notes FROM Photographs p INNER JOIN "
-                                            "Items i ON i.ID = p.PennetID WHERE i.InventoryNumber = ? ORDER BY p.ID"),
-                             {number});
+        auto rs =
+            Cn().Query(QStringLiteral("SELECT p.Path, p.DefaultPhoto, p.Title, p.Notes FROM Photographs p INNER JOIN "
+                                      "Items i ON i.ID = p.PennetID WHERE i.InventoryNumber = ? ORDER BY p.ID"),
+                       {number});
         for (; !rs.Eof(); rs.MoveNext())
             out << QFileInfo(rs.Field(0).toString().trimmed()).fileName() + QLatin1Char(':') +
-                       QString::number(rs.Field(1).toInt()) + QLatin1Char(':') + rs.Field(3).toString().trimmed();
+                       (platform::ToBool(rs.Field(1)) ? QStringLiteral("default") : QStringLiteral("other")) +
+                       QLatin1Char(':') + rs.Field(3).toString().trimmed();
         return out;
     };
     EXPECT_EQ(photos(QStringLiteral("INV-001")),
-              (QStringList{QStringLiteral("front.jpg:-1:(none)"), QStringLiteral("side.png:0:(none)")}));
+              (QStringList{QStringLiteral("front.jpg:default:(none)"), QStringLiteral("side.png:other:(none)")}));
     EXPECT_EQ(photos(QStringLiteral("INV-002")),
-              (QStringList{QStringLiteral("INV-002.jpg:-1:(none)"), QStringLiteral("INV-002-2.png:0:(none)"),
-                           QStringLiteral("INV-002-3.JPG:0:(none)")}));
+              (QStringList{QStringLiteral("INV-002.jpg:default:(none)"), QStringLiteral("INV-002-2.png:other:(none)"),
+                           QStringLiteral("INV-002-3.JPG:other:(none)")}));
 }
 
 // A cancelled and a failed import leave the file as it was, byte for byte.
@@ -309,8 +322,9 @@ TEST_F(SpreadsheetImportTest, ACancelledOrFailedImportLeavesTheCatalogueAsItWas)
                  {m_collection});
     const QString picture = m_files.filePath(QStringLiteral("p.jpg"));
     Picture(picture);
-    QList<QStringList> rows{{QStringLiteral("Inventory number"), QStringLiteral("Model"), QStringLiteral("Railway company"),
-                             QStringLiteral("Current Valuation"), QStringLiteral("Photographs")}};
+    QList<QStringList> rows{{QStringLiteral("Inventory number"), QStringLiteral("Model"),
+                             QStringLiteral("Railway company"), QStringLiteral("Current Valuation"),
+                             QStringLiteral("Photographs")}};
     for (int i = 1; i <= 50; ++i)
         rows.append({QStringLiteral("INV-%1").arg(i), QStringLiteral("Item %1").arg(i), QStringLiteral("LMS"),
                      QStringLiteral("12.5"), picture});
@@ -329,8 +343,9 @@ TEST_F(SpreadsheetImportTest, ACancelledOrFailedImportLeavesTheCatalogueAsItWas)
     EXPECT_EQ(FileBytes(), before);
 
     // A failure part-way: the engine refuses the 20th photograph.
-    Cn().Execute(QStringLiteral("CREATE TRIGGER fail_photo BEFORE INSERT ON Photographs WHEN "
-                                "(SELECT Count(*) FROM Photographs) >= 19 BEGIN SELECT RAISE(ABORT, 'disk gone'); END"));
+    Cn().Execute(
+        QStringLiteral("CREATE TRIGGER fail_photo BEFORE INSERT ON Photographs WHEN "
+                       "(SELECT Count(*) FROM Photographs) >= 19 BEGIN SELECT RAISE(ABORT, 'disk gone'); END"));
     const QByteArray withTrigger = FileBytes();
     EXPECT_THROW(prepared()->Run(nullptr), platform::ComError);
     EXPECT_EQ(FileBytes(), withTrigger);
@@ -344,24 +359,25 @@ TEST_F(SpreadsheetImportTest, ACancelledOrFailedImportLeavesTheCatalogueAsItWas)
 
 TEST_F(SpreadsheetImportTest, UndoTakesOutWhatWasAddedAndPutsBackWhatChanged)
 {
-    Cn().Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber) VALUES (?, 'Old', ' INV-1 ')"),
-                 {m_collection});
+    Cn().Execute(
+        QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber) VALUES (?, 'Old', ' INV-1 ')"),
+        {m_collection});
     const qint32 oldId = Value(QStringLiteral("SELECT MAX(ID) FROM Items")).toInt();
-    Cn().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, ValuationPresent, "
-                                "Amount, Variance, VarianceReference) VALUES (?, '20200101       ', 0, -1, 5, 0, 0)"),
-                 {oldId});
+    Cn().Execute(
+        QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, ValuationPresent, "
+                       "Amount, Variance, VarianceReference) VALUES (?, '20200101       ', 0, -1, 5, 0, 0)"),
+        {oldId});
     const QStringList before = Dump(m_collection);
     const qint64 lists = Count(QStringLiteral("Category"));
-    const auto result = Import(TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Model"),
-                                           QStringLiteral("Railway company"), QStringLiteral("Current Valuation")},
-                                          {QStringLiteral("INV-1"), QStringLiteral("New"), QStringLiteral("LNER"),
-                                           QStringLiteral("7")},
-                                          {QStringLiteral("INV-2"), QStringLiteral("Added"), QStringLiteral("GWR"),
-                                           QString()}}),
-                               [](SpreadsheetImport& i) {
-                                   i.Settings().duplicates = SpreadsheetImport::Duplicates::Update;
-                                   i.Settings().addNewListValues = true;
-                               });
+    const auto result =
+        Import(TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Model"),
+                           QStringLiteral("Railway company"), QStringLiteral("Current Valuation")},
+                          {QStringLiteral("INV-1"), QStringLiteral("New"), QStringLiteral("LNER"), QStringLiteral("7")},
+                          {QStringLiteral("INV-2"), QStringLiteral("Added"), QStringLiteral("GWR"), QString()}}),
+               [](SpreadsheetImport& i) {
+                   i.Settings().duplicates = SpreadsheetImport::Duplicates::Update;
+                   i.Settings().addNewListValues = true;
+               });
     ASSERT_EQ(result.updated, 1);
     ASSERT_EQ(result.added, 1);
     ASSERT_NE(Dump(m_collection), before);

@@ -158,7 +158,8 @@ TEST_F(SpreadsheetFilesTest, ReadsCsvAsSpreadsheetsSaveIt)
          "\xEF\xBB\xBFTitle,Price,Date\r\n\"Mallard, A4\",\"1,234.50\",7/3/1938\r\n\"Two\r\nlines\",12,1/2/2001\r\n",
          "UTF-8 with BOM", ',', QStringLiteral("1,234.50"), QStringLiteral("Mallard, A4")},
         {"de_DE in Windows-1252 with semicolons",
-         "Titel;Preis;Datum\r\nLok Gr\xF6\xDF" "e \x80;1.234,50;24.02.1923\r\n\"Zwei\nZeilen\";12;01.02.2001\r\n",
+         "Titel;Preis;Datum\r\nLok Gr\xF6\xDF"
+         "e \x80;1.234,50;24.02.1923\r\n\"Zwei\nZeilen\";12;01.02.2001\r\n",
          "Windows-1252", ';', QStringLiteral("1.234,50"), QStringLiteral("Lok Gr\u00f6\u00dfe \u20ac")},
         {"tabs in UTF-8 without a mark", "Title\tPrice\tDate\nA \xC3\xA9\t1,234.50\t2001-02-03\n\"B\nline\"\t12\t\n",
          "UTF-8", '\t', QStringLiteral("1,234.50"), QStringLiteral("A \u00e9")},
@@ -199,8 +200,11 @@ TEST_F(SpreadsheetFilesTest, RefusesWhatIsNoSpreadsheet)
 SheetRow SampleRow()
 {
     return {SheetCell::OfText(QStringLiteral("Flying \"Scotsman\"; A3\nsecond line")),
-            SheetCell::Number(QStringLiteral("1234.5"), SheetCell::Money), SheetCell::OfDate(QDate(1923, 2, 24)),
-            SheetCell::OfBoolean(true), SheetCell::Number(QStringLiteral("2.25")), SheetCell(),
+            SheetCell::Number(QStringLiteral("1234.5"), SheetCell::Money),
+            SheetCell::OfDate(QDate(1923, 2, 24)),
+            SheetCell::OfBoolean(true),
+            SheetCell::Number(QStringLiteral("2.25")),
+            SheetCell(),
             SheetCell::OfText(QStringLiteral("  padded  "))};
 }
 
@@ -236,7 +240,8 @@ TEST_F(SpreadsheetFilesTest, WrittenWorkbooksReadBackTypedInOpenpyxlAndOdfpy)
     for (const QString& name : {QStringLiteral("out.xlsx"), QStringLiteral("out.ods")}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = Path(name);
-        const SheetRow header = {SheetCell::OfText(QStringLiteral("Model")), SheetCell::OfText(QStringLiteral("Price"))};
+        const SheetRow header = {SheetCell::OfText(QStringLiteral("Model")),
+                                 SheetCell::OfText(QStringLiteral("Price"))};
         if (name.endsWith(QLatin1String("xlsx"))) {
             XlsxWriter writer(path, QStringLiteral("Locomotives"));
             writer.AddRow(header, true);
@@ -299,8 +304,8 @@ TEST_F(SpreadsheetFilesTest, CsvIsWrittenInTheLocaleOrPlainAndReadsBack)
     for (const Case& c : cases) {
         const QString path = Path(QStringLiteral("out.csv"));
         CsvWriter writer(path, c.locale, c.plain);
-        writer.AddRow({SheetCell::Number(QStringLiteral("1234.5"), SheetCell::Money),
-                       SheetCell::Number(QStringLiteral("2.25"))});
+        writer.AddRow(
+            {SheetCell::Number(QStringLiteral("1234.5"), SheetCell::Money), SheetCell::Number(QStringLiteral("2.25"))});
         writer.AddRow({SheetCell::OfText(QStringLiteral("a;b,\"c\"\nd"))});
         writer.Finish();
         QFile f(path);
