@@ -159,12 +159,14 @@ void MakeItems(qint32 collection, int count)
     const QString rows =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
     const QStringList statements = {
-        rows + QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, Category, OriginalDate, "
-                              "DimensionsHeight, DimensionsUnits, GeneralNotes) SELECT %1, printf('Engine %d', i), "
-                              "printf('INV-%06d', i), %2 + i % 20, printf('%04d%02d%02d', 1900 + i % 100, 1 + i % 12, "
-                              "1 + i % 28), 10 + i % 50, 'C', printf('A note on item %d and its livery', i) FROM n")
-                   .arg(collection)
-                   .arg(first),
+        // Put together without QString::arg, which would take printf's "%02d" for a place marker.
+        rows +
+            QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, Category, OriginalDate, "
+                           "DimensionsHeight, DimensionsUnits, GeneralNotes) SELECT ") +
+            QString::number(collection) + QStringLiteral(", printf('Engine %d', i), printf('INV-%06d', i), ") +
+            QString::number(first) +
+            QStringLiteral(" + i % 20, printf('%04d%02d%02d', 1900 + i % 100, 1 + i % 12, 1 + i % 28), 10 + i % 50, "
+                           "'C', printf('A note on item %d and its livery', i) FROM n"),
         QStringLiteral(
             "INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, ValuationPresent, Amount, "
             "Variance, VarianceReference) SELECT ID, '20240501       ', 0, -1, 1234.5, 0, 0 FROM Items "

@@ -96,16 +96,26 @@ TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
         testsupport::Key(Qt::Key_Down);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return price->currentIndex() != before; }, testsupport::kPatience));
     }
-    testsupport::Click(Find<QAbstractButton>(wizard, "chkAddNames"));
+    auto* addNames = Find<QAbstractButton>(wizard, "chkAddNames");
+    // On its box: the check box spans the page, and only its box and label take a click.
+    testsupport::Click(addNames, QPoint(6, addNames->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return addNames->isChecked(); }, testsupport::kPatience))
+        << "the box to add new names was not ticked";
     testsupport::Click(wizard.button(QWizard::NextButton));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
                                        testsupport::kPatience));
 
     // The preview: the date that is no date, by row and column.
     auto* problems = Find<QTableWidget>(wizard, "tblProblems");
-    ASSERT_EQ(problems->rowCount(), 1);
-    EXPECT_EQ(problems->item(0, 0)->text(), QStringLiteral("4"));
-    EXPECT_EQ(problems->item(0, 1)->text(), QStringLiteral("Date made"));
+    // Three names not in the list yet (to be added) and the date, by row and column.
+    ASSERT_EQ(problems->rowCount(), 4);
+    QStringList listed;
+    for (int r = 0; r < problems->rowCount(); ++r)
+        listed << problems->item(r, 0)->text() + QLatin1Char(' ') + problems->item(r, 1)->text() + QLatin1Char(' ') +
+                      problems->item(r, 2)->text();
+    EXPECT_TRUE(listed.contains(QStringLiteral("4 Date made No date"))) << listed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("2 Railway company Not in the list")))
+        << listed.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->item(0, 4)->text(), QStringLiteral("1234.5"));
     EXPECT_TRUE(WithinScreen(wizard));
     for (const char* name : {"tblPreview", "tblProblems", "optUpdate", "cmdCheck"}) {
@@ -118,7 +128,9 @@ TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
         ASSERT_TRUE(QDir().mkpath(folder));
         EXPECT_TRUE(wizard.grab().save(QDir(folder).filePath(QStringLiteral("import-wizard.png")), "PNG"));
     }
-    testsupport::Click(Find<QRadioButton>(wizard, "optUpdate"));
+    auto* update = Find<QRadioButton>(wizard, "optUpdate");
+    testsupport::Click(update, QPoint(6, update->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return update->isChecked(); }, testsupport::kPatience));
     testsupport::Click(wizard.button(QWizard::FinishButton));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.Imported(); }, testsupport::kPatience));
     EXPECT_EQ(wizard.Result().added, 1);
