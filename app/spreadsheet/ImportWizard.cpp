@@ -180,8 +180,10 @@ QWizardPage* ImportWizard::MakePreviewPage()
     choices->addWidget(longTexts, 2);
     layout->addLayout(choices);
     auto* photoRow = new QHBoxLayout;
-    photoRow->addWidget(new QLabel(QStringLiteral("&Photographs in:"), page));
+    auto* photoLabel = new QLabel(QStringLiteral("&Photographs in:"), page);
+    photoRow->addWidget(photoLabel);
     txtPhotoFolder = new QLineEdit(page);
+    photoLabel->setBuddy(txtPhotoFolder);
     txtPhotoFolder->setObjectName(QStringLiteral("txtPhotoFolder"));
     photoRow->addWidget(txtPhotoFolder, 1);
     cmdPhotoFolder = new QPushButton(QStringLiteral("Br&owse..."), page);
@@ -375,7 +377,7 @@ void ImportWizard::FillPreview()
     const auto leftOut = std::count_if(problems.cbegin(), problems.cend(),
                                        [](const SpreadsheetImport::Problem& p) { return p.leavesRowOut; });
     lblSummary->setText(problems.isEmpty() ? QStringLiteral("%1 rows, no problems.").arg(m_import->RowCount())
-                                           : QStringLiteral("%1 rows; %2 problems, %3 of them leave their row out.")
+                                           : QStringLiteral("%1 rows; %2 problems; rows left out: %3.")
                                                  .arg(m_import->RowCount())
                                                  .arg(problems.size())
                                                  .arg(leftOut));

@@ -2,6 +2,7 @@
 
 #include "platform/core/ComError.h"
 #include "platform/zip/Zip.h"
+#include "platform/zip/ZipBytes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,19 +23,10 @@ constexpr int kEndSize = 22;
 // The largest package a 32-bit directory can describe.
 constexpr qint64 kLargestPackage = 0xffffffffLL;
 
-quint32 Get16(const QByteArray& b, qsizetype at) { return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8); }
-quint32 Get32(const QByteArray& b, qsizetype at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
-
-void Put16(QByteArray& b, quint32 v)
-{
-    b.append(char(v & 0xff));
-    b.append(char((v >> 8) & 0xff));
-}
-void Put32(QByteArray& b, quint32 v)
-{
-    Put16(b, v & 0xffff);
-    Put16(b, v >> 16);
-}
+using bytes::Get16;
+using bytes::Get32;
+using bytes::Put16;
+using bytes::Put32;
 
 // Raw deflate (no zlib header), as zip entries hold it.
 QByteArray Deflate(const QByteArray& data)
@@ -185,9 +177,9 @@ void ZipPackageWriter::Add(const QString& name, const QByteArray& data, Method m
         throw ComError(errors::kArchiveFailed, kSource,
                        QStringLiteral("%1 would be larger than a zip package holds.").arg(m_path));
     w.offset = quint32(m_body.size());
-    const QDateTime now = QDateTime::currentDateTime();
-    const quint32 time = quint32((now.time().hour() << 11) | (now.time().minute() << 5) | (now.time().second() / 2));
-    const quint32 date = quint32(((now.date().year() - 1980) << 9) | (now.date().month() << 5) | now.date().day());
+    quint32 time = 0;
+    quint32 date = 0;
+    bytes::DosTime(QDateTime::currentDateTime(), &time, &date);
     Put32(m_body, kLocalSig);
     Put16(m_body, 20);
     Put16(m_body, 0x0800);
