@@ -13,6 +13,7 @@
 #include "platform/core/NumberReader.h"
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -316,22 +317,91 @@ struct SpreadsheetImport::Writer {
         return changed;
     }
 
+    // A new item's row, written by the statement the item record runs when
+    // it saves a new item, with its rules: the long texts and the title
+    // without outer blanks, the codes as given, a missing date as one
+    // blank, the unit's letter or one blank. Ten thousand item records (each
+    // an object with its lists, an edit copy and a read of the largest ID)
+    // took three times the row's own INSERT.
     qint32 AddItem(const Prepared& row)
     {
-        CItem item;
-        item.BeginEdit();
-        item.SetCollectionID(import.m_collectionId);
-        item.SetOriginalDate(QStringLiteral(" "));
-        item.SetDimensionsUnits(QString());
-        AssignFields(item, row);
-        item.ApplyEdit();
+        static const QStringList columns = {QStringLiteral("AlarmCode"),
+                                            QStringLiteral("Artist"),
+                                            QStringLiteral("SaleDetails"),
+                                            QStringLiteral("CollectionID"),
+                                            QStringLiteral("DimensionsDepth"),
+                                            QStringLiteral("DimensionsHeight"),
+                                            QStringLiteral("DimensionsWidth"),
+                                            QStringLiteral("DimensionsUnits"),
+                                            QStringLiteral("SubCategory"),
+                                            QStringLiteral("HistoryNotes"),
+                                            QStringLiteral("InventoryNumber"),
+                                            QStringLiteral("Location"),
+                                            QStringLiteral("GeneralNotes"),
+                                            QStringLiteral("OriginalDate"),
+                                            QStringLiteral("OriginalDateAnnual"),
+                                            QStringLiteral("Category"),
+                                            QStringLiteral("DimensionsDetails"),
+                                            QStringLiteral("Title"),
+                                            QStringLiteral("Medium"),
+                                            QStringLiteral("Archived")};
+        static const QString insert =
+            QStringLiteral("INSERT INTO Items (%1) VALUES (%2)")
+                .arg(columns.join(QStringLiteral(", ")),
+                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        QHash<QString, QVariant> given;
+        for (const int index : import.m_mapping) {
+            if (index < 0)
+                continue;
+            const SpreadsheetColumn& column = import.m_columns[index];
+            const QVariant value = row.values.value(index);
+            QString key = column.key;
+            if (key == QLatin1String("OriginalDateApprox"))
+                key = QStringLiteral("OriginalDateAnnual");
+            if (column.kind == Kind::LookUp)
+                given.insert(key, ListId(column.table, value.toString()));
+            else if (column.kind == Kind::Date && key == QLatin1String("OriginalDate"))
+                given.insert(key, value.isValid() ? StoredDate(value) : QStringLiteral(" "));
+            else if (column.kind == Kind::Text && key != QLatin1String("AlarmCode") &&
+                     key != QLatin1String("InventoryNumber"))
+                given.insert(key, value.toString().trimmed());
+            else if (value.isValid())
+                given.insert(key, value);
+        }
+        QVariantList params;
+        params.reserve(columns.size());
+        for (const QString& column : columns)
+            params.append(given.value(column, DefaultOf(column)));
+        params[3] = import.m_collectionId;
+        db.Execute(insert, params);
+        const auto id = qint32(platform::db::Api().last_insert_rowid(db.Handle()));
         ++result.added;
         if (keyColumn >= 0) {
             const QString folded = Folded(row.values.value(keyColumn).toString());
             if (!folded.isEmpty() && !byKey.contains(folded))
-                byKey.insert(folded, item.ID());
+                byKey.insert(folded, id);
         }
-        return item.ID();
+        return id;
+    }
+
+    // What a new item record holds in a field the sheet does not give.
+    static QVariant DefaultOf(const QString& column)
+    {
+        static const QHash<QString, QVariant> defaults = {
+            {QStringLiteral("OriginalDate"), QStringLiteral(" ")},
+            {QStringLiteral("DimensionsUnits"), QStringLiteral(" ")},
+            {QStringLiteral("OriginalDateAnnual"), false},
+            {QStringLiteral("Archived"), false},
+            {QStringLiteral("DimensionsDepth"), 0.0},
+            {QStringLiteral("DimensionsHeight"), 0.0},
+            {QStringLiteral("DimensionsWidth"), 0.0},
+            {QStringLiteral("Artist"), 0},
+            {QStringLiteral("SubCategory"), 0},
+            {QStringLiteral("Location"), 0},
+            {QStringLiteral("Category"), 0},
+            {QStringLiteral("Medium"), 0},
+        };
+        return defaults.value(column, QString());
     }
 
     // Updates the item; true when anything of it changed.
