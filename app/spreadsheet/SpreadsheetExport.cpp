@@ -84,9 +84,17 @@ struct Costs {
     bool pastTheRange = false;
 };
 
-SheetCell Money(const HeldMoney& held)
+// An amount's cell; XLSX takes numbers as values (`valuesOnly`), and their
+// text is made only for the other formats.
+SheetCell MoneyCell(platform::Currency amount, bool valuesOnly)
 {
-    return held.IsPastTheRange() ? SheetCell() : SheetCell::Number(held.Amount().ToString(), SheetCell::Money);
+    return valuesOnly ? SheetCell::Number(amount.ToDouble(), QString(), SheetCell::Money)
+                      : SheetCell::Number(amount.ToString(), SheetCell::Money);
+}
+
+SheetCell Money(const HeldMoney& held, bool valuesOnly)
+{
+    return held.IsPastTheRange() ? SheetCell() : MoneyCell(held.Amount(), valuesOnly);
 }
 
 SheetCell StoredDateCell(const QString& stored)
@@ -160,26 +168,67 @@ struct Catalogue {
     }
 };
 
-// Builds the row of one item from its Items row.
+// Builds the row of one item from its Items row. What each column takes is
+// worked out once, so that a row is its cells and no more.
 class RowBuilder {
 public:
-    RowBuilder(const QList<SpreadsheetColumn>& columns, const Catalogue& catalogue)
-        : m_columns(columns), m_catalogue(catalogue)
-    { }
+    RowBuilder(const QList<SpreadsheetColumn>& columns, const Catalogue& catalogue, bool valuesOnly)
+        : m_columns(columns), m_catalogue(catalogue), m_valuesOnly(valuesOnly)
+    {
+        for (const SpreadsheetColumn& column : columns) {
+            m_roles.append(RoleOf(column));
+            m_names.append(catalogue.names.value(column.table));
+        }
+        m_row.resize(columns.size());
+    }
 
-    SheetRow Build(const platform::db::Connection::RowView& item)
+    const SheetRow& Build(const platform::db::Connection::RowView& item)
     {
         if (m_fieldIndex.isEmpty())
             FindFields(item);
         const qint32 id = item.Field(m_idIndex).toInt();
-        SheetRow row;
-        row.reserve(m_columns.size());
+        const auto valuation = m_catalogue.valuations.constFind(id);
+        const auto costs = m_catalogue.costs.constFind(id);
+        m_valuation = valuation == m_catalogue.valuations.cend() ? nullptr : &*valuation;
+        m_costs = costs == m_catalogue.costs.cend() || costs->pastTheRange ? nullptr : &*costs;
+        m_id = id;
         for (qsizetype c = 0; c < m_columns.size(); ++c)
-            row.append(Cell(m_columns[c], m_fieldIndex[c] >= 0 ? item.Field(m_fieldIndex[c]) : QVariant(), id));
-        return row;
+            m_row[c] = Cell(c, m_fieldIndex[c] >= 0 ? item.Field(m_fieldIndex[c]) : QVariant());
+        return m_row;
     }
 
 private:
+    enum class Role {
+        Field,
+        LookUp,
+        ItemDate,
+        ValuationAmount,
+        ValuationDate,
+        ValuationType,
+        CostBudget,
+        CostActual,
+        CostDate,
+        Photographs
+    };
+
+    static Role RoleOf(const SpreadsheetColumn& column)
+    {
+        static const QHash<QString, Role> extras = {
+            {SpreadsheetColumns::kValuationAmount, Role::ValuationAmount},
+            {SpreadsheetColumns::kValuationDate, Role::ValuationDate},
+            {SpreadsheetColumns::kValuationType, Role::ValuationType},
+            {SpreadsheetColumns::kCostBudget, Role::CostBudget},
+            {SpreadsheetColumns::kCostActual, Role::CostActual},
+            {SpreadsheetColumns::kCostDate, Role::CostDate},
+            {SpreadsheetColumns::kPhotographs, Role::Photographs},
+        };
+        if (extras.contains(column.key))
+            return extras.value(column.key);
+        if (column.kind == Kind::LookUp)
+            return Role::LookUp;
+        return column.kind == Kind::Date ? Role::ItemDate : Role::Field;
+    }
+
     void FindFields(const platform::db::Connection::RowView& item)
     {
         QHash<QString, int> byName;
@@ -193,59 +242,68 @@ private:
         }
     }
 
-    SheetCell Extra(const SpreadsheetColumn& column, qint32 id) const
+    SheetCell Extra(Role role) const
     {
-        if (column.key == SpreadsheetColumns::kPhotographs)
-            return SheetCell::OfText(m_catalogue.photographs.value(id).join(QStringLiteral(";")));
-        if (column.key.startsWith(QLatin1String("Valuation"))) {
-            const auto v = m_catalogue.valuations.constFind(id);
-            if (v == m_catalogue.valuations.cend())
-                return SheetCell();
-            if (column.key == SpreadsheetColumns::kValuationAmount)
-                return Money(v->amount);
-            if (column.key == SpreadsheetColumns::kValuationDate)
-                return StoredDateCell(v->date);
-            return SheetCell::OfText(m_catalogue.names.value(QStringLiteral("ValuationTypes")).value(v->type));
-        }
-        const auto c = m_catalogue.costs.constFind(id);
-        if (c == m_catalogue.costs.cend() || c->pastTheRange)
+        switch (role) {
+        case Role::Photographs:
+            return SheetCell::OfText(m_catalogue.photographs.value(m_id).join(QLatin1Char(';')));
+        case Role::ValuationAmount:
+            return m_valuation ? Money(m_valuation->amount, m_valuesOnly) : SheetCell();
+        case Role::ValuationDate:
+            return m_valuation ? StoredDateCell(m_valuation->date) : SheetCell();
+        case Role::ValuationType:
+            return m_valuation ? SheetCell::OfText(
+                                     m_catalogue.names.value(QStringLiteral("ValuationTypes")).value(m_valuation->type))
+                               : SheetCell();
+        case Role::CostBudget:
+            return m_costs ? MoneyCell(m_costs->budget, m_valuesOnly) : SheetCell();
+        case Role::CostActual:
+            return m_costs ? MoneyCell(m_costs->actual, m_valuesOnly) : SheetCell();
+        case Role::CostDate:
+            return m_costs ? StoredDateCell(m_costs->latest) : SheetCell();
+        default:
             return SheetCell();
-        if (column.key == SpreadsheetColumns::kCostBudget)
-            return SheetCell::Number(c->budget.ToString(), SheetCell::Money);
-        if (column.key == SpreadsheetColumns::kCostActual)
-            return SheetCell::Number(c->actual.ToString(), SheetCell::Money);
-        return StoredDateCell(c->latest);
+        }
     }
 
-    SheetCell Cell(const SpreadsheetColumn& column, const QVariant& value, qint32 id) const
+    SheetCell Cell(qsizetype c, const QVariant& value) const
     {
-        switch (column.kind) {
-        case Kind::LookUp:
-            if (column.key == SpreadsheetColumns::kValuationType)
-                return Extra(column, id);
-            return SheetCell::OfText(m_catalogue.names.value(column.table).value(value.toInt()));
-        case Kind::Date:
-            return column.key == QLatin1String("OriginalDate") ? StoredDateCell(value.toString()) : Extra(column, id);
+        switch (m_roles[c]) {
+        case Role::LookUp:
+            return SheetCell::OfText(m_names[c].value(value.toInt()));
+        case Role::ItemDate:
+            return StoredDateCell(value.toString());
+        case Role::Field:
+            break;
+        default:
+            return Extra(m_roles[c]);
+        }
+        switch (m_columns[c].kind) {
         case Kind::Flag:
             return SheetCell::OfBoolean(platform::ToBool(value));
-        case Kind::Measure:
+        case Kind::Measure: {
+            const double measure = platform::NullToZero(value).toDouble();
             return SheetCell::Number(
-                QString::number(platform::NullToZero(value).toDouble(), 'g', QLocale::FloatingPointShortest));
+                measure, m_valuesOnly ? QString() : QString::number(measure, 'g', QLocale::FloatingPointShortest));
+        }
         case Kind::Units:
             return SheetCell::OfText(value.toString().trimmed().toUpper());
-        case Kind::Money:
-        case Kind::Photographs:
-            return Extra(column, id);
-        case Kind::Text:
-            break;
+        default:
+            return SheetCell::OfText(value.toString().trimmed());
         }
-        return SheetCell::OfText(value.toString().trimmed());
     }
 
     const QList<SpreadsheetColumn>& m_columns;
     const Catalogue& m_catalogue;
+    const bool m_valuesOnly;
+    QList<Role> m_roles;
+    QList<QHash<qint32, QString>> m_names;
     QList<int> m_fieldIndex;
     int m_idIndex = 0;
+    SheetRow m_row;
+    qint32 m_id = 0;
+    const Valuation* m_valuation = nullptr;
+    const Costs* m_costs = nullptr;
 };
 
 // Copies an item's photographs beside the sheet under names built from its
@@ -308,7 +366,7 @@ SpreadsheetExport::Result SpreadsheetExport::Run(qint32 collectionId, const Opti
         options.exportAll
             ? Db().Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collectionId}).toInt()
             : int(wanted.size());
-    RowBuilder builder(columns, catalogue);
+    RowBuilder builder(columns, catalogue, options.format == SpreadsheetFormat::Xlsx);
     int inventoryColumn = -1;
     for (qsizetype c = 0; c < columns.size(); ++c)
         if (columns[c].key == QLatin1String("InventoryNumber"))
@@ -318,7 +376,7 @@ SpreadsheetExport::Result SpreadsheetExport::Run(qint32 collectionId, const Opti
                         const qint32 id = item.Field(0).toInt();
                         if (!options.exportAll && !wanted.contains(id))
                             return;
-                        const SheetRow row = builder.Build(item);
+                        const SheetRow& row = builder.Build(item);
                         writer.AddRow(row);
                         if (options.copyPhotographs)
                             CopyPhotographs(result.photographFolder, row[inventoryColumn].text, id,

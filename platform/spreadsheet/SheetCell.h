@@ -21,6 +21,10 @@ struct SheetCell {
     QString text;
     QDate date;
     Display display = Plain;
+    // A number's value where the writer of the cell had it as one already
+    // (an XLSX writer takes it as it is, without reading the text).
+    double value = 0;
+    bool hasValue = false;
 
     static SheetCell OfText(const QString& text)
     {
@@ -35,6 +39,15 @@ struct SheetCell {
         c.kind = Kind::Number;
         c.text = decimalText;
         c.display = display;
+        return c;
+    }
+    // A number given as a value, with its decimal text only where the
+    // writer needs one (CSV and ODS write the text, XLSX the value).
+    static SheetCell Number(double number, const QString& decimalText, Display display = Plain)
+    {
+        SheetCell c = Number(decimalText, display);
+        c.value = number;
+        c.hasValue = true;
         return c;
     }
     static SheetCell OfDate(const QDate& day)

@@ -390,7 +390,7 @@ void XlsxWriter::AddRow(const SheetRow& row, bool header)
         case SheetCell::Kind::Empty:
             break;
         case SheetCell::Kind::Number:
-            m->Note(worksheet_write_number(m->sheet, m->row, column, cell.text.toDouble(),
+            m->Note(worksheet_write_number(m->sheet, m->row, column, cell.hasValue ? cell.value : cell.text.toDouble(),
                                            cell.display == SheetCell::Money ? m->money : nullptr));
             break;
         case SheetCell::Kind::Date: {
