@@ -34,6 +34,7 @@
 #include "shell/modItemList.h"
 #include "shell/modMenus.h"
 #include "shell/modProgramStart.h"
+#include "shell/modSpreadsheetCommands.h"
 #include "shell/modWindows.h"
 #include "shell/uscMainTitleBar.h"
 #include "tools/CVZGenericBox.h"
@@ -333,6 +334,9 @@ void frmMain::BuildMenuAndToolBar()
     bar->AddMenu(QStringLiteral("mnuItems"), QStringLiteral("&Items"), QStringLiteral("FileMenu"));
     fill("FileMenu", {{"mnuFileNewItem", "New &Item...", "New Item", false},
                       {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item", false},
+                      {"mnuImportSpreadsheet", "I&mport from a Spreadsheet...", nullptr, true},
+                      {"mnuExportSpreadsheet", "Ex&port to a Spreadsheet...", nullptr, false},
+                      {"mnuUndoImport", "&Undo Last Import", nullptr, false},
                       {"mnuPrint", "&Report Display", nullptr, true},
                       {"mnuFileExit", "E&xit", nullptr, false}});
     bar->AddMenu(QStringLiteral("mnuConfigure"), QStringLiteral("&Configure"), QStringLiteral("Configure Menu"));
@@ -368,6 +372,8 @@ void frmMain::BuildMenuAndToolBar()
         bar->SetEnabled(QString::fromLatin1(hidden), false);
     }
     bar->SetEnabled(QStringLiteral("mnuHelpHomepage"), true);
+    // Until there is an import to take back.
+    bar->SetEnabled(QStringLiteral("mnuUndoImport"), false);
 
     // The tool bar.
     QWidget* spacer = new QWidget(bar->ToolBar());
@@ -418,6 +424,9 @@ const std::vector<frmMain::BarCommand>& frmMain::BarCommands()
         {{"mnuFileExit"}, true, [](M& m) { m.ExitProgram(); }},
         {{"mnuFileNewItem", "btnAdd"}, true, [](M&) { modGeneral::AddItem(); }},
         {{"mnuFileDeleteItem"}, false, [](M&) { modGeneral::RemoveCurrentItem(); }},
+        {{"mnuImportSpreadsheet"}, true, [](M&) { modGeneral::ImportFromSpreadsheet(); }},
+        {{"mnuExportSpreadsheet"}, true, [](M&) { modGeneral::ExportToSpreadsheet(); }},
+        {{"mnuUndoImport"}, true, [](M&) { modGeneral::UndoLastImport(); }},
         {{"mnuHelpAbout"}, false, [](M& m) { m.ShowAboutBox(); }},
         {{"mnuHelpHomepage"}, false, [](M&) { modGeneral::SwitchToHomepage(); }},
         {{"mnuMultiAddPhotograph"}, false, [](M& m) { m.MediaStep(0); }},
@@ -805,6 +814,7 @@ modGeneral::Answer frmMain::CheckIfItemNeedsSaved(std::function<void()> again)
 
 void frmMain::OnItemSaved()
 {
+    modGeneral::ForgetLastImport();
     if (!uscItemForm1->TitleOrGenreChanged() || !mobjCurrentItem)
         return;
     setEnabled(false);

@@ -80,6 +80,8 @@ const char* const kCollectionTools[] = {"mnuFileNewItem",
                                         "btnApply",
                                         "btnRemove",
                                         "mnuClose",
+                                        "mnuImportSpreadsheet",
+                                        "mnuExportSpreadsheet",
                                         nullptr};
 
 const char* const kNoItemsTools[] = {

@@ -2,6 +2,7 @@
 
 #include "platform/core/ComError.h"
 #include "platform/zip/DiskWrite.h"
+#include "platform/zip/ZipBytes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,30 +34,12 @@ constexpr int kEndSize = 22;
 // The least room a removable medium must offer for a volume to start there.
 constexpr qint64 kLeastVolume = 1024;
 
-void Put16(QByteArray& b, quint32 v)
-{
-    b.append(char(v & 0xff));
-    b.append(char((v >> 8) & 0xff));
-}
+using bytes::Get16;
+using bytes::Get32;
+using bytes::Put16;
+using bytes::Put32;
 
-void Put32(QByteArray& b, quint32 v)
-{
-    Put16(b, v & 0xffff);
-    Put16(b, v >> 16);
-}
-
-quint32 Get16(const QByteArray& b, qsizetype at) { return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8); }
-
-quint32 Get32(const QByteArray& b, qsizetype at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
-
-// The modification time as the archive stores it (DOS time and date, local time).
-void DosTime(const QDateTime& when, quint32* time, quint32* date)
-{
-    const QDateTime t = when.isValid() ? when.toLocalTime() : QDateTime::currentDateTime();
-    const int year = std::max(1980, t.date().year());
-    *time = quint32((t.time().hour() << 11) | (t.time().minute() << 5) | (t.time().second() / 2));
-    *date = quint32(((year - 1980) << 9) | (t.date().month() << 5) | t.date().day());
-}
+using bytes::DosTime;
 
 void SyncFolder(const QString& folder)
 {

@@ -185,7 +185,9 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
 {
     EXPECT_EQ(Band(main->Tools().MenuBar()->actions()),
               QStringLiteral("mnuItems mnuConfigure mnuPages mnuPref mnuMedia mnuSearch mnuHelp"));
-    EXPECT_EQ(Menu("mnuItems"), QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuPrint mnuFileExit"));
+    EXPECT_EQ(Menu("mnuItems"),
+              QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuImportSpreadsheet mnuExportSpreadsheet "
+                             "mnuUndoImport - mnuPrint mnuFileExit"));
     EXPECT_EQ(Menu("mnuConfigure"),
               QStringLiteral("mnuPrefCaptions - mnuConfigureCategories mnuConfigureSubCategories mnuConfigureMedium "
                              "mnuConfigureLocations - mnuConfigureArtistLibrary - mnuConfigureCollections"));

@@ -1,0 +1,164 @@
+#include "spreadsheet/ExportDialog.h"
+
+#include "platform/core/ComError.h"
+#include "platform/ui/Choosers.h"
+#include "platform/ui/Prompt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using platform::spreadsheet::SpreadsheetFormat;
+
+ExportDialog::ExportDialog(qint32 collectionId, QList<qint32> shownIds, int collectionCount, QWidget* parent)
+    : QDialog(parent), m_collectionId(collectionId), m_shownIds(std::move(shownIds))
+{
+    setObjectName(QStringLiteral("ExportDialog"));
+    setWindowTitle(QStringLiteral("Export to a Spreadsheet"));
+    auto* layout = new QVBoxLayout(this);
+    auto* formats = new QGroupBox(QStringLiteral("Format"), this);
+    auto* formatRow = new QHBoxLayout(formats);
+    optXlsx = new QRadioButton(QStringLiteral("E&xcel workbook (.xlsx)"), formats);
+    optOds = new QRadioButton(QStringLiteral("&OpenDocument (.ods)"), formats);
+    optCsv = new QRadioButton(QStringLiteral("&CSV text (.csv)"), formats);
+    optXlsx->setObjectName(QStringLiteral("optXlsx"));
+    optOds->setObjectName(QStringLiteral("optOds"));
+    optCsv->setObjectName(QStringLiteral("optCsv"));
+    optXlsx->setChecked(true);
+    for (QRadioButton* b : {optXlsx, optOds, optCsv}) {
+        formatRow->addWidget(b);
+        connect(b, &QRadioButton::toggled, this, &ExportDialog::FormatChanged);
+    }
+    layout->addWidget(formats);
+    auto* form = new QFormLayout;
+    auto* fileRow = new QHBoxLayout;
+    txtFile = new QLineEdit(this);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    cmdBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    fileRow->addWidget(txtFile, 1);
+    fileRow->addWidget(cmdBrowse);
+    form->addRow(QStringLiteral("&File:"), fileRow);
+    layout->addLayout(form);
+    auto* which = new QGroupBox(QStringLiteral("Items"), this);
+    auto* whichLayout = new QVBoxLayout(which);
+    optAll = new QRadioButton(QStringLiteral("&All %1 items of the collection").arg(collectionCount), which);
+    optShown = new QRadioButton(QStringLiteral("The %1 items the &list shows").arg(m_shownIds.size()), which);
+    optAll->setObjectName(QStringLiteral("optAll"));
+    optShown->setObjectName(QStringLiteral("optShown"));
+    optAll->setChecked(true);
+    optShown->setEnabled(m_shownIds.size() != collectionCount);
+    whichLayout->addWidget(optAll);
+    whichLayout->addWidget(optShown);
+    layout->addWidget(which);
+    chkPlainNumbers = new QCheckBox(QStringLiteral("&Plain numbers and dates (1234.5, 2024-05-01) in place of the "
+                                                   "locale's"),
+                                    this);
+    chkPlainNumbers->setObjectName(QStringLiteral("chkPlainNumbers"));
+    layout->addWidget(chkPlainNumbers);
+    chkCopyPhotographs = new QCheckBox(QStringLiteral("Copy the &photographs into a folder beside the sheet"), this);
+    chkCopyPhotographs->setObjectName(QStringLiteral("chkCopyPhotographs"));
+    layout->addWidget(chkCopyPhotographs);
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Export"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ExportDialog::reject);
+    connect(cmdBrowse, &QPushButton::clicked, this, &ExportDialog::ChooseFile);
+    FormatChanged();
+}
+
+void ExportDialog::FormatChanged()
+{
+    chkPlainNumbers->setEnabled(optCsv->isChecked());
+    const QString suffix = optXlsx->isChecked()  ? QStringLiteral("xlsx")
+                           : optOds->isChecked() ? QStringLiteral("ods")
+                                                 : QStringLiteral("csv");
+    const QString path = txtFile->text().trimmed();
+    if (!path.isEmpty())
+        txtFile->setText(QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
+                         QLatin1Char('.') + suffix);
+}
+
+void ExportDialog::ChooseFile()
+{
+    platform::ui::FileChoice choice;
+    choice.mode = platform::ui::FileChoice::Mode::Save;
+    choice.title = windowTitle();
+    choice.filter = optXlsx->isChecked()  ? QStringLiteral("Excel workbooks (*.xlsx)")
+                    : optOds->isChecked() ? QStringLiteral("OpenDocument spreadsheets (*.ods)")
+                                          : QStringLiteral("CSV text (*.csv)");
+    choice.initialPath = txtFile->text().trimmed();
+    const QString path = platform::ui::CurrentChooser().ChooseFile(choice);
+    if (!path.isEmpty()) {
+        txtFile->setText(path);
+        FormatChanged();
+    }
+}
+
+void ExportDialog::accept()
+{
+    const QString path = txtFile->text().trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) {
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, windowTitle(),
+                                    QStringLiteral("Choose the file to write."));
+        return;
+    }
+    SpreadsheetExport::Options options;
+    options.path = path;
+    options.format = optXlsx->isChecked()  ? SpreadsheetFormat::Xlsx
+                     : optOds->isChecked() ? SpreadsheetFormat::Ods
+                                           : SpreadsheetFormat::Csv;
+    options.exportAll = optAll->isChecked();
+    options.itemIds = m_shownIds;
+    options.plainNumbers = chkPlainNumbers->isChecked();
+    options.locale = QLocale();
+    options.copyPhotographs = chkCopyPhotographs->isChecked();
+    QProgressDialog progress(QStringLiteral("Exporting..."), QStringLiteral("Cancel"), 0, 1, this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    try {
+        m_result = SpreadsheetExport::Run(m_collectionId, options, [&progress](int done, int total) {
+            progress.setMaximum(std::max(1, total));
+            progress.setValue(done);
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    } catch (const SpreadsheetExport::Cancelled&) {
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, windowTitle(),
+                                    QStringLiteral("The export was cancelled; no file was written."));
+        return;
+    } catch (const platform::ComError& e) {
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, windowTitle(),
+                                    QStringLiteral("The export failed.\n\n%1").arg(e.Description()));
+        return;
+    }
+    m_exported = true;
+    QDialog::accept();
+}
+
+QString ExportDialog::Summary() const
+{
+    QString text = QStringLiteral("%1 items written.").arg(m_result.items);
+    if (!m_result.photographFolder.isEmpty())
+        text += QStringLiteral(" %1 photographs copied to %2.")
+                    .arg(m_result.photographsCopied)
+                    .arg(m_result.photographFolder);
+    if (!m_result.missingPhotographs.isEmpty())
+        text += QStringLiteral("\n\nThese photographs were not found:\n") +
+                m_result.missingPhotographs.join(QLatin1Char('\n'));
+    return text;
+}

@@ -1,0 +1,501 @@
+#include "spreadsheet/ImportWizard.h"
+
+#include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
+#include "platform/spreadsheet/SpreadsheetFile.h"
+#include "platform/sys/RegistryStore.h"
+#include "platform/ui/Choosers.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/Prompt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+namespace reg = platform::sys::reg;
+const QString kMappingKey = QStringLiteral("Software\\QBRN\\Railkeep\\Spreadsheet Import");
+// Rows the preview shows.
+constexpr int kPreviewRows = 20;
+
+QTableWidget* MakeTable(const QString& name, QWidget* parent)
+{
+    auto* table = new QTableWidget(parent);
+    table->setObjectName(name);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+QString ProblemName(SpreadsheetImport::ProblemKind kind)
+{
+    using K = SpreadsheetImport::ProblemKind;
+    switch (kind) {
+    case K::NotADate:
+        return QStringLiteral("No date");
+    case K::NotAnAmount:
+        return QStringLiteral("No amount");
+    case K::NotANumber:
+        return QStringLiteral("No number");
+    case K::NotYesOrNo:
+        return QStringLiteral("Not yes or no");
+    case K::NotAUnit:
+        return QStringLiteral("No unit");
+    case K::TooLong:
+        return QStringLiteral("Too long");
+    case K::NotInList:
+        return QStringLiteral("Not in the list");
+    case K::MissingPhotograph:
+        return QStringLiteral("Photograph missing");
+    }
+    return QString();
+}
+
+}  // namespace
+
+ImportWizard::ImportWizard(qint32 collectionId, QWidget* parent) : QWizard(parent), m_collectionId(collectionId)
+{
+    setObjectName(QStringLiteral("ImportWizard"));
+    setWindowTitle(QStringLiteral("Import from a Spreadsheet"));
+    setWizardStyle(QWizard::ClassicStyle);
+    setOption(QWizard::NoBackButtonOnStartPage);
+    setButtonText(QWizard::FinishButton, QStringLiteral("&Import"));
+    setPage(FilePage, MakeFilePage());
+    setPage(ColumnsPage, MakeColumnsPage());
+    setPage(PreviewPage, MakePreviewPage());
+    resize(760, 540);
+}
+
+ImportWizard::~ImportWizard() = default;
+
+QWizardPage* ImportWizard::MakeFilePage()
+{
+    auto* page = new QWizardPage(this);
+    page->setTitle(QStringLiteral("The spreadsheet"));
+    page->setSubTitle(QStringLiteral("Choose a CSV, ODS or XLSX file; its first row names the columns."));
+    auto* form = new QFormLayout(page);
+    auto* fileRow = new QHBoxLayout;
+    txtFile = new QLineEdit(page);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    cmdBrowse = new QPushButton(QStringLiteral("&Browse..."), page);
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    fileRow->addWidget(txtFile);
+    fileRow->addWidget(cmdBrowse);
+    form->addRow(QStringLiteral("&File:"), fileRow);
+    cboSheet = new QComboBox(page);
+    cboSheet->setObjectName(QStringLiteral("cboSheet"));
+    form->addRow(QStringLiteral("&Sheet:"), cboSheet);
+    cboDelimiter = new QComboBox(page);
+    cboDelimiter->setObjectName(QStringLiteral("cboDelimiter"));
+    cboDelimiter->addItem(QStringLiteral("Found in the file"), QString());
+    cboDelimiter->addItem(QStringLiteral("Comma"), QStringLiteral(","));
+    cboDelimiter->addItem(QStringLiteral("Semicolon"), QStringLiteral(";"));
+    cboDelimiter->addItem(QStringLiteral("Tab"), QStringLiteral("\t"));
+    form->addRow(QStringLiteral("CSV &delimiter:"), cboDelimiter);
+    lblFileFound = new QLabel(page);
+    lblFileFound->setObjectName(QStringLiteral("lblFileFound"));
+    lblFileFound->setWordWrap(true);
+    form->addRow(lblFileFound);
+    connect(cmdBrowse, &QPushButton::clicked, this, &ImportWizard::ChooseFile);
+    connect(txtFile, &QLineEdit::editingFinished, this, [this] {
+        m_readPath.clear();
+        cboSheet->clear();
+        if (!txtFile->text().trimmed().isEmpty())
+            ReadFile();
+    });
+    return page;
+}
+
+QWizardPage* ImportWizard::MakeColumnsPage()
+{
+    auto* page = new QWizardPage(this);
+    page->setTitle(QStringLiteral("Columns to fields"));
+    page->setSubTitle(QStringLiteral("Give each column of the sheet to a field of the collection, or leave it out."));
+    auto* layout = new QVBoxLayout(page);
+    tblColumns = MakeTable(QStringLiteral("tblColumns"), page);
+    tblColumns->setColumnCount(3);
+    tblColumns->setHorizontalHeaderLabels(
+        {QStringLiteral("Column"), QStringLiteral("First value"), QStringLiteral("Field")});
+    tblColumns->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(tblColumns);
+    chkAddNames = new QCheckBox(QStringLiteral("&Add names that are not in the look-up lists yet"), page);
+    chkAddNames->setObjectName(QStringLiteral("chkAddNames"));
+    layout->addWidget(chkAddNames);
+    return page;
+}
+
+QWizardPage* ImportWizard::MakePreviewPage()
+{
+    auto* page = new QWizardPage(this);
+    page->setTitle(QStringLiteral("Preview"));
+    page->setSubTitle(QStringLiteral("The first rows as they will be stored, and every problem found. Nothing is "
+                                     "written until you press Import."));
+    auto* layout = new QVBoxLayout(page);
+    auto* choices = new QHBoxLayout;
+    auto* duplicates = new QGroupBox(QStringLiteral("An item already in the collection"), page);
+    auto* duplicatesLayout = new QVBoxLayout(duplicates);
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(new QLabel(QStringLiteral("Same:"), duplicates));
+    cboKey = new QComboBox(duplicates);
+    cboKey->setObjectName(QStringLiteral("cboKey"));
+    keyRow->addWidget(cboKey, 1);
+    duplicatesLayout->addLayout(keyRow);
+    optAddAsNew = new QRadioButton(QStringLiteral("Add as &new"), duplicates);
+    optUpdate = new QRadioButton(QStringLiteral("&Update it"), duplicates);
+    optSkip = new QRadioButton(QStringLiteral("S&kip the row"), duplicates);
+    optAddAsNew->setObjectName(QStringLiteral("optAddAsNew"));
+    optUpdate->setObjectName(QStringLiteral("optUpdate"));
+    optSkip->setObjectName(QStringLiteral("optSkip"));
+    optSkip->setChecked(true);
+    auto* duplicateButtons = new QHBoxLayout;
+    for (QRadioButton* b : {optAddAsNew, optUpdate, optSkip})
+        duplicateButtons->addWidget(b);
+    duplicatesLayout->addLayout(duplicateButtons);
+    choices->addWidget(duplicates, 3);
+    auto* longTexts = new QGroupBox(QStringLiteral("A text too long"), page);
+    auto* longLayout = new QVBoxLayout(longTexts);
+    optLeaveOut = new QRadioButton(QStringLiteral("&Leave the row out"), longTexts);
+    optCut = new QRadioButton(QStringLiteral("&Cut the text"), longTexts);
+    optLeaveOut->setObjectName(QStringLiteral("optLeaveOut"));
+    optCut->setObjectName(QStringLiteral("optCut"));
+    optLeaveOut->setChecked(true);
+    longLayout->addWidget(optLeaveOut);
+    longLayout->addWidget(optCut);
+    choices->addWidget(longTexts, 2);
+    layout->addLayout(choices);
+    auto* photoRow = new QHBoxLayout;
+    auto* photoLabel = new QLabel(QStringLiteral("&Photographs in:"), page);
+    photoRow->addWidget(photoLabel);
+    txtPhotoFolder = new QLineEdit(page);
+    photoLabel->setBuddy(txtPhotoFolder);
+    txtPhotoFolder->setObjectName(QStringLiteral("txtPhotoFolder"));
+    photoRow->addWidget(txtPhotoFolder, 1);
+    cmdPhotoFolder = new QPushButton(QStringLiteral("Br&owse..."), page);
+    cmdPhotoFolder->setObjectName(QStringLiteral("cmdPhotoFolder"));
+    photoRow->addWidget(cmdPhotoFolder);
+    chkByInventory = new QCheckBox(QStringLiteral("By inventory &number too"), page);
+    chkByInventory->setObjectName(QStringLiteral("chkByInventory"));
+    chkByInventory->setChecked(true);
+    photoRow->addWidget(chkByInventory);
+    layout->addLayout(photoRow);
+    cmdCheck = new QPushButton(QStringLiteral("C&heck Again"), page);
+    cmdCheck->setObjectName(QStringLiteral("cmdCheck"));
+    auto* checkRow = new QHBoxLayout;
+    lblSummary = new QLabel(page);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setWordWrap(true);
+    checkRow->addWidget(lblSummary, 1);
+    checkRow->addWidget(cmdCheck);
+    layout->addLayout(checkRow);
+    tblPreview = MakeTable(QStringLiteral("tblPreview"), page);
+    layout->addWidget(tblPreview, 3);
+    tblProblems = MakeTable(QStringLiteral("tblProblems"), page);
+    tblProblems->setColumnCount(4);
+    tblProblems->setHorizontalHeaderLabels(
+        {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Problem"), QStringLiteral("What happens")});
+    layout->addWidget(tblProblems, 2);
+    connect(cmdPhotoFolder, &QPushButton::clicked, this, &ImportWizard::ChoosePhotographFolder);
+    connect(cmdCheck, &QPushButton::clicked, this, &ImportWizard::FillPreview);
+    return page;
+}
+
+void ImportWizard::Say(const QString& text, bool error) const
+{
+    platform::ui::ShowSystemBox(error ? platform::ui::PromptIcon::Exclamation : platform::ui::PromptIcon::Information,
+                                windowTitle(), text);
+}
+
+void ImportWizard::ChooseFile()
+{
+    platform::ui::FileChoice choice;
+    choice.title = QStringLiteral("Import from a Spreadsheet");
+    choice.filter = QStringLiteral("Spreadsheets (*.csv *.ods *.xlsx *.txt);;All files (*)");
+    choice.ignoreCase = true;
+    const QString path = platform::ui::CurrentChooser().ChooseFile(choice);
+    if (path.isEmpty())
+        return;
+    txtFile->setText(path);
+    m_readPath.clear();
+    cboSheet->clear();
+    ReadFile();
+}
+
+void ImportWizard::ChoosePhotographFolder()
+{
+    platform::ui::FileChoice choice;
+    choice.title = QStringLiteral("Choose a Photograph in the Folder");
+    choice.filter = QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.tif *.tiff *.webp);;All files (*)");
+    choice.kind = platform::ui::FileKind::Pictures;
+    choice.ignoreCase = true;
+    const QString path = platform::ui::CurrentChooser().ChooseFile(choice);
+    if (!path.isEmpty())
+        txtPhotoFolder->setText(QFileInfo(path).absolutePath());
+}
+
+bool ImportWizard::ReadFile()
+{
+    const QString path = txtFile->text().trimmed();
+    const int sheet = std::max(0, cboSheet->currentIndex());
+    const QString delimiter = cboDelimiter->currentData().toString();
+    if (path == m_readPath && sheet == m_readSheet && delimiter == QString(m_readDelimiter))
+        return true;
+    if (!QFileInfo(path).isFile()) {
+        Say(QStringLiteral("There is no file %1.").arg(path), true);
+        return false;
+    }
+    try {
+        const platform::ui::Hourglass hourglass;
+        platform::spreadsheet::SpreadsheetFile file(path);
+        file.SetDelimiter(delimiter.isEmpty() ? QChar() : delimiter.at(0));
+        if (cboSheet->count() != file.SheetNames().size()) {
+            const QSignalBlocker blocker(cboSheet);
+            cboSheet->clear();
+            cboSheet->addItems(file.SheetNames());
+        }
+        m_sheet = file.ReadSheet(std::min(sheet, int(file.SheetNames().size()) - 1));
+        m_locale = file.Format() == platform::spreadsheet::SpreadsheetFormat::Csv
+                       ? SpreadsheetImport::LocaleForCsv(file.Delimiter(), QLocale())
+                       : QLocale();
+        QString found =
+            QStringLiteral("%1 rows below the headers.").arg(std::max<qsizetype>(0, m_sheet.rows.size() - 1));
+        if (file.Format() == platform::spreadsheet::SpreadsheetFormat::Csv) {
+            const QChar used = file.Delimiter();
+            found += QStringLiteral(" Text in %1, split by %2.")
+                         .arg(file.Encoding(), used == QLatin1Char('\t')  ? QStringLiteral("tabs")
+                                               : used == QLatin1Char(';') ? QStringLiteral("semicolons")
+                                                                          : QStringLiteral("commas"));
+        }
+        lblFileFound->setText(found);
+    } catch (const platform::ComError& e) {
+        lblFileFound->clear();
+        Say(e.Description(), true);
+        return false;
+    }
+    m_readPath = path;
+    m_readSheet = sheet;
+    m_readDelimiter = delimiter.isEmpty() ? QChar() : delimiter.at(0);
+    m_import.reset();
+    return true;
+}
+
+void ImportWizard::FillColumns()
+{
+    m_import = std::make_unique<SpreadsheetImport>(m_collectionId, m_sheet);
+    m_import->GuessMapping();
+    m_import->ApplyMappingText(RememberedMapping(m_collectionId));
+    const QStringList headers = m_import->Headers();
+    const QList<int> mapping = m_import->Mapping();
+    tblColumns->setRowCount(int(headers.size()));
+    for (int r = 0; r < headers.size(); ++r) {
+        tblColumns->setItem(r, 0, new QTableWidgetItem(headers[r]));
+        const auto& rows = m_sheet.rows;
+        const QString first = rows.size() > 1 && r < rows[1].size() ? rows[1][r].Shown() : QString();
+        tblColumns->setItem(r, 1, new QTableWidgetItem(first.left(60)));
+        auto* field = new QComboBox(tblColumns);
+        field->setObjectName(QStringLiteral("cboField%1").arg(r));
+        field->addItem(QStringLiteral("(leave out)"), -1);
+        for (int c = 0; c < m_import->Columns().size(); ++c)
+            field->addItem(m_import->Columns()[c].header, c);
+        field->setCurrentIndex(field->findData(mapping.value(r, -1)));
+        tblColumns->setCellWidget(r, 2, field);
+    }
+    tblColumns->resizeColumnsToContents();
+}
+
+void ImportWizard::TakeColumns()
+{
+    QList<int> mapping;
+    for (int r = 0; r < tblColumns->rowCount(); ++r) {
+        auto* field = qobject_cast<QComboBox*>(tblColumns->cellWidget(r, 2));
+        mapping.append(field ? field->currentData().toInt() : -1);
+    }
+    m_import->SetMapping(mapping);
+}
+
+void ImportWizard::TakeOptions()
+{
+    SpreadsheetImport::Options& o = m_import->Settings();
+    o.addNewListValues = chkAddNames->isChecked();
+    o.duplicates = optAddAsNew->isChecked() ? SpreadsheetImport::Duplicates::AddAsNew
+                   : optUpdate->isChecked() ? SpreadsheetImport::Duplicates::Update
+                                            : SpreadsheetImport::Duplicates::Skip;
+    o.duplicateKey = cboKey->currentData().toString();
+    o.tooLong = optCut->isChecked() ? SpreadsheetImport::TooLong::Cut : SpreadsheetImport::TooLong::LeaveRowOut;
+    o.photographFolder = txtPhotoFolder->text().trimmed();
+    o.photographsByInventoryNumber = chkByInventory->isChecked();
+    o.locale = m_locale;
+}
+
+void ImportWizard::FillPreview()
+{
+    TakeOptions();
+    {
+        const platform::ui::Hourglass hourglass;
+        m_import->Prepare();
+    }
+    const QStringList headers = m_import->PreviewHeaders();
+    const QList<QStringList> rows = m_import->PreviewRows(kPreviewRows);
+    tblPreview->clear();
+    tblPreview->setColumnCount(int(headers.size()));
+    tblPreview->setHorizontalHeaderLabels(headers);
+    tblPreview->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(rows[r][c]);
+            if (m_import->IsLeftOut(r))
+                item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            tblPreview->setItem(r, c, item);
+        }
+    }
+    const auto& problems = m_import->Problems();
+    tblProblems->setRowCount(int(problems.size()));
+    for (int i = 0; i < problems.size(); ++i) {
+        const auto& p = problems[i];
+        tblProblems->setItem(i, 0, new QTableWidgetItem(QString::number(p.row)));
+        tblProblems->setItem(i, 1, new QTableWidgetItem(p.column));
+        tblProblems->setItem(i, 2, new QTableWidgetItem(ProblemName(p.kind)));
+        tblProblems->setItem(i, 3, new QTableWidgetItem(p.text));
+    }
+    tblPreview->resizeColumnsToContents();
+    tblProblems->resizeColumnsToContents();
+    const auto leftOut = std::count_if(problems.cbegin(), problems.cend(),
+                                       [](const SpreadsheetImport::Problem& p) { return p.leavesRowOut; });
+    lblSummary->setText(problems.isEmpty() ? QStringLiteral("%1 rows, no problems.").arg(m_import->RowCount())
+                                           : QStringLiteral("%1 rows; %2 problems; rows left out: %3.")
+                                                 .arg(m_import->RowCount())
+                                                 .arg(problems.size())
+                                                 .arg(leftOut));
+}
+
+void ImportWizard::initializePage(int id)
+{
+    if (id == ColumnsPage && !m_import)
+        FillColumns();
+    if (id == PreviewPage) {
+        TakeColumns();
+        const QString key = cboKey->currentData().toString();
+        cboKey->clear();
+        for (const int index : m_import->Mapping()) {
+            if (index < 0)
+                continue;
+            const SpreadsheetColumn& column = m_import->Columns()[index];
+            if (column.kind == SpreadsheetColumn::Kind::Text && column.width > 0)
+                cboKey->addItem(column.header, column.key);
+        }
+        const int keep = cboKey->findData(key.isEmpty() ? QStringLiteral("InventoryNumber") : key);
+        cboKey->setCurrentIndex(std::max(0, keep));
+        FillPreview();
+    }
+    QWizard::initializePage(id);
+}
+
+bool ImportWizard::validateCurrentPage()
+{
+    switch (currentId()) {
+    case FilePage:
+        if (txtFile->text().trimmed().isEmpty()) {
+            Say(QStringLiteral("Choose the spreadsheet to import."), true);
+            return false;
+        }
+        return ReadFile();
+    case ColumnsPage:
+        TakeColumns();
+        if (std::any_of(m_import->Mapping().cbegin(), m_import->Mapping().cend(), [](int i) { return i >= 0; }))
+            return true;
+        Say(QStringLiteral("Give at least one column to a field."), true);
+        return false;
+    case PreviewPage:
+        return RunImport();
+    default:
+        return true;
+    }
+}
+
+bool ImportWizard::RunImport()
+{
+    FillPreview();
+    QProgressDialog progress(QStringLiteral("Importing..."), QStringLiteral("Cancel"), 0,
+                             std::max(1, int(m_import->RowCount())), this);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    try {
+        m_result = m_import->Run([&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    } catch (const SpreadsheetImport::Cancelled&) {
+        Say(QStringLiteral("The import was cancelled: the catalogue is as it was."), false);
+        return false;
+    } catch (const platform::ComError& e) {
+        Say(QStringLiteral("The import failed, and the catalogue is as it was.\n\n%1").arg(e.Description()), true);
+        return false;
+    }
+    m_imported = true;
+    RememberMapping(m_collectionId, m_import->MappingText());
+    return true;
+}
+
+QString ImportWizard::Summary() const
+{
+    return QStringLiteral("%1 items added, %2 updated, %3 unchanged, %4 rows skipped; %5 names added to the lists, "
+                          "%6 photographs linked.")
+        .arg(m_result.added)
+        .arg(m_result.updated)
+        .arg(m_result.unchanged)
+        .arg(m_result.skipped)
+        .arg(m_result.listValuesAdded)
+        .arg(m_result.photographsLinked);
+}
+
+QStringList ImportWizard::RememberedMapping(qint32 collectionId)
+{
+    auto& store = platform::sys::CurrentRegistryStore();
+    platform::sys::RegHandle key = 0;
+    if (store.OpenKey(reg::HKEY_CURRENT_USER, kMappingKey, reg::KeyQueryValue, &key) != reg::Success)
+        return {};
+    quint32 type = 0;
+    QByteArray data;
+    const long read = store.QueryValue(key, QStringLiteral("Collection %1").arg(collectionId), &type, &data);
+    store.CloseKey(key);
+    if (read != reg::Success || type != reg::RegSz)
+        return {};
+    return platform::sys::RegistryStore::StringFromData(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void ImportWizard::RememberMapping(qint32 collectionId, const QStringList& mapping)
+{
+    auto& store = platform::sys::CurrentRegistryStore();
+    platform::sys::RegHandle key = 0;
+    quint32 disposition = 0;
+    // The mapping is a convenience: the import stands without it, and a
+    // failure to keep it is traced.
+    long result = store.CreateKey(reg::HKEY_CURRENT_USER, kMappingKey, reg::KeySetValue, &key, &disposition);
+    if (result == reg::Success) {
+        result = store.SetValue(key, QStringLiteral("Collection %1").arg(collectionId), reg::RegSz,
+                                platform::sys::RegistryStore::StringData(mapping.join(QLatin1Char('\n'))));
+        store.CloseKey(key);
+    }
+    if (result != reg::Success)
+        platform::PassedOver("ImportWizard::RememberMapping",
+                             QStringLiteral("the column mapping was not kept (registry result %1)").arg(result));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "spreadsheet/ImportUndo.h"
+
+#include <QString>
+
+// The one import the collector can take back (Items > Undo Last Import),
+// kept until it is undone, another import replaces it, the collector edits
+// what it wrote, or the program ends.
+namespace LastImport {
+
+void Keep(const ImportUndo& undo, const QString& description);
+bool Has();
+QString Description();
+void Forget();
+// Takes the import back. False, with the reason, when it can no longer be
+// (the collector has edited since) or a statement fails; the catalogue then
+// stays as it is.
+bool Undo(QString* why);
+
+}  // namespace LastImport

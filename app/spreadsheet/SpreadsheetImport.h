@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/core/Currency.h"
+#include "platform/spreadsheet/SheetCell.h"
+#include "spreadsheet/ImportUndo.h"
+#include "spreadsheet/SpreadsheetColumns.h"
+
+#include <QHash>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// Brings the rows of a sheet into a collection, one item a row.
+//
+// The first row holds the headers; each column is given to one of the
+// collection's columns (SpreadsheetColumns) or left out. Prepare reads every
+// row as it will be stored and lists every problem by row and column before
+// anything is written; Run then writes through the records in one
+// transaction: a cancelled or failed run leaves the catalogue as it was.
+//
+//   SpreadsheetImport import(collectionId, sheet);
+//   import.GuessMapping();
+//   import.Prepare();
+//   for (const auto& p : import.Problems()) ...
+//   const auto result = import.Run([](int done, int total) { return true; });   // false cancels
+//
+// Rows with a value their column cannot hold (no date, no amount, no
+// number, no yes or no, no unit) are left out and listed. A text longer than
+// its column leaves its row out, or is cut, as the collector chooses; a
+// name not in a look-up list is added to it when the collector agrees, and
+// otherwise leaves the field empty. An item whose key column (the inventory
+// number unless another is chosen) matches an item of the collection is
+// added as new, updated or skipped, as chosen; an update writes only the
+// columns mapped, and only what differs.
+class SpreadsheetImport {
+public:
+    enum class Duplicates { AddAsNew, Update, Skip };
+    enum class TooLong { LeaveRowOut, Cut };
+
+    struct Options {
+        Duplicates duplicates = Duplicates::Skip;
+        QString duplicateKey = QStringLiteral("InventoryNumber");
+        bool addNewListValues = false;
+        TooLong tooLong = TooLong::LeaveRowOut;
+        // Where photographs named by file name or by inventory number are looked for.
+        QString photographFolder;
+        bool photographsByInventoryNumber = true;
+        QLocale locale;
+    };
+
+    enum class ProblemKind {
+        NotADate,
+        NotAnAmount,
+        NotANumber,
+        NotYesOrNo,
+        NotAUnit,
+        TooLong,
+        NotInList,
+        MissingPhotograph
+    };
+    struct Problem {
+        int row = 0;  // the row's number in the sheet, from 1
+        QString column;  // the sheet's header of the column
+        ProblemKind kind = ProblemKind::NotADate;
+        QString text;  // what the collector reads
+        bool leavesRowOut = false;
+    };
+
+    struct Result {
+        int added = 0;
+        int updated = 0;
+        int unchanged = 0;
+        int skipped = 0;  // duplicates skipped and rows left out
+        int listValuesAdded = 0;
+        int photographsLinked = 0;
+    };
+
+    // Raised by Run when the progress callback answers false.
+    struct Cancelled { };
+
+    SpreadsheetImport(qint32 collectionId, platform::spreadsheet::Sheet sheet);
+
+    // The locale a CSV file's numbers are read in: the collector's, unless
+    // the file is split by commas where the collector's decimal separator is
+    // a comma. Such a file cannot hold numbers in the collector's form
+    // unquoted, and is read as plain numbers ("1234.5"), as the export's
+    // plain CSV writes them: read as the locale's, "0.001" would be 1.
+    static QLocale LocaleForCsv(QChar delimiter, const QLocale& collectors);
+
+    const QList<SpreadsheetColumn>& Columns() const { return m_columns; }
+    QStringList Headers() const { return m_headers; }
+    int RowCount() const { return int(m_sheet.rows.size()) - 1 > 0 ? int(m_sheet.rows.size()) - 1 : 0; }
+
+    // For each sheet column, the index in Columns() it fills, or -1.
+    QList<int> Mapping() const { return m_mapping; }
+    void SetMapping(const QList<int>& mapping);
+    // Matches the headers to the collection's captions and field names.
+    void GuessMapping();
+    // The mapping as texts (header and column key), to keep for the next import.
+    QStringList MappingText() const;
+    void ApplyMappingText(const QStringList& saved);
+
+    Options& Settings() { return m_options; }
+
+    // Reads every row as it will be stored; lists the problems.
+    void Prepare();
+    const QList<Problem>& Problems() const { return m_problems; }
+    // The first rows as they will be stored, one text per mapped column
+    // (PreviewHeaders), and whether each is left out.
+    QStringList PreviewHeaders() const;
+    QList<QStringList> PreviewRows(int count) const;
+    bool IsLeftOut(int previewRow) const;
+    // The names that are not in their look-up lists yet.
+    QStringList NewListValues() const;
+
+    // Writes the prepared rows; `progress` is asked after each row (done,
+    // total) and cancels by answering false. Raises platform::ComError on a
+    // failure and Cancelled on a cancel, the catalogue as it was in both.
+    Result Run(const std::function<bool(int, int)>& progress);
+    // What Run changed, to undo it.
+    ImportUndo Undo() const { return m_undo; }
+
+private:
+    // One row as it will be stored: by index in Columns(), the value read
+    // (absent for an empty cell).
+    struct Prepared {
+        int sheetRow = 0;
+        bool leftOut = false;
+        QHash<int, QVariant> values;
+        QStringList photographs;
+    };
+    struct Writer;
+    void LoadLists();
+    void ReadRow(int sheetRow, Prepared& out);
+    void AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text, bool leavesRowOut);
+    QVariant ReadCell(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
+                      const platform::spreadsheet::SheetCell& cell, bool* leaveOut);
+    QStringList FindPhotographs(int sheetRow, int sheetColumn, const QString& names, const QString& inventoryNumber);
+    QString PreviewText(const SpreadsheetColumn& column, const QVariant& value) const;
+
+    qint32 m_collectionId;
+    platform::spreadsheet::Sheet m_sheet;
+    QList<SpreadsheetColumn> m_columns;
+    QStringList m_headers;
+    QList<int> m_mapping;
+    Options m_options;
+    QList<Problem> m_problems;
+    QList<Prepared> m_rows;
+    // Look-up lists by table: folded name -> ID.
+    QHash<QString, QHash<QString, qint32>> m_lists;
+    // Folded name -> the name as first met, by table, for the names to add.
+    QHash<QString, QHash<QString, QString>> m_newNames;
+    QHash<QString, QStringList> m_photographFiles;  // folded base name -> paths in the folder
+    ImportUndo m_undo;
+};

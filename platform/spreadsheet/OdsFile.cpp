@@ -1,0 +1,373 @@
+#include "platform/spreadsheet/OdsFile.h"
+
+#include "platform/core/ComError.h"
+#include "platform/spreadsheet/SpreadsheetErrors.h"
+#include "platform/zip/ZipPackage.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace platform::spreadsheet {
+
+namespace {
+
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
+const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+const QByteArray kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+// A cell repeated more often than this is padding to the sheet's edge.
+constexpr int kLargestRepeat = 100000;
+
+[[noreturn]] void Damaged(const QString& path, const QString& why)
+{
+    throw ComError(errors::kUnreadable, kErrorSource, QStringLiteral("%1 cannot be read: %2").arg(path, why));
+}
+
+bool Is(const QXmlStreamReader& xml, const QString& ns, QLatin1String name)
+{
+    return xml.namespaceUri() == ns && xml.name() == name;
+}
+
+int Repeat(const QXmlStreamReader& xml, QLatin1String attribute)
+{
+    const int n = xml.attributes().value(kTable, attribute).toInt();
+    return n > 1 ? n : 1;
+}
+
+// The text of a cell's paragraphs: spaces, tabs and line breaks as written,
+// paragraphs joined by line breaks. The reader stands on the first text:p.
+QString ParagraphText(QXmlStreamReader& xml)
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isStartElement()) {
+            ++depth;
+            if (Is(xml, kText, QLatin1String("s"))) {
+                const int n = xml.attributes().value(kText, QLatin1String("c")).toInt();
+                text += QString(std::max(1, n), QLatin1Char(' '));
+            } else if (Is(xml, kText, QLatin1String("tab"))) {
+                text += QLatin1Char('\t');
+            } else if (Is(xml, kText, QLatin1String("line-break"))) {
+                text += QLatin1Char('\n');
+            } else if (Is(xml, kOffice, QLatin1String("annotation"))) {
+                xml.skipCurrentElement();
+                --depth;
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+// One cell; the reader stands on its start and is left on its end.
+SheetCell ReadCell(QXmlStreamReader& xml)
+{
+    const auto a = xml.attributes();
+    const QString type = a.value(kOffice, QLatin1String("value-type")).toString();
+    QString text;
+    int paragraphs = 0;
+    while (xml.readNextStartElement()) {
+        if (Is(xml, kText, QLatin1String("p"))) {
+            text += (paragraphs++ > 0 ? QStringLiteral("\n") : QString()) + ParagraphText(xml);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage"))
+        return SheetCell::Number(a.value(kOffice, QLatin1String("value")).toString().trimmed());
+    if (type == QLatin1String("date")) {
+        const QString value = a.value(kOffice, QLatin1String("date-value")).toString();
+        const QDate day = QDate::fromString(value.left(10), Qt::ISODate);
+        return day.isValid() ? SheetCell::OfDate(day) : SheetCell::OfText(text);
+    }
+    if (type == QLatin1String("boolean"))
+        return SheetCell::OfBoolean(a.value(kOffice, QLatin1String("boolean-value")) == QLatin1String("true"));
+    if (type == QLatin1String("string") && a.hasAttribute(kOffice, QLatin1String("string-value")))
+        return SheetCell::OfText(a.value(kOffice, QLatin1String("string-value")).toString());
+    return SheetCell::OfText(text);
+}
+
+// One row's cells; the reader stands on the row's start.
+SheetRow ReadRow(QXmlStreamReader& xml, const QString& path)
+{
+    SheetRow row;
+    qint64 pendingEmpty = 0;
+    while (xml.readNextStartElement()) {
+        const bool cell = Is(xml, kTable, QLatin1String("table-cell"));
+        const bool covered = Is(xml, kTable, QLatin1String("covered-table-cell"));
+        if (!cell && !covered) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const int repeat = Repeat(xml, QLatin1String("number-columns-repeated"));
+        const SheetCell value = ReadCell(xml);
+        if (value.kind == SheetCell::Kind::Empty) {
+            pendingEmpty += repeat;
+            continue;
+        }
+        if (pendingEmpty + repeat > kLargestRepeat || row.size() + pendingEmpty + repeat > kLargestRepeat)
+            Damaged(path, QStringLiteral("a row is wider than a sheet holds"));
+        for (; pendingEmpty > 0; --pendingEmpty)
+            row.append(SheetCell());
+        for (int i = 0; i < repeat; ++i)
+            row.append(value);
+    }
+    return row;
+}
+
+}  // namespace
+
+OdsReader::OdsReader(const QString& path) : m_path(path)
+{
+    const zip::ZipPackageReader package(path);
+    if (!package.HasPart(QStringLiteral("content.xml")))
+        Damaged(path, QStringLiteral("it is no OpenDocument file"));
+    if (package.HasPart(QStringLiteral("mimetype")) && package.Part(QStringLiteral("mimetype")).trimmed() != kMimeType)
+        Damaged(path, QStringLiteral("it is an OpenDocument file of another kind"));
+    m_content = package.Part(QStringLiteral("content.xml"));
+    QXmlStreamReader xml(m_content);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && Is(xml, kTable, QLatin1String("table"))) {
+            m_names.append(xml.attributes().value(kTable, QLatin1String("name")).toString());
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError())
+        Damaged(path, xml.errorString());
+    if (m_names.isEmpty())
+        Damaged(path, QStringLiteral("it holds no sheet"));
+}
+
+// The rows of the table the reader stands on, also where header-row and
+// row-group elements wrap them; the reader is left on the table's end.
+static void ReadRows(QXmlStreamReader& xml, Sheet& sheet, const QString& path)
+{
+    qint64 pendingEmpty = 0;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            --depth;
+        if (!xml.isStartElement())
+            continue;
+        if (!Is(xml, kTable, QLatin1String("table-row"))) {
+            ++depth;
+            continue;
+        }
+        const int repeat = Repeat(xml, QLatin1String("number-rows-repeated"));
+        const SheetRow row = ReadRow(xml, path);
+        if (row.isEmpty()) {
+            pendingEmpty += repeat;
+            continue;
+        }
+        if (sheet.rows.size() + pendingEmpty + repeat > 1048576)
+            Damaged(path, QStringLiteral("it has more rows than a sheet holds"));
+        for (; pendingEmpty > 0; --pendingEmpty)
+            sheet.rows.append(SheetRow());
+        for (int i = 0; i < repeat; ++i)
+            sheet.rows.append(row);
+    }
+}
+
+Sheet OdsReader::ReadSheet(int index) const
+{
+    if (index < 0 || index >= m_names.size())
+        Damaged(m_path, QStringLiteral("it has no sheet %1").arg(index + 1));
+    Sheet sheet;
+    sheet.name = m_names[index];
+    QXmlStreamReader xml(m_content);
+    int table = -1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || !Is(xml, kTable, QLatin1String("table")))
+            continue;
+        if (++table < index) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        ReadRows(xml, sheet, m_path);
+        break;
+    }
+    if (xml.hasError())
+        Damaged(m_path, xml.errorString());
+    return sheet;
+}
+
+struct OdsWriter::Content {
+    QByteArray bytes;
+    QXmlStreamWriter xml{&bytes};
+};
+
+OdsWriter::OdsWriter(QString path, const QString& sheetName) : m_path(std::move(path)), m(new Content)
+{
+    QXmlStreamWriter& x = m->xml;
+    x.writeStartDocument();
+    x.writeNamespace(kOffice, QStringLiteral("office"));
+    x.writeNamespace(kTable, QStringLiteral("table"));
+    x.writeNamespace(kText, QStringLiteral("text"));
+    x.writeNamespace(kStyle, QStringLiteral("style"));
+    x.writeNamespace(kFo, QStringLiteral("fo"));
+    x.writeNamespace(kNumber, QStringLiteral("number"));
+    x.writeStartElement(kOffice, QStringLiteral("document-content"));
+    x.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+    x.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
+    // The date and money formats, and the cell styles that use them.
+    x.writeStartElement(kNumber, QStringLiteral("date-style"));
+    x.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("N1"));
+    x.writeEmptyElement(kNumber, QStringLiteral("year"));
+    x.writeAttribute(kNumber, QStringLiteral("style"), QStringLiteral("long"));
+    x.writeTextElement(kNumber, QStringLiteral("text"), QStringLiteral("-"));
+    x.writeEmptyElement(kNumber, QStringLiteral("month"));
+    x.writeAttribute(kNumber, QStringLiteral("style"), QStringLiteral("long"));
+    x.writeTextElement(kNumber, QStringLiteral("text"), QStringLiteral("-"));
+    x.writeEmptyElement(kNumber, QStringLiteral("day"));
+    x.writeAttribute(kNumber, QStringLiteral("style"), QStringLiteral("long"));
+    x.writeEndElement();
+    x.writeStartElement(kNumber, QStringLiteral("number-style"));
+    x.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("N2"));
+    x.writeEmptyElement(kNumber, QStringLiteral("number"));
+    x.writeAttribute(kNumber, QStringLiteral("decimal-places"), QStringLiteral("2"));
+    x.writeAttribute(kNumber, QStringLiteral("min-integer-digits"), QStringLiteral("1"));
+    x.writeAttribute(kNumber, QStringLiteral("grouping"), QStringLiteral("true"));
+    x.writeEndElement();
+    const auto cellStyle = [&x](const QString& name, const QString& format) {
+        x.writeStartElement(kStyle, QStringLiteral("style"));
+        x.writeAttribute(kStyle, QStringLiteral("name"), name);
+        x.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
+        if (!format.isEmpty())
+            x.writeAttribute(kStyle, QStringLiteral("data-style-name"), format);
+        else {
+            x.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
+            x.writeAttribute(kFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+        }
+        x.writeEndElement();
+    };
+    cellStyle(QStringLiteral("ceDate"), QStringLiteral("N1"));
+    cellStyle(QStringLiteral("ceMoney"), QStringLiteral("N2"));
+    cellStyle(QStringLiteral("ceHeader"), QString());
+    x.writeEndElement();
+    x.writeStartElement(kOffice, QStringLiteral("body"));
+    x.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
+    x.writeStartElement(kTable, QStringLiteral("table"));
+    x.writeAttribute(kTable, QStringLiteral("name"), sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName);
+}
+
+OdsWriter::~OdsWriter() { delete m; }
+
+// The cell's value attributes; the text it shows.
+static QString WriteValue(QXmlStreamWriter& x, const SheetCell& cell, bool header)
+{
+    switch (cell.kind) {
+    case SheetCell::Kind::Empty:
+        break;
+    case SheetCell::Kind::Number:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
+        x.writeAttribute(kOffice, QStringLiteral("value"), cell.text);
+        if (cell.display == SheetCell::Money)
+            x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceMoney"));
+        break;
+    case SheetCell::Kind::Date:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
+        x.writeAttribute(kOffice, QStringLiteral("date-value"), cell.date.toString(Qt::ISODate));
+        x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceDate"));
+        return cell.date.toString(Qt::ISODate);
+    case SheetCell::Kind::Boolean:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("boolean"));
+        x.writeAttribute(kOffice, QStringLiteral("boolean-value"),
+                         cell.text == QLatin1String("TRUE") ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    case SheetCell::Kind::Text:
+        x.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+        if (header)
+            x.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceHeader"));
+        break;
+    }
+    return cell.text;
+}
+
+// One paragraph per line; runs of spaces, and spaces at a line's ends, and
+// tabs written as the format keeps them.
+static void WriteParagraphs(QXmlStreamWriter& x, const QString& shown)
+{
+    for (const QString& line : shown.split(QLatin1Char('\n'))) {
+        x.writeStartElement(kText, QStringLiteral("p"));
+        QString run;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            const bool kept =
+                c == QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ') || i + 1 == line.size());
+            if (c == QLatin1Char('\t') || kept) {
+                x.writeCharacters(run);
+                run.clear();
+                x.writeEmptyElement(kText, c == QLatin1Char('\t') ? QStringLiteral("tab") : QStringLiteral("s"));
+            } else if (c != QLatin1Char('\r')) {
+                run.append(c);
+            }
+        }
+        x.writeCharacters(run);
+        x.writeEndElement();
+    }
+}
+
+void OdsWriter::AddRow(const SheetRow& row, bool header)
+{
+    QXmlStreamWriter& x = m->xml;
+    x.writeStartElement(kTable, QStringLiteral("table-row"));
+    for (const SheetCell& cell : row) {
+        x.writeStartElement(kTable, QStringLiteral("table-cell"));
+        const QString shown = WriteValue(x, cell, header);
+        if (cell.kind != SheetCell::Kind::Empty)
+            WriteParagraphs(x, shown);
+        x.writeEndElement();
+    }
+    x.writeEndElement();
+}
+
+void OdsWriter::Finish()
+{
+    QXmlStreamWriter& x = m->xml;
+    x.writeEndElement();  // table
+    x.writeEndElement();  // spreadsheet
+    x.writeEndElement();  // body
+    x.writeEndElement();  // document-content
+    x.writeEndDocument();
+
+    QByteArray manifest;
+    QXmlStreamWriter mx(&manifest);
+    mx.writeStartDocument();
+    mx.writeNamespace(kManifest, QStringLiteral("manifest"));
+    mx.writeStartElement(kManifest, QStringLiteral("manifest"));
+    mx.writeAttribute(kManifest, QStringLiteral("version"), QStringLiteral("1.2"));
+    const auto entry = [&mx](const QString& path, const QString& type) {
+        mx.writeEmptyElement(kManifest, QStringLiteral("file-entry"));
+        mx.writeAttribute(kManifest, QStringLiteral("full-path"), path);
+        mx.writeAttribute(kManifest, QStringLiteral("media-type"), type);
+    };
+    entry(QStringLiteral("/"), QString::fromLatin1(kMimeType));
+    entry(QStringLiteral("content.xml"), QStringLiteral("text/xml"));
+    mx.writeEndElement();
+    mx.writeEndDocument();
+
+    zip::ZipPackageWriter package(m_path);
+    // The media type first and stored, so that the file names its kind in its first bytes.
+    package.Add(QStringLiteral("mimetype"), kMimeType, zip::ZipPackageWriter::Stored);
+    package.Add(QStringLiteral("META-INF/manifest.xml"), manifest);
+    package.Add(QStringLiteral("content.xml"), m->bytes);
+    try {
+        package.Finish();
+    } catch (const ComError& e) {
+        throw ComError(errors::kUnwritable, kErrorSource, e.Description());
+    }
+}
+
+}  // namespace platform::spreadsheet

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/spreadsheet/SheetCell.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace platform::spreadsheet {
+
+// An Office Open XML workbook (.xlsx) read through the zip package reader and
+// Qt's XML stream reader: the names of its sheets, and one sheet's cells with
+// their types. Shared strings and inline strings read as text; a number whose
+// cell style is a date format reads as that day (1900 or 1904 date system);
+// a formula's cached value is taken.
+class XlsxReader {
+public:
+    // Raises platform::ComError when the file is no workbook or is damaged.
+    explicit XlsxReader(const QString& path);
+    ~XlsxReader();
+    QStringList SheetNames() const;
+    Sheet ReadSheet(int index) const;
+
+private:
+    struct Workbook;
+    std::unique_ptr<Workbook> m;
+};
+
+// Writes one sheet through libxlsxwriter, row by row in its constant-memory
+// mode: numbers and dates as typed cells (an amount with two decimals, a date
+// in the short date format), a header row in bold. The file is put in place
+// by Finish; a failed or abandoned write leaves an existing file as it was.
+class XlsxWriter {
+public:
+    XlsxWriter(const QString& path, const QString& sheetName);
+    ~XlsxWriter();
+    void AddRow(const SheetRow& row, bool header = false);
+    // Raises platform::ComError when the file cannot be written.
+    void Finish();
+
+private:
+    struct Book;
+    std::unique_ptr<Book> m;
+};
+
+}  // namespace platform::spreadsheet

@@ -1,0 +1,238 @@
+#include "platform/zip/ZipPackage.h"
+
+#include "platform/core/ComError.h"
+#include "platform/zip/Zip.h"
+#include "platform/zip/ZipBytes.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <zlib.h>
+
+namespace platform::zip {
+
+namespace {
+
+const QString kSource = QStringLiteral("Zip");
+constexpr quint32 kLocalSig = 0x04034b50;
+constexpr quint32 kCentralSig = 0x02014b50;
+constexpr quint32 kEndSig = 0x06054b50;
+constexpr int kLocalHeaderSize = 30;
+constexpr int kCentralHeaderSize = 46;
+constexpr int kEndSize = 22;
+// The largest package a 32-bit directory can describe.
+constexpr qint64 kLargestPackage = 0xffffffffLL;
+
+using bytes::Get16;
+using bytes::Get32;
+using bytes::Put16;
+using bytes::Put32;
+
+// Raw deflate (no zlib header), as zip entries hold it.
+QByteArray Deflate(const QByteArray& data)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw ComError(errors::kArchiveFailed, kSource, QStringLiteral("The compressor could not start."));
+    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int status = deflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (status != Z_STREAM_END)
+        throw ComError(errors::kArchiveFailed, kSource, QStringLiteral("The compressor failed."));
+    return out;
+}
+
+}  // namespace
+
+ZipPackageReader::ZipPackageReader(const QString& path) : m_path(path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ComError(errors::kArchiveFailed, kSource,
+                       QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
+    if (file.size() > kLargestPackage)
+        Fail(QStringLiteral("it is too large"));
+    m_bytes = file.readAll();
+    if (m_bytes.size() != file.size())
+        throw ComError(errors::kArchiveFailed, kSource,
+                       QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
+    ReadDirectory();
+}
+
+void ZipPackageReader::Fail(const QString& why) const
+{
+    throw ComError(errors::kArchiveFailed, kSource,
+                   QStringLiteral("%1 is not a file this program can read: %2.").arg(m_path, why));
+}
+
+void ZipPackageReader::ReadDirectory()
+{
+    const qsizetype size = m_bytes.size();
+    qsizetype end = -1;
+    for (qsizetype at = size - kEndSize; at >= 0 && at >= size - kEndSize - 0xffff; --at) {
+        if (Get32(m_bytes, at) == kEndSig && at + kEndSize + qsizetype(Get16(m_bytes, at + 20)) == size) {
+            end = at;
+            break;
+        }
+    }
+    if (end < 0)
+        Fail(QStringLiteral("it is no zip package or it is damaged"));
+    if (Get16(m_bytes, end + 4) != 0 || Get16(m_bytes, end + 6) != 0)
+        Fail(QStringLiteral("it is split into volumes"));
+    const int count = int(Get16(m_bytes, end + 10));
+    const qint64 dirSize = Get32(m_bytes, end + 12);
+    const qint64 dirOffset = Get32(m_bytes, end + 16);
+    if (dirOffset + dirSize > end)
+        Fail(QStringLiteral("its directory is damaged"));
+    qsizetype at = qsizetype(dirOffset);
+    for (int i = 0; i < count; ++i) {
+        if (at + kCentralHeaderSize > end || Get32(m_bytes, at) != kCentralSig)
+            Fail(QStringLiteral("its directory is damaged"));
+        Entry e;
+        e.flags = Get16(m_bytes, at + 8);
+        e.method = Get16(m_bytes, at + 10);
+        e.crc = Get32(m_bytes, at + 16);
+        e.packed = Get32(m_bytes, at + 20);
+        e.size = Get32(m_bytes, at + 24);
+        const qsizetype nameLength = Get16(m_bytes, at + 28);
+        const qsizetype extra = qsizetype(Get16(m_bytes, at + 30)) + qsizetype(Get16(m_bytes, at + 32));
+        e.offset = Get32(m_bytes, at + 42);
+        if (at + kCentralHeaderSize + nameLength + extra > end)
+            Fail(QStringLiteral("its directory is damaged"));
+        const QByteArray raw = m_bytes.mid(at + kCentralHeaderSize, nameLength);
+        const QString name = (e.flags & 0x0800) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+        if (!m_entries.contains(name))
+            m_order.append(name);
+        m_entries.insert(name, e);
+        at += kCentralHeaderSize + nameLength + extra;
+    }
+}
+
+QByteArray ZipPackageReader::Part(const QString& name) const
+{
+    const auto found = m_entries.constFind(name);
+    if (found == m_entries.cend())
+        Fail(QStringLiteral("it holds no part %1").arg(name));
+    const Entry& e = *found;
+    if (e.flags & 0x0001)
+        Fail(QStringLiteral("it is encrypted"));
+    if (e.method != 0 && e.method != 8)
+        Fail(QStringLiteral("%1 is compressed by an unsupported method").arg(name));
+    if (e.size > kLargestPart)
+        Fail(QStringLiteral("%1 is too large").arg(name));
+    const qsizetype header = qsizetype(e.offset);
+    if (header + kLocalHeaderSize > m_bytes.size() || Get32(m_bytes, header) != kLocalSig)
+        Fail(QStringLiteral("%1 is damaged").arg(name));
+    const qsizetype data =
+        header + kLocalHeaderSize + qsizetype(Get16(m_bytes, header + 26)) + qsizetype(Get16(m_bytes, header + 28));
+    if (data + e.packed > m_bytes.size())
+        Fail(QStringLiteral("%1 is cut short").arg(name));
+    QByteArray out;
+    if (e.method == 0) {
+        out = m_bytes.mid(data, qsizetype(e.packed));
+    } else {
+        out.resize(qsizetype(e.size));
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_bytes.constData() + data));
+        z.avail_in = uInt(e.packed);
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        int status = inflate(&z, Z_FINISH);
+        if (status == Z_BUF_ERROR && z.avail_out == 0) {
+            // The output is full: it is whole only when nothing more comes out.
+            char probe = 0;
+            z.next_out = reinterpret_cast<Bytef*>(&probe);
+            z.avail_out = 1;
+            status = inflate(&z, Z_FINISH);
+            if (z.avail_out == 0)
+                status = Z_DATA_ERROR;
+        }
+        const uLong inflated = z.total_out;
+        inflateEnd(&z);
+        if (status != Z_STREAM_END || qint64(inflated) != e.size)
+            throw ComError(errors::kBadEntry, kSource, QStringLiteral("%1 in %2 is damaged.").arg(name, m_path));
+    }
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()));
+    if (qint64(out.size()) != e.size || quint32(crc) != e.crc)
+        throw ComError(errors::kBadEntry, kSource, QStringLiteral("%1 in %2 is damaged.").arg(name, m_path));
+    return out;
+}
+
+void ZipPackageWriter::Add(const QString& name, const QByteArray& data, Method method)
+{
+    Written w;
+    w.name = name.toUtf8();
+    w.crc = quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    w.size = quint32(data.size());
+    const QByteArray packed = method == Deflated ? Deflate(data) : data;
+    w.packed = quint32(packed.size());
+    w.method = method == Deflated ? 8 : 0;
+    if (qint64(m_body.size()) + packed.size() + w.name.size() + kLocalHeaderSize > kLargestPackage)
+        throw ComError(errors::kArchiveFailed, kSource,
+                       QStringLiteral("%1 would be larger than a zip package holds.").arg(m_path));
+    w.offset = quint32(m_body.size());
+    quint32 time = 0;
+    quint32 date = 0;
+    bytes::DosTime(QDateTime::currentDateTime(), &time, &date);
+    Put32(m_body, kLocalSig);
+    Put16(m_body, 20);
+    Put16(m_body, 0x0800);
+    Put16(m_body, w.method);
+    Put16(m_body, time);
+    Put16(m_body, date);
+    Put32(m_body, w.crc);
+    Put32(m_body, w.packed);
+    Put32(m_body, w.size);
+    Put16(m_body, quint32(w.name.size()));
+    Put16(m_body, 0);
+    m_body.append(w.name);
+    m_body.append(packed);
+    m_written.push_back(w);
+}
+
+void ZipPackageWriter::Finish()
+{
+    QByteArray directory;
+    for (const Written& w : m_written) {
+        Put32(directory, kCentralSig);
+        Put16(directory, 20);
+        Put16(directory, 20);
+        Put16(directory, 0x0800);
+        Put16(directory, w.method);
+        Put32(directory, Get32(m_body, w.offset + 10));  // time and date as the local header holds them
+        Put32(directory, w.crc);
+        Put32(directory, w.packed);
+        Put32(directory, w.size);
+        Put16(directory, quint32(w.name.size()));
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put32(directory, 0);
+        Put32(directory, w.offset);
+        directory.append(w.name);
+    }
+    QByteArray end;
+    Put32(end, kEndSig);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, quint32(m_written.size()));
+    Put16(end, quint32(m_written.size()));
+    Put32(end, quint32(directory.size()));
+    Put32(end, quint32(m_body.size()));
+    Put16(end, 0);
+    QSaveFile file(m_path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(m_body) == m_body.size() &&
+                         file.write(directory) == directory.size() && file.write(end) == end.size() && file.commit();
+    if (!written)
+        throw ComError(errors::kArchiveFailed, kSource,
+                       QStringLiteral("Could not write %1: %2").arg(m_path, file.errorString()));
+}
+
+}  // namespace platform::zip

@@ -1,0 +1,145 @@
+// The import wizard as the collector uses it, on a desktop with a window
+// manager at each screen size: the file chosen, the columns given to the
+// fields, the problems listed, the duplicates' rule chosen and the import
+// run, all by real clicks and keys. With RAILKEEP_DOCS_SHOTS naming a folder
+// (relative to the source tree: RAILKEEP_DOCS_SHOTS=docs), the 1024 x 768
+// run writes the README's picture of the preview there.
+#include "SpreadsheetFixture.h"
+
+#include "platform/ui/Choosers.h"
+#include "platform/ui/Prompt.h"
+#include "spreadsheet/ImportWizard.h"
+#include "support/RealInput.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace {
+
+class ImportWizardTest : public spreadsheettest::SpreadsheetFixture {
+protected:
+    void SetUp() override
+    {
+        SpreadsheetFixture::SetUp();
+        platform::ui::SetChooser(&m_chooser);
+        platform::ui::SetPrompter(&m_prompts);
+        Cn().Execute(
+            QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber) VALUES (?, 'Old', 'INV-1')"),
+            {m_collection});
+        m_csv = m_files.filePath(QStringLiteral("collection.csv"));
+        QFile f(m_csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBFInventory number,Model,Railway company,Date made,Price paid\r\n"
+                "INV-1,Flying Scotsman,LNER,2/24/1923,\"1,234.50\"\r\n"
+                "INV-2,Mallard,LNER,7/3/1938,99\r\n"
+                "INV-3,City of Truro,GWR,the year 1903,12\r\n");
+    }
+    void TearDown() override
+    {
+        platform::ui::SetChooser(nullptr);
+        platform::ui::SetPrompter(nullptr);
+        SpreadsheetFixture::TearDown();
+    }
+    template <typename T>
+    T* Find(QWidget& window, const char* name)
+    {
+        T* found = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static bool WithinScreen(QWidget& window)
+    {
+        const QRect screen = window.screen()->availableGeometry();
+        return screen.contains(window.frameGeometry());
+    }
+
+    testsupport::ScriptedChooser m_chooser;
+    testsupport::ScriptedPrompter m_prompts;
+    QString m_csv;
+};
+
+TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
+{
+    m_chooser.ExpectFile(m_csv);
+    ImportWizard wizard(m_collection);
+    wizard.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
+                                       testsupport::kPatience));
+    EXPECT_TRUE(WithinScreen(wizard)) << "the wizard reaches past the screen";
+
+    // The file.
+    testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("3 rows")); },
+        testsupport::kPatience));
+    EXPECT_TRUE(Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("commas")));
+    testsupport::Click(wizard.button(QWizard::NextButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+
+    // The columns: matched by caption, "Price paid" given to the current valuation by hand.
+    auto* price = Find<QComboBox>(wizard, "cboField4");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->currentText(), QStringLiteral("(leave out)"));
+    EXPECT_EQ(Find<QComboBox>(wizard, "cboField1")->currentText(), QStringLiteral("Model"));
+    testsupport::Focus(price);
+    const int valuation = price->findText(QStringLiteral("Current Valuation"));
+    while (price->currentIndex() < valuation) {
+        const int before = price->currentIndex();
+        testsupport::Key(Qt::Key_Down);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return price->currentIndex() != before; }, testsupport::kPatience));
+    }
+    auto* addNames = Find<QAbstractButton>(wizard, "chkAddNames");
+    // On its box: the check box spans the page, and only its box and label take a click.
+    testsupport::Click(addNames, QPoint(6, addNames->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return addNames->isChecked(); }, testsupport::kPatience))
+        << "the box to add new names was not ticked";
+    testsupport::Click(wizard.button(QWizard::NextButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
+                                       testsupport::kPatience));
+
+    // The preview: the date that is no date, by row and column.
+    auto* problems = Find<QTableWidget>(wizard, "tblProblems");
+    // Three names not in the list yet (to be added) and the date, by row and column.
+    ASSERT_EQ(problems->rowCount(), 4);
+    QStringList listed;
+    for (int r = 0; r < problems->rowCount(); ++r)
+        listed << problems->item(r, 0)->text() + QLatin1Char(' ') + problems->item(r, 1)->text() + QLatin1Char(' ') +
+                      problems->item(r, 2)->text();
+    EXPECT_TRUE(listed.contains(QStringLiteral("4 Date made No date"))) << listed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("2 Railway company Not in the list")))
+        << listed.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->item(0, 4)->text(), QStringLiteral("1234.5"));
+    EXPECT_TRUE(WithinScreen(wizard));
+    for (const char* name : {"tblPreview", "tblProblems", "optUpdate", "cmdCheck"}) {
+        QWidget* w = Find<QWidget>(wizard, name);
+        EXPECT_TRUE(w->isVisible() && w->height() > 8) << name << " cannot be seen";
+    }
+    if (wizard.screen()->size().width() == 1024 && !qEnvironmentVariable("RAILKEEP_DOCS_SHOTS").isEmpty()) {
+        const QString folder =
+            QDir(QStringLiteral(RAILKEEP_SOURCE_DIR)).absoluteFilePath(qEnvironmentVariable("RAILKEEP_DOCS_SHOTS"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(wizard.grab().save(QDir(folder).filePath(QStringLiteral("import-wizard.png")), "PNG"));
+    }
+    auto* update = Find<QRadioButton>(wizard, "optUpdate");
+    testsupport::Click(update, QPoint(6, update->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return update->isChecked(); }, testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::FinishButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.Imported(); }, testsupport::kPatience));
+    EXPECT_EQ(wizard.Result().added, 1);
+    EXPECT_EQ(wizard.Result().updated, 1);
+    EXPECT_EQ(wizard.Result().skipped, 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Title FROM Items WHERE InventoryNumber = 'INV-1'")).toString(),
+              QStringLiteral("Flying Scotsman"));
+    EXPECT_EQ(Count(QStringLiteral("Category"), QStringLiteral("Category = 'LNER'")), 1);
+    EXPECT_EQ(ImportWizard::RememberedMapping(m_collection).size(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "SpreadsheetFixture.h"
+
+#include "data/CItem.h"
+#include "platform/spreadsheet/SpreadsheetFile.h"
+#include "spreadsheet/SpreadsheetExport.h"
+#include "spreadsheet/SpreadsheetImport.h"
+
+#include "../../platform/spreadsheet/OutsidePython.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using platform::spreadsheet::SpreadsheetFormat;
+
+namespace {
+
+class SpreadsheetExportTest : public spreadsheettest::SpreadsheetFixture {
+protected:
+    void SetUp() override
+    {
+        SpreadsheetFixture::SetUp();
+        Fill();
+    }
+    // Three items with every field, a current valuation, costs and photographs.
+    void Fill()
+    {
+        const qint32 lner = AddListValue(QStringLiteral("Category"), QStringLiteral("LNER"));
+        const qint32 type = AddListValue(QStringLiteral("SubCategory"), QStringLiteral("Pacific"));
+        const qint32 gauge = AddListValue(QStringLiteral("Medium"), QStringLiteral("OO"));
+        const qint32 shelf = AddListValue(QStringLiteral("Location"), QStringLiteral("Shelf 2"));
+        const qint32 hornby = AddListValue(QStringLiteral("Artists"), QStringLiteral("Hornby"));
+        const qint32 insurance = AddListValue(QStringLiteral("ValuationTypes"), QStringLiteral("Auction estimate"));
+        for (int i = 1; i <= 3; ++i) {
+            CItem item;
+            item.BeginEdit();
+            item.SetCollectionID(m_collection);
+            item.SetTitle(QStringLiteral("Flying Scotsman %1").arg(i));
+            item.SetInventoryNumber(QStringLiteral("INV-00%1").arg(i));
+            item.SetAlarmCode(i == 2 ? QString() : QStringLiteral("R%1").arg(3000 + i));
+            item.SetCategory(i == 3 ? 0 : lner);
+            item.SetSubCategory(type);
+            item.SetMedium(gauge);
+            item.SetLocation(i == 2 ? 999 : shelf);  // 999: a list row deleted since
+            item.SetArtist(hornby);
+            item.SetOriginalDate(i == 3 ? QStringLiteral(" ") : QStringLiteral("19230224"));
+            item.SetOriginalDateAnnual(i == 1);
+            item.SetDimensionsHeight(i == 3 ? 0.1 + 0.2 : 0.1 * i);
+            item.SetDimensionsWidth(12.75);
+            item.SetDimensionsDepth(i == 2 ? 0 : 1e-3);
+            item.SetDimensionsUnits(i == 3 ? QString() : QStringLiteral("cm"));
+            item.SetDimensionsDetails(QStringLiteral("boxed; \"mint\""));
+            item.SetGeneralNotes(QStringLiteral("Line one\nLine two, with a comma"));
+            item.SetHistoryNotes(QStringLiteral("Built at Doncaster"));
+            item.SetSaleDetails(i == 1 ? QStringLiteral("Bought 1990") : QString());
+            item.SetArchived(i == 2);
+            item.ApplyEdit();
+            if (i != 3) {
+                Cn().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, "
+                                            "ValuationPresent, Amount, Variance, VarianceReference) VALUES (?, ?, ?, "
+                                            "-1, ?, 0, 0)"),
+                             {item.ID(), QStringLiteral("20240501       "), insurance,
+                              QVariant::fromValue(platform::Currency::FromRaw(12345678))});
+                Cn().Execute(
+                    QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate, Budget, Actual) "
+                                   "VALUES (?, '20230101', '', ?, ?), (?, '20230301', '', ?, ?)"),
+                    {item.ID(), QVariant::fromValue(platform::Currency::FromRaw(1000000)),
+                     QVariant::fromValue(platform::Currency::FromRaw(99900)), item.ID(),
+                     QVariant::fromValue(platform::Currency::FromRaw(5)), QVariant::fromValue(platform::Currency())});
+            }
+            for (int p = 1; p <= (i == 1 ? 2 : 0); ++p) {
+                const QString path = m_files.filePath(QStringLiteral("photo %1-%2.jpg").arg(i).arg(p));
+                Picture(path);
+                Cn().Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path, Notes, PhotoDescription, "
+                                            "DefaultPhoto) VALUES (?, 'p', ?, '(none)', '(none)', ?)"),
+                             {item.ID(), path, p == 2 ? -1 : 0});
+            }
+        }
+    }
+    QString Export(SpreadsheetFormat format, const QString& name, const QLocale& locale = QLocale::c(),
+                   bool plain = false)
+    {
+        SpreadsheetExport::Options options;
+        options.path = m_files.filePath(name);
+        options.format = format;
+        options.locale = locale;
+        options.plainNumbers = plain;
+        EXPECT_EQ(SpreadsheetExport::Run(m_collection, options, nullptr).items, 3);
+        return options.path;
+    }
+    SpreadsheetImport::Result ImportInto(qint32 collection, const QString& path, const QLocale& locale)
+    {
+        platform::spreadsheet::SpreadsheetFile file(path);
+        SpreadsheetImport import(collection, file.ReadSheet(0));
+        import.GuessMapping();
+        EXPECT_FALSE(import.Mapping().contains(-1)) << "every exported column maps back";
+        import.Settings().locale = file.Format() == SpreadsheetFormat::Csv
+                                       ? SpreadsheetImport::LocaleForCsv(file.Delimiter(), locale)
+                                       : locale;
+        import.Settings().duplicates = SpreadsheetImport::Duplicates::Update;
+        import.Settings().addNewListValues = true;
+        import.Prepare();
+        for (const auto& p : import.Problems())
+            if (p.kind != SpreadsheetImport::ProblemKind::NotInList || collection == m_collection)
+                ADD_FAILURE() << p.row << " " << p.column.toStdString() << ": " << p.text.toStdString();
+        return import.Run(nullptr);
+    }
+};
+
+TEST_F(SpreadsheetExportTest, WorkbooksReadBackTypedInOpenpyxlAndOdfpyUnderTheCaptions)
+{
+    const QString script = QStringLiteral(R"(
+import sys, json
+path = sys.argv[1]
+rows = []
+if path.endswith(".xlsx"):
+    import openpyxl
+    for row in openpyxl.load_workbook(path).worksheets[0].iter_rows():
+        rows.append([[c.data_type + ("d" if c.is_date else ""), "" if c.value is None else str(c.value)] for c in row])
+else:
+    from odf.opendocument import load
+    from odf.table import Table, TableRow, TableCell
+    from odf import teletype
+    for tr in load(path).spreadsheet.getElementsByType(Table)[0].getElementsByType(TableRow):
+        rows.append([[c.getAttribute("valuetype") or "", c.getAttribute("value") or c.getAttribute("datevalue") or
+                      "\n".join(teletype.extractText(p) for p in c.childNodes)] for c in tr.getElementsByType(TableCell)])
+print(json.dumps(rows))
+)");
+    for (const auto& [format, name] : {std::pair{SpreadsheetFormat::Xlsx, QStringLiteral("out.xlsx")},
+                                       std::pair{SpreadsheetFormat::Ods, QStringLiteral("out.ods")}}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto [code, out] = testsupport::RunPython(script, {Export(format, name)});
+        ASSERT_EQ(code, 0) << out.toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(out.toUtf8()).array();
+        ASSERT_EQ(rows.size(), 4);
+        QStringList headers;
+        for (const auto& cell : rows[0].toArray())
+            headers << cell.toArray()[1].toString();
+        EXPECT_EQ(headers.mid(0, 4), (QStringList{QStringLiteral("Model"), QStringLiteral("Railway company"),
+                                                  QStringLiteral("Type"), QStringLiteral("Manufacturer")}));
+        EXPECT_EQ(headers.size(), 26) << "the nineteen fields, the valuation, the costs and the photographs";
+        const QJsonArray first = rows[1].toArray();
+        const auto cell = [&](const QString& header) { return first[headers.indexOf(header)].toArray(); };
+        const bool xlsx = format == SpreadsheetFormat::Xlsx;
+        EXPECT_EQ(cell(QStringLiteral("Current Valuation"))[0].toString(),
+                  xlsx ? QStringLiteral("n") : QStringLiteral("float"));
+        EXPECT_EQ(cell(QStringLiteral("Current Valuation"))[1].toString(), QStringLiteral("1234.5678"));
+        EXPECT_EQ(cell(QStringLiteral("Cost Budget"))[1].toString(),
+                  xlsx ? QStringLiteral("100.0005") : QStringLiteral("100.0005"));
+        EXPECT_EQ(cell(QStringLiteral("Date made"))[0].toString(),
+                  xlsx ? QStringLiteral("dd") : QStringLiteral("date"));
+        EXPECT_TRUE(cell(QStringLiteral("Date made"))[1].toString().startsWith(QLatin1String("1923-02-24")));
+        EXPECT_EQ(cell(QStringLiteral("Valuation Type"))[1].toString(), QStringLiteral("Auction estimate"));
+        EXPECT_EQ(cell(QStringLiteral("Railway company"))[1].toString(), QStringLiteral("LNER"));
+        EXPECT_EQ(cell(QStringLiteral("Notes"))[1].toString(), QStringLiteral("Line one\nLine two, with a comma"));
+        EXPECT_TRUE(cell(QStringLiteral("Photographs"))[1].toString().contains(QLatin1String("photo 1-2.jpg;")));
+    }
+}
+
+// Exported and brought back as an update, nothing stored changes; brought
+// into an empty collection, the same items, values and photographs.
+TEST_F(SpreadsheetExportTest, ARoundTripChangesNothing)
+{
+    struct Case {
+        SpreadsheetFormat format;
+        const char* name;
+        QLocale locale;
+        bool plain;
+    };
+    const Case cases[] = {
+        {SpreadsheetFormat::Xlsx, "trip.xlsx", QLocale::c(), false},
+        {SpreadsheetFormat::Ods, "trip.ods", QLocale::c(), false},
+        {SpreadsheetFormat::Csv, "trip-us.csv", QLocale(QLocale::English, QLocale::UnitedStates), false},
+        {SpreadsheetFormat::Csv, "trip-de.csv", QLocale(QLocale::German, QLocale::Germany), false},
+        {SpreadsheetFormat::Csv, "trip-plain.csv", QLocale(QLocale::German, QLocale::Germany), true},
+    };
+    const QStringList before = Dump(m_collection);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = FileBytes();
+        const QLocale saved;
+        QLocale::setDefault(c.locale);
+        const QString path = Export(c.format, QString::fromLatin1(c.name), c.locale, c.plain);
+        const auto result = ImportInto(m_collection, path, c.locale);
+        EXPECT_EQ(result.unchanged, 3);
+        EXPECT_EQ(result.updated + result.added, 0);
+        EXPECT_EQ(Dump(m_collection).join(QLatin1Char('\n')).toStdString(),
+                  before.join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(FileBytes() == bytes) << "nothing was written";
+
+        const qint32 empty = qint32(testsupport::AddCollectionRows(Cn(), QString::fromLatin1(c.name), 4, 4));
+        EXPECT_EQ(ImportInto(empty, path, c.locale).added, 3);
+        // The item whose location names no row has none in the copy: both read as no location.
+        const QStringList copied = Dump(empty);
+        EXPECT_EQ(copied.size(), before.size());
+        for (qsizetype i = 0; i < std::min(copied.size(), before.size()); ++i)
+            EXPECT_EQ(copied[i].toStdString(), before[i].toStdString());
+        QLocale::setDefault(saved);
+    }
+}
+
+TEST_F(SpreadsheetExportTest, TheShownItemsAndTheirPhotographsBesideTheSheet)
+{
+    SpreadsheetExport::Options options;
+    options.path = m_files.filePath(QStringLiteral("shown.xlsx"));
+    options.exportAll = false;
+    options.itemIds = {Value(QStringLiteral("SELECT MIN(ID) FROM Items")).toInt()};
+    options.copyPhotographs = true;
+    const auto result = SpreadsheetExport::Run(m_collection, options, nullptr);
+    EXPECT_EQ(result.items, 1);
+    EXPECT_EQ(result.photographsCopied, 2);
+    const QDir folder(SpreadsheetExport::PhotographFolderFor(options.path));
+    EXPECT_EQ(folder.entryList(QDir::Files),
+              (QStringList{QStringLiteral("INV-001-2.jpg"), QStringLiteral("INV-001.jpg")}));
+    EXPECT_EQ(platform::spreadsheet::SpreadsheetFile(options.path).ReadSheet(0).rows.size(), 2);
+}
+
+}  // namespace
