@@ -116,10 +116,10 @@ QString Money(const platform::Currency& amount) { return amount.ToCurrencyText()
 // range is shown as such, with what that means as its tip.
 QString AmountHtml(const HeldMoney& amount, const QString& after = QString())
 {
-    if (amount.IsPastTheRange())
+    if (!amount.IsAmount())
         return QStringLiteral("<span class=\"amount\" title=\"") +
-               HtmlEscape(HeldMoney::Explained(amount.Past()), true) + QStringLiteral("\">") +
-               HtmlEscape(HeldMoney::Words() + after) + QStringLiteral("</span>");
+               HtmlEscape(amount.Explained(), true) + QStringLiteral("\">") +
+               HtmlEscape(amount.Words() + after) + QStringLiteral("</span>");
     return QStringLiteral("<span class=\"amount\">") + HtmlEscape(Money(amount.Amount()) + after) +
            QStringLiteral("</span>");
 }

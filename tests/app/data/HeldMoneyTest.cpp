@@ -1,10 +1,10 @@
-// Amounts stored past the money range, as a catalogue restored or brought in
-// from elsewhere holds them (written here with the database wrapper, as the
-// program's own records cannot write them): each money column of the
-// valuation and cost records, and the item that holds them, still loads;
-// the amount reads as past the range, never as a figure; a save that does not
-// give it an amount leaves the stored number as it was, and one that does
-// stores the amount.
+// Amounts stored past the money range, and texts that are no number, as a
+// catalogue restored or brought in from elsewhere holds them (written here
+// with the database wrapper or the stock tool, as the program's own records
+// cannot write them): each money column of the valuation and cost records,
+// and the item that holds them, still loads; the value reads as no amount,
+// never as a figure; a save that does not give it an amount leaves the stored
+// value as it was, and one that does stores the amount.
 #include "RecordTestSupport.h"
 
 #include "data/CCostSchedule.h"
@@ -13,8 +13,11 @@
 #include "data/CValuation.h"
 #include "data/CValuations.h"
 #include "platform/core/Currency.h"
+#include "support/RunTool.h"
+#include "support/TempProgramFolder.h"
 
 #include <functional>
+#include <optional>
 #include <limits>
 
 using platform::Currency;
@@ -33,6 +36,22 @@ protected:
             .Scalar(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2 WHERE ID = ?").arg(column, table),
                     {id})
             .toString();
+    }
+    // The same, as the database's own tool reads it from the file.
+    QString StoredByTool(const QString& table, const QString& column, qint32 id)
+    {
+        const QString script =
+            QStringLiteral("PRAGMA key = '%1';\nSELECT 'v:' || typeof(%2) || ':' || quote(%2) FROM %3 WHERE ID = %4;\n")
+                .arg(QString(testsupport::TempProgramFolder::Password()).replace(QLatin1Char('\''), QStringLiteral("''")),
+                     column, table)
+                .arg(id);
+        const auto [code, out] =
+            testsupport::RunTool(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), DatabasePath()}, script);
+        EXPECT_EQ(code, 0) << out.toStdString();
+        for (const QString& line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("v:")))
+                return line.mid(2);
+        return QStringLiteral("<nothing> ") + out;
     }
     qint32 AddItem()
     {
@@ -162,6 +181,87 @@ TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
             EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(2500000)));
             Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
         }
+}
+
+// What the columns of a catalogue brought in from another program may hold as
+// text: a number with a grouping mark, a word, nothing. Each stays as stored
+// through a load and a save, as the stock tool reads the file; what the
+// money reading reads as an amount (the range's ends, the most negative
+// amount, a number written with an exponent) is that amount.
+TEST_F(HeldMoneyTest, ATextThatIsNoNumberLoadsAsNoAmountAndASaveKeepsItAsStored)
+{
+    const struct {
+        const char* literal;  // as SQL writes it
+        std::optional<qint64> raw;  // the amount it reads as, or none
+    } stored[] = {
+        {"'1,234.50'", std::nullopt},
+        {"'abc'", std::nullopt},
+        {"''", std::nullopt},
+        {"' '", std::nullopt},
+        {"'12.5.1'", std::nullopt},
+        {"'inf'", std::nullopt},
+        {"'1234.50'", 12345000},
+        {"'1e3'", 10000000},
+        {"'922337203685477.5807'", std::numeric_limits<qint64>::max()},
+        {"'-922337203685477.5808'", std::numeric_limits<qint64>::min()},
+    };
+    const qint32 item = AddItem();
+    for (const MoneyColumn& c : Columns())
+        for (const auto& s : stored) {
+            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
+            const QString table = QLatin1String(c.table);
+            const QString column = QLatin1String(c.column);
+            const qint32 id = c.add(item);
+            Cn().Execute(
+                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID = ?").arg(table, column, QLatin1String(s.literal)),
+                {id});
+            const QString before = StoredByTool(table, column, id);
+            ASSERT_TRUE(before.startsWith(QLatin1String("text:"))) << before.toStdString();
+
+            const HeldMoney held = c.held(id);
+            if (s.raw) {
+                EXPECT_EQ(held, HeldMoney(Currency::FromRaw(*s.raw)));
+                Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
+                continue;
+            }
+            EXPECT_FALSE(held.IsAmount());
+            EXPECT_FALSE(held.IsPastTheRange());
+            EXPECT_EQ(held.Words(), QStringLiteral("Not an amount"));
+            EXPECT_EQ(ErrorOf([&] { held.Amount(); }), platform::errors::TypeMismatch);
+
+            c.saveOther(id);
+            EXPECT_EQ(StoredByTool(table, column, id), before);
+
+            // The collector mends it.
+            c.give(id, Currency::FromRaw(12345000));
+            EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(12345000)));
+            EXPECT_EQ(StoredByTool(table, column, id), QStringLiteral("real:1234.5"));
+            Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        }
+}
+
+// The limit the README names: amounts are stored as doubles, exact within
+// fifteen figures, the nearest double's amount beyond them.
+TEST_F(HeldMoneyTest, AmountsComeBackExactWithinFifteenFigures)
+{
+    const struct {
+        const char* given;
+        const char* back;
+    } amounts[] = {
+        {"9999999999999.99", "9999999999999.99"},
+        {"99999999999.9999", "99999999999.9999"},
+        {"-9999999999999.99", "-9999999999999.99"},
+        {"99999999999999.99", "99999999999999.98"},
+    };
+    const qint32 item = AddItem();
+    const std::vector<MoneyColumn> columns = Columns();
+    const MoneyColumn& amount = columns.front();
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.given);
+        const qint32 id = amount.add(item);
+        amount.give(id, *Currency::FromString(QLatin1String(a.given)));
+        EXPECT_EQ(amount.held(id), HeldMoney(*Currency::FromString(QLatin1String(a.back))));
+    }
 }
 
 TEST_F(HeldMoneyTest, TheItemWithSuchAValuationOpensAndItsCostsAreListed)

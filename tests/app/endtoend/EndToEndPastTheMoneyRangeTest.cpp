@@ -134,7 +134,7 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
         GTEST_SKIP() << "the database's own tool (sqlcipher) is not installed";
-    const QString words = HeldMoney::Words();
+    const QString words = HeldMoney::PastTheRange(1).Words();
     const Case cases[] = {
         {"Heirloom", true, "Amount", "1e20", false, "txtAmount", words, false},
         {"Tender", true, "Amount", "-1e20", true, "txtLower", words + QStringLiteral(" - ") + Money(100), true},
