@@ -27,10 +27,7 @@ platform::Currency HeldMoney::Amount() const
     return m_amount;
 }
 
-QString HeldMoney::Words() const
-{
-    return m_text ? QStringLiteral("Not an amount") : QStringLiteral("Out of range");
-}
+QString HeldMoney::Words() const { return m_text ? QStringLiteral("Not an amount") : QStringLiteral("Out of range"); }
 
 QString HeldMoney::Explained() const
 {

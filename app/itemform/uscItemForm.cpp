@@ -117,9 +117,8 @@ QString Money(const platform::Currency& amount) { return amount.ToCurrencyText()
 QString AmountHtml(const HeldMoney& amount, const QString& after = QString())
 {
     if (!amount.IsAmount())
-        return QStringLiteral("<span class=\"amount\" title=\"") +
-               HtmlEscape(amount.Explained(), true) + QStringLiteral("\">") +
-               HtmlEscape(amount.Words() + after) + QStringLiteral("</span>");
+        return QStringLiteral("<span class=\"amount\" title=\"") + HtmlEscape(amount.Explained(), true) +
+               QStringLiteral("\">") + HtmlEscape(amount.Words() + after) + QStringLiteral("</span>");
     return QStringLiteral("<span class=\"amount\">") + HtmlEscape(Money(amount.Amount()) + after) +
            QStringLiteral("</span>");
 }

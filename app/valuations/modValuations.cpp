@@ -29,10 +29,7 @@ QString Box(const QString& title, const QString& text, bool yes, bool no, bool o
 
 QString Money(platform::Currency amount) { return amount.ToCurrencyText(); }
 
-QString AmountText(const HeldMoney& amount)
-{
-    return amount.IsAmount() ? Money(amount.Amount()) : amount.Words();
-}
+QString AmountText(const HeldMoney& amount) { return amount.IsAmount() ? Money(amount.Amount()) : amount.Words(); }
 
 void ShowAmountIn(QLineEdit* box, const HeldMoney& amount)
 {

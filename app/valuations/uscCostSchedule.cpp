@@ -184,9 +184,11 @@ void uscCostSchedule::PopulateCostSchedule()
         const platform::Currency balance = noFigure ? platform::Currency() : budget - actual;
         const auto show = [](QLabel* total, const std::optional<HeldMoney>& none, platform::Currency amount) {
             total->setText(none ? none->Words() : Money(amount));
-            total->setToolTip(none ? QStringLiteral("A value of this total is stored that is no amount (past the range of money, or text): "
-                                                    "the total cannot be worked out.")
-                                   : QString());
+            total->setToolTip(
+                none ? QStringLiteral(
+                           "A value of this total is stored that is no amount (past the range of money, or text): "
+                           "the total cannot be worked out.")
+                     : QString());
         };
         show(lblTotBudget, budgetNone, budget);
         show(lblTotActual, actualNone, actual);

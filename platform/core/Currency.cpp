@@ -52,8 +52,8 @@ std::optional<Currency> Currency::FromString(const QString& text)
             __builtin_add_overflow(magnitude, static_cast<quint64>(digit.digitValue()), &magnitude))
             return std::nullopt;
     if (__builtin_mul_overflow(magnitude, quint64{10000}, &magnitude) ||
-        __builtin_add_overflow(
-            magnitude, fraction.left(4).leftJustified(4, QLatin1Char('0')).toULongLong(), &magnitude))
+        __builtin_add_overflow(magnitude, fraction.left(4).leftJustified(4, QLatin1Char('0')).toULongLong(),
+                               &magnitude))
         return std::nullopt;
     // Round on the fifth decimal, halves to even.
     if (fraction.size() > 4) {

@@ -797,8 +797,9 @@ void PageView::EndUnansweringRenderer()
         return;
     d->m_endChosen = false;
     if (!d->m_page->RendererGone())
-        platform::PassedOver("PageView", QStringLiteral("the renderer could not be ended: %1")
-                                             .arg(QString::fromLocal8Bit(strerror(errno))));
+        platform::PassedOver(
+            "PageView",
+            QStringLiteral("the renderer could not be ended: %1").arg(QString::fromLocal8Bit(strerror(errno))));
     Redraw();
 }
 

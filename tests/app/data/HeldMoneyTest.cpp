@@ -17,8 +17,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <functional>
-#include <optional>
 #include <limits>
+#include <optional>
 
 using platform::Currency;
 using recordtest::ErrorOf;
@@ -42,7 +42,8 @@ protected:
     {
         const QString script =
             QStringLiteral("PRAGMA key = '%1';\nSELECT 'v:' || typeof(%2) || ':' || quote(%2) FROM %3 WHERE ID = %4;\n")
-                .arg(QString(testsupport::TempProgramFolder::Password()).replace(QLatin1Char('\''), QStringLiteral("''")),
+                .arg(QString(testsupport::TempProgramFolder::Password())
+                         .replace(QLatin1Char('\''), QStringLiteral("''")),
                      column, table)
                 .arg(id);
         const auto [code, out] =

@@ -12,6 +12,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/Waits.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1050,6 +1051,41 @@ TEST_F(PageViewTest, APageThatDoesNotAnswerIsToldOnABarThatOffersToWaitOrDrawItA
         << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(PassedOverTrace::Holds(QStringLiteral("PageView: the page's renderer has ended: killed")))
         << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A box of a page holds what its limit (maxlength) allows, as the engine
+// cuts it, and says so as the program's other boxes do: a paste past the
+// limit of the item form's title, and a key typed into the full box.
+TEST_F(PageViewTest, ABoxOfThePageSaysWhatItsLimitLeftOut)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    const auto notice = [&] {
+        return Show(QStringLiteral("1.1"),
+                    QStringLiteral("(document.getElementById('__rkLimitNotice') || {}).textContent || ''"));
+    };
+    FocusTitle();
+    testsupport::Type(QStringLiteral("Evening Star"));
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(notice(), QString());
+    testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+    const QString pasted = QStringLiteral("Evening Star, the last steam locomotive built for British Railways");
+    ASSERT_GT(pasted.size(), 50);
+    QGuiApplication::clipboard()->setText(pasted);
+    testsupport::Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(title->Value(), pasted.left(50));
+    EXPECT_EQ(notice(), QStringLiteral("This box takes at most 50 characters."));
+    // The note goes with the box's focus, and comes again for a key the full
+    // box refuses.
+    ClickAt(Centre(QStringLiteral("f_inventorynumber")));
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(notice(), QString());
+    FocusTitle();
+    testsupport::Key(Qt::Key_End);
+    testsupport::Type(QStringLiteral("x"));
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(title->Value(), pasted.left(50));
+    EXPECT_EQ(notice(), QStringLiteral("This box takes at most 50 characters."));
 }
 
 // A report of the page that cannot reach the program is passed over with a
