@@ -16,6 +16,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
+#include "platform/html/RendererWatch.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/ui/ToolBands.h"
 #include "session/modErrorHandling.h"
@@ -32,7 +33,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -190,8 +190,8 @@ TEST_F(EndToEndRendererEnd, TheAboutWindowsBackupWaitsForAStalledFormAndAsksWith
 // title: after a few seconds a bar atop the form says that the page does not
 // answer. Waited for, the page runs again and Apply saves every key; drawn
 // again, the stopped renderer is ended and the form comes back with the item
-// as the program holds it, the keys it lost named once (on the bar); Exit
-// with the renderer stopped and keys typed asks before anything is lost.
+// as the program holds it, the keys it lost named once (on the bar). Exit
+// asks before it goes on without keys a renderer took with it.
 TEST_F(EndToEndRendererEnd, AFormThatDoesNotAnswerIsToldAndOffersToWaitOrDrawItAgain)
 {
     frmMain& main = StartProgram();
@@ -244,31 +244,38 @@ TEST_F(EndToEndRendererEnd, AFormThatDoesNotAnswerIsToldAndOffersToWaitOrDrawItA
     EXPECT_EQ(main.CurrentItem()->ID(), id);
     EXPECT_EQ(Tool(title), QStringLiteral("Green Arrow 4771"));
 
-    // Exit while the renderer is stopped with keys typed: asked, and the
-    // collector stays.
+    // Keys the renderer took with it as it ended for the last time, the
+    // page left blank as its renderers kept ending: Exit asks before it goes
+    // on without them, and the collector may stay.
+    for (int i = 1; i < platform::html::RendererWatch::kTries; ++i)
+        testsupport::WaitForAnotherRenderer(view, testsupport::EndRenderer(view, SIGKILL));
     ClickToTheEndOfTheTitle(main);
     renderer = static_cast<pid_t>(testsupport::RendererOf(view));
     ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
-    auto resumeAgain = qScopeGuard([&renderer] { ::kill(renderer, SIGCONT); });
     testsupport::Type(QStringLiteral(" A2"));
-    testsupport::Click(Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Exit)));
-    const auto question = [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("msgPageWait") && top->isVisible())
-                return qobject_cast<QMessageBox*>(top);
-        return static_cast<QMessageBox*>(nullptr);
-    };
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return question() != nullptr; }, kWait)) << "Exit asked nothing";
-    EXPECT_TRUE(main.isVisible());
-    testsupport::Click(question()->findChild<QPushButton*>(QStringLiteral("cmdCancelSave")));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return question() == nullptr; }, kWait));
-    EXPECT_TRUE(main.isVisible());
-    resumeAgain.dismiss();
-    ASSERT_EQ(::kill(renderer, SIGCONT), 0);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Form(main).ApplyEnabled(); }, kWait)) << "no keys came";
-    testsupport::Click(apply);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
-    EXPECT_EQ(Tool(title), QStringLiteral("Green Arrow 4771 A2"));
+    const QString lost = QStringLiteral("The page of item 'Green Arrow 4771' ended before it passed on the last keys "
+                                        "typed into it, and they are not in the item. Go on without them?");
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"),
+                       QStringLiteral("The item form had to be drawn again, and the last keys you typed may not have "
+                                      "reached it. Please check your changes to item 'Green Arrow 4771' before you "
+                                      "save it."));
+        prompts.Expect(QStringLiteral("Railkeep"), platform::html::RendererWatch::GiveUpMessage());
+        testsupport::EndRenderer(view, SIGKILL);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    }
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"), lost, QStringLiteral("No"));
+        testsupport::Click(Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Exit)));
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_TRUE(main.isVisible());
+    }
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Warning"), lost, QStringLiteral("Yes"));
+    EXPECT_EQ(Tool(title), QStringLiteral("Green Arrow 4771"));
     CloseProgram(main);
 }
 

@@ -978,9 +978,18 @@ TEST_F(PageViewTest, KeysTypedWhileThePageIsDrawnAgainReachItOnceItIsWhole)
     EXPECT_TRUE(CaughtUp());
     view->hide();
     view->show();
-    // Typed at once, while the page is drawn again.
+    // Typed while the page is drawn again: its new renderer is held before
+    // it can draw the page whole.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Renderer() > 0 && Renderer() != last; }, kWait))
+        << "no renderer draws the page again";
+    const pid_t drawing = Renderer();
+    ASSERT_EQ(::kill(drawing, SIGSTOP), 0);
+    auto resume = qScopeGuard([drawing] { ::kill(drawing, SIGCONT); });
     ASSERT_FALSE(view->IsShown());
+    ASSERT_TRUE(testsupport::ActivateWindow(view.get()));
     testsupport::Type(QStringLiteral(" Region"));
+    resume.dismiss();
+    ASSERT_EQ(::kill(drawing, SIGCONT), 0);
     WaitForAnotherRenderer(*view, last);
     EXPECT_TRUE(CaughtUp());
     EXPECT_EQ(title->Value(), QStringLiteral("Western Region"));
