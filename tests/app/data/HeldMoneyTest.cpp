@@ -46,8 +46,8 @@ protected:
                          .replace(QLatin1Char('\''), QStringLiteral("''")),
                      column, table)
                 .arg(id);
-        const auto [code, out] =
-            testsupport::RunTool(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), DatabasePath()}, script);
+        const auto [code, out] = testsupport::RunTool(
+            QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), DatabasePath()}, QString(), script.toUtf8());
         EXPECT_EQ(code, 0) << out.toStdString();
         for (const QString& line : out.split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("v:")))

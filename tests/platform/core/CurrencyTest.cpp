@@ -39,7 +39,10 @@ TEST(CurrencyTest, ReadsAndWritesFourDecimalsExactly)
     // One past each end is no amount.
     EXPECT_FALSE(Currency::FromString(QStringLiteral("922337203685477.5808")).has_value());
     EXPECT_FALSE(Currency::FromString(QStringLiteral("-922337203685477.5809")).has_value());
-    EXPECT_FALSE(Currency::FromString(QStringLiteral("-922337203685477.58085")).has_value());
+    EXPECT_FALSE(Currency::FromString(QStringLiteral("-922337203685477.58086")).has_value());
+    // A half rounds to the even neighbour, which is the end itself.
+    EXPECT_EQ(Currency::FromString(QStringLiteral("-922337203685477.58085"))->Raw(),
+              std::numeric_limits<qint64>::min());
 }
 
 // Text that is no number is no amount: the money reading says so rather than

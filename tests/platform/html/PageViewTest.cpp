@@ -1087,8 +1087,7 @@ TEST_F(PageViewTest, ABoxOfThePageSaysWhatItsLimitLeftOut)
     // The note goes with the box's focus, and comes again for a key the full
     // box refuses.
     ClickAt(Centre(QStringLiteral("f_inventorynumber")));
-    ASSERT_TRUE(CaughtUp());
-    EXPECT_EQ(notice(), QString());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return notice().isEmpty(); }, kWait)) << "the note stays";
     FocusTitle();
     testsupport::Key(Qt::Key_End);
     testsupport::Type(QStringLiteral("x"));
