@@ -25,11 +25,11 @@
 
 class HeldMoney {
 public:
-    constexpr HeldMoney() = default;
+    HeldMoney() = default;
     // An amount of money (implicit: every amount is held as itself).
-    constexpr HeldMoney(platform::Currency amount) : m_amount(amount) { }
+    HeldMoney(platform::Currency amount) : m_amount(amount) { }
     // A stored number past the range: above it (sign > 0) or below it.
-    static constexpr HeldMoney PastTheRange(int sign)
+    static HeldMoney PastTheRange(int sign)
     {
         HeldMoney held;
         held.m_past = sign < 0 ? -1 : 1;
