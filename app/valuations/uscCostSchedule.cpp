@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using platform::ToPixels;
@@ -59,6 +60,33 @@ void ReportFailure(const QString& procedure, const std::exception& e)
 
 // The list's small picture of a cost entry.
 QIcon CostIcon() { return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView); }
+
+// The budget and actual totals of the entries. A stored value that is no
+// amount has no figure to add: the total it is part of keeps the last such
+// value in place of its figure.
+struct CostTotals {
+    platform::Currency budget;
+    platform::Currency actual;
+    std::optional<HeldMoney> budgetNone;
+    std::optional<HeldMoney> actualNone;
+};
+
+CostTotals AddUp(CCostSchedules& entries)
+{
+    CostTotals totals;
+    for (qint32 i = 1; i <= entries.Count(); ++i) {
+        const auto entry = entries.Item(i);
+        if (!entry->BudgetHeld().IsAmount())
+            totals.budgetNone = entry->BudgetHeld();
+        else
+            totals.budget = totals.budget + entry->Budget();
+        if (!entry->ActualHeld().IsAmount())
+            totals.actualNone = entry->ActualHeld();
+        else
+            totals.actual = totals.actual + entry->Actual();
+    }
+    return totals;
+}
 
 }  // namespace
 
@@ -162,21 +190,7 @@ void uscCostSchedule::PopulateCostSchedule()
         // A stored value that is no amount has no figure to add: each total it
         // is part of says so in its place (an amount past the range decides
         // the balance's colour by its side where it can).
-        platform::Currency budget;
-        platform::Currency actual;
-        std::optional<HeldMoney> budgetNone;
-        std::optional<HeldMoney> actualNone;
-        for (qint32 i = 1; i <= entries.Count(); ++i) {
-            const auto entry = entries.Item(i);
-            if (!entry->BudgetHeld().IsAmount())
-                budgetNone = entry->BudgetHeld();
-            else
-                budget = budget + entry->Budget();
-            if (!entry->ActualHeld().IsAmount())
-                actualNone = entry->ActualHeld();
-            else
-                actual = actual + entry->Actual();
-        }
+        const auto [budget, actual, budgetNone, actualNone] = AddUp(entries);
         m_budget = budget;
         m_actual = actual;
         const int balancePast = (budgetNone ? budgetNone->Past() : 0) - (actualNone ? actualNone->Past() : 0);

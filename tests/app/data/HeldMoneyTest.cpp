@@ -150,6 +150,18 @@ std::vector<MoneyColumn> Columns()
     };
 }
 
+// A new row of the column's record, the column then set to a value as SQL
+// writes it, as a catalogue from elsewhere holds it (the program's records
+// cannot write it).
+qint32 AddHolding(platform::db::Connection& cn, const MoneyColumn& c, qint32 item, const char* literal)
+{
+    const qint32 id = c.add(item);
+    cn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID = ?")
+                   .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(literal)),
+               {id});
+    return id;
+}
+
 TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
 {
     // How a catalogue from elsewhere may hold it: a real number either side,
@@ -164,10 +176,7 @@ TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
             SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
             const QString table = QLatin1String(c.table);
             const QString column = QLatin1String(c.column);
-            const qint32 id = c.add(item);
-            Cn().Execute(
-                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID = ?").arg(table, column, QLatin1String(s.literal)),
-                {id});
+            const qint32 id = AddHolding(Cn(), c, item, s.literal);
             const QString before = Stored(table, column, id);
 
             const HeldMoney held = c.held(id);
@@ -211,10 +220,7 @@ TEST_F(HeldMoneyTest, ATextThatIsNoNumberLoadsAsNoAmountAndASaveKeepsItAsStored)
             SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
             const QString table = QLatin1String(c.table);
             const QString column = QLatin1String(c.column);
-            const qint32 id = c.add(item);
-            Cn().Execute(
-                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID = ?").arg(table, column, QLatin1String(s.literal)),
-                {id});
+            const qint32 id = AddHolding(Cn(), c, item, s.literal);
             const HeldMoney held = c.held(id);
             if (s.raw) {
                 EXPECT_EQ(held, HeldMoney(Currency::FromRaw(*s.raw)));
