@@ -158,8 +158,8 @@ RecordColumn<State> WrittenWhen(RecordColumn<State> column,
     return column;
 }
 
-// A money column held as HeldMoney: an amount is written as money; a number
-// past the range that the record read is not written, so the row keeps it
+// A money column held as HeldMoney: an amount is written as money; what the
+// record read that is no amount (a number past the range, a text) is not written, so the row keeps it
 // until the collector gives an amount.
 template <typename State>
 RecordColumn<State> HeldMoneyColumn(const char* name, HeldMoney State::*field,
@@ -167,7 +167,7 @@ RecordColumn<State> HeldMoneyColumn(const char* name, HeldMoney State::*field,
 {
     RecordColumn<State> column =
         Column(name, field, std::move(read), [](const HeldMoney& held) { return QVariant::fromValue(held.Amount()); });
-    return WrittenWhen(std::move(column), [field](const State& state) { return !(state.*field).IsPastTheRange(); });
+    return WrittenWhen(std::move(column), [field](const State& state) { return (state.*field).IsAmount(); });
 }
 
 // Reads every column of the table from the current row, in the table's order.

@@ -116,10 +116,9 @@ QString Money(const platform::Currency& amount) { return amount.ToCurrencyText()
 // range is shown as such, with what that means as its tip.
 QString AmountHtml(const HeldMoney& amount, const QString& after = QString())
 {
-    if (amount.IsPastTheRange())
-        return QStringLiteral("<span class=\"amount\" title=\"") +
-               HtmlEscape(HeldMoney::Explained(amount.Past()), true) + QStringLiteral("\">") +
-               HtmlEscape(HeldMoney::Words() + after) + QStringLiteral("</span>");
+    if (!amount.IsAmount())
+        return QStringLiteral("<span class=\"amount\" title=\"") + HtmlEscape(amount.Explained(), true) +
+               QStringLiteral("\">") + HtmlEscape(amount.Words() + after) + QStringLiteral("</span>");
     return QStringLiteral("<span class=\"amount\">") + HtmlEscape(Money(amount.Amount()) + after) +
            QStringLiteral("</span>");
 }
@@ -1525,7 +1524,7 @@ bool uscItemForm::AfterPageEdits(std::function<void()> then, bool saving)
     m_view->CatchUp(this, [this, id](bool caughtUp) { PageAnswered(id, caughtUp); });
     // Answered before CatchUp returned: `then` has run (or was refused).
     if (!m_pageWait || m_pageWait->id != id)
-        return true;
+        return !std::exchange(m_stayedForLostKeys, false);
     m_pageWait->answering = false;
     m_pageWait->pointerTimer.setSingleShot(true);
     connect(&m_pageWait->pointerTimer, &QTimer::timeout, this, [this] { m_pageWait->pointer.emplace(); });
@@ -1544,6 +1543,18 @@ void uscItemForm::PageAnswered(int wait, bool caughtUp)
     const bool saving = m_pageWait->saving;
     std::function<void()> then = std::move(m_pageWait->then);
     EndPageWait();
+    // The page lost keys with its renderer: a step that leaves the item (Exit,
+    // another item) asks before it goes on without them.
+    if (!caughtUp && !saving && m_item &&
+        modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
+            QStringLiteral("Warning"),
+            QStringLiteral("The page of item '") + m_item->Title() +
+                QStringLiteral("' ended before it passed on the last keys typed into it, and they are not in the "
+                               "item. Go on without them?"),
+            FormColour(), true, true, false, false)) != modGeneral::Answer::Yes) {
+        m_stayedForLostKeys = answering;
+        return;
+    }
     // A step answered before AfterPageEdits returned is taken by its caller.
     if (!saving && answering)
         return;

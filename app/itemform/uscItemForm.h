@@ -208,6 +208,9 @@ private:
     struct PageWait;
     std::unique_ptr<PageWait> m_pageWait;
     int m_pageWaits = 0;
+    // The collector chose to stay rather than go on without keys the page
+    // lost (a step answered before it returned).
+    bool m_stayedForLostKeys = false;
     // The detail page whose section bars were last built, and how.
     std::weak_ptr<platform::html::Document> m_sectionHeadersDocument;
     QString m_sectionHeaders;

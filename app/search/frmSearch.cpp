@@ -505,9 +505,9 @@ void frmSearch::SearchPennets()
             row->setText(3, rs.Field(QStringLiteral("InventoryNumber")).toString().trimmed());
             if (withValuation) {
                 const HeldMoney amount = HeldMoney::Read(rs.Field(QStringLiteral("Amount")));
-                if (amount.IsPastTheRange()) {
-                    row->setText(4, HeldMoney::Words());
-                    row->setToolTip(4, HeldMoney::Explained(amount.Past()));
+                if (!amount.IsAmount()) {
+                    row->setText(4, amount.Words());
+                    row->setToolTip(4, amount.Explained());
                 } else {
                     row->setText(4, amount.Amount().ToCurrencyText());
                 }

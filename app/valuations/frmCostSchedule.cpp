@@ -215,7 +215,7 @@ void frmCostSchedule::AmountLeft(QLineEdit* box, bool actual)
     // A box whose text the collector did not change writes nothing back: it
     // shows the amount rounded to the currency's decimals, or says that the
     // stored amount is past the money range and keeps it.
-    if (kept.IsPastTheRange() ? ShowsPastTheRange(box) : box->text() == Money(kept.Amount()))
+    if (!kept.IsAmount() ? ShowsKeptValue(box) : box->text() == Money(kept.Amount()))
         return;
     const std::optional<platform::Currency> read = platform::NumberReader::ReadMoney(box->text());
     if (!read) {

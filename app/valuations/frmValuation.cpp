@@ -58,18 +58,20 @@ void ReportFailure(const QString& procedure, const std::exception& e)
     modErrorHandling::ReportError(QStringLiteral("frmValuation"), procedure, Describe(e));
 }
 
-// The box shows an amount: typed or written text, or the stored amount past
-// the money range that it says it keeps.
-bool HoldsAmount(const QLineEdit* box) { return !box->text().trimmed().isEmpty() || ShowsPastTheRange(box); }
+// The box shows an amount: typed or written text, or the stored value that
+// is no amount that it says it keeps.
+bool HoldsAmount(const QLineEdit* box) { return !box->text().trimmed().isEmpty() || ShowsKeptValue(box); }
 
 // A range box's figure as the range check compares it: the stored amount
 // past the range lies beyond every amount, below or above; text reads as an
-// amount, or 0.
-std::pair<int, platform::Currency> RangeFigure(const QLineEdit* box, const HeldMoney& held)
+// amount, or 0. A kept stored text that is no number has no place: nothing.
+std::optional<std::pair<int, platform::Currency>> RangeFigure(const QLineEdit* box, const HeldMoney& held)
 {
-    if (ShowsPastTheRange(box))
-        return {held.Past(), platform::Currency()};
-    return {0, platform::NumberReader::ReadMoney(box->text().trimmed()).value_or(platform::Currency())};
+    if (ShowsKeptValue(box) && !held.IsPastTheRange())
+        return std::nullopt;
+    if (ShowsKeptValue(box))
+        return std::pair{held.Past(), platform::Currency()};
+    return std::pair{0, platform::NumberReader::ReadMoney(box->text().trimmed()).value_or(platform::Currency())};
 }
 
 }  // namespace
@@ -310,11 +312,14 @@ void frmValuation::AmountLeft(QLineEdit* box, bool upper)
         return;
     // A box whose text the collector did not change writes nothing back: it
     // shows the amount rounded to the currency's decimals, or says that the
-    // stored amount is past the money range and keeps it.
+    // stored value is no amount and keeps it. Leaving it offers Save all the
+    // same, as leaving any amount box does.
     const QString text = box->text();
     const HeldMoney held = upper ? m_valuation->AmountUpperHeld() : m_valuation->AmountHeld();
-    if (held.IsPastTheRange() ? ShowsPastTheRange(box) : text == Money(held.Amount()))
+    if (!held.IsAmount() ? ShowsKeptValue(box) : text == Money(held.Amount())) {
+        cmdApply->setEnabled(true);
         return;
+    }
     // Text that is no number is 0.
     const std::optional<platform::Currency> read =
         platform::NumberReader::Read(text) ? platform::NumberReader::ReadMoney(text) : platform::Currency();
@@ -372,7 +377,9 @@ bool frmValuation::RangeComplete()
     const bool lower = HoldsAmount(txtLower);
     const bool upper = HoldsAmount(txtUpper);
     if (lower && upper) {
-        if (RangeFigure(txtUpper, m_valuation->AmountUpperHeld()) < RangeFigure(txtLower, m_valuation->AmountHeld())) {
+        const auto upperFigure = RangeFigure(txtUpper, m_valuation->AmountUpperHeld());
+        const auto lowerFigure = RangeFigure(txtLower, m_valuation->AmountHeld());
+        if (upperFigure && lowerFigure && *upperFigure < *lowerFigure) {
             Box(QStringLiteral("Warning"),
                 QStringLiteral("The upper valuation value cannot be less than the lower valuation value."), false,
                 false, true);

@@ -52,12 +52,12 @@ void ReportFailure(const QString& procedure, const std::exception& e)
 
 QString Reference(qint32 id) { return QStringLiteral("%1").arg(id, 5, 10, QLatin1Char('0')); }
 
-// An amount cell that says it is past the money range explains so in its tip.
-void ExplainPastTheRange(QTreeWidgetItem* row, const std::initializer_list<HeldMoney>& amounts)
+// An amount cell that says it holds no amount explains why in its tip.
+void ExplainNoAmount(QTreeWidgetItem* row, const std::initializer_list<HeldMoney>& amounts)
 {
     for (const HeldMoney& amount : amounts)
-        if (amount.IsPastTheRange()) {
-            row->setToolTip(kAmountColumn, HeldMoney::Explained(amount.Past()));
+        if (!amount.IsAmount()) {
+            row->setToolTip(kAmountColumn, amount.Explained());
             return;
         }
 }
@@ -190,9 +190,9 @@ void frmValuationHistory::PopulateValuationHistory()
                                           {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()),
                                            TypeName(v->ValuationType()), amount});
             if (v->IsRange())
-                ExplainPastTheRange(row, {v->AmountHeld(), v->AmountUpperHeld()});
+                ExplainNoAmount(row, {v->AmountHeld(), v->AmountUpperHeld()});
             else
-                ExplainPastTheRange(row, {v->AmountHeld()});
+                ExplainNoAmount(row, {v->AmountHeld()});
             for (int c = 0; c < 4; ++c) {
                 QFont bold = row->font(c);
                 bold.setBold(true);
@@ -222,7 +222,7 @@ void frmValuationHistory::PopulatePresentValuation()
             QTreeWidgetItem* row = AddRow(lstPresent, QStringLiteral("P%1").arg(v->ID()),
                                           {Reference(v->ID()), modGeneral::FormatStoredDate(v->ValuationDate()),
                                            TypeName(v->ValuationType()), AmountText(v->AmountHeld())});
-            ExplainPastTheRange(row, {v->AmountHeld()});
+            ExplainNoAmount(row, {v->AmountHeld()});
         }
         FitValuationColumns(lstPresent, kTypeColumn, kAmountColumn);
     } catch (const std::exception& e) {

@@ -29,26 +29,23 @@ QString Box(const QString& title, const QString& text, bool yes, bool no, bool o
 
 QString Money(platform::Currency amount) { return amount.ToCurrencyText(); }
 
-QString AmountText(const HeldMoney& amount)
-{
-    return amount.IsPastTheRange() ? HeldMoney::Words() : Money(amount.Amount());
-}
+QString AmountText(const HeldMoney& amount) { return amount.IsAmount() ? Money(amount.Amount()) : amount.Words(); }
 
 void ShowAmountIn(QLineEdit* box, const HeldMoney& amount)
 {
-    if (!amount.IsPastTheRange()) {
+    if (amount.IsAmount()) {
         box->setPlaceholderText(QString());
         box->setToolTip(QString());
         box->setText(Money(amount.Amount()));
         return;
     }
     box->clear();
-    box->setPlaceholderText(HeldMoney::Words());
-    box->setToolTip(HeldMoney::Explained(amount.Past()) +
+    box->setPlaceholderText(amount.Words());
+    box->setToolTip(amount.Explained() +
                     QStringLiteral(" Type an amount to replace it; left empty, the box keeps it."));
 }
 
-bool ShowsPastTheRange(const QLineEdit* box) { return box->text().isEmpty() && !box->placeholderText().isEmpty(); }
+bool ShowsKeptValue(const QLineEdit* box) { return box->text().isEmpty() && !box->placeholderText().isEmpty(); }
 
 QDate ReadDate(const QString& text) { return platform::ParseShortDate(text.trimmed()); }
 

@@ -29,15 +29,16 @@ QString Box(const QString& title, const QString& text, bool yes, bool no, bool o
 // Money in the user's currency format.
 QString Money(platform::Currency amount);
 // An amount a record holds as a list or a label shows it: money, or the
-// words that say it is past the money range.
+// words that say it is no amount (past the money range, or a text).
 QString AmountText(const HeldMoney& amount);
-// Puts an amount a record holds into an amount box: money as text; past the
-// money range an empty box that says so (its placeholder and tip), which the
-// collector types a new amount into, or leaves empty to keep the stored one.
+// Puts an amount a record holds into an amount box: money as text; what is
+// no amount (past the money range, a text) an empty box that says so (its
+// placeholder and tip), which the collector types a new amount into, or
+// leaves empty to keep the stored value.
 void ShowAmountIn(QLineEdit* box, const HeldMoney& amount);
-// The box holds the stored amount past the range that ShowAmountIn put there,
-// untouched: empty, with the words showing.
-bool ShowsPastTheRange(const QLineEdit* box);
+// The box holds the stored value that is no amount that ShowAmountIn put
+// there, untouched: empty, with the words showing.
+bool ShowsKeptValue(const QLineEdit* box);
 
 // The date the text names in the user's short form (or any form the program
 // shows); an invalid date for any other text.

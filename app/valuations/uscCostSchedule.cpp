@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using platform::ToPixels;
@@ -59,6 +60,33 @@ void ReportFailure(const QString& procedure, const std::exception& e)
 
 // The list's small picture of a cost entry.
 QIcon CostIcon() { return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView); }
+
+// The budget and actual totals of the entries. A stored value that is no
+// amount has no figure to add: the total it is part of keeps the last such
+// value in place of its figure.
+struct CostTotals {
+    platform::Currency budget;
+    platform::Currency actual;
+    std::optional<HeldMoney> budgetNone;
+    std::optional<HeldMoney> actualNone;
+};
+
+CostTotals AddUp(CCostSchedules& entries)
+{
+    CostTotals totals;
+    for (qint32 i = 1; i <= entries.Count(); ++i) {
+        const auto entry = entries.Item(i);
+        if (!entry->BudgetHeld().IsAmount())
+            totals.budgetNone = entry->BudgetHeld();
+        else
+            totals.budget = totals.budget + entry->Budget();
+        if (!entry->ActualHeld().IsAmount())
+            totals.actualNone = entry->ActualHeld();
+        else
+            totals.actual = totals.actual + entry->Actual();
+    }
+    return totals;
+}
 
 }  // namespace
 
@@ -142,8 +170,8 @@ void uscCostSchedule::PopulateCostSchedule()
                         AmountText(entry->BudgetHeld()), AmountText(entry->ActualHeld()), entry->FollowUpDetails()});
             row->setIcon(0, CostIcon());
             for (const auto& [column, amount] : {std::pair{2, entry->BudgetHeld()}, std::pair{3, entry->ActualHeld()}})
-                if (amount.IsPastTheRange())
-                    row->setToolTip(column, HeldMoney::Explained(amount.Past()));
+                if (!amount.IsAmount())
+                    row->setToolTip(column, amount.Explained());
         }
         // The date column is as wide as its longest date in the installed
         // font (with the row's picture), so that no date is cut short.
@@ -159,39 +187,27 @@ void uscCostSchedule::PopulateCostSchedule()
         cmdEdit->setEnabled(any);
         // Every entry is listed before the totals are added up: a total past
         // the money range leaves each entry to be seen, edited and removed.
-        // An amount stored past the range has no figure to add: each total it
-        // is part of says so in its place (its side of the range decides the
-        // balance's colour where it can).
-        platform::Currency budget;
-        platform::Currency actual;
-        int budgetPast = 0;
-        int actualPast = 0;
-        for (qint32 i = 1; i <= entries.Count(); ++i) {
-            const auto entry = entries.Item(i);
-            if (entry->BudgetHeld().IsPastTheRange())
-                budgetPast = entry->BudgetHeld().Past();
-            else
-                budget = budget + entry->Budget();
-            if (entry->ActualHeld().IsPastTheRange())
-                actualPast = entry->ActualHeld().Past();
-            else
-                actual = actual + entry->Actual();
-        }
+        // A stored value that is no amount has no figure to add: each total it
+        // is part of says so in its place (an amount past the range decides
+        // the balance's colour by its side where it can).
+        const auto [budget, actual, budgetNone, actualNone] = AddUp(entries);
         m_budget = budget;
         m_actual = actual;
-        const int balancePast = budgetPast - actualPast;
-        const bool pastTheRange = budgetPast != 0 || actualPast != 0;
-        const platform::Currency balance = pastTheRange ? platform::Currency() : budget - actual;
-        const auto show = [](QLabel* total, bool past, platform::Currency amount) {
-            total->setText(past ? HeldMoney::Words() : Money(amount));
-            total->setToolTip(past ? QStringLiteral("An amount of this total is stored past the range of money: "
-                                                    "the total cannot be worked out.")
-                                   : QString());
+        const int balancePast = (budgetNone ? budgetNone->Past() : 0) - (actualNone ? actualNone->Past() : 0);
+        const bool noFigure = budgetNone || actualNone;
+        const platform::Currency balance = noFigure ? platform::Currency() : budget - actual;
+        const auto show = [](QLabel* total, const std::optional<HeldMoney>& none, platform::Currency amount) {
+            total->setText(none ? none->Words() : Money(amount));
+            total->setToolTip(
+                none ? QStringLiteral(
+                           "A value of this total is stored that is no amount (past the range of money, or text): "
+                           "the total cannot be worked out.")
+                     : QString());
         };
-        show(lblTotBudget, budgetPast != 0, budget);
-        show(lblTotActual, actualPast != 0, actual);
-        show(lblBalance, pastTheRange, balance);
-        const bool aboveZero = pastTheRange ? balancePast > 0 : balance > platform::Currency();
+        show(lblTotBudget, budgetNone, budget);
+        show(lblTotActual, actualNone, actual);
+        show(lblBalance, budgetNone ? budgetNone : actualNone, balance);
+        const bool aboveZero = noFigure ? balancePast > 0 : balance > platform::Currency();
         QPalette p = lblBalance->palette();
         p.setColor(QPalette::WindowText, aboveZero ? QColor(Qt::black) : QColor(Qt::red));
         lblBalance->setPalette(p);

@@ -29,6 +29,8 @@ private:
 namespace errors {
 constexpr qint32 InvalidProcedureCall = 5;
 constexpr qint32 Overflow = 6;
+constexpr qint32 DivisionByZero = 11;
+constexpr qint32 TypeMismatch = 13;  // a value that is not of the type asked for
 constexpr qint32 ObjectDoesNotSupportAction = 445;  // state does not allow the call
 constexpr qint32 KeyAlreadyAssociated = 457;  // duplicate key in a keyed list
 constexpr qint32 InterfaceErrorBase = static_cast<qint32>(0x80040000u);

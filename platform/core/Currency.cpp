@@ -43,23 +43,30 @@ std::optional<Currency> Currency::FromString(const QString& text)
     const bool negative = m.captured(1) == QLatin1String("-");
     const QString whole = m.captured(2);
     const QString fraction = m.captured(3);
-    // Checked all the way, so that any amount of the money range is read and
-    // one beyond it is no amount.
-    qint64 raw = 0;
+    // The magnitude, unsigned and checked all the way, so that any amount of
+    // the money range is read (the most negative one's magnitude is one more
+    // than the largest amount) and one beyond it is no amount.
+    quint64 magnitude = 0;
     for (const QChar digit : whole)
-        if (__builtin_mul_overflow(raw, qint64{10}, &raw) || __builtin_add_overflow(raw, digit.digitValue(), &raw))
+        if (__builtin_mul_overflow(magnitude, quint64{10}, &magnitude) ||
+            __builtin_add_overflow(magnitude, static_cast<quint64>(digit.digitValue()), &magnitude))
             return std::nullopt;
-    if (__builtin_mul_overflow(raw, qint64{10000}, &raw) ||
-        __builtin_add_overflow(raw, fraction.left(4).leftJustified(4, QLatin1Char('0')).toLongLong(), &raw))
+    if (__builtin_mul_overflow(magnitude, quint64{10000}, &magnitude) ||
+        __builtin_add_overflow(magnitude, fraction.left(4).leftJustified(4, QLatin1Char('0')).toULongLong(),
+                               &magnitude))
         return std::nullopt;
     // Round on the fifth decimal, halves to even.
     if (fraction.size() > 4) {
         const int next = fraction.at(4).digitValue();
         const bool restNonZero = fraction.mid(5).contains(QRegularExpression(QStringLiteral("[1-9]")));
-        if ((next > 5 || (next == 5 && (restNonZero || raw % 2 != 0))) && __builtin_add_overflow(raw, 1, &raw))
+        if ((next > 5 || (next == 5 && (restNonZero || magnitude % 2 != 0))) &&
+            __builtin_add_overflow(magnitude, 1, &magnitude))
             return std::nullopt;
     }
-    return FromRaw(negative ? -raw : raw);
+    const quint64 largest = static_cast<quint64>(std::numeric_limits<qint64>::max());
+    if (magnitude > largest + (negative ? 1 : 0))
+        return std::nullopt;
+    return FromRaw(negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude));
 }
 
 QString Currency::ToString() const
@@ -170,7 +177,7 @@ Currency Currency::Midpoint(Currency a, Currency b)
 Currency Currency::DividedBy(qint64 divisor) const
 {
     if (divisor == 0)
-        throw ComError(11, QStringLiteral("Currency"), QStringLiteral("Division by zero"));
+        throw ComError(errors::DivisionByZero, QStringLiteral("Currency"), QStringLiteral("Division by zero"));
     Wide numerator = m_raw;
     Wide denominator = divisor;
     if (denominator < 0) {
@@ -199,12 +206,24 @@ Currency ToCurrency(const QVariant& value)
     case QMetaType::Double:
     case QMetaType::Float:
         return Currency::FromDouble(value.toDouble());
+    case QMetaType::Bool:
+        return Currency::FromRaw(value.toBool() ? -10000 : 0);  // True is -1
+    case QMetaType::UnknownType:
+        return Currency();  // Null: the caller rules on it before
     default:
         break;
     }
-    if (auto c = Currency::FromString(value.toString()))
+    const QString text = value.toString();
+    if (auto c = Currency::FromString(text))
         return *c;
-    return Currency();
+    // A number written otherwise ("1e3"), in the C locale: grouping marks
+    // are no part of a number here, as a catalogue's text may come from any
+    // locale.
+    bool number = false;
+    const double d = text.trimmed().toDouble(&number);
+    if (number && std::isfinite(d))
+        return Currency::FromDouble(d);
+    throw ComError(errors::TypeMismatch, QStringLiteral("Currency"), QStringLiteral("Type mismatch"));
 }
 
 }  // namespace platform

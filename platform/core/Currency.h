@@ -26,7 +26,8 @@ public:
     static Currency FromDouble(double value);
     // Raises ComError Overflow (6), "Overflow".
     [[noreturn]] static void ThrowOverflow();
-    // Reads "1234.5678", "-0.5", "12" exactly; nothing for text that is not a
+    // Reads "1234.5678", "-0.5", "12" exactly, every amount ToString writes
+    // among them (the most negative too); nothing for text that is not a
     // number or lies outside the money range.
     static std::optional<Currency> FromString(const QString& text);
 
@@ -47,8 +48,8 @@ public:
     // decimal going to the even one. Always an amount, at the range's ends too.
     static Currency Midpoint(Currency a, Currency b);
     // The amount divided by a count, rounded to four decimals, halves to
-    // even. Dividing by 0, or the most negative amount by -1, raises
-    // ComError Overflow.
+    // even. Dividing by 0 raises ComError "Division by zero" (11); the most
+    // negative amount divided by -1 raises ComError Overflow (6).
     Currency DividedBy(qint64 divisor) const;
 
     // The sum or the difference, or nothing when it leaves the money range.
@@ -89,7 +90,10 @@ private:
     qint64 m_raw = 0;
 };
 
-// Reads a variant holding a Currency, a number or numeric text as money.
+// Reads a variant holding a Currency, a number or numeric text as money
+// ("12.5", "-3", "1e3"). A number outside the money range raises ComError
+// Overflow (6); text that is no number ("abc", "1,234.50", the empty text)
+// raises ComError "Type mismatch" (13), never reads as 0.
 Currency ToCurrency(const QVariant& value);
 
 }  // namespace platform

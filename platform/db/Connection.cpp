@@ -149,8 +149,9 @@ QVariant ReadColumn(sqlite3_stmt* stmt, int i, Declared declared)
     case Declared::Boolean:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
             return QVariant(raw.toDouble() != 0.0);
-        return QVariant(ToCurrency(raw).Raw() != 0 ||
-                        raw.toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        if (const auto amount = Currency::FromString(raw.toString()))
+            return QVariant(amount->Raw() != 0);
+        return QVariant(raw.toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     case Declared::Money:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
             return MoneyOf(raw);

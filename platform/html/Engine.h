@@ -57,6 +57,8 @@ public:
     // Whether the page's renderer process has ended (crashed or killed) and
     // no load has started another since: nothing sent to it is answered.
     virtual bool RendererGone() const = 0;
+    // The process id of the page's renderer; 0 while none runs.
+    virtual qint64 RendererProcess() const = 0;
     // Sends the page the marker key (F24) by the way the keys typed into it
     // go, behind them.
     virtual void SendMarkerKey() = 0;

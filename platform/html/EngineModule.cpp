@@ -241,6 +241,7 @@ public:
         m_page->runJavaScript(script, done);
     }
     bool RendererGone() const override { return m_page->m_rendererGone; }
+    qint64 RendererProcess() const override { return m_page->renderProcessPid(); }
     void SendMarkerKey() override
     {
         // The engine's widget inside the view takes the keys.

@@ -1,6 +1,8 @@
 #include "platform/html/PageView.h"
 #include "platform/html/PageView_p.h"
 
+#include "platform/html/NotAnsweringBar.h"
+
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
 #include "platform/ui/Fonts.h"
@@ -25,6 +27,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include <algorithm>
@@ -254,6 +259,42 @@ const char* kFrameScript = R"JS(
       report(type, e);
     }, true);
   });
+  // A box's length limit (maxlength) holds what the user puts in, and the
+  // engine cuts what does not fit without a word: the box says so, as the
+  // program's other boxes do, in a note under it that takes no input and
+  // stands after every element of the page (the program's patches name
+  // elements by their place). It goes with the box's focus, or after a while.
+  var notice = null, noticeTimer = 0;
+  function hideNotice() {
+    clearTimeout(noticeTimer);
+    if (notice && notice.parentNode) notice.parentNode.removeChild(notice);
+    notice = null;
+  }
+  function tellLimit(box) {
+    hideNotice();
+    notice = document.createElement('div');
+    notice.id = '__rkLimitNotice';
+    notice.textContent = 'This box takes at most ' + box.maxLength + ' characters.';
+    var r = box.getBoundingClientRect();
+    notice.setAttribute('style', 'position:absolute;z-index:2147483647;pointer-events:none;white-space:nowrap;' +
+      'background:InfoBackground;color:InfoText;border:1px solid InfoText;padding:1px 3px;font:caption;' +
+      'left:' + Math.round(r.left + window.scrollX) + 'px;top:' + Math.round(r.bottom + window.scrollY) + 'px');
+    (document.body || document.documentElement).appendChild(notice);
+    noticeTimer = setTimeout(hideNotice, 4000);
+  }
+  window.addEventListener('beforeinput', function (e) {
+    var box = e.target;
+    if (!box || (box.tagName !== 'INPUT' && box.tagName !== 'TEXTAREA') || !(box.maxLength >= 0) ||
+        !/^insert/.test(e.inputType || '') || typeof box.selectionStart !== 'number')
+      return;
+    var text = e.data;
+    if ((text === null || text === undefined) && e.dataTransfer) text = e.dataTransfer.getData('text/plain');
+    if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') text = '\n';
+    if (!text) return;
+    if (box.value.length - (box.selectionEnd - box.selectionStart) + text.length > box.maxLength) tellLimit(box);
+  }, true);
+  window.addEventListener('focusout', function (e) { if (notice && e.target !== notice) hideNotice(); }, true);
+
   // Where the user scrolled to: a page drawn again goes back there.
   window.addEventListener('scroll', function () {
     post({ type: 'scroll', x: Math.round(window.scrollX), y: Math.round(window.scrollY) });
@@ -476,6 +517,9 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     });
     d->m_catchUpWatch.setInterval(100);
     connect(&d->m_catchUpWatch, &QTimer::timeout, this, &PageView::WatchCatchUps);
+    d->m_answerWatch.setSingleShot(true);
+    d->m_answerWatch.setInterval(kNotAnsweringMs);
+    connect(&d->m_answerWatch, &QTimer::timeout, this, &PageView::WatchAnswer);
     d->m_redrawCheck.setSingleShot(true);
     d->m_redrawCheck.setInterval(kRedrawCheckMs);
     connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
@@ -582,6 +626,10 @@ void PageView::Redraw()
 void PageView::OnRendererEnded(RendererEnd end, int exitCode)
 {
     ++d->m_rendererEnds;
+    const bool chosen = std::exchange(d->m_endChosen, false);
+    d->m_answerWatch.stop();
+    if (d->m_notAnswering)
+        d->m_notAnswering->hide();
     d->m_redrawing = d->m_browser && d->m_browser->Top().Generation() > 0;
     const QWidget* focus = QApplication::focusWidget();
     d->m_focusBack = d->m_page && focus && (focus == this || isAncestorOf(focus));
@@ -591,9 +639,30 @@ void PageView::OnRendererEnded(RendererEnd end, int exitCode)
     d->m_queued.clear();
     for (auto& frame : d->m_frames)
         frame.second.ready = false;
-    const bool keysLost = d->m_keysReleased > d->m_keyUpsReported;
+    bool keysLost = d->m_keysReleased > d->m_keyUpsReported;
+    d->m_inputLostAtEnd = keysLost || HasUnreportedInput();
     d->m_keysReleased = d->m_keyUpsReported = 0;
-    const RendererWatch::Next next = d->m_watch.Ended(end, exitCode);
+    // An end the collector chose is no failure of the renderer's, and the
+    // keys it loses were named on the bar that offered it.
+    RendererWatch::Next next = RendererWatch::Next::Redraw;
+    if (chosen)
+        platform::PassedOver("PageView", QStringLiteral("the page's renderer that did not answer has ended (%1): the "
+                                                        "page is drawn again from the program's records")
+                                             .arg(RendererWatch::Cause(end, exitCode, false)));
+    else
+        next = d->m_watch.Ended(end, exitCode);
+    keysLost = keysLost && !chosen;
+    // A page that stays blank hands on none of the keys kept for it, and
+    // answers for no input.
+    if (next != RendererWatch::Next::Redraw) {
+        keysLost = keysLost || !d->m_keptKeys.empty();
+        d->m_keptKeys.clear();
+        for (const Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
+            QTimer::singleShot(0, this, [wait] {
+                if (wait.context)
+                    wait.done(false);
+            });
+    }
     // From the event loop: the engine tells of the end from inside its own
     // work, where a new page may not be loaded nor a message box shown.
     QTimer::singleShot(0, this, [this, next, keysLost] {
@@ -612,6 +681,126 @@ void PageView::OnRendererEnded(RendererEnd end, int exitCode)
             platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
                                         RendererWatch::GiveUpMessage());
     });
+}
+
+bool PageView::KeepKey(QObject* watched, QEvent* event)
+{
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || d->m_handingOn ||
+        !d->m_redrawing || !d->m_page || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((widget != this && !isAncestorOf(widget)) || key->key() == Qt::Key_F24)
+        return false;
+    // A page that stays blank takes no keys, and says so as a full box does.
+    if (d->m_watch.GaveUp()) {
+        if (event->type() == QEvent::KeyPress)
+            QApplication::beep();
+        return true;
+    }
+    d->m_keptKeys.push_back(std::make_unique<QKeyEvent>(
+        key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+        key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<quint16>(key->count())));
+    return true;
+}
+
+void PageView::HandOnKeptKeys()
+{
+    if (d->m_redrawing || !d->m_page || d->m_applied < d->m_sent)
+        return;
+    // The page is whole, its values in place: the keys go where the
+    // collector typed them, in their order, as typed keys go.
+    if (!d->m_keptKeys.empty()) {
+        QWidget* view = d->m_page->Widget();
+        QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+        const auto keys = std::exchange(d->m_keptKeys, {});
+        platform::PassedOver("PageView", QStringLiteral("%1 key events typed while the page was drawn again are "
+                                                        "handed on to it")
+                                             .arg(keys.size()));
+        d->m_handingOn = true;
+        const auto handedOn = qScopeGuard([this] { d->m_handingOn = false; });
+        QPointer<PageView> self(this);
+        for (const auto& key : keys) {
+            QCoreApplication::sendEvent(target, key.get());
+            if (!self)
+                return;
+        }
+    }
+    for (Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
+        if (wait.context)
+            CatchUp(wait.context, std::move(wait.done));
+}
+
+void PageView::NoteApplied()
+{
+    ++d->m_applied;
+    if (!d->m_keptKeys.empty() || !d->m_afterRedraw.isEmpty())
+        HandOnKeptKeys();
+}
+
+void PageView::WatchQuestion(int mark)
+{
+    d->m_watchedQuestion = mark;
+    d->m_watchedLoad = d->m_topLoads;
+    d->m_answerWatch.start();
+}
+
+void PageView::WatchAnswer()
+{
+    // A page loaded again since, or one whose renderer has ended, answers
+    // nothing more: its own ways tell of it.
+    if (!d->m_page || d->m_page->RendererGone() || d->m_redrawing || d->m_watchedLoad != d->m_topLoads ||
+        d->m_settled >= d->m_watchedQuestion)
+        return;
+    platform::PassedOver("PageView", QStringLiteral("the page has not answered a question about the collector's "
+                                                    "input for %1 ms: the collector is told")
+                                         .arg(kNotAnsweringMs));
+    ShowNotAnswering();
+}
+
+void PageView::ShowNotAnswering()
+{
+    if (!d->m_notAnswering) {
+        d->m_notAnswering = new NotAnsweringBar(this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, d->m_notAnswering);
+        connect(d->m_notAnswering, &NotAnsweringBar::Wait, this, [this] {
+            platform::PassedOver("PageView", QStringLiteral("the collector waits for the page that does not answer"));
+            if (d->m_settled < d->m_watchedQuestion)
+                d->m_answerWatch.start();
+        });
+        connect(d->m_notAnswering, &NotAnsweringBar::DrawAgain, this, &PageView::EndUnansweringRenderer);
+    }
+    d->m_notAnswering->Show(d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput());
+}
+
+void PageView::HideNotAnswering()
+{
+    if (!ShowsNotAnswering())
+        return;
+    platform::PassedOver("PageView", QStringLiteral("the page that did not answer answers again"));
+    d->m_notAnswering->hide();
+}
+
+void PageView::EndUnansweringRenderer()
+{
+    if (!d->m_page)
+        return;
+    d->m_answerWatch.stop();
+    const qint64 process = d->m_page->RendererProcess();
+    platform::PassedOver("PageView", QStringLiteral("the collector chose to draw again the page that does not "
+                                                    "answer: its renderer (process %1) is ended")
+                                         .arg(process));
+    // Its end draws the page again (OnRendererEnded); a renderer already
+    // gone leaves the page to be drawn again here.
+    d->m_endChosen = true;
+    if (process > 0 && ::kill(static_cast<pid_t>(process), SIGKILL) == 0)
+        return;
+    d->m_endChosen = false;
+    if (!d->m_page->RendererGone())
+        platform::PassedOver(
+            "PageView",
+            QStringLiteral("the renderer could not be ended: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    Redraw();
 }
 
 Browser* PageView::Model() const { return d->m_browser; }
@@ -691,7 +880,7 @@ void PageView::LoadFrame(Frame* frame)
         ++d->m_sent;
         RunScript(QStringLiteral("window.__rkNavigate && __rkNavigate(%1, %2)")
                       .arg(Json(path), Json(ViewUrl(*frame).toString(QUrl::FullyEncoded))),
-                  [this](const QVariant&) { ++d->m_applied; });
+                  [this](const QVariant&) { NoteApplied(); });
     }
 }
 
@@ -1109,7 +1298,7 @@ void PageView::Send(const QString& path, int mark, const QStringList& patches)
     ++d->m_sent;
     RunScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3], %4)")
                   .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(',')), QString::number(written)),
-              [this](const QVariant&) { ++d->m_applied; });
+              [this](const QVariant&) { NoteApplied(); });
 }
 
 void PageView::Queue(const QString& path, int mark, const QString& patch)
@@ -1184,7 +1373,7 @@ void PageView::Flush()
     }
     ++d->m_sent;
     d->m_page->RunJavaScript(script, [this, swaps](const QVariant& done) {
-        ++d->m_applied;
+        NoteApplied();
         const QVariantList answers = done.toList();
         for (int i = 0; i < swaps.size(); ++i) {
             // The view no longer held what it was thought to show: load it all.
@@ -1294,6 +1483,7 @@ void PageView::OnFrameReady(const QString& path, int mark)
         // the page again.
         if (std::exchange(d->m_focusBack, false) && d->m_page)
             d->m_page->Widget()->setFocus();
+        HandOnKeptKeys();
     }
     it->second.pending.clear();
 }
@@ -1484,7 +1674,9 @@ void PageView::WaitUntilShown(int timeoutMs)
 
 bool PageView::HasUnreportedInput() const { return d->m_inputSeen != d->m_inputReported; }
 
-bool PageView::CatchingUp() const { return !d->m_catchUps.isEmpty(); }
+bool PageView::CatchingUp() const { return !d->m_catchUps.isEmpty() || !d->m_afterRedraw.isEmpty(); }
+
+bool PageView::ShowsNotAnswering() const { return d->m_notAnswering && !d->m_notAnswering->isHidden(); }
 
 void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done)
 {
@@ -1493,10 +1685,21 @@ void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done
     // the document that would answer it).
     const auto top = d->m_frames.find(QString());
     if (d->m_page && d->m_redrawing) {
-        platform::PassedOver("PageView::CatchUp", QStringLiteral("the page's renderer has ended and the page is not "
-                                                                 "drawn again yet: what the user typed after the "
-                                                                 "page's last report is not in the model"));
-        done(false);
+        if (d->m_inputLostAtEnd) {
+            platform::PassedOver("PageView::CatchUp",
+                                 QStringLiteral("the page's renderer has ended and the page is not drawn again yet: "
+                                                "what the user typed after the page's last report is not in the "
+                                                "model"));
+            done(false);
+            return;
+        }
+        // Nothing was lost with the renderer; the keys typed since wait in
+        // the view, and are asked for once they are handed on.
+        if (!d->m_keptKeys.empty() && !d->m_watch.GaveUp()) {
+            d->m_afterRedraw.append({QPointer<QObject>(context), std::move(done)});
+            return;
+        }
+        done(true);
         return;
     }
     if (!d->m_page || top == d->m_frames.end() || !top->second.ready || !HasUnreportedInput()) {
@@ -1524,6 +1727,8 @@ int PageView::AskSettle()
 {
     const int mark = ++d->m_settleAsked;
     d->m_inputAsked[mark] = d->m_inputSeen;
+    if (!d->m_answerWatch.isActive())
+        WatchQuestion(mark);
     if (d->m_markerLoad != d->m_topLoads) {
         d->m_markerLoad = d->m_topLoads;
         d->m_markersSent = 0;
@@ -1552,6 +1757,13 @@ int PageView::AskSettle()
 void PageView::SettleAnswered(int mark)
 {
     d->m_settled = std::max(d->m_settled, mark);
+    // The page answers: the question watched, or a later one asked since.
+    if (d->m_settled >= d->m_watchedQuestion) {
+        d->m_answerWatch.stop();
+        HideNotAnswering();
+        if (d->m_settleAsked > d->m_settled)
+            WatchQuestion(d->m_settleAsked);
+    }
     // The page answers in the order asked: each answer covers the input
     // seen when its question, and every one before it, was asked.
     for (auto it = d->m_inputAsked.begin(); it != d->m_inputAsked.end() && it->first <= mark;) {
@@ -1602,6 +1814,11 @@ void PageView::EndCatchUps(bool caughtUp, const QString& why)
 void PageView::GoOnWithoutAnswer()
 {
     EndCatchUps(false, QStringLiteral("the collector went on without the page's answer"));
+    for (const Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
+        QTimer::singleShot(0, this, [wait] {
+            if (wait.context)
+                wait.done(false);
+        });
     d->m_inputReported = d->m_inputSeen;
 }
 
@@ -1625,6 +1842,8 @@ void PageView::NoteInput()
 
 bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (KeepKey(watched, event))
+        return true;
     bool input = false;
     switch (event->type()) {
     case QEvent::KeyPress:

@@ -86,6 +86,12 @@ public:
     bool HasUnreportedInput() const;
     // Whether a catch-up waits for the page's answer.
     bool CatchingUp() const;
+    // Whether the bar atop the view says that the page does not answer: the
+    // page has not answered a question about the collector's input for
+    // kNotAnsweringMs. It goes once the page answers, or by the collector's
+    // choice (wait, or draw the page again, which ends its renderer).
+    bool ShowsNotAnswering() const;
+    static constexpr int kNotAnsweringMs = 5000;
     // The collector chose to go on without the page's answer: the catch-ups
     // waiting end (false), and the input so far is asked for no more. What
     // the page reports later still reaches the model.
@@ -146,6 +152,20 @@ private:
     // The page's renderer has ended: the page is drawn again from the model.
     void OnRendererEnded(RendererEnd end, int exitCode);
     void Redraw();
+    // While the page is drawn again, the keys typed into the view wait in
+    // it (true: this one was kept, or refused while the page stays blank),
+    // and are handed on to the page once it is whole.
+    bool KeepKey(QObject* watched, QEvent* event);
+    void HandOnKeptKeys();
+    // A script sent to the page has run.
+    void NoteApplied();
+    // The question watched has had no answer for kNotAnsweringMs.
+    void WatchAnswer();
+    void WatchQuestion(int mark);
+    void ShowNotAnswering();
+    void HideNotAnswering();
+    // The collector chose to draw again the page that does not answer.
+    void EndUnansweringRenderer();
     QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
     // A report of the page, as the engine hands it over: kept, and applied

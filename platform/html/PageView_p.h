@@ -15,11 +15,16 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
+class QKeyEvent;
 class QLabel;
 
 namespace platform::html {
+
+class NotAnsweringBar;
 
 class PageView::Private {
 public:
@@ -118,6 +123,29 @@ public:
     int m_redrawHeardAtCheck = 0;
     // The page had the keyboard focus when its renderer ended.
     bool m_focusBack = false;
+    // Input the page had not reported when its renderer ended: until the
+    // page is drawn whole again, a catch-up cannot answer for it.
+    bool m_inputLostAtEnd = false;
+    // Keys typed into the view while its page is drawn again, handed on to
+    // the page once it is whole (its values in place), and who waits for
+    // them to be reported.
+    std::vector<std::unique_ptr<QKeyEvent>> m_keptKeys;
+    bool m_handingOn = false;
+    struct AfterRedraw {
+        QPointer<QObject> context;
+        std::function<void(bool)> done;
+    };
+    QList<AfterRedraw> m_afterRedraw;
+    // A question about input that the page has not answered for a while
+    // (its renderer stopped, or stuck): the bar atop the view says so.
+    QTimer m_answerWatch;
+    int m_watchedQuestion = 0;
+    int m_watchedLoad = 0;
+    NotAnsweringBar* m_notAnswering = nullptr;
+    // The collector chose to draw the page again: the renderer's end that
+    // follows is not counted against the renderer, and the keys it loses
+    // were named on the bar already.
+    bool m_endChosen = false;
     // The keys the collector let go of in the page, and the key-ups the page
     // reported (never more): keys typed after the last report are lost with
     // a renderer that ends.

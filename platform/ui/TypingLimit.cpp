@@ -226,6 +226,10 @@ bool TypingLimit::Key(QEvent* event)
     if (m_lines &&
         (key->matches(QKeySequence::InsertParagraphSeparator) || key->matches(QKeySequence::InsertLineSeparator)))
         text = QStringLiteral("\n");
+    // A several-line box that keeps Tab for itself types it.
+    else if (m_lines && !m_lines->tabChangesFocus() && key->key() == Qt::Key_Tab &&
+             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        text = QStringLiteral("\t");
     else if (InsertsText(*key))
         text = key->text();
     if (text.isEmpty() || Count(text) <= Room())
@@ -276,9 +280,10 @@ bool TypingLimit::Drop(QEvent* event)
 {
     auto* drop = static_cast<QDropEvent*>(event);
     const QMimeData* data = drop->mimeData();
-    // Text moved within the box itself grows nothing.
+    // Text moved within the box itself grows nothing; copied, it does.
     const QObject* source = drop->source();
-    if (!data || !data->hasText() || source == m_box || (m_lines && source == m_lines->viewport()))
+    const bool within = source == m_box || (m_lines && source == m_lines->viewport());
+    if (!data || !data->hasText() || (within && drop->dropAction() == Qt::MoveAction))
         return false;
     const QString text = data->text();
     const int room = RoomWithoutSelection();

@@ -9,8 +9,10 @@
 //   txtAmount->setText(Money(amount));   // shown whole, whatever its length
 //
 // What the collector puts in counts against the limit, however it comes: a
-// typed key, a paste (by key, by the box's menu, by the middle button), a
-// drop and text composed by an input method. The platform's rule holds: the
+// typed key (Tab too, in a several-line box that keeps it), a paste (by key,
+// by the box's menu, by the middle button), a drop (text copied by dragging
+// within the box too; moved there, it grows nothing) and text composed by an
+// input method. The platform's rule holds: the
 // text that stays after a selection is replaced, plus what comes in, may not
 // pass the limit. A paste longer than the room left goes in cut to that room;
 // a key with no room goes nowhere. Either way the box says so: the bell, a

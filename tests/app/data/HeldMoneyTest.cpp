@@ -1,10 +1,10 @@
-// Amounts stored past the money range, as a catalogue restored or brought in
-// from elsewhere holds them (written here with the database wrapper, as the
-// program's own records cannot write them): each money column of the
-// valuation and cost records, and the item that holds them, still loads;
-// the amount reads as past the range, never as a figure; a save that does not
-// give it an amount leaves the stored number as it was, and one that does
-// stores the amount.
+// Amounts stored past the money range, and texts that are no number, as a
+// catalogue restored or brought in from elsewhere holds them (written here
+// with the database wrapper or the stock tool, as the program's own records
+// cannot write them): each money column of the valuation and cost records,
+// and the item that holds them, still loads; the value reads as no amount,
+// never as a figure; a save that does not give it an amount leaves the stored
+// value as it was, and one that does stores the amount.
 #include "RecordTestSupport.h"
 
 #include "data/CCostSchedule.h"
@@ -13,9 +13,12 @@
 #include "data/CValuation.h"
 #include "data/CValuations.h"
 #include "platform/core/Currency.h"
+#include "support/RunTool.h"
+#include "support/TempProgramFolder.h"
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 using platform::Currency;
 using recordtest::ErrorOf;
@@ -33,6 +36,23 @@ protected:
             .Scalar(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2 WHERE ID = ?").arg(column, table),
                     {id})
             .toString();
+    }
+    // The same, as the database's own tool reads it from the file.
+    QString StoredByTool(const QString& table, const QString& column, qint32 id)
+    {
+        const QString script =
+            QStringLiteral("PRAGMA key = '%1';\nSELECT 'v:' || typeof(%2) || ':' || quote(%2) FROM %3 WHERE ID = %4;\n")
+                .arg(QString(testsupport::TempProgramFolder::Password())
+                         .replace(QLatin1Char('\''), QStringLiteral("''")),
+                     column, table)
+                .arg(id);
+        const auto [code, out] = testsupport::RunTool(
+            QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), DatabasePath()}, QString(), script.toUtf8());
+        EXPECT_EQ(code, 0) << out.toStdString();
+        for (const QString& line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("v:")))
+                return line.mid(2);
+        return QStringLiteral("<nothing> ") + out;
     }
     qint32 AddItem()
     {
@@ -130,6 +150,18 @@ std::vector<MoneyColumn> Columns()
     };
 }
 
+// A new row of the column's record, the column then set to a value as SQL
+// writes it, as a catalogue from elsewhere holds it (the program's records
+// cannot write it).
+qint32 AddHolding(platform::db::Connection& cn, const MoneyColumn& c, qint32 item, const char* literal)
+{
+    const qint32 id = c.add(item);
+    cn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID = ?")
+                   .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(literal)),
+               {id});
+    return id;
+}
+
 TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
 {
     // How a catalogue from elsewhere may hold it: a real number either side,
@@ -144,10 +176,7 @@ TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
             SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
             const QString table = QLatin1String(c.table);
             const QString column = QLatin1String(c.column);
-            const qint32 id = c.add(item);
-            Cn().Execute(
-                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID = ?").arg(table, column, QLatin1String(s.literal)),
-                {id});
+            const qint32 id = AddHolding(Cn(), c, item, s.literal);
             const QString before = Stored(table, column, id);
 
             const HeldMoney held = c.held(id);
@@ -162,6 +191,84 @@ TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
             EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(2500000)));
             Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
         }
+}
+
+// What the columns of a catalogue brought in from another program may hold as
+// text: a number with a grouping mark, a word, nothing. Each stays as stored
+// through a load and a save, as the stock tool reads the file, until the
+// collector gives an amount. Text that is a number is that amount; the
+// range's ends written as text the column keeps as the nearest double (its
+// numeric affinity), which lies past the range, and is kept as such.
+TEST_F(HeldMoneyTest, ATextThatIsNoNumberLoadsAsNoAmountAndASaveKeepsItAsStored)
+{
+    const struct {
+        const char* literal;  // as SQL writes it
+        std::optional<qint64> raw;  // the amount it reads as
+        int past;  // else the side of the range it lies past, or 0: no amount
+    } stored[] = {
+        {"'1,234.50'", std::nullopt, 0},
+        {"'abc'", std::nullopt, 0},
+        {"''", std::nullopt, 0},
+        {"'1234.50'", 12345000, 0},
+        {"'1e3'", 10000000, 0},
+        {"'922337203685477.5807'", std::nullopt, 1},
+        {"'-922337203685477.5808'", std::nullopt, -1},
+    };
+    const qint32 item = AddItem();
+    for (const MoneyColumn& c : Columns())
+        for (const auto& s : stored) {
+            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
+            const QString table = QLatin1String(c.table);
+            const QString column = QLatin1String(c.column);
+            const qint32 id = AddHolding(Cn(), c, item, s.literal);
+            const HeldMoney held = c.held(id);
+            if (s.raw) {
+                EXPECT_EQ(held, HeldMoney(Currency::FromRaw(*s.raw)));
+                Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
+                continue;
+            }
+            const QString before = StoredByTool(table, column, id);
+            EXPECT_FALSE(held.IsAmount());
+            EXPECT_EQ(held.Past(), s.past);
+            if (s.past == 0) {
+                ASSERT_TRUE(before.startsWith(QLatin1String("text:"))) << before.toStdString();
+                EXPECT_EQ(held.Words(), QStringLiteral("Not an amount"));
+                EXPECT_EQ(ErrorOf([&] { held.Amount(); }), platform::errors::TypeMismatch);
+            }
+
+            c.saveOther(id);
+            EXPECT_EQ(StoredByTool(table, column, id), before);
+
+            // The collector mends it.
+            c.give(id, Currency::FromRaw(12345000));
+            EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(12345000)));
+            EXPECT_EQ(Stored(table, column, id), QStringLiteral("real:1234.5"));
+            Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        }
+}
+
+// The limit the README names: amounts are stored as doubles, exact within
+// fifteen figures, the nearest double's amount beyond them.
+TEST_F(HeldMoneyTest, AmountsComeBackExactWithinFifteenFigures)
+{
+    const struct {
+        const char* given;
+        const char* back;
+    } amounts[] = {
+        {"9999999999999.99", "9999999999999.99"},
+        {"99999999999.9999", "99999999999.9999"},
+        {"-9999999999999.99", "-9999999999999.99"},
+        {"99999999999999.99", "99999999999999.98"},
+    };
+    const qint32 item = AddItem();
+    const std::vector<MoneyColumn> columns = Columns();
+    const MoneyColumn& amount = columns.front();
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.given);
+        const qint32 id = amount.add(item);
+        amount.give(id, *Currency::FromString(QLatin1String(a.given)));
+        EXPECT_EQ(amount.held(id), HeldMoney(*Currency::FromString(QLatin1String(a.back))));
+    }
 }
 
 TEST_F(HeldMoneyTest, TheItemWithSuchAValuationOpensAndItsCostsAreListed)

@@ -26,6 +26,7 @@ protected:
         m_folder.reset();
     }
     platform::db::Connection& Cn() { return *modDatabase::SharedConnection(); }
+    QString DatabasePath() const { return m_folder->DatabasePath(); }
     qint64 Rows(const QString& table, const QString& where = QString())
     {
         return Cn()

@@ -1,12 +1,12 @@
 // Items whose valuation or cost entry holds an amount past the money range,
-// as a catalogue restored or brought in from elsewhere holds one, chosen in
-// the item list with the mouse: each item opens, every window that shows its
-// amounts (the item form's Information panel, the valuation history and the
-// valuation dialog, the schedule of costs and the cost entry) says that the
-// amount is out of range, a save that gives it no amount leaves the stored
-// number as it was, and the valuation or cost entry is given a valid amount
-// or removed. The database's own tool reads the rows back. An item that
-// cannot be read leaves the list marking the item the form shows.
+// or a text that is no number, as a catalogue restored or brought in from
+// elsewhere holds one, chosen in the item list with the mouse: each item
+// opens, every window that shows its amounts (the item form's Information
+// panel, the valuation history and the valuation dialog, the schedule of
+// costs and the cost entry) says that the amount is out of range or not an
+// amount, a save that gives it no amount leaves the stored value as it was,
+// and the valuation or cost entry is given a valid amount or removed. The database's own tool reads the rows back. An
+// item that cannot be read leaves the list marking the item the form shows.
 #include "ProgramRoad.h"
 
 #include "collections/uscCollections.h"
@@ -123,9 +123,10 @@ struct Case {
     const char* title;
     bool valuation;  // a valuation (else a cost entry)
     const char* column;
-    const char* stored;  // the number written in its place, as SQL writes it
+    const char* stored;  // the value written in its place, as SQL writes it
     bool range;  // the valuation is a range from the amount to 100
     const char* box;
+    QString words;  // what the windows show in its place
     QString listed;
     bool remove;
 };
@@ -134,12 +135,18 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
         GTEST_SKIP() << "the database's own tool (sqlcipher) is not installed";
-    const QString words = HeldMoney::Words();
+    const QString past = HeldMoney::PastTheRange(1).Words();
+    const QString none = HeldMoney::NotANumber(QString()).Words();
     const Case cases[] = {
-        {"Heirloom", true, "Amount", "1e20", false, "txtAmount", words, false},
-        {"Tender", true, "Amount", "-1e20", true, "txtLower", words + QStringLiteral(" - ") + Money(100), true},
-        {"Crane", false, "Budget", "1e20", false, "txtBudget", words, false},
-        {"Wagon", false, "Actual", "10000000000000000", false, "txtActual", words, true},
+        {"Heirloom", true, "Amount", "1e20", false, "txtAmount", past, past, false},
+        {"Tender", true, "Amount", "-1e20", true, "txtLower", past, past + QStringLiteral(" - ") + Money(100), true},
+        {"Crane", false, "Budget", "1e20", false, "txtBudget", past, past, false},
+        {"Wagon", false, "Actual", "10000000000000000", false, "txtActual", past, past, true},
+        {"Tank engine", true, "Amount", "'1,234.50'", false, "txtAmount", none, none, false},
+        {"Guards van", true, "Amount", "'abc'", true, "txtLower", none, none + QStringLiteral(" - ") + Money(100),
+         true},
+        {"Tipper", false, "Budget", "''", false, "txtBudget", none, none, false},
+        {"Hopper", false, "Actual", "'n/a'", false, "txtActual", none, none, true},
     };
     frmMain& main = StartProgram();
     OpenNewCollection(main, QStringLiteral("Brought in"));
@@ -188,8 +195,10 @@ TEST_F(EndToEndPastTheMoneyRange, EveryWindowOfTheItemSaysSoAndTheAmountCanBeMen
         const QString table = c.valuation ? QStringLiteral("ValuationHistory") : QStringLiteral("CostSchedule");
         const QString column = QLatin1String(c.column);
         const QString before = Stored(table, column, id);
-        ASSERT_TRUE(before.startsWith(QLatin1String("real:")) || before.startsWith(QLatin1String("integer:")))
+        ASSERT_TRUE(before.startsWith(QLatin1String("real:")) || before.startsWith(QLatin1String("integer:")) ||
+                    before.startsWith(QLatin1String("text:")))
             << before.toStdString();
+        const QString& words = c.words;
 
         // Chosen in the list: it opens, and the list and the form show it.
         {

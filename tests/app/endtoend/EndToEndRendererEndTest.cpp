@@ -7,7 +7,8 @@
 // the database's own tool, and the collections browser opens again and
 // comes back from an end of its own. A command that asks about the item's
 // changes, given while the form's renderer is stalled, waits for it and
-// asks with every key.
+// asks with every key. A form whose renderer stops for good is told, and
+// offers to wait or to draw it again.
 #include "ItemFormRoad.h"
 
 #include "collections/uscCollections.h"
@@ -15,6 +16,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
+#include "platform/html/RendererWatch.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/ui/ToolBands.h"
 #include "session/modErrorHandling.h"
@@ -30,10 +32,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -179,6 +183,99 @@ TEST_F(EndToEndRendererEnd, TheAboutWindowsBackupWaitsForAStalledFormAndAsksWith
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_EQ(Tool(QStringLiteral("SELECT 'v:' || Title FROM Items WHERE ID = %1").arg(id)),
               QStringLiteral("Mallard 4468"));
+    CloseProgram(main);
+}
+
+// The form's renderer stopped for good while the collector types into the
+// title: after a few seconds a bar atop the form says that the page does not
+// answer. Waited for, the page runs again and Apply saves every key; drawn
+// again, the stopped renderer is ended and the form comes back with the item
+// as the program holds it, the keys it lost named once (on the bar). Exit
+// asks before it goes on without keys a renderer took with it.
+TEST_F(EndToEndRendererEnd, AFormThatDoesNotAnswerIsToldAndOffersToWaitOrDrawItAgain)
+{
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Locomotives"));
+    AddItem(main, QStringLiteral("Green Arrow"));
+    const qint64 id = LastItemID();
+    const QString title = QStringLiteral("SELECT 'v:' || Title FROM Items WHERE ID = %1").arg(id);
+    ClickToTheEndOfTheTitle(main);
+    PageView& view = FormView(main);
+    const auto bar = [&] { return view.findChild<QWidget*>(QStringLiteral("NotAnsweringBar")); };
+    QWidget* apply = Child<QToolBar>(main, "Toolbar")->widgetForAction(Child<QAction>(main, "btnApply"));
+
+    // Waited for.
+    pid_t renderer = static_cast<pid_t>(testsupport::RendererOf(view));
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([&renderer] { ::kill(renderer, SIGCONT); });
+    testsupport::Type(QStringLiteral(" 4771"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view.ShowsNotAnswering(); }, kWait)) << "nothing was said";
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_TRUE(bar()
+                    ->findChild<QLabel*>(QStringLiteral("lblNotAnswering"))
+                    ->text()
+                    .contains(QStringLiteral("The last keys you typed into it have not reached Railkeep")));
+    testsupport::Click(bar()->findChild<QPushButton*>(QStringLiteral("cmdWaitForPage")));
+    EXPECT_FALSE(view.ShowsNotAnswering());
+    ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Form(main).ApplyEnabled(); }, kWait)) << "no keys came";
+    testsupport::Click(apply);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Form(main).ApplyEnabled(); }, kWait)) << "no save";
+    EXPECT_EQ(Tool(title), QStringLiteral("Green Arrow 4771"));
+
+    // Drawn again.
+    ClickToTheEndOfTheTitle(main);
+    renderer = static_cast<pid_t>(testsupport::RendererOf(view));
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    testsupport::Type(QStringLiteral(" V2"));
+    {
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return view.ShowsNotAnswering(); }, kWait)) << "nothing was said";
+        testsupport::Click(bar()->findChild<QPushButton*>(QStringLiteral("cmdDrawPageAgain")));
+        testsupport::WaitForAnotherRenderer(view, renderer);
+        resume.dismiss();
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return ::kill(renderer, 0) != 0; }, kWait))
+            << "the stopped renderer still runs";
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_TRUE(prompts.AllShown());
+    }
+    EXPECT_EQ(ShownTitle(main), QStringLiteral("Green Arrow 4771"));
+    EXPECT_EQ(main.CurrentItem()->ID(), id);
+    EXPECT_EQ(Tool(title), QStringLiteral("Green Arrow 4771"));
+
+    // Keys the renderer took with it as it ended for the last time, the
+    // page left blank as its renderers kept ending: Exit asks before it goes
+    // on without them, and the collector may stay.
+    for (int i = 1; i < platform::html::RendererWatch::kTries; ++i)
+        testsupport::WaitForAnotherRenderer(view, testsupport::EndRenderer(view, SIGKILL));
+    ClickToTheEndOfTheTitle(main);
+    renderer = static_cast<pid_t>(testsupport::RendererOf(view));
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    testsupport::Type(QStringLiteral(" A2"));
+    const QString lost = QStringLiteral("The page of item 'Green Arrow 4771' ended before it passed on the last keys "
+                                        "typed into it, and they are not in the item. Go on without them?");
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"),
+                       QStringLiteral("The item form had to be drawn again, and the last keys you typed may not have "
+                                      "reached it. Please check your changes to item 'Green Arrow 4771' before you "
+                                      "save it."));
+        prompts.Expect(QStringLiteral("Railkeep"), platform::html::RendererWatch::GiveUpMessage());
+        testsupport::EndRenderer(view, SIGKILL);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    }
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"), lost, QStringLiteral("No"));
+        testsupport::Click(Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(frmMain::Exit)));
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_TRUE(main.isVisible());
+    }
+    ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Warning"), lost, QStringLiteral("Yes"));
+    EXPECT_EQ(Tool(title), QStringLiteral("Green Arrow 4771"));
     CloseProgram(main);
 }
 

@@ -330,6 +330,8 @@ TEST_F(frmValuationTest, AmountsAreTypedInTheCollectorsNumberFormat)
 // An amount of four decimals shows rounded to the currency's two; clicks into
 // the box and out again change nothing the collector typed, so the record
 // keeps the amount it had, and Save writes it back as it was.
+// Edit, a click into Amount and Tab: Save is offered, and the stored amount
+// (more decimals than the box shows) is kept.
 TEST_F(frmValuationTest, AnAmountBoxMerelyClickedWritesNothingBack)
 {
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
@@ -345,6 +347,14 @@ TEST_F(frmValuationTest, AnAmountBoxMerelyClickedWritesNothingBack)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     auto* amount = Child<QLineEdit>(*dialog, "txtAmount");
     EXPECT_EQ(amount->text(), Money(1.23));
+    QPushButton* save = Child<QPushButton>(*dialog, "cmdApply");
+    EXPECT_FALSE(save->isEnabled());
+    // Left by Tab, the box offers Save, and writes nothing back.
+    testsupport::Click(amount);
+    testsupport::Key(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), amount);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(dialog->Valuation()->Amount().Raw(), 12346);
     testsupport::Click(amount);
     testsupport::Click(Child<QPlainTextEdit>(*dialog, "txtNotes"));
     EXPECT_EQ(dialog->Valuation()->Amount().Raw(), 12346);

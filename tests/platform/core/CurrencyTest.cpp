@@ -17,10 +17,16 @@ TEST(CurrencyTest, ReadsAndWritesFourDecimalsExactly)
         qint64 raw;
         const char* shown;
     } cases[] = {
-        {"1.2345", 12345, "1.2345"},  {"0.1", 1000, "0.1"},
-        {"-12.5", -125000, "-12.5"},  {"922337203685", 9223372036850000, "922337203685"},
+        {"1.2345", 12345, "1.2345"},
+        {"0.1", 1000, "0.1"},
+        {"-12.5", -125000, "-12.5"},
+        {"922337203685", 9223372036850000, "922337203685"},
         {"1.23455", 12346, "1.2346"},  // halves go to even
-        {"1.23445", 12344, "1.2344"}, {".5", 5000, "0.5"},
+        {"1.23445", 12344, "1.2344"},
+        {".5", 5000, "0.5"},
+        // The range's ends, as ToString writes them.
+        {"922337203685477.5807", std::numeric_limits<qint64>::max(), "922337203685477.5807"},
+        {"-922337203685477.5808", std::numeric_limits<qint64>::min(), "-922337203685477.5808"},
     };
     for (const auto& c : cases) {
         auto v = Currency::FromString(QString::fromLatin1(c.text));
@@ -30,6 +36,35 @@ TEST(CurrencyTest, ReadsAndWritesFourDecimalsExactly)
     }
     EXPECT_FALSE(Currency::FromString(QStringLiteral("12a")).has_value());
     EXPECT_FALSE(Currency::FromString(QString()).has_value());
+    // One past each end is no amount.
+    EXPECT_FALSE(Currency::FromString(QStringLiteral("922337203685477.5808")).has_value());
+    EXPECT_FALSE(Currency::FromString(QStringLiteral("-922337203685477.5809")).has_value());
+    EXPECT_FALSE(Currency::FromString(QStringLiteral("-922337203685477.58086")).has_value());
+    // A half rounds to the even neighbour, which is the end itself.
+    EXPECT_EQ(Currency::FromString(QStringLiteral("-922337203685477.58085"))->Raw(),
+              std::numeric_limits<qint64>::min());
+}
+
+// Text that is no number is no amount: the money reading says so rather than
+// reading it as 0; a number past the range is Overflow.
+TEST(CurrencyTest, TextThatIsNoNumberIsATypeMismatchNeverZero)
+{
+    const auto errorOf = [](const QVariant& value) {
+        try {
+            const Currency c = platform::ToCurrency(value);
+            ADD_FAILURE() << value.toString().toStdString() << " gave " << c.ToString().toStdString();
+        } catch (const platform::ComError& e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    for (const char* text : {"abc", "1,234.50", "", " ", "12.5.1", "inf", "nan", "$5"})
+        EXPECT_EQ(errorOf(QString::fromLatin1(text)), platform::errors::TypeMismatch) << text;
+    for (const char* text : {"1e20", "-1e20", "922337203685477.5808"})
+        EXPECT_EQ(errorOf(QString::fromLatin1(text)), platform::errors::Overflow) << text;
+    EXPECT_EQ(platform::ToCurrency(QStringLiteral(" 1e3 ")).Raw(), 10000000);
+    EXPECT_EQ(platform::ToCurrency(QStringLiteral("-922337203685477.5808")).Raw(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(platform::ToCurrency(QVariant(true)).Raw(), -10000);
 }
 
 TEST(CurrencyTest, DoublesRoundToTheNearestTenThousandth)
@@ -177,7 +212,8 @@ TEST(CurrencyTest, MidpointsAndAveragesAreExact)
         const Currency c = Currency::FromRaw(1).DividedBy(0);
         ADD_FAILURE() << "gave " << c.ToString().toStdString();
     } catch (const platform::ComError& e) {
-        EXPECT_EQ(e.Number(), 11);
+        EXPECT_EQ(e.Number(), platform::errors::DivisionByZero);
+        EXPECT_EQ(e.Description(), QStringLiteral("Division by zero"));
     }
 }
 

@@ -12,11 +12,13 @@
 #include "support/TempProgramFolder.h"
 #include "support/Waits.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
@@ -941,12 +943,157 @@ TEST_F(PageViewTest, ARendererThatKeepsEndingIsNotReplacedForEver)
     // The program goes on: its timers run, and the view does not claim a page.
     ASSERT_TRUE(testsupport::WaitUntilIdle());
     EXPECT_FALSE(view->IsShown());
-    EXPECT_FALSE(CaughtUp());
+    // Nothing was typed that the renderers took with them: a save asks
+    // nothing, however often.
+    EXPECT_TRUE(CaughtUp());
+    EXPECT_TRUE(CaughtUp());
     view->hide();
     view->show();
     WaitForAnotherRenderer(*view, last);
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
               QStringLiteral("Western"));
+}
+
+// The keys typed into a page being drawn again after its renderers kept
+// ending wait in the view until the page is whole, its values in place, and
+// then reach the box the collector was typing in; the blank page in between
+// takes none, and a save then asks nothing.
+TEST_F(PageViewTest, KeysTypedWhileThePageIsDrawnAgainReachItOnceItIsWhole)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    FocusTitle();
+    testsupport::Type(QStringLiteral("Western"));
+    ASSERT_TRUE(CaughtUp());
+    testsupport::ScriptedPrompter prompts;
+    prompts.Expect(QStringLiteral("Railkeep"), RendererWatch::GiveUpMessage());
+    qint64 last = 0;
+    for (int i = 1; i <= RendererWatch::kTries; ++i) {
+        last = EndRenderer(*view, SIGKILL);
+        if (i < RendererWatch::kTries)
+            WaitForAnotherRenderer(*view, last);
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    // The blank page takes no keys: nothing to lose, nothing to ask.
+    testsupport::Type(QStringLiteral("xyz"));
+    EXPECT_TRUE(CaughtUp());
+    view->hide();
+    view->show();
+    // Typed while the page is drawn again: its new renderer is held before
+    // it can draw the page whole.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Renderer() > 0 && Renderer() != last; }, kWait))
+        << "no renderer draws the page again";
+    const pid_t drawing = Renderer();
+    ASSERT_EQ(::kill(drawing, SIGSTOP), 0);
+    auto resume = qScopeGuard([drawing] { ::kill(drawing, SIGCONT); });
+    ASSERT_FALSE(view->IsShown());
+    ASSERT_TRUE(testsupport::ActivateWindow(view.get()));
+    testsupport::Type(QStringLiteral(" Region"));
+    resume.dismiss();
+    ASSERT_EQ(::kill(drawing, SIGCONT), 0);
+    WaitForAnotherRenderer(*view, last);
+    EXPECT_TRUE(CaughtUp());
+    EXPECT_EQ(title->Value(), QStringLiteral("Western Region"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+              QStringLiteral("Western Region"));
+}
+
+// A page whose renderer has stopped answers no question about the keys typed
+// into it: after a few seconds a bar atop the view says so, naming the keys
+// as possibly lost. Waited for, the bar goes and the page's answer brings
+// every key once it runs again; drawn again, the stopped renderer is ended,
+// the page comes back from the model without a second word about the keys,
+// and the renderer's tries are not spent on it.
+TEST_F(PageViewTest, APageThatDoesNotAnswerIsToldOnABarThatOffersToWaitOrDrawItAgain)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    FocusTitle();
+    testsupport::Type(QStringLiteral("Duchess"));
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_FALSE(view->ShowsNotAnswering());
+    const auto bar = [&] { return view->findChild<QWidget*>(QStringLiteral("NotAnsweringBar")); };
+    const auto button = [&](const char* name) { return bar()->findChild<QWidget*>(QLatin1String(name)); };
+
+    // Waited for: the page runs again and answers with every key.
+    pid_t renderer = Renderer();
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([&renderer] { ::kill(renderer, SIGCONT); });
+    testsupport::Type(QStringLiteral(" of"));
+    const auto answer = AskCatchUp();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->ShowsNotAnswering(); }, kWait)) << "nothing was said";
+    const auto* text = bar()->findChild<QLabel*>(QStringLiteral("lblNotAnswering"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("This page is not answering."))) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains(QStringLiteral("The last keys you typed into it have not reached Railkeep")));
+    testsupport::Click(button("cmdWaitForPage"));
+    EXPECT_FALSE(view->ShowsNotAnswering());
+    ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answer->has_value(); }, kWait)) << "no answer";
+    EXPECT_TRUE(answer->value());
+    EXPECT_EQ(title->Value(), QStringLiteral("Duchess of"));
+    EXPECT_FALSE(view->ShowsNotAnswering());
+
+    // Drawn again: the renderer that does not answer is ended.
+    FocusTitle();
+    testsupport::Key(Qt::Key_End);
+    ASSERT_TRUE(CaughtUp());
+    renderer = Renderer();
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    testsupport::Type(QStringLiteral(" Sutherland"));
+    QSignalSpy lost(view.get(), &PageView::KeysMayBeLost);
+    PassedOverTrace trace;
+    testsupport::ScriptedPrompter prompts;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->ShowsNotAnswering(); }, kWait)) << "nothing was said";
+    testsupport::Click(button("cmdDrawPageAgain"));
+    WaitForAnotherRenderer(*view, renderer);
+    resume.dismiss();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return ::kill(renderer, 0) != 0; }, kWait))
+        << "the stopped renderer still runs";
+    ASSERT_TRUE(testsupport::RunPosted());
+    EXPECT_EQ(lost.size(), 0);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_FALSE(view->ShowsNotAnswering());
+    EXPECT_EQ(title->Value(), QStringLiteral("Duchess of"));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+              QStringLiteral("Duchess of"));
+    EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("the collector chose to draw again the page that does not "
+                                                      "answer")))
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(PassedOverTrace::Holds(QStringLiteral("PageView: the page's renderer has ended: killed")))
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A box of a page holds what its limit (maxlength) allows, as the engine
+// cuts it, and says so as the program's other boxes do: a paste past the
+// limit of the item form's title, and a key typed into the full box.
+TEST_F(PageViewTest, ABoxOfThePageSaysWhatItsLimitLeftOut)
+{
+    const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
+    const auto notice = [&] {
+        return Show(QStringLiteral("1.1"),
+                    QStringLiteral("(document.getElementById('__rkLimitNotice') || {}).textContent || ''"));
+    };
+    FocusTitle();
+    testsupport::Type(QStringLiteral("Evening Star"));
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(notice(), QString());
+    testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+    const QString pasted = QStringLiteral("Evening Star, the last steam locomotive built for British Railways");
+    ASSERT_GT(pasted.size(), 50);
+    QGuiApplication::clipboard()->setText(pasted);
+    testsupport::Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(title->Value(), pasted.left(50));
+    EXPECT_EQ(notice(), QStringLiteral("This box takes at most 50 characters."));
+    // The note goes with the box's focus, and comes again for a key the full
+    // box refuses.
+    ClickAt(Centre(QStringLiteral("f_inventorynumber")));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return notice().isEmpty(); }, kWait)) << "the note stays";
+    FocusTitle();
+    testsupport::Key(Qt::Key_End);
+    testsupport::Type(QStringLiteral("x"));
+    ASSERT_TRUE(CaughtUp());
+    EXPECT_EQ(title->Value(), pasted.left(50));
+    EXPECT_EQ(notice(), QStringLiteral("This box takes at most 50 characters."));
 }
 
 // A report of the page that cannot reach the program is passed over with a

@@ -242,6 +242,38 @@ TEST(TypingLimitTest, ALineBreakCountsAsItsBoxSays)
     }
 }
 
+// A several-line box that keeps Tab (an address, notes) types it as a
+// character of its own, held by the limit; one that passes Tab on moves the
+// keyboard on and takes nothing.
+TEST(TypingLimitTest, TabTypedIntoASeveralLineBoxCountsAgainstItsLimit)
+{
+    {
+        LimitedBox b(true, 6);
+        b.lines->setTabChangesFocus(false);
+        ASSERT_TRUE(b.Focused());
+        testsupport::Type(QStringLiteral("Crewe"));
+        testsupport::Key(Qt::Key_Tab);
+        EXPECT_EQ(b.Text(), QStringLiteral("Crewe\t"));
+        EXPECT_EQ(b.refused->count(), 0);
+        testsupport::Key(Qt::Key_Tab);
+        EXPECT_EQ(b.Text(), QStringLiteral("Crewe\t"));
+        EXPECT_TRUE(b.Told());
+        EXPECT_EQ(QApplication::focusWidget(), b.lines);
+    }
+    {
+        LimitedBox b(true, 5);
+        auto* next = new QLineEdit(&b.dialog);
+        b.dialog.layout()->addWidget(next);
+        b.lines->setTabChangesFocus(true);
+        ASSERT_TRUE(b.Focused());
+        testsupport::Type(QStringLiteral("Crewe"));
+        testsupport::Key(Qt::Key_Tab);
+        EXPECT_EQ(b.Text(), QStringLiteral("Crewe"));
+        EXPECT_EQ(b.refused->count(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
 TEST(TypingLimitTest, AReadOnlyBoxShowsWhatTheProgramSetsWhole)
 {
     // A path box: the program fills it from the file chooser.
