@@ -1,9 +1,10 @@
 #include "web/modFavourites.h"
 
+#include "platform/core/WholeSaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -124,7 +125,8 @@ QString WriteShortcut(const QString& folder, const QString& title, const QString
     QString path = dir.filePath(base + QStringLiteral(".url"));
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = dir.filePath(QStringLiteral("%1 (%2).url").arg(base).arg(n));
-    QSaveFile file(path);
+    // Written whole or not at all: a full disk leaves no half shortcut.
+    platform::WholeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     // One line: an address never spans lines in the file.

@@ -1,6 +1,7 @@
 #include "platform/report/Export.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/WholeSaveFile.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QFileInfo>
@@ -8,9 +9,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
-#include <cerrno>
 
 namespace platform::report {
 
@@ -44,40 +43,6 @@ QString TargetPath(const QString& fileName, const char* filter)
     return QFileInfo(fileName).absoluteFilePath();
 }
 
-// The export's file while it is written, taking its name only once complete.
-// A write the system cuts short (a full disk, the file-size limit) is taken
-// up where it stopped; when the rest cannot be written either, the export
-// fails with the system's reason ("File too large", "No space left on
-// device"), where QSaveFile alone would commit the file half-written.
-class WholeSaveFile : public QSaveFile {
-public:
-    using QSaveFile::QSaveFile;
-    // The system's reason for the first write that failed; empty while none has.
-    QString Failure() const { return m_failure; }
-
-protected:
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (!m_failure.isEmpty())
-            return -1;
-        qint64 done = 0;
-        while (done < size) {
-            errno = 0;
-            const qint64 n = QSaveFile::writeData(data + done, size - done);
-            if (n <= 0) {
-                // A write that writes nothing and gives no reason is a full disk.
-                m_failure = qt_error_string(errno != 0 ? errno : ENOSPC);
-                return -1;
-            }
-            done += n;
-        }
-        return done;
-    }
-
-private:
-    QString m_failure;
-};
-
 [[noreturn]] void ThrowWrite(const QString& path, const QString& why, const char* filter)
 {
     throw ComError(kPathAccess, QLatin1String(filter), QStringLiteral("Cannot write '%1': %2").arg(path, why));
@@ -86,13 +51,8 @@ private:
 // Gives the file its name, or raises with the reason it cannot be whole.
 void Commit(WholeSaveFile& file, const QString& path, const char* filter)
 {
-    if (!file.Failure().isEmpty()) {
-        // The half-written file goes with the object.
-        file.cancelWriting();
-        ThrowWrite(path, file.Failure(), filter);
-    }
     if (!file.commit())
-        ThrowWrite(path, file.Failure().isEmpty() ? file.errorString() : file.Failure(), filter);
+        ThrowWrite(path, file.Reason(), filter);
 }
 
 void PaintAll(const PageCollection& pages, QPagedPaintDevice& device, QPainter& painter, double dpi, int from, int to)

@@ -1,5 +1,6 @@
 #include "platform/sys/RegistryStore.h"
 
+#include "platform/core/WholeSaveFile.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
@@ -232,7 +232,8 @@ long WithRoot(quint32 root, Access access, const std::function<long(Node&, bool&
     const long rc = work(tree, changed);
     if (!changed || access == Access::Read)
         return rc;
-    QSaveFile out(file);
+    // Written whole or not at all: a full disk keeps the settings as they were.
+    platform::WholeSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return reg::CannotWrite;
     out.write(QJsonDocument(ToJson(tree)).toJson(QJsonDocument::Indented));

@@ -1,5 +1,6 @@
 #include "platform/sys/RegistryStore.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/Waits.h"
 
 #include <QDeadlineTimer>
@@ -119,6 +120,33 @@ TEST_F(RegistryStoreTest, AnUnreadableFileIsReportedAndLeftAsItWas)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("{ not json"));
+}
+
+// A disk that fills part-way through a write (here the file-size limit)
+// fails the change and keeps the settings as they were, never a half-written
+// file that the next read calls damaged.
+TEST_F(RegistryStoreTest, AWriteCutShortFailsAndKeepsTheSettingsAsTheyWere)
+{
+    RegHandle h = Create(reg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\QBRN\\R_K_Q"));
+    ASSERT_EQ(
+        store.SetValue(h, QStringLiteral("AppPath"), reg::RegSz, RegistryStore::StringData(QStringLiteral("/opt/rk"))),
+        0);
+    const QString file = RegistryStore::RootFile(reg::HKEY_LOCAL_MACHINE);
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray stored = before.readAll();
+    {
+        FileSizeLimit limit(stored.size() + 64);
+        EXPECT_NE(store.SetValue(h, QStringLiteral("Large"), reg::RegBinary, QByteArray(64 * 1024, 'x')), 0);
+    }
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), stored);
+    quint32 type = 0;
+    QByteArray data;
+    EXPECT_EQ(store.QueryValue(h, QStringLiteral("AppPath"), &type, &data), 0);
+    EXPECT_EQ(RegistryStore::StringFromData(data), QStringLiteral("/opt/rk"));
+    store.CloseKey(h);
 }
 
 TEST_F(RegistryStoreTest, CurrentUserAnswersTheDesktopsShortDateFormat)
