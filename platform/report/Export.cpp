@@ -96,9 +96,10 @@ void RtfExport::Export(const PageCollection& pages) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         ThrowWrite(path, file.errorString(), "RtfExport");
-    const QByteArray text = Write(pages);
-    if (file.write(text) != text.size())
-        ThrowWrite(path, file.errorString(), "RtfExport");
+    WriteTo(pages, [&](const QByteArray& part) {
+        if (file.write(part) != part.size())
+            ThrowWrite(path, file.errorString(), "RtfExport");
+    });
     if (!file.commit())
         ThrowWrite(path, file.errorString(), "RtfExport");
 }
