@@ -19,12 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace reportoriumtest;
-using platform::report::DecodedPictures;
+namespace DecodedPictures = platform::report::DecodedPictures;
 using platform::report::PageItem;
 
 namespace {
@@ -89,6 +91,8 @@ TEST(SummaryPicturesTest, EveryPhotographPrintsUprightWhateverTheCameraSizeOrFor
             ASSERT_TRUE(upright.save(path));
         else
             ASSERT_TRUE(testsupport::SaveAsCamera(upright, photo.orientation, path));
+        // Stored as the camera turned it: on its side for orientations 5 to 8.
+        EXPECT_EQ(QImageReader(path).size(), photo.orientation >= 5 ? photo.size.transposed() : photo.size);
         fx.AddPhotograph(fx.AddItem(photo.title, QStringLiteral("20260101"), QStringLiteral("C")), path, photo.title);
     }
     RailkeepReportorium::CReports reports;
@@ -116,8 +120,8 @@ TEST(SummaryPicturesTest, EveryPhotographPrintsUprightWhateverTheCameraSizeOrFor
             ASSERT_LT(found, photos.size());
             const Photo& photo = photos.at(found++);
             SCOPED_TRACE(photo.title.toStdString());
-            // Upright: a landscape photograph in a landscape box, a turned one in a portrait one.
-            const bool tall = photo.size.height() > photo.size.width() || photo.orientation >= 5;
+            // Upright: a landscape photograph, stored turned or not, in a landscape box.
+            const bool tall = photo.size.height() > photo.size.width();
             EXPECT_EQ(item.rect.height() > item.rect.width(), tall);
             // Decoded at the size it prints at, never whole.
             EXPECT_EQ(item.pixels, platform::report::Picture::PrintedPixels(item.rect.size()));
@@ -258,6 +262,8 @@ TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheI
     // 1,800 more photographs printed at 768 x 512 would be 2.6 GB; the pages
     // of their blocks hold their texts alone.
     const qint64 perItem = (large.grown - small.grown) / 1800;
+    std::printf("grown by %lld KiB at 200 items, %lld KiB at 2,000\n", static_cast<long long>(small.grown / 1024),
+                static_cast<long long>(large.grown / 1024));
     EXPECT_LT(perItem, 48 * 1024) << "grown by " << small.grown / 1024 << " KiB at 200 items and " << large.grown / 1024
                                   << " KiB at 2,000";
 }
