@@ -4,7 +4,8 @@
 // turn). Timed as the collector waits:
 // - the report run by the report library (the chooser's SetSQL) until its
 //   first page is painted as the viewer paints it, against the same rows
-//   read by the Summary's statement on the same catalogue;
+//   read by the Summary's statement on the same catalogue and the first
+//   item's photograph decoded at the size it prints at;
 // - the report written to PDF (up to 1,000 items: every photograph is then
 //   decoded), against the bare work of printing the same photographs: each
 //   decoded at the size it prints at and drawn on a page of its own with its
@@ -122,14 +123,31 @@ void PaintFirstPage(const Report& report)
     PaintPage(painter, page);
 }
 
-// The Summary statement's rows, read to the end.
+// The first item's photograph decoded at the size the Summary prints it at.
+QImage DecodePrinted(const QString& path)
+{
+    QImageReader reader(path.trimmed());
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize fitted =
+        (turned ? stored.transposed() : stored).scaled(Picture::PrintedPixels(QSize(5528, 3685)), Qt::KeepAspectRatio);
+    reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    return reader.read();
+}
+
+// The Summary statement's rows, read to the end, and the first item's
+// photograph decoded as its page shows it.
 void ReadRows(platform::db::Connection& db, const QString& statement)
 {
     qint64 read = 0;
-    for (auto rows = db.Query(statement); !rows.Eof(); rows.MoveNext())
-        read += rows.Field(0).isValid() ? 1 : 0;
-    if (read == 0)
-        benchsupport::Fail(QStringLiteral("The Summary's statement read no rows."));
+    QString first;
+    for (auto rows = db.Query(statement); !rows.Eof(); rows.MoveNext()) {
+        if (read++ == 0)
+            first = rows.Field(QStringLiteral("Path")).toString();
+    }
+    if (read == 0 || DecodePrinted(first).isNull())
+        benchsupport::Fail(QStringLiteral("The Summary's statement read no rows, or no photograph."));
 }
 
 // Each item's photograph decoded at the size the Summary prints it at and
@@ -139,20 +157,14 @@ void PrintPhotographs(platform::db::Connection& db, const QString& statement, co
     QPdfWriter writer(pdfPath);
     writer.setResolution(1200);
     QPainter painter(&writer);
-    const QSize printed = Picture::PrintedPixels(QSize(5528, 3685));
     bool first = true;
     for (auto rows = db.Query(statement); !rows.Eof(); rows.MoveNext()) {
         if (!first)
             writer.newPage();
         first = false;
-        QImageReader reader(rows.Field(QStringLiteral("Path")).toString().trimmed());
-        reader.setAutoTransform(true);
-        const QSize stored = reader.size();
-        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        const QSize fitted = (turned ? stored.transposed() : stored).scaled(printed, Qt::KeepAspectRatio);
-        reader.setScaledSize(turned ? fitted.transposed() : fitted);
+        const QImage photograph = DecodePrinted(rows.Field(QStringLiteral("Path")).toString());
         painter.drawText(QPointF(1200, 1200), rows.Field(QStringLiteral("Title")).toString());
-        painter.drawImage(QRectF(1200, 1500, 5528 * 1200 / 1440.0, 3685 * 1200 / 1440.0), reader.read());
+        painter.drawImage(QRectF(1200, 1500, 5528 * 1200 / 1440.0, 3685 * 1200 / 1440.0), photograph);
     }
 }
 
