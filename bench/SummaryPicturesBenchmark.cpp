@@ -1,7 +1,8 @@
 // The Summary with pictures of a catalogue of photographed items: every item
-// has a photograph of 4000 x 3000 (made here: 200 different ones, every fifth
-// stored turned as a camera held upright stores it, the items taking them in
-// turn). Timed as the collector waits:
+// has a photograph of 4000 x 3000 (made here: 200 different ones, a fifth as
+// many for fewer than 1,000 items, every fifth stored turned as a camera held
+// upright stores it, the items taking them in turn). Timed as the collector
+// waits:
 // - the report run by the report library (the chooser's SetSQL) until its
 //   first page is painted as the viewer paints it, against the same rows
 //   read by the Summary's statement on the same catalogue and the first
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -186,7 +188,8 @@ int main(int argc, char** argv)
     int largest = 0;
     for (int items : arguments.sizes)
         largest = std::max(largest, items);
-    const QStringList photographs = MakePhotographs(photos.path(), std::min(200, largest));
+    // 200 photographs for the full sizes; a small run (ctest's) makes fewer.
+    const QStringList photographs = MakePhotographs(photos.path(), std::clamp(largest / 5, 5, 200));
 
     auto db = platform::db::OpenDatabaseFile(platform::db::KeyedFile{
         folder.DatabasePath(), benchsupport::BenchProgramFolder::Password(), platform::db::kDefaultProvider});
