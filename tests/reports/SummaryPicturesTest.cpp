@@ -261,6 +261,11 @@ TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheI
     EXPECT_GE(large.pages, 2000);
     // 1,800 more photographs printed at 768 x 512 would be 2.6 GB; the pages
     // of their blocks hold their texts alone.
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer pads every block and keeps freed ones in
+    // quarantine: the resident set then says nothing of what the run holds.
+    GTEST_SKIP() << "the resident set is the sanitizer's under the address sanitizer";
+#endif
     const qint64 perItem = (large.grown - small.grown) / 1800;
     std::printf("grown by %lld KiB at 200 items, %lld KiB at 2,000\n", static_cast<long long>(small.grown / 1024),
                 static_cast<long long>(large.grown / 1024));
