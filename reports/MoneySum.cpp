@@ -1,10 +1,12 @@
 #include "reports/MoneySum.h"
 
+#include "reports/PicturesNotPrinted.h"
 #include "reports/ReportLayout.h"
 
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/report/Report.h"
+#include "platform/report/RunProgress.h"
 #include "platform/ui/Prompt.h"
 
 #include <cmath>
@@ -183,8 +185,16 @@ QString AmountPastTheRangeText()
 void RunAndTell(platform::report::Report& report)
 {
     g_passed = Passed::Nothing;
-    report.Run();
+    ClearPicturesNotPrinted();
+    // A run cancelled leaves no pages, and nothing to tell.
+    const bool finished = platform::report::RunWithProgress(report, [&report] { report.Run(); });
     const Passed passed = std::exchange(g_passed, Passed::Nothing);
+    const QStringList pictures = TakePicturesNotPrinted();
+    if (!finished)
+        return;
+    if (!pictures.isEmpty())
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("RailkeepReportorium"),
+                                    PicturesNotPrintedText(pictures));
     if (passed == Passed::Nothing)
         return;
     platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("RailkeepReportorium"),

@@ -109,10 +109,13 @@ void MarkSumPastTheRange();
 void MarkAmountPastTheRange();
 
 // Runs a report the collector waits for (the catalogue's SetSQL, the custom
-// inventory designer), and when a sum of it passed the money range, or a
-// stored amount lies past it, tells the collector so in one box once the
-// pages are made: those figures are left blank, every other value is
-// printed. Failures of the run reach the caller.
+// inventory designer), with its progress shown and a Cancel
+// (platform/report/RunProgress.h), and when a sum of it passed the money
+// range, or a stored amount lies past it, tells the collector so in one box
+// once the pages are made: those figures are left blank, every other value
+// is printed. A photograph that could not be printed is told the same way
+// (PicturesNotPrinted.h). A cancelled run tells nothing and leaves no pages
+// (Report::WasCancelled). Failures of the run reach the caller.
 void RunAndTell(platform::report::Report& report);
 
 // The text of that box: for sums past the range only, and for an amount past it.

@@ -2,6 +2,7 @@
 
 #include "reports/LayoutRegistry.h"
 #include "reports/LibrarySettings.h"
+#include "reports/PicturesNotPrinted.h"
 #include "reports/modGeneral.h"
 
 #include "platform/core/ComError.h"
@@ -71,8 +72,11 @@ void ReportLayout::ShowPicture(Picture& picture, const QVariant& path)
     try {
         picture.LoadPicture(file);
     } catch (const platform::ComError& e) {
-        // A missing or unreadable file leaves the box empty.
+        // A missing or unreadable file leaves the box empty; a damaged one
+        // is told once the run has ended.
         platform::PassedOver("ReportLayout::ShowPicture", e);
+        if (e.Number() != platform::report::errors::kFileNotFound)
+            NotePictureNotPrinted(e.Description());
     }
 }
 

@@ -60,7 +60,8 @@ public:
     // Shows the picture of the file, or none: cleared first, then loaded from
     // the stored path read as platform::StoredText; a path without value, an empty or
     // blank one or a file that will not load (written to the trace) leaves
-    // the box empty.
+    // the box empty. A file that is there but damaged (cut off, no picture)
+    // is noted for the collector (PicturesNotPrinted.h).
     static void ShowPicture(platform::report::Picture& picture, const QVariant& path);
     // Runs one guarded step of a handler: a failure it raises (ComError)
     // skips it and is written to the trace (platform::PassedOver); anything

@@ -567,7 +567,7 @@ void frmCustomInventory::cmdSave_Click()
 
     if (!failure.isEmpty()) {
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, QStringLiteral("Cant preview report"), failure);
-    } else if (viewer && !closed && !m_unloadPending) {
+    } else if (viewer && !closed && !m_unloadPending && !report->WasCancelled()) {
         platform::ui::RunModal(*viewer);
     }
     // Cancelling only marks the report and drops its pages: it raises nothing.

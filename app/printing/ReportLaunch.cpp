@@ -79,7 +79,8 @@ void Run(const Request& request)
     }
     LastTitle() = report ? TitleOf(*report) : QString();
     hourglass.Restore();
-    if (ShowReport)
+    // A run the collector cancelled has nothing to show.
+    if (ShowReport && !(report && report->WasCancelled()))
         ShowReport(report);
 }
 

@@ -400,7 +400,8 @@ void frmReports::cmdOK_Click()
         } else {
             const std::shared_ptr<platform::report::Report> report = PrepareReport(*entry, family, captions);
             hourglass.Restore();
-            if (ReportLaunch::ShowReport)
+            // A run the collector cancelled has nothing to show.
+            if (ReportLaunch::ShowReport && !report->WasCancelled())
                 ReportLaunch::ShowReport(report);
         }
     } catch (const std::exception& e) {

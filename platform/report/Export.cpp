@@ -103,7 +103,7 @@ void RtfExport::Export(const PageCollection& pages) const
     WholeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         ThrowWrite(path, file.errorString(), "RtfExport");
-    file.write(Write(pages));
+    WriteTo(pages, [&file](const QByteArray& part) { file.write(part); });
     Commit(file, path, "RtfExport");
 }
 

@@ -14,6 +14,7 @@
 #include "platform/report/Pages.h"
 
 #include <QString>
+#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -38,6 +39,9 @@ public:
 
     // The RTF text of the pages.
     static QByteArray Write(const PageCollection& pages);
+    // The same, handed to `write` part by part (the header, then a page at a
+    // time), so that a long report is never held whole.
+    static void WriteTo(const PageCollection& pages, const std::function<void(const QByteArray&)>& write);
 
 private:
     QString m_fileName;

@@ -1,4 +1,6 @@
 #include "platform/report/Pages.h"
+
+#include "platform/report/PictureFile.h"
 #include "platform/report/Report.h"
 
 #include <QFont>
@@ -27,6 +29,13 @@ QString PageItem::Text() const
     for (const auto& l : lines)
         parts << l.text;
     return parts.join(QLatin1Char('\n'));
+}
+
+QImage PageItem::Picture() const
+{
+    if (!image.isNull() || !pictureFile)
+        return image;
+    return pictureFile->Decoded(pixels);
 }
 
 QStringList Page::Texts() const
@@ -101,8 +110,11 @@ void PaintShape(QPainter& painter, const PageItem& item)
 
 void PaintImage(QPainter& painter, const PageItem& item)
 {
-    if (!item.image.isNull())
-        painter.drawImage(QRectF(item.rect), item.image);
+    if (item.HasPicture()) {
+        const QImage picture = item.Picture();
+        if (!picture.isNull())
+            painter.drawImage(QRectF(item.rect), picture);
+    }
     if (item.lineColor.isValid() && item.lineWeight > 0) {
         painter.setPen(PenFor(item.lineColor, item.lineWeight));
         painter.drawRect(item.rect);

@@ -11,11 +11,14 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 class QPainter;
 class QFont;
 
 namespace platform::report {
+
+class PictureFile;
 
 enum class Alignment { Left = 0, Right = 1, Center = 2 };
 
@@ -73,13 +76,21 @@ struct PageItem {
     QColor fillColor;
     QColor lineColor = Qt::black;
     int lineWeight = 15;
-    // Image, already scaled for printing, drawn into rect.
+    // Image: a picture file, decoded when the page is painted at `pixels`
+    // (the size it prints at; PictureFile.h), or an image a layout set by
+    // code, already scaled for printing; drawn into rect.
+    std::shared_ptr<const PictureFile> pictureFile;
+    QSize pixels;
     QImage image;
     // Filled in when all pages are known (page number or page count).
     int pageSummary = 0;
 
     // The item's whole text, lines joined by '\n'.
     QString Text() const;
+    // The image to draw: the one set, or the file decoded at `pixels`; null
+    // when there is none or the file no longer reads.
+    QImage Picture() const;
+    bool HasPicture() const { return pictureFile || !image.isNull(); }
 };
 
 class Page {

@@ -3,10 +3,6 @@
 #include "platform/report/ReportRunner_p.h"
 #include "platform/ui/Fonts.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QImageReader>
-
 namespace platform::report {
 
 namespace {
@@ -102,64 +98,36 @@ void Line::SetHeight(int twips)
 void Picture::SetPicture(const QImage& image)
 {
     m_image = image;
-    m_sourceKey.clear();
+    m_file.reset();
     m_printImage = QImage();
     m_printBox = QSize();
 }
 
-namespace {
-// The decoded picture files LoadPicture keeps, most recent first.
-struct DecodedPicture {
-    QString key;
-    QImage image;
-};
-QList<DecodedPicture>& DecodedPictures()
-{
-    static QList<DecodedPicture> pictures;
-    return pictures;
-}
-}  // namespace
-
-void Picture::ForgetDecodedPictures() { DecodedPictures().clear(); }
+void Picture::ForgetDecodedPictures() { DecodedPictures::Forget(); }
 
 void Picture::LoadPicture(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.trimmed().isEmpty() || !info.isFile())
-        throw ComError(errors::kFileNotFound, QStringLiteral("LoadPicture"), QStringLiteral("File not found"));
+    auto file = PictureFile::Inspect(path);
+    SetPicture(QImage());
+    m_file = std::move(file);
+}
 
-    // Photographs are decoded at no more than 300 dots to the inch of the box
-    // they print in; a few recent ones are kept.
-    QSize limit;
-    if (m_sizeMode != PictureSizeMode::Clip && Width() > 0 && Height() > 0)
-        limit = QSize(std::max(1, Width() * 300 / 1440), std::max(1, Height() * 300 / 1440));
-    QList<DecodedPicture>& cache = DecodedPictures();
-    const QString key = info.absoluteFilePath() + QChar(0) + QString::number(info.size()) + QChar(0) +
-                        QString::number(info.lastModified().toMSecsSinceEpoch()) + QChar(0) +
-                        QString::number(limit.width()) + QLatin1Char('x') + QString::number(limit.height());
-    for (int i = 0; i < cache.size(); ++i)
-        if (cache.at(i).key == key) {
-            cache.move(i, 0);
-            SetPicture(cache.first().image);
-            m_sourceKey = key;
-            return;
-        }
+QSize Picture::PictureSize() const { return m_file ? m_file->Size() : m_image.size(); }
 
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize natural = reader.size();
-    if (limit.isValid() && natural.isValid() &&
-        (natural.width() > limit.width() || natural.height() > limit.height()) &&
-        !reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        reader.setScaledSize(natural.scaled(limit, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        throw ComError(errors::kInvalidPicture, QStringLiteral("LoadPicture"), QStringLiteral("Invalid picture"));
-    cache.prepend({key, image});
-    if (cache.size() > 16)
-        cache.removeLast();
-    SetPicture(image);
-    m_sourceKey = key;
+QSize Picture::PrintedPixels(const QSize& twips)
+{
+    return QSize(std::max(1, twips.width() * 200 / 1440), std::max(1, twips.height() * 200 / 1440));
+}
+
+QImage Picture::Image() const
+{
+    if (!m_file)
+        return m_image;
+    const QSize box(Width(), Height());
+    if (m_sizeMode == PictureSizeMode::Clip || box.isEmpty())
+        return m_file->Decoded(QSize());
+    const QSize shown = m_sizeMode == PictureSizeMode::Zoom ? m_file->Size().scaled(box, Qt::KeepAspectRatio) : box;
+    return m_file->Decoded(PrintedPixels(shown));
 }
 
 QImage Picture::PrintImage(const QSize& boxTwips) const
@@ -168,8 +136,7 @@ QImage Picture::PrintImage(const QSize& boxTwips) const
         return QImage();
     if (m_printBox == boxTwips && !m_printImage.isNull())
         return m_printImage;
-    // 200 dots to the inch is plenty on paper and keeps exports small.
-    const QSize target(std::max(1, boxTwips.width() * 200 / 1440), std::max(1, boxTwips.height() * 200 / 1440));
+    const QSize target = PrintedPixels(boxTwips);
     QImage scaled = m_image;
     if (m_sizeMode == PictureSizeMode::Stretch) {
         if (m_image.width() > target.width() || m_image.height() > target.height())
@@ -460,6 +427,10 @@ void Report::Cancel()
     if (!m_pages.IsEmpty()) {
         m_pages.Clear();
         emit PagesChanged();
+        // The viewer has closed: the pictures decoded for it, and the memory
+        // the pages held, go back to the system.
+        if (!m_running)
+            DecodedPictures::Forget();
     }
 }
 

@@ -80,6 +80,7 @@
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Pages.h"
+#include "platform/report/PictureFile.h"
 
 #include <QColor>
 #include <QImage>
@@ -331,21 +332,30 @@ private:
 };
 
 // Picture box: keeps the picture's aspect inside its box (Zoom) by default.
+// A picture file is read from its header when it is loaded and decoded only
+// where a page that shows it is painted, at the size it prints at
+// (PictureFile.h); an image set by code is kept as it is.
 class Picture : public Control {
     Q_OBJECT
 public:
     explicit Picture(Section* section) : Control(ControlKind::Picture, section) { }
-    bool HasPicture() const { return !m_image.isNull(); }
-    QImage Image() const { return m_image; }
+    bool HasPicture() const { return m_file || !m_image.isNull(); }
+    // The picture as it prints in its box: the image set, or the file decoded
+    // at the size it prints at.
+    QImage Image() const;
+    // The picture's own size, upright.
+    QSize PictureSize() const;
+    // The file loaded, or nothing.
+    std::shared_ptr<const PictureFile> File() const { return m_file; }
     void SetPicture(const QImage& image);
     void ClearPicture() { SetPicture(QImage()); }
-    // Loads a picture file; raises 53 for a missing file and 481 for one that
-    // is no picture, leaving the box as it was. The process keeps the last
-    // few files decoded (by path, size, time and box), since reports show the
-    // same file again and again.
+    // Loads a picture file: reads its header and checks that it is whole.
+    // Raises 53 for a missing file and 481 for one that is no picture, is cut
+    // off or cannot be read, naming the file and what is wrong; the box is
+    // then left as it was.
     void LoadPicture(const QString& path);
-    // Forgets the decoded files kept for LoadPicture: the next load of each
-    // decodes it again, as the first in a process does.
+    // Forgets the decoded pictures kept for painting: the next page that
+    // shows each decodes it again, as the first in a process does.
     static void ForgetDecodedPictures();
     PictureSizeMode SizeMode() const { return m_sizeMode; }
     void SetSizeMode(PictureSizeMode mode) { m_sizeMode = mode; }
@@ -353,16 +363,16 @@ public:
     QColor LineColor() const { return m_lineColor; }
     void SetLineColor(const QColor& color) { m_lineColor = color; }
 
-    // The picture scaled for printing into a box of the given size; kept
-    // while neither the picture nor the size changes.
+    // The pixels a picture printed over `twips` is decoded to: 200 dots to
+    // the inch, plenty on paper and small in an export.
+    static QSize PrintedPixels(const QSize& twips);
+    // The image set by code scaled for printing into a box of the given size;
+    // kept while neither the image nor the size changes.
     QImage PrintImage(const QSize& boxTwips) const;
-    // What the picture was loaded from (file, size and time), so that a run
-    // scales each file once; empty for a picture set directly.
-    QString SourceKey() const { return m_sourceKey; }
 
 private:
     QImage m_image;
-    QString m_sourceKey;
+    std::shared_ptr<const PictureFile> m_file;
     PictureSizeMode m_sizeMode = PictureSizeMode::Zoom;
     QColor m_lineColor;
     mutable QImage m_printImage;
@@ -606,6 +616,8 @@ public:
     // dropped.
     void Cancel();
     bool IsRunning() const { return m_running; }
+    // Whether the last run was cancelled (and so left no pages).
+    bool WasCancelled() const { return m_lastCancelled; }
 
     const PageCollection& Pages() const { return m_pages; }
 
@@ -614,6 +626,9 @@ signals:
     void ReportEnd();
     // The pages were made or dropped.
     void PagesChanged();
+    // A run has laid out `done` of its `total` rows (the report's own, not
+    // its subreports'); sent before each row and once after the last.
+    void Progress(int done, int total);
 
 private:
     friend class detail::ReportRunner;
@@ -627,6 +642,7 @@ private:
     bool m_running = false;
     bool m_starting = false;  // ReportStart handlers are running
     bool m_cancelled = false;
+    bool m_lastCancelled = false;
     // Rows of the run in progress.
     QStringList m_columns;
     QList<QVariantList> m_rows;

@@ -114,13 +114,6 @@ const RunContext::TextLayout& RunContext::LayoutText(const QString& text, const 
     return *m_texts.insert(key, result);
 }
 
-QImage RunContext::PrintedImage(const QString& key, const std::function<QImage()>& make)
-{
-    if (auto it = m_images.constFind(key); it != m_images.constEnd())
-        return *it;
-    return *m_images.insert(key, make());
-}
-
 namespace {
 
 // Which run is in progress: subreports join it.
@@ -460,7 +453,7 @@ PageItem ShapeItem(const Shape& shape)
 // stretched over it, or cut to it at the screen's 15 twips to the pixel.
 QSize ClippedPictureSize(const Picture& picture)
 {
-    const QSize natural = picture.Image().size();
+    const QSize natural = picture.PictureSize();
     return QSize(std::min(natural.width(), picture.Width() / 15), std::min(natural.height(), picture.Height() / 15));
 }
 
@@ -470,7 +463,7 @@ QRect PictureRect(const Picture& picture)
     const QSize box(picture.Width(), picture.Height());
     switch (picture.SizeMode()) {
     case PictureSizeMode::Zoom: {
-        const QSize fitted = picture.Image().size().scaled(box, Qt::KeepAspectRatio);
+        const QSize fitted = picture.PictureSize().scaled(box, Qt::KeepAspectRatio);
         return QRect(left + (box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted.width(),
                      fitted.height());
     }
@@ -484,21 +477,19 @@ QRect PictureRect(const Picture& picture)
     return QRect(left, 0, box.width(), box.height());
 }
 
-// One printed image per picture source, box and size mode for the run.
-QString PrintedImageKey(const Picture& picture)
+// What the page holds of a picture: a file with the size it prints at, or
+// an image set by code, scaled once for its box.
+void PutPicture(const Picture& picture, PageItem& item)
 {
-    const QString source =
-        picture.SourceKey().isEmpty() ? QString::number(picture.Image().cacheKey()) : picture.SourceKey();
-    return source + QChar(0) + QString::number(picture.Width()) + QLatin1Char('x') + QString::number(picture.Height()) +
-           QLatin1Char('/') + QString::number(static_cast<int>(picture.SizeMode()));
-}
-
-QImage PrintedImageOf(const Picture& picture)
-{
-    if (picture.SizeMode() != PictureSizeMode::Clip)
-        return picture.PrintImage(QSize(picture.Width(), picture.Height()));
-    const QSize shown = ClippedPictureSize(picture);
-    return picture.Image().copy(0, 0, shown.width(), shown.height());
+    if (picture.SizeMode() == PictureSizeMode::Clip) {
+        const QSize shown = ClippedPictureSize(picture);
+        item.image = picture.Image().copy(0, 0, shown.width(), shown.height());
+    } else if (picture.File()) {
+        item.pictureFile = picture.File();
+        item.pixels = Picture::PrintedPixels(item.rect.size());
+    } else {
+        item.image = picture.PrintImage(QSize(picture.Width(), picture.Height()));
+    }
 }
 
 // Makes the font small enough for the widest line of the text to fit the
@@ -758,6 +749,8 @@ void ReportRunner::Runner::PlaceRows()
     const QList<int> keyColumns = GroupKeyColumns();
     const int rows = static_cast<int>(m_report.m_rows.size());
     for (int i = 0; i < rows; ++i) {
+        if (m_paginate)
+            emit m_report.Progress(i, rows);
         CheckCancel();
         int level = 0;
         if (i > 0) {
@@ -771,6 +764,8 @@ void ReportRunner::Runner::PlaceRows()
     }
     m_report.m_currentRow = rows - 1;
     PlaceGroupFooters(groups - 1, 0);
+    if (m_paginate)
+        emit m_report.Progress(rows, rows);
 }
 
 void ReportRunner::Runner::PlaceRow(int fromGroup)
@@ -982,7 +977,7 @@ void ReportRunner::Runner::LayoutPicture(Picture& picture, QList<PageItem>& item
         return;
     }
     item.rect = PictureRect(picture);
-    item.image = m_context.PrintedImage(PrintedImageKey(picture), [&picture] { return PrintedImageOf(picture); });
+    PutPicture(picture, item);
     if (!item.lineColor.isValid()) {
         items.append(item);
         return;
@@ -1187,6 +1182,7 @@ void ReportRunner::RunTopLevel(Report& report)
     {
         RunScope scope(report, context);
         report.m_cancelled = false;
+        report.m_lastCancelled = false;
         try {
             RunningMark mark(report, report.m_running, report.m_columns, report.m_rows, report.m_currentRow);
             Runner runner(report, context, true);
@@ -1199,6 +1195,7 @@ void ReportRunner::RunTopLevel(Report& report)
         scope.finished = true;
     }
     report.m_pages = cancelled ? PageCollection() : pages;
+    report.m_lastCancelled = cancelled;
     emit report.PagesChanged();
 }
 

@@ -26,7 +26,9 @@ namespace platform::report::detail {
 int ColumnIndex(const QStringList& columns, const QString& name);
 
 // What a whole run shares, subreports included: one connection per database
-// (file, key and provider), keyed once, and laid-out texts.
+// (file, key and provider), keyed once, and laid-out texts. It keeps no
+// decoded picture: a page holds a picture file and the size it prints at,
+// and the picture is decoded where the page is painted.
 class RunContext {
 public:
     explicit RunContext(Report& top) : m_top(top) { }
@@ -40,12 +42,7 @@ public:
     };
     const TextLayout& LayoutText(const QString& text, const Font& font, int width, bool wrap);
 
-    // One printed image per picture source and box for the whole run: the
-    // pages share it, and the PDF writer embeds it once.
-    QImage PrintedImage(const QString& key, const std::function<QImage()>& make);
-
 private:
-    QHash<QString, QImage> m_images;
     Report& m_top;
     QHash<QString, std::shared_ptr<db::Connection>> m_connections;
     QHash<QString, TextLayout> m_texts;

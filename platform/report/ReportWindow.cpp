@@ -3,6 +3,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Twips.h"
 #include "platform/report/ExportChoice.h"
+#include "platform/report/PictureFile.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/ViewerLinks.h"
 #include "platform/ui/Placement.h"
@@ -46,7 +47,8 @@ ReportWindow::ReportWindow(QWidget* parent, Services services)
     Form_Resize();
 }
 
-ReportWindow::~ReportWindow() = default;
+// The pictures decoded to show the pages go with the window.
+ReportWindow::~ReportWindow() { DecodedPictures::Forget(); }
 
 void ReportWindow::SetTitleBar(QWidget* titleBar)
 {

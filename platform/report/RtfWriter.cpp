@@ -1,8 +1,10 @@
 // Writes pages as RTF: every text an absolutely placed frame on its page
 // (posx/posy from the paper's corner), with its font, size, bold, italic,
-// underline and colour; pictures as PNG in frames; rectangles and lines as
+// underline and colour; pictures in frames (JPEG photographs as JPEG, any
+// other as PNG); rectangles and lines as
 // drawing objects. Pages end with a page break.
 #include "platform/report/Export.h"
+#include "platform/report/PictureFile.h"
 #include "platform/report/Report.h"
 
 #include <QBuffer>
@@ -124,16 +126,20 @@ QByteArray Run(RtfBuilder& rtf, const PageItem& item)
     return out;
 }
 
-QByteArray PictureGroup(const PageItem& item)
+// A photograph from a JPEG file goes in as JPEG, which is a tenth of its
+// size as PNG; anything else (drawings, transparency) as PNG.
+QByteArray PictureGroup(const PageItem& item, const QImage& picture)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
+    const bool photograph = item.pictureFile && item.pictureFile->IsJpeg() && !picture.hasAlphaChannel();
+    QByteArray coded;
+    QBuffer buffer(&coded);
     buffer.open(QIODevice::WriteOnly);
-    item.image.save(&buffer, "PNG");
-    QByteArray out = "{\\pict\\pngblip\\picw" + QByteArray::number(item.image.width()) + "\\pich" +
-                     QByteArray::number(item.image.height()) + "\\picwgoal" + QByteArray::number(item.rect.width()) +
-                     "\\pichgoal" + QByteArray::number(item.rect.height()) + "\n";
-    const QByteArray hex = png.toHex();
+    picture.save(&buffer, photograph ? "JPEG" : "PNG", photograph ? 90 : -1);
+    QByteArray out = QByteArray("{\\pict") + (photograph ? "\\jpegblip" : "\\pngblip") + "\\picw" +
+                     QByteArray::number(picture.width()) + "\\pich" + QByteArray::number(picture.height()) +
+                     "\\picwgoal" + QByteArray::number(item.rect.width()) + "\\pichgoal" +
+                     QByteArray::number(item.rect.height()) + "\n";
+    const QByteArray hex = coded.toHex();
     for (int i = 0; i < hex.size(); i += 128)
         out += hex.mid(i, 128) + "\n";
     out += "}";
@@ -198,9 +204,10 @@ QByteArray CheckBoxFrame(RtfBuilder& rtf, const PageItem& item)
 // A picture in a frame; nothing for an item without one.
 QByteArray PictureFrame(const PageItem& item)
 {
-    if (item.image.isNull())
+    const QImage picture = item.Picture();
+    if (picture.isNull())
         return {};
-    return "{\\pard\\plain" + Frame(item.rect) + "\\ql " + PictureGroup(item) + "\\par}\n";
+    return "{\\pard\\plain" + Frame(item.rect) + "\\ql " + PictureGroup(item, picture) + "\\par}\n";
 }
 
 QByteArray ItemRtf(RtfBuilder& rtf, const PageItem& item)
@@ -235,22 +242,42 @@ QByteArray PageStart(const PageCollection& pages, int p)
     return out;
 }
 
+// The fonts and colours the pages use, for the tables of the header, which
+// comes before them.
+void CollectTables(RtfBuilder& rtf, const PageCollection& pages)
+{
+    rtf.ColorIndex(Qt::black);
+    for (const Page& page : pages)
+        for (const PageItem& item : page.Items())
+            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::CheckBox)
+                Run(rtf, item);
+}
+
 }  // namespace
 
-QByteArray RtfExport::Write(const PageCollection& pages)
+void RtfExport::WriteTo(const PageCollection& pages, const std::function<void(const QByteArray&)>& write)
 {
     RtfBuilder rtf;
-    rtf.ColorIndex(Qt::black);
-    QByteArray body;
+    CollectTables(rtf, pages);
+    const QSize paper = pages.IsEmpty() ? QSize(11906, 16838) : pages.Item(0).PaperTwips();
+    write(rtf.Header(paper));
+    // Page by page, so that the pictures of one page at a time are held.
     for (int p = 0; p < pages.Count(); ++p) {
-        body += PageStart(pages, p);
+        QByteArray body = PageStart(pages, p);
         for (const PageItem& item : pages.Item(p).Items())
             body += ItemRtf(rtf, item);
         // An anchor paragraph in the flow for the page's frames.
         body += "\\pard\\plain\\par\n";
+        write(body);
     }
-    const QSize paper = pages.IsEmpty() ? QSize(11906, 16838) : pages.Item(0).PaperTwips();
-    return rtf.Header(paper) + body + "}\n";
+    write("}\n");
+}
+
+QByteArray RtfExport::Write(const PageCollection& pages)
+{
+    QByteArray text;
+    WriteTo(pages, [&text](const QByteArray& part) { text += part; });
+    return text;
 }
 
 }  // namespace platform::report

@@ -587,3 +587,38 @@ TEST_F(frmReportsTest, ThePrintCommandOpensTheChooserFromTheMainWindow)
 }
 
 }  // namespace
+
+// A run the collector cancels (the progress window's Cancel ends the report
+// at its next item) leaves the viewer unopened and tells nothing; the next
+// Display Report shows the report whole.
+TEST_F(frmReportsTest, ACancelledRunOpensNoViewer)
+{
+    RegisterReportStudio();
+    FourModels();
+    MakeItemCurrent(bravo);
+    auto dialog = Open(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto catalogue = Reportorium::CreateCatalogue();
+    bool cancel = true;
+    int cancelled = 0;
+    QList<QMetaObject::Connection> watches;
+    for (const char* name : {"Summary", "Summary without pictures"}) {
+        auto report = catalogue->Item(QLatin1String(name))->Report();
+        watches << QObject::connect(report.get(), &platform::report::Report::Progress, [report, &cancel, &cancelled] {
+            if (!cancel)
+                return;
+            cancel = false;
+            ++cancelled;
+            report->Cancel();
+        });
+    }
+    testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(shownCount, 0);
+
+    testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
+    for (const auto& watch : watches)
+        QObject::disconnect(watch);
+    ASSERT_EQ(shownCount, 1);
+    EXPECT_EQ(ShownTitles(), QStringList{QStringLiteral("Bravo")}) << shownText.join(QLatin1Char('|')).toStdString();
+}

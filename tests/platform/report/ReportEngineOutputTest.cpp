@@ -187,6 +187,8 @@ TEST(ReportEngineOutputTest, KeptPicturesAreDecodedAgainOnceForgotten)
     };
     save(Qt::green);
     picture.LoadPicture(path);
+    // Decoded where it is first shown, and kept.
+    EXPECT_EQ(picture.Image().pixelColor(10, 10), QColor(Qt::green));
     const QDateTime written = QFileInfo(path).lastModified();
     save(Qt::red);
     QFile file(path);
@@ -300,7 +302,7 @@ TEST(ReportEngineOutputTest, ViewerPagesForwardAndBackAndPrintsToAPdfPrinter)
 
 }  // namespace
 
-TEST(ReportEngineOutputTest, EachPictureFileIsScaledOnceForTheRunAndEmbeddedOnceInThePdf)
+TEST(ReportEngineOutputTest, EachPictureFileIsDecodedOnceForThePdfAndEmbeddedOnce)
 {
     FixtureDatabase db;
     QStringList files;
@@ -323,12 +325,12 @@ TEST(ReportEngineOutputTest, EachPictureFileIsScaledOnceForTheRunAndEmbeddedOnce
     });
     report->Run();
 
-    QHash<qint64, int> placements;
+    QHash<QString, int> placements;
     for (const auto& page : report->Pages())
         for (const auto& item : page.Items())
-            if (item.kind == PageItem::Kind::Image)
-                ++placements[item.image.cacheKey()];
-    // Three images, each placed ten times: one copy per file, shared.
+            if (item.kind == PageItem::Kind::Image && item.pictureFile)
+                ++placements[item.pictureFile->Key()];
+    // Three files, each placed ten times.
     EXPECT_EQ(placements.size(), 3);
     for (int n : placements)
         EXPECT_EQ(n, 10);
@@ -336,7 +338,10 @@ TEST(ReportEngineOutputTest, EachPictureFileIsScaledOnceForTheRunAndEmbeddedOnce
     const QString pdfPath = db.TempFile(QStringLiteral("pictures.pdf"));
     PdfExport pdf;
     pdf.SetFileName(pdfPath);
+    const qint64 decodes = DecodedPictures::Decodes();
     pdf.Export(report->Pages());
+    // Each file decoded once, at the size it prints at, for its ten places.
+    EXPECT_EQ(DecodedPictures::Decodes() - decodes, 3);
     // pdfimages -list: two heading lines, then one line per image placed on
     // a page, each naming the object that holds the image.
     QSet<QString> objects;

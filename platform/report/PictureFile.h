@@ -1,0 +1,69 @@
+#pragma once
+
+// A picture file as a report prints it: read from its header when a layout
+// loads it (its size, upright, and whether the file is whole), and decoded
+// only when a page that shows it is painted, exported or printed, at the size
+// it prints at and turned as the camera says (EXIF orientation). So a run of
+// thousands of photographed items holds no decoded photograph at all, and
+// painting holds only the few decoded last:
+//
+//   const auto file = PictureFile::Inspect(path);   // raises: missing, cut off, no picture
+//   file->Size();                                   // upright, e.g. 3000 x 4000 for a turned 4000 x 3000
+//   QImage printed = file->Decoded(QSize(768, 1024));  // upright, fitted into the size; kept a while
+//
+// The decoded pictures are kept in one cache for the process, most recent
+// first, up to DecodedPictures::Limit() bytes; DecodedPictures::Forget()
+// gives them all back (the viewer does when it closes).
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+namespace platform::report {
+
+class PictureFile {
+public:
+    // Reads the file's header and checks that the file is whole. Raises
+    // ComError 53 when there is no such file, 481 when it is no picture, is
+    // cut off or cannot be read; the description names the file and what is
+    // wrong with it.
+    static std::shared_ptr<const PictureFile> Inspect(const QString& path);
+
+    QString Path() const { return m_path; }
+    // The picture's size with the camera's turn applied.
+    QSize Size() const { return m_size; }
+    // The file as it was inspected: path, length and time of last change.
+    QString Key() const { return m_key; }
+    // Whether the file holds a photograph coded as JPEG (exports keep it so).
+    bool IsJpeg() const { return m_jpeg; }
+
+    // The picture upright, scaled to `pixels` (its own size when `pixels` is
+    // empty or larger); through the cache of decoded pictures. A null image
+    // when the file can no longer be read or has changed since it was
+    // inspected.
+    QImage Decoded(const QSize& pixels) const;
+
+private:
+    QString m_path;
+    QString m_key;
+    QSize m_size;
+    bool m_turned = false;  // stored on its side: width and height swap when decoded
+    bool m_jpeg = false;
+};
+
+namespace DecodedPictures {
+// The most bytes of decoded pictures kept at once.
+qint64 Limit();
+void SetLimit(qint64 bytes);
+// What is kept now.
+qint64 BytesHeld();
+int Count();
+// How many pictures were decoded since the process started (the cache's
+// misses): tests and benchmarks read it.
+qint64 Decodes();
+// Forgets every decoded picture and gives the memory back to the system.
+void Forget();
+}  // namespace DecodedPictures
+
+}  // namespace platform::report
