@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "charts/CollectionChartsWindow.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
 #include "data/CCaptionSet.h"
@@ -334,6 +335,7 @@ void frmMain::BuildMenuAndToolBar()
     fill("FileMenu", {{"mnuFileNewItem", "New &Item...", "New Item", false},
                       {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item", false},
                       {"mnuPrint", "&Report Display", nullptr, true},
+                      {"mnuItemsCharts", "C&harts...", "Charts of the collection", false},
                       {"mnuFileExit", "E&xit", nullptr, false}});
     bar->AddMenu(QStringLiteral("mnuConfigure"), QStringLiteral("&Configure"), QStringLiteral("Configure Menu"));
     fill("Configure Menu", {{"mnuPrefCaptions", "&Captions...", "Configure Captions", false},
@@ -413,6 +415,7 @@ const std::vector<frmMain::BarCommand>& frmMain::BarCommands()
     static const std::vector<BarCommand> commands = {
         {{"mnuClose"}, false, [](M&) { modGeneral::ChangeToMainMode(); }},
         {{"mnuPrint", "btnPrint"}, false, [](M& m) { m.ShowReportChooser(); }},
+        {{"mnuItemsCharts"}, true, [](M& m) { CollectionChartsWindow::ShowForOpenCollection(&m); }},
         {{"mnuSearchandReport", "mnuToolsSearch", "btnSearch"}, true, [](M&) { if (modWindows::Search) modWindows::Search(); }},
         {{"mnuTextSearch", "btnTextualSearch"}, true, [](M& m) { m.TextualSearch(); }},
         {{"mnuFileExit"}, true, [](M& m) { m.ExitProgram(); }},

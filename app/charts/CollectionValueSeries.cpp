@@ -1,0 +1,360 @@
+#include "charts/CollectionValueSeries.h"
+
+#include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
+#include "platform/core/Values.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
+
+#include <QHash>
+#include <algorithm>
+#include <limits>
+
+using platform::Currency;
+
+namespace {
+
+// Sums of ten-thousandths are carried wider than an amount, so that a sum
+// past the money range is known as such rather than wrapping round.
+using WideRaw = __int128;
+
+// Each amount is added by the engine in two parts, whole hundred-millionths
+// of it and the rest, so that no sum of whole numbers can overflow in the
+// engine however many items a collection holds; the parts are joined here.
+constexpr qint64 kSplit = 100000000;
+
+const QString kOther = QStringLiteral("Other");
+const QString kNone = QStringLiteral("(none)");
+
+// A stored money value as the money reading reads it; nothing for Null and
+// for a text that is no number.
+std::optional<HeldMoney> ReadStored(const platform::db::SqlCipherApi& api, sqlite3_value* v)
+{
+    switch (api.value_type(v)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return HeldMoney::Read(QVariant(static_cast<qlonglong>(api.value_int64(v))));
+    case SQLITE_FLOAT:
+        return HeldMoney::Read(QVariant(api.value_double(v)));
+    default: {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(api.value_text(v)), api.value_bytes(v)).trimmed();
+        if (auto amount = Currency::FromString(text))
+            return HeldMoney(*amount);
+        return std::nullopt;
+    }
+    }
+}
+
+// chart_value(amount, upper): the valuation's value in ten-thousandths, or
+// Null for no amount and for one past the range.
+void ChartValueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto& api = platform::db::Api();
+    const std::optional<HeldMoney> amount = ReadStored(api, argv[0]);
+    if (!amount) {
+        api.result_null(ctx);
+        return;
+    }
+    const HeldMoney value =
+        CollectionValueSeries::ValuationValue(*amount, ReadStored(api, argv[1]).value_or(HeldMoney()));
+    if (value.IsPastTheRange())
+        api.result_null(ctx);
+    else
+        api.result_int64(ctx, value.Amount().Raw());
+}
+
+// chart_past(amount, upper): 1 when the valuation's value lies past the
+// range, else 0.
+void ChartPastFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto& api = platform::db::Api();
+    const std::optional<HeldMoney> amount = ReadStored(api, argv[0]);
+    const bool past =
+        amount &&
+        CollectionValueSeries::ValuationValue(*amount, ReadStored(api, argv[1]).value_or(HeldMoney())).IsPastTheRange();
+    api.result_int64(ctx, past ? 1 : 0);
+}
+
+// The engine's exact sum of `expression` (ten-thousandths) as two columns.
+QString ExactSum(const QString& expression, const QString& name)
+{
+    return QStringLiteral("SUM((%1) / %3) AS %2_h, SUM((%1) % %3) AS %2_l").arg(expression, name).arg(kSplit);
+}
+
+WideRaw ReadExactSum(const platform::db::Recordset& rs, const QString& name)
+{
+    const auto part = [&](const char* suffix) {
+        return static_cast<WideRaw>(platform::NullToZero(rs.Field(name + QLatin1String(suffix))).toLongLong());
+    };
+    return part("_h") * kSplit + part("_l");
+}
+
+HeldMoney AsHeld(WideRaw raw, bool past)
+{
+    if (past || raw > std::numeric_limits<qint64>::max())
+        return HeldMoney::PastTheRange(1);
+    if (raw < std::numeric_limits<qint64>::min())
+        return HeldMoney::PastTheRange(-1);
+    return Currency::FromRaw(static_cast<qint64>(raw));
+}
+
+// A stored date with eight digits ("YYYYMMDD"); the others have no place on
+// a time axis.
+QString DatedTest(const QString& column)
+{
+    return QStringLiteral("(length(trim(%1)) = 8 AND trim(%1) NOT GLOB '*[^0-9]*')").arg(column);
+}
+
+QDate DateOf(const QVariant& stored) { return platform::FromStoredDate(stored.toString()); }
+
+struct LookupList {
+    const char* field;
+    const char* table;
+    const char* column;
+};
+
+const LookupList& ListOf(LookupField field)
+{
+    static const LookupList lists[] = {
+        {"Category", "Category", "Category"}, {"SubCategory", "SubCategory", "SubCategory"},
+        {"Medium", "Medium", "Medium"},       {"Location", "Location", "Location"},
+        {"Artist", "Artists", "Name"},
+    };
+    return lists[static_cast<int>(field)];
+}
+
+// Larger first: past the range above all amounts, then by amount; equal ones
+// by name.
+bool LargerValue(const GroupFigure& a, const GroupFigure& b)
+{
+    if (a.value.Past() != b.value.Past())
+        return a.value.Past() > b.value.Past();
+    if (!a.value.IsPastTheRange() && a.value.Amount() != b.value.Amount())
+        return a.value.Amount() > b.value.Amount();
+    return a.name.localeAwareCompare(b.name) < 0;
+}
+
+bool MoreItems(const GroupFigure& a, const GroupFigure& b)
+{
+    if (a.items != b.items)
+        return a.items > b.items;
+    return a.name.localeAwareCompare(b.name) < 0;
+}
+
+}  // namespace
+
+CollectionValueSeries::CollectionValueSeries(platform::db::Connection& cn, ChartItems items)
+    : m_cn(cn), m_items(std::move(items))
+{
+    RegisterFunctions();
+}
+
+void CollectionValueSeries::RegisterFunctions()
+{
+    const auto& api = platform::db::Api();
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = api.create_function_v2(m_cn.Handle(), "chart_value", 2, flags, nullptr, ChartValueFunction, nullptr,
+                                    nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = api.create_function_v2(m_cn.Handle(), "chart_past", 2, flags, nullptr, ChartPastFunction, nullptr,
+                                    nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw platform::ComError(platform::errors::kEngine, QStringLiteral("CollectionValueSeries"),
+                                 QString::fromUtf8(api.errmsg(m_cn.Handle())));
+}
+
+QString CollectionValueSeries::ItemsTest() const
+{
+    QString test = QStringLiteral("SELECT Items.ID FROM Items WHERE Items.CollectionID = %1").arg(m_items.collectionId);
+    const QString clause = m_items.filterClause.trimmed();
+    if (clause.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive))
+        test += QStringLiteral(" AND (") + clause.mid(6) + QLatin1Char(')');
+    return test;
+}
+
+bool CollectionValueSeries::IsRangeUpper(const HeldMoney& upper)
+{
+    // Rounded to a whole number, halves to even, an amount is 0 up to 0.5
+    // either side of it: such an upper end makes no range.
+    constexpr qint64 kHalf = 5000;
+    return upper.IsPastTheRange() || upper.Amount().Raw() > kHalf || upper.Amount().Raw() < -kHalf;
+}
+
+HeldMoney CollectionValueSeries::ValuationValue(const HeldMoney& amount, const HeldMoney& upper)
+{
+    if (amount.IsPastTheRange() || !IsRangeUpper(upper))
+        return amount;
+    if (upper.IsPastTheRange())
+        return upper;
+    return Currency::Midpoint(amount.Amount(), upper.Amount());
+}
+
+ValueOverTime CollectionValueSeries::ValueAndCost()
+{
+    ValueOverTime result;
+    const QString items = ItemsTest();
+    // Each valuation adds its value on its date and takes away the one it
+    // replaces, the item's previous valuation: the running sum of these
+    // changes over the dates is the collection's value at each date.
+    const QString valuations =
+        QStringLiteral("WITH v AS (SELECT PennetID AS p, ID AS id, trim(ValuationDate) AS d, "
+                       "COALESCE(chart_value(Amount, AmountUpper), 0) AS raw, chart_past(Amount, AmountUpper) AS "
+                       "past FROM ValuationHistory WHERE PennetID IN (%1) AND %2) "
+                       "SELECT d, %3, %4, SUM(past) AS past, SUM(prevPast) AS prevPast FROM (SELECT d, raw, past, "
+                       "LAG(raw, 1, 0) OVER w AS prevRaw, LAG(past, 1, 0) OVER w AS prevPast FROM v "
+                       "WINDOW w AS (PARTITION BY p ORDER BY d, id)) GROUP BY d ORDER BY d")
+            .arg(items, DatedTest(QStringLiteral("ValuationDate")), ExactSum(QStringLiteral("raw"), QStringLiteral("r")),
+                 ExactSum(QStringLiteral("prevRaw"), QStringLiteral("pr")));
+    WideRaw value = 0;
+    qint64 pastItems = 0;
+    for (auto rs = m_cn.Query(valuations, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        value += ReadExactSum(rs, QStringLiteral("r")) - ReadExactSum(rs, QStringLiteral("pr"));
+        pastItems += rs.Field(QStringLiteral("past")).toLongLong() - rs.Field(QStringLiteral("prevPast")).toLongLong();
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (date.isValid())
+            result.value.append({date, AsHeld(value, pastItems > 0)});
+        else
+            ++result.undated;
+    }
+    const QString costs =
+        QStringLiteral("SELECT trim(CreatedDate) AS d, %1, SUM(chart_past(Actual, NULL)) AS past FROM CostSchedule "
+                       "WHERE PennetID IN (%2) AND %3 GROUP BY trim(CreatedDate) ORDER BY trim(CreatedDate)")
+            .arg(ExactSum(QStringLiteral("chart_value(Actual, NULL)"), QStringLiteral("a")), items,
+                 DatedTest(QStringLiteral("CreatedDate")));
+    WideRaw cost = 0;
+    bool costPast = false;
+    for (auto rs = m_cn.Query(costs, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        cost += ReadExactSum(rs, QStringLiteral("a"));
+        // A cost past the range leaves every later sum without a figure.
+        costPast = costPast || rs.Field(QStringLiteral("past")).toLongLong() > 0;
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (date.isValid())
+            result.cost.append({date, AsHeld(cost, costPast)});
+        else
+            ++result.undated;
+    }
+    const QString undated = QStringLiteral("SELECT (SELECT COUNT(*) FROM ValuationHistory WHERE PennetID IN (%1) AND "
+                                           "NOT %2) + (SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND "
+                                           "NOT %3)")
+                                .arg(items, DatedTest(QStringLiteral("ValuationDate")),
+                                     DatedTest(QStringLiteral("CreatedDate")));
+    result.undated += m_cn.Scalar(undated, m_items.filterParams + m_items.filterParams).toLongLong();
+    return result;
+}
+
+SpendingPerYear CollectionValueSeries::Spending()
+{
+    SpendingPerYear result;
+    const QString items = ItemsTest();
+    const QString sql =
+        QStringLiteral("SELECT substr(trim(CreatedDate), 1, 4) AS y, %1, SUM(chart_past(Actual, NULL)) AS aPast, %2, "
+                       "SUM(chart_past(Budget, NULL)) AS bPast FROM CostSchedule WHERE PennetID IN (%3) AND %4 "
+                       "GROUP BY substr(trim(CreatedDate), 1, 4) ORDER BY substr(trim(CreatedDate), 1, 4)")
+            .arg(ExactSum(QStringLiteral("chart_value(Actual, NULL)"), QStringLiteral("a")),
+                 ExactSum(QStringLiteral("chart_value(Budget, NULL)"), QStringLiteral("b")), items,
+                 DatedTest(QStringLiteral("CreatedDate")));
+    for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        result.years.append({rs.Field(QStringLiteral("y")).toInt(),
+                             AsHeld(ReadExactSum(rs, QStringLiteral("a")), rs.Field(QStringLiteral("aPast")).toLongLong() > 0),
+                             AsHeld(ReadExactSum(rs, QStringLiteral("b")), rs.Field(QStringLiteral("bPast")).toLongLong() > 0)});
+    }
+    result.undated =
+        m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND NOT %2")
+                        .arg(items, DatedTest(QStringLiteral("CreatedDate"))),
+                    m_items.filterParams)
+            .toLongLong();
+    return result;
+}
+
+QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasure measure)
+{
+    const LookupList& list = ListOf(field);
+    QHash<qint64, QString> names;
+    const QString namesSql = QStringLiteral("SELECT ID, [%1] AS Name FROM [%2] WHERE CollectionID = ?")
+                                 .arg(QLatin1String(list.column), QLatin1String(list.table));
+    for (auto rs = m_cn.Query(namesSql, {m_items.collectionId}); !rs.Eof(); rs.MoveNext())
+        names.insert(rs.Field(0).toLongLong(), rs.Field(1).toString());
+
+    const QString sql =
+        QStringLiteral("SELECT Items.[%1] AS k, COUNT(*) AS n, %2, SUM(chart_past(p.Amount, p.AmountUpper)) AS past "
+                       "FROM Items LEFT JOIN Report_Present_Valuations AS p ON p.PennetID = Items.ID "
+                       "WHERE Items.ID IN (%3) GROUP BY Items.[%1]")
+            .arg(QLatin1String(list.field), ExactSum(QStringLiteral("chart_value(p.Amount, p.AmountUpper)"),
+                                                     QStringLiteral("v")),
+                 ItemsTest());
+    // Items that name no entry of the list, or one no longer in it, are
+    // counted together.
+    struct Sum {
+        qint64 items = 0;
+        WideRaw value = 0;
+        bool past = false;
+    };
+    QHash<QString, Sum> sums;
+    QStringList order;
+    for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        const QString name = names.value(rs.Field(QStringLiteral("k")).toLongLong(), kNone);
+        if (!sums.contains(name))
+            order.append(name);
+        Sum& sum = sums[name];
+        sum.items += rs.Field(QStringLiteral("n")).toLongLong();
+        sum.value += ReadExactSum(rs, QStringLiteral("v"));
+        sum.past = sum.past || rs.Field(QStringLiteral("past")).toLongLong() > 0;
+    }
+    QList<GroupFigure> groups;
+    groups.reserve(order.size());
+    for (const QString& name : order) {
+        const Sum& sum = sums[name];
+        groups.append({name, sum.items, AsHeld(sum.value, sum.past), false});
+    }
+    std::stable_sort(groups.begin(), groups.end(), measure == GroupMeasure::Value ? LargerValue : MoreItems);
+    return groups;
+}
+
+QList<GroupFigure> CollectionValueSeries::GatherSmallest(const QList<GroupFigure>& sorted, int keep)
+{
+    if (keep < 2 || sorted.size() <= keep)
+        return sorted;
+    QList<GroupFigure> kept = sorted.mid(0, keep - 1);
+    GroupFigure other{kOther, 0, HeldMoney(), true};
+    WideRaw value = 0;
+    bool past = false;
+    for (qsizetype i = keep - 1; i < sorted.size(); ++i) {
+        other.items += sorted[i].items;
+        past = past || sorted[i].value.IsPastTheRange();
+        if (!sorted[i].value.IsPastTheRange())
+            value += sorted[i].value.Amount().Raw();
+    }
+    other.value = AsHeld(value, past);
+    kept.append(other);
+    return kept;
+}
+
+ItemValuations CollectionValueSeries::ForItem(platform::db::Connection& cn, qint32 itemId)
+{
+    ItemValuations result;
+    const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
+    auto rs = cn.Query(QStringLiteral("SELECT trim(ValuationDate) AS d, Amount, AmountUpper FROM ValuationHistory "
+                                      "WHERE PennetID = ? ORDER BY trim(ValuationDate), ID"),
+                       {itemId});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (!date.isValid() || rs.Field(QStringLiteral("d")).toString().size() != 8) {
+            ++result.undated;
+            continue;
+        }
+        ValuationPoint point;
+        point.date = date;
+        point.amount = HeldMoney::Read(platform::NullToZero(rs.Field(QStringLiteral("Amount"))));
+        point.upper = HeldMoney::Read(platform::NullToZero(rs.Field(QStringLiteral("AmountUpper"))));
+        point.isRange = !point.amount.IsPastTheRange() && IsRangeUpper(point.upper);
+        if (!point.isRange)
+            point.upper = HeldMoney();
+        point.value = ValuationValue(point.amount, point.upper);
+        result.points.append(point);
+    }
+    return result;
+}
+
+QString CollectionValueSeries::FieldName(LookupField field) { return QLatin1String(ListOf(field).field); }
