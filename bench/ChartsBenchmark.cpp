@@ -50,28 +50,33 @@ void MakeCollection(platform::db::Connection& cn, int count)
                    {QStringLiteral("Class %1").arg(i), kCollection});
     const qint64 firstCategory =
         cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Category WHERE CollectionID = ?"), {kCollection}).toLongLong();
-    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                                .arg(count - 1);
-    Run(cn, numbers + QStringLiteral("INSERT INTO Items (CollectionID, Title, Category) SELECT %1, printf('Engine "
-                                     "%06d', i), %2 + i % 20 FROM n")
-                          .arg(kCollection)
-                          .arg(firstCategory));
-    const qint64 firstItem =
-        cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {kCollection}).toLongLong();
+    // Statements with printf formats are put together, not filled in with
+    // arg(), whose markers the formats would look like.
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+        QString::number(count - 1) + QStringLiteral(") ");
+    const QString collection = QString::number(kCollection);
+    Run(cn, numbers + QStringLiteral("INSERT INTO Items (CollectionID, Title, Category) SELECT ") + collection +
+                QStringLiteral(", printf('Engine %06d', i), ") + QString::number(firstCategory) +
+                QStringLiteral(" + i % 20 FROM n"));
+    const QString firstItem = QString::number(
+        cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {kCollection}).toLongLong());
     for (int k = 0; k < 3; ++k) {
-        Run(cn, numbers + QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationPresent, "
-                                         "Amount, AmountUpper, IsRange) SELECT %1 + i, printf('%04d%02d%02d       ', "
-                                         "2000 + (i + %2 * 7) % 25, 1 + i % 12, 1 + i % 28), CASE WHEN %2 = 2 OR i % "
-                                         "3 = %2 THEN -1 ELSE 0 END, (i % 1000) + 0.005 * %2, CASE WHEN i % 5 = 0 "
-                                         "THEN (i % 1000) + 99.99 ELSE 0 END, CASE WHEN i % 5 = 0 THEN -1 ELSE 0 END "
-                                         "FROM n WHERE i % 3 >= %2")
-                              .arg(firstItem)
-                              .arg(k));
+        const QString step = QString::number(k);
+        Run(cn, numbers +
+                    QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationPresent, Amount, "
+                                   "AmountUpper, IsRange) SELECT ") +
+                    firstItem + QStringLiteral(" + i, printf('%04d%02d%02d       ', 2000 + (i + ") + step +
+                    QStringLiteral(" * 7) % 25, 1 + i % 12, 1 + i % 28), CASE WHEN i % 3 = ") + step +
+                    QStringLiteral(" THEN -1 ELSE 0 END, (i % 1000) + 0.005 * ") + step +
+                    QStringLiteral(", CASE WHEN i % 5 = 0 THEN (i % 1000) + 99.99 ELSE 0 END, CASE WHEN i % 5 = 0 "
+                                   "THEN -1 ELSE 0 END FROM n WHERE i % 3 >= ") +
+                    step);
     }
-    Run(cn, numbers + QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, Actual, Budget) SELECT %1 + i, "
-                                     "printf('%04d%02d%02d', 2000 + i % 25, 1 + i % 12, 1 + i % 28), (i % 500) + "
-                                     "0.0125, (i % 600) FROM n")
-                          .arg(firstItem));
+    Run(cn, numbers + QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, Actual, Budget) SELECT ") +
+                firstItem +
+                QStringLiteral(" + i, printf('%04d%02d%02d', 2000 + i % 25, 1 + i % 12, 1 + i % 28), (i % 500) + "
+                               "0.0125, (i % 600) FROM n"));
     t.Commit();
 }
 

@@ -95,8 +95,8 @@ QDateTimeAxis* DateAxis(QDate first, QDate last, const QLocale& locale)
         last = last.addDays(1);
     }
     auto* axis = new QDateTimeAxis;
-    axis->setFormat(locale.dateFormat(QLocale::ShortFormat).replace(QRegularExpression(QStringLiteral("y+")),
-                                                                       QStringLiteral("yyyy")));
+    axis->setFormat(locale.dateFormat(QLocale::ShortFormat)
+                        .replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy")));
     axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 59)));
     axis->setTickCount(6);
     return axis;

@@ -38,16 +38,17 @@ CollectionChartsWindow::CollectionChartsWindow(platform::db::Connection& cn, Cha
 {
     setObjectName(QStringLiteral("CollectionChartsWindow"));
     setWindowTitle(QStringLiteral("Charts"));
-    cboChart = NewChoice(this, QStringLiteral("cboChart"),
-                         {QStringLiteral("Value over time"), QStringLiteral("Spending per year"),
-                          QStringLiteral("Items by list")});
+    cboChart = NewChoice(
+        this, QStringLiteral("cboChart"),
+        {QStringLiteral("Value over time"), QStringLiteral("Spending per year"), QStringLiteral("Items by list")});
     QStringList lists;
     for (const LookupField field : kLists) {
         const QString name = CollectionValueSeries::FieldName(field);
         lists << m_captions.value(name, name);
     }
     cboList = NewChoice(this, QStringLiteral("cboList"), lists);
-    cboMeasure = NewChoice(this, QStringLiteral("cboMeasure"), {QStringLiteral("Number of items"), QStringLiteral("Value")});
+    cboMeasure =
+        NewChoice(this, QStringLiteral("cboMeasure"), {QStringLiteral("Number of items"), QStringLiteral("Value")});
     cboStyle = NewChoice(this, QStringLiteral("cboStyle"), {QStringLiteral("Bars"), QStringLiteral("Pie")});
     auto* label = new QLabel(QStringLiteral("C&hart:"), this);
     label->setBuddy(cboChart);
@@ -70,8 +71,8 @@ void CollectionChartsWindow::Redraw()
     const bool byList = kind == Kind::ByList;
     for (QComboBox* box : {cboList, cboMeasure, cboStyle})
         box->setVisible(byList);
-    const QString where = m_filtered ? QStringLiteral("among the items the filter shows")
-                                     : QStringLiteral("in this collection");
+    const QString where =
+        m_filtered ? QStringLiteral("among the items the filter shows") : QStringLiteral("in this collection");
     try {
         switch (kind) {
         case Kind::ValueOverTime:
@@ -100,8 +101,9 @@ void CollectionChartsWindow::Redraw()
         }
         }
     } catch (const std::exception&) {
-        Show({}, QStringLiteral("This chart cannot be drawn: %1")
-                     .arg(modErrorHandling::Describe(std::current_exception())));
+        Show(
+            {},
+            QStringLiteral("This chart cannot be drawn: %1").arg(modErrorHandling::Describe(std::current_exception())));
     }
 }
 

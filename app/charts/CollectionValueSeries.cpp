@@ -143,6 +143,42 @@ bool MoreItems(const GroupFigure& a, const GroupFigure& b)
     return a.name.localeAwareCompare(b.name) < 0;
 }
 
+// The covered items' dated valuations, numbered in the order of item, date
+// and entry, in a table of the connection's own (never the catalogue's)
+// while it lives.
+class OrderedValuations {
+public:
+    OrderedValuations(platform::db::Connection& cn, const QString& items, const QVariantList& params) : m_cn(cn)
+    {
+        m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
+        m_cn.Execute(QStringLiteral("CREATE TEMP TABLE chart_valuations (n INTEGER PRIMARY KEY, p INTEGER, d TEXT, "
+                                    "raw INTEGER, past INTEGER)"));
+        m_made = true;
+        m_cn.Execute(QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
+                                    "trim(ValuationDate), COALESCE(chart_value(Amount, AmountUpper), 0), "
+                                    "chart_past(Amount, AmountUpper) FROM ValuationHistory WHERE PennetID IN (%1) "
+                                    "AND %2 ORDER BY PennetID, trim(ValuationDate), ID")
+                         .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
+                     params);
+    }
+    ~OrderedValuations()
+    {
+        if (!m_made)
+            return;
+        try {
+            m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
+        } catch (const platform::ComError&) {
+            // The table is the connection's own and goes with it.
+        }
+    }
+    OrderedValuations(const OrderedValuations&) = delete;
+    OrderedValuations& operator=(const OrderedValuations&) = delete;
+
+private:
+    platform::db::Connection& m_cn;
+    bool m_made = false;
+};
+
 }  // namespace
 
 CollectionValueSeries::CollectionValueSeries(platform::db::Connection& cn, ChartItems items)
@@ -158,20 +194,25 @@ void CollectionValueSeries::RegisterFunctions()
     int rc = api.create_function_v2(m_cn.Handle(), "chart_value", 2, flags, nullptr, ChartValueFunction, nullptr,
                                     nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = api.create_function_v2(m_cn.Handle(), "chart_past", 2, flags, nullptr, ChartPastFunction, nullptr,
-                                    nullptr, nullptr);
+        rc = api.create_function_v2(m_cn.Handle(), "chart_past", 2, flags, nullptr, ChartPastFunction, nullptr, nullptr,
+                                    nullptr);
     if (rc != SQLITE_OK)
-        throw platform::ComError(platform::errors::kEngine, QStringLiteral("CollectionValueSeries"),
+        throw platform::ComError(platform::db::errors::kEngine, QStringLiteral("CollectionValueSeries"),
                                  QString::fromUtf8(api.errmsg(m_cn.Handle())));
+}
+
+QString CollectionValueSeries::ItemsWhere() const
+{
+    QString where = QStringLiteral("Items.CollectionID = %1").arg(m_items.collectionId);
+    const QString clause = m_items.filterClause.trimmed();
+    if (clause.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive))
+        where += QStringLiteral(" AND (") + clause.mid(6) + QLatin1Char(')');
+    return where;
 }
 
 QString CollectionValueSeries::ItemsTest() const
 {
-    QString test = QStringLiteral("SELECT Items.ID FROM Items WHERE Items.CollectionID = %1").arg(m_items.collectionId);
-    const QString clause = m_items.filterClause.trimmed();
-    if (clause.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive))
-        test += QStringLiteral(" AND (") + clause.mid(6) + QLatin1Char(')');
-    return test;
+    return QStringLiteral("SELECT Items.ID FROM Items WHERE ") + ItemsWhere();
 }
 
 bool CollectionValueSeries::IsRangeUpper(const HeldMoney& upper)
@@ -197,19 +238,19 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
     const QString items = ItemsTest();
     // Each valuation adds its value on its date and takes away the one it
     // replaces, the item's previous valuation: the running sum of these
-    // changes over the dates is the collection's value at each date.
+    // changes over the dates is the collection's value at each date. The
+    // valuations are numbered in the order of item, date and entry, so that
+    // an item's previous valuation is the row numbered one lower.
+    const OrderedValuations ordered(m_cn, items, m_items.filterParams);
     const QString valuations =
-        QStringLiteral("WITH v AS (SELECT PennetID AS p, ID AS id, trim(ValuationDate) AS d, "
-                       "COALESCE(chart_value(Amount, AmountUpper), 0) AS raw, chart_past(Amount, AmountUpper) AS "
-                       "past FROM ValuationHistory WHERE PennetID IN (%1) AND %2) "
-                       "SELECT d, %3, %4, SUM(past) AS past, SUM(prevPast) AS prevPast FROM (SELECT d, raw, past, "
-                       "LAG(raw, 1, 0) OVER w AS prevRaw, LAG(past, 1, 0) OVER w AS prevPast FROM v "
-                       "WINDOW w AS (PARTITION BY p ORDER BY d, id)) GROUP BY d ORDER BY d")
-            .arg(items, DatedTest(QStringLiteral("ValuationDate")), ExactSum(QStringLiteral("raw"), QStringLiteral("r")),
-                 ExactSum(QStringLiteral("prevRaw"), QStringLiteral("pr")));
+        QStringLiteral("SELECT t.d AS d, %1, %2, SUM(t.past) AS past, SUM(COALESCE(q.past, 0)) AS prevPast FROM "
+                       "temp.chart_valuations AS t LEFT JOIN temp.chart_valuations AS q ON q.n = t.n - 1 AND q.p = "
+                       "t.p GROUP BY t.d ORDER BY t.d")
+            .arg(ExactSum(QStringLiteral("t.raw"), QStringLiteral("r")),
+                 ExactSum(QStringLiteral("COALESCE(q.raw, 0)"), QStringLiteral("pr")));
     WideRaw value = 0;
     qint64 pastItems = 0;
-    for (auto rs = m_cn.Query(valuations, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+    for (auto rs = m_cn.Query(valuations); !rs.Eof(); rs.MoveNext()) {
         value += ReadExactSum(rs, QStringLiteral("r")) - ReadExactSum(rs, QStringLiteral("pr"));
         pastItems += rs.Field(QStringLiteral("past")).toLongLong() - rs.Field(QStringLiteral("prevPast")).toLongLong();
         const QDate date = DateOf(rs.Field(QStringLiteral("d")));
@@ -235,11 +276,11 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
         else
             ++result.undated;
     }
-    const QString undated = QStringLiteral("SELECT (SELECT COUNT(*) FROM ValuationHistory WHERE PennetID IN (%1) AND "
-                                           "NOT %2) + (SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND "
-                                           "NOT %3)")
-                                .arg(items, DatedTest(QStringLiteral("ValuationDate")),
-                                     DatedTest(QStringLiteral("CreatedDate")));
+    const QString undated =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM ValuationHistory WHERE PennetID IN (%1) AND "
+                       "NOT %2) + (SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND "
+                       "NOT %3)")
+            .arg(items, DatedTest(QStringLiteral("ValuationDate")), DatedTest(QStringLiteral("CreatedDate")));
     result.undated += m_cn.Scalar(undated, m_items.filterParams + m_items.filterParams).toLongLong();
     return result;
 }
@@ -256,15 +297,15 @@ SpendingPerYear CollectionValueSeries::Spending()
                  ExactSum(QStringLiteral("chart_value(Budget, NULL)"), QStringLiteral("b")), items,
                  DatedTest(QStringLiteral("CreatedDate")));
     for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
-        result.years.append({rs.Field(QStringLiteral("y")).toInt(),
-                             AsHeld(ReadExactSum(rs, QStringLiteral("a")), rs.Field(QStringLiteral("aPast")).toLongLong() > 0),
-                             AsHeld(ReadExactSum(rs, QStringLiteral("b")), rs.Field(QStringLiteral("bPast")).toLongLong() > 0)});
+        result.years.append(
+            {rs.Field(QStringLiteral("y")).toInt(),
+             AsHeld(ReadExactSum(rs, QStringLiteral("a")), rs.Field(QStringLiteral("aPast")).toLongLong() > 0),
+             AsHeld(ReadExactSum(rs, QStringLiteral("b")), rs.Field(QStringLiteral("bPast")).toLongLong() > 0)});
     }
-    result.undated =
-        m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND NOT %2")
-                        .arg(items, DatedTest(QStringLiteral("CreatedDate"))),
-                    m_items.filterParams)
-            .toLongLong();
+    result.undated = m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND NOT %2")
+                                     .arg(items, DatedTest(QStringLiteral("CreatedDate"))),
+                                 m_items.filterParams)
+                         .toLongLong();
     return result;
 }
 
@@ -280,10 +321,9 @@ QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasur
     const QString sql =
         QStringLiteral("SELECT Items.[%1] AS k, COUNT(*) AS n, %2, SUM(chart_past(p.Amount, p.AmountUpper)) AS past "
                        "FROM Items LEFT JOIN Report_Present_Valuations AS p ON p.PennetID = Items.ID "
-                       "WHERE Items.ID IN (%3) GROUP BY Items.[%1]")
-            .arg(QLatin1String(list.field), ExactSum(QStringLiteral("chart_value(p.Amount, p.AmountUpper)"),
-                                                     QStringLiteral("v")),
-                 ItemsTest());
+                       "WHERE %3 GROUP BY Items.[%1]")
+            .arg(QLatin1String(list.field),
+                 ExactSum(QStringLiteral("chart_value(p.Amount, p.AmountUpper)"), QStringLiteral("v")), ItemsWhere());
     // Items that name no entry of the list, or one no longer in it, are
     // counted together.
     struct Sum {

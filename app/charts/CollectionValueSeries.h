@@ -132,7 +132,9 @@ public:
     static bool IsRangeUpper(const HeldMoney& upper);
 
 private:
-    // "Items.ID IN (...)": the covered items, with its parameters.
+    // The test of Items that chooses the covered items (the filter's
+    // parameters bound in order), and a statement listing their IDs.
+    QString ItemsWhere() const;
     QString ItemsTest() const;
     // Makes the engine's money functions known to the connection.
     void RegisterFunctions();

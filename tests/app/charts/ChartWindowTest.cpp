@@ -52,7 +52,10 @@ protected:
     }
 };
 
-double At(int y, int m, int d) { return static_cast<double>(QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch()); }
+double At(int y, int m, int d)
+{
+    return static_cast<double>(QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch());
+}
 
 TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
 {
@@ -130,7 +133,8 @@ TEST_F(ChartWindowTest, AnAmountPastTheRangeIsToldNotDrawn)
 
     ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
     ASSERT_NE(item.Chart(), nullptr);
-    EXPECT_TRUE(item.LeftOutText().contains(QStringLiteral("1 valuation lies past the range"))) << item.LeftOutText().toStdString();
+    EXPECT_TRUE(item.LeftOutText().contains(QStringLiteral("1 valuation lies past the range")))
+        << item.LeftOutText().toStdString();
 }
 
 TEST_F(ChartWindowTest, AnItemsRangesAreABandAroundItsValueLine)
@@ -200,7 +204,8 @@ TEST_F(ChartWindowTest, SavedChartsCarryTheirAxisLabels)
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     printer.setOutputFileName(printed);
     window->PrintOn(printer);
-    const auto [printCode, printedText] = testsupport::RunTool(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+    const auto [printCode, printedText] =
+        testsupport::RunTool(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
     ASSERT_EQ(printCode, 0);
     EXPECT_TRUE(printedText.contains(QStringLiteral("Spending per year")));
 

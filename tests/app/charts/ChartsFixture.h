@@ -2,7 +2,7 @@
 
 // A collection whose items, valuations and costs are stored through the
 // program's own records, for the charts' tests.
-#include "app/shell/ShellFixture.h"
+#include "app/data/RecordTestSupport.h"
 
 #include "data/CCostSchedule.h"
 #include "data/CItem.h"
@@ -16,20 +16,24 @@ namespace chartstest {
 
 inline HeldMoney Amount(const QString& text) { return *platform::Currency::FromString(text); }
 
-class ChartsFixture : public testsupport::ShellFixture {
+class ChartsFixture : public recordtest::DatabaseTest {
 public:
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        collection = AddCollection(QStringLiteral("Engines"), 1);
-        Session::Current().CurrentCollectionID = collection;
-        Session::Current().CurrentCollectionType = 1;
+        DatabaseTest::SetUp();
+        auto row = Db().NewRow(QStringLiteral("Collections"));
+        row.Set(QStringLiteral("CollectionName"), QStringLiteral("Engines"));
+        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
+        row.Set(QStringLiteral("CollectionType"), 1);
+        collection = row.Update();
     }
     void TearDown() override
     {
         QLocale::setDefault(m_locale);
-        ShellFixture::TearDown();
+        DatabaseTest::TearDown();
     }
+
+    platform::db::Connection& Db() { return Cn(); }
 
     qint32 Item(const QString& title, qint32 category = 0)
     {

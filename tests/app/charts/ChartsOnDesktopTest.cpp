@@ -6,6 +6,7 @@
 #include "ChartsFixture.h"
 
 #include "charts/CollectionChartsWindow.h"
+#include "charts/ItemValuationChart.h"
 #include "support/RealInput.h"
 #include "support/RunTool.h"
 #include "support/ScriptedPrompter.h"
@@ -13,7 +14,9 @@
 #include "valuations/frmValuationHistory.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -126,6 +129,83 @@ TEST_P(ChartsOnDesktop, TheValuationHistoryOpensItsItemsChart)
     testsupport::Click(cmdChart);
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_EQ(title, QStringLiteral("Valuations of Mallard"));
+}
+
+// A picture of one colour shows no chart.
+bool ShowsSomething(const QImage& picture)
+{
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            if (picture.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+// The README's pictures of each chart, from a filled catalogue, on a desktop
+// of 1024 x 768 in en_US. With RAILKEEP_DOCS_SHOTS naming a folder (relative
+// to the source tree: RAILKEEP_DOCS_SHOTS=docs) they are written there.
+class ChartPictures : public ChartsFixture { };
+
+TEST_F(ChartPictures, EachChartOfAFilledCatalogue)
+{
+    if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768))
+        GTEST_SKIP() << "the README's pictures are taken on a screen of 1024 x 768";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const char* classes[] = {"A4 Pacific", "Black Five", "Class 08", "Class 37",      "Class 47", "Castle",
+                             "Jinty",      "Coach",      "Wagon",    "Tender Engine", "Railcar",  "Tram"};
+    QList<qint32> categories;
+    for (const char* name : classes)
+        categories << LookUp("Category", name);
+    qint32 first = 0;
+    for (int i = 0; i < 48; ++i) {
+        const qint32 item = Item(QStringLiteral("Model %1").arg(i + 1), categories[(i * i) % categories.size()]);
+        first = first ? first : item;
+        for (int year = 2016 + i % 4; year <= 2025; year += 3) {
+            const QByteArray amount = QByteArray::number(40 + (i * 37) % 300 + (year - 2016) * (5 + i % 7)) + ".50";
+            const QString date = QStringLiteral("%1%2%3")
+                                     .arg(year)
+                                     .arg(1 + (i * 5) % 12, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + i % 27, 2, 10, QLatin1Char('0'));
+            if (i % 4 == 0)
+                Valuation(item, date, amount.constData(), (QByteArray::number(amount.toDouble() + 60)).constData(),
+                          year + 3 > 2025);
+            else
+                Valuation(item, date, amount.constData(), nullptr, year + 3 > 2025);
+        }
+        const QByteArray cost = QByteArray::number(20 + (i * 13) % 180) + ".25";
+        Cost(item, QStringLiteral("%1%2%3").arg(2016 + i % 10).arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(15),
+             cost.constData(), QByteArray::number(30 + (i * 11) % 160).constData());
+    }
+    QTemporaryDir scratch;
+    const QString wanted = qEnvironmentVariable("RAILKEEP_DOCS_SHOTS");
+    const QString shots =
+        wanted.isEmpty() ? scratch.path() : QDir(QStringLiteral(RAILKEEP_SOURCE_DIR)).absoluteFilePath(wanted);
+    const auto take = [&](ChartWindow& window, const char* name) {
+        window.resize(900, 600);
+        window.show();
+        ASSERT_TRUE(testsupport::ActivateWindow(&window));
+        ASSERT_TRUE(testsupport::WaitUntilIdle());
+        const QImage picture = window.grab().toImage();
+        EXPECT_TRUE(ShowsSomething(picture)) << name;
+        EXPECT_TRUE(picture.save(QDir(shots).filePath(QLatin1String(name)))) << name;
+    };
+    QHash<QString, QString> captions{{QStringLiteral("Category"), QStringLiteral("Class")}};
+    {
+        CollectionChartsWindow window(Db(), ChartItems::Collection(collection), captions);
+        take(window, "chart-value.png");
+        window.cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::Spending));
+        take(window, "chart-spending.png");
+        window.cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::ByList));
+        window.cboMeasure->setCurrentIndex(1);
+        take(window, "chart-by-list-bars.png");
+        window.cboStyle->setCurrentIndex(1);
+        take(window, "chart-by-list-pie.png");
+    }
+    {
+        ItemValuationChart window(Db(), first, QStringLiteral("Model 1"));
+        take(window, "chart-item.png");
+    }
 }
 
 const LocaleCase kLocales[] = {

@@ -6,7 +6,6 @@
 // elsewhere may hold.
 #include "ChartsFixture.h"
 
-#include "charts/ChartDrawing.h"
 #include "charts/CollectionValueSeries.h"
 #include "platform/db/Connection.h"
 
@@ -16,11 +15,11 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
-#include <set>
 #include <limits>
-#include <tuple>
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 using platform::Currency;
@@ -110,8 +109,7 @@ QList<DatedAmount> CostByHand(platform::db::Connection& cn, qint64 collection, Q
     for (; !rs.Eof(); rs.MoveNext())
         costs.emplace_back(rs.Field(0).toString().trimmed(), HeldMoney::Read(platform::NullToZero(rs.Field(1))),
                            HeldMoney::Read(platform::NullToZero(rs.Field(2))));
-    std::sort(costs.begin(), costs.end(),
-              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::sort(costs.begin(), costs.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     QList<DatedAmount> result;
     std::optional<Currency> running = Currency();
     for (const auto& [date, actual, budget] : costs) {
@@ -147,7 +145,8 @@ QStringList Texts(const QList<DatedAmount>& points)
     QStringList texts;
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     for (const DatedAmount& p : points)
-        texts << p.date.toString(Qt::ISODate) + QLatin1Char(' ') + ChartDrawing::AmountText(p.amount, en);
+        texts << p.date.toString(Qt::ISODate) + QLatin1Char(' ') +
+                     (p.amount.IsPastTheRange() ? HeldMoney::Words() : p.amount.Amount().ToCurrencyText(en));
     return texts;
 }
 
@@ -213,8 +212,7 @@ const SeriesCase kCases[] = {
      [](ChartsFixture& f) {
          // Nine of the largest amounts add up within the range, ten do not.
          for (int i = 0; i < 10; ++i)
-             f.Valuation(f.Item(QStringLiteral("Engine %1").arg(i)), i < 9 ? "20200101" : "20210101",
-                         "99999999999999");
+             f.Valuation(f.Item(QStringLiteral("Engine %1").arg(i)), i < 9 ? "20200101" : "20210101", "99999999999999");
          f.Valuation(f.Item("Tornado"), "20220101", "-99999999999999");
      },
      {"2020-01-01 $899,999,999,999,991.00", "2021-01-01 Out of range", "2022-01-01 $899,999,999,999,991.00"},
@@ -270,9 +268,8 @@ TEST_F(ChartsFixture, GroupsCountItemsAndAddTheirPresentValuesLargestFirst)
     CollectionValueSeries series(Db(), ChartItems::Collection(collection));
 
     const QList<GroupFigure> byValue = series.ByField(LookupField::Category, GroupMeasure::Value);
-    const QList<GroupFigure> expectedByValue = {{"Diesel", 3, Amount("200"), false},
-                                                {"Steam", 2, Amount("115.005"), false},
-                                                {"(none)", 1, Amount("0"), false}};
+    const QList<GroupFigure> expectedByValue = {
+        {"Diesel", 3, Amount("200"), false}, {"Steam", 2, Amount("115.005"), false}, {"(none)", 1, Amount("0"), false}};
     EXPECT_EQ(byValue, expectedByValue);
     const QList<GroupFigure> byCount = series.ByField(LookupField::Category, GroupMeasure::Items);
     EXPECT_EQ(byCount.first().name, QStringLiteral("Diesel"));
@@ -313,8 +310,8 @@ TEST_F(ChartsFixture, AnItemsValuationsComeInDateOrderWithTheirRanges)
     EXPECT_EQ(figures.undated, 1);
     ASSERT_EQ(figures.points.size(), 3);
     EXPECT_EQ(figures.points[0], (ValuationPoint{QDate(2020, 1, 1), Amount("100"), false, {}, Amount("100")}));
-    EXPECT_EQ(figures.points[1], (ValuationPoint{QDate(2022, 1, 1), Amount("150"), true, Amount("250.01"),
-                                                 Amount("200.005")}));
+    EXPECT_EQ(figures.points[1],
+              (ValuationPoint{QDate(2022, 1, 1), Amount("150"), true, Amount("250.01"), Amount("200.005")}));
     EXPECT_TRUE(figures.points[2].value.IsPastTheRange());
 }
 
