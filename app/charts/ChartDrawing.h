@@ -11,9 +11,8 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QtCharts/QChart>
 #include <memory>
-
-class QChart;
 
 namespace ChartDrawing {
 

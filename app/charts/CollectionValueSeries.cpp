@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using platform::Currency;
@@ -26,6 +27,21 @@ constexpr qint64 kSplit = 100000000;
 const QString kOther = QStringLiteral("Other");
 const QString kNone = QStringLiteral("(none)");
 
+// A stored number as the money reading reads it. Most stored amounts are
+// the double nearest to a figure of at most four decimals: below 1e11, where
+// doubles lie closer together than a ten-thousandth, that figure is the one
+// the reading finds, and it is taken here without writing the number out.
+HeldMoney ReadNumber(double stored)
+{
+    constexpr double kExactBelow = 1e11;
+    if (std::abs(stored) < kExactBelow) {
+        const double tenThousandths = std::nearbyint(stored * 10000.0);
+        if (tenThousandths / 10000.0 == stored)
+            return Currency::FromRaw(static_cast<qint64>(tenThousandths));
+    }
+    return HeldMoney::Read(QVariant(stored));
+}
+
 // A stored money value as the money reading reads it; nothing for Null and
 // for a text that is no number.
 std::optional<HeldMoney> ReadStored(const platform::db::SqlCipherApi& api, sqlite3_value* v)
@@ -36,7 +52,7 @@ std::optional<HeldMoney> ReadStored(const platform::db::SqlCipherApi& api, sqlit
     case SQLITE_INTEGER:
         return HeldMoney::Read(QVariant(static_cast<qlonglong>(api.value_int64(v))));
     case SQLITE_FLOAT:
-        return HeldMoney::Read(QVariant(api.value_double(v)));
+        return ReadNumber(api.value_double(v));
     default: {
         const QString text =
             QString::fromUtf8(reinterpret_cast<const char*>(api.value_text(v)), api.value_bytes(v)).trimmed();
@@ -107,6 +123,7 @@ QString DatedTest(const QString& column)
     return QStringLiteral("(length(trim(%1)) = 8 AND trim(%1) NOT GLOB '*[^0-9]*')").arg(column);
 }
 
+// A stored date read as text or, eight digits, as a number.
 QDate DateOf(const QVariant& stored) { return platform::FromStoredDate(stored.toString()); }
 
 struct LookupList {
@@ -151,15 +168,16 @@ public:
     OrderedValuations(platform::db::Connection& cn, const QString& items, const QVariantList& params) : m_cn(cn)
     {
         m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
-        m_cn.Execute(QStringLiteral("CREATE TEMP TABLE chart_valuations (n INTEGER PRIMARY KEY, p INTEGER, d TEXT, "
+        m_cn.Execute(QStringLiteral("CREATE TEMP TABLE chart_valuations (n INTEGER PRIMARY KEY, p INTEGER, d INTEGER, "
                                     "raw INTEGER, past INTEGER)"));
         m_made = true;
-        m_cn.Execute(QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
-                                    "trim(ValuationDate), COALESCE(chart_value(Amount, AmountUpper), 0), "
-                                    "chart_past(Amount, AmountUpper) FROM ValuationHistory WHERE PennetID IN (%1) "
-                                    "AND %2 ORDER BY PennetID, trim(ValuationDate), ID")
-                         .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
-                     params);
+        m_cn.Execute(
+            QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
+                           "CAST(trim(ValuationDate) AS INTEGER), COALESCE(chart_value(Amount, AmountUpper), 0), "
+                           "chart_past(Amount, AmountUpper) FROM ValuationHistory WHERE PennetID IN (%1) "
+                           "AND %2 ORDER BY PennetID, 2, ID")
+                .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
+            params);
     }
     ~OrderedValuations()
     {

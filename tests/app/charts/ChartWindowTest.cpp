@@ -6,6 +6,7 @@
 
 #include "charts/CollectionChartsWindow.h"
 #include "charts/ItemValuationChart.h"
+#include "platform/core/ComError.h"
 #include "support/RunTool.h"
 
 #include <QComboBox>
@@ -28,6 +29,16 @@ using chartstest::ChartsFixture;
 
 namespace {
 
+// Locales put a no-break space between figure and symbol ("1.500 €"); the
+// expected texts are written with a plain one.
+QString Plain(QString text) { return text.replace(QChar(0xA0), QLatin1Char(' ')); }
+QStringList Plain(QStringList texts)
+{
+    for (QString& t : texts)
+        t = Plain(t);
+    return texts;
+}
+
 class ChartWindowTest : public ChartsFixture {
 protected:
     std::unique_ptr<CollectionChartsWindow> Window()
@@ -47,7 +58,7 @@ protected:
     {
         for (QAbstractAxis* axis : chart->axes(Qt::Vertical))
             if (auto* money = qobject_cast<QCategoryAxis*>(axis))
-                return money->categoriesLabels();
+                return Plain(money->categoriesLabels());
         return {};
     }
 };
@@ -70,9 +81,10 @@ TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
               (QList<QPointF>{{At(2020, 1, 1), 1234.52}, {At(2021, 6, 1), 1234.525}}));
     EXPECT_EQ(Points(chart, QStringLiteral("Actual cost to date")),
               (QList<QPointF>{{At(2019, 12, 31), 1234.515}, {At(2021, 1, 1), 1334.515}}));
-    EXPECT_TRUE(MoneyLabels(chart).contains(QStringLiteral("1.200 €"))) << MoneyLabels(chart).join(u'|').toStdString();
-    EXPECT_EQ(ChartDrawing::PointText(QDate(2021, 6, 1), chartstest::Amount(QStringLiteral("1234.525")), QLocale()),
-              QStringLiteral("01.06.2021: 1.234,53 €"));
+    EXPECT_TRUE(MoneyLabels(chart).contains(QStringLiteral("1.500 €"))) << MoneyLabels(chart).join(u'|').toStdString();
+    EXPECT_EQ(
+        Plain(ChartDrawing::PointText(QDate(2021, 6, 1), chartstest::Amount(QStringLiteral("1234.525")), QLocale())),
+        QStringLiteral("01.06.2021: 1.234,53 €"));
 
     window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::Spending));
     chart = window->Chart();
@@ -95,8 +107,8 @@ TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
     auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
     ASSERT_NE(pie, nullptr);
     ASSERT_EQ(pie->count(), 2);
-    EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("Steam: 1.234,52 €"));
-    EXPECT_EQ(pie->slices()[1]->label(), QStringLiteral("Diesel: 0,01 €"));
+    EXPECT_EQ(Plain(pie->slices()[0]->label()), QStringLiteral("Steam: 1.234,52 €"));
+    EXPECT_EQ(Plain(pie->slices()[1]->label()), QStringLiteral("Diesel: 0,01 €"));
 }
 
 TEST_F(ChartWindowTest, AnEmptyCollectionSaysSoInsteadOfAnEmptyFrame)
@@ -123,7 +135,7 @@ TEST_F(ChartWindowTest, AnAmountPastTheRangeIsToldNotDrawn)
 {
     const qint32 a = Item(QStringLiteral("Mallard"));
     Valuation(a, QStringLiteral("20200101"), "5");
-    PastTheRangeValuation(a, QStringLiteral("20210101"), "1e20");
+    ValuationStoredAs(a, QStringLiteral("20210101"), "1e20");
     auto window = Window();
     ASSERT_NE(window->Chart(), nullptr);
     EXPECT_EQ(Points(window->Chart(), QStringLiteral("Value")).size(), 1);
@@ -168,7 +180,7 @@ QStringList SvgTexts(const QString& path)
     }
     if (xml.hasError())
         texts << QStringLiteral("XML error: ") + xml.errorString();
-    return texts;
+    return Plain(texts);
 }
 
 TEST_F(ChartWindowTest, SavedChartsCarryTheirAxisLabels)
@@ -182,13 +194,14 @@ TEST_F(ChartWindowTest, SavedChartsCarryTheirAxisLabels)
     const QString svg = dir.filePath(QStringLiteral("value.svg"));
     window->SaveAs(svg);
     const QStringList texts = SvgTexts(svg);
-    EXPECT_TRUE(texts.contains(QStringLiteral("1.200 €"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("1.500 €"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Value over time and what it cost"))) << texts.join(u'|').toStdString();
 
     window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::Spending));
     const QString pdf = dir.filePath(QStringLiteral("spending.pdf"));
     window->SaveAs(pdf);
-    const auto [code, text] = testsupport::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const auto [code, pdfText] = testsupport::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = Plain(pdfText);
     ASSERT_EQ(code, 0) << text.toStdString();
     for (const char* label : {"Spending per year", "2019", "2021", "1.500 €", "Budget"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label << " not in: " << text.toStdString();

@@ -74,10 +74,11 @@ public:
         entry.ApplyEdit();
         return entry.ID();
     }
-    // A valuation holding a number past the money range, as a catalogue
-    // brought in from elsewhere may hold it: the record is stored as any
-    // other, and the number written over its amount, as no record writes one.
-    qint32 PastTheRangeValuation(qint32 item, const QString& date, const char* number)
+    // A valuation holding a number no record writes (past the money range,
+    // more than four decimals), as a catalogue brought in from elsewhere may
+    // hold it: the record is stored as any other, and the number written
+    // over its amount.
+    qint32 ValuationStoredAs(qint32 item, const QString& date, const char* number)
     {
         const qint32 id = Valuation(item, date, "0");
         Db().Execute(QStringLiteral("UPDATE ValuationHistory SET Amount = %1 WHERE ID = ?").arg(QLatin1String(number)),

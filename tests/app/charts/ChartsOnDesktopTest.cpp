@@ -85,7 +85,7 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
     MoveTo(window.View()->viewport(), inView);
     EXPECT_TRUE(testsupport::WaitUntil([] { return !QToolTip::text().isEmpty(); }, testsupport::kPatience))
         << "no hover text came";
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8(GetParam().hover));
+    EXPECT_EQ(QToolTip::text().replace(QChar(0xA0), QLatin1Char(' ')), QString::fromUtf8(GetParam().hover));
 
     // The keyboard chooses the spending chart.
     ASSERT_TRUE(testsupport::Focus(window.cboChart));
@@ -103,7 +103,8 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
     }
     const auto [code, text] = testsupport::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_EQ(code, 0) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().axisLabel))) << text.toStdString();
+    EXPECT_TRUE(QString(text).replace(QChar(0xA0), QLatin1Char(' ')).contains(QString::fromUtf8(GetParam().axisLabel)))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2019"))) << text.toStdString();
 }
 
@@ -211,7 +212,7 @@ TEST_F(ChartPictures, EachChartOfAFilledCatalogue)
 const LocaleCase kLocales[] = {
     {"C", "2021-06-01: 1,234.53", "1,500"},
     {"en_US", "6/1/2021: $1,234.53", "$1,500"},
-    {"de_DE", "01.06.2021: 1.234,53\u00a0€", "1.500\u00a0€"},
+    {"de_DE", "01.06.2021: 1.234,53 €", "1.500 €"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, ChartsOnDesktop, ::testing::ValuesIn(kLocales),

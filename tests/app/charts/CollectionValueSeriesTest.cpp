@@ -203,10 +203,17 @@ const SeriesCase kCases[] = {
      [](ChartsFixture& f) {
          const qint32 a = f.Item("Mallard");
          f.Valuation(f.Item("Tornado"), "20200101", "5");
-         f.PastTheRangeValuation(a, "20210101", "1e20");
+         f.ValuationStoredAs(a, "20210101", "1e20");
          f.Valuation(a, "20220101", "6");
      },
      {"2020-01-01 $5.00", "2021-01-01 Out of range", "2022-01-01 $11.00"},
+     {}},
+    {"a stored number with more decimals reads as money reads it",
+     [](ChartsFixture& f) {
+         f.ValuationStoredAs(f.Item("Mallard"), "20200101", "1.23455");
+         f.ValuationStoredAs(f.Item("Tornado"), "20200101", "99999999999.00015");
+     },
+     {"2020-01-01 $100,000,000,000.23"},
      {}},
     {"a sum past the money range is told, not drawn",
      [](ChartsFixture& f) {
@@ -304,7 +311,7 @@ TEST_F(ChartsFixture, AnItemsValuationsComeInDateOrderWithTheirRanges)
     const qint32 a = Item("Mallard");
     Valuation(a, "20220101", "150", "250.01");
     Valuation(a, "20200101", "100");
-    PastTheRangeValuation(a, "20230101", "-1e20");
+    ValuationStoredAs(a, "20230101", "-1e20");
     Valuation(a, "", "5");
     const ItemValuations figures = CollectionValueSeries::ForItem(Db(), a);
     EXPECT_EQ(figures.undated, 1);

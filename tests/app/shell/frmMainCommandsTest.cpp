@@ -14,6 +14,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -185,7 +186,8 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
 {
     EXPECT_EQ(Band(main->Tools().MenuBar()->actions()),
               QStringLiteral("mnuItems mnuConfigure mnuPages mnuPref mnuMedia mnuSearch mnuHelp"));
-    EXPECT_EQ(Menu("mnuItems"), QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuPrint mnuFileExit"));
+    EXPECT_EQ(Menu("mnuItems"),
+              QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuPrint mnuItemsCharts mnuFileExit"));
     EXPECT_EQ(Menu("mnuConfigure"),
               QStringLiteral("mnuPrefCaptions - mnuConfigureCategories mnuConfigureSubCategories mnuConfigureMedium "
                              "mnuConfigureLocations - mnuConfigureArtistLibrary - mnuConfigureCollections"));
@@ -217,6 +219,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
         {"mnuFileNewItem", "New &Item...", "New Item"},
         {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item"},
         {"mnuPrint", "&Report Display", nullptr},
+        {"mnuItemsCharts", "C&harts...", "Charts of the collection"},
         {"mnuFileExit", "E&xit", nullptr},
         {"mnuPrefCaptions", "&Captions...", "Configure Captions"},
         {"mnuConfigureCategories", "&Categories...", "Setup Categories"},
@@ -436,6 +439,19 @@ TEST_F(frmMainCommandsTest, ClicksAreDroppedWhileBusyOrLoadingAndWithoutACollect
     EXPECT_TRUE(Take().isEmpty());
     main->ActiveBar1_Click(QStringLiteral("mnuHelpAbout"));
     EXPECT_EQ(Take(), QStringList{QStringLiteral("about")});
+}
+
+TEST_F(frmMainCommandsTest, ChartsOpenFromTheItemsMenuOverTheOpenCollection)
+{
+    ScriptedModalRunner windows;
+    QString chart;
+    windows.Expect(QStringLiteral("CollectionChartsWindow"), [&](QDialog& dialog) {
+        chart = Child<QComboBox>(dialog, "cboChart")->currentText();
+        Child<QPushButton>(dialog, "cmdClose")->click();
+    });
+    main->ActiveBar1_Click(QStringLiteral("mnuItemsCharts"));
+    EXPECT_EQ(windows.Shown(), 1);
+    EXPECT_EQ(chart, QStringLiteral("Value over time"));
 }
 
 TEST_F(frmMainCommandsTest, AFailingCommandIsReportedAndLeavesTheBarWorking)
