@@ -110,7 +110,7 @@ QChart* ChartWindow::Chart() const { return m_stack->currentWidget() == m_view ?
 
 QString ChartWindow::EmptyText() const { return m_stack->currentWidget() == m_empty ? m_empty->text() : QString(); }
 
-QString ChartWindow::LeftOutText() const { return m_leftOut->isVisible() ? m_leftOut->text() : QString(); }
+QString ChartWindow::LeftOutText() const { return m_leftOut->isHidden() ? QString() : m_leftOut->text(); }
 
 void ChartWindow::SaveAs(const QString& path) const
 {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtCharts/QAbstractAxis>
