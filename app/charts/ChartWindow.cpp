@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -83,7 +85,12 @@ ChartWindow::ChartWindow(QWidget* parent) : QDialog(parent)
     connect(cmdSave, &QPushButton::clicked, this, &ChartWindow::cmdSave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &ChartWindow::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    resize(800, 560);
+    // As large as suits a chart, within the screen with room for the frame.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    QSize size(800, 560);
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
 }
 
 ChartWindow::~ChartWindow() = default;

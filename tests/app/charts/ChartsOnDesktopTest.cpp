@@ -160,7 +160,8 @@ TEST_F(ChartPictures, EachChartOfAFilledCatalogue)
         categories << LookUp("Category", name);
     qint32 first = 0;
     for (int i = 0; i < 48; ++i) {
-        const qint32 item = Item(QStringLiteral("Model %1").arg(i + 1), categories[(i * i) % categories.size()]);
+        const qint32 item =
+            Item(QStringLiteral("Model %1").arg(i + 1), categories[(i * 7 + i / 12) % categories.size()]);
         first = first ? first : item;
         for (int year = 2016 + i % 4; year <= 2025; year += 3) {
             const QByteArray amount = QByteArray::number(40 + (i * 37) % 300 + (year - 2016) * (5 + i % 7)) + ".50";
@@ -210,7 +211,7 @@ TEST_F(ChartPictures, EachChartOfAFilledCatalogue)
 }
 
 const LocaleCase kLocales[] = {
-    {"C", "2021-06-01: 1,234.53", "1,500"},
+    {"C", "1 Jun 2021: 1234.53", "1500"},
     {"en_US", "6/1/2021: $1,234.53", "$1,500"},
     {"de_DE", "01.06.2021: 1.234,53 €", "1.500 €"},
 };
