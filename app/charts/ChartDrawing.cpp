@@ -284,78 +284,97 @@ Drawn SpendingChart(const SpendingPerYear& figures, const QLocale& locale)
     return drawn;
 }
 
-Drawn GroupsChart(const QList<GroupFigure>& groups, GroupMeasure measure, bool pie, const QString& caption,
-                  const QLocale& locale)
-{
-    Drawn drawn;
-    const bool byValue = measure == GroupMeasure::Value;
-    QList<GroupFigure> shown;
-    int pastCount = 0;
-    for (const GroupFigure& g : CollectionValueSeries::GatherSmallest(groups, kGroupsShown)) {
-        if (byValue && g.value.IsPastTheRange())
-            ++pastCount;
-        else if (!pie || (byValue ? Place(g.value) > 0 : g.items > 0))
-            shown.append(g);
-    }
-    if (pastCount > 0)
-        drawn.leftOut << LeftOutText(pastCount, "group's value", "groups' values");
-    if (shown.isEmpty() || (byValue && std::all_of(shown.begin(), shown.end(), [](const GroupFigure& g) {
-                                return !g.value.IsPastTheRange() && g.value.Amount() == Currency();
-                            })))
-        return drawn;
-    const QString what = byValue ? QStringLiteral("Value") : QStringLiteral("Items");
-    drawn.chart = NewChart(what + QStringLiteral(" by ") + caption, locale);
-    const auto text = [byValue, locale](const GroupFigure& g) {
+namespace {
+
+// How a group is named and sized on a chart by its count or its value.
+struct GroupFace {
+    bool byValue;
+    QLocale locale;
+    QString Text(const GroupFigure& g) const
+    {
         return g.name + QStringLiteral(": ") +
                (byValue ? AmountText(g.value, locale) : locale.toString(static_cast<qlonglong>(g.items)));
-    };
-    const auto size = [byValue](const GroupFigure& g) {
-        return byValue ? Place(g.value) : static_cast<double>(g.items);
-    };
-    if (pie) {
-        auto* series = new QPieSeries;
-        for (const GroupFigure& g : shown) {
-            QPieSlice* slice = series->append(text(g), size(g));
-            slice->setLabelVisible(true);
-            QObject::connect(slice, &QPieSlice::hovered, slice, [slice, label = text(g)](bool state) {
-                slice->setExploded(state);
-                ShowHoverText(state, label);
-            });
-        }
-        drawn.chart->addSeries(series);
-        drawn.chart->legend()->hide();
-        return drawn;
     }
+    double Size(const GroupFigure& g) const { return byValue ? Place(g.value) : static_cast<double>(g.items); }
+};
+
+void AddPie(QChart& chart, const QList<GroupFigure>& shown, const GroupFace& face)
+{
+    auto* series = new QPieSeries;
+    for (const GroupFigure& g : shown) {
+        QPieSlice* slice = series->append(face.Text(g), face.Size(g));
+        slice->setLabelVisible(true);
+        QObject::connect(slice, &QPieSlice::hovered, slice, [slice, label = face.Text(g)](bool state) {
+            slice->setExploded(state);
+            ShowHoverText(state, label);
+        });
+    }
+    chart.addSeries(series);
+}
+
+void AddBars(QChart& chart, const QList<GroupFigure>& shown, const GroupFace& face, const QString& what)
+{
     auto* set = new QBarSet(what);
     QStringList names;
     Extremes extremes;
     for (const GroupFigure& g : shown) {
-        *set << size(g);
+        *set << face.Size(g);
         names << g.name;
-        extremes.Offer(size(g));
+        extremes.Offer(face.Size(g));
     }
-    QObject::connect(set, &QBarSet::hovered, set, [shown, text](bool state, int index) {
+    QObject::connect(set, &QBarSet::hovered, set, [shown, face](bool state, int index) {
         if (index >= 0 && index < shown.size())
-            ShowHoverText(state, text(shown[index]));
+            ShowHoverText(state, face.Text(shown[index]));
     });
     auto* series = new QBarSeries;
     series->append(set);
-    drawn.chart->addSeries(series);
+    chart.addSeries(series);
     auto* axis = new QBarCategoryAxis;
     axis->append(names);
-    drawn.chart->addAxis(axis, Qt::AlignBottom);
+    chart.addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
-    if (byValue) {
-        auto* money = MoneyAxis(extremes.low, extremes.high, locale);
-        drawn.chart->addAxis(money, Qt::AlignLeft);
-        series->attachAxis(money);
+    QAbstractAxis* size = nullptr;
+    if (face.byValue) {
+        size = MoneyAxis(extremes.low, extremes.high, face.locale);
     } else {
         auto* count = new QValueAxis;
         count->setRange(0, std::max(1.0, extremes.high));
         count->setLabelFormat(QStringLiteral("%d"));
-        drawn.chart->addAxis(count, Qt::AlignLeft);
-        series->attachAxis(count);
+        size = count;
     }
+    chart.addAxis(size, Qt::AlignLeft);
+    series->attachAxis(size);
+}
+
+}  // namespace
+
+Drawn GroupsChart(const QList<GroupFigure>& groups, GroupMeasure measure, bool pie, const QString& caption,
+                  const QLocale& locale)
+{
+    Drawn drawn;
+    const GroupFace face{measure == GroupMeasure::Value, locale};
+    // A pie has no slice for a group of nothing; a value past the range is
+    // told, not drawn.
+    QList<GroupFigure> shown;
+    int pastCount = 0;
+    for (const GroupFigure& g : CollectionValueSeries::GatherSmallest(groups, kGroupsShown)) {
+        if (face.byValue && g.value.IsPastTheRange())
+            ++pastCount;
+        else if (!pie || face.Size(g) > 0)
+            shown.append(g);
+    }
+    if (pastCount > 0)
+        drawn.leftOut << LeftOutText(pastCount, "group's value", "groups' values");
+    const bool nothing =
+        std::all_of(shown.begin(), shown.end(), [&](const GroupFigure& g) { return face.Size(g) == 0; });
+    if (shown.isEmpty() || (face.byValue && nothing))
+        return drawn;
+    const QString what = face.byValue ? QStringLiteral("Value") : QStringLiteral("Items");
+    drawn.chart = NewChart(what + QStringLiteral(" by ") + caption, locale);
+    if (pie)
+        AddPie(*drawn.chart, shown, face);
+    else
+        AddBars(*drawn.chart, shown, face, what);
     drawn.chart->legend()->hide();
     return drawn;
 }
