@@ -121,14 +121,14 @@ int main(int argc, char** argv)
             QString bareSql;
         };
         const Chart charts[] = {
-            {QStringLiteral("value over time and cost to date against the same sums by the engine's SUM"),
+            {QStringLiteral("value over time and cost to date against the valuations and costs added by date"),
              [&](CollectionValueSeries& s) { return ChartDrawing::ValueOverTimeChart(s.ValueAndCost(), locale); },
-             QStringLiteral("WITH v AS (SELECT PennetID AS p, ID AS id, trim(ValuationDate) AS d, CASE WHEN "
-                            "AmountUpper > 0.5 THEN (Amount + AmountUpper) / 2 ELSE Amount END AS x FROM "
-                            "ValuationHistory WHERE PennetID IN (%1)) SELECT d, SUM(x - prev) FROM (SELECT d, x, "
-                            "LAG(x, 1, 0) OVER w AS prev FROM v WINDOW w AS (PARTITION BY p ORDER BY d, id)) GROUP BY "
-                            "d UNION ALL SELECT CreatedDate, SUM(Actual) FROM CostSchedule WHERE PennetID IN (%1) "
-                            "GROUP BY CreatedDate")
+             // The valuations' values added by their date: what a user sums
+             // with SQL alone, without the value each replaces.
+             QStringLiteral("SELECT trim(ValuationDate), SUM(CASE WHEN AmountUpper > 0.5 THEN (Amount + AmountUpper) "
+                            "/ 2 ELSE Amount END) FROM ValuationHistory WHERE PennetID IN (%1) GROUP BY "
+                            "trim(ValuationDate) UNION ALL SELECT CreatedDate, SUM(Actual) FROM CostSchedule WHERE "
+                            "PennetID IN (%1) GROUP BY CreatedDate")
                  .arg(items)},
             {QStringLiteral("spending per year against SUM of actual costs and budgets by year"),
              [&](CollectionValueSeries& s) { return ChartDrawing::SpendingChart(s.Spending(), locale); },
