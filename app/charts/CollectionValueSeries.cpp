@@ -63,14 +63,20 @@ std::optional<HeldMoney> ReadStored(const platform::db::SqlCipherApi& api, sqlit
     }
 }
 
-// chart_value(amount, upper): the valuation's value in ten-thousandths, or
-// Null for no amount and for one past the range.
+// chart_value(amount, upper): the valuation's value in ten-thousandths; 0
+// for a text that is no amount (it counts nothing, as in the reports); Null
+// for Null and for a value past the range, so that COUNT(amount) -
+// COUNT(chart_value(...)) counts the values past the range.
 void ChartValueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const auto& api = platform::db::Api();
+    if (api.value_type(argv[0]) == SQLITE_NULL) {
+        api.result_null(ctx);
+        return;
+    }
     const std::optional<HeldMoney> amount = ReadStored(api, argv[0]);
     if (!amount) {
-        api.result_null(ctx);
+        api.result_int64(ctx, 0);
         return;
     }
     const HeldMoney value =
@@ -81,16 +87,12 @@ void ChartValueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         api.result_int64(ctx, value.Amount().Raw());
 }
 
-// chart_past(amount, upper): 1 when the valuation's value lies past the
-// range, else 0.
-void ChartPastFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+// A statement's rows with the value worked out once each: the engine would
+// otherwise work it out again for each sum that names it (OFFSET keeps the
+// inner statement whole).
+QString Valued(const QString& columns, const QString& from)
 {
-    const auto& api = platform::db::Api();
-    const std::optional<HeldMoney> amount = ReadStored(api, argv[0]);
-    const bool past =
-        amount &&
-        CollectionValueSeries::ValuationValue(*amount, ReadStored(api, argv[1]).value_or(HeldMoney())).IsPastTheRange();
-    api.result_int64(ctx, past ? 1 : 0);
+    return QStringLiteral("(SELECT %1 FROM %2 LIMIT -1 OFFSET 0)").arg(columns, from);
 }
 
 // The engine's exact sum of `expression` (ten-thousandths) as two columns.
@@ -172,11 +174,12 @@ public:
                                     "raw INTEGER, past INTEGER)"));
         m_made = true;
         m_cn.Execute(
-            QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
-                           "CAST(trim(ValuationDate) AS INTEGER), COALESCE(chart_value(Amount, AmountUpper), 0), "
-                           "chart_past(Amount, AmountUpper) FROM ValuationHistory WHERE PennetID IN (%1) "
-                           "AND %2 ORDER BY PennetID, 2, ID")
-                .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
+            QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT p, d, COALESCE(a, 0), a IS "
+                           "NULL FROM %1 ORDER BY p, d, id")
+                .arg(Valued(QStringLiteral("PennetID AS p, CAST(trim(ValuationDate) AS INTEGER) AS d, ID AS id, "
+                                           "chart_value(Amount, AmountUpper) AS a"),
+                            QStringLiteral("ValuationHistory WHERE PennetID IN (%1) AND %2")
+                                .arg(items, DatedTest(QStringLiteral("ValuationDate"))))),
             params);
     }
     ~OrderedValuations()
@@ -211,9 +214,6 @@ void CollectionValueSeries::RegisterFunctions()
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = api.create_function_v2(m_cn.Handle(), "chart_value", 2, flags, nullptr, ChartValueFunction, nullptr,
                                     nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = api.create_function_v2(m_cn.Handle(), "chart_past", 2, flags, nullptr, ChartPastFunction, nullptr, nullptr,
-                                    nullptr);
     if (rc != SQLITE_OK)
         throw platform::ComError(platform::db::errors::kEngine, QStringLiteral("CollectionValueSeries"),
                                  QString::fromUtf8(api.errmsg(m_cn.Handle())));
@@ -278,10 +278,11 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
             ++result.undated;
     }
     const QString costs =
-        QStringLiteral("SELECT trim(CreatedDate) AS d, %1, SUM(chart_past(Actual, NULL)) AS past FROM CostSchedule "
-                       "WHERE PennetID IN (%2) AND %3 GROUP BY trim(CreatedDate) ORDER BY trim(CreatedDate)")
-            .arg(ExactSum(QStringLiteral("chart_value(Actual, NULL)"), QStringLiteral("a")), items,
-                 DatedTest(QStringLiteral("CreatedDate")));
+        QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past FROM %2 GROUP BY d ORDER BY d")
+            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")),
+                 Valued(QStringLiteral("trim(CreatedDate) AS d, Actual AS x, chart_value(Actual, NULL) AS a"),
+                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
+                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
     WideRaw cost = 0;
     bool costPast = false;
     for (auto rs = m_cn.Query(costs, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
@@ -308,12 +309,13 @@ SpendingPerYear CollectionValueSeries::Spending()
     SpendingPerYear result;
     const QString items = ItemsTest();
     const QString sql =
-        QStringLiteral("SELECT substr(trim(CreatedDate), 1, 4) AS y, %1, SUM(chart_past(Actual, NULL)) AS aPast, %2, "
-                       "SUM(chart_past(Budget, NULL)) AS bPast FROM CostSchedule WHERE PennetID IN (%3) AND %4 "
-                       "GROUP BY substr(trim(CreatedDate), 1, 4) ORDER BY substr(trim(CreatedDate), 1, 4)")
-            .arg(ExactSum(QStringLiteral("chart_value(Actual, NULL)"), QStringLiteral("a")),
-                 ExactSum(QStringLiteral("chart_value(Budget, NULL)"), QStringLiteral("b")), items,
-                 DatedTest(QStringLiteral("CreatedDate")));
+        QStringLiteral("SELECT y, %1, COUNT(x) - COUNT(a) AS aPast, %2, COUNT(z) - COUNT(b) AS bPast FROM %3 GROUP "
+                       "BY y ORDER BY y")
+            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")), ExactSum(QStringLiteral("b"), QStringLiteral("b")),
+                 Valued(QStringLiteral("substr(trim(CreatedDate), 1, 4) AS y, Actual AS x, chart_value(Actual, NULL) "
+                                       "AS a, Budget AS z, chart_value(Budget, NULL) AS b"),
+                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
+                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
     for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
         result.years.append(
             {rs.Field(QStringLiteral("y")).toInt(),
@@ -337,11 +339,13 @@ QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasur
         names.insert(rs.Field(0).toLongLong(), rs.Field(1).toString());
 
     const QString sql =
-        QStringLiteral("SELECT Items.[%1] AS k, COUNT(*) AS n, %2, SUM(chart_past(p.Amount, p.AmountUpper)) AS past "
-                       "FROM Items LEFT JOIN Report_Present_Valuations AS p ON p.PennetID = Items.ID "
-                       "WHERE %3 GROUP BY Items.[%1]")
-            .arg(QLatin1String(list.field),
-                 ExactSum(QStringLiteral("chart_value(p.Amount, p.AmountUpper)"), QStringLiteral("v")), ItemsWhere());
+        QStringLiteral("SELECT k, COUNT(*) AS n, %1, COUNT(x) - COUNT(a) AS past FROM %2 GROUP BY k")
+            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("v")),
+                 Valued(QStringLiteral("Items.[%1] AS k, p.Amount AS x, chart_value(p.Amount, p.AmountUpper) AS a")
+                            .arg(QLatin1String(list.field)),
+                        QStringLiteral("Items LEFT JOIN Report_Present_Valuations AS p ON p.PennetID = Items.ID "
+                                       "WHERE ") +
+                            ItemsWhere()));
     // Items that name no entry of the list, or one no longer in it, are
     // counted together.
     struct Sum {
