@@ -173,14 +173,14 @@ public:
         m_cn.Execute(QStringLiteral("CREATE TEMP TABLE chart_valuations (n INTEGER PRIMARY KEY, p INTEGER, d INTEGER, "
                                     "raw INTEGER, past INTEGER)"));
         m_made = true;
-        m_cn.Execute(
-            QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT p, d, COALESCE(a, 0), a IS "
-                           "NULL FROM %1 ORDER BY p, d, id")
-                .arg(Valued(QStringLiteral("PennetID AS p, CAST(trim(ValuationDate) AS INTEGER) AS d, ID AS id, "
-                                           "chart_value(Amount, AmountUpper) AS a"),
-                            QStringLiteral("ValuationHistory WHERE PennetID IN (%1) AND %2")
-                                .arg(items, DatedTest(QStringLiteral("ValuationDate"))))),
-            params);
+        // Straight from the table, in the order the rows are numbered in:
+        // sorting once costs less here than working each value out once.
+        m_cn.Execute(QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
+                                    "CAST(trim(ValuationDate) AS INTEGER), COALESCE(chart_value(Amount, AmountUpper), "
+                                    "0), chart_value(Amount, AmountUpper) IS NULL FROM ValuationHistory WHERE PennetID "
+                                    "IN (%1) AND %2 ORDER BY PennetID, 2, ID")
+                         .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
+                     params);
     }
     ~OrderedValuations()
     {
