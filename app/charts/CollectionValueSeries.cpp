@@ -125,7 +125,7 @@ QString DatedTest(const QString& column)
     return QStringLiteral("(length(trim(%1)) = 8 AND trim(%1) NOT GLOB '*[^0-9]*')").arg(column);
 }
 
-// A stored date read as text or, eight digits, as a number.
+// A stored date, as text or as its eight digits read as a number.
 QDate DateOf(const QVariant& stored) { return platform::FromStoredDate(stored.toString()); }
 
 struct LookupList {
