@@ -2,7 +2,7 @@
 # runs up the layers of the main program:
 #   data     the records                     (may include nothing of app/ above it)
 #   session  the services under the windows  (may include data)
-#   windows  media, collections, itemform, layouts, search, printing,
+#   windows  media, collections, itemform, layouts, search, printing, charts,
 #            valuations, diary               (may include data, session and the
 #                                             helpers of other window folders)
 #   shell    the main window and its menus   (may include everything)
@@ -28,7 +28,7 @@ endif()
 
 set(rank_data 0)
 set(rank_session 1)
-foreach(window media collections itemform layouts search printing valuations diary spreadsheet)
+foreach(window media collections itemform layouts search printing charts valuations diary spreadsheet)
   set(rank_${window} 2)
 endforeach()
 set(rank_shell 3)

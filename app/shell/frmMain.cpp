@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "charts/CollectionChartsWindow.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
 #include "data/CCaptionSet.h"
@@ -338,6 +339,7 @@ void frmMain::BuildMenuAndToolBar()
                       {"mnuExportSpreadsheet", "Ex&port to a Spreadsheet...", nullptr, false},
                       {"mnuUndoImport", "&Undo Last Import", nullptr, false},
                       {"mnuPrint", "&Report Display", nullptr, true},
+                      {"mnuItemsCharts", "C&harts...", "Charts of the collection", false},
                       {"mnuFileExit", "E&xit", nullptr, false}});
     bar->AddMenu(QStringLiteral("mnuConfigure"), QStringLiteral("&Configure"), QStringLiteral("Configure Menu"));
     fill("Configure Menu", {{"mnuPrefCaptions", "&Captions...", "Configure Captions", false},
@@ -419,6 +421,7 @@ const std::vector<frmMain::BarCommand>& frmMain::BarCommands()
     static const std::vector<BarCommand> commands = {
         {{"mnuClose"}, false, [](M&) { modGeneral::ChangeToMainMode(); }},
         {{"mnuPrint", "btnPrint"}, false, [](M& m) { m.ShowReportChooser(); }},
+        {{"mnuItemsCharts"}, true, [](M& m) { CollectionChartsWindow::ShowForOpenCollection(&m); }},
         {{"mnuSearchandReport", "mnuToolsSearch", "btnSearch"}, true, [](M&) { if (modWindows::Search) modWindows::Search(); }},
         {{"mnuTextSearch", "btnTextualSearch"}, true, [](M& m) { m.TextualSearch(); }},
         {{"mnuFileExit"}, true, [](M& m) { m.ExitProgram(); }},

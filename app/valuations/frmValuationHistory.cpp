@@ -1,5 +1,6 @@
 #include "valuations/frmValuationHistory.h"
 
+#include "charts/ItemValuationChart.h"
 #include "common/uscTitleBar.h"
 #include "data/CItem.h"
 #include "data/CValuation.h"
@@ -110,6 +111,8 @@ frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::
 
     cmdPrint = NewButton(QStringLiteral("&Display Report"), this, QStringLiteral("cmdPrint"));
     Place(cmdPrint, 120, kHeight - 560, 1800, 375);
+    cmdChart = NewButton(QStringLiteral("C&hart..."), this, QStringLiteral("cmdChart"));
+    Place(cmdChart, 2040, kHeight - 560, 1095, 375);
     cmdClose = NewButton(QStringLiteral("&Close"), this, QStringLiteral("cmdClose"));
     Place(cmdClose, kWidth - 120 - 1095, kHeight - 560, 1095, 375);
 
@@ -123,6 +126,10 @@ frmValuationHistory::frmValuationHistory(QWidget* parent) : QDialog(parent, Qt::
     connect(cmdTypeAdd, &QPushButton::clicked, this, &frmValuationHistory::cmdTypeAdd_Click);
     connect(cmdTypeRemove, &QPushButton::clicked, this, &frmValuationHistory::cmdTypeRemove_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmValuationHistory::cmdPrint_Click);
+    connect(cmdChart, &QPushButton::clicked, this, [this] {
+        if (m_pennet)
+            ItemValuationChart::ShowFor(m_pennet->ID(), m_pennet->Title(), this);
+    });
     connect(cmdClose, &QPushButton::clicked, this, &frmValuationHistory::reject);
     modGeneral::RegisterLoadedWindow(this);
 }

@@ -31,6 +31,7 @@ private:
     QPushButton* cmdTypeAdd = nullptr;
     QPushButton* cmdTypeRemove = nullptr;
     QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdChart = nullptr;
     QPushButton* cmdClose = nullptr;
 
 public:

@@ -14,6 +14,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -187,7 +188,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
               QStringLiteral("mnuItems mnuConfigure mnuPages mnuPref mnuMedia mnuSearch mnuHelp"));
     EXPECT_EQ(Menu("mnuItems"),
               QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuImportSpreadsheet mnuExportSpreadsheet "
-                             "mnuUndoImport - mnuPrint mnuFileExit"));
+                             "mnuUndoImport - mnuPrint mnuItemsCharts mnuFileExit"));
     EXPECT_EQ(Menu("mnuConfigure"),
               QStringLiteral("mnuPrefCaptions - mnuConfigureCategories mnuConfigureSubCategories mnuConfigureMedium "
                              "mnuConfigureLocations - mnuConfigureArtistLibrary - mnuConfigureCollections"));
@@ -219,6 +220,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
         {"mnuFileNewItem", "New &Item...", "New Item"},
         {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item"},
         {"mnuPrint", "&Report Display", nullptr},
+        {"mnuItemsCharts", "C&harts...", "Charts of the collection"},
         {"mnuFileExit", "E&xit", nullptr},
         {"mnuPrefCaptions", "&Captions...", "Configure Captions"},
         {"mnuConfigureCategories", "&Categories...", "Setup Categories"},
@@ -438,6 +440,19 @@ TEST_F(frmMainCommandsTest, ClicksAreDroppedWhileBusyOrLoadingAndWithoutACollect
     EXPECT_TRUE(Take().isEmpty());
     main->ActiveBar1_Click(QStringLiteral("mnuHelpAbout"));
     EXPECT_EQ(Take(), QStringList{QStringLiteral("about")});
+}
+
+TEST_F(frmMainCommandsTest, ChartsOpenFromTheItemsMenuOverTheOpenCollection)
+{
+    ScriptedModalRunner windows;
+    QString chart;
+    windows.Expect(QStringLiteral("CollectionChartsWindow"), [&](QDialog& dialog) {
+        chart = Child<QComboBox>(dialog, "cboChart")->currentText();
+        Child<QPushButton>(dialog, "cmdClose")->click();
+    });
+    main->ActiveBar1_Click(QStringLiteral("mnuItemsCharts"));
+    EXPECT_EQ(windows.Shown(), 1);
+    EXPECT_EQ(chart, QStringLiteral("Value over time"));
 }
 
 TEST_F(frmMainCommandsTest, AFailingCommandIsReportedAndLeavesTheBarWorking)

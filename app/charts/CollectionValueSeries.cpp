@@ -1,0 +1,422 @@
+#include "charts/CollectionValueSeries.h"
+
+#include "platform/core/ComError.h"
+#include "platform/core/Dates.h"
+#include "platform/core/Values.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlCipherApi.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using platform::Currency;
+
+namespace {
+
+// Sums of ten-thousandths are carried wider than an amount, so that a sum
+// past the money range is known as such rather than wrapping round.
+using WideRaw = __int128;
+
+// Each amount is added by the engine in two parts, whole hundred-millionths
+// of it and the rest, so that no sum of whole numbers can overflow in the
+// engine however many items a collection holds; the parts are joined here.
+constexpr qint64 kSplit = 100000000;
+
+const QString kOther = QStringLiteral("Other");
+const QString kNone = QStringLiteral("(none)");
+
+// A stored number as the money reading reads it. Most stored amounts are
+// the double nearest to a figure of at most four decimals: below 1e11, where
+// doubles lie closer together than a ten-thousandth, that figure is the one
+// the reading finds, and it is taken here without writing the number out.
+HeldMoney ReadNumber(double stored)
+{
+    constexpr double kExactBelow = 1e11;
+    if (std::abs(stored) < kExactBelow) {
+        const double tenThousandths = std::nearbyint(stored * 10000.0);
+        if (tenThousandths / 10000.0 == stored)
+            return Currency::FromRaw(static_cast<qint64>(tenThousandths));
+    }
+    return HeldMoney::Read(QVariant(stored));
+}
+
+// A stored money value as the money reading reads it; nothing for Null and
+// for a text that is no number.
+std::optional<HeldMoney> ReadStored(const platform::db::SqlCipherApi& api, sqlite3_value* v)
+{
+    switch (api.value_type(v)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return HeldMoney::Read(QVariant(static_cast<qlonglong>(api.value_int64(v))));
+    case SQLITE_FLOAT:
+        return ReadNumber(api.value_double(v));
+    default: {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(api.value_text(v)), api.value_bytes(v)).trimmed();
+        if (auto amount = Currency::FromString(text))
+            return HeldMoney(*amount);
+        return std::nullopt;
+    }
+    }
+}
+
+// chart_value(amount, upper): the valuation's value in ten-thousandths; 0
+// for a text that is no amount (it counts nothing, as in the reports); Null
+// for Null and for a value past the range, so that COUNT(amount) -
+// COUNT(chart_value(...)) counts the values past the range.
+void ChartValueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto& api = platform::db::Api();
+    if (api.value_type(argv[0]) == SQLITE_NULL) {
+        api.result_null(ctx);
+        return;
+    }
+    const std::optional<HeldMoney> amount = ReadStored(api, argv[0]);
+    if (!amount) {
+        api.result_int64(ctx, 0);
+        return;
+    }
+    const HeldMoney value =
+        CollectionValueSeries::ValuationValue(*amount, ReadStored(api, argv[1]).value_or(HeldMoney()));
+    if (value.IsPastTheRange())
+        api.result_null(ctx);
+    else
+        api.result_int64(ctx, value.Amount().Raw());
+}
+
+// A statement's rows with the value worked out once each: the engine would
+// otherwise work it out again for each sum that names it (OFFSET keeps the
+// inner statement whole).
+QString Valued(const QString& columns, const QString& from)
+{
+    return QStringLiteral("(SELECT %1 FROM %2 LIMIT -1 OFFSET 0)").arg(columns, from);
+}
+
+// The engine's exact sum of `expression` (ten-thousandths) as two columns.
+QString ExactSum(const QString& expression, const QString& name)
+{
+    return QStringLiteral("SUM((%1) / %3) AS %2_h, SUM((%1) % %3) AS %2_l").arg(expression, name).arg(kSplit);
+}
+
+WideRaw ReadExactSum(const platform::db::Recordset& rs, const QString& name)
+{
+    const auto part = [&](const char* suffix) {
+        return static_cast<WideRaw>(platform::NullToZero(rs.Field(name + QLatin1String(suffix))).toLongLong());
+    };
+    return part("_h") * kSplit + part("_l");
+}
+
+HeldMoney AsHeld(WideRaw raw, bool past)
+{
+    if (past || raw > std::numeric_limits<qint64>::max())
+        return HeldMoney::PastTheRange(1);
+    if (raw < std::numeric_limits<qint64>::min())
+        return HeldMoney::PastTheRange(-1);
+    return Currency::FromRaw(static_cast<qint64>(raw));
+}
+
+// A stored date with eight digits ("YYYYMMDD"); the others have no place on
+// a time axis.
+QString DatedTest(const QString& column)
+{
+    return QStringLiteral("(length(trim(%1)) = 8 AND trim(%1) NOT GLOB '*[^0-9]*')").arg(column);
+}
+
+// A stored date, as text or as its eight digits read as a number.
+QDate DateOf(const QVariant& stored) { return platform::FromStoredDate(stored.toString()); }
+
+struct LookupList {
+    const char* field;
+    const char* table;
+    const char* column;
+};
+
+const LookupList& ListOf(LookupField field)
+{
+    static const LookupList lists[] = {
+        {"Category", "Category", "Category"}, {"SubCategory", "SubCategory", "SubCategory"},
+        {"Medium", "Medium", "Medium"},       {"Location", "Location", "Location"},
+        {"Artist", "Artists", "Name"},
+    };
+    return lists[static_cast<int>(field)];
+}
+
+// Larger first: past the range above all amounts, then by amount; equal ones
+// by name.
+bool LargerValue(const GroupFigure& a, const GroupFigure& b)
+{
+    if (a.value.Past() != b.value.Past())
+        return a.value.Past() > b.value.Past();
+    if (!a.value.IsPastTheRange() && a.value.Amount() != b.value.Amount())
+        return a.value.Amount() > b.value.Amount();
+    return a.name.localeAwareCompare(b.name) < 0;
+}
+
+bool MoreItems(const GroupFigure& a, const GroupFigure& b)
+{
+    if (a.items != b.items)
+        return a.items > b.items;
+    return a.name.localeAwareCompare(b.name) < 0;
+}
+
+// The covered items' dated valuations, numbered in the order of item, date
+// and entry, in a table of the connection's own (never the catalogue's)
+// while it lives.
+class OrderedValuations {
+public:
+    OrderedValuations(platform::db::Connection& cn, const QString& items, const QVariantList& params) : m_cn(cn)
+    {
+        m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
+        m_cn.Execute(QStringLiteral("CREATE TEMP TABLE chart_valuations (n INTEGER PRIMARY KEY, p INTEGER, d INTEGER, "
+                                    "raw INTEGER, past INTEGER)"));
+        m_made = true;
+        // Straight from the table, in the order the rows are numbered in:
+        // sorting once costs less here than working each value out once.
+        m_cn.Execute(QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
+                                    "CAST(trim(ValuationDate) AS INTEGER), COALESCE(chart_value(Amount, AmountUpper), "
+                                    "0), chart_value(Amount, AmountUpper) IS NULL FROM ValuationHistory WHERE PennetID "
+                                    "IN (%1) AND %2 ORDER BY PennetID, 2, ID")
+                         .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
+                     params);
+    }
+    ~OrderedValuations()
+    {
+        if (!m_made)
+            return;
+        try {
+            m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
+        } catch (const platform::ComError&) {
+            // The table is the connection's own and goes with it.
+        }
+    }
+    OrderedValuations(const OrderedValuations&) = delete;
+    OrderedValuations& operator=(const OrderedValuations&) = delete;
+
+private:
+    platform::db::Connection& m_cn;
+    bool m_made = false;
+};
+
+}  // namespace
+
+CollectionValueSeries::CollectionValueSeries(platform::db::Connection& cn, ChartItems items)
+    : m_cn(cn), m_items(std::move(items))
+{
+    RegisterFunctions();
+}
+
+void CollectionValueSeries::RegisterFunctions()
+{
+    const auto& api = platform::db::Api();
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = api.create_function_v2(m_cn.Handle(), "chart_value", 2, flags, nullptr, ChartValueFunction, nullptr,
+                                    nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw platform::ComError(platform::db::errors::kEngine, QStringLiteral("CollectionValueSeries"),
+                                 QString::fromUtf8(api.errmsg(m_cn.Handle())));
+}
+
+QString CollectionValueSeries::ItemsWhere() const
+{
+    QString where = QStringLiteral("Items.CollectionID = %1").arg(m_items.collectionId);
+    const QString clause = m_items.filterClause.trimmed();
+    if (clause.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive))
+        where += QStringLiteral(" AND (") + clause.mid(6) + QLatin1Char(')');
+    return where;
+}
+
+QString CollectionValueSeries::ItemsTest() const
+{
+    return QStringLiteral("SELECT Items.ID FROM Items WHERE ") + ItemsWhere();
+}
+
+bool CollectionValueSeries::IsRangeUpper(const HeldMoney& upper)
+{
+    // Rounded to a whole number, halves to even, an amount is 0 up to 0.5
+    // either side of it: such an upper end makes no range.
+    constexpr qint64 kHalf = 5000;
+    return upper.IsPastTheRange() || upper.Amount().Raw() > kHalf || upper.Amount().Raw() < -kHalf;
+}
+
+HeldMoney CollectionValueSeries::ValuationValue(const HeldMoney& amount, const HeldMoney& upper)
+{
+    if (amount.IsPastTheRange() || !IsRangeUpper(upper))
+        return amount;
+    if (upper.IsPastTheRange())
+        return upper;
+    return Currency::Midpoint(amount.Amount(), upper.Amount());
+}
+
+ValueOverTime CollectionValueSeries::ValueAndCost()
+{
+    ValueOverTime result;
+    const QString items = ItemsTest();
+    // Each valuation adds its value on its date and takes away the one it
+    // replaces, the item's previous valuation: the running sum of these
+    // changes over the dates is the collection's value at each date. The
+    // valuations are numbered in the order of item, date and entry, so that
+    // an item's previous valuation is the row numbered one lower.
+    const OrderedValuations ordered(m_cn, items, m_items.filterParams);
+    const QString valuations =
+        QStringLiteral("SELECT t.d AS d, %1, %2, SUM(t.past) AS past, SUM(COALESCE(q.past, 0)) AS prevPast FROM "
+                       "temp.chart_valuations AS t LEFT JOIN temp.chart_valuations AS q ON q.n = t.n - 1 AND q.p = "
+                       "t.p GROUP BY t.d ORDER BY t.d")
+            .arg(ExactSum(QStringLiteral("t.raw"), QStringLiteral("r")),
+                 ExactSum(QStringLiteral("COALESCE(q.raw, 0)"), QStringLiteral("pr")));
+    WideRaw value = 0;
+    qint64 pastItems = 0;
+    for (auto rs = m_cn.Query(valuations); !rs.Eof(); rs.MoveNext()) {
+        value += ReadExactSum(rs, QStringLiteral("r")) - ReadExactSum(rs, QStringLiteral("pr"));
+        pastItems += rs.Field(QStringLiteral("past")).toLongLong() - rs.Field(QStringLiteral("prevPast")).toLongLong();
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (date.isValid())
+            result.value.append({date, AsHeld(value, pastItems > 0)});
+        else
+            ++result.undated;
+    }
+    const QString costs =
+        QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past FROM %2 GROUP BY d ORDER BY d")
+            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")),
+                 Valued(QStringLiteral("trim(CreatedDate) AS d, Actual AS x, chart_value(Actual, NULL) AS a"),
+                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
+                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
+    WideRaw cost = 0;
+    bool costPast = false;
+    for (auto rs = m_cn.Query(costs, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        cost += ReadExactSum(rs, QStringLiteral("a"));
+        // A cost past the range leaves every later sum without a figure.
+        costPast = costPast || rs.Field(QStringLiteral("past")).toLongLong() > 0;
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (date.isValid())
+            result.cost.append({date, AsHeld(cost, costPast)});
+        else
+            ++result.undated;
+    }
+    const QString undated =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM ValuationHistory WHERE PennetID IN (%1) AND "
+                       "NOT %2) + (SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND "
+                       "NOT %3)")
+            .arg(items, DatedTest(QStringLiteral("ValuationDate")), DatedTest(QStringLiteral("CreatedDate")));
+    result.undated += m_cn.Scalar(undated, m_items.filterParams + m_items.filterParams).toLongLong();
+    return result;
+}
+
+SpendingPerYear CollectionValueSeries::Spending()
+{
+    SpendingPerYear result;
+    const QString items = ItemsTest();
+    const QString sql =
+        QStringLiteral("SELECT y, %1, COUNT(x) - COUNT(a) AS aPast, %2, COUNT(z) - COUNT(b) AS bPast FROM %3 GROUP "
+                       "BY y ORDER BY y")
+            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")), ExactSum(QStringLiteral("b"), QStringLiteral("b")),
+                 Valued(QStringLiteral("substr(trim(CreatedDate), 1, 4) AS y, Actual AS x, chart_value(Actual, NULL) "
+                                       "AS a, Budget AS z, chart_value(Budget, NULL) AS b"),
+                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
+                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
+    for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        result.years.append(
+            {rs.Field(QStringLiteral("y")).toInt(),
+             AsHeld(ReadExactSum(rs, QStringLiteral("a")), rs.Field(QStringLiteral("aPast")).toLongLong() > 0),
+             AsHeld(ReadExactSum(rs, QStringLiteral("b")), rs.Field(QStringLiteral("bPast")).toLongLong() > 0)});
+    }
+    result.undated = m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND NOT %2")
+                                     .arg(items, DatedTest(QStringLiteral("CreatedDate"))),
+                                 m_items.filterParams)
+                         .toLongLong();
+    return result;
+}
+
+QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasure measure)
+{
+    const LookupList& list = ListOf(field);
+    QHash<qint64, QString> names;
+    const QString namesSql = QStringLiteral("SELECT ID, [%1] AS Name FROM [%2] WHERE CollectionID = ?")
+                                 .arg(QLatin1String(list.column), QLatin1String(list.table));
+    for (auto rs = m_cn.Query(namesSql, {m_items.collectionId}); !rs.Eof(); rs.MoveNext())
+        names.insert(rs.Field(0).toLongLong(), rs.Field(1).toString());
+
+    const QString sql =
+        QStringLiteral("SELECT k, COUNT(*) AS n, %1, COUNT(x) - COUNT(a) AS past FROM %2 GROUP BY k")
+            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("v")),
+                 Valued(QStringLiteral("Items.[%1] AS k, p.Amount AS x, chart_value(p.Amount, p.AmountUpper) AS a")
+                            .arg(QLatin1String(list.field)),
+                        QStringLiteral("Items LEFT JOIN Report_Present_Valuations AS p ON p.PennetID = Items.ID "
+                                       "WHERE ") +
+                            ItemsWhere()));
+    // Items that name no entry of the list, or one no longer in it, are
+    // counted together.
+    struct Sum {
+        qint64 items = 0;
+        WideRaw value = 0;
+        bool past = false;
+    };
+    QHash<QString, Sum> sums;
+    QStringList order;
+    for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        const QString name = names.value(rs.Field(QStringLiteral("k")).toLongLong(), kNone);
+        if (!sums.contains(name))
+            order.append(name);
+        Sum& sum = sums[name];
+        sum.items += rs.Field(QStringLiteral("n")).toLongLong();
+        sum.value += ReadExactSum(rs, QStringLiteral("v"));
+        sum.past = sum.past || rs.Field(QStringLiteral("past")).toLongLong() > 0;
+    }
+    QList<GroupFigure> groups;
+    groups.reserve(order.size());
+    for (const QString& name : order) {
+        const Sum& sum = sums[name];
+        groups.append({name, sum.items, AsHeld(sum.value, sum.past), false});
+    }
+    std::stable_sort(groups.begin(), groups.end(), measure == GroupMeasure::Value ? LargerValue : MoreItems);
+    return groups;
+}
+
+QList<GroupFigure> CollectionValueSeries::GatherSmallest(const QList<GroupFigure>& sorted, int keep)
+{
+    if (keep < 2 || sorted.size() <= keep)
+        return sorted;
+    QList<GroupFigure> kept = sorted.mid(0, keep - 1);
+    GroupFigure other{kOther, 0, HeldMoney(), true};
+    WideRaw value = 0;
+    bool past = false;
+    for (qsizetype i = keep - 1; i < sorted.size(); ++i) {
+        other.items += sorted[i].items;
+        past = past || sorted[i].value.IsPastTheRange();
+        if (!sorted[i].value.IsPastTheRange())
+            value += sorted[i].value.Amount().Raw();
+    }
+    other.value = AsHeld(value, past);
+    kept.append(other);
+    return kept;
+}
+
+ItemValuations CollectionValueSeries::ForItem(platform::db::Connection& cn, qint32 itemId)
+{
+    ItemValuations result;
+    const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
+    auto rs = cn.Query(QStringLiteral("SELECT trim(ValuationDate) AS d, Amount, AmountUpper FROM ValuationHistory "
+                                      "WHERE PennetID = ? ORDER BY trim(ValuationDate), ID"),
+                       {itemId});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (!date.isValid() || rs.Field(QStringLiteral("d")).toString().size() != 8) {
+            ++result.undated;
+            continue;
+        }
+        ValuationPoint point;
+        point.date = date;
+        point.amount = HeldMoney::Read(platform::NullToZero(rs.Field(QStringLiteral("Amount"))));
+        point.upper = HeldMoney::Read(platform::NullToZero(rs.Field(QStringLiteral("AmountUpper"))));
+        point.isRange = !point.amount.IsPastTheRange() && IsRangeUpper(point.upper);
+        if (!point.isRange)
+            point.upper = HeldMoney();
+        point.value = ValuationValue(point.amount, point.upper);
+        result.points.append(point);
+    }
+    return result;
+}
+
+QString CollectionValueSeries::FieldName(LookupField field) { return QLatin1String(ListOf(field).field); }

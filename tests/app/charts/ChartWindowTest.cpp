@@ -1,0 +1,233 @@
+// The charts' windows over a collection stored through the program's own
+// records: what each chart draws read back from the chart itself, the words
+// shown in place of an empty one, the amounts in the collector's locale, and
+// the saved SVG (parsed) and PDF (read back with pdftotext).
+#include "ChartsFixture.h"
+
+#include "charts/CollectionChartsWindow.h"
+#include "charts/ItemValuationChart.h"
+#include "platform/core/ComError.h"
+#include "support/RunTool.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
+#include <gtest/gtest.h>
+
+using chartstest::ChartsFixture;
+
+namespace {
+
+// Locales put a no-break space between figure and symbol ("1.500 €"); the
+// expected texts are written with a plain one.
+QString Plain(QString text) { return text.replace(QChar(0xA0), QLatin1Char(' ')); }
+QStringList Plain(QStringList texts)
+{
+    for (QString& t : texts)
+        t = Plain(t);
+    return texts;
+}
+
+class ChartWindowTest : public ChartsFixture {
+protected:
+    std::unique_ptr<CollectionChartsWindow> Window()
+    {
+        QHash<QString, QString> captions{{QStringLiteral("Category"), QStringLiteral("Railway")}};
+        return std::make_unique<CollectionChartsWindow>(Db(), ChartItems::Collection(collection), captions);
+    }
+    static QList<QPointF> Points(QChart* chart, const QString& name)
+    {
+        for (QAbstractSeries* s : chart->series())
+            if (s->name() == name)
+                if (auto* line = qobject_cast<QLineSeries*>(s))
+                    return line->points();
+        return {};
+    }
+    static QStringList MoneyLabels(QChart* chart)
+    {
+        for (QAbstractAxis* axis : chart->axes(Qt::Vertical))
+            if (auto* money = qobject_cast<QCategoryAxis*>(axis))
+                return Plain(money->categoriesLabels());
+        return {};
+    }
+};
+
+double At(int y, int m, int d)
+{
+    return static_cast<double>(QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch());
+}
+
+TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    FillSmallCollection();
+    auto window = Window();
+
+    // The value line: 1,234.52 (a range's midpoint) from 2020, 1,234.525 from 2021 on.
+    QChart* chart = window->Chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(Points(chart, QStringLiteral("Value")),
+              (QList<QPointF>{{At(2020, 1, 1), 1234.52}, {At(2021, 6, 1), 1234.525}}));
+    EXPECT_EQ(Points(chart, QStringLiteral("Actual cost to date")),
+              (QList<QPointF>{{At(2019, 12, 31), 1234.515}, {At(2021, 1, 1), 1334.515}}));
+    EXPECT_TRUE(MoneyLabels(chart).contains(QStringLiteral("1.500 €"))) << MoneyLabels(chart).join(u'|').toStdString();
+    EXPECT_EQ(
+        Plain(ChartDrawing::PointText(QDate(2021, 6, 1), chartstest::Amount(QStringLiteral("1234.525")), QLocale())),
+        QStringLiteral("01.06.2021: 1.234,53 €"));
+
+    window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::Spending));
+    chart = window->Chart();
+    ASSERT_NE(chart, nullptr);
+    auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 2);
+    EXPECT_EQ(bars->barSets()[0]->label(), QStringLiteral("Actual"));
+    EXPECT_EQ(bars->barSets()[0]->at(0), 1234.515);
+    EXPECT_EQ(bars->barSets()[0]->at(1), 100.0);
+    EXPECT_EQ(bars->barSets()[1]->at(0), 1500.0);
+
+    window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::ByList));
+    EXPECT_EQ(window->cboList->itemText(0), QStringLiteral("Railway"));
+    window->cboMeasure->setCurrentIndex(1);
+    window->cboStyle->setCurrentIndex(1);
+    chart = window->Chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->title(), QStringLiteral("Value by Railway"));
+    auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 2);
+    EXPECT_EQ(Plain(pie->slices()[0]->label()), QStringLiteral("Steam: 1.234,52 €"));
+    EXPECT_EQ(Plain(pie->slices()[1]->label()), QStringLiteral("Diesel: 0,01 €"));
+}
+
+TEST_F(ChartWindowTest, AnEmptyCollectionSaysSoInsteadOfAnEmptyFrame)
+{
+    Item(QStringLiteral("Unvalued"));
+    auto window = Window();
+    EXPECT_EQ(window->Chart(), nullptr);
+    EXPECT_EQ(window->EmptyText(), QStringLiteral("There are no valuations or costs to chart in this collection."));
+    EXPECT_FALSE(window->cmdSave->isEnabled());
+    window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::Spending));
+    EXPECT_EQ(window->EmptyText(), QStringLiteral("There are no dated costs to chart in this collection."));
+    window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::ByList));
+    window->cboMeasure->setCurrentIndex(1);
+    EXPECT_EQ(window->EmptyText(), QStringLiteral("There are no valuations to chart in this collection."));
+    // Counting needs no valuation.
+    window->cboMeasure->setCurrentIndex(0);
+    EXPECT_NE(window->Chart(), nullptr);
+
+    ItemValuationChart item(Db(), Item(QStringLiteral("Tornado")), QStringLiteral("Tornado"));
+    EXPECT_EQ(item.EmptyText(), QStringLiteral("This item has no valuations to chart."));
+}
+
+TEST_F(ChartWindowTest, AnAmountPastTheRangeIsToldNotDrawn)
+{
+    const qint32 a = Item(QStringLiteral("Mallard"));
+    Valuation(a, QStringLiteral("20200101"), "5");
+    ValuationStoredAs(a, QStringLiteral("20210101"), "1e20");
+    auto window = Window();
+    ASSERT_NE(window->Chart(), nullptr);
+    EXPECT_EQ(Points(window->Chart(), QStringLiteral("Value")).size(), 1);
+    EXPECT_EQ(window->LeftOutText(),
+              QStringLiteral("1 value of the collection lies past the range of amounts Railkeep can hold and is not "
+                             "drawn."));
+
+    ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
+    ASSERT_NE(item.Chart(), nullptr);
+    EXPECT_TRUE(item.LeftOutText().contains(QStringLiteral("1 valuation lies past the range")))
+        << item.LeftOutText().toStdString();
+}
+
+TEST_F(ChartWindowTest, AnItemsRangesAreABandAroundItsValueLine)
+{
+    const qint32 a = Item(QStringLiteral("Mallard"));
+    Valuation(a, QStringLiteral("20200101"), "100");
+    Valuation(a, QStringLiteral("20220101"), "150", "250.01");
+    ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
+    ASSERT_NE(item.Chart(), nullptr);
+    EXPECT_EQ(Points(item.Chart(), QStringLiteral("Value")),
+              (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 200.005}}));
+    QAreaSeries* band = nullptr;
+    for (QAbstractSeries* s : item.Chart()->series())
+        band = band ? band : qobject_cast<QAreaSeries*>(s);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->upperSeries()->points(), (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 250.01}}));
+    EXPECT_EQ(band->lowerSeries()->points(), (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 150}}));
+}
+
+// The texts of an SVG drawing, in document order.
+QStringList SvgTexts(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    if (xml.hasError())
+        texts << QStringLiteral("XML error: ") + xml.errorString();
+    return Plain(texts);
+}
+
+TEST_F(ChartWindowTest, SavedChartsCarryTheirAxisLabels)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    FillSmallCollection();
+    auto window = Window();
+    window->resize(900, 600);
+    window->show();
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("value.svg"));
+    window->SaveAs(svg);
+    const QStringList texts = SvgTexts(svg);
+    EXPECT_TRUE(texts.contains(QStringLiteral("1.500 €"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Value over time and what it cost"))) << texts.join(u'|').toStdString();
+
+    window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::Spending));
+    const QString pdf = dir.filePath(QStringLiteral("spending.pdf"));
+    window->SaveAs(pdf);
+    const auto [code, pdfText] = testsupport::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = Plain(pdfText);
+    ASSERT_EQ(code, 0) << text.toStdString();
+    for (const char* label : {"Spending per year", "2019", "2021", "1.500 €", "Budget"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label << " not in: " << text.toStdString();
+
+    const QString png = dir.filePath(QStringLiteral("spending.png"));
+    window->SaveAs(png);
+    const QImage image(png);
+    EXPECT_GE(image.width(), 640);
+
+    // A printer on a PDF file prints the same page.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    window->PrintOn(printer);
+    const auto [printCode, printedText] =
+        testsupport::RunTool(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+    ASSERT_EQ(printCode, 0);
+    EXPECT_TRUE(printedText.contains(QStringLiteral("Spending per year")));
+
+    // A file that cannot be written is told, and nothing is left behind.
+    const QString nowhere = dir.filePath(QStringLiteral("missing/chart.svg"));
+    EXPECT_THROW(window->SaveAs(nowhere), platform::ComError);
+    EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_THROW(window->SaveAs(dir.filePath(QStringLiteral("chart.bmp"))), platform::ComError);
+}
+
+}  // namespace
