@@ -402,6 +402,34 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     EXPECT_FALSE(c.imgOffline->isVisible());
 }
 
+// A server that refuses the connection is as unreachable as a machine
+// without one: the page says the site cannot be reached, and so does the
+// online state.
+TEST_F(uscOpeningTest, ARefusedConnectionShowsWorkingOffline)
+{
+    platform::sys::SetInternetFunctions(nullptr);
+    platform::sys::detail::SetDesktopCannotTellForTesting(true);
+    struct Restore {
+        ~Restore() { platform::sys::detail::SetDesktopCannotTellForTesting(false); }
+    } restore;
+    uscOpening& c = Make();
+    const auto state = [&] { return c.lblOffline->text(); };
+
+    const QString reached = server.Url("/reached");
+    c.LoadPage(reached);
+    ASSERT_TRUE(WaitForLoaded(reached));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
+
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/refused").arg(gone.serverPort());
+    gone.close();
+    c.LoadPage(refused);
+    ASSERT_TRUE(WaitForLoaded(refused));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Offline"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(c.imgOffline->isVisible());
+}
+
 // The lines written to the trace of failures passed over while it lives.
 class PassedOverTrace {
 public:
