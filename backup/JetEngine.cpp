@@ -3,6 +3,7 @@
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/zip/DiskWrite.h"
 
 #include <QFile>
@@ -44,6 +45,10 @@ public:
             QFile create(m_path);
             if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 Fail(QStringLiteral("Could not create '%1': %2").arg(m_path, create.errorString()));
+            // The working copy is the catalogue: the collector's alone, whatever the umask.
+            if (!platform::sys::MakePrivateFile(m_path))
+                Fail(QStringLiteral("Could not make '%1' readable by its owner alone: %2")
+                         .arg(m_path, create.errorString()));
         }
         const auto& api = platform::db::Api();
         sqlite3_stmt* attach = nullptr;

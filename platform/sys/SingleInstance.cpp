@@ -81,7 +81,7 @@ bool SameFile(int fd, const QString& path)
 // read-only attempt found no file.
 int OpenLockFile(const QByteArray& file, int* error)
 {
-    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     *error = errno;
     if (fd >= 0 || (*error != EACCES && *error != EPERM && *error != EROFS))
         return fd;
@@ -181,6 +181,10 @@ SingleInstance::State SingleInstance::Take(const QString& path)
             ::close(fd);
             continue;
         }
+        // The collector's alone, whatever the umask it was made under.
+        struct stat held { };
+        if (::fstat(fd, &held) == 0 && held.st_uid == ::getuid() && (held.st_mode & 07777) != 0600)
+            ::fchmod(fd, 0600);
         m_fd = fd;
         return State::First;
     }
