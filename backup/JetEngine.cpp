@@ -6,6 +6,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/zip/DiskWrite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,6 +105,12 @@ private:
         if (code != 0)
             text += QStringLiteral(": %1, while the catalogue was copied into '%2'")
                         .arg(platform::zip::SystemError(code), m_path);
+        // The working copy is made beside the catalogue before it goes into
+        // the archive: it is that disk that is full, whatever the archive's.
+        if ((api.extended_errcode(Db()) & 0xff) == SQLITE_FULL)
+            text += QStringLiteral("\r\n\r\nThe disk that holds the data folder '%1' is full: the backup makes its "
+                                   "working copy of the catalogue there. Free space on that disk, then back up again.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
         return text;
     }
     bool Exec(const QByteArray& sql) const

@@ -268,8 +268,9 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
 }
 
 // A good archive, and a key in Railkeep.conf that is not the one its
-// catalogue was made with: the collector learns that the key does not open
-// it, where the key is kept, and that nothing was changed; never the key.
+// catalogue was made with, nor the present catalogue's (the setting was
+// changed): the collector learns that the key opens neither, where the key is
+// kept, and that nothing was changed; never the key.
 TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
 {
     AddItems(5, QStringLiteral("kept"));
@@ -280,12 +281,11 @@ TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
     frmMain& w = RestoreWindow(Archive());
     const QString cause =
         QStringLiteral("file is encrypted or is not a database\r\n\r\nThe catalogue key in '%1' (the setting "
-                       "Password of the section [Database]) does not open the catalogue in this archive: the "
-                       "archive was made by a Railkeep whose catalogue has another key, or it holds no Railkeep "
-                       "catalogue. Nothing has been changed. To restore this archive, put the key of the Railkeep "
-                       "that made it in that setting and restore again; keep a note of the present key, as your "
-                       "present catalogue opens only with it.")
-            .arg(InFolder(QStringLiteral("Railkeep.conf")));
+                       "Password of the section [Database]) opens neither the catalogue in this archive nor your "
+                       "present catalogue '%2': the setting was most likely changed after your catalogue was made. "
+                       "Nothing has been changed. Put back the key your catalogue was made with (the one Railkeep "
+                       "came with, unless you changed it before making your catalogue) and restore again.")
+            .arg(InFolder(QStringLiteral("Railkeep.conf")), Catalogue());
     ScriptedPrompter prompts;
     prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
     prompts.Expect(QStringLiteral("Database Error"), cause);
@@ -307,6 +307,38 @@ TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
     const auto shown = ConfirmedRestore(w);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
+}
+
+// An archive of another Railkeep, whose catalogue has another key, while the
+// present key opens the present catalogue: the collector is told to note the
+// present key before changing it.
+TEST_F(RestoreTest, AnArchiveOfACatalogueWithAnotherKeyNamesThePresentKeyAsTheOneToKeep)
+{
+    const QString other = archives.filePath(QStringLiteral("rkqbackup.tda"));
+    platform::db::CreateDatabaseFile(other, QStringLiteral("another password"),
+                                     QStringLiteral("CREATE TABLE Items (ID INTEGER);"));
+    const auto zipped = Tool(QStringLiteral("zip"), {QStringLiteral("-j"), QStringLiteral("-q"), Archive(), other});
+    ASSERT_EQ(zipped.first, 0) << zipped.second.toStdString();
+    const QByteArray before = ReadFile(Catalogue());
+    frmMain& w = RestoreWindow(Archive());
+    const QString cause =
+        QStringLiteral("file is encrypted or is not a database\r\n\r\nThe catalogue key in '%1' (the setting "
+                       "Password of the section [Database]) does not open the catalogue in this archive: the "
+                       "archive was made by a Railkeep whose catalogue has another key, or it holds no Railkeep "
+                       "catalogue. Nothing has been changed. To restore this archive, put the key of the Railkeep "
+                       "that made it in that setting and restore again; keep a note of the present key, as your "
+                       "present catalogue opens only with it.")
+            .arg(InFolder(QStringLiteral("Railkeep.conf")));
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.Expect(QStringLiteral("Database Error"), cause);
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Invalid Backup file.\r\n\r\n") + cause,
+                           kColour);
+    RunStart(w);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    ExpectIdle(w);
+    ExpectNoLeftovers();
 }
 
 TEST_F(RestoreTest, ACatalogueThatCannotBeOpenedIsReplacedByTheArchivesOne)
