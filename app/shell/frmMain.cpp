@@ -1130,8 +1130,7 @@ void frmMain::LayoutMenuStrip()
     for (int i = 1; i < 8; ++i)
         cmdButton[static_cast<size_t>(i)]->move(cmdButton[0]->x(), cmdButton[static_cast<size_t>(i - 1)]->y() + step);
     const QToolButton* exit = cmdButton[Exit];
-    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2,
-                   std::max(aboutTop, exit->y() + exit->height() + gap));
+    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, std::max(aboutTop, exit->y() + exit->height() + gap));
     cmdAbout->setVisible(aboutShown);
 }
 

@@ -149,7 +149,8 @@ void ComeToTheRunningCopy(const QString& holderProgram)
 {
     if (holderProgram != QLatin1String("RailkeepBackup")) {
         if (!platform::sys::SingleInstance::CallHolder(QStringLiteral("RailkeepApp")))
-            platform::PassedOver("modGeneral::Start", QStringLiteral("the running copy did not answer the call to come forward"));
+            platform::PassedOver("modGeneral::Start",
+                                 QStringLiteral("the running copy did not answer the call to come forward"));
         return;
     }
     platform::ui::LoadFirstScreenFonts();

@@ -1,6 +1,5 @@
 #include "platform/sys/ExceptionTracer.h"
 
-
 #include "platform/core/PassedOver.h"
 #include "platform/sys/ProgramFolder.h"
 

@@ -80,10 +80,7 @@ bool MakePrivateFolder(const QString& folder, const QString& top)
     return done;
 }
 
-bool MakePrivateFile(const QString& file)
-{
-    return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-}
+bool MakePrivateFile(const QString& file) { return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }
 
 bool EnsureDataFolder()
 {

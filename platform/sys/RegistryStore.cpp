@@ -211,7 +211,8 @@ long WithRoot(quint32 root, Access access, const std::function<long(Node&, bool&
     if (access == Access::Write) {
         // The collector's own settings (~/.config/Railkeep) are the collector's alone.
         const QString folder = QFileInfo(file).absolutePath();
-        if (folder == QDir::cleanPath(QDir(MachineSettingsFolder()).absolutePath()) && !IsPortableFolder(ProgramFolder()))
+        if (folder == QDir::cleanPath(QDir(MachineSettingsFolder()).absolutePath()) &&
+            !IsPortableFolder(ProgramFolder()))
             MakePrivateFolder(folder, QFileInfo(folder).path());
         else
             QDir().mkpath(folder);

@@ -96,10 +96,10 @@ int OpenLockFile(const QByteArray& file, int* error)
 // folder, a portable folder and the data folder each have their own.
 QString CallSocket(const QString& lockPath)
 {
-    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(lockPath)),
-                                                     QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(20);
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(lockPath)), QCryptographicHash::Sha1)
+            .toHex()
+            .left(20);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)
         .filePath(QStringLiteral("railkeep-%1.call").arg(QString::fromLatin1(hash)));
@@ -203,9 +203,9 @@ void SingleInstance::AnswerCalls(std::function<void()> comeForward)
     QLocalServer::removeServer(socket);
     if (!server->listen(socket)) {
         // The program runs all the same; a later start then ends without bringing it forward.
-        PassedOver("SingleInstance::AnswerCalls",
-                   QStringLiteral("a later start cannot call this one at %1: %2")
-                       .arg(Native(socket), server->errorString()));
+        PassedOver(
+            "SingleInstance::AnswerCalls",
+            QStringLiteral("a later start cannot call this one at %1: %2").arg(Native(socket), server->errorString()));
         return;
     }
     QLocalServer* listening = server.get();

@@ -170,11 +170,11 @@ QString WithPicturePatterns(const QString& patterns)
 QString WithClipPatterns(const QString& patterns)
 {
     static const QStringList extras = {
-        QStringLiteral("*.mp4"), QStringLiteral("*.m4v"),  QStringLiteral("*.mkv"),  QStringLiteral("*.webm"),
-        QStringLiteral("*.ogv"), QStringLiteral("*.mpg"),  QStringLiteral("*.mpeg"), QStringLiteral("*.wmv"),
-        QStringLiteral("*.3gp"), QStringLiteral("*.mp3"),  QStringLiteral("*.ogg"),  QStringLiteral("*.oga"),
-        QStringLiteral("*.opus"), QStringLiteral("*.flac"), QStringLiteral("*.m4a"), QStringLiteral("*.aac"),
-        QStringLiteral("*.wma"), QStringLiteral("*.aiff"), QStringLiteral("*.mid")};
+        QStringLiteral("*.mp4"),  QStringLiteral("*.m4v"),  QStringLiteral("*.mkv"),  QStringLiteral("*.webm"),
+        QStringLiteral("*.ogv"),  QStringLiteral("*.mpg"),  QStringLiteral("*.mpeg"), QStringLiteral("*.wmv"),
+        QStringLiteral("*.3gp"),  QStringLiteral("*.mp3"),  QStringLiteral("*.ogg"),  QStringLiteral("*.oga"),
+        QStringLiteral("*.opus"), QStringLiteral("*.flac"), QStringLiteral("*.m4a"),  QStringLiteral("*.aac"),
+        QStringLiteral("*.wma"),  QStringLiteral("*.aiff"), QStringLiteral("*.mid")};
     return WithPatterns(patterns, extras);
 }
 

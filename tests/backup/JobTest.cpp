@@ -598,8 +598,7 @@ TEST_F(JobTest, ABackupWhoseDataFolderIsFullNamesTheDataFolder)
     RunJob(job);
     EXPECT_FALSE(job.Succeeded());
     const QString asked = record.Asked().join(QLatin1Char('\n'));
-    EXPECT_TRUE(asked.startsWith(QStringLiteral("Backup Utility: Failed to backup database.")))
-        << asked.toStdString();
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Backup Utility: Failed to backup database."))) << asked.toStdString();
     EXPECT_TRUE(asked.contains(QStringLiteral("database or disk is full"))) << asked.toStdString();
     EXPECT_TRUE(asked.contains(QStringLiteral("The disk that holds the data folder '%1' is full").arg(data)))
         << asked.toStdString();

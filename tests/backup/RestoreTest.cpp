@@ -540,6 +540,33 @@ TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
     ExpectIdle(w);
 }
 
+// Beside the catalogue, an archive may hold other entries: a file of the
+// same name in a folder, a link. Only the catalogue at its top is taken out;
+// the others are never written.
+TEST_F(RestoreTest, OnlyTheCatalogueAtTheArchivesTopIsTakenOut)
+{
+    AddItems(3, QStringLiteral("archived"));
+    BackUpTo(Archive());
+    QTemporaryDir src;
+    ASSERT_TRUE(QDir(src.path()).mkpath(QStringLiteral("sub")));
+    WriteFile(src.filePath(QStringLiteral("sub/rkqbackup.tda")), "not the catalogue");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), src.filePath(QStringLiteral("link"))));
+    const auto [code, out] = Tool(QStringLiteral("zip"),
+                                  {QStringLiteral("-q"), QStringLiteral("-y"), Archive(),
+                                   QStringLiteral("sub/rkqbackup.tda"), QStringLiteral("link")},
+                                  src.path());
+    ASSERT_EQ(code, 0) << out.toStdString();
+    AddItems(2, QStringLiteral("later"));
+    const QStringList before = QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    frmMain& w = RestoreWindow(Archive());
+    const auto shown = ConfirmedRestore(w);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
+    EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE Title = 'later'")).toInt(), 0);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
 TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)
 {
     BackUpTo(Archive());

@@ -274,10 +274,11 @@ TEST_F(InstalledRailkeep, TheMenuEntriesStartTheProgramsWithoutThePrefixOnPath)
         SCOPED_TRACE(e.entry);
         QFile file(applications + QLatin1String(e.entry));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().contains("\nExec=" + (Prefix() + QStringLiteral("/bin/")).toUtf8() + e.launcher + '\n'));
-        const Ran ran = collector.Start(
-            QStringLiteral("dex"), QStringLiteral("close"), {QStringLiteral("PATH=/usr/bin:/bin")},
-            {QStringLiteral("--wait"), applications + QLatin1String(e.entry)});
+        EXPECT_TRUE(
+            file.readAll().contains("\nExec=" + (Prefix() + QStringLiteral("/bin/")).toUtf8() + e.launcher + '\n'));
+        const Ran ran =
+            collector.Start(QStringLiteral("dex"), QStringLiteral("close"), {QStringLiteral("PATH=/usr/bin:/bin")},
+                            {QStringLiteral("--wait"), applications + QLatin1String(e.entry)});
         EXPECT_EQ(ran.exitCode, 0) << ran.Said();
         EXPECT_TRUE(ran.out.contains(QStringLiteral("started"))) << ran.Said();
     }
@@ -298,9 +299,9 @@ TEST_F(InstalledRailkeep, UninstallRemovesTheInstallAndKeepsTheCatalogue)
         file.write("[Desktop Entry]\nType=Application\nName=Other\nExec=true\n");
     }
     const QStringList before = Inventory(prefix);
-    const Ran installed = RunTool(QStringLiteral(RAILKEEP_CMAKE_COMMAND),
-                                  {QStringLiteral("--install"), QStringLiteral(RAILKEEP_BINARY_DIR),
-                                   QStringLiteral("--prefix"), prefix});
+    const Ran installed =
+        RunTool(QStringLiteral(RAILKEEP_CMAKE_COMMAND),
+                {QStringLiteral("--install"), QStringLiteral(RAILKEEP_BINARY_DIR), QStringLiteral("--prefix"), prefix});
     ASSERT_EQ(installed.exitCode, 0) << installed.Said();
     const QString record = prefix + QStringLiteral("/lib/railkeep/install-manifest.txt");
     ASSERT_TRUE(QFileInfo(record).isFile());
@@ -311,8 +312,9 @@ TEST_F(InstalledRailkeep, UninstallRemovesTheInstallAndKeepsTheCatalogue)
     const QStringList catalogue = Inventory(collector.DataFolder());
     ASSERT_FALSE(catalogue.isEmpty());
 
-    const Ran removed = RunTool(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(RAILKEEP_SOURCE_DIR),
-                                                         QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + prefix});
+    const Ran removed =
+        RunTool(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(RAILKEEP_SOURCE_DIR),
+                                         QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + prefix});
     ASSERT_EQ(removed.exitCode, 0) << removed.Said();
     // Nothing of the install is left: no file, and no folder of the program's own.
     QStringList left;
@@ -326,8 +328,9 @@ TEST_F(InstalledRailkeep, UninstallRemovesTheInstallAndKeepsTheCatalogue)
     EXPECT_EQ(Inventory(collector.DataFolder()), catalogue);
 
     // Once gone, it says so and removes nothing.
-    const Ran again = RunTool(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(RAILKEEP_SOURCE_DIR),
-                                                       QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + prefix});
+    const Ran again =
+        RunTool(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(RAILKEEP_SOURCE_DIR),
+                                         QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + prefix});
     EXPECT_NE(again.exitCode, 0) << again.Said();
     EXPECT_TRUE(again.Said().find("not installed") != std::string::npos) << again.Said();
 }

@@ -21,7 +21,6 @@
 
 namespace testsupport {
 
-
 // Long enough for a loaded machine; a condition that holds ends each wait.
 inline constexpr int kDesktopWaitMs = 60000;
 
@@ -142,10 +141,10 @@ public:
     {
         quint64 window = 0;
         EXPECT_TRUE(WaitUntil(Paced([&] {
-                                               window = ManagedWindowOf(m_process.processId());
-                                               return InFront(window) && (!maximised || Maximised(window));
-                                           }),
-                                           kDesktopWaitMs))
+                                  window = ManagedWindowOf(m_process.processId());
+                                  return InFront(window) && (!maximised || Maximised(window));
+                              }),
+                              kDesktopWaitMs))
             << Seen();
         return window;
     }
@@ -159,7 +158,8 @@ private:
 // A window's states as the window manager keeps them (_NET_WM_STATE).
 inline QString WindowStates(quint64 window)
 {
-    return Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+    return Tool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
 }
 
 // Minimised (iconified): the window manager hides it.

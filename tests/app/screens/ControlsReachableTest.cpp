@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 
 namespace screens {
 namespace {
@@ -100,7 +100,8 @@ TEST_F(ControlsReachableTest, TheAboutButtonAndTheHelpMenuAreReachedOnTheMaximis
 
         auto* about = Child<QPushButton>(*main, "cmdAbout");
         auto* exit = Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Exit));
-        ASSERT_TRUE(about->isVisible()) << "window " << main->height() << " high, frame " << main->frameGeometry().height();
+        ASSERT_TRUE(about->isVisible()) << "window " << main->height() << " high, frame "
+                                        << main->frameGeometry().height();
         const QRect aboutArea(about->mapToGlobal(QPoint()), about->size());
         const QRect exitArea(exit->mapToGlobal(QPoint()), exit->size());
         EXPECT_FALSE(aboutArea.intersects(exitArea));

@@ -64,8 +64,7 @@ TEST(SecondStart, BringsTheRunningWindowForwardFromMinimisedAndFromBehindAnother
 
     // Minimised: the second start ends, and the window is back, maximised as it was, in front.
     Tool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(main)});
-    ASSERT_TRUE(WaitUntil(Paced([&] { return Minimised(main) && ActiveWindow() != main; }), kDesktopWaitMs))
-        << Seen();
+    ASSERT_TRUE(WaitUntil(Paced([&] { return Minimised(main) && ActiveWindow() != main; }), kDesktopWaitMs)) << Seen();
     const Ended fromMinimised = StartAgain(env);
     EXPECT_EQ(fromMinimised.exitCode, 0) << fromMinimised.said.toStdString();
     EXPECT_FALSE(fromMinimised.said.contains(QStringLiteral("box:"))) << fromMinimised.said.toStdString();

@@ -130,7 +130,8 @@ TEST(ChoosersTest, APictureChooserListsPngAndJpegBesidesItsOwnPatterns)
     };
     for (const auto& p : patterns) {
         const QString listed = platform::ui::WithPicturePatterns(QLatin1String(p.given));
-        EXPECT_TRUE(listed.startsWith(QLatin1String(p.listed) + QLatin1Char(';'))) << p.given << " " << listed.toStdString();
+        EXPECT_TRUE(listed.startsWith(QLatin1String(p.listed) + QLatin1Char(';')))
+            << p.given << " " << listed.toStdString();
         // Every picture format the program reads, once.
         for (const QByteArray& format : QImageReader::supportedImageFormats())
             EXPECT_TRUE(listed.contains(QStringLiteral("*.") + QString::fromLatin1(format), Qt::CaseInsensitive) ||
@@ -150,8 +151,9 @@ TEST(ChoosersTest, APictureChooserListsPngAndJpegBesidesItsOwnPatterns)
     choice.kind = FileKind::Pictures;
     choice.ignoreCase = true;
     choice.initialPath = platform::ui::WithPicturePatterns(QStringLiteral("*.bmp;*.gif;*.jpg"));
-    choice.filter = QStringLiteral("Image Files (%1)").arg(QString(choice.initialPath).replace(QLatin1Char(';'), QLatin1Char(' ')));
-    const QStringList pictures = {QStringLiteral("cab.png"), QStringLiteral("tender.jpeg"),
+    choice.filter =
+        QStringLiteral("Image Files (%1)").arg(QString(choice.initialPath).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    const QStringList pictures = {QStringLiteral("cab.png"),    QStringLiteral("tender.jpeg"),
                                   QStringLiteral("Engine.JPG"), QStringLiteral("old.bmp"),
                                   QStringLiteral("signal.gif"), QStringLiteral("shed.webp")};
     FileDialogDriver driver(QString(), pictures);
