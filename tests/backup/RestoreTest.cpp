@@ -91,6 +91,19 @@ protected:
         }
         return rows;
     }
+    // A restore confirmed and refused: the engine's words and `cause` in a
+    // system box, then "Invalid Backup file." with them; gives the boxes shown.
+    QList<platform::ui::PromptRequest> RefusedAsInvalid(frmMain& w, const QString& cause)
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.Expect(QStringLiteral("Database Error"), cause);
+        prompts.ExpectColoured(QStringLiteral("Restore Utility"),
+                               QStringLiteral("Invalid Backup file.\r\n\r\n") + cause, kColour);
+        RunStart(w);
+        EXPECT_TRUE(prompts.AllShown());
+        return prompts.Shown();
+    }
     // Runs a restore that the collector confirms, answering every notice with OK.
     QList<platform::ui::PromptRequest> ConfirmedRestore(frmMain& w)
     {
@@ -286,18 +299,12 @@ TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
                        "Nothing has been changed. Put back the key your catalogue was made with (the one Railkeep "
                        "came with, unless you changed it before making your catalogue) and restore again.")
             .arg(InFolder(QStringLiteral("Railkeep.conf")), Catalogue());
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.Expect(QStringLiteral("Database Error"), cause);
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Invalid Backup file.\r\n\r\n") + cause,
-                           kColour);
-    RunStart(w);
-    EXPECT_TRUE(prompts.AllShown());
-    for (const auto& shown : prompts.Shown()) {
+    const auto shownBoxes = RefusedAsInvalid(w, cause);
+    for (const auto& shown : shownBoxes) {
         EXPECT_FALSE(shown.text.contains(wrongKey));
         EXPECT_FALSE(shown.text.contains(testsupport::TempProgramFolder::Password()));
     }
-    EXPECT_EQ(prompts.Shown().value(1).icon, platform::ui::PromptIcon::Critical);
+    EXPECT_EQ(shownBoxes.value(1).icon, platform::ui::PromptIcon::Critical);
     EXPECT_EQ(ReadFile(Catalogue()), before);
     ExpectIdle(w);
     ExpectNoLeftovers();
@@ -329,13 +336,7 @@ TEST_F(RestoreTest, AnArchiveOfACatalogueWithAnotherKeyNamesThePresentKeyAsTheOn
                        "that made it in that setting and restore again; keep a note of the present key, as your "
                        "present catalogue opens only with it.")
             .arg(InFolder(QStringLiteral("Railkeep.conf")));
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.Expect(QStringLiteral("Database Error"), cause);
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Invalid Backup file.\r\n\r\n") + cause,
-                           kColour);
-    RunStart(w);
-    EXPECT_TRUE(prompts.AllShown());
+    RefusedAsInvalid(w, cause);
     EXPECT_EQ(ReadFile(Catalogue()), before);
     ExpectIdle(w);
     ExpectNoLeftovers();
