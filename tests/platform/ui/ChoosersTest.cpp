@@ -115,7 +115,7 @@ TEST(ChoosersTest, AFolderThatIsGoneGivesWayToTheOwnFolderAndThenToHome)
     EXPECT_EQ(QDir::homePath(), QDir(home.Path()).absolutePath());
 }
 
-TEST(ChoosersTest, APictureChooserListsPngAndJpegBesidesItsOwnPatterns)
+TEST(ChoosersTest, PictureAndClipChoosersListTodaysTypesAfterTheirOwnPatterns)
 {
     CollectorHome home;
     for (const char* name : {"cab.png", "tender.jpeg", "Engine.JPG", "old.bmp", "signal.gif", "notes.txt", "shed.webp"})
