@@ -117,9 +117,10 @@ TEST_F(MediaChoosersTest, EachBrowseOpensInTheKindsFolderThenWhereItsLastFileWas
         const QStringList waiting = c.picture ? QStringList{QStringLiteral("shed.png"), QStringLiteral("yard.webp")}
                                               : QStringList{QStringLiteral("run.mp4"), QStringLiteral("horn.mp3"),
                                                             QStringLiteral("shunt.mkv"), QStringLiteral("bell.flac")};
-        if (c.picture || c.clip)
+        if (c.picture || c.clip) {
             for (const QString& file : waiting)
                 ASSERT_TRUE(QFile::copy(TextFile(file, "RIFF"), QDir(own).filePath(file))) << file.toStdString();
+        }
         c.open(*this, [&](QWidget& w) {
             {
                 FileDialogDriver driver(chosen, c.picture || c.clip ? waiting : QStringList{});
@@ -127,16 +128,18 @@ TEST_F(MediaChoosersTest, EachBrowseOpensInTheKindsFolderThenWhereItsLastFileWas
                 ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.Answered(); }, testsupport::kPatience))
                     << "no file dialog came up";
                 EXPECT_EQ(driver.Folder(), own);
-                if (c.picture || c.clip)
+                if (c.picture || c.clip) {
                     for (const QString& file : waiting)
                         EXPECT_TRUE(driver.Listed().contains(file)) << file.toStdString();
+                }
                 if (c.picture) {
                     EXPECT_TRUE(driver.NameBox().contains(QStringLiteral("*.png")));
                     EXPECT_TRUE(driver.NameBox().contains(QStringLiteral("*.jpeg")));
                 }
                 // The Part's own patterns come first.
-                if (c.clip)
+                if (c.clip) {
                     EXPECT_TRUE(driver.NameBox().startsWith(QStringLiteral("*.avi;*.mov;*.wav;")));
+                }
             }
             EXPECT_EQ(Child<QLineEdit>(w, c.pathBox)->text(), chosen);
             {
