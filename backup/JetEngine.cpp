@@ -105,12 +105,6 @@ private:
         if (code != 0)
             text += QStringLiteral(": %1, while the catalogue was copied into '%2'")
                         .arg(platform::zip::SystemError(code), m_path);
-        // The working copy is made beside the catalogue before it goes into
-        // the archive: it is that disk that is full, whatever the archive's.
-        if ((api.extended_errcode(Db()) & 0xff) == SQLITE_FULL)
-            text += QStringLiteral("\r\n\r\nThe disk that holds the data folder '%1' is full: the backup makes its "
-                                   "working copy of the catalogue there. Free space on that disk, then back up again.")
-                        .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
         return text;
     }
     bool Exec(const QByteArray& sql) const
@@ -139,15 +133,28 @@ void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destin
     if (QFileInfo::exists(destinationPath))
         Fail(QStringLiteral("Database '%1' already exists.").arg(destinationPath));
 
-    platform::db::Connection source;
-    source.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
-    source.SetProperty(platform::db::kPasswordProperty, password);
-    source.Open(sourcePath);
+    try {
+        platform::db::Connection source;
+        source.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+        source.SetProperty(platform::db::kPasswordProperty, password);
+        source.Open(sourcePath);
 
-    Destination destination(source, destinationPath);
-    destination.Attach(password);
-    destination.Export();
-    destination.Finish();
+        Destination destination(source, destinationPath);
+        destination.Attach(password);
+        destination.Export();
+        destination.Finish();
+    } catch (const platform::ComError& e) {
+        // The working copy is made beside the catalogue before it goes into
+        // the archive: it is that disk that is full, whatever the archive's.
+        if (!e.Description().contains(QLatin1String("database or disk is full")))
+            throw;
+        throw platform::ComError(
+            e.Number(), e.Source(),
+            e.Description() +
+                QStringLiteral("\r\n\r\nThe disk that holds the data folder '%1' is full: the backup makes its "
+                               "working copy of the catalogue there. Free space on that disk, then back up again.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(destinationPath).absolutePath())));
+    }
 }
 
 }  // namespace RailkeepBackup
