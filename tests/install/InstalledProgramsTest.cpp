@@ -323,6 +323,8 @@ TEST_F(InstalledRailkeep, UninstallRemovesTheInstallAndKeepsTheCatalogue)
             left << line.section(QLatin1Char('\t'), 0, 0);
     for (const QString& line : before)
         left.removeAll(line.section(QLatin1Char('\t'), 0, 0));
+    // The desktop's own index of the entries left, which make uninstall has the desktop's tool write anew.
+    left.removeAll(QStringLiteral("share/applications/mimeinfo.cache"));
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFileInfo(other).isFile()) << "another program's entry stays";
     EXPECT_EQ(Inventory(collector.DataFolder()), catalogue);
