@@ -1112,7 +1112,9 @@ void frmMain::LayoutViews()
 void frmMain::LayoutMenuStrip()
 {
     cmdAbout->adjustSize();
-    const int aboutTop = picMenu->height() - (cmdAbout->height() + ToPixels(100));
+    // The strip may reach below the window's edge: the button stands above that edge.
+    const int menuBottom = std::min(picMenu->height(), height() - picMenu->mapTo(this, QPoint()).y());
+    const int aboutTop = menuBottom - (cmdAbout->height() + ToPixels(100));
     // The window's height with its frame, as the desktop measures a window:
     // a window maximised on a screen 600 pixels high is 9000 twips high.
     const int windowHeight = std::max(height(), frameGeometry().height());
@@ -1130,7 +1132,11 @@ void frmMain::LayoutMenuStrip()
     for (int i = 1; i < 8; ++i)
         cmdButton[static_cast<size_t>(i)]->move(cmdButton[0]->x(), cmdButton[static_cast<size_t>(i - 1)]->y() + step);
     const QToolButton* exit = cmdButton[Exit];
-    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, std::max(aboutTop, exit->y() + exit->height() + gap));
+    // Below Exit, within the strip; the gap gives way before the strip's edge does.
+    const int exitBottom = exit->y() + exit->height();
+    const int aboutY =
+        std::max(exitBottom, std::min(std::max(aboutTop, exitBottom + gap), menuBottom - cmdAbout->height()));
+    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, aboutY);
     cmdAbout->setVisible(aboutShown);
 }
 
