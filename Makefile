@@ -1,6 +1,7 @@
 # Railkeep: `make run` starts the program, `make test` builds and runs every test,
 # `make bench` runs the benchmarks, `make install` installs it for the current
-# user (PREFIX= chooses another prefix), `make package` makes a Debian package.
+# user (PREFIX= chooses another prefix) and `make uninstall` removes it again,
+# `make package` makes a Debian package.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # Extra settings for the build folder, e.g. -DRAILKEEP_WARNINGS_AS_ERRORS=ON
@@ -18,7 +19,7 @@ export CCACHE_NOHASHDIR := 1
 # finds its menu entries without root.
 PREFIX ?= $(HOME)/.local
 
-.PHONY: deps configure build run test install package sanitize sanitize-threads bench clean
+.PHONY: deps configure build programs run test install uninstall package sanitize sanitize-threads bench clean
 
 deps:
 	@scripts/install-deps
@@ -35,17 +36,28 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Only what the programs need to run and be installed: no tests, no benchmarks.
+programs: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target RailkeepPrograms
+
 # The build's programs, with the collector's catalogue in the data folder
 # (~/.local/share/Railkeep), which make clean and a rebuild never touch.
-run: build
+run: programs
 	cd $(BUILD_DIR)/Railkeep && ./RailkeepApp
 
-install: build
+install: programs
 	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 	@if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
 
+# Removes what `make install` wrote under PREFIX, from the record the install
+# keeps there (lib/railkeep/install-manifest.txt): no build folder is needed,
+# and the catalogue in the data folder stays.
+uninstall:
+	cmake -DPREFIX="$(PREFIX)" -P cmake/RailkeepUninstall.cmake
+	@if command -v update-desktop-database >/dev/null && [ -d "$(PREFIX)/share/applications" ]; then update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
+
 # build/railkeep_<version>_<arch>.deb
-package: build
+package: programs
 	cd $(BUILD_DIR) && cpack -G DEB
 
 test: build

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace RailkeepBackup {
 
@@ -114,6 +115,7 @@ void BackupJob::RemoveLeftovers()
 {
     if (m_lock->Taken())
         CatalogueFiles::RemoveLeftoversOfWholeCatalogue(m_settings.programFolder, m_settings.password);
+    CatalogueFiles::RemoveUnfinishedArchives(QFileInfo(m_settings.archive).absolutePath());
 }
 
 // The compaction, once more with engine type "5" when the first fails with E_FAIL.

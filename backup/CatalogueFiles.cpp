@@ -205,6 +205,16 @@ QStringList LeftoverSafetyCopies(const QString& folder)
     return found;
 }
 
+QStringList RemoveUnfinishedArchives(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList removed;
+    for (const QString& name : dir.entryList({QStringLiteral("*.rkb.partial")}, QDir::Files | QDir::Hidden))
+        if (QFile::remove(dir.filePath(name)))
+            removed.append(dir.filePath(name));
+    return removed;
+}
+
 QStringList RemoveLeftoversOfWholeCatalogue(const QString& folder, const QString& password)
 {
     const QStringList leftovers = LeftoverSafetyCopies(folder);

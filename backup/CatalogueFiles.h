@@ -51,6 +51,12 @@ QStringList LeftoverSafetyCopies(const QString& folder);
 // removed; a catalogue that is missing or damaged keeps them all.
 QStringList RemoveLeftoversOfWholeCatalogue(const QString& folder, const QString& password);
 
+// Removes the archives that a backup cut short (the computer switched off,
+// say) left unfinished in `folder`, whatever archive name they were written
+// under: <name>.rkb.partial, a name only an archive being written has. Gives
+// the files removed.
+QStringList RemoveUnfinishedArchives(const QString& folder);
+
 // Moves a safety copy (and its journals) left by an earlier run to a name of
 // its own, made from the time it was written; gives the new path.
 QString KeepEarlierSafetyCopy(const QString& safetyCopy);

@@ -18,7 +18,13 @@ bool CatalogueLock::Taken() const { return m_lock->IsFirst(); }
 QString CatalogueLock::Refusal() const
 {
     const QString holder = m_lock->Holder();
-    return holder.isEmpty() ? InUseText() : InUseText() + QLatin1Char(' ') + holder;
+    if (!holder.isEmpty())
+        return InUseText() + QLatin1Char(' ') + holder;
+    // The main program holds it for as long as it runs: closing it is the way on.
+    if (m_lock->HolderProgram() == QLatin1String("Railkeep"))
+        return InUseText() + QStringLiteral("\r\n\r\nRailkeep is running and holds the catalogue: close Railkeep, "
+                                            "then start again.");
+    return InUseText();
 }
 
 QString CatalogueLock::InUseText()

@@ -3,8 +3,10 @@
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/zip/DiskWrite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,6 +46,10 @@ public:
             QFile create(m_path);
             if (!create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 Fail(QStringLiteral("Could not create '%1': %2").arg(m_path, create.errorString()));
+            // The working copy is the catalogue: the collector's alone, whatever the umask.
+            if (!platform::sys::MakePrivateFile(m_path))
+                Fail(QStringLiteral("Could not make '%1' readable by its owner alone: %2")
+                         .arg(m_path, create.errorString()));
         }
         const auto& api = platform::db::Api();
         sqlite3_stmt* attach = nullptr;
@@ -127,15 +133,28 @@ void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destin
     if (QFileInfo::exists(destinationPath))
         Fail(QStringLiteral("Database '%1' already exists.").arg(destinationPath));
 
-    platform::db::Connection source;
-    source.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
-    source.SetProperty(platform::db::kPasswordProperty, password);
-    source.Open(sourcePath);
+    try {
+        platform::db::Connection source;
+        source.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+        source.SetProperty(platform::db::kPasswordProperty, password);
+        source.Open(sourcePath);
 
-    Destination destination(source, destinationPath);
-    destination.Attach(password);
-    destination.Export();
-    destination.Finish();
+        Destination destination(source, destinationPath);
+        destination.Attach(password);
+        destination.Export();
+        destination.Finish();
+    } catch (const platform::ComError& e) {
+        // The working copy is made beside the catalogue before it goes into
+        // the archive: it is that disk that is full, whatever the archive's.
+        if (!e.Description().contains(QLatin1String("database or disk is full")))
+            throw;
+        throw platform::ComError(
+            e.Number(), e.Source(),
+            e.Description() +
+                QStringLiteral("\r\n\r\nThe disk that holds the data folder '%1' is full: the backup makes its "
+                               "working copy of the catalogue there. Free space on that disk, then back up again.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(destinationPath).absolutePath())));
+    }
 }
 
 }  // namespace RailkeepBackup

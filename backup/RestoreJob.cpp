@@ -28,7 +28,8 @@ const QString kKeyDoesNotOpen = QStringLiteral("file is encrypted or is not a da
 // the key of Railkeep.conf, so an encrypted file that key does not open was
 // most likely made with another; a database without any key is none of ours.
 // The key itself is never shown.
-QString WithCause(const QString& description, const QString& workingCopy)
+QString WithCause(const QString& description, const QString& workingCopy, const QString& catalogue,
+                  const QString& password)
 {
     if (description != kKeyDoesNotOpen)
         return description;
@@ -36,6 +37,16 @@ QString WithCause(const QString& description, const QString& workingCopy)
     if (file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16))
         return description + kNewLine + kNewLine +
                QStringLiteral("The archive holds a database without a key, so it is not a Railkeep catalogue.");
+    // The key that does not open the archive may be the one that was changed:
+    // then it opens the present catalogue no better.
+    if (QFileInfo::exists(catalogue) && !CatalogueFiles::IsWhole(catalogue, password))
+        return description + kNewLine + kNewLine +
+               QStringLiteral("The catalogue key in '%1' (the setting Password of the section [Database]) opens "
+                              "neither the catalogue in this archive nor your present catalogue '%2': the setting was "
+                              "most likely changed after your catalogue was made. Nothing has been changed. Put back "
+                              "the key your catalogue was made with (the one Railkeep came with, unless you changed "
+                              "it before making your catalogue) and restore again.")
+                   .arg(platform::sys::ProgramSettingsFile(), catalogue);
     return description + kNewLine + kNewLine +
            QStringLiteral("The catalogue key in '%1' (the setting Password of the section [Database]) does not open "
                           "the catalogue in this archive: the archive was made by a Railkeep whose catalogue has "
@@ -169,7 +180,7 @@ bool RestoreJob::ProveWorkingCopy()
     emit Bar(92);
     QString description;
     if (!modBackup::OpenBackupConnection(m_workingCopy, m_settings.password, &description)) {
-        description = WithCause(description, m_workingCopy);
+        description = WithCause(description, m_workingCopy, m_catalogue, m_settings.password);
         Question box;
         box.title = QStringLiteral("Database Error");
         box.text = description;

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/ui/ComeForward.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -220,17 +221,20 @@ bool Start(int mainProgramWaitMs)
         instanceFolder = platform::sys::DataFolder();
     }
     if (!instance->IsFirst()) {
-        // Another copy that can be checked is left alone without a word; a
-        // lock whose holder cannot be checked says what holds it.
+        // Another copy that can be checked comes forward; a lock whose holder
+        // cannot be checked says what holds it.
         const QString holder = instance->Holder();
         instance.reset();
-        if (!holder.isEmpty())
+        if (holder.isEmpty())
+            platform::sys::SingleInstance::CallHolder(QStringLiteral("RailkeepBackup"));
+        else
             platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
                                         QStringLiteral("The backup utility cannot start on this catalogue.\r\n\r\n") +
                                             holder);
         return false;
     }
 
+    instance->AnswerCalls([] { platform::ui::BringProgramForward(); });
     MoveEarlierCatalogue();
     // The look-up finds the file whatever its letter case; only the exact name counts.
     const QStringList found =

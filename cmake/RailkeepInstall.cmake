@@ -51,5 +51,39 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (the database engine, the window system's plugins, the faces, the desktop helpers).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlcipher0, qt6-qpa-plugins, fonts-wine, fonts-liberation2, xdg-utils")
+# The picture formats beyond PNG, JPEG and GIF (WebP, TIFF, ...) the choosers offer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 set(CPACK_STRIP_FILES OFF)
 include(CPack)
+
+# The record of what the install wrote, for `make uninstall`
+# (cmake/RailkeepUninstall.cmake): kept in the installed program folder, so
+# that it outlives the build folder. It runs last, as this file is the last
+# the top level includes; an earlier install's record is kept in it, so that
+# files an update no longer installs still go. A staged install (DESTDIR,
+# the package's) writes none: the package manager removes a package.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    set(rk_record "${CMAKE_INSTALL_PREFIX}/lib/railkeep/install-manifest.txt")
+    set(rk_files ${CMAKE_INSTALL_MANIFEST_FILES})
+    if(EXISTS "${rk_record}")
+      file(STRINGS "${rk_record}" rk_earlier)
+      list(APPEND rk_files ${rk_earlier})
+    endif()
+    list(APPEND rk_files "${rk_record}")
+    list(REMOVE_DUPLICATES rk_files)
+    list(SORT rk_files)
+    list(JOIN rk_files "\n" rk_text)
+    file(WRITE "${rk_record}" "${rk_text}\n")
+    message(STATUS "Installed files recorded in ${rk_record} (make uninstall removes them)")
+  endif()
+]] COMPONENT railkeep)
+
+# What the programs need to run from the build's program folder and to be
+# installed: `make run`, `make install` and `make package` build only this
+# (about half the build's steps); `make build` and `make test` build
+# everything, the tests and benchmarks too.
+add_custom_target(RailkeepPrograms)
+add_dependencies(RailkeepPrograms
+  RailkeepApp RailkeepBackup RkHtmlEngine RailkeepReportorium RailkeepTools RailkeepLister RailkeepWeb RailkeepText
+  RailkeepProgramFolder RailkeepIcons)

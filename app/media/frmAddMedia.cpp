@@ -151,6 +151,8 @@ void frmAddMedia::cmdBrowse_Click()
         choice.initialPath = QLatin1String(m_design.browsePattern);
         if (choice.kind == platform::ui::FileKind::Pictures)
             choice.initialPath = platform::ui::WithPicturePatterns(choice.initialPath);
+        else if (choice.kind == platform::ui::FileKind::Clips)
+            choice.initialPath = platform::ui::WithClipPatterns(choice.initialPath);
         choice.filter = PictureFit::ChooserFilter(QLatin1String(m_design.browseEntry), choice.initialPath);
         choice.ignoreCase = true;
         const QString chosen = platform::ui::CurrentChooser().ChooseFile(choice);

@@ -803,7 +803,7 @@ void frmMedia::cmdBrowseClip_Click()
     Trap("cmdBrowseClip_Click", [&] {
         platform::ui::FileChoice choice;
         choice.title = QStringLiteral("Open Audio/Video Image");
-        choice.initialPath = QStringLiteral("*.avi;*.mov;*.wav");
+        choice.initialPath = platform::ui::WithClipPatterns(QStringLiteral("*.avi;*.mov;*.wav"));
         choice.filter = PictureFit::ChooserFilter(QStringLiteral("Audio/Video Files"), choice.initialPath);
         choice.ignoreCase = true;
         choice.kind = platform::ui::FileKind::Clips;
@@ -811,8 +811,8 @@ void frmMedia::cmdBrowseClip_Click()
         // A cancelled choice changes nothing: the stored path stays.
         if (chosen.isEmpty())
             return;
-        const QString ending = QFileInfo(chosen).fileName().right(3).toUpper();
-        if (ending != QLatin1String("AVI") && ending != QLatin1String("MOV") && ending != QLatin1String("WAV"))
+        // Every type the chooser lists is a clip; another is named so, then taken.
+        if (!PictureFit::MatchesPattern(QFileInfo(chosen).fileName(), choice.initialPath))
             Ask(QStringLiteral("Information"),
                 QStringLiteral("The file type you have selected is not recognised\r\n\r\nPlease choose the correct "
                                "type (audio or video)"),

@@ -5,6 +5,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/ui/ComeForward.h"
 #include "session/modErrorHandling.h"
 
 #include <QDateTime>
@@ -42,16 +43,19 @@ std::unique_ptr<platform::sys::SingleInstance>& InstanceLock()
 
 }  // namespace
 
-bool ClaimSingleInstance(QString* holder)
+bool ClaimSingleInstance(QString* holder, QString* holderProgram)
 {
     if (!InstanceLock())
         InstanceLock() = std::make_unique<platform::sys::SingleInstance>(QStringLiteral("RailkeepApp"));
     if (!InstanceLock()->IsFirst()) {
         if (holder)
             *holder = InstanceLock()->Holder();
+        if (holderProgram)
+            *holderProgram = InstanceLock()->HolderProgram();
         InstanceLock().reset();
         return false;
     }
+    InstanceLock()->AnswerCalls([] { platform::ui::BringProgramForward(); });
     return true;
 }
 

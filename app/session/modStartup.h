@@ -11,8 +11,11 @@ namespace modGeneral {
 // Takes the single-instance lock of the program, held until CloseDown: false
 // when another copy holds it, which then ends this one at once. A holder that
 // cannot be checked (another computer, an unreadable lock) is described in
-// `holder`; it stays empty for a running copy on this machine.
-bool ClaimSingleInstance(QString* holder = nullptr);
+// `holder`; it stays empty for a running copy on this machine, whose program
+// (its application name: "Railkeep", or "RailkeepBackup" while a backup or a
+// restore runs) is given in `holderProgram`. The copy that holds the lock
+// comes forward when a later start calls it.
+bool ClaimSingleInstance(QString* holder = nullptr, QString* holderProgram = nullptr);
 // Stores the present date and time in every row of the settings table.
 void UpdateLastTimeRun();
 // Unloads the secondary windows and closes the shared connection.

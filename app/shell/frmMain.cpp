@@ -369,10 +369,13 @@ void frmMain::BuildMenuAndToolBar()
                       {"mnuGettingStarted", "Steps to getting started...", nullptr, false},
                       {"mnuHelpAbout", "&About Railkeep...", nullptr, true},
                       {"mnuHelpHomepage", "Railkeep on the web", nullptr, false}});
-    for (const char* hidden : {"mnuHelp", "mnuFileExit", "mnuPrefSchemes", "mnuHelpHomepage"}) {
+    // The Help menu is shown: it is the way to the about window, and from it
+    // to the backup, on any screen.
+    for (const char* hidden : {"mnuFileExit", "mnuPrefSchemes", "mnuHelpHomepage"}) {
         bar->SetVisible(QString::fromLatin1(hidden), false);
         bar->SetEnabled(QString::fromLatin1(hidden), false);
     }
+    bar->SetEnabled(QStringLiteral("mnuHelp"), false);  // until the start enables the menus
     bar->SetEnabled(QStringLiteral("mnuHelpHomepage"), true);
     // Until there is an import to take back.
     bar->SetEnabled(QStringLiteral("mnuUndoImport"), false);
@@ -1121,16 +1124,33 @@ void frmMain::LayoutViews()
 
 void frmMain::LayoutMenuStrip()
 {
-    const int step = cmdButton[0]->height() + ToPixels(10);
-    cmdButton[0]->move(8, ToPixels(150));
+    cmdAbout->adjustSize();
+    // The strip may reach below the window's edge: the button stands above that edge.
+    const int menuBottom = std::min(picMenu->height(), height() - picMenu->mapTo(this, QPoint()).y());
+    const int aboutTop = menuBottom - (cmdAbout->height() + ToPixels(100));
+    // The window's height with its frame, as the desktop measures a window:
+    // a window maximised on a screen 600 pixels high is 9000 twips high.
+    const int windowHeight = std::max(height(), frameGeometry().height());
+    const bool aboutShown = windowHeight >= ToPixels(9000);
+    const int first = ToPixels(150);
+    const int buttonHeight = cmdButton[0]->height();
+    int step = buttonHeight + ToPixels(10);
+    // Where the About button would cover the Exit button, the mode buttons
+    // close up, down to touching, so that it stands below Exit.
+    const int gap = ToPixels(60);
+    const int room = aboutTop - gap - (first + 7 * step + buttonHeight);
+    if (aboutShown && room < 0)
+        step = std::max(buttonHeight, step + (room - 6) / 7);
+    cmdButton[0]->move(8, first);
     for (int i = 1; i < 8; ++i)
         cmdButton[static_cast<size_t>(i)]->move(cmdButton[0]->x(), cmdButton[static_cast<size_t>(i - 1)]->y() + step);
-    cmdAbout->adjustSize();
-    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2,
-                   picMenu->height() - (cmdAbout->height() + ToPixels(100)));
-    // Shown on tall enough windows, and never crowding the Exit button.
     const QToolButton* exit = cmdButton[Exit];
-    cmdAbout->setVisible(height() >= ToPixels(9000) && cmdAbout->y() >= exit->y() + exit->height() + ToPixels(100));
+    // Below Exit, within the strip; the gap gives way before the strip's edge does.
+    const int exitBottom = exit->y() + exit->height();
+    const int aboutY =
+        std::max(exitBottom, std::min(std::max(aboutTop, exitBottom + gap), menuBottom - cmdAbout->height()));
+    cmdAbout->move((picMenu->width() - cmdAbout->width()) / 2, aboutY);
+    cmdAbout->setVisible(aboutShown);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

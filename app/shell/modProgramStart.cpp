@@ -10,6 +10,7 @@
 #include "platform/sys/ClassRegistry.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 #include "session/Session.h"
@@ -178,6 +179,25 @@ void TellWhereTheCatalogueLives(const platform::db::CatalogueHome& home)
     }
 }
 
+// A later start while a copy runs: the running main program comes forward.
+// The backup program holds the catalogue while it backs up or restores: the
+// collector is told why Railkeep does not start, and its window comes forward.
+void ComeToTheRunningCopy(const QString& holderProgram)
+{
+    if (holderProgram != QLatin1String("RailkeepBackup")) {
+        if (!platform::sys::SingleInstance::CallHolder(QStringLiteral("RailkeepApp")))
+            platform::PassedOver("modGeneral::Start",
+                                 QStringLiteral("the running copy did not answer the call to come forward"));
+        return;
+    }
+    platform::ui::LoadFirstScreenFonts();
+    platform::ui::ShowSystemBox(
+        platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
+        QStringLiteral("The backup utility is backing up or restoring your catalogue, so Railkeep cannot start now."
+                       "\r\n\r\nStart Railkeep again once the backup utility has finished."));
+    platform::sys::SingleInstance::CallHolder(QStringLiteral("RailkeepBackup"));
+}
+
 // How long the start waits for the window system to show the loading
 // window before it goes on without it: one that never shows it does not keep
 // the program from starting.
@@ -199,11 +219,15 @@ bool Start(int* exitCode, StartFinished finished)
         const int width = platform::sys::ScreenWidthPixels();
 
         QString holder;
-        if (!ClaimSingleInstance(&holder)) {
-            // A running instance is left to itself without a word; a lock whose
-            // holder cannot be checked says what holds it, or it would keep the
-            // program out for good without a reason.
+        QString holderProgram;
+        if (!ClaimSingleInstance(&holder, &holderProgram)) {
+            // A running instance is asked to come forward, so that the
+            // collector sees the program started; a lock whose holder cannot
+            // be checked says what holds it, or it would keep the program out
+            // for good without a reason.
             Session::Current().StartupMark = false;
+            if (holder.isEmpty())
+                ComeToTheRunningCopy(holderProgram);
             if (!holder.isEmpty()) {
                 platform::ui::LoadFirstScreenFonts();
                 platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),

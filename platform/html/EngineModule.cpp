@@ -1,6 +1,7 @@
 // RkHtmlEngine: the web engine's side of the page views and of the web page
 // control's browser (Engine.h). The only code that names the engine's types;
 // the program loads it when the first view needs it.
+#include "platform/html/ConnectionErrors.h"
 #include "platform/html/Engine.h"
 
 #include <QBuffer>
@@ -260,10 +261,9 @@ private:
 class BrowserEngineViewImpl;
 
 // What the end of a load shows of the machine's connection: a page from a
-// server, or an error a server sent, shows a connection; the engine's errors
-// for a machine that is offline, has no route to the address or cannot reach
-// its proxy or name servers show none. Anything else (a file, a load
-// stopped, a name that does not exist, a server that refused) shows neither.
+// server, or an error a server sent, shows a connection; the engine's network
+// errors tell it by their table (ConnectionErrors.h). A file, or a load
+// stopped, shows neither.
 std::optional<bool> ConnectionShown(const QWebEngineLoadingInfo& info)
 {
     const QString scheme = info.url().scheme();
@@ -273,30 +273,9 @@ std::optional<bool> ConnectionShown(const QWebEngineLoadingInfo& info)
         return true;
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return std::nullopt;
-    switch (info.errorDomain()) {
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-    case QWebEngineLoadingInfo::HttpErrorDomain:
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
         return true;
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
-        break;
-    default:
-        return std::nullopt;
-    }
-    // The engine's network error numbers.
-    constexpr int kInternetDisconnected = -106;
-    constexpr int kAddressUnreachable = -109;
-    constexpr int kProxyConnectionFailed = -130;
-    constexpr int kNameResolutionFailed = -137;
-    switch (info.errorCode()) {
-    case kInternetDisconnected:
-    case kAddressUnreachable:
-    case kProxyConnectionFailed:
-    case kNameResolutionFailed:
-        return false;
-    default:
-        return std::nullopt;
-    }
+    return ConnectionShownByError(info.errorCode());
 }
 
 // Hands every navigation request to the browser before it starts.

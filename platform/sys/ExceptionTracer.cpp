@@ -1,6 +1,7 @@
 #include "platform/sys/ExceptionTracer.h"
 
 #include "platform/core/PassedOver.h"
+#include "platform/sys/ProgramFolder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -43,8 +44,12 @@ void ExceptionTracer::Append(const QString& kind, const QString& moduleName, con
     if (m_logFile.isEmpty())
         return;
     QFile log(m_logFile);
+    const bool made = !log.exists();
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
+    // What the program did and what failed is the collector's alone, whatever the umask.
+    if (made)
+        MakePrivateFile(m_logFile);
     // One line per call: line breaks inside a description stay on its line.
     QString flat = text;
     flat.replace(QLatin1String("\r\n"), QLatin1String(" | ")).replace(QLatin1Char('\n'), QLatin1String(" | "));

@@ -66,14 +66,28 @@ QString DataFile(const QString& name) { return QDir(DataFolder()).filePath(name)
 
 QString CatalogueFile() { return DataFile(QStringLiteral("objects.tda")); }
 
+bool MakePrivateFolder(const QString& folder, const QString& top)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString highest = QDir::cleanPath(top);
+    bool done = true;
+    for (QString at = QDir::cleanPath(folder);; at = QFileInfo(at).path()) {
+        done = QFile::setPermissions(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && done;
+        if (at == highest || !at.startsWith(highest + QLatin1Char('/')))
+            break;
+    }
+    return done;
+}
+
+bool MakePrivateFile(const QString& file) { return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }
+
 bool EnsureDataFolder()
 {
     const QString folder = DataFolder();
     if (IsPortableFolder(ProgramFolder()))
         return QFileInfo(folder).isDir();
-    if (!QDir().mkpath(folder))
-        return false;
-    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return MakePrivateFolder(folder, folder);
 }
 
 QString MachineSettingsFolder()
@@ -88,7 +102,7 @@ QString LogFolder()
     if (IsPortableFolder(ProgramFolder()))
         return ProgramFolder();
     const QString folder = UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state"));
-    QDir().mkpath(folder);
+    MakePrivateFolder(folder, folder);
     return folder;
 }
 

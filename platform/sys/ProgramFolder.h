@@ -33,6 +33,14 @@ QString CatalogueFile();
 // Makes the data folder when it is missing and keeps it readable by the
 // collector alone (0700); false when it cannot be made.
 bool EnsureDataFolder();
+// Makes `folder` (and what it lacks above it) and gives it and every folder
+// from `top` down to it to the collector alone (0700), whatever the umask:
+// the data, settings and state folders hold the catalogue, its settings and
+// its log. True when it is there and private.
+bool MakePrivateFolder(const QString& folder, const QString& top);
+// Gives a file the program made to the collector alone (0600), whatever the
+// umask: the locks, the backup's working copies, the exceptions log.
+bool MakePrivateFile(const QString& file);
 
 // The folder of the machine-wide settings the programs write at their start
 // (the program's registry key): the program folder's Registry/ when it is

@@ -209,7 +209,13 @@ long WithRoot(quint32 root, Access access, const std::function<long(Node&, bool&
         return reg::InvalidHandle;
     std::optional<QLockFile> lock;
     if (access == Access::Write) {
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        // The collector's own settings (~/.config/Railkeep) are the collector's alone.
+        const QString folder = QFileInfo(file).absolutePath();
+        if (folder == QDir::cleanPath(QDir(MachineSettingsFolder()).absolutePath()) &&
+            !IsPortableFolder(ProgramFolder()))
+            MakePrivateFolder(folder, QFileInfo(folder).path());
+        else
+            QDir().mkpath(folder);
         lock.emplace(file + QStringLiteral(".lock"));
         lock->setStaleLockTime(10000);
         if (!lock->tryLock(10000))

@@ -1,10 +1,15 @@
 #include "platform/sys/SingleInstance.h"
 
+#include "platform/core/PassedOver.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -76,7 +81,7 @@ bool SameFile(int fd, const QString& path)
 // read-only attempt found no file.
 int OpenLockFile(const QByteArray& file, int* error)
 {
-    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     *error = errno;
     if (fd >= 0 || (*error != EACCES && *error != EPERM && *error != EROFS))
         return fd;
@@ -85,6 +90,26 @@ int OpenLockFile(const QByteArray& file, int* error)
         *error = errno;
     return readOnly;
 }
+
+// The socket a later start calls the holder of the lock at `lockPath` on: in
+// the login's runtime folder, named after the lock's path, so that a program
+// folder, a portable folder and the data folder each have their own.
+QString CallSocket(const QString& lockPath)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(lockPath)), QCryptographicHash::Sha1)
+            .toHex()
+            .left(20);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)
+        .filePath(QStringLiteral("railkeep-%1.call").arg(QString::fromLatin1(hash)));
+}
+
+const QByteArray kComeForward = "come forward\n";
+const QByteArray kComing = "coming\n";
+// How long a later start waits for the holder's answer: its event loop runs
+// the call between two other events, but may be busy with a long step.
+constexpr int kCallPatienceMs = 5000;
 
 }  // namespace
 
@@ -131,8 +156,10 @@ SingleInstance::State SingleInstance::Take(const QString& path)
                 ::close(fd);
                 // A holder of this machine is alive, or the kernel would have let go of its lock.
                 // A holder that has not written its name yet is one that has just started here.
-                if (owner.host.isEmpty() || owner.host == QSysInfo::machineHostName())
+                if (owner.host.isEmpty() || owner.host == QSysInfo::machineHostName()) {
+                    m_holderProgram = owner.program;
                     return State::Running;
+                }
                 m_holder =
                     QStringLiteral("The folder is in use by %1 (process %2) on the computer \"%3\", which "
                                    "cannot be checked from here. Close the program there; when it no longer "
@@ -154,6 +181,10 @@ SingleInstance::State SingleInstance::Take(const QString& path)
             ::close(fd);
             continue;
         }
+        // The collector's alone, whatever the umask it was made under.
+        struct stat held { };
+        if (::fstat(fd, &held) == 0 && held.st_uid == ::getuid() && (held.st_mode & 07777) != 0600)
+            ::fchmod(fd, 0600);
         m_fd = fd;
         return State::First;
     }
@@ -161,8 +192,60 @@ SingleInstance::State SingleInstance::Take(const QString& path)
     return State::Unknown;
 }
 
+void SingleInstance::AnswerCalls(std::function<void()> comeForward)
+{
+    if (m_state != State::First || m_calls)
+        return;
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString socket = CallSocket(m_path);
+    // A socket left by a holder that died: this process holds the lock now.
+    QLocalServer::removeServer(socket);
+    if (!server->listen(socket)) {
+        // The program runs all the same; a later start then ends without bringing it forward.
+        PassedOver(
+            "SingleInstance::AnswerCalls",
+            QStringLiteral("a later start cannot call this one at %1: %2").arg(Native(socket), server->errorString()));
+        return;
+    }
+    QLocalServer* listening = server.get();
+    QObject::connect(listening, &QLocalServer::newConnection, listening, [listening, comeForward] {
+        while (QLocalSocket* caller = listening->nextPendingConnection()) {
+            QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
+            QObject::connect(caller, &QLocalSocket::readyRead, caller, [caller, comeForward] {
+                if (!caller->canReadLine())
+                    return;
+                if (caller->readLine(64) == kComeForward) {
+                    comeForward();
+                    caller->write(kComing);
+                    caller->flush();
+                }
+                caller->disconnectFromServer();
+            });
+        }
+    });
+    m_calls = std::move(server);
+}
+
+bool SingleInstance::CallHolder(const QString& name, const QString& folder)
+{
+    QLocalSocket socket;
+    socket.connectToServer(CallSocket(LockPath(name, folder)));
+    if (!socket.waitForConnected(kCallPatienceMs))
+        return false;
+    socket.write(kComeForward);
+    if (!socket.waitForBytesWritten(kCallPatienceMs))
+        return false;
+    while (!socket.canReadLine())
+        if (!socket.waitForReadyRead(kCallPatienceMs))
+            return false;
+    return socket.readLine(64) == kComing;
+}
+
 SingleInstance::~SingleInstance()
 {
+    // The call socket goes before the lock: a later start that finds the lock free calls no one.
+    m_calls.reset();
     if (m_fd < 0)
         return;
     // Removed while still locked, so that no one takes a lock on a file that is going.

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
 namespace platform::sys {
 
 // Tells whether another instance of the program is already running on the
@@ -33,8 +38,23 @@ public:
     // to free it, in plain words. Empty otherwise.
     QString Holder() const { return m_holder; }
 
+    // For State::Running: the program that holds the lock, by the name it
+    // wrote into it (its application name, e.g. "RailkeepBackup").
+    QString HolderProgram() const { return m_holderProgram; }
+
     // The file of the lock for `name` in `folder` (the data folder by default).
     static QString LockPath(const QString& name, const QString& folder = QString());
+
+    // The holder's side of a later start: while this object holds the lock,
+    // a later start's CallHolder runs `comeForward` on the thread that made
+    // this object, from its event loop. The call comes over a local socket in
+    // the runtime folder (XDG_RUNTIME_DIR, the login's own), named after the
+    // lock, so that it reaches the holder of this very lock.
+    void AnswerCalls(std::function<void()> comeForward);
+    // A later start's side: asks the holder of the lock `name` in `folder` to
+    // come forward, and waits a few seconds at most for its answer (the
+    // holder answers from its event loop). True when it answered.
+    static bool CallHolder(const QString& name, const QString& folder = QString());
 
 private:
     State Take(const QString& path);
@@ -43,6 +63,8 @@ private:
     QString m_path;
     State m_state = State::Unknown;
     QString m_holder;
+    QString m_holderProgram;
+    std::unique_ptr<QLocalServer> m_calls;
 };
 
 }  // namespace platform::sys

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -140,15 +141,41 @@ Chooser*& Override()
     return chooser;
 }
 
+QString WithPatterns(const QString& patterns, const QStringList& extras)
+{
+    QStringList all = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& extra : extras)
+        if (!all.contains(extra, Qt::CaseInsensitive))
+            all << extra;
+    return all.join(QLatin1Char(';'));
+}
+
 }  // namespace
 
 QString WithPicturePatterns(const QString& patterns)
 {
-    QStringList all = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& extra : {QStringLiteral("*.png"), QStringLiteral("*.jpeg")})
-        if (!all.contains(extra, Qt::CaseInsensitive))
-            all << extra;
-    return all.join(QLatin1Char(';'));
+    // PNG and JPEG first, as every build reads them; then what the image
+    // plugins installed read (WebP, TIFF, ...), each under its own endings.
+    QStringList extras = {QStringLiteral("*.png"), QStringLiteral("*.jpeg")};
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+        // Formats that are only a variant of another's name, or no picture file a collector keeps.
+        if (format == "svgz" || format == "pdf")
+            continue;
+        extras << pattern;
+    }
+    return WithPatterns(patterns, extras);
+}
+
+QString WithClipPatterns(const QString& patterns)
+{
+    static const QStringList extras = {
+        QStringLiteral("*.mp4"),  QStringLiteral("*.m4v"),  QStringLiteral("*.mkv"),  QStringLiteral("*.webm"),
+        QStringLiteral("*.ogv"),  QStringLiteral("*.mpg"),  QStringLiteral("*.mpeg"), QStringLiteral("*.wmv"),
+        QStringLiteral("*.3gp"),  QStringLiteral("*.mp3"),  QStringLiteral("*.ogg"),  QStringLiteral("*.oga"),
+        QStringLiteral("*.opus"), QStringLiteral("*.flac"), QStringLiteral("*.m4a"),  QStringLiteral("*.aac"),
+        QStringLiteral("*.wma"),  QStringLiteral("*.aiff"), QStringLiteral("*.mid")};
+    return WithPatterns(patterns, extras);
 }
 
 QString StartFolder(FileKind kind)

@@ -45,8 +45,14 @@ QStringList FilterPatterns(const QString& entry);
 int FilterIndexMatching(const QString& filter, const QString& path);
 
 // The patterns a picture chooser lists: the given ones ("*.bmp;*.gif;*.jpg")
-// followed by those of PNG and JPEG pictures it lacks ("*.png", "*.jpeg").
+// first, followed by those it lacks of every picture format the program reads
+// ("*.png", "*.jpeg", "*.webp", ... as the image plugins installed offer).
 QString WithPicturePatterns(const QString& patterns);
+// The patterns a clip chooser lists: the given ones ("*.avi;*.mov;*.wav")
+// first, followed by those it lacks of the sound and video files the
+// desktop's players open ("*.mp4", "*.mkv", "*.webm", "*.ogg", "*.mp3",
+// "*.flac", "*.m4a", ...).
+QString WithClipPatterns(const QString& patterns);
 
 // The folder a chooser of the kind opens in: the one a file of that kind was
 // last chosen in, while it is there; else the collector's own folder for the

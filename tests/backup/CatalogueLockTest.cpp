@@ -64,7 +64,9 @@ TEST_F(CatalogueLockTest, ARestoreFromAnotherLoginIsRefusedWhileTheMainProgramRu
     // The window stays up after the refusal: the runner says it did not end.
     EXPECT_EQ(RunRunner(QStringLiteral("restore"), restoreEnv, &said), 1) << said.toStdString();
     EXPECT_TRUE(said.contains(
-        QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.").arg(Catalogue())))
+        QStringLiteral("Restore failed.\r\n\r\nCould not use '%1'; file already in use.\r\n\r\nRailkeep is running "
+                       "and holds the catalogue: close Railkeep, then start again.")
+            .arg(Catalogue())))
         << said.toStdString();
     EXPECT_EQ(mainProgram.state(), QProcess::Running);
     // The main program's file is still the catalogue, with what it holds.

@@ -555,5 +555,57 @@ TEST_F(JobTest, ABackupToAFullDiskSaysTheDiskIsFull)
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
 }
 
+// A backup cut short leaves its archive unfinished (<name>.rkb.partial): the
+// next backup into that folder removes it, whatever name it backs up under,
+// and leaves the collector's other files alone.
+TEST_F(JobTest, TheNextBackupRemovesUnfinishedArchivesWhateverTheirName)
+{
+    const QString folder = QFileInfo(Archive()).absolutePath();
+    const QStringList unfinished = {QDir(folder).filePath(QStringLiteral("Monday.rkb.partial")),
+                                    QDir(folder).filePath(QStringLiteral("Before the show.rkb.partial"))};
+    for (const QString& file : unfinished)
+        WriteFile(file, "PK half an archive");
+    const QString mine = QDir(folder).filePath(QStringLiteral("notes.partial"));
+    WriteFile(mine, "the collector's own");
+    BackupJob job(BackupSettings(Archive()));
+    Recorder record(job, Agree);
+    RunJob(job);
+    ASSERT_TRUE(job.Succeeded()) << record.Asked().join(QLatin1Char('\n')).toStdString();
+    for (const QString& file : unfinished)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(ReadFile(mine), QByteArray("the collector's own"));
+    EXPECT_TRUE(QFileInfo(Archive()).isFile());
+}
+
+// The data folder's disk fills up while the working copy is made there: the
+// notice names that folder, whichever disk the archive goes to, and the
+// catalogue stays as it was.
+TEST_F(JobTest, ABackupWhoseDataFolderIsFullNamesTheDataFolder)
+{
+    AddItems(300, QStringLiteral("kept"));
+    const QByteArray before = ReadFile(Catalogue());
+    // Room for the catalogue, not for its working copy.
+    SmallDisk disk(before.size() + (16 << 10));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a small disk cannot be mounted here (" << disk.Refusal().toStdString()
+                     << "), so a full disk is not tried";
+    const QString data = QFileInfo(disk.File(QStringLiteral("objects.tda"))).absolutePath();
+    ASSERT_TRUE(QFile::copy(Catalogue(), disk.File(QStringLiteral("objects.tda"))));
+    BackupJob::Settings settings = BackupSettings(Archive());
+    settings.programFolder = data;
+    BackupJob job(settings);
+    Recorder record(job, Agree);
+    RunJob(job);
+    EXPECT_FALSE(job.Succeeded());
+    const QString asked = record.Asked().join(QLatin1Char('\n'));
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Backup Utility: Failed to backup database."))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("database or disk is full"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("The disk that holds the data folder '%1' is full").arg(data)))
+        << asked.toStdString();
+    EXPECT_EQ(ReadFile(disk.File(QStringLiteral("objects.tda"))), before);
+    EXPECT_FALSE(QFileInfo::exists(disk.File(QStringLiteral("rkqbackup.tda"))));
+    EXPECT_FALSE(QFileInfo::exists(Archive()));
+}
+
 }  // namespace
 }  // namespace backuptest

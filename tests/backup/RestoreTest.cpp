@@ -91,6 +91,19 @@ protected:
         }
         return rows;
     }
+    // A restore confirmed and refused: the engine's words and `cause` in a
+    // system box, then "Invalid Backup file." with them; gives the boxes shown.
+    QList<platform::ui::PromptRequest> RefusedAsInvalid(frmMain& w, const QString& cause)
+    {
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.Expect(QStringLiteral("Database Error"), cause);
+        prompts.ExpectColoured(QStringLiteral("Restore Utility"),
+                               QStringLiteral("Invalid Backup file.\r\n\r\n") + cause, kColour);
+        RunStart(w);
+        EXPECT_TRUE(prompts.AllShown());
+        return prompts.Shown();
+    }
     // Runs a restore that the collector confirms, answering every notice with OK.
     QList<platform::ui::PromptRequest> ConfirmedRestore(frmMain& w)
     {
@@ -268,8 +281,9 @@ TEST_F(RestoreTest, AnEntryThatIsNoCatalogueIsAnInvalidBackup)
 }
 
 // A good archive, and a key in Railkeep.conf that is not the one its
-// catalogue was made with: the collector learns that the key does not open
-// it, where the key is kept, and that nothing was changed; never the key.
+// catalogue was made with, nor the present catalogue's (the setting was
+// changed): the collector learns that the key opens neither, where the key is
+// kept, and that nothing was changed; never the key.
 TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
 {
     AddItems(5, QStringLiteral("kept"));
@@ -280,24 +294,17 @@ TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
     frmMain& w = RestoreWindow(Archive());
     const QString cause =
         QStringLiteral("file is encrypted or is not a database\r\n\r\nThe catalogue key in '%1' (the setting "
-                       "Password of the section [Database]) does not open the catalogue in this archive: the "
-                       "archive was made by a Railkeep whose catalogue has another key, or it holds no Railkeep "
-                       "catalogue. Nothing has been changed. To restore this archive, put the key of the Railkeep "
-                       "that made it in that setting and restore again; keep a note of the present key, as your "
-                       "present catalogue opens only with it.")
-            .arg(InFolder(QStringLiteral("Railkeep.conf")));
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.Expect(QStringLiteral("Database Error"), cause);
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Invalid Backup file.\r\n\r\n") + cause,
-                           kColour);
-    RunStart(w);
-    EXPECT_TRUE(prompts.AllShown());
-    for (const auto& shown : prompts.Shown()) {
+                       "Password of the section [Database]) opens neither the catalogue in this archive nor your "
+                       "present catalogue '%2': the setting was most likely changed after your catalogue was made. "
+                       "Nothing has been changed. Put back the key your catalogue was made with (the one Railkeep "
+                       "came with, unless you changed it before making your catalogue) and restore again.")
+            .arg(InFolder(QStringLiteral("Railkeep.conf")), Catalogue());
+    const auto shownBoxes = RefusedAsInvalid(w, cause);
+    for (const auto& shown : shownBoxes) {
         EXPECT_FALSE(shown.text.contains(wrongKey));
         EXPECT_FALSE(shown.text.contains(testsupport::TempProgramFolder::Password()));
     }
-    EXPECT_EQ(prompts.Shown().value(1).icon, platform::ui::PromptIcon::Critical);
+    EXPECT_EQ(shownBoxes.value(1).icon, platform::ui::PromptIcon::Critical);
     EXPECT_EQ(ReadFile(Catalogue()), before);
     ExpectIdle(w);
     ExpectNoLeftovers();
@@ -307,6 +314,32 @@ TEST_F(RestoreTest, AKeyThatDoesNotOpenTheArchivesCatalogueIsNamedAsTheCause)
     const auto shown = ConfirmedRestore(w);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
+}
+
+// An archive of another Railkeep, whose catalogue has another key, while the
+// present key opens the present catalogue: the collector is told to note the
+// present key before changing it.
+TEST_F(RestoreTest, AnArchiveOfACatalogueWithAnotherKeyNamesThePresentKeyAsTheOneToKeep)
+{
+    const QString other = archives.filePath(QStringLiteral("rkqbackup.tda"));
+    platform::db::CreateDatabaseFile(other, QStringLiteral("another password"),
+                                     QStringLiteral("CREATE TABLE Items (ID INTEGER);"));
+    const auto zipped = Tool(QStringLiteral("zip"), {QStringLiteral("-j"), QStringLiteral("-q"), Archive(), other});
+    ASSERT_EQ(zipped.first, 0) << zipped.second.toStdString();
+    const QByteArray before = ReadFile(Catalogue());
+    frmMain& w = RestoreWindow(Archive());
+    const QString cause =
+        QStringLiteral("file is encrypted or is not a database\r\n\r\nThe catalogue key in '%1' (the setting "
+                       "Password of the section [Database]) does not open the catalogue in this archive: the "
+                       "archive was made by a Railkeep whose catalogue has another key, or it holds no Railkeep "
+                       "catalogue. Nothing has been changed. To restore this archive, put the key of the Railkeep "
+                       "that made it in that setting and restore again; keep a note of the present key, as your "
+                       "present catalogue opens only with it.")
+            .arg(InFolder(QStringLiteral("Railkeep.conf")));
+    RefusedAsInvalid(w, cause);
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    ExpectIdle(w);
+    ExpectNoLeftovers();
 }
 
 TEST_F(RestoreTest, ACatalogueThatCannotBeOpenedIsReplacedByTheArchivesOne)
@@ -506,6 +539,33 @@ TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
     EXPECT_EQ(QFileInfo::exists(escaped), existedBefore);
     EXPECT_FALSE(QFileInfo::exists(src.filePath(QStringLiteral("x"))));
     ExpectIdle(w);
+}
+
+// Beside the catalogue, an archive may hold other entries: a file of the
+// same name in a folder, a link. Only the catalogue at its top is taken out;
+// the others are never written.
+TEST_F(RestoreTest, OnlyTheCatalogueAtTheArchivesTopIsTakenOut)
+{
+    AddItems(3, QStringLiteral("archived"));
+    BackUpTo(Archive());
+    QTemporaryDir src;
+    ASSERT_TRUE(QDir(src.path()).mkpath(QStringLiteral("sub")));
+    WriteFile(src.filePath(QStringLiteral("sub/rkqbackup.tda")), "not the catalogue");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), src.filePath(QStringLiteral("link"))));
+    const auto [code, out] = Tool(QStringLiteral("zip"),
+                                  {QStringLiteral("-q"), QStringLiteral("-y"), Archive(),
+                                   QStringLiteral("sub/rkqbackup.tda"), QStringLiteral("link")},
+                                  src.path());
+    ASSERT_EQ(code, 0) << out.toStdString();
+    AddItems(2, QStringLiteral("later"));
+    const QStringList before = QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    frmMain& w = RestoreWindow(Archive());
+    const auto shown = ConfirmedRestore(w);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
+    EXPECT_EQ(Open(Catalogue())->Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE Title = 'later'")).toInt(), 0);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)

@@ -137,13 +137,14 @@ public:
     QString Catalogue() const { return QDir(DataFolder()).filePath(QStringLiteral("objects.tda")); }
     QString File(const QString& name) const { return m_home.filePath(name); }
 
-    Ran Start(const QString& program, const QString& drive, const QStringList& more = {}) const
+    Ran Start(const QString& program, const QString& drive, const QStringList& more = {},
+              const QStringList& arguments = {}) const
     {
         QProcessEnvironment env = m_env;
         env.insert(QStringLiteral("RAILKEEP_DRIVE"), drive);
         for (const QString& setting : more)
             env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
-        return RunTool(program, {}, env);
+        return RunTool(program, arguments, env);
     }
 
     // A statement run on the catalogue by the stock database tool, with the
@@ -257,6 +258,85 @@ TEST_F(InstalledRailkeep, RunsWithTheCollectorsFoldersAndNeverWritesThePrefix)
     EXPECT_EQ(Inventory(Prefix()), before);
 }
 
+// The menu entries start the programs at once, though the prefix's bin/ is
+// not on PATH yet (~/.local/bin joins it only at the next login): the desktop
+// starts an entry as dex does.
+TEST_F(InstalledRailkeep, TheMenuEntriesStartTheProgramsWithoutThePrefixOnPath)
+{
+    const Collector collector;
+    const QString applications = Prefix() + QStringLiteral("/share/applications/");
+    const struct {
+        const char* entry;
+        const char* launcher;
+    } entries[] = {{"org.railkeep.Railkeep.desktop", "railkeep"},
+                   {"org.railkeep.RailkeepBackup.desktop", "railkeep-backup"}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        QFile file(applications + QLatin1String(e.entry));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            file.readAll().contains("\nExec=" + (Prefix() + QStringLiteral("/bin/")).toUtf8() + e.launcher + '\n'));
+        const Ran ran =
+            collector.Start(QStringLiteral("dex"), QStringLiteral("close"), {QStringLiteral("PATH=/usr/bin:/bin")},
+                            {QStringLiteral("--wait"), applications + QLatin1String(e.entry)});
+        EXPECT_EQ(ran.exitCode, 0) << ran.Said();
+        EXPECT_TRUE(ran.out.contains(QStringLiteral("started"))) << ran.Said();
+    }
+}
+
+// `make uninstall` removes what `make install` wrote, from the record the
+// install keeps under the prefix (so that a build folder made anew still
+// finds it), and leaves the collector's catalogue alone.
+TEST_F(InstalledRailkeep, UninstallRemovesTheInstallAndKeepsTheCatalogue)
+{
+    const QTemporaryDir work;
+    const QString prefix = work.filePath(QStringLiteral("prefix"));
+    QDir().mkpath(prefix + QStringLiteral("/share/applications"));
+    const QString other = prefix + QStringLiteral("/share/applications/other.desktop");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Other\nExec=true\n");
+    }
+    const QStringList before = Inventory(prefix);
+    const Ran installed =
+        RunTool(QStringLiteral(RAILKEEP_CMAKE_COMMAND),
+                {QStringLiteral("--install"), QStringLiteral(RAILKEEP_BINARY_DIR), QStringLiteral("--prefix"), prefix});
+    ASSERT_EQ(installed.exitCode, 0) << installed.Said();
+    const QString record = prefix + QStringLiteral("/lib/railkeep/install-manifest.txt");
+    ASSERT_TRUE(QFileInfo(record).isFile());
+
+    const Collector collector;
+    const Ran first = collector.Start(prefix + QStringLiteral("/bin/railkeep"), QStringLiteral("close"));
+    ASSERT_EQ(first.exitCode, 0) << first.Said();
+    const QStringList catalogue = Inventory(collector.DataFolder());
+    ASSERT_FALSE(catalogue.isEmpty());
+
+    const Ran removed =
+        RunTool(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(RAILKEEP_SOURCE_DIR),
+                                         QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + prefix});
+    ASSERT_EQ(removed.exitCode, 0) << removed.Said();
+    // Nothing of the install is left: no file, and no folder of the program's own.
+    QStringList left;
+    for (const QString& line : Inventory(prefix))
+        if (!line.endsWith(QLatin1String("\tfolder")) || line.startsWith(QLatin1String("lib/railkeep")))
+            left << line.section(QLatin1Char('\t'), 0, 0);
+    for (const QString& line : before)
+        left.removeAll(line.section(QLatin1Char('\t'), 0, 0));
+    // The desktop's own index of the entries left, which make uninstall has the desktop's tool write anew.
+    left.removeAll(QStringLiteral("share/applications/mimeinfo.cache"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(other).isFile()) << "another program's entry stays";
+    EXPECT_EQ(Inventory(collector.DataFolder()), catalogue);
+
+    // Once gone, it says so and removes nothing.
+    const Ran again =
+        RunTool(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(RAILKEEP_SOURCE_DIR),
+                                         QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + prefix});
+    EXPECT_NE(again.exitCode, 0) << again.Said();
+    EXPECT_TRUE(again.Said().find("not installed") != std::string::npos) << again.Said();
+}
+
 TEST_F(InstalledRailkeep, MovesTheCatalogueOfAnEarlierBuildOutOfTheProgramFolderOnce)
 {
     // A program folder from before, writable, holding the collector's catalogue.
@@ -343,6 +423,14 @@ TEST_F(InstalledRailkeep, TheDebianPackageNamesItsLibrariesAndRunsUnpacked)
 
     const QString root = work.filePath(QStringLiteral("root"));
     ASSERT_EQ(RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).exitCode, 0);
+    // /usr/bin is on every PATH: the package's entries name the launcher alone,
+    // and the package manager, not a record, removes the package.
+    {
+        QFile entry(root + QStringLiteral("/usr/share/applications/org.railkeep.Railkeep.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(entry.readAll().contains("\nExec=railkeep\n"));
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/usr/lib/railkeep/install-manifest.txt")));
+    }
     const QStringList before = Inventory(root);
     const Collector collector;
     const Ran started = collector.Start(root + QStringLiteral("/usr/bin/railkeep"), QStringLiteral("close"));

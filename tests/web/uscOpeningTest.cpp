@@ -350,8 +350,9 @@ TEST_F(uscOpeningTest, TheIndicatorFollowsTheConnectionStateAndNeverSwitchesBack
 }
 
 // Where the desktop cannot tell the connection state (no network manager),
-// the navigations decide it: one that fails for want of a connection shows
-// " Working Offline", a later one that a server answers " Working Online".
+// the navigations decide it: one that fails for want of a connection (no
+// proxy, a connection refused) shows " Working Offline", a later one that a
+// server answers " Working Online".
 TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineState)
 {
     // The system's own functions, as on a desktop without a network manager.
@@ -400,6 +401,18 @@ TEST_F(uscOpeningTest, WhereTheSystemCannotTellANavigationsEndDecidesTheOnlineSt
     EXPECT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Online"; }, kWait)) << state().toStdString();
     EXPECT_TRUE(c.imgOnline->isVisible());
     EXPECT_FALSE(c.imgOffline->isVisible());
+
+    // A server that refuses the connection is as unreachable as a machine
+    // without one: the page says the site cannot be reached, and so does the
+    // online state.
+    QTcpServer refusing;
+    ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/refused").arg(refusing.serverPort());
+    refusing.close();
+    c.LoadPage(refused);
+    ASSERT_TRUE(WaitForLoaded(refused));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return state() == " Working Offline"; }, kWait)) << state().toStdString();
+    EXPECT_TRUE(c.imgOffline->isVisible());
 }
 
 // The lines written to the trace of failures passed over while it lives.

@@ -76,23 +76,24 @@ struct MediaChooser {
     const char* ownFolder;  // below home; "" for home itself
     const char* fileName;
     bool picture;
+    bool clip;
 };
 
 TEST_F(MediaChoosersTest, EachBrowseOpensInTheKindsFolderThenWhereItsLastFileWas)
 {
     const MediaChooser choosers[] = {
         {"photographs", [](MediaChoosersTest& t, auto use) { t.InMediaManager(0, use); }, "cmdBrowsePhoto", "txtPath",
-         "Pictures", "cab.png", true},
+         "Pictures", "cab.png", true, false},
         {"clips", [](MediaChoosersTest& t, auto use) { t.InMediaManager(1, use); }, "cmdBrowseClip", "txtClipPath", "",
-         "run.wav", false},
+         "run.wav", false, true},
         {"documents", [](MediaChoosersTest& t, auto use) { t.InMediaManager(2, use); }, "cmdBrowseDoc", "txtDocPath",
-         "Documents", "bill.pdf", false},
+         "Documents", "bill.pdf", false, false},
         {"add photograph", [](MediaChoosersTest& t, auto use) { t.InAddDialog<frmAddPhoto>(use); }, "cmdBrowse",
-         "txtPath", "Pictures", "tender.jpeg", true},
+         "txtPath", "Pictures", "tender.jpeg", true, false},
         {"add clip", [](MediaChoosersTest& t, auto use) { t.InAddDialog<frmAddClip>(use); }, "cmdBrowse", "txtPath", "",
-         "horn.wav", false},
+         "horn.wav", false, true},
         {"add document", [](MediaChoosersTest& t, auto use) { t.InAddDialog<frmAddDoc>(use); }, "cmdBrowse", "txtPath",
-         "Documents", "leaflet.pdf", false},
+         "Documents", "leaflet.pdf", false, false},
     };
     AddRow(QStringLiteral("Photographs"), QStringLiteral("Front"), Picture(QStringLiteral("front.bmp"), 20, 20));
     AddRow(QStringLiteral("Clips"), QStringLiteral("Whistle"), TextFile(QStringLiteral("whistle.wav"), "RIFF"));
@@ -111,20 +112,33 @@ TEST_F(MediaChoosersTest, EachBrowseOpensInTheKindsFolderThenWhereItsLastFileWas
             ASSERT_TRUE(QFile::copy(TextFile(name, "RIFF"), chosen));
         ASSERT_TRUE(QFile::copy(folder.File(QStringLiteral("whistle.wav")),
                                 QDir(trains).filePath(QStringLiteral("whistle.wav"))));
-        // A picture chooser lists PNG and JPEG files; a PNG waits in the own folder.
-        if (c.picture)
-            QImage(4, 4, QImage::Format_RGB32).save(QDir(own).filePath(QStringLiteral("shed.png")));
+        // A picture chooser lists PNG, JPEG and WebP files, a clip chooser
+        // today's sound and video files: they wait in the own folder.
+        const QStringList waiting = c.picture ? QStringList{QStringLiteral("shed.png"), QStringLiteral("yard.webp")}
+                                              : QStringList{QStringLiteral("run.mp4"), QStringLiteral("horn.mp3"),
+                                                            QStringLiteral("shunt.mkv"), QStringLiteral("bell.flac")};
+        if (c.picture || c.clip) {
+            for (const QString& file : waiting)
+                ASSERT_TRUE(QFile::copy(TextFile(file, "RIFF"), QDir(own).filePath(file))) << file.toStdString();
+        }
         c.open(*this, [&](QWidget& w) {
             {
-                FileDialogDriver driver(chosen, c.picture ? QStringList{QStringLiteral("shed.png")} : QStringList{});
+                FileDialogDriver driver(chosen, c.picture || c.clip ? waiting : QStringList{});
                 testsupport::Click(Child<QPushButton>(w, c.browse));
                 ASSERT_TRUE(testsupport::WaitUntil([&] { return driver.Answered(); }, testsupport::kPatience))
                     << "no file dialog came up";
                 EXPECT_EQ(driver.Folder(), own);
+                if (c.picture || c.clip) {
+                    for (const QString& file : waiting)
+                        EXPECT_TRUE(driver.Listed().contains(file)) << file.toStdString();
+                }
                 if (c.picture) {
-                    EXPECT_TRUE(driver.Listed().contains(QStringLiteral("shed.png")));
                     EXPECT_TRUE(driver.NameBox().contains(QStringLiteral("*.png")));
                     EXPECT_TRUE(driver.NameBox().contains(QStringLiteral("*.jpeg")));
+                }
+                // The Part's own patterns come first.
+                if (c.clip) {
+                    EXPECT_TRUE(driver.NameBox().startsWith(QStringLiteral("*.avi;*.mov;*.wav;")));
                 }
             }
             EXPECT_EQ(Child<QLineEdit>(w, c.pathBox)->text(), chosen);

@@ -67,7 +67,8 @@ TEST_F(frmAddMediaTest, SaveNeedsANameAndAPathAndATypedApostropheIsSwallowed)
         Child<QPushButton>(d, "cmdBrowse")->click();
         const auto& choice = chooser.FileChoices().value(0);
         EXPECT_EQ(choice.title, QStringLiteral("Open Item Image"));
-        EXPECT_EQ(choice.initialPath, QStringLiteral("*.bmp;*.gif;*.jpg;*.png;*.jpeg"));
+        EXPECT_TRUE(choice.initialPath.startsWith(QStringLiteral("*.bmp;*.gif;*.jpg;*.png;*.jpeg;")))
+            << choice.initialPath.toStdString();
         EXPECT_TRUE(choice.ignoreCase);
         EXPECT_EQ(Child<QLineEdit>(d, "txtPath")->text(), picture);
         EXPECT_TRUE(Child<QPushButton>(d, "cmdApply")->isEnabled());

@@ -122,7 +122,7 @@ TEST_F(frmMediaClipsTest, ACancelledBrowseKeepsTheStoredPathAndAnUnknownTypeIsRe
         chooser.ExpectFile(QString());
         Child<QPushButton>(w, "cmdBrowseClip")->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Audio/Video Image"));
-        EXPECT_EQ(chooser.FileChoices().value(0).initialPath, QStringLiteral("*.avi;*.mov;*.wav"));
+        EXPECT_TRUE(chooser.FileChoices().value(0).initialPath.startsWith(QStringLiteral("*.avi;*.mov;*.wav;*.mp4;")));
     }
     EXPECT_EQ(Child<QLineEdit>(w, "txtClipPath")->text(), horn);
     EXPECT_FALSE(Child<QPushButton>(w, "cmdClipApply")->isEnabled());

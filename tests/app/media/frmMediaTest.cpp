@@ -277,7 +277,8 @@ TEST_F(frmMediaTest, BrowsingTakesOnlyAPictureWhosePathFitsAndApplyStoresIt)
         chooser.ExpectFile(QString());
         Child<QPushButton>(*window, "cmdBrowsePhoto")->click();
         EXPECT_EQ(chooser.FileChoices().value(0).title, QStringLiteral("Open Photograph Image"));
-        EXPECT_EQ(chooser.FileChoices().value(0).initialPath, QStringLiteral("*.bmp;*.gif;*.jpg;*.png;*.jpeg"));
+        EXPECT_TRUE(
+            chooser.FileChoices().value(0).initialPath.startsWith(QStringLiteral("*.bmp;*.gif;*.jpg;*.png;*.jpeg;")));
         EXPECT_TRUE(chooser.FileChoices().value(0).ignoreCase);
     }
     EXPECT_EQ(Child<QLineEdit>(*window, "txtPath")->text(), first);

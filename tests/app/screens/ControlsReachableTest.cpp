@@ -1,17 +1,23 @@
 // Controls the collector must reach, at each screen class, on the X server's
 // real screen: a click lands on the control itself, and does what it should.
 #include "ProgramFixture.h"
+#include "ProgramWindows.h"
 
 #include "data/CReminder.h"
 #include "diary/uscDiary.h"
 #include "platform/core/Dates.h"
+#include "platform/sys/Screen.h"
+#include "platform/ui/ToolBands.h"
 #include "support/RealInput.h"
 #include "support/Waits.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 namespace screens {
 namespace {
@@ -67,6 +73,53 @@ TEST_F(ControlsReachableTest, TheDiarysReminderListIsReachedByAClick)
         testsupport::Click(entries->viewport(), entries->visualRect(first).center());
         EXPECT_EQ(diary->CurrentDate(), due);
         EXPECT_TRUE(list->currentText().isEmpty());
+        Stop();
+    }
+}
+
+// The About button, the way to the about window and the backup, on the main
+// window maximised as the program shows it: on show at every screen class,
+// clear of the Exit button, and a real click opens the about window; the Help
+// menu is on show beside the other menus.
+TEST_F(ControlsReachableTest, TheAboutButtonAndTheHelpMenuAreReachedOnTheMaximisedWindow)
+{
+    for (const ScreenSize& screen : ScreenClasses()) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width).arg(screen.height).toStdString());
+        const int width = screen.width;
+        platform::sys::SetScreenWidthForTesting([width] { return width; });
+        int exitCode = 0;
+        ASSERT_TRUE(testsupport::StartTheProgram(&exitCode));
+        frmMain* main = frmMain::Instance();
+        ASSERT_TRUE(main);
+        const QSize maximised = main->screen()->availableGeometry().size();
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return main->windowHandle()->geometry().size() == maximised && main->isMaximized(); }, kWait))
+            << "the main window was never maximised";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, kWait));
+        QApplication::processEvents();
+
+        auto* about = Child<QPushButton>(*main, "cmdAbout");
+        auto* exit = Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Exit));
+        ASSERT_TRUE(about->isVisible()) << "window " << main->height() << " high, frame "
+                                        << main->frameGeometry().height();
+        const QRect aboutArea(about->mapToGlobal(QPoint()), about->size());
+        const QRect exitArea(exit->mapToGlobal(QPoint()), exit->size());
+        EXPECT_FALSE(aboutArea.intersects(exitArea));
+        EXPECT_TRUE(main->rect().contains(QRect(about->mapTo(main, QPoint()), about->size())))
+            << "About at " << about->mapTo(main, QPoint()).y() << " (" << about->height() << " high), Exit at "
+            << exit->mapTo(main, QPoint()).y() << " (" << exit->height() << " high, " << exit->y()
+            << " in its strip of " << exit->parentWidget()->height() << "), window " << main->height();
+        EXPECT_TRUE(OnTop(about)) << "the About button is covered";
+        EXPECT_TRUE(OnTop(exit)) << "the Exit button is covered";
+        const platform::ui::ToolBands& bar = main->Tools();
+        EXPECT_TRUE(bar.IsVisible(QStringLiteral("mnuHelp")));
+
+        QStringList seen;
+        {
+            WindowProbe probe([&](const QWidget& window) { seen << window.objectName(); });
+            testsupport::Click(about);
+        }
+        EXPECT_TRUE(seen.contains(QStringLiteral("frmSplash"))) << seen.join(QLatin1Char(' ')).toStdString();
         Stop();
     }
 }

@@ -271,8 +271,10 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
     }
     EXPECT_TRUE(bar.HasTool(QStringLiteral("mnuFileExut")));
     EXPECT_TRUE(bar.Tool(QStringLiteral("mnuConfigureUseWebDisplay"))->isChecked());
-    for (const char* hidden : {"mnuHelp", "mnuFileExit", "mnuPrefSchemes", "mnuHelpHomepage"})
+    for (const char* hidden : {"mnuFileExit", "mnuPrefSchemes", "mnuHelpHomepage"})
         EXPECT_FALSE(bar.IsVisible(QString::fromLatin1(hidden))) << hidden;
+    // The way to the about window, and from it to the backup, on any screen.
+    EXPECT_TRUE(bar.IsVisible(QStringLiteral("mnuHelp")));
     for (const char* off : {"mnuHelp", "mnuFileExit", "mnuPrefSchemes", "btnApply"})
         EXPECT_FALSE(bar.IsEnabled(QString::fromLatin1(off))) << off;
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,10 +115,10 @@ TEST(ChoosersTest, AFolderThatIsGoneGivesWayToTheOwnFolderAndThenToHome)
     EXPECT_EQ(QDir::homePath(), QDir(home.Path()).absolutePath());
 }
 
-TEST(ChoosersTest, APictureChooserListsPngAndJpegBesidesItsOwnPatterns)
+TEST(ChoosersTest, PictureAndClipChoosersListTodaysTypesAfterTheirOwnPatterns)
 {
     CollectorHome home;
-    for (const char* name : {"cab.png", "tender.jpeg", "Engine.JPG", "old.bmp", "signal.gif", "notes.txt"})
+    for (const char* name : {"cab.png", "tender.jpeg", "Engine.JPG", "old.bmp", "signal.gif", "notes.txt", "shed.webp"})
         Touch(QDir(home.Pictures()).filePath(QString::fromLatin1(name)));
     const struct {
         const char* given;
@@ -127,17 +128,34 @@ TEST(ChoosersTest, APictureChooserListsPngAndJpegBesidesItsOwnPatterns)
         {"*.gif;*.jpg;*.bmp", "*.gif;*.jpg;*.bmp;*.png;*.jpeg"},
         {"*.PNG;*.jpg", "*.PNG;*.jpg;*.jpeg"},
     };
-    for (const auto& p : patterns)
-        EXPECT_EQ(platform::ui::WithPicturePatterns(QLatin1String(p.given)), QLatin1String(p.listed)) << p.given;
+    for (const auto& p : patterns) {
+        const QString listed = platform::ui::WithPicturePatterns(QLatin1String(p.given));
+        EXPECT_TRUE(listed.startsWith(QLatin1String(p.listed) + QLatin1Char(';')))
+            << p.given << " " << listed.toStdString();
+        // Every picture format the program reads, once.
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            EXPECT_TRUE(listed.contains(QStringLiteral("*.") + QString::fromLatin1(format), Qt::CaseInsensitive) ||
+                        format == "svgz" || format == "pdf")
+                << format.constData();
+        EXPECT_EQ(listed.count(QStringLiteral("*.png"), Qt::CaseInsensitive), 1);
+    }
+    EXPECT_TRUE(platform::ui::WithPicturePatterns(QStringLiteral("*.jpg")).contains(QStringLiteral("*.webp")))
+        << "the image formats plugins are installed (scripts/install-deps)";
+    EXPECT_TRUE(platform::ui::WithClipPatterns(QStringLiteral("*.avi;*.mov;*.wav"))
+                    .startsWith(QStringLiteral("*.avi;*.mov;*.wav;*.mp4;")));
+    for (const char* clip : {"*.mkv", "*.webm", "*.ogg", "*.mp3", "*.flac", "*.m4a"})
+        EXPECT_TRUE(platform::ui::WithClipPatterns(QStringLiteral("*.avi;*.mov;*.wav")).contains(QLatin1String(clip)))
+            << clip;
 
     FileChoice choice;
     choice.kind = FileKind::Pictures;
     choice.ignoreCase = true;
     choice.initialPath = platform::ui::WithPicturePatterns(QStringLiteral("*.bmp;*.gif;*.jpg"));
-    choice.filter = QStringLiteral("Image Files (*.bmp *.gif *.jpg *.png *.jpeg)");
-    const QStringList pictures = {QStringLiteral("cab.png"), QStringLiteral("tender.jpeg"),
+    choice.filter =
+        QStringLiteral("Image Files (%1)").arg(QString(choice.initialPath).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    const QStringList pictures = {QStringLiteral("cab.png"),    QStringLiteral("tender.jpeg"),
                                   QStringLiteral("Engine.JPG"), QStringLiteral("old.bmp"),
-                                  QStringLiteral("signal.gif")};
+                                  QStringLiteral("signal.gif"), QStringLiteral("shed.webp")};
     FileDialogDriver driver(QString(), pictures);
     EXPECT_TRUE(platform::ui::CurrentChooser().ChooseFile(choice).isEmpty());
     ASSERT_TRUE(driver.Answered());
