@@ -34,8 +34,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::photo {

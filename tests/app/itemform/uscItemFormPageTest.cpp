@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace platform::html;
@@ -382,6 +383,27 @@ TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOff
         testsupport::kPatience))
         << "the thumbnail was never made";
     EXPECT_TRUE(testsupport::ShowsQuarters(QImage(thumbnail)));
+    // The next item's only photograph is no picture: it is named, and the
+    // section shows none of the item before.
+    QFile notes(pictures.filePath(QStringLiteral("notes.jpg")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Class 47, box worn.");
+    notes.close();
+    const qint32 next = NewItem();
+    CPhotograph photo;
+    photo.BeginEdit();
+    photo.SetPennetID(next);
+    photo.SetTitle(QStringLiteral("Notes"));
+    photo.SetPath(notes.fileName());
+    photo.ApplyEdit();
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
+                                          "is correct.\r\n\r\nThe file \"%1\" is not a picture.")
+                               .arg(notes.fileName()),
+                           modGeneral::FormColour());
+    ShowItem(next);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(Detail()->ElementsByTagName(QStringLiteral("IMG")).empty());
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ using testsupport::ScriptedPrompter;
 
 namespace {
 
-struct Photo {
+struct Shown {
     const char* file;
     QSize upright;
 };
 
 // The photographs that can be shown, and how the collector sees them.
-const Photo kPhotos[] = {
+const Shown kPhotos[] = {
     {"o1.jpg", {4000, 3000}},   {"o2.jpg", {4000, 3000}},     {"o3.jpg", {4000, 3000}},  {"o4.jpg", {4000, 3000}},
     {"o5.jpg", {4000, 3000}},   {"o6.jpg", {4000, 3000}},     {"o7.jpg", {4000, 3000}},  {"o8.jpg", {4000, 3000}},
     {"48mp.jpg", {6000, 8000}}, {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}},
@@ -148,7 +148,7 @@ TEST_F(PhotographsShownTest, TheItemListSizesEachThumbnailUprightFromTheHeader)
         SCOPED_TRACE(c.file);
         const qint64 item = AddItem(QLatin1String(c.file));
         AddPhotograph(item, QStringLiteral("Front"), Photo(QLatin1String(c.file)), true);
-        EXPECT_TRUE(scroller.BuildImage(item).contains(QLatin1String(c.size))) << scroller.BuildImage(item);
+        EXPECT_TRUE(scroller.BuildImage(item).contains(QLatin1String(c.size))) << scroller.BuildImage(item).toStdString();
     }
 }
 
