@@ -83,55 +83,58 @@ PhotoInfo Header(QImageReader& reader, const QString& path)
     return info;
 }
 
-// Walks a JPEG's segments and scans to its end-of-image marker. The bytes
-// of a scan never hold 0xFF followed by a marker code, so the walk finds
-// every marker without decoding. Data a phone appends after the end marker
-// (a motion photo's video) is not looked at.
+// The place of the marker that ends a scan's data starting at `i`, or -1
+// when the file ends first. The bytes of a scan never hold 0xFF followed by
+// a marker code: 0xFF is followed by 0x00 (stuffed), a restart code or
+// another 0xFF (fill).
+qint64 ScanEnd(const uchar* p, qint64 n, qint64 i)
+{
+    while (i < n) {
+        const auto* ff = static_cast<const uchar*>(std::memchr(p + i, 0xFF, static_cast<size_t>(n - i)));
+        if (!ff || ff + 1 >= p + n)
+            return -1;
+        i = ff - p;
+        const uchar next = p[i + 1];
+        const bool inScan = next == 0x00 || (next >= 0xD0 && next <= 0xD7);
+        if (!inScan && next != 0xFF)
+            return i;
+        i += inScan ? 2 : 1;
+    }
+    return -1;
+}
+
+// Walks a JPEG's segments to its end-of-image marker, without decoding.
+// Data a phone appends after the end marker (a motion photo's video) is not
+// looked at.
 Problem JpegWhole(const uchar* p, qint64 n)
 {
     qint64 i = 2;
-    while (true) {
-        if (i >= n)
-            return Problem::CutOff;
+    while (i < n) {
         if (p[i] != 0xFF)
             return Problem::None;  // not as the format has it: the decoder judges
         while (i < n && p[i] == 0xFF)
             ++i;
         if (i >= n)
-            return Problem::CutOff;
+            break;
         const uchar marker = p[i++];
         if (marker == 0xD9)
             return Problem::None;
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+        const bool standalone = (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
+        if (standalone)
             continue;
         if (i + 2 > n)
-            return Problem::CutOff;
+            break;
         const qint64 length = (qint64(p[i]) << 8) | p[i + 1];
         if (length < 2)
             return Problem::None;
         i += length;
         if (marker != 0xDA)
             continue;
-        // The scan's data, up to the next marker.
-        while (true) {
-            if (i >= n)
-                return Problem::CutOff;
-            const auto* ff = static_cast<const uchar*>(std::memchr(p + i, 0xFF, static_cast<size_t>(n - i)));
-            if (!ff || ff + 1 >= p + n)
-                return Problem::CutOff;
-            i = ff - p;
-            const uchar next = p[i + 1];
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-                i += 2;
-                continue;
-            }
-            if (next == 0xFF) {
-                ++i;
-                continue;
-            }
+        i = ScanEnd(p, n, i);
+        if (i < 0)
             break;
-        }
     }
+    return Problem::CutOff;
 }
 
 // Walks a PNG's chunks, by their lengths, to its end chunk.
