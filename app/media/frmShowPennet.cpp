@@ -313,13 +313,21 @@ void frmShowPennet::RequestDetail()
                              static_cast<int>(std::ceil(part.height() / perPixel * ratio)))
                            .boundedTo(part.size())
                            .expandedTo(QSize(1, 1));
-    const QRectF partTwips(place.left() + part.left() * place.width() / m_natural.width(),
-                           place.top() + part.top() * place.height() / m_natural.height(),
-                           part.width() * place.width() / m_natural.width(),
-                           part.height() * place.height() / m_natural.height());
+    const QSize natural = m_natural;
     QPointer<frmShowPennet> viewer(this);
-    QThreadPool::globalInstance()->start([viewer, request, path = m_path, part, size, partTwips] {
-        QImage detail = platform::photo::ReadPart(path, part, size);
+    m_latestDetail->store(request);
+    QThreadPool::globalInstance()->start([viewer, request, latest = m_latestDetail, path = m_path, part, size,
+                                          natural, place] {
+        // Zoomed on since: the part is no longer wanted.
+        if (latest->load() != request)
+            return;
+        QRect read;
+        QImage detail = platform::photo::ReadPart(path, part, size, &read);
+        // Where the part read lies in the area, in twips.
+        const QRectF partTwips(place.left() + read.left() * place.width() / natural.width(),
+                               place.top() + read.top() * place.height() / natural.height(),
+                               read.width() * place.width() / natural.width(),
+                               read.height() * place.height() / natural.height());
         QMetaObject::invokeMethod(
             qApp,
             [viewer, request, partTwips, detail = std::move(detail)] {

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QRectF>
 
+#include <atomic>
+#include <memory>
+
 class CPhotograph;
 class QLabel;
 class QToolButton;
@@ -107,4 +110,6 @@ private:
     QString m_path;
     QSize m_natural;  // the photograph's natural size, upright
     int m_detailRequest = 0;
+    // The request the decoding threads are to serve; the earlier ones give up.
+    std::shared_ptr<std::atomic_int> m_latestDetail = std::make_shared<std::atomic_int>(0);
 };

@@ -154,19 +154,28 @@ Problem PngWhole(const uchar* p, qint64 n)
     }
 }
 
-// The rectangle in the stored picture that shows as `part` of the upright
-// one. The camera's orientation mirrors or flips the stored picture first,
-// then turns it a quarter clockwise.
-QRect StoredPart(const QRect& part, QSize stored, int orientation)
+// Where a point of the stored picture shows in the upright one. The camera's
+// orientation mirrors or flips the stored picture first, then turns it a
+// quarter clockwise.
+QTransform UprightFromStored(QSize stored, int orientation)
 {
-    QTransform flips;
     const bool mirror = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
     const bool flip = orientation == 3 || orientation == 4 || orientation == 5 || orientation == 8;
-    flips = QTransform(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? stored.width() : 0, flip ? stored.height() : 0);
-    QTransform upright = flips;
-    if (QuarterTurned(orientation))
-        upright = flips * QTransform(0, 1, -1, 0, stored.height(), 0);
-    return upright.inverted().mapRect(QRectF(part)).toAlignedRect().intersected(QRect(QPoint(0, 0), stored));
+    const QTransform flips(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? stored.width() : 0,
+                           flip ? stored.height() : 0);
+    return QuarterTurned(orientation) ? flips * QTransform(0, 1, -1, 0, stored.height(), 0) : flips;
+}
+
+// The rectangle brought out to whole blocks of eight pixels, within the
+// picture: the JPEG decoder reduces a part only when it is so aligned, and
+// would otherwise decode it at its full size.
+QRect AlignedToBlocks(const QRect& rect, QSize stored)
+{
+    const auto down = [](int v) { return v / 8 * 8; };
+    const auto up = [](int v) { return (v + 7) / 8 * 8; };
+    const int right = std::min(up(rect.x() + rect.width()), down(stored.width()));
+    const int bottom = std::min(up(rect.y() + rect.height()), down(stored.height()));
+    return QRect(QPoint(down(rect.x()), down(rect.y())), QPoint(right - 1, bottom - 1));
 }
 
 }  // namespace
@@ -242,7 +251,7 @@ QImage Read(const QString& path, QSize size, Problem* problem)
     return picture;
 }
 
-QImage ReadPart(const QString& path, const QRect& part, QSize size, Problem* problem)
+QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read, Problem* problem)
 {
     Problem dummy = Problem::None;
     Problem& wrong = problem ? *problem : dummy;
@@ -250,16 +259,27 @@ QImage ReadPart(const QString& path, const QRect& part, QSize size, Problem* pro
     Prepare(reader);
     const PhotoInfo info = Header(reader, path);
     wrong = info.problem;
-    if (!info.Ok())
+    if (!info.Ok() || size.isEmpty())
         return QImage();
-    const QRect clip = StoredPart(part.intersected(QRect(QPoint(0, 0), info.size)), info.stored, info.orientation);
-    if (clip.isEmpty() || size.isEmpty())
+    const QTransform upright = UprightFromStored(info.stored, info.orientation);
+    const QRect asked = upright.inverted()
+                            .mapRect(QRectF(part.intersected(QRect(QPoint(0, 0), info.size))))
+                            .toAlignedRect()
+                            .intersected(QRect(QPoint(0, 0), info.stored));
+    const QRect clip = AlignedToBlocks(asked, info.stored);
+    if (asked.isEmpty() || clip.isEmpty())
         return QImage();
+    // The size grows with the part as it was brought out to whole blocks.
+    const QSize storedSize = Stored(size, info.orientation);
+    const QSize scaled(std::max(1, qRound(double(storedSize.width()) * clip.width() / asked.width())),
+                       std::max(1, qRound(double(storedSize.height()) * clip.height() / asked.height())));
     reader.setClipRect(clip);
-    reader.setScaledSize(Stored(size, info.orientation));
+    reader.setScaledSize(scaled);
     QImage picture = reader.read();
     if (picture.isNull())
         wrong = Problem::Unreadable;
+    else if (read)
+        *read = upright.mapRect(QRectF(clip)).toAlignedRect();
     return picture;
 }
 

@@ -57,8 +57,12 @@ Problem CheckWhole(const QString& path);
 QImage Read(const QString& path, QSize size = QSize(), Problem* problem = nullptr);
 
 // A part of the upright picture (`part` in the upright picture's natural
-// pixels) decoded at `size`: the viewer's zoom decodes only what it shows.
-QImage ReadPart(const QString& path, const QRect& part, QSize size, Problem* problem = nullptr);
+// pixels) decoded at about `size`: the viewer's zoom decodes only what it
+// shows. The part is brought out to the decoder's blocks of eight pixels
+// (less a few pixels at a picture's edge), which `read` tells, and the size
+// grows with it.
+QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read = nullptr,
+                Problem* problem = nullptr);
 
 // The picture's size fitted within `box`, keeping its aspect ratio, never
 // enlarged; at least one pixel each way.

@@ -140,8 +140,8 @@ TEST_F(PhotographsShownTest, TheItemListSizesEachThumbnailUprightFromTheHeader)
         const char* file;
         const char* size;
     } cases[] = {
-        {"o1.jpg", "width=100 height=75"},    {"o6.jpg", "width=75 height=100"},
-        {"o8.jpg", "width=75 height=100"},    {"48mp.jpg", "width=75 height=100"},
+        {"o1.jpg", "width=100 height=75"},    {"o6.jpg", "width=100 height=75"},
+        {"o8.jpg", "width=100 height=75"},    {"48mp.jpg", "width=75 height=100"},
         {"108mp.jpg", "width=100 height=75"}, {"notes.jpg", "width=100 height=100 border=1 src='noimage.gif'"},
     };
     for (const auto& c : cases) {

@@ -78,9 +78,15 @@ TEST_F(PhotoReaderTest, EveryPhotographIsReadUprightAndWholeAtTheSizeAsked)
         }
         // The top left quarter, zoomed into, read alone: all of it red.
         const QRect quarter(0, 0, c.shown.width() / 2, c.shown.height() / 2);
-        const QImage part = platform::photo::ReadPart(path, quarter.adjusted(20, 20, -20, -20), QSize(200, 150));
+        const QRect asked = quarter.adjusted(20, 20, -20, -20);
+        QRect read;
+        const QImage part = platform::photo::ReadPart(path, asked, QSize(200, 150), &read);
         ASSERT_FALSE(part.isNull());
-        EXPECT_EQ(part.size(), QSize(200, 150));
+        // Brought out to the decoder's blocks: a few pixels more each way.
+        EXPECT_TRUE(read.contains(asked));
+        EXPECT_TRUE(asked.adjusted(-8, -8, 8, 8).contains(read));
+        EXPECT_NEAR(part.width(), 200, 4);
+        EXPECT_NEAR(part.height(), 150, 4);
         EXPECT_TRUE(testsupport::Near(part.pixelColor(0, 0), testsupport::kTopLeft));
         EXPECT_TRUE(testsupport::Near(part.pixelColor(199, 149), testsupport::kTopLeft));
     }
