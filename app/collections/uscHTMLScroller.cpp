@@ -341,11 +341,17 @@ void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
     // No window message runs between the page and its first block chosen:
     // the view gets both at once, and nothing needs the main window disabled.
     try {
-        // The whole body is written anew, which the view shows from its top,
-        // where the item chosen for it stands: no scroll is needed.
         WriteBuffer();
-        if (blnDefaultToFirst && m_blocksAdded > 0)
+        if (blnDefaultToFirst && m_blocksAdded > 0) {
+            // The new page is shown from its top, where the item chosen for
+            // it stands: the view would keep the place the page before was
+            // scrolled to. The top is the page's origin, which the view goes
+            // to without laying the new page out first, as it must to bring
+            // an element into view.
+            if (Document() && Document()->GetElementById(QStringLiteral("mainbody")))
+                Document()->SetLocation(QStringLiteral("#"));
             ForceChooseItem(m_firstItemId, true);
+        }
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(kObject, QStringLiteral("FinishHTML"), e.Description());
     }

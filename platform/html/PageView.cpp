@@ -136,11 +136,7 @@ const char* kTopScript = R"JS(
       if (!el) continue;
       switch (p.op) {
       // Text alone is set as text: the same nodes, without the parser.
-      case 'html':
-        if (/[<&\r\0]/.test(p.html)) el.innerHTML = p.html; else el.textContent = p.html;
-        // A body written anew is shown from its top, as a new page is.
-        if (el === d.body) w.scrollTo(0, 0);
-        break;
+      case 'html': if (/[<&\r\0]/.test(p.html)) el.innerHTML = p.html; else el.textContent = p.html; break;
       case 'outer': el.outerHTML = p.html; last = null; break;
       case 'attr': if (p.value === null) el.removeAttribute(p.name); else el.setAttribute(p.name, p.value); break;
       case 'value': el.value = p.value; el.__rkValue = p.value; break;
