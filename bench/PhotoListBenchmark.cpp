@@ -74,16 +74,23 @@ QImage Scene(int index)
         p.drawEllipse(QPointF(random.bounded(kPhotoSize.width()), random.bounded(kPhotoSize.height())),
                       40 + random.bounded(600), 40 + random.bounded(400));
     }
-    p.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grain = static_cast<int>(random.generate() % 25) - 12;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
-                           std::clamp(qBlue(c) + grain, 0, 255));
+    // The grain: a tile of noise laid over the whole scene, from a place of
+    // its own for each photograph.
+    static const QImage grain = [] {
+        QImage tile(509, 509, QImage::Format_ARGB32_Premultiplied);
+        QRandomGenerator noise(47);
+        for (int y = 0; y < tile.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+            for (int x = 0; x < tile.width(); ++x) {
+                const int v = static_cast<int>(noise.bounded(256));
+                line[x] = qRgba(v * 40 / 255, v * 40 / 255, v * 40 / 255, 40);
+            }
         }
-    }
+        return tile;
+    }();
+    p.drawTiledPixmap(image.rect(), QPixmap::fromImage(grain),
+                      QPoint(static_cast<int>(random.bounded(509)), static_cast<int>(random.bounded(509))));
+    p.end();
     return image;
 }
 

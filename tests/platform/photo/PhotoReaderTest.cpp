@@ -85,8 +85,8 @@ TEST_F(PhotoReaderTest, EveryPhotographIsReadUprightAndWholeAtTheSizeAsked)
         // Brought out to the decoder's blocks: a few pixels more each way.
         EXPECT_TRUE(read.contains(asked));
         EXPECT_TRUE(asked.adjusted(-8, -8, 8, 8).contains(read));
-        EXPECT_NEAR(part.width(), 200, 4);
-        EXPECT_NEAR(part.height(), 150, 4);
+        EXPECT_NEAR(part.width(), 200.0 * read.width() / asked.width(), 2);
+        EXPECT_NEAR(part.height(), 150.0 * read.height() / asked.height(), 2);
         EXPECT_TRUE(testsupport::Near(part.pixelColor(0, 0), testsupport::kTopLeft));
         EXPECT_TRUE(testsupport::Near(part.pixelColor(199, 149), testsupport::kTopLeft));
     }
