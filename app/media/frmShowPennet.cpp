@@ -316,30 +316,30 @@ void frmShowPennet::RequestDetail()
     const QSize natural = m_natural;
     QPointer<frmShowPennet> viewer(this);
     m_latestDetail->store(request);
-    QThreadPool::globalInstance()->start([viewer, request, latest = m_latestDetail, path = m_path, part, size,
-                                          natural, place] {
-        // Zoomed on since: the part is no longer wanted.
-        if (latest->load() != request)
-            return;
-        QRect read;
-        QImage detail = platform::photo::ReadPart(path, part, size, &read);
-        // Where the part read lies in the area, in twips.
-        const QRectF partTwips(place.left() + read.left() * place.width() / natural.width(),
-                               place.top() + read.top() * place.height() / natural.height(),
-                               read.width() * place.width() / natural.width(),
-                               read.height() * place.height() / natural.height());
-        QMetaObject::invokeMethod(
-            qApp,
-            [viewer, request, partTwips, detail = std::move(detail)] {
-                // A later zoom or picture has made this one out of date.
-                if (!viewer || viewer->m_detailRequest != request || detail.isNull())
-                    return;
-                viewer->pctBackDummy->detail = detail;
-                viewer->pctBackDummy->detailTwips = partTwips;
-                viewer->pctBackDummy->update();
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [viewer, request, latest = m_latestDetail, path = m_path, part, size, natural, place] {
+            // Zoomed on since: the part is no longer wanted.
+            if (latest->load() != request)
+                return;
+            QRect read;
+            QImage detail = platform::photo::ReadPart(path, part, size, &read);
+            // Where the part read lies in the area, in twips.
+            const QRectF partTwips(place.left() + read.left() * place.width() / natural.width(),
+                                   place.top() + read.top() * place.height() / natural.height(),
+                                   read.width() * place.width() / natural.width(),
+                                   read.height() * place.height() / natural.height());
+            QMetaObject::invokeMethod(
+                qApp,
+                [viewer, request, partTwips, detail = std::move(detail)] {
+                    // A later zoom or picture has made this one out of date.
+                    if (!viewer || viewer->m_detailRequest != request || detail.isNull())
+                        return;
+                    viewer->pctBackDummy->detail = detail;
+                    viewer->pctBackDummy->detailTwips = partTwips;
+                    viewer->pctBackDummy->update();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void frmShowPennet::resizeEvent(QResizeEvent* event)

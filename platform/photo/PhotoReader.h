@@ -61,8 +61,7 @@ QImage Read(const QString& path, QSize size = QSize(), Problem* problem = nullpt
 // shows. The part is brought out to the decoder's blocks of eight pixels
 // (less a few pixels at a picture's edge), which `read` tells, and the size
 // grows with it.
-QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read = nullptr,
-                Problem* problem = nullptr);
+QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read = nullptr, Problem* problem = nullptr);
 
 // The picture's size fitted within `box`, keeping its aspect ratio, never
 // enlarged; at least one pixel each way.

@@ -115,7 +115,8 @@ TEST_F(PhotographsShownTest, TheViewerShowsEveryPhotographUprightAndZoomsFromThe
             ASSERT_TRUE(testsupport::WaitUntil([&] { return !viewer.ShownDetail().isNull(); }, testsupport::kPatience))
                 << "the zoomed part never came";
             EXPECT_TRUE(testsupport::ShowsQuarters(viewer.ShownDetail()));
-            EXPECT_LE(viewer.ShownDetail().width(), qCeil(viewer.width() * viewer.devicePixelRatioF()) + 1);
+            // The window's width, and the few pixels of the decoder's blocks.
+            EXPECT_LE(viewer.ShownDetail().width(), qCeil(viewer.width() * viewer.devicePixelRatioF()) + 16);
         }
     }
     ScriptedPrompter prompts;
@@ -148,7 +149,8 @@ TEST_F(PhotographsShownTest, TheItemListSizesEachThumbnailUprightFromTheHeader)
         SCOPED_TRACE(c.file);
         const qint64 item = AddItem(QLatin1String(c.file));
         AddPhotograph(item, QStringLiteral("Front"), Photo(QLatin1String(c.file)), true);
-        EXPECT_TRUE(scroller.BuildImage(item).contains(QLatin1String(c.size))) << scroller.BuildImage(item).toStdString();
+        EXPECT_TRUE(scroller.BuildImage(item).contains(QLatin1String(c.size)))
+            << scroller.BuildImage(item).toStdString();
     }
 }
 
