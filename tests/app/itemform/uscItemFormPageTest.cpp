@@ -15,8 +15,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <utility>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace platform::html;
 using testsupport::ItemFormFixture;
