@@ -10,6 +10,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
+#include "platform/photo/PhotoReader.h"
 #include "platform/sys/ProgramFolder.h"
 #include "session/MainWindowLink.h"
 #include "session/Session.h"
@@ -20,7 +21,6 @@
 #include "tools/TextList.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -323,17 +323,12 @@ QString uscHTMLScroller::BuildImage(long lngItemID)
 QSize uscHTMLScroller::SetCorrectPictureRatio(const QString& path)
 {
     modErrorHandling::TraceEnter(kObject, QStringLiteral("SetCorrectPictureRatio"));
-    QImageReader reader(path);
-    if (!reader.canRead())
+    // The size from the file's header, upright: the page is served a
+    // thumbnail made at the fitted size, never the photograph itself.
+    const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
+    if (!info.Ok())
         return {};
-    QSize natural = reader.size();
-    if (!natural.isValid()) {
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            return {};
-        natural = picture.size();
-    }
-    return FitPicture(natural, {m_thumbWidth, m_thumbHeight});
+    return FitPicture(info.size, {m_thumbWidth, m_thumbHeight});
 }
 
 void uscHTMLScroller::WriteBuffer() { MainBody()->SetInnerHtml(m_buffer); }
@@ -350,9 +345,11 @@ void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
         if (blnDefaultToFirst && m_blocksAdded > 0) {
             // The new page is shown from its top, where the item chosen for
             // it stands: the view would keep the place the page before was
-            // scrolled to, and the marked item could be out of sight.
+            // scrolled to. The top is the page's origin, which the view goes
+            // to without laying the new page out first, as it must to bring
+            // an element into view.
             if (Document() && Document()->GetElementById(QStringLiteral("mainbody")))
-                Document()->SetLocation(QStringLiteral("#mainbody"));
+                Document()->SetLocation(QStringLiteral("#"));
             ForceChooseItem(m_firstItemId, true);
         }
     } catch (const platform::ComError& e) {

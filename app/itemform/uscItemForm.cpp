@@ -12,6 +12,7 @@
 #include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/CHTMLEvent.h"
+#include "itemform/ImagesSection.h"
 #include "media/PictureFit.h"
 #include "platform/core/ComError.h"
 #include "platform/core/DateReader.h"
@@ -264,7 +265,8 @@ constexpr int kPointerAfterMs = 1000;
 constexpr int kQuestionAfterMs = 4000;
 }  // namespace
 
-uscItemForm::uscItemForm(QWidget* parent) : QWidget(parent), m_browser(new Browser(this))
+uscItemForm::uscItemForm(QWidget* parent)
+    : QWidget(parent), m_browser(new Browser(this)), m_images(new ImagesSection(this))
 {
     setObjectName(QStringLiteral("uscItemForm1"));
     m_layout = new QVBoxLayout(this);
@@ -874,50 +876,22 @@ void uscItemForm::PopulateImages()
 {
     CPhotographs photographs;
     photographs.Load(m_item->ID());
+    const auto warn = [](const QString& path, platform::photo::Problem problem) {
+        CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), PictureFit::LoadErrorText(path, problem),
+                                             FormColour(), false, false, true, false);
+    };
+    m_images->Take(photographs, warn);
     if (photographs.Count() == 0) {
         El(QStringLiteral("imagessection"))->SetInnerHtml(QString());
         return;
     }
-    QString markup = QStringLiteral("<table width=200 border=0><tr><td>");
-    for (int i = 1; i <= photographs.Count(); ++i) {
-        const auto photograph = photographs.Item(i);
-        if (!photograph)
-            continue;
-        const QString path = photograph->Path();
-        if (path.isEmpty())
-            break;
-        const QImage picture(path);
-        if (picture.isNull()) {
-            CVZGenericBox::Instance().GenericBox(
-                QStringLiteral("Warning"),
-                QStringLiteral(
-                    "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-                FormColour(), false, false, true, false);
-            continue;
-        }
-        int w = 0;
-        int h = 0;
-        SetCorrectPictureRatio(picture.size(), w, h);
-        markup +=
-            QStringLiteral(
-                "<a id=fsc%1 border=0 href='fullscreen.htm'><img id=image%2 width=%3 height=%4 border=1 src='%5'></a>"
-                "<div id=image1caption class=bodytext>#%2: %6</div><br>")
-                .arg(photograph->ID())
-                .arg(i)
-                .arg(w)
-                .arg(h)
-                .arg(HtmlEscape(path, true), HtmlEscape(photograph->Title(), true));
-    }
-    markup += QStringLiteral("</td></tr></table>");
-    SetInnerHTML(QStringLiteral("imagessection"), markup);
-}
-
-void uscItemForm::SetCorrectPictureRatio(const QSize& picture, int& width, int& height)
-{
-    // The measuring box has a two-pixel border on each side.
-    const QSize fitted = PictureFit::FitWithin(picture + QSize(4, 4), QSize(175, 265));
-    width = fitted.width();
-    height = fitted.height();
+    SetInnerHTML(QStringLiteral("imagessection"), m_images->Markup());
+    // The thumbnails fill in as they are made; one that proves damaged is
+    // named and its photograph taken out of the section.
+    m_images->MakeThumbnails(devicePixelRatioF(), warn, [this](const QString& markup) {
+        if (HasPages())
+            SetInnerHTML(QStringLiteral("imagessection"), markup);
+    });
 }
 
 // ---- look-up lists ------------------------------------------------------------------

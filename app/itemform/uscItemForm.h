@@ -18,6 +18,8 @@ class PageView;
 // pages, writes every edit back into the bound item at once and saves it on
 // Apply. The pages live in the document model (ItemWB); the web view that
 // shows them is made when the form is first shown.
+class ImagesSection;
+
 class uscItemForm : public QWidget {
     Q_OBJECT
 public:
@@ -171,7 +173,6 @@ private:
     void PopulateInformation();
     void PopulateImages();
     QString FetchValue(qint32 id, const QString& table, const QString& idColumn, const QString& valueColumn);
-    void SetCorrectPictureRatio(const QSize& picture, int& width, int& height);
 
     void PopulateLookup(const Lookup& lookup);
     void SetLookup(const Lookup& lookup);
@@ -195,6 +196,7 @@ private:
     platform::html::PageView* m_view = nullptr;
     QVBoxLayout* m_layout;
     std::shared_ptr<CItem> m_item;
+    ImagesSection* m_images;
     platform::html::DocumentPtr mobjHTML;
     platform::html::ElementPtr m_eventSource;
     bool m_documentComplete = false;

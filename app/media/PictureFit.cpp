@@ -2,8 +2,9 @@
 
 #include "platform/core/Twips.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cmath>
 
@@ -43,9 +44,39 @@ QImage ReadPicture(const QString& path)
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || file.size() == 0)
         return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return platform::photo::Read(path);
+}
+
+QImage ReadFitted(const QString& path, QSize box, QSize* shown, platform::photo::Problem* problem)
+{
+    const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
+    if (problem)
+        *problem = info.problem;
+    if (!info.Ok())
+        return QImage();
+    const QSize fitted = FitWithin(info.size, box).expandedTo(QSize(1, 1));
+    if (shown)
+        *shown = fitted;
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QSize decoded = ratio > 1 ? (fitted * 2).boundedTo(info.size) : fitted;
+    return platform::photo::Read(path, decoded, problem);
+}
+
+QString LoadErrorText(const QString& path, platform::photo::Problem problem)
+{
+    return QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.") +
+           QStringLiteral("\r\n\r\n") + platform::photo::Describe(path, problem);
+}
+
+QString InvalidFormatText(const QString& path, platform::photo::Problem problem)
+{
+    return QStringLiteral("Invalid picture format\r\n\r\n") + platform::photo::Describe(path, problem);
+}
+
+platform::photo::Problem PictureProblem(const QString& path)
+{
+    const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
+    return info.Ok() ? platform::photo::CheckWhole(path) : info.problem;
 }
 
 bool MatchesPattern(const QString& name, const QString& pattern)

@@ -138,7 +138,9 @@ void PictureProps::SetPhotograph(const QString& strPath)
     QString path = strPath;
     if (path == QLatin1String("(not available)"))
         path = platform::sys::ProgramFile(NotAvailablePicturePath());
-    const QImage picture = PictureFit::ReadPicture(path);
+    QSize size;
+    const QImage picture =
+        PictureFit::ReadFitted(path, QSize(PictureFit::Pixels(kBoxWidth), PictureFit::Pixels(kBoxHeight)), &size);
     if (picture.isNull()) {
         // The card keeps the picture, size and frame it had.
         modErrorHandling::ReportError(QStringLiteral("PictureProps"), QStringLiteral("Photograph (Let)"),
@@ -146,7 +148,6 @@ void PictureProps::SetPhotograph(const QString& strPath)
                                                               : QStringLiteral("File not found"));
         return;
     }
-    const QSize size = PictureFit::FitInto(picture.size(), kBoxWidth, kBoxHeight);
     const double w = static_cast<double>(size.width()) * TwipsPerPixel;
     const double h = static_cast<double>(size.height()) * TwipsPerPixel;
     // A little left of and above the centre of the picture area.

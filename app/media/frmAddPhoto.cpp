@@ -64,11 +64,13 @@ void frmAddPhoto::showEvent(QShowEvent* event)
 
 bool frmAddPhoto::AcceptFile(const QString& path)
 {
-    if (!PictureFit::ReadPicture(path).isNull())
+    // The header and the file's end are looked at; nothing is decoded.
+    const platform::photo::Problem problem = PictureFit::PictureProblem(path);
+    if (problem == platform::photo::Problem::None)
         return true;
-    // A file that holds no picture is refused: the path box keeps what it held.
+    // A file that holds no whole picture is refused: the path box keeps what it held.
     cmdApply->setEnabled(false);
-    ShowBox(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
+    ShowBox(QStringLiteral("Warning"), PictureFit::InvalidFormatText(path, problem));
     return false;
 }
 
@@ -76,15 +78,16 @@ void frmAddPhoto::DisplaySelectedPhotograph(const QString& path)
 {
     if (path.isEmpty())
         return;
-    const QImage picture = PictureFit::ReadPicture(path);
+    // Decoded at the size the preview shows it, upright.
+    QSize size;
+    platform::photo::Problem problem = platform::photo::Problem::None;
+    const QImage picture = PictureFit::ReadFitted(
+        path, QSize(PictureFit::Pixels(kAreaWidth), PictureFit::Pixels(kAreaHeight)), &size, &problem);
     if (picture.isNull()) {
-        ShowBox(
-            QStringLiteral("Warning"),
-            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+        ShowBox(QStringLiteral("Warning"), PictureFit::LoadErrorText(path, problem));
         return;
     }
     pctImage->hide();
-    const QSize size = PictureFit::FitInto(picture.size(), kAreaWidth, kAreaHeight);
     const double w = static_cast<double>(size.width()) * platform::TwipsPerPixel;
     const double h = static_cast<double>(size.height()) * platform::TwipsPerPixel;
     m_preview = QRectF(0, 0, w, h);

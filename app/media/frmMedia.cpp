@@ -543,14 +543,23 @@ void frmMedia::ClearPreview()
 void frmMedia::DisplaySelectedPhotograph(const CPhotograph& photograph)
 {
     Trap("DisplaySelectedPhotograph", [&] {
-        const QImage picture = photograph.LoadCustomPicture();
+        // A photograph is decoded at the size the preview shows it, upright;
+        // a missing one shows the stand-by picture.
+        QSize size;
+        QImage picture;
+        if (QFileInfo::exists(photograph.Path())) {
+            picture = PictureFit::ReadFitted(
+                photograph.Path(), QSize(PictureFit::Pixels(kPreviewWidth), PictureFit::Pixels(kPreviewHeight)), &size);
+        } else {
+            picture = photograph.LoadCustomPicture();
+            size = PictureFit::FitInto(picture.size(), kPreviewWidth, kPreviewHeight);
+        }
         imgPhoto->hide();
         if (picture.isNull()) {
-            // An empty file or one that holds no picture: an empty preview.
+            // An empty file or one that holds no whole picture: an empty preview.
             ClearPreview();
             return;
         }
-        const QSize size = PictureFit::FitInto(picture.size(), kPreviewWidth, kPreviewHeight);
         const double w = static_cast<double>(size.width()) * platform::TwipsPerPixel;
         const double h = static_cast<double>(size.height()) * platform::TwipsPerPixel;
         m_preview = QRectF((kAreaWidth - w) / 2, (kAreaHeight - h) / 2, w, h);
@@ -597,10 +606,10 @@ void frmMedia::cmdBrowsePhoto_Click()
         QTreeWidgetItem* selected = lstPhotos->currentItem();
         if (selected && selected->checkState(0) == Qt::Checked)
             Session::Current().MediaChangedMark = true;
-        if (PictureFit::ReadPicture(chosen).isNull()) {
-            // A file that holds no picture is not taken: the stored path stays.
+        if (const auto problem = PictureFit::PictureProblem(chosen); problem != platform::photo::Problem::None) {
+            // A file that holds no whole picture is not taken: the stored path stays.
             cmdPhotoApply->setEnabled(false);
-            Ask(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"), false);
+            Ask(QStringLiteral("Warning"), PictureFit::InvalidFormatText(chosen, problem), false);
             return;
         }
         if (!PathFits(chosen))

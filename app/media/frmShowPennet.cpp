@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,12 @@ void frmShowPennetArea::paintEvent(QPaintEvent*)
                                 shown.width() * sx, shown.height() * sy);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(shown, picture, source);
+        }
+        // The zoomed part, decoded from the file at the size it is shown.
+        if (!detail.isNull()) {
+            const QRectF part(Px(detailTwips.left()), Px(detailTwips.top()), Px(detailTwips.width()),
+                              Px(detailTwips.height()));
+            painter.drawImage(part, detail);
         }
     }
     if (frameVisible) {
@@ -231,20 +239,37 @@ void frmShowPennet::DisplayPicture(const QString& path)
     m_photoValid = true;
     pctBackDummy->hide();
     pctBackDummy->pictureVisible = false;
-    const QImage picture = PictureFit::ReadPicture(path);
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
-        Warn();
+    pctBackDummy->detail = QImage();
+    ++m_detailRequest;
+    // The size from the file's header, upright; the picture is decoded only
+    // at the size it is first shown.
+    const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
+    if (!info.Ok() || info.size.isEmpty()) {
+        Warn(path, info.Ok() ? platform::photo::Problem::NotAPicture : info.problem);
         m_photoValid = false;
         return;
     }
-    pctBackDummy->picture = picture;
-    const QSizeF natural(static_cast<double>(picture.width()) * TwipsPerPixel,
-                         static_cast<double>(picture.height()) * TwipsPerPixel);
+    const QSizeF natural(static_cast<double>(info.size.width()) * TwipsPerPixel,
+                         static_cast<double>(info.size.height()) * TwipsPerPixel);
     // Fitted to the area the picture is shown in, below the title bar and the
     // menu strip: fitted to the whole window, it would be cut at the top and
     // the bottom at its first view.
     Form_Resize();
     const QSizeF fitted = FitToWindow(natural, AreaTwips());
+    const double ratio = devicePixelRatioF();
+    const QSize decoded = QSize(std::max(1, static_cast<int>(std::ceil(Px(fitted.width()) * ratio))),
+                                std::max(1, static_cast<int>(std::ceil(Px(fitted.height()) * ratio))))
+                              .boundedTo(info.size);
+    platform::photo::Problem problem = platform::photo::Problem::None;
+    const QImage picture = platform::photo::Read(path, decoded, &problem);
+    if (picture.isNull()) {
+        Warn(path, problem);
+        m_photoValid = false;
+        return;
+    }
+    m_path = path;
+    m_natural = info.size;
+    pctBackDummy->picture = picture;
     QRectF& place = pctBackDummy->pictureTwips;
     place.setSize(fitted);
     pctBackDummy->frameTwips = place.adjusted(-15, -15, 15, 15);
@@ -253,12 +278,68 @@ void frmShowPennet::DisplayPicture(const QString& path)
     Form_Resize();
 }
 
-void frmShowPennet::Warn()
+void frmShowPennet::Warn(const QString& path, platform::photo::Problem problem)
 {
-    CVZGenericBox::Instance().GenericBox(
-        QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-        modGeneral::FormColour(), false, false, true, false);
+    CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), PictureFit::LoadErrorText(path, problem),
+                                         modGeneral::FormColour(), false, false, true, false);
+}
+
+void frmShowPennet::RequestDetail()
+{
+    frmShowPennetArea& area = *pctBackDummy;
+    area.detail = QImage();
+    const int request = ++m_detailRequest;
+    const QRectF& place = area.pictureTwips;
+    if (m_path.isEmpty() || area.picture.isNull() || m_natural.isEmpty() || place.width() <= 0)
+        return;
+    const double ratio = devicePixelRatioF();
+    const QRectF target(Px(place.left()), Px(place.top()), Px(place.width()), Px(place.height()));
+    // The first view's decode serves as long as it has a pixel for each one shown.
+    if (area.picture.width() + 0.5 >= target.width() * ratio || area.picture.width() >= m_natural.width())
+        return;
+    const QRectF inView = target.intersected(QRectF(area.rect()));
+    if (inView.isEmpty())
+        return;
+    const double perPixel = m_natural.width() / target.width();
+    const QRect part = QRectF((inView.left() - target.left()) * perPixel, (inView.top() - target.top()) * perPixel,
+                              inView.width() * perPixel, inView.height() * perPixel)
+                           .toAlignedRect()
+                           .intersected(QRect(QPoint(0, 0), m_natural));
+    if (part.isEmpty())
+        return;
+    // Shown larger than the photograph's own pixels, the part is read at its
+    // own size and the painter enlarges it.
+    const QSize size = QSize(static_cast<int>(std::ceil(part.width() / perPixel * ratio)),
+                             static_cast<int>(std::ceil(part.height() / perPixel * ratio)))
+                           .boundedTo(part.size())
+                           .expandedTo(QSize(1, 1));
+    const QSize natural = m_natural;
+    QPointer<frmShowPennet> viewer(this);
+    m_latestDetail->store(request);
+    QThreadPool::globalInstance()->start(
+        [viewer, request, latest = m_latestDetail, path = m_path, part, size, natural, place] {
+            // Zoomed on since: the part is no longer wanted.
+            if (latest->load() != request)
+                return;
+            QRect read;
+            QImage detail = platform::photo::ReadPart(path, part, size, &read);
+            // Where the part read lies in the area, in twips.
+            const QRectF partTwips(place.left() + read.left() * place.width() / natural.width(),
+                                   place.top() + read.top() * place.height() / natural.height(),
+                                   read.width() * place.width() / natural.width(),
+                                   read.height() * place.height() / natural.height());
+            QMetaObject::invokeMethod(
+                qApp,
+                [viewer, request, partTwips, detail = std::move(detail)] {
+                    // A later zoom or picture has made this one out of date.
+                    if (!viewer || viewer->m_detailRequest != request || detail.isNull())
+                        return;
+                    viewer->pctBackDummy->detail = detail;
+                    viewer->pctBackDummy->detailTwips = partTwips;
+                    viewer->pctBackDummy->update();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void frmShowPennet::resizeEvent(QResizeEvent* event)
@@ -277,6 +358,7 @@ void frmShowPennet::Form_Resize()
         lblClose->move(width() - platform::ToPixels(kCloseMargin) - lblClose->width(),
                        (picMenu->height() - lblClose->height()) / 2);
         Centre();
+        RequestDetail();
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("frmShowPennet"), QStringLiteral("Form_Resize"), e.Description());
     }
@@ -308,6 +390,7 @@ void frmShowPennet::Zoom(bool in)
     pctBackDummy->pictureVisible = false;
     place.setSize(QSizeF(w, h));
     Centre();
+    RequestDetail();
 }
 
 void frmShowPennet::cmdZoomIn_Click() { Zoom(true); }

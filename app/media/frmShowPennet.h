@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/photo/PhotoReader.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QRectF>
+
+#include <atomic>
+#include <memory>
 
 class CPhotograph;
 class QLabel;
@@ -17,7 +22,11 @@ class frmShowPennetArea : public QWidget {
 public:
     explicit frmShowPennetArea(QWidget* parent);
 
+    // The photograph decoded at the size of its first view, and, zoomed in
+    // past that, the part in view decoded at the size it is shown.
     QImage picture;
+    QImage detail;
+    QRectF detailTwips;
     QRectF pictureTwips;
     QRectF frameTwips;
     bool pictureVisible = false;
@@ -59,6 +68,9 @@ public:
     // Loads and fits the picture of a file.
     void DisplayPicture(const QString& path);
     bool PhotoValid() const { return m_photoValid; }
+    // What is painted: the first view's decode, and the zoomed part's.
+    const QImage& ShownPicture() const { return pctBackDummy->picture; }
+    const QImage& ShownDetail() const { return pctBackDummy->detail; }
 
     // The picture's place and size, and the frame's, in twips.
     QRectF PictureTwips() const { return pctBackDummy->pictureTwips; }
@@ -89,7 +101,15 @@ private:
     void Zoom(bool in);
     void Centre();
     void CloseViewer();
-    void Warn();
+    void Warn(const QString& path, platform::photo::Problem problem);
+    // Has the part of the photograph in view decoded at the size it is
+    // shown, when the first view's decode is too coarse for it.
+    void RequestDetail();
 
     bool m_photoValid = false;
+    QString m_path;
+    QSize m_natural;  // the photograph's natural size, upright
+    int m_detailRequest = 0;
+    // The request the decoding threads are to serve; the earlier ones give up.
+    std::shared_ptr<std::atomic_int> m_latestDetail = std::make_shared<std::atomic_int>(0);
 };

@@ -28,12 +28,15 @@ namespace platform::html {
 
 // What the page scheme answers to one request.
 struct SchemeAnswer {
-    enum class Kind { NotFound, Denied, Redirect, Data, File };
+    enum class Kind { NotFound, Denied, Redirect, Data, File, Later };
     Kind kind = Kind::NotFound;
     QByteArray mimeType;
     QByteArray data;  // Data
     QString file;  // File: opened by the engine's side as it replies
     QUrl redirect;  // Redirect
+    // Later: called at once with the function that gives the answer, on this
+    // thread, once it is known; the request waits without holding anything up.
+    std::function<void(std::function<void(const SchemeAnswer&)>)> later;
 };
 
 // How a page's renderer process ended, as the engine tells it.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPrinter>
 #include <QUrlQuery>
 #include <QWebChannel>
@@ -135,8 +136,22 @@ public:
     PageSchemeHandler() : QWebEngineUrlSchemeHandler(nullptr) { }
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
-        const SchemeAnswer answer = g_setup.serve ? g_setup.serve(job->requestUrl()) : SchemeAnswer{};
+        Reply(job, g_setup.serve ? g_setup.serve(job->requestUrl()) : SchemeAnswer{});
+    }
+
+private:
+    static void Reply(QWebEngineUrlRequestJob* job, const SchemeAnswer& answer)
+    {
         switch (answer.kind) {
+        case SchemeAnswer::Kind::Later: {
+            // The engine deletes a job whose page no longer wants it.
+            QPointer<QWebEngineUrlRequestJob> waiting(job);
+            answer.later([waiting](const SchemeAnswer& known) {
+                if (waiting && known.kind != SchemeAnswer::Kind::Later)
+                    Reply(waiting, known);
+            });
+            return;
+        }
         case SchemeAnswer::Kind::NotFound:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;

@@ -5,6 +5,7 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
+#include "platform/photo/ThumbnailCache.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 
@@ -1569,11 +1570,12 @@ void PageView::ApplyReport(const QJsonObject& json)
     }
 }
 
-bool PageView::MayServe(const QString& path) const
+bool PageView::MayServe(const QString& path, QSize* shown) const
 {
     if (!d->m_browser || !QFileInfo(path).isFile())
         return false;
     const QString clean = QDir::cleanPath(path);
+    bool allowed = false;
     // The program's font faces.
     for (const platform::ui::PageFontFace& face : platform::ui::PageFontFaces())
         if (QDir::cleanPath(face.file) == clean)
@@ -1591,11 +1593,52 @@ bool PageView::MayServe(const QString& path) const
         // Pictures the pages show by their path.
         for (const ElementPtr& img : frame->Doc()->ElementsByTagName(QStringLiteral("img"))) {
             const QUrl src = frame->Doc()->ResolveResource(img->Attribute(QStringLiteral("src")).trimmed());
-            if (src.isLocalFile() && QDir::cleanPath(src.toLocalFile()) == clean)
+            if (!src.isLocalFile() || QDir::cleanPath(src.toLocalFile()) != clean)
+                continue;
+            allowed = true;
+            if (!shown)
                 return true;
+            const QSize size(img->Attribute(QStringLiteral("width")).trimmed().toInt(),
+                             img->Attribute(QStringLiteral("height")).trimmed().toInt());
+            if (!size.isEmpty())
+                *shown = shown->expandedTo(size);
         }
     }
-    return false;
+    return allowed;
+}
+
+SchemeAnswer PageView::ServePicture(const QString& path, QSize shown)
+{
+    // The page is served a thumbnail made at the size it shows the picture,
+    // twice that on a high-density screen, never the photograph itself.
+    const QSize size = photo::ThumbnailCache::ForScreen(shown, devicePixelRatioF());
+    const auto answerOf = [](const photo::Thumbnail& made) {
+        SchemeAnswer answer;
+        if (!made.file.isEmpty()) {
+            answer.kind = SchemeAnswer::Kind::File;
+            answer.file = made.file;
+        } else if (!made.data.isEmpty()) {
+            answer.kind = SchemeAnswer::Kind::Data;
+            answer.data = made.data;
+        } else {
+            return answer;
+        }
+        answer.mimeType = made.file.endsWith(QLatin1String(".png")) || made.data.startsWith("\x89PNG")
+                              ? QByteArrayLiteral("image/png")
+                              : QByteArrayLiteral("image/jpeg");
+        return answer;
+    };
+    photo::ThumbnailCache& cache = photo::ThumbnailCache::Instance();
+    if (const QString file = cache.Ready(path, size); !file.isEmpty())
+        return answerOf(photo::Thumbnail{file, photo::Problem::None, {}});
+    // The page goes on showing; the picture fills in once it is made.
+    SchemeAnswer answer;
+    answer.kind = SchemeAnswer::Kind::Later;
+    answer.later = [this, path, size, answerOf](std::function<void(const SchemeAnswer&)> reply) {
+        photo::ThumbnailCache::Instance().Request(
+            path, size, this, [reply, answerOf](const photo::Thumbnail& made) { reply(answerOf(made)); });
+    };
+    return answer;
 }
 
 SchemeAnswer PageView::Serve(const QUrl& url)
@@ -1635,10 +1678,13 @@ SchemeAnswer PageView::Serve(const QUrl& url)
         answer.data = Markup(*frame->Doc(), false).toUtf8();
         return answer;
     }
-    if (!MayServe(path)) {
+    QSize shown;
+    if (!MayServe(path, &shown)) {
         answer.kind = SchemeAnswer::Kind::Denied;
         return answer;
     }
+    if (!shown.isEmpty())
+        return ServePicture(path, shown);
     answer.kind = SchemeAnswer::Kind::File;
     answer.file = path;
     answer.mimeType = QMimeDatabase().mimeTypeForFile(path).name().toUtf8();

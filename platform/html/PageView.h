@@ -207,7 +207,10 @@ private:
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
     QString Markup(const Node& node, bool childrenOnly) const;
     QString AttributeText(const Element& el, const QString& name, const QString& value) const;
-    bool MayServe(const QString& path) const;
+    // Whether the view may serve the file; `shown` takes the largest size a
+    // page's picture shows it at, when the pages give one.
+    bool MayServe(const QString& path, QSize* shown = nullptr) const;
+    SchemeAnswer ServePicture(const QString& path, QSize shown);
 };
 
 }  // namespace platform::html

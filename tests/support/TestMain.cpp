@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder for the user's folders\n");
         return 1;
     }
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
         if (qEnvironmentVariableIsEmpty(variable))
             qputenv(variable, QFile::encodeName(userFolders.filePath(QString::fromLatin1(variable))));
     g_previousHandler = qInstallMessageHandler(FailOnUnlinkedRequests);

@@ -297,8 +297,9 @@ TEST_F(uscHTMLScrollerTest, FinishShowsThePageFromItsTopChoosingTheFirstBlockAnd
     EXPECT_FALSE(Session::Current().LoadingMark);
     EXPECT_EQ(Block(a)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
     // The page from its top, where the first block stands, not where the
-    // page before was scrolled to.
-    EXPECT_EQ(scroller->Model().Top().Url().fragment(), QStringLiteral("mainbody"));
+    // page before was scrolled to: its origin, asked for by an empty place.
+    EXPECT_TRUE(scroller->Model().Top().Url().hasFragment());
+    EXPECT_EQ(scroller->Model().Top().Url().fragment(), QString());
 
     scroller->ForceChooseItem(static_cast<long>(b), false);
     ASSERT_EQ(clicked.size(), 2);

@@ -3,16 +3,20 @@
 
 #include "data/CPhotograph.h"
 #include "platform/core/Dates.h"
+#include "platform/photo/ThumbnailCache.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "shell/modWindows.h"
+#include "support/Photographs.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace platform::html;
 using testsupport::ItemFormFixture;
@@ -295,10 +299,11 @@ TEST_F(uscItemFormPageTest, ThumbnailsAreFittedAndUnreadablePicturesLeftOut)
     const qint32 smallId = addPhoto(QStringLiteral("C <small>"), small);
     OpenCollection();
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(
-        QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-        modGeneral::FormColour());
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
+                                          "is correct.\r\n\r\nThe file \"%1\" is not a picture.")
+                               .arg(broken),
+                           modGeneral::FormColour());
     ShowItem(id);
     EXPECT_TRUE(prompts.AllShown());
 
@@ -332,6 +337,73 @@ TEST_F(uscItemFormPageTest, ThumbnailsAreFittedAndUnreadablePicturesLeftOut)
     // Without photographs the section is empty.
     ShowItem(NewItem());
     EXPECT_EQ(El(QStringLiteral("imagessection"))->InnerHtml(), QString());
+}
+
+TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOffOneIsNamed)
+{
+    QTemporaryDir pictures;
+    const QString upright =
+        testsupport::WritePhotograph(pictures.filePath(QStringLiteral("upright.jpg")), QSize(3000, 4000), 6);
+    const QString cut = testsupport::WriteCutOff(upright, pictures.filePath(QStringLiteral("cut.jpg")));
+    const qint32 id = NewItem();
+    for (const auto& [title, path] : {std::pair{"A upright", upright}, std::pair{"B cut", cut}}) {
+        CPhotograph photo;
+        photo.BeginEdit();
+        photo.SetPennetID(id);
+        photo.SetTitle(QLatin1String(title));
+        photo.SetPath(path);
+        photo.ApplyEdit();
+    }
+    OpenCollection();
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(
+        QStringLiteral("Warning"),
+        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
+                       "is correct.\r\n\r\nThe file \"%1\" is cut off: it ends before its picture does.")
+            .arg(cut),
+        modGeneral::FormColour());
+    ShowItem(id);
+    // Sized from the header, upright: 3004 by 4004 brought to 265 high, then to 175 wide.
+    auto images = Detail()->ElementsByTagName(QStringLiteral("IMG"));
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0]->Attribute(QStringLiteral("width")), QStringLiteral("175"));
+    EXPECT_EQ(images[0]->Attribute(QStringLiteral("height")), QStringLiteral("233"));
+    // The cut-off photograph is found out as its thumbnail is made, named, and
+    // taken out of the section.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience))
+        << "the cut-off photograph was never named";
+    images = Detail()->ElementsByTagName(QStringLiteral("IMG"));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->Attribute(QStringLiteral("src")), upright);
+    // The thumbnail the page is served is upright.
+    const QSize size = platform::photo::ThumbnailCache::ForScreen(QSize(175, 233), form->devicePixelRatioF());
+    QString thumbnail;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return !(thumbnail = platform::photo::ThumbnailCache::Instance().Ready(upright, size)).isEmpty(); },
+        testsupport::kPatience))
+        << "the thumbnail was never made";
+    EXPECT_TRUE(testsupport::ShowsQuarters(QImage(thumbnail)));
+    // The next item's only photograph is no picture: it is named, and the
+    // section shows none of the item before.
+    QFile notes(pictures.filePath(QStringLiteral("notes.jpg")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Class 47, box worn.");
+    notes.close();
+    const qint32 next = NewItem();
+    CPhotograph photo;
+    photo.BeginEdit();
+    photo.SetPennetID(next);
+    photo.SetTitle(QStringLiteral("Notes"));
+    photo.SetPath(notes.fileName());
+    photo.ApplyEdit();
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
+                                          "is correct.\r\n\r\nThe file \"%1\" is not a picture.")
+                               .arg(notes.fileName()),
+                           modGeneral::FormColour());
+    ShowItem(next);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(Detail()->ElementsByTagName(QStringLiteral("IMG")).empty());
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST_F(PhotographCardTest, APictureIsFittedAndPlacedALittleAboveAndLeftOfTheCent
     // "(not available)" shows the program's stand-in picture (100 by 100 pixels).
     card.SetPhotograph(QStringLiteral("(not available)"));
     EXPECT_EQ(card.PictureTwips().size(), QSizeF(1155, 1155));
-    EXPECT_EQ(Child<QLabel>(card, "Picture1")->pixmap().size(), QSize(100, 100));
+    // Decoded at the size it is shown, 1155 twips.
+    EXPECT_EQ(Child<QLabel>(card, "Picture1")->pixmap().size(), QSize(77, 77));
 }
 
 TEST_F(PhotographCardTest, APictureThatCannotBeLoadedIsReportedAndTheCardKeepsItsPicture)

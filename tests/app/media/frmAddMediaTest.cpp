@@ -95,7 +95,11 @@ TEST_F(frmAddMediaTest, ThePhotographDialogRefusesANonPictureAndALongPathAndIgno
         chooser.ExpectFile(folder.File(QStringLiteral("missing.jpg")));
         chooser.ExpectFile(QStringLiteral("   "));
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"), Colour())
+        prompts
+            .ExpectColoured(QStringLiteral("Warning"),
+                            QStringLiteral("Invalid picture format\r\n\r\nThe file \"%1\" is not a picture.")
+                                .arg(folder.File(QStringLiteral("letter.jpg"))),
+                            Colour())
             .WithButtons({QStringLiteral("OK")});
         prompts
             .ExpectColoured(QStringLiteral("Path Error"),
@@ -137,10 +141,11 @@ TEST_F(frmAddMediaTest, ThePreviewShrinksByHeightThenWidthAndNeverEnlarges)
     }
     // A picture that cannot be loaded keeps what the preview showed.
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(
-        QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-        Colour());
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
+                                          "is correct.\r\n\r\nThe file \"%1\" cannot be found.")
+                               .arg(folder.File(QStringLiteral("gone.bmp"))),
+                           Colour());
     dialog.DisplaySelectedPhotograph(folder.File(QStringLiteral("gone.bmp")));
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(dialog.PreviewTwips(), QRectF(0, 0, 1500, 1200));

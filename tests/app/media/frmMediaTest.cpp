@@ -291,7 +291,11 @@ TEST_F(frmMediaTest, BrowsingTakesOnlyAPictureWhosePathFitsAndApplyStoresIt)
         chooser.ExpectFile(TextFile(QStringLiteral("letter.jpg")));
         chooser.ExpectFile(LongPicturePath(256));
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"), Colour())
+        prompts
+            .ExpectColoured(QStringLiteral("Warning"),
+                            QStringLiteral("Invalid picture format\r\n\r\nThe file \"%1\" is not a picture.")
+                                .arg(folder.File(QStringLiteral("letter.jpg"))),
+                            Colour())
             .WithButtons({QStringLiteral("OK")});
         prompts.ExpectColoured(QStringLiteral("Path Error"),
                                QStringLiteral("File name path cannot be greater than 255 characters."), Colour());
@@ -365,10 +369,11 @@ TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
 
     Choose(QStringLiteral("B"));
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(
-        QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
-        Colour());
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
+                                          "is correct.\r\n\r\nThe file \"%1\" cannot be found.")
+                               .arg(folder.File(QStringLiteral("gone.bmp"))),
+                           Colour());
     ScriptedModalRunner none;  // the viewer is not shown
     Child<QPushButton>(*window, "cmdDisplay")->click();
     EXPECT_TRUE(prompts.AllShown());

@@ -195,11 +195,22 @@ TEST_F(frmShowPennetTest, AMissingOrUnreadablePictureWarnsAndTheShellShowsNoView
             .Scalar(QStringLiteral("SELECT ID FROM Photographs WHERE Title = ?"), {QLatin1String(title)})
             .toInt();
     };
+    // The warning names the file and what is wrong with it.
     const QString warning =
         QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.");
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"), warning, Colour()).WithButtons({QStringLiteral("OK")});
-    prompts.ExpectColoured(QStringLiteral("Warning"), warning, Colour());
+    prompts
+        .ExpectColoured(
+            QStringLiteral("Warning"),
+            warning +
+                QStringLiteral("\r\n\r\nThe file \"%1\" cannot be found.").arg(folder.File(QStringLiteral("gone.jpg"))),
+            Colour())
+        .WithButtons({QStringLiteral("OK")});
+    prompts.ExpectColoured(
+        QStringLiteral("Warning"),
+        warning +
+            QStringLiteral("\r\n\r\nThe file \"%1\" is not a picture.").arg(folder.File(QStringLiteral("text.jpg"))),
+        Colour());
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmShowPennet"), [](QDialog& d) {
         auto& viewer = static_cast<frmShowPennet&>(d);

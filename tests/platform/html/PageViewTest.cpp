@@ -7,6 +7,7 @@
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
 #include "support/EndRenderer.h"
+#include "support/Photographs.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
@@ -395,6 +396,50 @@ TEST_F(PageViewTest, ServesPicturesThePagesShowAndNothingElse)
         // Asked from the page's own origin, which serves the page's files.
         Show(QStringLiteral("1.1"), fetch.arg(QUrl::fromLocalFile(secret.fileName()).path(QUrl::FullyEncoded))),
         QStringLiteral("refused"));
+}
+
+TEST_F(PageViewTest, APhotographIsServedAsAnUprightThumbnailOfTheSizeThePageShowsIt)
+{
+    // Taken upright on a phone: stored on its side, turned by its orientation.
+    const QString photo =
+        testsupport::WritePhotograph(temp.filePath(QStringLiteral("upright.jpg")), QSize(3000, 4000), 6);
+    ASSERT_FALSE(photo.isEmpty());
+    detail->ElementById(QStringLiteral("imagessection"))
+        ->SetInnerHtml(QStringLiteral("<img id=image1 width=75 height=100 src='%1'>").arg(HtmlEscape(photo, true)));
+    view->WaitUntilShown(kWait);
+    WaitFor(
+        [&] {
+            return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').complete && "
+                                                              "document.getElementById('image1').naturalWidth > 0)")) ==
+                   QLatin1String("true");
+        },
+        kWait, QStringLiteral("the thumbnail"));
+    const int ratio = view->devicePixelRatioF() > 1 ? 2 : 1;
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').naturalWidth)")),
+              QString::number(75 * ratio));
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').naturalHeight)")),
+              QString::number(100 * ratio));
+    // The picture as the page has it, read back pixel by pixel.
+    const QString pixels =
+        Show(QStringLiteral("1.1"),
+             QStringLiteral(
+                 "(function () { var i = document.getElementById('image1'); var c = document.createElement('canvas');"
+                 " c.width = i.naturalWidth; c.height = i.naturalHeight; var x = c.getContext('2d');"
+                 " x.drawImage(i, 0, 0); var out = [];"
+                 " [[1, 1], [3, 1], [1, 3], [3, 3]].forEach(function (q) {"
+                 "   var d = x.getImageData(q[0] * c.width / 4, q[1] * c.height / 4, 1, 1).data;"
+                 "   out.push(d[0] + ',' + d[1] + ',' + d[2]); });"
+                 " return out.join(' '); })()"));
+    const QStringList quarters = pixels.split(QLatin1Char(' '));
+    ASSERT_EQ(quarters.size(), 4) << pixels.toStdString();
+    const QColor expected[] = {testsupport::kTopLeft, testsupport::kTopRight, testsupport::kBottomLeft,
+                               testsupport::kBottomRight};
+    for (int i = 0; i < 4; ++i) {
+        const QStringList rgb = quarters[i].split(QLatin1Char(','));
+        ASSERT_EQ(rgb.size(), 3);
+        EXPECT_TRUE(testsupport::Near(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()), expected[i]))
+            << "quarter " << i << ": " << quarters[i].toStdString();
+    }
 }
 
 TEST_F(PageViewTest, AnItemBlockPressedInTheViewIsChosenThroughTheModel)

@@ -1,0 +1,306 @@
+#include "platform/photo/PhotoReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QTransform>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::photo {
+
+namespace {
+
+int OrientationOf(QImageIOHandler::Transformations t)
+{
+    using T = QImageIOHandler::Transformation;
+    switch (static_cast<int>(t)) {
+    case T::TransformationMirror:
+        return 2;
+    case T::TransformationRotate180:
+        return 3;
+    case T::TransformationFlip:
+        return 4;
+    case T::TransformationFlipAndRotate90:
+        return 5;
+    case T::TransformationRotate90:
+        return 6;
+    case T::TransformationMirrorAndRotate90:
+        return 7;
+    case T::TransformationRotate270:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+bool QuarterTurned(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+QSize Stored(QSize upright, int orientation) { return QuarterTurned(orientation) ? upright.transposed() : upright; }
+
+// A reader of the file that tells its format by the content, whatever the
+// file's name says, and turns the picture upright as it reads it.
+void Prepare(QImageReader& reader)
+{
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+}
+
+PhotoInfo Header(QImageReader& reader, const QString& path)
+{
+    PhotoInfo info;
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists()) {
+        info.problem = Problem::Missing;
+        return info;
+    }
+    if (!file.isFile() || file.size() == 0) {
+        info.problem = file.isFile() ? Problem::Empty : Problem::NotAPicture;
+        return info;
+    }
+    if (!reader.canRead()) {
+        info.problem = Problem::NotAPicture;
+        return info;
+    }
+    info.format = reader.format();
+    info.stored = reader.size();
+    info.orientation = OrientationOf(reader.transformation());
+    if (!info.stored.isValid()) {
+        // A format whose header gives no size: the one case decoded to learn it.
+        QImageReader whole(path);
+        Prepare(whole);
+        const QImage picture = whole.read();
+        if (picture.isNull()) {
+            info.problem = Problem::NotAPicture;
+            return info;
+        }
+        info.stored = Stored(picture.size(), info.orientation);
+    }
+    info.size = Stored(info.stored, info.orientation);
+    return info;
+}
+
+// The place of the marker that ends a scan's data starting at `i`, or -1
+// when the file ends first. The bytes of a scan never hold 0xFF followed by
+// a marker code: 0xFF is followed by 0x00 (stuffed), a restart code or
+// another 0xFF (fill).
+qint64 ScanEnd(const uchar* p, qint64 n, qint64 i)
+{
+    while (i < n) {
+        const auto* ff = static_cast<const uchar*>(std::memchr(p + i, 0xFF, static_cast<size_t>(n - i)));
+        if (!ff || ff + 1 >= p + n)
+            return -1;
+        i = ff - p;
+        const uchar next = p[i + 1];
+        const bool inScan = next == 0x00 || (next >= 0xD0 && next <= 0xD7);
+        if (!inScan && next != 0xFF)
+            return i;
+        i += inScan ? 2 : 1;
+    }
+    return -1;
+}
+
+// Walks a JPEG's segments to its end-of-image marker, without decoding.
+// Data a phone appends after the end marker (a motion photo's video) is not
+// looked at.
+Problem JpegWhole(const uchar* p, qint64 n)
+{
+    qint64 i = 2;
+    while (i < n) {
+        if (p[i] != 0xFF)
+            return Problem::None;  // not as the format has it: the decoder judges
+        while (i < n && p[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            break;
+        const uchar marker = p[i++];
+        if (marker == 0xD9)
+            return Problem::None;
+        const bool standalone = (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
+        if (standalone)
+            continue;
+        if (i + 2 > n)
+            break;
+        const qint64 length = (qint64(p[i]) << 8) | p[i + 1];
+        if (length < 2)
+            return Problem::None;
+        i += length;
+        if (marker != 0xDA)
+            continue;
+        i = ScanEnd(p, n, i);
+        if (i < 0)
+            break;
+    }
+    return Problem::CutOff;
+}
+
+// Walks a PNG's chunks, by their lengths, to its end chunk.
+Problem PngWhole(const uchar* p, qint64 n)
+{
+    qint64 i = 8;
+    while (true) {
+        if (i + 8 > n)
+            return Problem::CutOff;
+        const qint64 length = (qint64(p[i]) << 24) | (qint64(p[i + 1]) << 16) | (qint64(p[i + 2]) << 8) | p[i + 3];
+        const bool end = std::memcmp(p + i + 4, "IEND", 4) == 0;
+        i += 12 + length;
+        if (i > n)
+            return Problem::CutOff;
+        if (end)
+            return Problem::None;
+    }
+}
+
+// Where a point of the stored picture shows in the upright one. The camera's
+// orientation mirrors or flips the stored picture first, then turns it a
+// quarter clockwise.
+QTransform UprightFromStored(QSize stored, int orientation)
+{
+    const bool mirror = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+    const bool flip = orientation == 3 || orientation == 4 || orientation == 5 || orientation == 8;
+    const QTransform flips(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? stored.width() : 0,
+                           flip ? stored.height() : 0);
+    return QuarterTurned(orientation) ? flips * QTransform(0, 1, -1, 0, stored.height(), 0) : flips;
+}
+
+// The rectangle brought out to whole blocks of eight pixels, within the
+// picture: the JPEG decoder reduces a part only when it is so aligned, and
+// would otherwise decode it at its full size.
+QRect AlignedToBlocks(const QRect& rect, QSize stored)
+{
+    const auto down = [](int v) { return v / 8 * 8; };
+    const auto up = [](int v) { return (v + 7) / 8 * 8; };
+    const int right = std::min(up(rect.x() + rect.width()), down(stored.width()));
+    const int bottom = std::min(up(rect.y() + rect.height()), down(stored.height()));
+    return QRect(QPoint(down(rect.x()), down(rect.y())), QPoint(right - 1, bottom - 1));
+}
+
+}  // namespace
+
+PhotoInfo Inspect(const QString& path)
+{
+    QImageReader reader(path);
+    Prepare(reader);
+    return Header(reader, path);
+}
+
+Problem CheckWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Problem::Missing;
+    const qint64 n = file.size();
+    if (n < 8)
+        return Problem::None;
+    const uchar* p = file.map(0, n);
+    if (!p)
+        return Problem::None;
+    Problem problem = Problem::None;
+    if (p[0] == 0xFF && p[1] == 0xD8)
+        problem = JpegWhole(p, n);
+    else if (std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0)
+        problem = PngWhole(p, n);
+    file.unmap(const_cast<uchar*>(p));
+    return problem;
+}
+
+QSize Within(QSize picture, QSize box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return picture;
+    if (picture.width() <= box.width() && picture.height() <= box.height())
+        return picture;
+    const QSize fitted = picture.scaled(box, Qt::KeepAspectRatio);
+    return fitted.expandedTo(QSize(1, 1));
+}
+
+QImage Read(const QString& path, QSize size, Problem* problem)
+{
+    Problem dummy = Problem::None;
+    Problem& wrong = problem ? *problem : dummy;
+    QImageReader reader(path);
+    Prepare(reader);
+    const PhotoInfo info = Header(reader, path);
+    wrong = info.problem;
+    if (!info.Ok())
+        return QImage();
+    wrong = CheckWhole(path);
+    if (wrong != Problem::None)
+        return QImage();
+    QSize storedTarget = Stored(size.isEmpty() ? info.size : size, info.orientation);
+    // No more than the toolkit allocates: a JPEG larger than that is read at
+    // the largest of the decoder's own reductions (eighths of its size) that
+    // the toolkit allows, and never raises the toolkit's limit.
+    const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98;
+    const auto pixels = [](QSize s) { return double(s.width()) * double(s.height()); };
+    if (limit > 0 && pixels(storedTarget) > limit && info.format == "jpeg") {
+        int eighths = 8;
+        while (eighths > 1 && pixels(info.stored) * eighths * eighths / 64 > limit)
+            --eighths;
+        storedTarget =
+            QSize(std::max(1, info.stored.width() * eighths / 8), std::max(1, info.stored.height() * eighths / 8));
+    }
+    if (storedTarget != info.stored)
+        reader.setScaledSize(storedTarget);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        wrong = Problem::Unreadable;
+    return picture;
+}
+
+QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read, Problem* problem)
+{
+    Problem dummy = Problem::None;
+    Problem& wrong = problem ? *problem : dummy;
+    QImageReader reader(path);
+    Prepare(reader);
+    const PhotoInfo info = Header(reader, path);
+    wrong = info.problem;
+    if (!info.Ok() || size.isEmpty())
+        return QImage();
+    const QTransform upright = UprightFromStored(info.stored, info.orientation);
+    const QRect asked = upright.inverted()
+                            .mapRect(QRectF(part.intersected(QRect(QPoint(0, 0), info.size))))
+                            .toAlignedRect()
+                            .intersected(QRect(QPoint(0, 0), info.stored));
+    const QRect clip = AlignedToBlocks(asked, info.stored);
+    if (asked.isEmpty() || clip.isEmpty())
+        return QImage();
+    // The size grows with the part as it was brought out to whole blocks.
+    const QSize storedSize = Stored(size, info.orientation);
+    const QSize scaled(std::max(1, qRound(double(storedSize.width()) * clip.width() / asked.width())),
+                       std::max(1, qRound(double(storedSize.height()) * clip.height() / asked.height())));
+    reader.setClipRect(clip);
+    reader.setScaledSize(scaled);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        wrong = Problem::Unreadable;
+    else if (read)
+        *read = upright.mapRect(QRectF(clip)).toAlignedRect();
+    return picture;
+}
+
+QString Describe(const QString& path, Problem problem)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    switch (problem) {
+    case Problem::None:
+        return QString();
+    case Problem::Missing:
+        return QStringLiteral("The file \"%1\" cannot be found.").arg(name);
+    case Problem::Empty:
+        return QStringLiteral("The file \"%1\" is empty.").arg(name);
+    case Problem::NotAPicture:
+        return QStringLiteral("The file \"%1\" is not a picture.").arg(name);
+    case Problem::CutOff:
+        return QStringLiteral("The file \"%1\" is cut off: it ends before its picture does.").arg(name);
+    case Problem::Unreadable:
+        return QStringLiteral("The picture in \"%1\" is damaged and cannot be read.").arg(name);
+    }
+    return QString();
+}
+
+}  // namespace platform::photo

@@ -1,0 +1,157 @@
+// Photographs as collectors take them (4000 x 3000, 48 and 108 megapixels,
+// turned by the camera, PNG, cut off, no picture at all) added and shown:
+// upright and whole in the add dialog, the viewer and the item list, or named
+// in the warning with what is wrong.
+#include "MediaFixture.h"
+
+#include "collections/uscHTMLScroller.h"
+#include "media/frmAddPhoto.h"
+#include "media/frmShowPennet.h"
+#include "support/Child.h"
+#include "support/Photographs.h"
+#include "support/Waits.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtMath>
+#include <gtest/gtest.h>
+
+using testsupport::Child;
+using testsupport::MediaFixture;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+struct Shown {
+    const char* file;
+    QSize upright;
+};
+
+// The photographs that can be shown, and how the collector sees them.
+const Shown kPhotos[] = {
+    {"o1.jpg", {4000, 3000}},   {"o2.jpg", {4000, 3000}},     {"o3.jpg", {4000, 3000}},  {"o4.jpg", {4000, 3000}},
+    {"o5.jpg", {4000, 3000}},   {"o6.jpg", {4000, 3000}},     {"o7.jpg", {4000, 3000}},  {"o8.jpg", {4000, 3000}},
+    {"48mp.jpg", {6000, 8000}}, {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}},
+};
+
+class PhotographsShownTest : public MediaFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        photos = new QTemporaryDir();
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            testsupport::WritePhotograph(Photo(QStringLiteral("o%1.jpg").arg(orientation)), QSize(4000, 3000),
+                                         orientation);
+        testsupport::WritePhotograph(Photo(QStringLiteral("48mp.jpg")), QSize(6000, 8000), 6);
+        testsupport::WritePhotograph(Photo(QStringLiteral("108mp.jpg")), QSize(12000, 9000), 3);
+        testsupport::WritePhotograph(Photo(QStringLiteral("plain.png")), QSize(640, 480), 1, "PNG");
+        testsupport::WriteCutOff(Photo(QStringLiteral("o6.jpg")), Photo(QStringLiteral("cut.jpg")));
+        QFile text(Photo(QStringLiteral("notes.jpg")));
+        if (text.open(QIODevice::WriteOnly))
+            text.write("Class 47 bought at the Warley show, box worn.\n");
+    }
+    static void TearDownTestSuite()
+    {
+        delete photos;
+        photos = nullptr;
+    }
+    static QString Photo(const QString& name) { return photos->filePath(name); }
+    static QString LoadError(const QString& path, const char* wrong)
+    {
+        return QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is "
+                              "correct.\r\n\r\nThe file \"%1\" %2")
+            .arg(path, QLatin1String(wrong));
+    }
+
+    static QTemporaryDir* photos;
+};
+
+QTemporaryDir* PhotographsShownTest::photos = nullptr;
+
+TEST_F(PhotographsShownTest, TheAddDialogPreviewsEveryPhotographUprightOrNamesTheFile)
+{
+    OpenCollection(QStringLiteral("Locomotives"), 4);
+    frmAddPhoto dialog(static_cast<qint32>(AddItem(QStringLiteral("Class 47"))));
+    for (const auto& photo : kPhotos) {
+        SCOPED_TRACE(photo.file);
+        dialog.DisplaySelectedPhotograph(Photo(QLatin1String(photo.file)));
+        const QRectF preview = dialog.PreviewTwips();
+        // The preview area's 289 by 185 pixels, the photograph's proportions kept.
+        EXPECT_NEAR(preview.width() / preview.height(), double(photo.upright.width()) / photo.upright.height(), 0.03);
+        const QPixmap shown = Child<QLabel>(dialog, "imgPicture")->pixmap();
+        EXPECT_TRUE(testsupport::ShowsQuarters(shown.toImage()));
+    }
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."),
+                           Colour());
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           LoadError(Photo(QStringLiteral("notes.jpg")), "is not a picture."), Colour());
+    dialog.DisplaySelectedPhotograph(Photo(QStringLiteral("cut.jpg")));
+    dialog.DisplaySelectedPhotograph(Photo(QStringLiteral("notes.jpg")));
+    EXPECT_TRUE(prompts.AllShown());
+}
+
+TEST_F(PhotographsShownTest, TheViewerShowsEveryPhotographUprightAndZoomsFromTheFile)
+{
+    for (const auto& photo : kPhotos) {
+        SCOPED_TRACE(photo.file);
+        frmShowPennet viewer;
+        viewer.resize(1024, 768);
+        viewer.DisplayPicture(Photo(QLatin1String(photo.file)));
+        ASSERT_TRUE(viewer.PhotoValid());
+        const QRectF place = viewer.PictureTwips();
+        EXPECT_NEAR(place.width() / place.height(), double(photo.upright.width()) / photo.upright.height(), 0.03);
+        // Decoded at the size it is shown, not whole.
+        const QImage& first = viewer.ShownPicture();
+        EXPECT_LE(first.width(), qCeil(place.width() / 15 * viewer.devicePixelRatioF()) + 1);
+        EXPECT_TRUE(testsupport::ShowsQuarters(first));
+        // Zoomed in, the part in view is read from the file at its shown
+        // size: around the middle, where the four quarters meet.
+        for (int i = 0; i < 8; ++i)
+            Child<QToolButton>(viewer, "cmdZoomIn")->click();
+        if (photo.upright.width() > first.width() * 2) {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !viewer.ShownDetail().isNull(); }, testsupport::kPatience))
+                << "the zoomed part never came";
+            EXPECT_TRUE(testsupport::ShowsQuarters(viewer.ShownDetail()));
+            // The window's width, and the few pixels of the decoder's blocks.
+            EXPECT_LE(viewer.ShownDetail().width(), qCeil(viewer.width() * viewer.devicePixelRatioF()) + 16);
+        }
+    }
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Warning"),
+                           LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."),
+                           Colour());
+    frmShowPennet viewer;
+    viewer.DisplayPicture(Photo(QStringLiteral("cut.jpg")));
+    EXPECT_FALSE(viewer.PhotoValid());
+    EXPECT_TRUE(prompts.AllShown());
+}
+
+TEST_F(PhotographsShownTest, TheItemListSizesEachThumbnailUprightFromTheHeader)
+{
+    OpenCollection(QStringLiteral("Locomotives"), 4);
+    SetSetting(QStringLiteral("ThumbnailX"), 100);
+    SetSetting(QStringLiteral("ThumbnailY"), 100);
+    uscHTMLScroller scroller;
+    scroller.Initialise();
+    scroller.ClearHTML();
+    const struct {
+        const char* file;
+        const char* size;
+    } cases[] = {
+        {"o1.jpg", "width=100 height=75"},    {"o6.jpg", "width=100 height=75"},
+        {"o8.jpg", "width=100 height=75"},    {"48mp.jpg", "width=75 height=100"},
+        {"108mp.jpg", "width=100 height=75"}, {"notes.jpg", "width=100 height=100 border=1 src='noimage.gif'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const qint64 item = AddItem(QLatin1String(c.file));
+        AddPhotograph(item, QStringLiteral("Front"), Photo(QLatin1String(c.file)), true);
+        EXPECT_TRUE(scroller.BuildImage(item).contains(QLatin1String(c.size)))
+            << scroller.BuildImage(item).toStdString();
+    }
+}
+
+}  // namespace

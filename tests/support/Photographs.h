@@ -1,0 +1,156 @@
+#pragma once
+
+// Photographs as cameras write them, made with the toolkit's own writer: a
+// picture of four coloured quarters (red top left, green top right, blue
+// bottom left, yellow bottom right, as the collector should see it), stored
+// turned as the camera's sensor held it, with the EXIF orientation (1 to 8)
+// that turns it upright. Large ones are cheap on disk: flat colour compresses
+// to little, and they are written from an indexed picture, a quarter of the
+// memory of a full-colour one.
+//
+//     const QString path = testsupport::WritePhotograph(dir.filePath("p6.jpg"), {4000, 3000}, 6);
+//     EXPECT_TRUE(testsupport::ShowsQuarters(shownImage));
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QTransform>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+inline const QColor kTopLeft(220, 30, 30);
+inline const QColor kTopRight(30, 200, 30);
+inline const QColor kBottomLeft(30, 30, 220);
+inline const QColor kBottomRight(230, 220, 30);
+
+// The upright picture as it is stored for the orientation: the orientation
+// turns the stored picture back into `upright`.
+inline QImage StoredFor(const QImage& upright, int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return upright.mirrored(true, false);
+    case 3:
+        return upright.mirrored(true, true);
+    case 4:
+        return upright.mirrored(false, true);
+    case 5:  // transposed: its own inverse
+        return upright.transformed(QTransform().rotate(90)).mirrored(true, false);
+    case 6:  // shown turned a quarter clockwise: stored a quarter anticlockwise
+        return upright.transformed(QTransform().rotate(270));
+    case 7:  // transversed: its own inverse
+        return upright.transformed(QTransform().rotate(90)).mirrored(false, true);
+    case 8:
+        return upright.transformed(QTransform().rotate(90));
+    default:
+        return upright;
+    }
+}
+
+// Four quarters of the colours, top left, top right, bottom left, bottom right.
+inline QImage Quarters(QSize size, const std::array<QRgb, 4>& colours)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable({colours[0], colours[1], colours[2], colours[3]});
+    const int halfW = size.width() / 2;
+    const int halfH = size.height() / 2;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        const uchar left = y < halfH ? 0 : 2;
+        std::memset(line, left, static_cast<size_t>(halfW));
+        std::memset(line + halfW, left + 1, static_cast<size_t>(size.width() - halfW));
+    }
+    return image;
+}
+
+// The stored picture of the upright quarters: the quarters' colours found by
+// turning a picture of two by two pixels, so that a large one is never turned.
+inline QImage StoredQuarters(QSize upright, int orientation)
+{
+    QImage tiny(2, 2, QImage::Format_RGB32);
+    tiny.setPixel(0, 0, kTopLeft.rgb());
+    tiny.setPixel(1, 0, kTopRight.rgb());
+    tiny.setPixel(0, 1, kBottomLeft.rgb());
+    tiny.setPixel(1, 1, kBottomRight.rgb());
+    const QImage turned = StoredFor(tiny, orientation);
+    const QSize stored = orientation >= 5 ? upright.transposed() : upright;
+    return Quarters(stored, {turned.pixel(0, 0), turned.pixel(1, 0), turned.pixel(0, 1), turned.pixel(1, 1)});
+}
+
+// The JPEG with an EXIF block holding only the orientation, after its JFIF block.
+inline QByteArray WithOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray exif("\xFF\xE1\x00\x22"
+                    "Exif\0\0"
+                    "MM\x00\x2A\x00\x00\x00\x08"
+                    "\x00\x01"
+                    "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00"
+                    "\x00\x00\x00\x00",
+                    36);
+    exif[6 + 4 + 8 + 2 + 8 + 1] = static_cast<char>(orientation);
+    int at = 2;
+    if (static_cast<uchar>(jpeg[2]) == 0xFF && static_cast<uchar>(jpeg[3]) == 0xE0)
+        at = 4 + ((static_cast<uchar>(jpeg[4]) << 8) | static_cast<uchar>(jpeg[5]));
+    return jpeg.left(at) + exif + jpeg.mid(at);
+}
+
+// Writes the photograph of the given upright size; "PNG" writes no orientation.
+inline QString WritePhotograph(const QString& path, QSize upright, int orientation = 1, const char* format = "JPEG")
+{
+    const QImage stored = StoredQuarters(upright, orientation);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!stored.save(&buffer, format, 85))
+            return QString();
+    }
+    if (QByteArray(format) == "JPEG")
+        bytes = WithOrientation(bytes, orientation);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+// A copy of the file cut off after its first third, as a copy broken off is.
+inline QString WriteCutOff(const QString& from, const QString& path)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = in.readAll();
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(bytes.left(bytes.size() / 3));
+    return path;
+}
+
+inline bool Near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+// Whether the picture shows the four quarters upright and whole: each
+// quarter's middle in its colour.
+inline bool ShowsQuarters(const QImage& shown)
+{
+    if (shown.isNull())
+        return false;
+    const int w = shown.width();
+    const int h = shown.height();
+    return Near(shown.pixelColor(w / 4, h / 4), kTopLeft) && Near(shown.pixelColor(3 * w / 4, h / 4), kTopRight) &&
+           Near(shown.pixelColor(w / 4, 3 * h / 4), kBottomLeft) &&
+           Near(shown.pixelColor(3 * w / 4, 3 * h / 4), kBottomRight);
+}
+
+}  // namespace testsupport
