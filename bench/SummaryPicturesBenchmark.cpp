@@ -15,8 +15,8 @@
 // not grow with the number of items.
 //   make bench   (or build/bench/SummaryPicturesBenchmark [items ...] [--runs N]; 1,000 and 5,000 by default)
 #include "support/BenchSupport.h"
-#include "support/CameraPhotos.h"
 #include "support/CollectionRows.h"
+#include "support/Photographs.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseFile.h"

@@ -9,7 +9,7 @@
 #include "reports/CReports.h"
 #include "reports/LibrarySettings.h"
 
-#include "support/CameraPhotos.h"
+#include "support/Photographs.h"
 #include "support/RunTool.h"
 #include "support/ScriptedPrompter.h"
 

@@ -10,6 +10,7 @@
 //
 //     const QString path = testsupport::WritePhotograph(dir.filePath("p6.jpg"), {4000, 3000}, 6);
 //     EXPECT_TRUE(testsupport::ShowsQuarters(shownImage));
+//     testsupport::SaveAsCamera(anyUprightPicture, 6, dir.filePath("turned.jpg"));  // stored on its side
 
 #include <QBuffer>
 #include <QByteArray>
@@ -118,6 +119,25 @@ inline QString WritePhotograph(const QString& path, QSize upright, int orientati
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+// The quarters upright in full colour, for a picture drawn on further.
+inline QImage QuarterPattern(QSize size) { return StoredQuarters(size, 1).convertToFormat(QImage::Format_RGB32); }
+
+// Writes `upright` as the JPEG file a camera held so would write; false when
+// the file cannot be written.
+inline bool SaveAsCamera(const QImage& upright, int orientation, const QString& path, int quality = 85)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!StoredFor(upright, orientation).save(&buffer, "JPEG", quality))
+            return false;
+    }
+    bytes = WithOrientation(bytes, orientation);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A copy of the file cut off after its first third, as a copy broken off is.
