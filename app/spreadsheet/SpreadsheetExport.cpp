@@ -169,8 +169,10 @@ struct Catalogue {
     void AddCost(const platform::db::Connection::RowView& row)
     {
         Costs& c = costs[row.Field(0).toInt()];
-        const HeldMoney budget = row.Field(1).isNull() ? HeldMoney() : HeldMoney::Read(row.Field(1));
-        const HeldMoney actual = row.Field(2).isNull() ? HeldMoney() : HeldMoney::Read(row.Field(2));
+        const QVariant budgetField = row.Field(1);
+        const QVariant actualField = row.Field(2);
+        const HeldMoney budget = budgetField.isNull() ? HeldMoney() : HeldMoney::Read(budgetField);
+        const HeldMoney actual = actualField.isNull() ? HeldMoney() : HeldMoney::Read(actualField);
         c.pastTheRange = c.pastTheRange || budget.IsPastTheRange() || actual.IsPastTheRange();
         if (!c.pastTheRange) {
             const auto b = Currency::Sum(c.budget, budget.Amount());
