@@ -111,9 +111,12 @@ struct Catalogue {
     QHash<qint32, Costs> costs;
     QHash<qint32, QStringList> photographs;
 
-    void Load(qint32 collectionId)
+    void Load(qint32 collectionId, int itemCount)
     {
         const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
+        valuations.reserve(itemCount);
+        costs.reserve(itemCount);
+        photographs.reserve(itemCount);
         for (const QString& table : {QStringLiteral("Category"), QStringLiteral("SubCategory"),
                                      QStringLiteral("Medium"), QStringLiteral("Location")})
             LoadNames(table, QStringLiteral("SELECT ID, [%1] FROM [%1] WHERE CollectionID = ?").arg(table),
@@ -122,14 +125,14 @@ struct Catalogue {
                   {collectionId});
         LoadNames(QStringLiteral("ValuationTypes"), QStringLiteral("SELECT ID, Name FROM ValuationTypes"), {});
         const QString ofCollection = QStringLiteral(" WHERE PennetID IN (SELECT ID FROM Items WHERE CollectionID = ?)");
-        Db().ForEachRow(QStringLiteral("SELECT PennetID, Amount, ValuationDate, ValuationType FROM ValuationHistory") +
-                            ofCollection + QStringLiteral(" AND ValuationPresent <> 0 ORDER BY ID"),
-                        {collectionId}, [this](const platform::db::Connection::RowView& row) {
-                            const qint32 item = row.Field(0).toInt();
-                            if (!valuations.contains(item))
-                                valuations.insert(item, {HeldMoney::Read(row.Field(1)), row.Field(2).toString(),
-                                                         row.Field(3).toInt()});
-                        });
+        Db().ForEachRow(
+            QStringLiteral("SELECT PennetID, Amount, ValuationDate, ValuationType FROM ValuationHistory") +
+                ofCollection + QStringLiteral(" AND ValuationPresent <> 0 ORDER BY ID"),
+            {collectionId}, [this](const platform::db::Connection::RowView& row) {
+                const qint32 item = row.Field(0).toInt();
+                if (!valuations.contains(item))
+                    valuations.insert(item, {HeldMoney::Read(row.Field(1)), Shared(row, 2), row.Field(3).toInt()});
+            });
         Db().ForEachRow(QStringLiteral("SELECT PennetID, Budget, Actual, CreatedDate FROM CostSchedule") + ofCollection,
                         {collectionId}, [this](const platform::db::Connection::RowView& row) { AddCost(row); });
         Db().ForEachRow(QStringLiteral("SELECT PennetID, Path FROM Photographs") + ofCollection +
@@ -139,6 +142,20 @@ struct Catalogue {
                             if (!path.isEmpty())
                                 photographs[row.Field(0).toInt()].append(path);
                         });
+    }
+
+    // A stored date's text, sharing one copy while consecutive rows hold
+    // the same (as a valuation or a cost made for many items at once does).
+    QString Shared(const platform::db::Connection::RowView& row, int field)
+    {
+        QByteArrayView bytes;
+        if (!row.TextBytes(field, &bytes))
+            return row.Field(field).toString();
+        if (bytes != m_lastDateBytes) {
+            m_lastDateBytes = bytes.toByteArray();
+            m_lastDate = QString::fromUtf8(bytes);
+        }
+        return m_lastDate;
     }
 
     void LoadNames(const QString& table, const QString& sql, const QVariantList& params)
@@ -152,8 +169,10 @@ struct Catalogue {
     void AddCost(const platform::db::Connection::RowView& row)
     {
         Costs& c = costs[row.Field(0).toInt()];
-        const HeldMoney budget = row.Field(1).isNull() ? HeldMoney() : HeldMoney::Read(row.Field(1));
-        const HeldMoney actual = row.Field(2).isNull() ? HeldMoney() : HeldMoney::Read(row.Field(2));
+        const QVariant budgetField = row.Field(1);
+        const QVariant actualField = row.Field(2);
+        const HeldMoney budget = budgetField.isNull() ? HeldMoney() : HeldMoney::Read(budgetField);
+        const HeldMoney actual = actualField.isNull() ? HeldMoney() : HeldMoney::Read(actualField);
         c.pastTheRange = c.pastTheRange || budget.IsPastTheRange() || actual.IsPastTheRange();
         if (!c.pastTheRange) {
             const auto b = Currency::Sum(c.budget, budget.Amount());
@@ -164,8 +183,12 @@ struct Catalogue {
                 c.actual = *a;
             }
         }
-        c.latest = std::max(c.latest, row.Field(3).toString().trimmed());
+        c.latest = std::max(c.latest, Shared(row, 3).trimmed());
     }
+
+private:
+    QByteArray m_lastDateBytes;
+    QString m_lastDate;
 };
 
 // Builds the row of one item from its Items row. What each column takes is
@@ -173,7 +196,8 @@ struct Catalogue {
 class RowBuilder {
 public:
     RowBuilder(const QList<SpreadsheetColumn>& columns, const Catalogue& catalogue, bool valuesOnly)
-        : m_columns(columns), m_catalogue(catalogue), m_valuesOnly(valuesOnly)
+        : m_columns(columns), m_catalogue(catalogue), m_valuesOnly(valuesOnly),
+          m_valuationTypes(catalogue.names.value(QStringLiteral("ValuationTypes")))
     {
         for (const SpreadsheetColumn& column : columns) {
             m_roles.append(RoleOf(column));
@@ -245,16 +269,18 @@ private:
     SheetCell Extra(Role role) const
     {
         switch (role) {
-        case Role::Photographs:
-            return SheetCell::OfText(m_catalogue.photographs.value(m_id).join(QLatin1Char(';')));
+        case Role::Photographs: {
+            const auto paths = m_catalogue.photographs.constFind(m_id);
+            if (paths == m_catalogue.photographs.cend())
+                return SheetCell();
+            return SheetCell::OfText(paths->size() == 1 ? paths->first() : paths->join(QLatin1Char(';')));
+        }
         case Role::ValuationAmount:
             return m_valuation ? Money(m_valuation->amount, m_valuesOnly) : SheetCell();
         case Role::ValuationDate:
             return m_valuation ? StoredDateCell(m_valuation->date) : SheetCell();
         case Role::ValuationType:
-            return m_valuation ? SheetCell::OfText(
-                                     m_catalogue.names.value(QStringLiteral("ValuationTypes")).value(m_valuation->type))
-                               : SheetCell();
+            return m_valuation ? SheetCell::OfText(m_valuationTypes.value(m_valuation->type)) : SheetCell();
         case Role::CostBudget:
             return m_costs ? MoneyCell(m_costs->budget, m_valuesOnly) : SheetCell();
         case Role::CostActual:
@@ -296,6 +322,7 @@ private:
     const QList<SpreadsheetColumn>& m_columns;
     const Catalogue& m_catalogue;
     const bool m_valuesOnly;
+    const QHash<qint32, QString> m_valuationTypes;
     QList<Role> m_roles;
     QList<QHash<qint32, QString>> m_names;
     QList<int> m_fieldIndex;
@@ -346,8 +373,13 @@ SpreadsheetExport::Result SpreadsheetExport::Run(qint32 collectionId, const Opti
 {
     Result result;
     const QList<SpreadsheetColumn> columns = SpreadsheetColumns::ForCollection(collectionId);
+    const QSet<qint32> wanted(options.itemIds.cbegin(), options.itemIds.cend());
+    const int total =
+        options.exportAll
+            ? Db().Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collectionId}).toInt()
+            : int(wanted.size());
     Catalogue catalogue;
-    catalogue.Load(collectionId);
+    catalogue.Load(collectionId, total);
     const QString sheetName =
         Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {collectionId}).toString();
     AnySheetWriter writer(options, sheetName.trimmed());
@@ -361,11 +393,6 @@ SpreadsheetExport::Result SpreadsheetExport::Run(qint32 collectionId, const Opti
             throw platform::ComError(platform::spreadsheet::errors::kUnwritable, platform::spreadsheet::kErrorSource,
                                      QStringLiteral("Could not make the folder %1.").arg(result.photographFolder));
     }
-    const QSet<qint32> wanted(options.itemIds.cbegin(), options.itemIds.cend());
-    const int total =
-        options.exportAll
-            ? Db().Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collectionId}).toInt()
-            : int(wanted.size());
     RowBuilder builder(columns, catalogue, options.format == SpreadsheetFormat::Xlsx);
     int inventoryColumn = -1;
     for (qsizetype c = 0; c < columns.size(); ++c)

@@ -50,7 +50,19 @@ QDate FromStoredDate(const QString& stored)
     const QString t = stored.trimmed();
     if (t.size() != 8)
         return QDate();
-    return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    // Eight digits, as every stored date is, read without the format parser
+    // (an export reads one per cell); anything else goes through it.
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    qsizetype at = 0;
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < widths[p]; ++i, ++at) {
+            const char16_t ch = t[at].unicode();
+            if (ch < u'0' || ch > u'9')
+                return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+            parts[p] = parts[p] * 10 + (ch - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 namespace {

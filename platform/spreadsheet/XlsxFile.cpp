@@ -341,6 +341,25 @@ struct XlsxWriter::Book {
     lxw_row_t row = 0;
     lxw_error error = LXW_NO_ERROR;
 
+    // A text's UTF-8 in one buffer kept from cell to cell (libxlsxwriter
+    // copies what it is given): plain ASCII copied as it is, anything else
+    // converted by Qt.
+    QByteArray utf8;
+
+    const char* Utf8(const QString& text)
+    {
+        utf8.resize(text.size());
+        char* out = utf8.data();
+        for (const QChar ch : text) {
+            if (ch.unicode() >= 0x80 || ch.unicode() == 0) {
+                utf8 = text.toUtf8();
+                return utf8.constData();
+            }
+            *out++ = char(ch.unicode());
+        }
+        return utf8.constData();
+    }
+
     void Note(lxw_error e)
     {
         if (error == LXW_NO_ERROR)
@@ -405,8 +424,7 @@ void XlsxWriter::AddRow(const SheetRow& row, bool header)
             m->Note(worksheet_write_boolean(m->sheet, m->row, column, cell.text == QLatin1String("TRUE"), nullptr));
             break;
         case SheetCell::Kind::Text:
-            m->Note(worksheet_write_string(m->sheet, m->row, column, cell.text.toUtf8().constData(),
-                                           header ? m->bold : nullptr));
+            m->Note(worksheet_write_string(m->sheet, m->row, column, m->Utf8(cell.text), header ? m->bold : nullptr));
             break;
         }
     }

@@ -30,4 +30,23 @@ TEST(DatesTest, FormatStoredDate)
     EXPECT_TRUE(platform::FormatStoredDate(QStringLiteral("20010315")).contains(QStringLiteral("2001")));
 }
 
+// Stored dates read as Qt's "yyyyMMdd" parser reads them, the impossible
+// days and padded text included.
+TEST(DatesTest, FromStoredDateAgreesWithTheParser)
+{
+    const QString cases[] = {
+        QStringLiteral("20240501"), QStringLiteral("20000229"),
+        QStringLiteral("19000229"), QStringLiteral("20240230"),
+        QStringLiteral("20241301"), QStringLiteral("20240001"),
+        QStringLiteral("20240100"), QStringLiteral("00000101"),
+        QStringLiteral("99991231"), QStringLiteral(" 20240501 "),
+        QStringLiteral("2024-5-1"), QStringLiteral("2024051"),
+        QStringLiteral("2024AB01"), QString(),
+    };
+    for (const QString& stored : cases)
+        EXPECT_EQ(platform::FromStoredDate(stored), QDate::fromString(stored.trimmed(), QStringLiteral("yyyyMMdd")))
+            << "'" << stored.toStdString() << "'";
+    EXPECT_EQ(platform::FromStoredDate(QStringLiteral("20240501       ")), QDate(2024, 5, 1));
+}
+
 }  // namespace
