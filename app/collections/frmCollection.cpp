@@ -1,5 +1,6 @@
 #include "collections/frmCollection.h"
 
+#include "session/PictureLoadError.h"
 #include "collections/modCaptionSource.h"
 #include "collections/uscCollections.h"
 #include "common/uscTitleBar.h"
@@ -425,7 +426,7 @@ void frmCollection::DisplaySelectedPhotograph(const QString& path)
     if (picture.isNull()) {
         ShowMessage(
             QStringLiteral("Warning"),
-            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+            PictureLoadError(path));
         return;
     }
     const QSize size =

@@ -1,5 +1,6 @@
 #include "itemform/uscItemForm.h"
 
+#include "session/PictureLoadError.h"
 #include "data/CCaptionSet.h"
 #include "data/CItem.h"
 #include "data/CLayoutItem.h"
@@ -891,8 +892,7 @@ void uscItemForm::PopulateImages()
         if (picture.isNull()) {
             CVZGenericBox::Instance().GenericBox(
                 QStringLiteral("Warning"),
-                QStringLiteral(
-                    "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+                PictureLoadError(path),
                 FormColour(), false, false, true, false);
             continue;
         }

@@ -1,5 +1,6 @@
 #include "media/frmAddPhoto.h"
 
+#include "session/PictureLoadError.h"
 #include "media/PictureFit.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/TypingLimit.h"
@@ -80,7 +81,7 @@ void frmAddPhoto::DisplaySelectedPhotograph(const QString& path)
     if (picture.isNull()) {
         ShowBox(
             QStringLiteral("Warning"),
-            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+            PictureLoadError(path));
         return;
     }
     pctImage->hide();

@@ -1,5 +1,6 @@
 #include "media/frmShowPennet.h"
 
+#include "session/PictureLoadError.h"
 #include "common/uscTitleBar.h"
 #include "data/CPhotograph.h"
 #include "media/PictureFit.h"
@@ -233,7 +234,7 @@ void frmShowPennet::DisplayPicture(const QString& path)
     pctBackDummy->pictureVisible = false;
     const QImage picture = PictureFit::ReadPicture(path);
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
-        Warn();
+        Warn(path);
         m_photoValid = false;
         return;
     }
@@ -253,11 +254,11 @@ void frmShowPennet::DisplayPicture(const QString& path)
     Form_Resize();
 }
 
-void frmShowPennet::Warn()
+void frmShowPennet::Warn(const QString& path)
 {
     CVZGenericBox::Instance().GenericBox(
         QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."),
+        PictureLoadError(path),
         modGeneral::FormColour(), false, false, true, false);
 }
 

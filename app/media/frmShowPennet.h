@@ -89,7 +89,7 @@ private:
     void Zoom(bool in);
     void Centre();
     void CloseViewer();
-    void Warn();
+    void Warn(const QString& path);
 
     bool m_photoValid = false;
 };

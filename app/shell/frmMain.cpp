@@ -333,6 +333,7 @@ void frmMain::BuildMenuAndToolBar()
     bar->AddMenu(QStringLiteral("mnuItems"), QStringLiteral("&Items"), QStringLiteral("FileMenu"));
     fill("FileMenu", {{"mnuFileNewItem", "New &Item...", "New Item", false},
                       {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item", false},
+                      {"mnuFindMovedFiles", "Find &Moved Files...", "Find Moved Files", true},
                       {"mnuPrint", "&Report Display", nullptr, true},
                       {"mnuFileExit", "E&xit", nullptr, false}});
     bar->AddMenu(QStringLiteral("mnuConfigure"), QStringLiteral("&Configure"), QStringLiteral("Configure Menu"));
@@ -419,6 +420,7 @@ const std::vector<frmMain::BarCommand>& frmMain::BarCommands()
         {{"mnuFileNewItem", "btnAdd"}, true, [](M&) { modGeneral::AddItem(); }},
         {{"mnuFileDeleteItem"}, false, [](M&) { modGeneral::RemoveCurrentItem(); }},
         {{"mnuHelpAbout"}, false, [](M& m) { m.ShowAboutBox(); }},
+        {{"mnuFindMovedFiles"}, true, [](M& m) { m.FindMovedFiles(); }},
         {{"mnuHelpHomepage"}, false, [](M&) { modGeneral::SwitchToHomepage(); }},
         {{"mnuMultiAddPhotograph"}, false, [](M& m) { m.MediaStep(0); }},
         {{"mnuMultiAddVideoClip", "mnuMultiAddVoiceRecording"}, false, [](M& m) { m.MediaStep(1); }},
@@ -994,6 +996,18 @@ void frmMain::SetSortDirection(bool ascending)
     ActiveBar1->SetEnabled(QStringLiteral("btnAZ"), !ascending);
     ActiveBar1->SetEnabled(QStringLiteral("btnZA"), ascending);
     modGeneral::OrganiseItems(true);
+}
+
+// Relinked files show at once: the page and the item are read again.
+void frmMain::FindMovedFiles()
+{
+    if (!modWindows::FindMovedFiles || modWindows::FindMovedFiles() <= 0 || modGeneral::ItemCount() <= 0)
+        return;
+    setEnabled(false);
+    modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
+    if (mobjCurrentItem)
+        uscHTMLScroller1->ForceChooseItem(mobjCurrentItem->ID(), true);
+    setEnabled(true);
 }
 
 void frmMain::MediaStep(qint16 startTab)

@@ -188,18 +188,25 @@ TEST_F(frmShowPennetTest, AOnePixelPictureNeitherHangsNorZoomsBelowAPixel)
 TEST_F(frmShowPennetTest, AMissingOrUnreadablePictureWarnsAndTheShellShowsNoViewer)
 {
     AddPhotograph(itemId, QStringLiteral("Gone"), folder.File(QStringLiteral("gone.jpg")), true);
-    AddPhotograph(itemId, QStringLiteral("Text"), TextFile(QStringLiteral("text.jpg")), false);
+    const QString text = TextFile(QStringLiteral("text.jpg"));
+    AddPhotograph(itemId, QStringLiteral("Text"), text, false);
     AddPhotograph(itemId, QStringLiteral("Real"), Picture(QStringLiteral("real.bmp"), 64, 48), false);
     const auto id = [&](const char* title) {
         return Db()
             .Scalar(QStringLiteral("SELECT ID FROM Photographs WHERE Title = ?"), {QLatin1String(title)})
             .toInt();
     };
-    const QString warning =
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.");
+    // Each warning names its file, and says when it is not there at all.
+    const QString warning = QStringLiteral(
+        "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n");
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"), warning, Colour()).WithButtons({QStringLiteral("OK")});
-    prompts.ExpectColoured(QStringLiteral("Warning"), warning, Colour());
+    prompts
+        .ExpectColoured(QStringLiteral("Warning"),
+                        warning + folder.File(QStringLiteral("gone.jpg")) +
+                            QStringLiteral(" (the file is not there; Find Moved Files in the Items menu looks for it)"),
+                        Colour())
+        .WithButtons({QStringLiteral("OK")});
+    prompts.ExpectColoured(QStringLiteral("Warning"), warning + text, Colour());
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmShowPennet"), [](QDialog& d) {
         auto& viewer = static_cast<frmShowPennet&>(d);
