@@ -52,17 +52,22 @@ const QString kSizesFile = QStringLiteral("linked-file-sizes.json");
 
 bool Blank(const QString& path) { return path.trimmed().isEmpty(); }
 
-// Each row of each column that holds a path: its ID, the path and its owner's words.
+// Each row of each column that holds a path: its ID, the path as held (the
+// records keep some columns filled with blanks to their width) and its
+// owner's words.
 template <typename Each>
 void ForEachLink(platform::db::Connection& db, Each each)
 {
     for (const LinkColumn& c : Columns())
         db.ForEachRow(c.rows, {}, [&](const platform::db::Connection::RowView& row) {
-            const QString path = row.Field(1).toString();
-            if (!Blank(path))
-                each(c, row.Field(0).toLongLong(), path, c.owner.arg(row.Field(2).toString().trimmed()));
+            const QString held = row.Field(1).toString();
+            if (!Blank(held))
+                each(c, row.Field(0).toLongLong(), held, c.owner.arg(row.Field(2).toString().trimmed()));
         });
 }
+
+// The path as the collector means it: without the blanks around it.
+QString PathOf(const QString& held) { return held.trimmed(); }
 
 }  // namespace
 
@@ -70,7 +75,8 @@ QStringList Paths(platform::db::Connection& db)
 {
     QStringList paths;
     QSet<QString> seen;
-    ForEachLink(db, [&](const LinkColumn&, qint64, const QString& path, const QString&) {
+    ForEachLink(db, [&](const LinkColumn&, qint64, const QString& held, const QString&) {
+        const QString path = PathOf(held);
         if (!seen.contains(path)) {
             seen.insert(path);
             paths.append(path);
@@ -82,8 +88,8 @@ QStringList Paths(platform::db::Connection& db)
 QHash<QString, QStringList> Users(platform::db::Connection& db)
 {
     QHash<QString, QStringList> users;
-    ForEachLink(db, [&](const LinkColumn&, qint64, const QString& path, const QString& owner) {
-        QStringList& list = users[path];
+    ForEachLink(db, [&](const LinkColumn&, qint64, const QString& held, const QString& owner) {
+        QStringList& list = users[PathOf(held)];
         if (!list.contains(owner))
             list.append(owner);
     });
@@ -100,10 +106,15 @@ qint64 Relink(platform::db::Connection& db, const QHash<QString, QString>& moves
         QString path;
     };
     QList<Change> changes;
-    ForEachLink(db, [&](const LinkColumn& c, qint64 id, const QString& path, const QString&) {
-        const auto to = moves.constFind(path);
-        if (to != moves.constEnd() && *to != path)
-            changes.append({&c, id, *to});
+    ForEachLink(db, [&](const LinkColumn& c, qint64 id, const QString& held, const QString&) {
+        const auto to = moves.constFind(PathOf(held));
+        if (to == moves.constEnd() || *to == PathOf(held))
+            return;
+        // Held as the records hold it: filled with blanks as the old one was.
+        const QString padded = held.size() > PathOf(held).size() && to->size() < held.size()
+                                   ? to->leftJustified(held.size(), QLatin1Char(' '))
+                                   : *to;
+        changes.append({&c, id, padded});
     });
     platform::db::Transaction t(db);
     for (const Change& change : changes)

@@ -18,8 +18,8 @@ class Connection;
 // "Cab.jpg" and "cab.jpg" are two files.
 namespace CatalogueLinks {
 
-// Every path the catalogue links, each once, in the order first met; blank
-// paths are none.
+// Every path the catalogue links, each once, in the order first met, without
+// the blanks around it that some columns are filled with; blank paths are none.
 QStringList Paths(platform::db::Connection& db);
 
 // What uses each path, as the collector knows it: "Item 'Class 37'",

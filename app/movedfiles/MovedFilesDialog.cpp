@@ -81,17 +81,22 @@ void MovedFilesDialog::RunWork(std::function<void()> work, std::function<void()>
     m_stop = false;
     cmdLook->setEnabled(false);
     cmdOK->setEnabled(false);
-    m_worker = QThread::create(std::move(work));
-    connect(m_worker, &QThread::finished, this, [this, done = std::move(done)] {
-        m_worker->deleteLater();
+    QThread* thread = QThread::create(std::move(work));
+    // Goes with the window at the latest, should the window go first.
+    thread->setParent(this);
+    m_worker = thread;
+    connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)] {
+        thread->deleteLater();
+        // A run that was stopped has been let go already.
+        if (m_worker != thread)
+            return;
         m_worker = nullptr;
-        if (!m_stop)
-            done();
+        done();
         cmdLook->setEnabled(!m_missing.isEmpty());
         cmdOK->setEnabled(true);
         emit Ready();
     });
-    m_worker->start();
+    thread->start();
 }
 
 void MovedFilesDialog::StopWork()
@@ -100,7 +105,6 @@ void MovedFilesDialog::StopWork()
         return;
     m_stop = true;
     m_worker->wait();
-    delete m_worker;
     m_worker = nullptr;
 }
 

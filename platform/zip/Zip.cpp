@@ -243,19 +243,30 @@ public:
         const qint64 needed = central.size() + kEndSize;
         if (m_capacity >= 0 && m_capacity - m_position < needed && needed <= m_capacity)
             NextVolume();
-        const int centralDisk = m_disk;
-        const qint64 centralOffset = m_position;
-        for (const Stored& e : m_entries)
-            Put(CentralHeader(e), true);
+        int centralDisk = m_disk;
+        qint64 centralOffset = m_position;
+        // The directory's records on the last volume, where the end record goes.
+        int onLastDisk = 0;
+        int countedDisk = m_disk;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const QByteArray header = CentralHeader(m_entries[i]);
+            Put(header, true);
+            if (i == 0) {
+                // A header that did not fit moved on: the directory starts where it went.
+                centralDisk = m_disk;
+                centralOffset = m_position - header.size();
+            }
+            if (m_disk != countedDisk) {
+                countedDisk = m_disk;
+                onLastDisk = 0;
+            }
+            ++onLastDisk;
+        }
         QByteArray end;
         Put32(end, kEndSig);
         Put16(end, quint32(m_disk));
         Put16(end, quint32(centralDisk));
-        // The entries on the last volume: all of them for a one-file archive.
-        qint64 onThisDisk = 0;
-        for (const Stored& e : m_entries)
-            onThisDisk += e.disk == m_disk ? 1 : 0;
-        Put16(end, quint32(m_disk == 0 ? m_entries.size() : onThisDisk));
+        Put16(end, quint32(onLastDisk));
         Put16(end, quint32(m_entries.size()));
         Put32(end, quint32(central.size()));
         Put32(end, quint32(centralOffset));

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRandomGenerator>
 
 namespace backuptest {
@@ -106,8 +107,13 @@ protected:
         d.SetTitle(QStringLiteral("Manual"));
         d.SetPath(manual);
         d.ApplyEdit();
-        modDatabase::SharedConnection()->Execute(QStringLiteral("UPDATE Collections SET ThumbPath = ? WHERE ID = 2"),
-                                                 {shared});
+        CCollection collection;
+        collection.BeginEdit();
+        collection.SetCollectionName(QStringLiteral("Southern"));
+        collection.SetCollectionType(4);
+        collection.SetDateAdded(QStringLiteral("20240101"));
+        collection.SetThumbPath(shared);
+        collection.ApplyEdit();
         CArtist a;
         a.BeginEdit();
         a.SetName(QStringLiteral("T. Cuneo"));
@@ -223,10 +229,10 @@ protected:
         tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue});
         EXPECT_TRUE(tool.waitForStarted(10000));
         tool.write(QStringLiteral("PRAGMA key = '%1';\n.load %2\n"
-                                  "SELECT 'path:' || Path FROM Photographs UNION ALL SELECT 'path:' || Path FROM Clips "
-                                  "UNION ALL SELECT 'path:' || Path FROM Documents UNION ALL SELECT 'path:' || "
-                                  "ThumbPath FROM Collections WHERE ThumbPath <> '' UNION ALL SELECT 'path:' || Image "
-                                  "FROM Artists WHERE Image <> '';\n")
+                                  "SELECT 'path:' || Trim(Path) FROM Photographs UNION ALL SELECT 'path:' || Trim(Path) "
+                                  "FROM Clips UNION ALL SELECT 'path:' || Trim(Path) FROM Documents UNION ALL SELECT "
+                                  "'path:' || Trim(ThumbPath) FROM Collections WHERE Trim(ThumbPath) <> '' UNION ALL "
+                                  "SELECT 'path:' || Trim(Image) FROM Artists WHERE Trim(Image) <> '';\n")
                        .arg(key, extension)
                        .toUtf8());
         tool.closeWriteChannel();
@@ -291,7 +297,7 @@ TEST_F(FilesTest, OnANewMachineTheRestorePutsTheFilesInPicturesAndEveryLinkFinds
     const QString offered = RestoreWithFiles(Archive(), QString());
     EXPECT_EQ(offered, QDir(pictures.path()).filePath(QStringLiteral("weekly")));
     const QStringList paths = PathsByTool(newMachine.DatabasePath());
-    ASSERT_EQ(paths.size(), 10) << paths.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(paths.size(), 9) << paths.join(QLatin1Char('\n')).toStdString();
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         if (path == lost) {
@@ -344,9 +350,11 @@ TEST_F(FilesTest, ASplitSetCarriesTheFilesAndRestoresThem)
     EXPECT_TRUE(out.contains(QStringLiteral("Files: 8"))) << out.toStdString();
     QTemporaryDir into;
     RestoreWithFiles(Archive(), into.path());
-    for (const QString& path : PathsByTool(Catalogue()))
-        if (path != lost)
+    for (const QString& path : PathsByTool(Catalogue())) {
+        if (path != lost) {
             EXPECT_TRUE(path.startsWith(into.path())) << path.toStdString();
+        }
+    }
     EXPECT_EQ(QDir(into.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }
 
@@ -356,9 +364,9 @@ TEST_F(FilesTest, TheChoiceIsRememberedAndAnArchiveWithoutFilesRestoresAsBefore)
     {
         auto& w = StartProgram();
         EXPECT_FALSE(w.chkFiles->isChecked());
-        EXPECT_TRUE(w.chkFiles->isVisible());
+        EXPECT_FALSE(w.chkFiles->isHidden());
         w.optRestore->click();
-        EXPECT_FALSE(w.chkFiles->isVisible());
+        EXPECT_TRUE(w.chkFiles->isHidden());
         w.optBackup->click();
         testsupport::Click(w.chkFiles);
         w.close();

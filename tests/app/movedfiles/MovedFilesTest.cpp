@@ -6,6 +6,7 @@
 #include "data/CPhotograph.h"
 #include "data/modDatabase.h"
 #include "movedfiles/MovedFilesDialog.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
 #include "support/RealInput.h"
 #include "support/TempProgramFolder.h"
@@ -72,7 +73,7 @@ protected:
     static QString PathOf(qint32 photographId)
     {
         return modDatabase::SharedConnection()
-            ->Scalar(QStringLiteral("SELECT Path FROM Photographs WHERE ID = ?"), {photographId})
+            ->Scalar(QStringLiteral("SELECT Trim(Path) FROM Photographs WHERE ID = ?"), {photographId})
             .toString();
     }
     // Opens the window and waits until it has looked at the files.
