@@ -137,8 +137,8 @@ bool BackupFiles::Read(const QByteArray& json, BackupFiles* files, QString* erro
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
     const QJsonObject list = doc.object();
-    *error = QStringLiteral("The list of files in the archive (%1) is damaged or was not written by Railkeep.")
-                 .arg(kList);
+    *error =
+        QStringLiteral("The list of files in the archive (%1) is damaged or was not written by Railkeep.").arg(kList);
     if (parse.error != QJsonParseError::NoError || list.value(QStringLiteral("format")).toInt() != 1)
         return false;
     BackupFiles read;
@@ -191,9 +191,8 @@ QString BackupFiles::MissingText(int shown) const
     for (const QString& path : m_missing.mid(0, shown))
         lines.append(path);
     if (m_missing.size() > shown)
-        lines.append(QStringLiteral("and %1 more; %2 in the archive lists them all.")
-                         .arg(m_missing.size() - shown)
-                         .arg(kList));
+        lines.append(
+            QStringLiteral("and %1 more; %2 in the archive lists them all.").arg(m_missing.size() - shown).arg(kList));
     lines.append(QString());
     lines.append(QStringLiteral("Use Find Moved Files in Railkeep's Items menu to find them, then back up again."));
     return lines.join(kNewLine);
@@ -252,8 +251,7 @@ QString BackupFiles::Settle(const QString& partial, const QString& target)
         if (errno != EEXIST)
             break;
     }
-    CatalogueFiles::Fail(
-        QStringLiteral("'%1' could not be written: %2").arg(target, CatalogueFiles::SystemError()));
+    CatalogueFiles::Fail(QStringLiteral("'%1' could not be written: %2").arg(target, CatalogueFiles::SystemError()));
 }
 
 void BackupFiles::ClearCutShort(const QString& dataFolder, const QString& folder)
@@ -272,8 +270,8 @@ void BackupFiles::ClearCutShort(const QString& dataFolder, const QString& folder
 void BackupFiles::WriteNote(const QString& dataFolder, const QString& folder)
 {
     QFile note(NoteOf(dataFolder));
-    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) || note.write(folder.toUtf8()) != folder.toUtf8().size() ||
-        !note.flush())
+    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        note.write(folder.toUtf8()) != folder.toUtf8().size() || !note.flush())
         CatalogueFiles::Fail(QStringLiteral("'%1' could not be written: %2").arg(note.fileName(), note.errorString()));
 }
 

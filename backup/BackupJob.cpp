@@ -4,10 +4,10 @@
 #include "backup/CatalogueFiles.h"
 #include "backup/JetEngine.h"
 #include "backup/modBackup.h"
+#include "common/CatalogueLinks.h"
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
 #include "platform/db/Connection.h"
-#include "common/CatalogueLinks.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QDir>
@@ -50,7 +50,8 @@ void BackupJob::RememberIncludeFiles(bool include)
     choices.setValue(kIncludeFilesKey, include);
     choices.sync();
     if (choices.status() != QSettings::NoError)
-        platform::PassedOver("BackupJob::RememberIncludeFiles", QStringLiteral("%1 could not be written").arg(ChoicesFile()));
+        platform::PassedOver("BackupJob::RememberIncludeFiles",
+                             QStringLiteral("%1 could not be written").arg(ChoicesFile()));
 }
 
 BackupJob::BackupJob(Settings settings, QObject* parent) : Job(parent), m_settings(std::move(settings))

@@ -3,8 +3,8 @@
 #include "backup/BackupFiles.h"
 #include "backup/CatalogueFiles.h"
 #include "backup/modBackup.h"
-#include "platform/core/ComError.h"
 #include "common/CatalogueLinks.h"
+#include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 
@@ -85,8 +85,8 @@ void RestoreJob::Steps()
     // program's, when it is free: the main program cannot start meanwhile.
     m_lock = std::make_unique<CatalogueLock>();
     Prepare();
-    if (!TakeCatalogue() || !ExtractWorkingCopy() || !ProveWorkingCopy() || !RestoreFiles() ||
-        !SetCatalogueAside() || !PutWorkingCopyInPlace())
+    if (!TakeCatalogue() || !ExtractWorkingCopy() || !ProveWorkingCopy() || !RestoreFiles() || !SetCatalogueAside() ||
+        !PutWorkingCopyInPlace())
         return;
     Finish();
 }
@@ -239,8 +239,8 @@ bool RestoreJob::ReadFilesList(BackupFiles* files, QList<platform::zip::Zip::Ent
         Attach(zip);
         zip.SetArchiveName(m_settings.archive);
         *entries = zip.Entries();
-        const bool hasList = std::any_of(entries->begin(), entries->end(),
-                                         [](const auto& e) { return e.name == BackupFiles::kList; });
+        const bool hasList =
+            std::any_of(entries->begin(), entries->end(), [](const auto& e) { return e.name == BackupFiles::kList; });
         if (!hasList)
             return true;
         zip.ExtractFiles({{list, BackupFiles::kList}});

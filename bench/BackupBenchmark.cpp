@@ -124,10 +124,11 @@ int main(int argc, char** argv)
             return peak;
         };
         auto runBare = [&] {
-            benchsupport::RunWhole(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue}, {}, dir.path(), exportScript);
+            benchsupport::RunWhole(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue}, {}, dir.path(),
+                                   exportScript);
             benchsupport::RunWhole(QStringLiteral("zip"),
-                     {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()}, {},
-                     dir.path());
+                                   {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()},
+                                   {}, dir.path());
         };
         auto clear = [&] {
             for (const QString& f : {archive, exported, zipped})
@@ -193,8 +194,8 @@ int main(int argc, char** argv)
             cn->Execute(QStringLiteral("DETACH DATABASE e"));
             cn.reset();
             benchsupport::RunWhole(QStringLiteral("zip"),
-                     {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()}, {},
-                     dir.path());
+                                   {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()},
+                                   {}, dir.path());
         }));
         archiveMB = QFileInfo(archive).size() / 1e6;
         std::printf("round %d, in this process: Railkeep %.2f s (%.1f MB), export + zip -0 %.2f s (%.1f MB)\n",

@@ -94,9 +94,9 @@ int main(int argc, char** argv)
     };
     // The names come on zip's input, as a list too long for a command line would.
     auto runBare = [&] {
-        benchsupport::RunWhole(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-0"), zipped,
-                                                       QStringLiteral("-@")},
-                               {}, dir.path(), zipList);
+        benchsupport::RunWhole(QStringLiteral("zip"),
+                               {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QStringLiteral("-@")}, {},
+                               dir.path(), zipList);
     };
     auto clear = [&] {
         QFile::remove(archive);

@@ -1,6 +1,5 @@
 #include "collections/frmCollection.h"
 
-#include "session/PictureLoadError.h"
 #include "collections/modCaptionSource.h"
 #include "collections/uscCollections.h"
 #include "common/uscTitleBar.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/TypingLimit.h"
+#include "session/PictureLoadError.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -424,9 +424,7 @@ void frmCollection::DisplaySelectedPhotograph(const QString& path)
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        ShowMessage(
-            QStringLiteral("Warning"),
-            PictureLoadError(path));
+        ShowMessage(QStringLiteral("Warning"), PictureLoadError(path));
         return;
     }
     const QSize size =

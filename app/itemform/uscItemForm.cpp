@@ -1,6 +1,5 @@
 #include "itemform/uscItemForm.h"
 
-#include "session/PictureLoadError.h"
 #include "data/CCaptionSet.h"
 #include "data/CItem.h"
 #include "data/CLayoutItem.h"
@@ -24,6 +23,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Hourglass.h"
 #include "session/MainWindowLink.h"
+#include "session/PictureLoadError.h"
 #include "session/Session.h"
 #include "session/frmLoading.h"
 #include "session/modErrorHandling.h"
@@ -890,10 +890,8 @@ void uscItemForm::PopulateImages()
             break;
         const QImage picture(path);
         if (picture.isNull()) {
-            CVZGenericBox::Instance().GenericBox(
-                QStringLiteral("Warning"),
-                PictureLoadError(path),
-                FormColour(), false, false, true, false);
+            CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), PictureLoadError(path), FormColour(), false,
+                                                 false, true, false);
             continue;
         }
         int w = 0;

@@ -1,9 +1,9 @@
 #include "media/frmAddPhoto.h"
 
-#include "session/PictureLoadError.h"
 #include "media/PictureFit.h"
 #include "platform/core/Twips.h"
 #include "platform/ui/TypingLimit.h"
+#include "session/PictureLoadError.h"
 #include "tools/LibraryWindow.h"
 
 #include <QFrame>
@@ -79,9 +79,7 @@ void frmAddPhoto::DisplaySelectedPhotograph(const QString& path)
         return;
     const QImage picture = PictureFit::ReadPicture(path);
     if (picture.isNull()) {
-        ShowBox(
-            QStringLiteral("Warning"),
-            PictureLoadError(path));
+        ShowBox(QStringLiteral("Warning"), PictureLoadError(path));
         return;
     }
     pctImage->hide();

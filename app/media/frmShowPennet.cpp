@@ -1,6 +1,5 @@
 #include "media/frmShowPennet.h"
 
-#include "session/PictureLoadError.h"
 #include "common/uscTitleBar.h"
 #include "data/CPhotograph.h"
 #include "media/PictureFit.h"
@@ -8,6 +7,7 @@
 #include "platform/core/Twips.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ToolGlyphs.h"
+#include "session/PictureLoadError.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
@@ -256,10 +256,8 @@ void frmShowPennet::DisplayPicture(const QString& path)
 
 void frmShowPennet::Warn(const QString& path)
 {
-    CVZGenericBox::Instance().GenericBox(
-        QStringLiteral("Warning"),
-        PictureLoadError(path),
-        modGeneral::FormColour(), false, false, true, false);
+    CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), PictureLoadError(path), modGeneral::FormColour(),
+                                         false, false, true, false);
 }
 
 void frmShowPennet::resizeEvent(QResizeEvent* event)

@@ -226,7 +226,8 @@ public:
             e.crc = quint32(running);
             PatchChecksum(e);
         } else if (quint32(running) != e.crc) {
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 changed while it was being stored.").arg(in.fileName()));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("%1 changed while it was being stored.").arg(in.fileName()));
         }
         m_entries.push_back(e);
         m_zip.Count(int(m_entries.size()), m_bytesDone);
@@ -352,7 +353,8 @@ private:
             done += chunk.size();
         }
         if (in.error() != QFileDevice::NoError || !in.seek(0))
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not read %1: %2").arg(in.fileName(), in.errorString()));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not read %1: %2").arg(in.fileName(), in.errorString()));
         return quint32(crc);
     }
 
@@ -362,7 +364,8 @@ private:
         QByteArray crc;
         Put32(crc, e.crc);
         if (::pwrite(m_out->handle(), crc.constData(), 4, off_t(e.offset + 14)) != 4)
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, SystemError(errno)));
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not write %1: %2").arg(m_temp, SystemError(errno)));
     }
 
     void OpenVolume()
@@ -515,7 +518,8 @@ void Zip::Write(const QList<Member>& members)
         // One file open at a time: a thousand open files would pass the system's limit.
         QFile in(members[i].path);
         if (!in.open(QIODevice::ReadOnly))
-            Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(members[i].path, in.errorString()));
+            Fail(errors::kArchiveFailed,
+                 QStringLiteral("Could not open %1: %2").arg(members[i].path, in.errorString()));
         writer.Add(in, members[i].name, std::nullopt, sizes[i], QFileInfo(members[i].path).lastModified());
     }
     if (m_bytesTotal == 0)
@@ -931,7 +935,8 @@ void Zip::ExtractFiles(const QList<Member>& files, const std::function<void(qsiz
     for (qsizetype i = 0; i < files.size(); ++i) {
         QFile out(files[i].path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Fail(errors::kArchiveFailed, QStringLiteral("Could not create %1: %2").arg(files[i].path, out.errorString()));
+            Fail(errors::kArchiveFailed,
+                 QStringLiteral("Could not create %1: %2").arg(files[i].path, out.errorString()));
         reader.ExtractTo(*chosen[size_t(i)], out);
         QString error;
         if (!SyncToDisk(out, &error))

@@ -30,8 +30,8 @@ namespace {
 using RailkeepBackup::frmMain;
 using testsupport::ScriptedPrompter;
 
-const QString kQuestion =
-    QStringLiteral("Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
+const QString kQuestion = QStringLiteral(
+    "Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
 
 // A photograph as a camera leaves it: a JPEG of its own picture.
 QByteArray Photograph(int seed, int width = 640, int height = 480)
@@ -169,9 +169,9 @@ protected:
         EXPECT_TRUE(prompts.Shown().first().text.contains(lost)) << prompts.Shown().first().text.toStdString();
         EXPECT_TRUE(Unloaded());
         // The count of files and bytes went by, and ended.
-        EXPECT_TRUE(std::any_of(counts.begin(), counts.end(),
-                                [](const QString& c) { return c.startsWith(QStringLiteral("File 8 of 8,")); }))
-            << counts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [](const QString& c) {
+            return c.startsWith(QStringLiteral("File 8 of 8,"));
+        })) << counts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(counts.value(counts.size() - 1), QString());
     }
 
@@ -228,13 +228,14 @@ protected:
         QProcess tool;
         tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue});
         EXPECT_TRUE(tool.waitForStarted(10000));
-        tool.write(QStringLiteral("PRAGMA key = '%1';\n.load %2\n"
-                                  "SELECT 'path:' || Trim(Path) FROM Photographs UNION ALL SELECT 'path:' || Trim(Path) "
-                                  "FROM Clips UNION ALL SELECT 'path:' || Trim(Path) FROM Documents UNION ALL SELECT "
-                                  "'path:' || Trim(ThumbPath) FROM Collections WHERE Trim(ThumbPath) <> '' UNION ALL "
-                                  "SELECT 'path:' || Trim(Image) FROM Artists WHERE Trim(Image) <> '';\n")
-                       .arg(key, extension)
-                       .toUtf8());
+        tool.write(
+            QStringLiteral("PRAGMA key = '%1';\n.load %2\n"
+                           "SELECT 'path:' || Trim(Path) FROM Photographs UNION ALL SELECT 'path:' || Trim(Path) "
+                           "FROM Clips UNION ALL SELECT 'path:' || Trim(Path) FROM Documents UNION ALL SELECT "
+                           "'path:' || Trim(ThumbPath) FROM Collections WHERE Trim(ThumbPath) <> '' UNION ALL "
+                           "SELECT 'path:' || Trim(Image) FROM Artists WHERE Trim(Image) <> '';\n")
+                .arg(key, extension)
+                .toUtf8());
         tool.closeWriteChannel();
         EXPECT_TRUE(tool.waitForFinished(60000));
         QStringList paths;

@@ -210,7 +210,8 @@ TEST_F(KillTest, KilledDuringARestoreWithFilesNoUnlistedOrHalfWrittenFileStays)
         WriteFile(Catalogue(), stateB);
         QDir(into.path()).removeRecursively();
         QDir().mkpath(into.path());
-        RunProgram(QStringLiteral("restore"), int(QRandomGenerator::global()->bounded(whole + 1)), nullptr, into.path());
+        RunProgram(QStringLiteral("restore"), int(QRandomGenerator::global()->bounded(whole + 1)), nullptr,
+                   into.path());
         const QString state = State();
         EXPECT_TRUE(state == QStringLiteral("state A") || state == QStringLiteral("state B")) << state.toStdString();
         expectOnlyListedWholeFiles();

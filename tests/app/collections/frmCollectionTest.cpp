@@ -409,7 +409,8 @@ TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
         prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
         prompts.Expect(
             QStringLiteral("Warning"),
-            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
+            QStringLiteral(
+                "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
                 notPicture);
         Child<QPushButton>(dialog, "cmdBrowse")->click();
     }

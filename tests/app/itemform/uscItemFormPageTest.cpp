@@ -297,7 +297,8 @@ TEST_F(uscItemFormPageTest, ThumbnailsAreFittedAndUnreadablePicturesLeftOut)
     ScriptedPrompter prompts;
     prompts.ExpectColoured(
         QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
+        QStringLiteral(
+            "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
             broken,
         modGeneral::FormColour());
     ShowItem(id);

@@ -138,8 +138,10 @@ TEST_F(frmAddMediaTest, ThePreviewShrinksByHeightThenWidthAndNeverEnlarges)
     ScriptedPrompter prompts;
     prompts.ExpectColoured(
         QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
-            folder.File(QStringLiteral("gone.bmp")) + QStringLiteral(" (the file is not there; Find Moved Files in the Items menu looks for it)"),
+        QStringLiteral(
+            "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
+            folder.File(QStringLiteral("gone.bmp")) +
+            QStringLiteral(" (the file is not there; Find Moved Files in the Items menu looks for it)"),
         Colour());
     dialog.DisplaySelectedPhotograph(folder.File(QStringLiteral("gone.bmp")));
     EXPECT_TRUE(prompts.AllShown());

@@ -366,8 +366,10 @@ TEST_F(frmMediaTest, FullscreenImageShowsTheViewerOnlyForAPictureThatLoads)
     ScriptedPrompter prompts;
     prompts.ExpectColoured(
         QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
-            folder.File(QStringLiteral("gone.bmp")) + QStringLiteral(" (the file is not there; Find Moved Files in the Items menu looks for it)"),
+        QStringLiteral(
+            "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
+            folder.File(QStringLiteral("gone.bmp")) +
+            QStringLiteral(" (the file is not there; Find Moved Files in the Items menu looks for it)"),
         Colour());
     ScriptedModalRunner none;  // the viewer is not shown
     Child<QPushButton>(*window, "cmdDisplay")->click();

@@ -79,8 +79,7 @@ protected:
     // Opens the window and waits until it has looked at the files.
     static std::unique_ptr<MovedFilesDialog> Open()
     {
-        auto dialog = std::make_unique<MovedFilesDialog>(*modDatabase::SharedConnection(),
-                                                         platform::sys::DataFolder());
+        auto dialog = std::make_unique<MovedFilesDialog>(*modDatabase::SharedConnection(), platform::sys::DataFolder());
         dialog->show();
         EXPECT_TRUE(testsupport::WaitUntil([&] { return !dialog->Busy(); }, testsupport::kPatience));
         return dialog;
