@@ -67,17 +67,8 @@ int main(int argc, char** argv)
     const int count = args.sizes.first();
 
     QTemporaryDir dir;
-    QFile::copy(QStringLiteral(RAILKEEP_FRESH_CATALOGUE), dir.filePath(QStringLiteral("objects.tda")));
-    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/Railkeep.conf"), dir.filePath(QStringLiteral("Railkeep.conf")));
-    QFile(dir.filePath(QStringLiteral("objects.tda"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    // A portable folder: the catalogue and the working files stay in it.
-    QFile portable(dir.filePath(QString::fromLatin1(platform::sys::kPortableMarker)));
-    portable.open(QIODevice::WriteOnly);
-    portable.close();
+    const QString password = benchsupport::MakePortableFolder(dir.path());
     platform::sys::SetProgramFolder(dir.path());
-    const QString password = QSettings(dir.filePath(QStringLiteral("Railkeep.conf")), QSettings::IniFormat)
-                                 .value(QStringLiteral("Database/Password"))
-                                 .toString();
     const QString catalogue = dir.filePath(QStringLiteral("objects.tda"));
 
     {

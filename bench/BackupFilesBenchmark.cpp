@@ -45,20 +45,12 @@ int main(int argc, char** argv)
     const int count = args.sizes.first();
 
     QTemporaryDir dir;
-    QFile::copy(QStringLiteral(RAILKEEP_FRESH_CATALOGUE), dir.filePath(QStringLiteral("objects.tda")));
-    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/Railkeep.conf"), dir.filePath(QStringLiteral("Railkeep.conf")));
-    QFile(dir.filePath(QStringLiteral("objects.tda"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    // A portable folder: the catalogue, the working files and the backup's remembered choices stay in it.
-    QFile portable(dir.filePath(QString::fromLatin1(platform::sys::kPortableMarker)));
-    portable.open(QIODevice::WriteOnly);
-    portable.close();
+    // The backup's remembered choice: the files go into the archive.
+    const QString password = benchsupport::MakePortableFolder(dir.path());
     {
         QSettings choices(dir.filePath(QStringLiteral("RailkeepBackup.conf")), QSettings::IniFormat);
         choices.setValue(QStringLiteral("Backup/IncludeFiles"), true);
     }
-    const QString password = QSettings(dir.filePath(QStringLiteral("Railkeep.conf")), QSettings::IniFormat)
-                                 .value(QStringLiteral("Database/Password"))
-                                 .toString();
     const QString catalogue = dir.filePath(QStringLiteral("objects.tda"));
     const QString photographs = dir.filePath(QStringLiteral("Pictures"));
     QDir().mkpath(photographs);

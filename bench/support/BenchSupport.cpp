@@ -1,6 +1,7 @@
 #include "support/BenchSupport.h"
 
 #include "platform/html/PageView.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QSettings>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
@@ -410,6 +412,21 @@ double RunWhole(const QString& program, const QStringList& args, const QByteArra
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail(QStringLiteral("%1 did not end well (status %2)").arg(program).arg(status));
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+QString MakePortableFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    QFile::copy(QStringLiteral(RAILKEEP_FRESH_CATALOGUE), dir.filePath(QStringLiteral("objects.tda")));
+    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/Railkeep.conf"), dir.filePath(QStringLiteral("Railkeep.conf")));
+    QFile(dir.filePath(QStringLiteral("objects.tda"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QFile portable(dir.filePath(QString::fromLatin1(platform::sys::kPortableMarker)));
+    if (!portable.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("%1 could not be made portable").arg(folder));
+    portable.close();
+    return QSettings(dir.filePath(QStringLiteral("Railkeep.conf")), QSettings::IniFormat)
+        .value(QStringLiteral("Database/Password"))
+        .toString();
 }
 
 }  // namespace benchsupport

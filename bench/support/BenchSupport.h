@@ -131,4 +131,9 @@ void ResetPeakMemory();
 double RunWhole(const QString& program, const QStringList& args, const QByteArrayList& extra,
                 const QString& workingFolder = QString(), const QByteArray& input = QByteArray());
 
+// Makes `folder` a portable program folder of the build's fresh catalogue and
+// configuration, so that the catalogue and the backup's working files stay in
+// it; gives the catalogue's password.
+QString MakePortableFolder(const QString& folder);
+
 }  // namespace benchsupport

@@ -74,6 +74,10 @@ protected:
         };
         modWindows::LookupEditor = [this](const QString& table) { reached << QStringLiteral("look-up ") + table; };
         modWindows::ArtistLibrary = [this] { reached << QStringLiteral("artist library"); };
+        modWindows::FindMovedFiles = [this] {
+            reached << QStringLiteral("find moved files");
+            return qint64(0);
+        };
         modWindows::Filter = [this] {
             reached << QStringLiteral("filter");
             return false;
@@ -116,6 +120,7 @@ protected:
         modWindows::Media = saved.media;
         modWindows::LookupEditor = saved.lookupEditor;
         modWindows::ArtistLibrary = saved.artistLibrary;
+        modWindows::FindMovedFiles = saved.findMovedFiles;
         modWindows::Filter = saved.filter;
         modWindows::ConfigScroller = saved.configScroller;
         modWindows::Captions = saved.captions;
@@ -167,6 +172,7 @@ protected:
         decltype(modWindows::Media) media = modWindows::Media;
         decltype(modWindows::LookupEditor) lookupEditor = modWindows::LookupEditor;
         decltype(modWindows::ArtistLibrary) artistLibrary = modWindows::ArtistLibrary;
+        decltype(modWindows::FindMovedFiles) findMovedFiles = modWindows::FindMovedFiles;
         decltype(modWindows::Filter) filter = modWindows::Filter;
         decltype(modWindows::ConfigScroller) configScroller = modWindows::ConfigScroller;
         decltype(modWindows::Captions) captions = modWindows::Captions;
@@ -185,7 +191,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
 {
     EXPECT_EQ(Band(main->Tools().MenuBar()->actions()),
               QStringLiteral("mnuItems mnuConfigure mnuPages mnuPref mnuMedia mnuSearch mnuHelp"));
-    EXPECT_EQ(Menu("mnuItems"), QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuPrint mnuFileExit"));
+    EXPECT_EQ(Menu("mnuItems"), QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuFindMovedFiles - mnuPrint mnuFileExit"));
     EXPECT_EQ(Menu("mnuConfigure"),
               QStringLiteral("mnuPrefCaptions - mnuConfigureCategories mnuConfigureSubCategories mnuConfigureMedium "
                              "mnuConfigureLocations - mnuConfigureArtistLibrary - mnuConfigureCollections"));
@@ -216,6 +222,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
         {"mnuHelp", "&Help", nullptr},
         {"mnuFileNewItem", "New &Item...", "New Item"},
         {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item"},
+        {"mnuFindMovedFiles", "Find &Moved Files...", "Find Moved Files"},
         {"mnuPrint", "&Report Display", nullptr},
         {"mnuFileExit", "E&xit", nullptr},
         {"mnuPrefCaptions", "&Captions...", "Configure Captions"},
@@ -299,6 +306,7 @@ TEST_F(frmMainCommandsTest, EachCommandReachesItsWindowAndAsksFirstWhereItShould
         {"mnuConfigureMedium", false, "look-up Medium"},
         {"mnuConfigureLocations", false, "look-up Location"},
         {"mnuConfigureArtistLibrary", false, "artist library"},
+        {"mnuFindMovedFiles", true, "find moved files"},
         {"mnuConfigureFilter", true, "filter"},
         {"btnFilter", true, "filter"},
         {"mnuPrefItemScroller", true, "scroller settings"},
