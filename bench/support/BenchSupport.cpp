@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QSettings>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTextEdit>
 #include <QThread>
 #include <algorithm>

@@ -191,7 +191,8 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
 {
     EXPECT_EQ(Band(main->Tools().MenuBar()->actions()),
               QStringLiteral("mnuItems mnuConfigure mnuPages mnuPref mnuMedia mnuSearch mnuHelp"));
-    EXPECT_EQ(Menu("mnuItems"), QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuFindMovedFiles - mnuPrint mnuFileExit"));
+    EXPECT_EQ(Menu("mnuItems"),
+              QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuFindMovedFiles - mnuPrint mnuFileExit"));
     EXPECT_EQ(Menu("mnuConfigure"),
               QStringLiteral("mnuPrefCaptions - mnuConfigureCategories mnuConfigureSubCategories mnuConfigureMedium "
                              "mnuConfigureLocations - mnuConfigureArtistLibrary - mnuConfigureCollections"));
