@@ -95,18 +95,8 @@ protected:
         lost = QDir(files.path()).filePath(QStringLiteral("Lost.jpg"));
         const qint32 first = AddItem(QStringLiteral("Class 37"), {cabA, shared, lost});
         const qint32 second = AddItem(QStringLiteral("Class 47"), {cabB, shared});
-        CClip c;
-        c.BeginEdit();
-        c.SetPennetID(first);
-        c.SetTitle(QStringLiteral("Run past"));
-        c.SetPath(clip);
-        c.ApplyEdit();
-        CDocument d;
-        d.BeginEdit();
-        d.SetPennetID(second);
-        d.SetTitle(QStringLiteral("Manual"));
-        d.SetPath(manual);
-        d.ApplyEdit();
+        AddMedia<CClip>(first, QStringLiteral("Run past"), clip);
+        AddMedia<CDocument>(second, QStringLiteral("Manual"), manual);
         CCollection collection;
         collection.BeginEdit();
         collection.SetCollectionName(QStringLiteral("Southern"));
@@ -123,6 +113,18 @@ protected:
         a.SetPicturePath(artist);
         a.ApplyEdit();
         modDatabase::ReleaseSharedConnection();
+    }
+
+    // A clip or a document of the item, stored through its record.
+    template <typename Media>
+    static void AddMedia(qint32 pennet, const QString& title, const QString& path)
+    {
+        Media m;
+        m.BeginEdit();
+        m.SetPennetID(pennet);
+        m.SetTitle(title);
+        m.SetPath(path);
+        m.ApplyEdit();
     }
 
     qint32 AddItem(const QString& title, const QStringList& photographs)
