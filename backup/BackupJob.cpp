@@ -1,15 +1,19 @@
 #include "backup/BackupJob.h"
 
+#include "backup/BackupFiles.h"
 #include "backup/CatalogueFiles.h"
 #include "backup/JetEngine.h"
 #include "backup/modBackup.h"
+#include "common/CatalogueLinks.h"
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace RailkeepBackup {
 
@@ -19,6 +23,12 @@ const QString kTitle = QStringLiteral("Backup Utility");
 const QString kNewLine = QStringLiteral("\r\n");
 // E_FAIL: the compaction is tried once more with the other engine type.
 constexpr qint32 kEFail = static_cast<qint32>(0x80004005u);
+// The list of a backup's files while it is being zipped, in the data folder.
+const QString kFilesList = QStringLiteral("rkqfiles.json");
+const QString kIncludeFilesKey = QStringLiteral("Backup/IncludeFiles");
+
+// The collector's own choices of the backup window, kept in the data folder.
+QString ChoicesFile() { return platform::sys::DataFile(QStringLiteral("RailkeepBackup.conf")); }
 
 }  // namespace
 
@@ -26,7 +36,23 @@ BackupJob::Settings BackupJob::CurrentSettings(const QString& archive)
 {
     Settings s{JobSettings::Current(archive)};
     s.volumeSize = platform::sys::ProgramSetting(QStringLiteral("Backup/VolumeSize"), 0).toLongLong();
+    s.includeFiles = IncludeFilesChosen();
     return s;
+}
+
+bool BackupJob::IncludeFilesChosen()
+{
+    return QSettings(ChoicesFile(), QSettings::IniFormat).value(kIncludeFilesKey, false).toBool();
+}
+
+void BackupJob::RememberIncludeFiles(bool include)
+{
+    QSettings choices(ChoicesFile(), QSettings::IniFormat);
+    choices.setValue(kIncludeFilesKey, include);
+    choices.sync();
+    if (choices.status() != QSettings::NoError)
+        platform::PassedOver("BackupJob::RememberIncludeFiles",
+                             QStringLiteral("%1 could not be written").arg(ChoicesFile()));
 }
 
 BackupJob::BackupJob(Settings settings, QObject* parent) : Job(parent), m_settings(std::move(settings))
@@ -62,10 +88,12 @@ void BackupJob::Steps()
     RemoveLeftovers();
     // The compaction writes to a destination that must not exist yet.
     QFile::remove(m_workingCopy);
-    if (!Compact() || StoppedBeforeWork() || !ZipWorkingCopy())
+    if (!Compact() || StoppedBeforeWork() || !(m_settings.includeFiles ? ZipWithFiles() : ZipWorkingCopy()))
         return;
     CatalogueFiles::RemoveWithCompanions(m_workingCopy);
     emit Status(QString());
+    if (!m_missingText.isEmpty())
+        Notice(kTitle, m_missingText);
     Notice(kTitle, QStringLiteral("Backup completed successfully."));
     SetSucceeded();
 }
@@ -167,6 +195,55 @@ bool BackupJob::ZipWorkingCopy()
         Fail(QString());
         return false;
     }
+    return true;
+}
+
+// The working copy with every file it links, each once, and their list
+// (BackupFiles). The paths are read from the working copy: the files are
+// those of the catalogue being archived.
+bool BackupJob::ZipWithFiles()
+{
+    emit Status(QStringLiteral("Processing backup..."));
+    const QString list = QDir(m_settings.programFolder).filePath(kFilesList);
+    BackupFiles files;
+    try {
+        {
+            const auto db = platform::db::OpenDatabaseFile(m_workingCopy, m_settings.password);
+            files = BackupFiles::Plan(CatalogueLinks::Paths(*db));
+        }
+        QFile out(list);
+        const QByteArray json = files.ToJson();
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(json) != json.size() || !out.flush())
+            CatalogueFiles::Fail(QStringLiteral("'%1' could not be written: %2").arg(list, out.errorString()));
+        out.close();
+        QList<platform::zip::Member> members{{m_workingCopy, CatalogueFiles::kWorkingCopy}};
+        members += files.Members();
+        members.append({list, BackupFiles::kList});
+        platform::zip::Zip zip;
+        Attach(zip);
+        CountFiles(zip);
+        zip.SetArchiveName(m_settings.archive);
+        zip.SetVolumeSize(m_settings.volumeSize);
+        zip.CompressFiles(members);
+    } catch (const platform::ComError& e) {
+        QFile::remove(list);
+        emit FilesCounted(QString());
+        Fail(e.Description());
+        return false;
+    }
+    QFile::remove(list);
+    emit FilesCounted(QString());
+    if (Cancelled()) {
+        Fail(QString());
+        return false;
+    }
+    if (!files.Missing().isEmpty())
+        m_missingText = files.MissingText();
+    QHash<QString, qint64> sizes;
+    for (const BackupFiles::File& f : files.Files())
+        for (const QString& path : f.paths)
+            sizes.insert(path, f.size);
+    CatalogueLinks::RecordSizes(m_settings.programFolder, sizes);
     return true;
 }
 

@@ -21,7 +21,13 @@ class BackupJob final : public Job {
 public:
     struct Settings : JobSettings {
         qint64 volumeSize = 0;  // 0: no limit but the medium's
+        // The photographs, clips and documents the catalogue links go into
+        // the archive too (BackupFiles).
+        bool includeFiles = false;
     };
+    // Whether the collector asked last time for the files to be included.
+    static bool IncludeFilesChosen();
+    static void RememberIncludeFiles(bool include);
     // The settings of the program folder in force, for `archive`.
     static Settings CurrentSettings(const QString& archive);
 
@@ -46,11 +52,14 @@ private:
     bool Compact();
     void CompactOnce(const QString& engineType);
     bool ZipWorkingCopy();
+    bool ZipWithFiles();
     void Fail(const QString& text);
 
     Settings m_settings;
     QString m_workingCopy;
     std::unique_ptr<CatalogueLock> m_lock;
+    // The linked files that were not found, told at the end.
+    QString m_missingText;
 };
 
 }  // namespace RailkeepBackup

@@ -4,6 +4,10 @@
 #include "platform/core/ComError.h"
 #include "platform/sys/ProgramFolder.h"
 
+#include <QLocale>
+#include <algorithm>
+#include <memory>
+
 namespace RailkeepBackup {
 
 JobSettings JobSettings::Current(const QString& archive)
@@ -158,6 +162,22 @@ void Job::Attach(platform::zip::Zip& zip)
     QObject::connect(&zip, &Zip::DiskRequest, &zip,
                      [this, &zip](int request, int volume, int count, const QString& drive, int* answer) {
                          DiskRequest(request, volume, count, drive, zip.FileName(), answer);
+                     });
+}
+
+void Job::CountFiles(platform::zip::Zip& zip)
+{
+    auto shown = std::make_shared<QString>();
+    QObject::connect(&zip, &platform::zip::Zip::Counted, &zip,
+                     [this, shown](int filesDone, int files, qint64 bytesDone, qint64 bytes) {
+                         const QLocale locale;
+                         const QString text =
+                             QStringLiteral("File %1 of %2, %3 of %4 MB")
+                                 .arg(locale.toString(std::min(filesDone + 1, files)), locale.toString(files),
+                                      locale.toString(double(bytesDone) / 1e6, 'f', 0),
+                                      locale.toString(double(bytes) / 1e6, 'f', 0));
+                         if (text != *shown)
+                             emit FilesCounted(*shown = text);
                      });
 }
 

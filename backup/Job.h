@@ -24,6 +24,10 @@ struct Question {
     bool ok = false;
     bool cancel = false;
     bool systemBox = false;
+    // A folder chooser in place of a box, opening at `folder`: the answer is
+    // the chosen folder, or the empty text when the collector cancels.
+    bool chooseFolder = false;
+    QString folder;
 };
 
 // What a backup and a restore both work on: the catalogue's folder (the data
@@ -85,6 +89,9 @@ signals:
     void Status(const QString& text);
     void Bar(double percent);
     void BarShown(bool shown);
+    // The files and bytes done of a backup or restore that carries files;
+    // the empty text when the counting has ended.
+    void FilesCounted(const QString& text);
     void Asked(const RailkeepBackup::Question& question);
     // The job has ended; a successful one ends the program.
     void Finished(bool succeeded);
@@ -111,6 +118,8 @@ protected:
     // The archive component set up for this job: its events handled here,
     // its blocks checked against Cancel.
     void Attach(platform::zip::Zip& zip);
+    // The archive's count of files and bytes told through FilesCounted.
+    void CountFiles(platform::zip::Zip& zip);
 
 private:
     void RunToEnd();

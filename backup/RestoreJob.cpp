@@ -1,13 +1,18 @@
 #include "backup/RestoreJob.h"
 
+#include "backup/BackupFiles.h"
 #include "backup/CatalogueFiles.h"
 #include "backup/modBackup.h"
+#include "common/CatalogueLinks.h"
 #include "platform/core/ComError.h"
+#include "platform/db/Connection.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -18,6 +23,8 @@ namespace {
 const QString kTitle = QStringLiteral("Restore Utility");
 const QString kNewLine = QStringLiteral("\r\n");
 RestoreJob::RenameHook g_rename;
+// The list of an archive's files while it is read, in the data folder.
+const QString kFilesList = QStringLiteral("rkqfiles.json");
 
 // The engine's words for a file its key does not open: it cannot tell a key
 // that does not fit from a file that is no database at all.
@@ -89,7 +96,7 @@ void RestoreJob::Steps()
     // program's, when it is free: the main program cannot start meanwhile.
     m_lock = std::make_unique<CatalogueLock>();
     Prepare();
-    if (!TakeCatalogue() || !ExtractWorkingCopy() || !ProveWorkingCopy() || !SetCatalogueAside() ||
+    if (!TakeCatalogue() || !ExtractWorkingCopy() || !ProveWorkingCopy() || !RestoreFiles() || !SetCatalogueAside() ||
         !PutWorkingCopyInPlace())
         return;
     Finish();
@@ -115,6 +122,8 @@ void RestoreJob::Prepare()
     CatalogueFiles::RemoveWithCompanions(m_workingCopy);
     QFile::remove(m_workingCopy + QStringLiteral(".partial"));
     QFile::remove(m_safetyCopy + QStringLiteral(".partial"));
+    QFile::remove(QDir(m_settings.programFolder).filePath(kFilesList));
+    BackupFiles::ClearCutShort(m_settings.programFolder);
     emit Bar(0);
     emit BarShown(true);
 }
@@ -197,6 +206,134 @@ bool RestoreJob::ProveWorkingCopy()
         return false;
     }
     return true;
+}
+
+// The photographs, clips and documents an archive carries go into a folder
+// the collector chooses, and the working copy's links are pointed at them,
+// all before the working copy takes the catalogue's place: a restore cut
+// short leaves the catalogue as it was. An archive without files restores
+// as one of the catalogue alone.
+bool RestoreJob::RestoreFiles()
+{
+    BackupFiles files;
+    QList<platform::zip::Zip::EntryInfo> entries;
+    if (!ReadFilesList(&files, &entries))
+        return false;
+    if (files.Files().isEmpty())
+        return true;
+    const QString folder = AskFilesFolder();
+    if (folder.isEmpty()) {
+        SetCancelled();
+        return false;
+    }
+    try {
+        PutFilesBack(files, folder, entries);
+    } catch (const platform::ComError& e) {
+        QFile::remove(QDir(folder).filePath(BackupFiles::kPartial));
+        BackupFiles::RemoveNote(m_settings.programFolder);
+        emit FilesCounted(QString());
+        if (!Cancelled())
+            Failed(e.Description());
+        return false;
+    }
+    emit FilesCounted(QString());
+    return true;
+}
+
+// The archive's list of files, when it has one; false when reading it failed (told).
+bool RestoreJob::ReadFilesList(BackupFiles* files, QList<platform::zip::Zip::EntryInfo>* entries)
+{
+    const QString list = QDir(m_settings.programFolder).filePath(kFilesList);
+    QByteArray json;
+    try {
+        platform::zip::Zip zip;
+        Attach(zip);
+        zip.SetArchiveName(m_settings.archive);
+        *entries = zip.Entries();
+        const bool hasList =
+            std::any_of(entries->begin(), entries->end(), [](const auto& e) { return e.name == BackupFiles::kList; });
+        if (!hasList)
+            return true;
+        zip.ExtractFiles({{list, BackupFiles::kList}});
+        QFile in(list);
+        if (!in.open(QIODevice::ReadOnly))
+            CatalogueFiles::Fail(QStringLiteral("'%1' could not be read: %2").arg(list, in.errorString()));
+        json = in.readAll();
+    } catch (const platform::ComError& e) {
+        QFile::remove(list);
+        if (!Cancelled())
+            Failed(e.Description());
+        return false;
+    }
+    QFile::remove(list);
+    QString error;
+    if (!BackupFiles::Read(json, files, &error)) {
+        Invalid(error);
+        return false;
+    }
+    return true;
+}
+
+// The folder for the files: by default the archive's name in the
+// collector's Pictures, made so that the chooser can open in it.
+QString RestoreJob::AskFilesFolder()
+{
+    const QString offered = BackupFiles::DefaultFolder(m_settings.archive);
+    m_madeDefaultFolder = !QFileInfo::exists(offered) && QDir().mkpath(offered);
+    Question q;
+    q.title = kTitle;
+    q.text = QStringLiteral("Choose the folder for the photographs, clips and documents of this backup");
+    q.chooseFolder = true;
+    q.folder = offered;
+    const QString chosen = Ask(q);
+    const bool usable = QDir::isAbsolutePath(chosen);
+    if (m_madeDefaultFolder && (!usable || QDir(chosen) != QDir(offered)))
+        QDir().rmdir(offered);
+    return usable ? QDir::cleanPath(chosen) : QString();
+}
+
+// Writes each file not already there under the hidden name, gives it its
+// name once whole, then points the working copy's links at the files.
+void RestoreJob::PutFilesBack(const BackupFiles& files, const QString& folder,
+                              const QList<platform::zip::Zip::EntryInfo>& entries)
+{
+    if (!QDir().mkpath(folder))
+        CatalogueFiles::Fail(QStringLiteral("The folder '%1' could not be made.").arg(folder));
+    BackupFiles::ClearCutShort(m_settings.programFolder, folder);
+    QList<BackupFiles::Placement> placements = files.Place(folder, entries);
+    for (const auto& p : placements)
+        if (p.target.size() > CatalogueLinks::kLongestPath)
+            CatalogueFiles::Fail(QStringLiteral("The path '%1' would be longer than the %2 characters the catalogue "
+                                                "holds. Choose a folder with a shorter path.")
+                                     .arg(p.target)
+                                     .arg(CatalogueLinks::kLongestPath));
+    const QString partial = QDir(folder).filePath(BackupFiles::kPartial);
+    QList<platform::zip::Member> toWrite;
+    QList<qsizetype> which;
+    for (qsizetype i = 0; i < placements.size(); ++i) {
+        if (placements[i].reused)
+            continue;
+        toWrite.append({partial, placements[i].file->stored});
+        which.append(i);
+    }
+    BackupFiles::WriteNote(m_settings.programFolder, folder);
+    emit Status(QStringLiteral("Processing restore..."));
+    platform::zip::Zip zip;
+    Attach(zip);
+    CountFiles(zip);
+    zip.SetArchiveName(m_settings.archive);
+    zip.ExtractFiles(toWrite, [&](qsizetype k) {
+        BackupFiles::Placement& p = placements[which[k]];
+        p.target = BackupFiles::Settle(partial, p.target);
+    });
+    CatalogueFiles::SyncFolder(folder);
+    BackupFiles::RemoveNote(m_settings.programFolder);
+    const auto db = platform::db::OpenDatabaseFile(m_workingCopy, m_settings.password);
+    CatalogueLinks::Relink(*db, BackupFiles::Moves(placements));
+    QHash<QString, qint64> sizes;
+    for (const BackupFiles::Placement& p : placements)
+        sizes.insert(p.target, p.file->size);
+    CatalogueLinks::RecordSizes(m_settings.programFolder, sizes);
 }
 
 // Steps 13 and 14: the catalogue it replaces is kept as the safety copy.

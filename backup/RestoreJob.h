@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/BackupFiles.h"
 #include "backup/CatalogueLock.h"
 #include "backup/Job.h"
 
@@ -45,6 +46,11 @@ private:
     bool TakeCatalogue();
     bool ExtractWorkingCopy();
     bool ProveWorkingCopy();
+    bool RestoreFiles();
+    bool ReadFilesList(BackupFiles* files, QList<platform::zip::Zip::EntryInfo>* entries);
+    QString AskFilesFolder();
+    void PutFilesBack(const BackupFiles& files, const QString& folder,
+                      const QList<platform::zip::Zip::EntryInfo>& entries);
     bool SetCatalogueAside();
     void SetJournalsAside();
     void KeepPermissions();
@@ -66,6 +72,9 @@ private:
     bool m_catalogueThere = false;
     bool m_madeSafetyCopy = false;
     QString m_keptEarlier;
+    // Whether the default folder for the files was made by this run (and
+    // goes again when the collector chooses another or cancels).
+    bool m_madeDefaultFolder = false;
     // Journals of objects.tda moved beside the safety copy, to be put back if the swap fails.
     QList<std::pair<QString, QString>> m_journalsAside;
 };

@@ -12,6 +12,7 @@
 #include "tools/CVZGenericBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -150,6 +151,15 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     cmdBrowse = MakeButton(fraPath, "cmdBrowse", QStringLiteral("&Browse"));
     Place(cmdBrowse, 4920, 630, 1035, 435);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
+    chkFiles = new QCheckBox(QStringLiteral("&Include photographs, clips and documents"), fraPath);
+    chkFiles->setObjectName(QStringLiteral("chkFiles"));
+    Paint(chkFiles);
+    Place(chkFiles, 870, 1140, 5085, 315);
+    chkFiles->setChecked(BackupJob::IncludeFilesChosen());
+    connect(chkFiles, &QCheckBox::toggled, this, [](bool on) { BackupJob::RememberIncludeFiles(on); });
+    lblFiles = MakeLabel(fraPath, "lblFiles");
+    Place(lblFiles, 870, 1140, 5085, 315);
+    lblFiles->hide();
 
     Frame1 = MakeFrame(this, "Frame1", QString());
     Place(Frame1, 120, 5280, 4305, 465);
@@ -246,6 +256,7 @@ void frmMain::Timer1_Timer()
 void frmMain::opt_Click()
 {
     cmdCompact->setText(optRestore->isChecked() ? QStringLiteral("&Start Restore") : QStringLiteral("&Start Backup"));
+    chkFiles->setVisible(optBackup->isChecked() && lblFiles->isHidden());
     EnableStart();
 }
 
@@ -356,7 +367,12 @@ void frmMain::BackToIdle(bool enableStart)
 // Backup and restore: the work runs as a job on a thread of its own; the
 // window shows its progress and asks its questions.
 
-void frmMain::BackupDatabase() { RunJob(new BackupJob(BackupJob::CurrentSettings(txtPath->text()), this)); }
+void frmMain::BackupDatabase()
+{
+    BackupJob::Settings settings = BackupJob::CurrentSettings(txtPath->text());
+    settings.includeFiles = chkFiles->isChecked();
+    RunJob(new BackupJob(settings, this));
+}
 
 void frmMain::RestoreDatabase() { RunJob(new RestoreJob(RestoreJob::CurrentSettings(txtPath->text()), this)); }
 
@@ -375,6 +391,7 @@ void frmMain::RunJob(Job* job)
     connect(job, &Job::Bar, this, &frmMain::SetBar);
     connect(job, &Job::BarShown, panProgress, &QWidget::setVisible);
     connect(job, &Job::Asked, this, &frmMain::AnswerJob);
+    connect(job, &Job::FilesCounted, this, &frmMain::ShowFilesCount);
     connect(job, &Job::Finished, this, &frmMain::JobFinished);
     emit JobCreated(*job);
     job->Start();
@@ -388,14 +405,29 @@ void frmMain::AnswerJob(const Question& question)
     // A box is answered with the normal pointer.
     const bool wasBusy = m_pointerBusy;
     SetPointerBusy(false);
-    const QString pressed =
-        question.systemBox
-            ? platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, question.title, question.text)
-            : Box(question.title, question.text, question.yes, question.no, question.ok, question.cancel);
+    QString pressed;
+    if (question.chooseFolder) {
+        platform::ui::FileChoice choice;
+        choice.mode = platform::ui::FileChoice::Mode::Folder;
+        choice.title = question.text;
+        choice.initialPath = question.folder;
+        pressed = platform::ui::CurrentChooser().ChooseFile(choice);
+    } else {
+        pressed = question.systemBox
+                      ? platform::ui::ShowSystemBox(platform::ui::PromptIcon::Critical, question.title, question.text)
+                      : Box(question.title, question.text, question.yes, question.no, question.ok, question.cancel);
+    }
     SetPointerBusy(wasBusy);
     // The window may have been closed while the box was up; the job then has its answer already.
     if (m_job == job)
         job->Answer(pressed);
+}
+
+void frmMain::ShowFilesCount(const QString& text)
+{
+    lblFiles->setText(text);
+    lblFiles->setVisible(!text.isEmpty());
+    chkFiles->setVisible(text.isEmpty() && optBackup->isChecked());
 }
 
 void frmMain::JobFinished(bool succeeded)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -59,6 +60,10 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* txtPath = nullptr;
     QPushButton* cmdBrowse = nullptr;
+    // "Include photographs, clips and documents", offered with Backup and
+    // remembered; while files are counted, lblFiles shows the count in its place.
+    QCheckBox* chkFiles = nullptr;
+    QLabel* lblFiles = nullptr;
     QGroupBox* Frame1 = nullptr;
     QLabel* lblText = nullptr;
     QProgressBar* panProgress = nullptr;
@@ -94,6 +99,7 @@ private:
 
     void RunJob(Job* job);
     void AnswerJob(const RailkeepBackup::Question& question);
+    void ShowFilesCount(const QString& text);
     void JobFinished(bool succeeded);
 
     bool mblnCanClose = true;

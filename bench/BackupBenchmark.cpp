@@ -30,15 +30,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -56,61 +48,6 @@ public:
     QString ChooseFile(const platform::ui::FileChoice&) override { return path; }
     std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
 };
-
-// Starts `program` with `args` and this process's environment and `extra`,
-// waits for it to end, and gives its peak memory in MiB; a process that does
-// not end well stops the benchmark.
-double RunWhole(const QString& program, const QStringList& args, const QByteArrayList& extra,
-                const QString& workingFolder = QString(), const QByteArray& input = QByteArray())
-{
-    std::vector<QByteArray> keep;
-    keep.reserve(static_cast<size_t>(extra.size() + args.size() + 1));
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
-    for (const QByteArray& e : extra) {
-        keep.push_back(e);
-        env.push_back(keep.back().data());
-    }
-    env.push_back(nullptr);
-    keep.push_back(QFile::encodeName(program));
-    std::vector<char*> argv{keep.back().data()};
-    for (const QString& a : args) {
-        keep.push_back(a.toLocal8Bit());
-        argv.push_back(keep.back().data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int pipeFds[2] = {-1, -1};
-    if (!input.isEmpty()) {
-        if (::pipe(pipeFds) != 0)
-            benchsupport::Fail(QStringLiteral("no pipe for %1").arg(program));
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    }
-    // What the tools print is not the benchmark's.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (!workingFolder.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(workingFolder).constData());
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        benchsupport::Fail(QStringLiteral("%1 could not be started").arg(program));
-    if (!input.isEmpty()) {
-        ::close(pipeFds[0]);
-        const bool written = ::write(pipeFds[1], input.constData(), size_t(input.size())) == input.size();
-        ::close(pipeFds[1]);
-        if (!written)
-            benchsupport::Fail(QStringLiteral("%1 did not take its input").arg(program));
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        benchsupport::Fail(QStringLiteral("%1 did not end well (status %2)").arg(program).arg(status));
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // SQL text: a single quote is written twice.
 QString Quoted(QString text)
@@ -130,17 +67,8 @@ int main(int argc, char** argv)
     const int count = args.sizes.first();
 
     QTemporaryDir dir;
-    QFile::copy(QStringLiteral(RAILKEEP_FRESH_CATALOGUE), dir.filePath(QStringLiteral("objects.tda")));
-    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/Railkeep.conf"), dir.filePath(QStringLiteral("Railkeep.conf")));
-    QFile(dir.filePath(QStringLiteral("objects.tda"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    // A portable folder: the catalogue and the working files stay in it.
-    QFile portable(dir.filePath(QString::fromLatin1(platform::sys::kPortableMarker)));
-    portable.open(QIODevice::WriteOnly);
-    portable.close();
+    const QString password = benchsupport::MakePortableFolder(dir.path());
     platform::sys::SetProgramFolder(dir.path());
-    const QString password = QSettings(dir.filePath(QStringLiteral("Railkeep.conf")), QSettings::IniFormat)
-                                 .value(QStringLiteral("Database/Password"))
-                                 .toString();
     const QString catalogue = dir.filePath(QStringLiteral("objects.tda"));
 
     {
@@ -181,16 +109,17 @@ int main(int argc, char** argv)
                  .arg(Quoted(password), Quoted(exported), QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so")))
                 .toUtf8();
         auto runProgram = [&] {
-            const double peak = RunWhole(program, {}, env);
+            const double peak = benchsupport::RunWhole(program, {}, env);
             if (!QFileInfo(archive).isFile())
                 benchsupport::Fail(QStringLiteral("RailkeepBackup ended without writing %1").arg(archive));
             return peak;
         };
         auto runBare = [&] {
-            RunWhole(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue}, {}, dir.path(), exportScript);
-            RunWhole(QStringLiteral("zip"),
-                     {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()}, {},
-                     dir.path());
+            benchsupport::RunWhole(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue}, {}, dir.path(),
+                                   exportScript);
+            benchsupport::RunWhole(QStringLiteral("zip"),
+                                   {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()},
+                                   {}, dir.path());
         };
         auto clear = [&] {
             for (const QString& f : {archive, exported, zipped})
@@ -255,9 +184,9 @@ int main(int argc, char** argv)
             cn->Scalar(QStringLiteral("SELECT sqlcipher_export('e')"));
             cn->Execute(QStringLiteral("DETACH DATABASE e"));
             cn.reset();
-            RunWhole(QStringLiteral("zip"),
-                     {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()}, {},
-                     dir.path());
+            benchsupport::RunWhole(QStringLiteral("zip"),
+                                   {QStringLiteral("-q"), QStringLiteral("-0"), zipped, QFileInfo(exported).fileName()},
+                                   {}, dir.path());
         }));
         archiveMB = QFileInfo(archive).size() / 1e6;
         std::printf("round %d, in this process: Railkeep %.2f s (%.1f MB), export + zip -0 %.2f s (%.1f MB)\n",

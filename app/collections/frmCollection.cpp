@@ -15,6 +15,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/TypingLimit.h"
+#include "media/PictureFit.h"
 #include "session/Session.h"
 #include "session/modErrorHandling.h"
 #include "session/modGeneral.h"
@@ -423,9 +424,7 @@ void frmCollection::DisplaySelectedPhotograph(const QString& path)
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        ShowMessage(
-            QStringLiteral("Warning"),
-            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+        ShowMessage(QStringLiteral("Warning"), PictureFit::LoadErrorText(path, PictureFit::PictureProblem(path)));
         return;
     }
     const QSize size =

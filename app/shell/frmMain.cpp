@@ -338,6 +338,7 @@ void frmMain::BuildMenuAndToolBar()
                       {"mnuImportSpreadsheet", "I&mport from a Spreadsheet...", nullptr, true},
                       {"mnuExportSpreadsheet", "Ex&port to a Spreadsheet...", nullptr, false},
                       {"mnuUndoImport", "&Undo Last Import", nullptr, false},
+                      {"mnuFindMovedFiles", "Find Mo&ved Files...", "Find Moved Files", false},
                       {"mnuPrint", "&Report Display", nullptr, true},
                       {"mnuItemsCharts", "C&harts...", "Charts of the collection", false},
                       {"mnuFileExit", "E&xit", nullptr, false}});
@@ -434,6 +435,7 @@ const std::vector<frmMain::BarCommand>& frmMain::BarCommands()
         {{"mnuExportSpreadsheet"}, true, [](M&) { modGeneral::ExportToSpreadsheet(); }},
         {{"mnuUndoImport"}, true, [](M&) { modGeneral::UndoLastImport(); }},
         {{"mnuHelpAbout"}, false, [](M& m) { m.ShowAboutBox(); }},
+        {{"mnuFindMovedFiles"}, true, [](M& m) { m.FindMovedFiles(); }},
         {{"mnuHelpHomepage"}, false, [](M&) { modGeneral::SwitchToHomepage(); }},
         {{"mnuMultiAddPhotograph"}, false, [](M& m) { m.MediaStep(0); }},
         {{"mnuMultiAddVideoClip", "mnuMultiAddVoiceRecording"}, false, [](M& m) { m.MediaStep(1); }},
@@ -1010,6 +1012,18 @@ void frmMain::SetSortDirection(bool ascending)
     ActiveBar1->SetEnabled(QStringLiteral("btnAZ"), !ascending);
     ActiveBar1->SetEnabled(QStringLiteral("btnZA"), ascending);
     modGeneral::OrganiseItems(true);
+}
+
+// Relinked files show at once: the page and the item are read again.
+void frmMain::FindMovedFiles()
+{
+    if (!modWindows::FindMovedFiles || modWindows::FindMovedFiles() <= 0 || modGeneral::ItemCount() <= 0)
+        return;
+    setEnabled(false);
+    modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
+    if (mobjCurrentItem)
+        uscHTMLScroller1->ForceChooseItem(mobjCurrentItem->ID(), true);
+    setEnabled(true);
 }
 
 void frmMain::MediaStep(qint16 startTab)

@@ -188,6 +188,7 @@ private:
     void MediaStep(qint16 startTab);
     void RunLookupEditor(const QString& table, void (uscItemForm::*select)());
     void ShowArtistLibrary();
+    void FindMovedFiles();
     void ShowCollectionsBrowser();
     void PrepareItemViewsWhenIdle();
     void SetSortDirection(bool ascending);

@@ -4,12 +4,15 @@
 #include "collections/frmConfigScroller.h"
 #include "data/CItem.h"
 #include "data/CPhotograph.h"
+#include "data/modDatabase.h"
 #include "itemform/frmNewItem.h"
 #include "layouts/frmLayoutItems.h"
 #include "layouts/frmSpottedItems.h"
 #include "layouts/frmSpottingItems.h"
 #include "media/frmMedia.h"
 #include "media/frmShowPennet.h"
+#include "movedfiles/MovedFilesDialog.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
 #include "printing/frmReports.h"
 #include "shell/frmMain.h"
@@ -68,6 +71,12 @@ std::function<void()> SpottingItems = [] {
 std::function<void()> SpottedItems = [] {
     frmSpottedItems dialog;
     platform::ui::RunModal(dialog);
+};
+
+std::function<qint64()> FindMovedFiles = [] {
+    MovedFilesDialog dialog(*modDatabase::SharedConnection(), platform::sys::DataFolder());
+    platform::ui::RunModal(dialog);
+    return dialog.Relinked();
 };
 
 std::function<void()> ArtistLibrary = [] {
@@ -177,6 +186,7 @@ const QStringList& RegisteredWindows()
         QStringLiteral("uscCostSchedule"),
         QStringLiteral("frmCostSchedule"),
         QStringLiteral("frmArtistLibrary"),
+        QStringLiteral("MovedFilesDialog"),
         // Searches and reports.
         QStringLiteral("frmSearch"),
         QStringLiteral("frmFilter"),

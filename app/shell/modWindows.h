@@ -52,6 +52,9 @@ extern std::function<void(qint32 pennetId, const QString& pennetTitle)> CostSche
 // frmShowPennet: shows the photograph; false when it could not be shown.
 extern std::function<bool(qint32 photographId)> ShowPhotograph;
 
+// Find Moved Files: the number of links it changed.
+extern std::function<qint64()> FindMovedFiles;
+
 // The look-up table editor of "Category", "SubCategory", "Medium" or "Location".
 extern std::function<void(const QString& table)> LookupEditor;
 // The getting-started window's loop (DisplayGettingStarted).

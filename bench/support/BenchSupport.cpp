@@ -1,6 +1,7 @@
 #include "support/BenchSupport.h"
 
 #include "platform/html/PageView.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
 
@@ -13,12 +14,21 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTextEdit>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace benchsupport {
 
@@ -347,6 +357,76 @@ void PrintPeakMemory(const QString& what)
                         QString::number(helpers.renderers), {}, {}, {});
     }
     std::fflush(stdout);
+}
+
+// Starts `program` with `args` and this process's environment and `extra`,
+// waits for it to end, and gives its peak memory in MiB; a process that does
+// not end well stops the benchmark.
+double RunWhole(const QString& program, const QStringList& args, const QByteArrayList& extra,
+                const QString& workingFolder, const QByteArray& input)
+{
+    std::vector<QByteArray> keep;
+    keep.reserve(static_cast<size_t>(extra.size() + args.size() + 1));
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    for (const QByteArray& e : extra) {
+        keep.push_back(e);
+        env.push_back(keep.back().data());
+    }
+    env.push_back(nullptr);
+    keep.push_back(QFile::encodeName(program));
+    std::vector<char*> argv{keep.back().data()};
+    for (const QString& a : args) {
+        keep.push_back(a.toLocal8Bit());
+        argv.push_back(keep.back().data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (!input.isEmpty()) {
+        if (::pipe(pipeFds) != 0)
+            Fail(QStringLiteral("no pipe for %1").arg(program));
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    }
+    // What the tools print is not the benchmark's.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!workingFolder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(workingFolder).constData());
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        Fail(QStringLiteral("%1 could not be started").arg(program));
+    if (!input.isEmpty()) {
+        ::close(pipeFds[0]);
+        const bool written = ::write(pipeFds[1], input.constData(), size_t(input.size())) == input.size();
+        ::close(pipeFds[1]);
+        if (!written)
+            Fail(QStringLiteral("%1 did not take its input").arg(program));
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(QStringLiteral("%1 did not end well (status %2)").arg(program).arg(status));
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+QString MakePortableFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    QFile::copy(QStringLiteral(RAILKEEP_FRESH_CATALOGUE), dir.filePath(QStringLiteral("objects.tda")));
+    QFile::copy(QStringLiteral(RAILKEEP_PROGRAM_DIR "/Railkeep.conf"), dir.filePath(QStringLiteral("Railkeep.conf")));
+    QFile(dir.filePath(QStringLiteral("objects.tda"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QFile portable(dir.filePath(QString::fromLatin1(platform::sys::kPortableMarker)));
+    if (!portable.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("%1 could not be made portable").arg(folder));
+    portable.close();
+    return QSettings(dir.filePath(QStringLiteral("Railkeep.conf")), QSettings::IniFormat)
+        .value(QStringLiteral("Database/Password"))
+        .toString();
 }
 
 }  // namespace benchsupport

@@ -125,4 +125,15 @@ void AppendToSummary(const QString& benchmark, const QString& step, const QStrin
 // leaves out what was made before it, such as a generated catalogue).
 void ResetPeakMemory();
 
+// Starts `program` with `args` and this process's environment and `extra`,
+// waits for it to end, and gives its peak memory in MiB; a process that does
+// not end well stops the benchmark. `input`, when given, is its standard input.
+double RunWhole(const QString& program, const QStringList& args, const QByteArrayList& extra,
+                const QString& workingFolder = QString(), const QByteArray& input = QByteArray());
+
+// Makes `folder` a portable program folder of the build's fresh catalogue and
+// configuration, so that the catalogue and the backup's working files stay in
+// it; gives the catalogue's password.
+QString MakePortableFolder(const QString& folder);
+
 }  // namespace benchsupport

@@ -90,6 +90,8 @@ class DialogChooser : public Chooser {
 public:
     QString ChooseFile(const FileChoice& choice) override
     {
+        if (choice.mode == FileChoice::Mode::Folder)
+            return QFileDialog::getExistingDirectory(nullptr, choice.title, choice.initialPath);
         const QString start = StartPath(choice);
         if (choice.mode == FileChoice::Mode::Save)
             return Chosen(choice, QFileDialog::getSaveFileName(nullptr, choice.title, start, choice.filter, nullptr,

@@ -13,7 +13,9 @@ enum class FileKind { Other, Pictures, Clips, Documents, Reports, Backups };
 
 // What a file chooser is asked for.
 struct FileChoice {
-    enum class Mode { Open, Save };
+    // Folder: an existing folder is chosen; `initialPath` is the folder the
+    // chooser opens on, and `filter` is not used.
+    enum class Mode { Open, Save, Folder };
     Mode mode = Mode::Open;
     QString title;
     QString filter;  // e.g. "Pictures (*.jpg *.gif *.bmp);;All files (*)"

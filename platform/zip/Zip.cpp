@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::zip {
@@ -65,6 +67,12 @@ bool PlainName(const QString& name)
 }
 
 }  // namespace
+
+bool StorableName(const QString& name)
+{
+    const QStringList parts = name.split(QLatin1Char('/'));
+    return std::all_of(parts.begin(), parts.end(), PlainName);
+}
 
 Medium ProbeMedium(const QString& folder)
 {
@@ -144,29 +152,10 @@ public:
         }
     }
 
-    void Write(QFile& in, const QString& name, quint32 crc, qint64 size, const QDateTime& modified)
+    // Begins the archive: `total` is what it will take (headers included),
+    // which tells whether the first volume carries the spanning mark.
+    void Begin(qint64 total)
     {
-        const QByteArray fileName = name.toUtf8();
-        const bool utf8 = fileName != name.toLatin1() || name.toLatin1().contains('?');
-        quint32 dosTime = 0, dosDate = 0;
-        DosTime(modified, &dosTime, &dosDate);
-        const quint32 flags = utf8 ? 0x0800 : 0;
-
-        QByteArray local;
-        Put32(local, kLocalSig);
-        Put16(local, 10);  // version needed: stored
-        Put16(local, flags);
-        Put16(local, 0);  // stored
-        Put16(local, dosTime);
-        Put16(local, dosDate);
-        Put32(local, crc);
-        Put32(local, quint32(size));
-        Put32(local, quint32(size));
-        Put16(local, quint32(fileName.size()));
-        Put16(local, 0);
-        local.append(fileName);
-
-        const qint64 total = local.size() + size + kCentralHeaderSize + fileName.size() + kEndSize;
         OpenVolume();
         m_split = m_capacity >= 0 && total > m_capacity;
         if (m_split) {
@@ -174,65 +163,194 @@ public:
             Put32(mark, kSpanSig);
             Put(mark, true);
         }
-        Put(local, true);
-        const int headerDisk = m_disk;
-        const qint64 headerOffset = m_position - local.size();
+    }
 
-        emit m_zip.ResetFile();
+    // Stores `size` bytes of `in` as the entry `name`. `crc` is the data's
+    // checksum when the caller has it; without it the header is written with
+    // none and given the checksum once the data is in, which a volume that
+    // is still open allows (no volume size, no removable medium).
+    void Add(QFile& in, const QString& name, std::optional<quint32> crc, qint64 size, const QDateTime& modified)
+    {
+        if (m_entries.size() >= 0xffff)
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("The archive cannot hold more than 65,535 files."));
+        Stored e;
+        e.name = name.toUtf8();
+        e.flags = (e.name != name.toLatin1() || name.toLatin1().contains('?')) ? 0x0800 : 0;
+        DosTime(modified, &e.dosTime, &e.dosDate);
+        e.size = size;
+        const bool patchLater = !crc && m_capacity < 0;
+        if (!crc && !patchLater)
+            crc = Checksum(in, size);
+        e.crc = crc.value_or(0);
+
+        const QByteArray local = LocalHeader(e);
+        Put(local, true);
+        e.disk = m_disk;
+        e.offset = m_position - local.size();
+
+        uLong running = crc32(0L, Z_NULL, 0);
         QByteArray buffer;
         qint64 done = 0;
         while (done < size) {
             m_zip.CheckCancel();
             buffer = in.read(std::min(kChunk, size - done));
             if (buffer.isEmpty())
-                m_zip.Fail(errors::kArchiveFailed,
-                           QStringLiteral("Could not read %1: %2").arg(in.fileName(), in.errorString()));
+                m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not read %1: %2")
+                                                       .arg(in.fileName(), in.error() != QFileDevice::NoError
+                                                                               ? in.errorString()
+                                                                               : QStringLiteral("it became shorter")));
+            running = crc32(running, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(buffer.size()));
             Put(buffer, false);
             done += buffer.size();
-            emit m_zip.Progress(100.0 * double(done) / double(size));
+            m_bytesDone += buffer.size();
+            m_zip.Count(int(m_entries.size()), m_bytesDone);
         }
-        if (size == 0)
-            emit m_zip.Progress(100.0);
+        if (patchLater) {
+            e.crc = quint32(running);
+            PatchChecksum(e);
+        } else if (quint32(running) != e.crc) {
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("%1 changed while it was being stored.").arg(in.fileName()));
+        }
+        m_entries.push_back(e);
+        m_zip.Count(int(m_entries.size()), m_bytesDone);
+    }
 
-        QByteArray tail;
-        Put32(tail, kCentralSig);
-        Put16(tail, (3 << 8) | 20);  // made on Unix
-        Put16(tail, 10);
-        Put16(tail, flags);
-        Put16(tail, 0);
-        Put16(tail, dosTime);
-        Put16(tail, dosDate);
-        Put32(tail, crc);
-        Put32(tail, quint32(size));
-        Put32(tail, quint32(size));
-        Put16(tail, quint32(fileName.size()));
-        Put16(tail, 0);
-        Put16(tail, 0);
-        Put16(tail, quint32(headerDisk));
-        Put16(tail, 0);
-        Put32(tail, quint32(0100644) << 16);
-        Put32(tail, quint32(headerOffset));
-        tail.append(fileName);
-        const qint64 centralSize = tail.size();
-        // The central directory and its end record stay together on the last volume.
-        if (m_capacity >= 0 && m_capacity - m_position < centralSize + kEndSize)
+    // The central directory and its end record; the archive takes its name.
+    void End()
+    {
+        QByteArray central;
+        for (const Stored& e : m_entries)
+            central += CentralHeader(e);
+        // The directory and its end record stay together on the last volume
+        // when one volume can hold them.
+        const qint64 needed = central.size() + kEndSize;
+        if (m_capacity >= 0 && m_capacity - m_position < needed && needed <= m_capacity)
             NextVolume();
-        const qint64 centralOffset = m_position;
-        Put32(tail, kEndSig);
-        Put16(tail, quint32(m_disk));
-        Put16(tail, quint32(m_disk));
-        Put16(tail, 1);
-        Put16(tail, 1);
-        Put32(tail, quint32(centralSize));
-        Put32(tail, quint32(centralOffset));
-        Put16(tail, 0);
-        Put(tail, true);
+        int centralDisk = m_disk;
+        qint64 centralOffset = m_position;
+        // The directory's records on the last volume, where the end record goes.
+        int onLastDisk = 0;
+        int countedDisk = m_disk;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const QByteArray header = CentralHeader(m_entries[i]);
+            Put(header, true);
+            if (i == 0) {
+                // A header that did not fit moved on: the directory starts where it went.
+                centralDisk = m_disk;
+                centralOffset = m_position - header.size();
+            }
+            if (m_disk != countedDisk) {
+                countedDisk = m_disk;
+                onLastDisk = 0;
+            }
+            ++onLastDisk;
+        }
+        QByteArray end;
+        Put32(end, kEndSig);
+        Put16(end, quint32(m_disk));
+        Put16(end, quint32(centralDisk));
+        Put16(end, quint32(onLastDisk));
+        Put16(end, quint32(m_entries.size()));
+        Put32(end, quint32(central.size()));
+        Put32(end, quint32(centralOffset));
+        Put16(end, 0);
+        Put(end, true);
         Finish();
+    }
+
+    // The bytes the archive takes for an entry of `name` and `size`, headers included.
+    static qint64 Footprint(const QString& name, qint64 size)
+    {
+        const qint64 n = name.toUtf8().size();
+        return kLocalHeaderSize + n + size + kCentralHeaderSize + n;
     }
 
     int Volumes() const { return m_disk + 1; }
 
 private:
+    struct Stored {
+        QByteArray name;
+        quint32 flags = 0;
+        quint32 dosTime = 0;
+        quint32 dosDate = 0;
+        quint32 crc = 0;
+        qint64 size = 0;
+        int disk = 0;
+        qint64 offset = 0;
+    };
+
+    static QByteArray LocalHeader(const Stored& e)
+    {
+        QByteArray local;
+        Put32(local, kLocalSig);
+        Put16(local, 10);  // version needed: stored
+        Put16(local, e.flags);
+        Put16(local, 0);  // stored
+        Put16(local, e.dosTime);
+        Put16(local, e.dosDate);
+        Put32(local, e.crc);
+        Put32(local, quint32(e.size));
+        Put32(local, quint32(e.size));
+        Put16(local, quint32(e.name.size()));
+        Put16(local, 0);
+        local.append(e.name);
+        return local;
+    }
+
+    static QByteArray CentralHeader(const Stored& e)
+    {
+        QByteArray c;
+        Put32(c, kCentralSig);
+        Put16(c, (3 << 8) | 20);  // made on Unix
+        Put16(c, 10);
+        Put16(c, e.flags);
+        Put16(c, 0);
+        Put16(c, e.dosTime);
+        Put16(c, e.dosDate);
+        Put32(c, e.crc);
+        Put32(c, quint32(e.size));
+        Put32(c, quint32(e.size));
+        Put16(c, quint32(e.name.size()));
+        Put16(c, 0);
+        Put16(c, 0);
+        Put16(c, quint32(e.disk));
+        Put16(c, 0);
+        Put32(c, quint32(0100644) << 16);
+        Put32(c, quint32(e.offset));
+        c.append(e.name);
+        return c;
+    }
+
+    // The checksum read ahead of the data, for a header that cannot be
+    // revisited once the data has moved on to another volume.
+    quint32 Checksum(QFile& in, qint64 size)
+    {
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (qint64 done = 0; done < size;) {
+            m_zip.CheckCancel();
+            const QByteArray chunk = in.read(std::min(kChunk, size - done));
+            if (chunk.isEmpty())
+                break;
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+            done += chunk.size();
+        }
+        if (in.error() != QFileDevice::NoError || !in.seek(0))
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not read %1: %2").arg(in.fileName(), in.errorString()));
+        return quint32(crc);
+    }
+
+    // Writes the checksum into the entry's local header, in the open volume.
+    void PatchChecksum(const Stored& e)
+    {
+        QByteArray crc;
+        Put32(crc, e.crc);
+        if (::pwrite(m_out->handle(), crc.constData(), 4, off_t(e.offset + 14)) != 4)
+            m_zip.Fail(errors::kArchiveFailed,
+                       QStringLiteral("Could not write %1: %2").arg(m_temp, SystemError(errno)));
+    }
+
     void OpenVolume()
     {
         m_position = 0;
@@ -297,6 +415,11 @@ private:
                 continue;
             }
             const qint64 n = std::min(room, data.size() - at);
+            // Offsets within a volume are 32-bit numbers in the archive.
+            if (m_position + n >= qint64(0xffffffffu))
+                m_zip.Fail(errors::kArchiveFailed,
+                           QStringLiteral("The archive would pass 4 GB in one volume. Set a volume size below 4 GB "
+                                          "(the setting VolumeSize of the section [Backup]) to split it."));
             QString error;
             if (!WriteAll(*m_out, data.constData() + at, n, &error))
                 m_zip.Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(m_temp, error));
@@ -327,6 +450,8 @@ private:
     bool m_split = false;
     bool m_removable = false;
     bool m_done = false;
+    std::vector<Stored> m_entries;
+    qint64 m_bytesDone = 0;
 };
 
 void Zip::Compress()
@@ -334,33 +459,62 @@ void Zip::Compress()
     emit ResetTotal();
     if (!PlainName(m_entryName))
         Fail(errors::kArchiveFailed, QStringLiteral("Invalid entry name: %1").arg(m_entryName));
+    Write({Member{QDir(m_source).filePath(m_entryName), m_entryName}});
+}
+
+void Zip::CompressFiles(const QList<Member>& members)
+{
+    emit ResetTotal();
+    for (const Member& m : members)
+        if (!StorableName(m.name))
+            Fail(errors::kArchiveFailed, QStringLiteral("Invalid entry name: %1").arg(m.name));
+    Write(members);
+}
+
+void Zip::Write(const QList<Member>& members)
+{
     if (m_archive.trimmed().isEmpty())
         Fail(errors::kArchiveFailed, QStringLiteral("No archive name was given."));
-    const QString path = QDir(m_source).filePath(m_entryName);
-    QFile in(path);
-    if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
-        Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(path, in.errorString()));
-    const qint64 size = in.size();
-    if (size >= qint64(0xffffffffu))
-        Fail(errors::kArchiveFailed, QStringLiteral("%1 is too large for the archive.").arg(path));
+    QList<qint64> sizes;
+    qint64 total = kEndSize;
+    m_bytesTotal = 0;
+    for (const Member& m : members) {
+        QFile in(m.path);
+        if (!QFileInfo(m.path).isFile() || !in.open(QIODevice::ReadOnly))
+            Fail(errors::kArchiveFailed, QStringLiteral("Could not open %1: %2").arg(m.path, in.errorString()));
+        if (in.size() >= qint64(0xffffffffu))
+            Fail(errors::kArchiveFailed, QStringLiteral("%1 is too large for the archive.").arg(m.path));
+        total += ZipWriter::Footprint(m.name, in.size());
+        m_bytesTotal += in.size();
+        sizes.append(in.size());
+    }
+    m_filesTotal = int(members.size());
     if (!QFileInfo(QFileInfo(m_archive).absolutePath()).isDir())
         Fail(errors::kArchiveFailed, QStringLiteral("The folder of %1 does not exist.").arg(m_archive));
     if (QFileInfo::exists(m_archive))
         Ask(requests::kOverwriteFile, 1, 0, QFileInfo(m_archive).absolutePath(), m_archive);
 
-    // The checksum goes into the header before the data: one pass to find it.
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (;;) {
-        const QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty())
-            break;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
-    }
-    if (in.error() != QFileDevice::NoError || !in.seek(0))
-        Fail(errors::kArchiveFailed, QStringLiteral("Could not read %1: %2").arg(path, in.errorString()));
-
     ZipWriter writer(*this, m_archive);
-    writer.Write(in, m_entryName, quint32(crc), size, QFileInfo(path).lastModified());
+    writer.Begin(total);
+    emit ResetFile();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        // One file open at a time: a thousand open files would pass the system's limit.
+        QFile in(members[i].path);
+        if (!in.open(QIODevice::ReadOnly))
+            Fail(errors::kArchiveFailed,
+                 QStringLiteral("Could not open %1: %2").arg(members[i].path, in.errorString()));
+        writer.Add(in, members[i].name, std::nullopt, sizes[i], QFileInfo(members[i].path).lastModified());
+    }
+    if (m_bytesTotal == 0)
+        emit Progress(100.0);
+    writer.End();
+}
+
+void Zip::Count(int filesDone, qint64 bytesDone)
+{
+    if (m_bytesTotal > 0)
+        emit Progress(100.0 * double(bytesDone) / double(m_bytesTotal));
+    emit Counted(filesDone, m_filesTotal, bytesDone, m_bytesTotal);
 }
 
 // ---------------------------------------------------------------------------
@@ -476,18 +630,25 @@ public:
     {
         CheckSupported(e);
         SeekData(e);
-        emit m_zip.ResetFile();
+        if (!m_counting)
+            emit m_zip.ResetFile();
         EntrySink sink(*this, e, target);
         if (e.method == 8)
             Inflate(e, sink);
         else
             CopyStored(e, sink);
-        if (e.size == 0)
+        if (e.size == 0 && !m_counting)
             emit m_zip.Progress(100.0);
         sink.Check();
+        if (m_counting) {
+            m_bytesBefore += e.size;
+            m_zip.Count(++m_filesDone, m_bytesBefore);
+        }
     }
 
     int Count() const { return m_count; }
+    // Progress counts files and bytes across entries rather than within one.
+    void CountAcrossEntries() { m_counting = true; }
 
 private:
     // Where an entry's data goes: the target file, with its running CRC and
@@ -507,7 +668,10 @@ private:
                          QStringLiteral("Could not write %1: %2").arg(m_target.fileName(), error));
             m_crc = crc32(m_crc, reinterpret_cast<const Bytef*>(data), uInt(n));
             m_written += n;
-            emit zip.Progress(m_entry.size ? 100.0 * double(m_written) / double(m_entry.size) : 100.0);
+            if (m_reader.m_counting)
+                zip.Count(m_reader.m_filesDone, m_reader.m_bytesBefore + m_written);
+            else
+                emit zip.Progress(m_entry.size ? 100.0 * double(m_written) / double(m_entry.size) : 100.0);
         }
         void Check() const
         {
@@ -654,6 +818,9 @@ private:
     int m_entries = 0;
     qint64 m_centralSize = 0;
     qint64 m_centralOffset = 0;
+    bool m_counting = false;
+    int m_filesDone = 0;
+    qint64 m_bytesBefore = 0;
 };
 
 // The size the archive declares bounds what is written (a longer entry fails
@@ -716,6 +883,51 @@ void Zip::Extract()
         Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(target, SystemError(errno)));
     cleanup.keep = true;
     SyncFolder(m_destination);
+}
+
+QList<Zip::EntryInfo> Zip::Entries()
+{
+    ZipReader reader(*this, m_archive);
+    reader.ReadEnd();
+    QList<EntryInfo> list;
+    for (const ZipReader::Entry& e : reader.ReadDirectory())
+        list.append({e.name, e.size, e.crc});
+    return list;
+}
+
+void Zip::ExtractFiles(const QList<Member>& files, const std::function<void(qsizetype)>& written)
+{
+    emit ResetTotal();
+    ZipReader reader(*this, m_archive);
+    reader.ReadEnd();
+    const auto entries = reader.ReadDirectory();
+    std::vector<const ZipReader::Entry*> chosen;
+    m_bytesTotal = 0;
+    for (const Member& f : files) {
+        chosen.push_back(&reader.OnlyEntryNamed(entries, f.name));
+        m_bytesTotal += chosen.back()->size;
+    }
+    m_filesTotal = int(files.size());
+    if (files.isEmpty())
+        return;
+    const QString saved = m_destination;
+    m_destination = QFileInfo(files.first().path).absolutePath();
+    CheckRoomFor(QStringLiteral("%1 files").arg(files.size()), m_bytesTotal);
+    m_destination = saved;
+    reader.CountAcrossEntries();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QFile out(files[i].path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Fail(errors::kArchiveFailed,
+                 QStringLiteral("Could not create %1: %2").arg(files[i].path, out.errorString()));
+        reader.ExtractTo(*chosen[size_t(i)], out);
+        QString error;
+        if (!SyncToDisk(out, &error))
+            Fail(errors::kArchiveFailed, QStringLiteral("Could not write %1: %2").arg(files[i].path, error));
+        out.close();
+        if (written)
+            written(i);
+    }
 }
 
 }  // namespace platform::zip

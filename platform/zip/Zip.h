@@ -37,6 +37,16 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 }  // namespace answers
 
+// A file of a folder and the name it has in an archive: plain names joined
+// by '/' ("files/Cab.jpg").
+struct Member {
+    QString path;
+    QString name;
+};
+// True for a name an archive may hold for a file: plain names joined by '/',
+// none empty, "." or "..".
+bool StorableName(const QString& name);
+
 // The room an extraction leaves free on the destination's disk: an entry
 // larger than the free space less this is refused before it is written.
 constexpr qint64 kExtractMargin = qint64(64) << 20;
@@ -103,6 +113,24 @@ public:
     void Compress();
     void Extract();
 
+    // Writes the archive of these files, each stored under its name, in
+    // order; Progress then runs over the bytes of them all, and Counted
+    // tells the files and bytes done.
+    void CompressFiles(const QList<Member>& members);
+    // The entries of the archive, as its directory lists them.
+    struct EntryInfo {
+        QString name;
+        qint64 size = 0;
+        quint32 crc = 0;
+    };
+    QList<EntryInfo> Entries();
+    // Writes each named entry (the only one of its name) to the file at its
+    // path, replacing it, checking CRC and size, and putting it on the disk;
+    // `written` hears of each one done, by its index, before the next is
+    // begun. The first file's disk must hold them all with kExtractMargin to
+    // spare. Progress and Counted run as for CompressFiles.
+    void ExtractFiles(const QList<Member>& files, const std::function<void(qsizetype)>& written = {});
+
     // The name of volume `index` (0-based) of a set of `count` volumes.
     static QString VolumeName(const QString& archive, int index, int count);
 
@@ -113,6 +141,8 @@ signals:
     void Error(int code, const QString& text);
     // `answer` comes in as OK and goes back as the button pressed.
     void DiskRequest(int request, int volume, int count, const QString& drive, int* answer);
+    // Files and bytes done of those that CompressFiles or ExtractFiles work on.
+    void Counted(int filesDone, int files, qint64 bytesDone, qint64 bytes);
 
 private:
     friend class ZipWriter;
@@ -126,6 +156,9 @@ private:
     // Fails the call when the destination's disk cannot hold `size` bytes with kExtractMargin to spare.
     void CheckRoomFor(const QString& entryName, qint64 size);
     Medium MediumOf(const QString& folder) const;
+    void Write(const QList<Member>& members);
+    // Tells the progress of a run over several files.
+    void Count(int filesDone, qint64 bytesDone);
 
     QString m_archive;
     QString m_entryName;
@@ -136,6 +169,8 @@ private:
     QString m_fileName;
     MediumProbe m_probe;
     std::function<bool()> m_cancelled;
+    int m_filesTotal = 0;
+    qint64 m_bytesTotal = 0;
 };
 
 }  // namespace platform::zip

@@ -1,6 +1,8 @@
 // Runs one backup or restore through the real window, answering every box
 // with Yes or OK, for the tests that kill the program part-way:
-//   BackupRunner backup|restore <program folder> <archive>
+//   BackupRunner backup|restore <program folder> <archive> [<files folder>]
+// With a files folder, the backup carries the linked files and the restore
+// puts them there.
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
 #include "platform/sys/ProgramFolder.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,12 +33,16 @@ public:
 
 class Picks : public platform::ui::Chooser {
 public:
-    explicit Picks(QString path) : m_path(std::move(path)) { }
-    QString ChooseFile(const platform::ui::FileChoice&) override { return m_path; }
+    Picks(QString path, QString folder) : m_path(std::move(path)), m_folder(std::move(folder)) { }
+    QString ChooseFile(const platform::ui::FileChoice& choice) override
+    {
+        return choice.mode == platform::ui::FileChoice::Mode::Folder ? m_folder : m_path;
+    }
     std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
 
 private:
     QString m_path;
+    QString m_folder;
 };
 
 }  // namespace
@@ -49,19 +56,22 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // As the backup program's own main.
     platform::ui::InstallControlConventions();
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
     const bool backup = qstrcmp(argv[1], "backup") == 0;
     platform::sys::SetProgramFolder(QString::fromLocal8Bit(argv[2]));
     YesToAll prompter;
     platform::ui::SetPrompter(&prompter);
-    Picks picks(QString::fromLocal8Bit(argv[3]));
+    const QString filesFolder = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+    Picks picks(QString::fromLocal8Bit(argv[3]), filesFolder);
     platform::ui::SetChooser(&picks);
     if (!RailkeepBackup::modBackup::Start(0))
         return 3;
     auto* w = RailkeepBackup::frmMain::Instance();
     w->Timer1_Timer();
     (backup ? w->optBackup : w->optRestore)->click();
+    if (w->chkFiles->isChecked() != !filesFolder.isEmpty())
+        w->chkFiles->click();
     w->cmdBrowse->click();
     if (!w->cmdCompact->isEnabled())
         return 4;

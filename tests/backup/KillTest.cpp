@@ -28,11 +28,15 @@ class KillTest : public BackupFixture {
 protected:
     // Runs the runner to its end, or kills it `killAfterMs` after its work
     // started; gives how long the work ran.
-    qint64 RunProgram(const QString& mode, int killAfterMs, int* exitCode = nullptr)
+    qint64 RunProgram(const QString& mode, int killAfterMs, int* exitCode = nullptr,
+                      const QString& filesFolder = QString())
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(Runner(), {mode, folder.Path(), Archive()});
+        QStringList args{mode, folder.Path(), Archive()};
+        if (!filesFolder.isEmpty())
+            args.append(filesFolder);
+        p.start(Runner(), args);
         EXPECT_TRUE(p.waitForStarted(10000));
         QByteArray out;
         while (!out.contains("go\n") && p.waitForReadyRead(30000))
@@ -156,6 +160,74 @@ TEST_F(KillTest, KilledDuringARestoreTheCatalogueIsTheOldOrTheNewOne)
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("objectstemp-*.tda")}, QDir::Files).size(), 0);
     std::printf("killed restores that left a safety copy for the next run to remove: %d of %d\n", leftCopies, Loops());
+}
+
+// A restore that carries photographs killed at varied moments: the
+// catalogue is the old one or the new one, whole; the folder of the files
+// holds only files of the archive's list, each whole, besides at most the
+// one hidden file being written, which the next restore removes.
+TEST_F(KillTest, KilledDuringARestoreWithFilesNoUnlistedOrHalfWrittenFileStays)
+{
+    QTemporaryDir linked;
+    QStringList names;
+    QHash<QString, QByteArray> data;
+    {
+        auto db = Open(Catalogue());
+        db->BeginTrans();
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QStringLiteral("photo %1.jpg").arg(i);
+            QByteArray bytes(300000 + i * 1000, char('a' + i % 26));
+            WriteFile(linked.filePath(name), bytes);
+            data.insert(name, bytes);
+            names.append(name);
+            db->Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title) VALUES (2, 'state A')"));
+            db->Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path) VALUES ((SELECT Max(ID) FROM "
+                                       "Items), 'p', ?)"),
+                        {linked.filePath(name)});
+        }
+        db->CommitTrans();
+    }
+    int made = -1;
+    RunProgram(QStringLiteral("backup"), -1, &made, linked.path());
+    ASSERT_EQ(made, 0);
+    Open(Catalogue())->Execute(QStringLiteral("UPDATE Items SET Title = 'state B' WHERE Title = 'state A'"));
+    const QByteArray stateB = ReadFile(Catalogue());
+    QTemporaryDir into;
+    int code = -1;
+    const qint64 whole = RunProgram(QStringLiteral("restore"), -1, &code, into.path());
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(State(), QStringLiteral("state A"));
+    const auto expectOnlyListedWholeFiles = [&] {
+        for (const QString& f : QDir(into.path()).entryList(QDir::Files | QDir::Hidden)) {
+            if (f == QStringLiteral(".railkeep-restore.partial"))
+                continue;
+            EXPECT_TRUE(names.contains(f)) << f.toStdString();
+            EXPECT_EQ(ReadFile(into.filePath(f)), data.value(f)) << f.toStdString();
+        }
+    };
+    for (int i = 0; i < Loops(); ++i) {
+        SCOPED_TRACE(i);
+        WriteFile(Catalogue(), stateB);
+        QDir(into.path()).removeRecursively();
+        QDir().mkpath(into.path());
+        RunProgram(QStringLiteral("restore"), int(QRandomGenerator::global()->bounded(whole + 1)), nullptr,
+                   into.path());
+        const QString state = State();
+        EXPECT_TRUE(state == QStringLiteral("state A") || state == QStringLiteral("state B")) << state.toStdString();
+        expectOnlyListedWholeFiles();
+    }
+    // The next restore goes through, reuses what is there and clears the hidden file.
+    RunProgram(QStringLiteral("restore"), -1, &code, into.path());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(State(), QStringLiteral("state A"));
+    expectOnlyListedWholeFiles();
+    EXPECT_EQ(QDir(into.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+    auto db = Open(Catalogue());
+    db->ForEachRow(QStringLiteral("SELECT Path FROM Photographs"), {},
+                   [&](const platform::db::Connection::RowView& row) {
+                       EXPECT_TRUE(row.Field(0).toString().startsWith(into.path() + QLatin1Char('/')));
+                       EXPECT_TRUE(QFileInfo::exists(row.Field(0).toString())) << row.Field(0).toString().toStdString();
+                   });
 }
 
 }  // namespace

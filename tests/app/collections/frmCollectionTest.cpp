@@ -409,7 +409,9 @@ TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
         prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
         prompts.Expect(
             QStringLiteral("Warning"),
-            QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is correct."));
+            QStringLiteral(
+                "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
+                notPicture);
         Child<QPushButton>(dialog, "cmdBrowse")->click();
     }
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), notPicture);

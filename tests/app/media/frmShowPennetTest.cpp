@@ -188,7 +188,8 @@ TEST_F(frmShowPennetTest, AOnePixelPictureNeitherHangsNorZoomsBelowAPixel)
 TEST_F(frmShowPennetTest, AMissingOrUnreadablePictureWarnsAndTheShellShowsNoViewer)
 {
     AddPhotograph(itemId, QStringLiteral("Gone"), folder.File(QStringLiteral("gone.jpg")), true);
-    AddPhotograph(itemId, QStringLiteral("Text"), TextFile(QStringLiteral("text.jpg")), false);
+    const QString text = TextFile(QStringLiteral("text.jpg"));
+    AddPhotograph(itemId, QStringLiteral("Text"), text, false);
     AddPhotograph(itemId, QStringLiteral("Real"), Picture(QStringLiteral("real.bmp"), 64, 48), false);
     const auto id = [&](const char* title) {
         return Db()

@@ -93,6 +93,7 @@ TEST_F(CloseDownTest, EverySlotOfTheShellHasItsOpenerOnceTheProgramHasStarted)
         {"SpottedItems", bool(modWindows::SpottedItems)},
         {"ValuationHistory", bool(modWindows::ValuationHistory)},
         {"CostSchedule", bool(modWindows::CostSchedule)},
+        {"FindMovedFiles", bool(modWindows::FindMovedFiles)},
         {"ShowPhotograph", bool(modWindows::ShowPhotograph)},
         {"LookupEditor", bool(modWindows::LookupEditor)},
         {"GettingStarted", bool(modWindows::GettingStarted)},

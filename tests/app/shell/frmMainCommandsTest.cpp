@@ -75,6 +75,10 @@ protected:
         };
         modWindows::LookupEditor = [this](const QString& table) { reached << QStringLiteral("look-up ") + table; };
         modWindows::ArtistLibrary = [this] { reached << QStringLiteral("artist library"); };
+        modWindows::FindMovedFiles = [this] {
+            reached << QStringLiteral("find moved files");
+            return qint64(0);
+        };
         modWindows::Filter = [this] {
             reached << QStringLiteral("filter");
             return false;
@@ -117,6 +121,7 @@ protected:
         modWindows::Media = saved.media;
         modWindows::LookupEditor = saved.lookupEditor;
         modWindows::ArtistLibrary = saved.artistLibrary;
+        modWindows::FindMovedFiles = saved.findMovedFiles;
         modWindows::Filter = saved.filter;
         modWindows::ConfigScroller = saved.configScroller;
         modWindows::Captions = saved.captions;
@@ -168,6 +173,7 @@ protected:
         decltype(modWindows::Media) media = modWindows::Media;
         decltype(modWindows::LookupEditor) lookupEditor = modWindows::LookupEditor;
         decltype(modWindows::ArtistLibrary) artistLibrary = modWindows::ArtistLibrary;
+        decltype(modWindows::FindMovedFiles) findMovedFiles = modWindows::FindMovedFiles;
         decltype(modWindows::Filter) filter = modWindows::Filter;
         decltype(modWindows::ConfigScroller) configScroller = modWindows::ConfigScroller;
         decltype(modWindows::Captions) captions = modWindows::Captions;
@@ -188,7 +194,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
               QStringLiteral("mnuItems mnuConfigure mnuPages mnuPref mnuMedia mnuSearch mnuHelp"));
     EXPECT_EQ(Menu("mnuItems"),
               QStringLiteral("mnuFileNewItem mnuFileDeleteItem - mnuImportSpreadsheet mnuExportSpreadsheet "
-                             "mnuUndoImport - mnuPrint mnuItemsCharts mnuFileExit"));
+                             "mnuUndoImport mnuFindMovedFiles - mnuPrint mnuItemsCharts mnuFileExit"));
     EXPECT_EQ(Menu("mnuConfigure"),
               QStringLiteral("mnuPrefCaptions - mnuConfigureCategories mnuConfigureSubCategories mnuConfigureMedium "
                              "mnuConfigureLocations - mnuConfigureArtistLibrary - mnuConfigureCollections"));
@@ -219,6 +225,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
         {"mnuHelp", "&Help", nullptr},
         {"mnuFileNewItem", "New &Item...", "New Item"},
         {"mnuFileDeleteItem", "&Delete I&tem...", "Delete Item"},
+        {"mnuFindMovedFiles", "Find Mo&ved Files...", "Find Moved Files"},
         {"mnuPrint", "&Report Display", nullptr},
         {"mnuItemsCharts", "C&harts...", "Charts of the collection"},
         {"mnuFileExit", "E&xit", nullptr},
@@ -305,6 +312,7 @@ TEST_F(frmMainCommandsTest, EachCommandReachesItsWindowAndAsksFirstWhereItShould
         {"mnuConfigureMedium", false, "look-up Medium"},
         {"mnuConfigureLocations", false, "look-up Location"},
         {"mnuConfigureArtistLibrary", false, "artist library"},
+        {"mnuFindMovedFiles", true, "find moved files"},
         {"mnuConfigureFilter", true, "filter"},
         {"btnFilter", true, "filter"},
         {"mnuPrefItemScroller", true, "scroller settings"},
