@@ -10,7 +10,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-
 namespace platform::report {
 
 namespace {
