@@ -49,7 +49,7 @@ Line Drawable(const QList<DatedAmount>& points)
 {
     Line line;
     for (const DatedAmount& p : points) {
-        if (p.amount.IsPastTheRange())
+        if (!p.amount.IsAmount())
             ++line.leftOut;
         else
             line.drawn.append(p);
@@ -144,7 +144,7 @@ struct Extremes {
 
 QString AmountText(const HeldMoney& amount, const QLocale& locale)
 {
-    return amount.IsPastTheRange() ? HeldMoney::Words() : amount.Amount().ToCurrencyText(locale);
+    return !amount.IsAmount() ? amount.Words() : amount.Amount().ToCurrencyText(locale);
 }
 
 QString DateText(const QDate& date, const QLocale& locale)
@@ -246,7 +246,7 @@ Drawn SpendingChart(const SpendingPerYear& figures, const QLocale& locale)
     for (const YearSpending& y : figures.years) {
         years << QString::number(y.year);
         for (const auto& [set, amount] : {std::pair{actual, y.actual}, std::pair{budget, y.budget}}) {
-            if (amount.IsPastTheRange()) {
+            if (!amount.IsAmount()) {
                 ++pastCount;
                 *set << 0.0;
             } else {
@@ -358,7 +358,7 @@ Drawn GroupsChart(const QList<GroupFigure>& groups, GroupMeasure measure, bool p
     QList<GroupFigure> shown;
     int pastCount = 0;
     for (const GroupFigure& g : CollectionValueSeries::GatherSmallest(groups, kGroupsShown)) {
-        if (face.byValue && g.value.IsPastTheRange())
+        if (face.byValue && !g.value.IsAmount())
             ++pastCount;
         else if (!pie || face.Size(g) > 0)
             shown.append(g);
@@ -386,7 +386,7 @@ Drawn ItemValuationsChart(const ItemValuations& figures, const QString& itemTitl
     QList<ValuationPoint> points;
     int pastCount = 0;
     for (const ValuationPoint& p : figures.points) {
-        if (p.value.IsPastTheRange() || p.amount.IsPastTheRange()) {
+        if (!p.value.IsAmount() || !p.amount.IsAmount()) {
             ++pastCount;
             continue;
         }

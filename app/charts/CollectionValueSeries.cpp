@@ -81,7 +81,7 @@ void ChartValueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const HeldMoney value =
         CollectionValueSeries::ValuationValue(*amount, ReadStored(api, argv[1]).value_or(HeldMoney()));
-    if (value.IsPastTheRange())
+    if (!value.IsAmount())
         api.result_null(ctx);
     else
         api.result_int64(ctx, value.Amount().Raw());
@@ -150,7 +150,7 @@ bool LargerValue(const GroupFigure& a, const GroupFigure& b)
 {
     if (a.value.Past() != b.value.Past())
         return a.value.Past() > b.value.Past();
-    if (!a.value.IsPastTheRange() && a.value.Amount() != b.value.Amount())
+    if (a.value.IsAmount() && a.value.Amount() != b.value.Amount())
         return a.value.Amount() > b.value.Amount();
     return a.name.localeAwareCompare(b.name) < 0;
 }
@@ -238,14 +238,14 @@ bool CollectionValueSeries::IsRangeUpper(const HeldMoney& upper)
     // Rounded to a whole number, halves to even, an amount is 0 up to 0.5
     // either side of it: such an upper end makes no range.
     constexpr qint64 kHalf = 5000;
-    return upper.IsPastTheRange() || upper.Amount().Raw() > kHalf || upper.Amount().Raw() < -kHalf;
+    return !upper.IsAmount() || upper.Amount().Raw() > kHalf || upper.Amount().Raw() < -kHalf;
 }
 
 HeldMoney CollectionValueSeries::ValuationValue(const HeldMoney& amount, const HeldMoney& upper)
 {
-    if (amount.IsPastTheRange() || !IsRangeUpper(upper))
+    if (!amount.IsAmount() || !IsRangeUpper(upper))
         return amount;
-    if (upper.IsPastTheRange())
+    if (!upper.IsAmount())
         return upper;
     return Currency::Midpoint(amount.Amount(), upper.Amount());
 }
@@ -384,8 +384,8 @@ QList<GroupFigure> CollectionValueSeries::GatherSmallest(const QList<GroupFigure
     bool past = false;
     for (qsizetype i = keep - 1; i < sorted.size(); ++i) {
         other.items += sorted[i].items;
-        past = past || sorted[i].value.IsPastTheRange();
-        if (!sorted[i].value.IsPastTheRange())
+        past = past || !sorted[i].value.IsAmount();
+        if (sorted[i].value.IsAmount())
             value += sorted[i].value.Amount().Raw();
     }
     other.value = AsHeld(value, past);
@@ -410,7 +410,7 @@ ItemValuations CollectionValueSeries::ForItem(platform::db::Connection& cn, qint
         point.date = date;
         point.amount = HeldMoney::Read(platform::NullToZero(rs.Field(QStringLiteral("Amount"))));
         point.upper = HeldMoney::Read(platform::NullToZero(rs.Field(QStringLiteral("AmountUpper"))));
-        point.isRange = !point.amount.IsPastTheRange() && IsRangeUpper(point.upper);
+        point.isRange = point.amount.IsAmount() && IsRangeUpper(point.upper);
         if (!point.isRange)
             point.upper = HeldMoney();
         point.value = ValuationValue(point.amount, point.upper);
