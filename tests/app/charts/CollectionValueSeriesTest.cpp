@@ -146,7 +146,7 @@ QStringList Texts(const QList<DatedAmount>& points)
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     for (const DatedAmount& p : points)
         texts << p.date.toString(Qt::ISODate) + QLatin1Char(' ') +
-                     (p.amount.IsPastTheRange() ? HeldMoney::Words() : p.amount.Amount().ToCurrencyText(en));
+                     (!p.amount.IsAmount() ? p.amount.Words() : p.amount.Amount().ToCurrencyText(en));
     return texts;
 }
 
