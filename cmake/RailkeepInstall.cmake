@@ -14,7 +14,7 @@
 
 install(TARGETS
     RailkeepApp RailkeepBackup
-    RkCore RkDb RkSys RkUi RkPhoto RkHtml RkHtmlEngine RkReport RkZip
+    RkCore RkDb RkSys RkUi RkPhoto RkHtml RkHtmlEngine RkReport RkZip RkSpreadsheet
     RailkeepTools RailkeepLister RailkeepWeb RailkeepReportorium RailkeepText
   RUNTIME DESTINATION ${RAILKEEP_INSTALL_PROGRAM_DIR} COMPONENT railkeep
   LIBRARY DESTINATION ${RAILKEEP_INSTALL_PROGRAM_DIR} COMPONENT railkeep)

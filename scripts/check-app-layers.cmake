@@ -28,7 +28,7 @@ endif()
 
 set(rank_data 0)
 set(rank_session 1)
-foreach(window media collections itemform layouts search printing charts valuations diary spreadsheet)
+foreach(window media collections itemform layouts search printing charts valuations diary spreadsheet movedfiles)
   set(rank_${window} 2)
 endforeach()
 set(rank_shell 3)

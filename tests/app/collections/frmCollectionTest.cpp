@@ -411,7 +411,7 @@ TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
             QStringLiteral("Warning"),
             QStringLiteral(
                 "Error loading image file.\r\n\r\nCheck the file name, path and image format is correct.\r\n\r\n") +
-                notPicture);
+                QStringLiteral("The file \"%1\" is not a picture.").arg(notPicture));
         Child<QPushButton>(dialog, "cmdBrowse")->click();
     }
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), notPicture);
