@@ -3,6 +3,7 @@
 #include "common/CatalogueLinks.h"
 #include "platform/core/ComError.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDialogButtonBox>
@@ -57,6 +58,7 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
     cmdCancel = buttons->addButton(QDialogButtonBox::Cancel);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     layout->addWidget(buttons);
+    platform::ui::CentreOnOwner(*this);
     connect(cmdLook, &QPushButton::clicked, this, &MovedFilesDialog::LookInFolder);
     connect(buttons, &QDialogButtonBox::accepted, this, &MovedFilesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MovedFilesDialog::reject);
