@@ -49,6 +49,8 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
+    // Room for what the search says, so the window keeps its size and place.
+    lblStatus->setMinimumHeight(lblStatus->fontMetrics().lineSpacing() * 4);
     layout->addWidget(lblStatus);
     auto* buttons = new QDialogButtonBox(this);
     cmdLook = buttons->addButton(QStringLiteral("&Look in Folder..."), QDialogButtonBox::ActionRole);
@@ -58,6 +60,10 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
     cmdCancel = buttons->addButton(QDialogButtonBox::Cancel);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     layout->addWidget(buttons);
+    // Placed at its final size: the wrapped texts' lines are known only once
+    // the layout has run.
+    layout->activate();
+    resize(size().expandedTo(minimumSizeHint()).expandedTo(sizeHint()));
     platform::ui::CentreOnOwner(*this);
     connect(cmdLook, &QPushButton::clicked, this, &MovedFilesDialog::LookInFolder);
     connect(buttons, &QDialogButtonBox::accepted, this, &MovedFilesDialog::accept);
