@@ -655,33 +655,43 @@ void PageView::OnRendererEnded(RendererEnd end, int exitCode)
     keysLost = keysLost && !chosen;
     // A page that stays blank hands on none of the keys kept for it, and
     // answers for no input.
-    if (next != RendererWatch::Next::Redraw) {
-        keysLost = keysLost || !d->m_keptKeys.empty();
-        d->m_keptKeys.clear();
-        for (const Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
-            QTimer::singleShot(0, this, [wait] {
-                if (wait.context)
-                    wait.done(false);
-            });
-    }
+    if (next != RendererWatch::Next::Redraw)
+        keysLost = DropKeptInput() || keysLost;
     // From the event loop: the engine tells of the end from inside its own
     // work, where a new page may not be loaded nor a message box shown.
-    QTimer::singleShot(0, this, [this, next, keysLost] {
-        if (next == RendererWatch::Next::Redraw)
-            Redraw();
-        if (keysLost) {
-            if (isSignalConnected(QMetaMethod::fromSignal(&PageView::KeysMayBeLost)))
-                emit KeysMayBeLost();
-            else
-                platform::ui::ShowSystemBox(
-                    platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
-                    QStringLiteral("A page of Railkeep had to be drawn again, and the last keys you typed into it "
-                                   "may not have reached the program. Please check what you typed last."));
-        }
-        if (next == RendererWatch::Next::GiveUp)
-            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
-                                        RendererWatch::GiveUpMessage());
-    });
+    QTimer::singleShot(0, this, [this, next, keysLost] { AfterRendererEnded(next, keysLost); });
+}
+
+// Forgets the keys kept for a page that will not be drawn again, and tells
+// whoever waits for the redraw that it will not come; true if keys were kept.
+bool PageView::DropKeptInput()
+{
+    const bool hadKeys = !d->m_keptKeys.empty();
+    d->m_keptKeys.clear();
+    for (const Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
+        QTimer::singleShot(0, this, [wait] {
+            if (wait.context)
+                wait.done(false);
+        });
+    return hadKeys;
+}
+
+void PageView::AfterRendererEnded(RendererWatch::Next next, bool keysLost)
+{
+    if (next == RendererWatch::Next::Redraw)
+        Redraw();
+    if (keysLost) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&PageView::KeysMayBeLost)))
+            emit KeysMayBeLost();
+        else
+            platform::ui::ShowSystemBox(
+                platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                QStringLiteral("A page of Railkeep had to be drawn again, and the last keys you typed into it "
+                               "may not have reached the program. Please check what you typed last."));
+    }
+    if (next == RendererWatch::Next::GiveUp)
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                    RendererWatch::GiveUpMessage());
 }
 
 bool PageView::KeepKey(QObject* watched, QEvent* event)

@@ -22,6 +22,7 @@
 
 #include "platform/html/Browser.h"
 #include "platform/html/Engine.h"
+#include "platform/html/RendererWatch.h"
 
 #include <QJsonObject>
 #include <QVariant>
@@ -151,6 +152,10 @@ private:
     void Reload();
     // The page's renderer has ended: the page is drawn again from the model.
     void OnRendererEnded(RendererEnd end, int exitCode);
+    bool DropKeptInput();
+    // From the event loop, after an end: the redraw and what the collector
+    // is told.
+    void AfterRendererEnded(RendererWatch::Next next, bool keysLost);
     void Redraw();
     // While the page is drawn again, the keys typed into the view wait in
     // it (true: this one was kept, or refused while the page stays blank),
