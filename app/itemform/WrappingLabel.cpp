@@ -49,7 +49,8 @@ QSize WrappingLabel::minimumSizeHint() const
 
 void WrappingLabel::paintEvent(QPaintEvent* event)
 {
-    QFrame::paintEvent(event);
+    // The frame only: the text is laid out and drawn here, not by QLabel.
+    QFrame::paintEvent(event);  // NOLINT(bugprone-parent-virtual-call): QLabel would draw the text unwrapped
     const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     QTextLayout layout;
     const qreal height = LayOut(layout, box.width());
