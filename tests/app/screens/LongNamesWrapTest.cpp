@@ -202,8 +202,8 @@ TEST_F(LongNamesWrapTest, EveryControlOfThePagesStaysInViewWithFullLengthNamesAn
         frmMain* main = Start(screen);
         ASSERT_TRUE(main);
         const QRect screenArea(0, 0, screen.width, screen.height);
-        // In capitals, the widest a name of one word is.
-        const QString word = Full(QStringLiteral("Collection"), false).toUpper();
+        // Fifty capital Ws: the widest name of one word the column holds.
+        const QString word(50, QLatin1Char('W'));
         const qint64 oneWord = AddCollectionWithFullCaptions(word, false);
         const qint64 words = AddCollectionWithFullCaptions(Full(QStringLiteral("Collection"), true), true);
 
