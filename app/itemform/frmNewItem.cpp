@@ -6,6 +6,7 @@
 #include "data/CollectionQueries.h"
 #include "data/ItemFormQueries.h"
 #include "data/modDatabase.h"
+#include "itemform/WrappingLabel.h"
 #include "platform/core/ComError.h"
 #include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
@@ -39,11 +40,12 @@ constexpr int kHeight = 3375;
 
 using LibraryWindow::Place;
 
+// A caption, the collector's own text, shown whole: it wraps (inside a long
+// word too) where the design's one line is not wide enough.
 QLabel* RightLabel(QWidget* parent, const char* name, const QString& text, int top)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new WrappingLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);  // captions are the collector's own text
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(label, 120, top, 1500, 315);
     return label;
@@ -78,8 +80,6 @@ frmNewItem::frmNewItem(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     modGeneral::RegisterLoadedWindow(this);
     setFixedSize(ToPixels(kWidth), ToPixels(kHeight));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    // Centred on the screen.
-    platform::ui::CentreOnScreen(*this);
 
     uscTitleBar1 = new uscTitleBar(this);
     uscTitleBar1->setObjectName(QStringLiteral("uscTitleBar1"));
@@ -124,13 +124,38 @@ frmNewItem::~frmNewItem()
     m_inventoryFunction = 0;
 }
 
-void frmNewItem::showEvent(QShowEvent* event)
+void frmNewItem::setVisible(bool visible)
 {
-    if (!m_loaded) {
+    if (visible && !m_loaded) {
         m_loaded = true;
         Form_Load();
+        FitCaptions();
+        // Centred on the screen.
+        platform::ui::CentreOnScreen(*this);
     }
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
+}
+
+void frmNewItem::FitCaptions()
+{
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {lblTitle, txtTitle}, {lblCategory, cmbCategory}, {lblSubCategory, cmbSubCategory}};
+    int grown = 0;
+    for (const auto& [label, box] : rows) {
+        label->move(label->x(), label->y() + grown);
+        box->move(box->x(), box->y() + grown);
+        const int extra = label->heightForWidth(label->width()) - label->height();
+        if (extra > 0) {
+            label->resize(label->width(), label->height() + extra);
+            grown += extra;
+        }
+    }
+    if (grown == 0)
+        return;
+    Frame1->resize(Frame1->width(), Frame1->height() + grown);
+    for (QWidget* button : {static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdClose)})
+        button->move(button->x(), button->y() + grown);
+    setFixedSize(width(), height() + grown);
 }
 
 void frmNewItem::Form_Load()

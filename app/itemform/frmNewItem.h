@@ -57,11 +57,15 @@ public slots:
     // Escape answers as Cancel does.
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    // The first showing loads the window, then places it at its final size:
+    // the captions may need more lines than the design gives them.
+    void setVisible(bool visible) override;
 
 private:
     void Form_Load();
+    // Gives each caption the lines it needs, the rows below moving down
+    // and the window growing with them.
+    void FitCaptions();
     void PopulateCategory();
     void PopulateSubCategory();
     void PopulateList(QComboBox* list, const QString& table, const QString& procedure);

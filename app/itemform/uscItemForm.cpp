@@ -1,28 +1,23 @@
 #include "itemform/uscItemForm.h"
 
-#include "data/CCaptionSet.h"
 #include "data/CItem.h"
-#include "data/CLayoutItem.h"
 #include "data/CPhotographs.h"
-#include "data/CSpottingItem.h"
-#include "data/CValuations.h"
 #include "data/CollectionType.h"
-#include "data/HeldMoney.h"
 #include "data/ItemFormQueries.h"
-#include "data/ScrollerQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/CHTMLEvent.h"
+#include "itemform/FieldWriter.h"
 #include "itemform/ImagesSection.h"
+#include "itemform/InformationPanel.h"
+#include "itemform/ItemFormSupport.h"
+#include "itemform/ItemLinks.h"
+#include "itemform/ItemLookups.h"
+#include "itemform/PageEditWait.h"
 #include "media/PictureFit.h"
 #include "platform/core/ComError.h"
-#include "platform/core/DateReader.h"
-#include "platform/core/Dates.h"
-#include "platform/core/NumberReader.h"
 #include "platform/core/PassedOver.h"
 #include "platform/core/Values.h"
 #include "platform/html/PageView.h"
-#include "platform/sys/ProgramFolder.h"
-#include "platform/ui/Hourglass.h"
 #include "session/MainWindowLink.h"
 #include "session/Session.h"
 #include "session/frmLoading.h"
@@ -31,102 +26,21 @@
 #include "session/modGeneralSettings.h"
 #include "tools/CVZGenericBox.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QImage>
-#include <QLocale>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
-#include <optional>
-#include <type_traits>
 #include <vector>
 
 using platform::ComError;
 using namespace platform::html;
+using namespace itemform;
+using modGeneral::FormColour;
 
 namespace {
 
-const QString kObject = QStringLiteral("usCItemForm");
 const QString kDetailTitle = QStringLiteral("QUILLBORNEPENNETSPRO");
-const QString kNonSelected = QStringLiteral("(non selected)");
 const QString kDetailFrame = QStringLiteral("1.1");
-constexpr int kTitleWidth = 50;  // Items.Title
-
-void Trace(const QString& procedure) { modErrorHandling::TraceEnter(kObject, procedure); }
-void Report(const QString& procedure, const QString& description)
-{
-    modErrorHandling::ReportError(kObject, procedure, description);
-}
-
-// Page names follow the screen class; a screen below the smallest class
-// still gets the smallest pages rather than names that do not exist.
-int PageClass()
-{
-    const int screenClass = Session::Current().ScreenClass;
-    return screenClass < 800 ? 800 : screenClass;
-}
-
-QString FormFolder()
-{
-    return platform::sys::ProgramFile(PageClass() >= 1024 ? QStringLiteral("openweb1024/form/")
-                                                          : QStringLiteral("openweb800/form/"));
-}
-
-QString Caption(const QString& field)
-{
-    return Session::Current().CaptionSet ? Session::Current().CaptionSet->Caption(field) : QString();
-}
-
-using modGeneral::FormColour;
-
-// A measurement as every box that takes a number reads it; one too large
-// for a double is no measurement.
-bool ReadNumber(const QString& text, double& value)
-{
-    const std::optional<double> number = platform::NumberReader::Read(text);
-    if (!number || !std::isfinite(*number))
-        return false;
-    value = *number;
-    return true;
-}
-
-// A date as every date box of the program reads it.
-QDate ReadDate(const QString& text) { return platform::DateReader::Read(text); }
-
-// A double as general text: up to 15 significant digits, no grouping.
-QString NumberText(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
-}
-
-QString Money(const platform::Currency& amount) { return amount.ToCurrencyText(); }
-
-// An amount of the Information panel, kept on one line: it never breaks
-// among its digits or before its currency sign. A range may break only
-// after its "-", between its two amounts. An amount stored past the money
-// range is shown as such, with what that means as its tip.
-QString AmountHtml(const HeldMoney& amount, const QString& after = QString())
-{
-    if (!amount.IsAmount())
-        return QStringLiteral("<span class=\"amount\" title=\"") + HtmlEscape(amount.Explained(), true) +
-               QStringLiteral("\">") + HtmlEscape(amount.Words() + after) + QStringLiteral("</span>");
-    return QStringLiteral("<span class=\"amount\">") + HtmlEscape(Money(amount.Amount()) + after) +
-           QStringLiteral("</span>");
-}
-QString RangeHtml(const HeldMoney& lower, const HeldMoney& upper)
-{
-    return AmountHtml(lower, QStringLiteral("-")) + QStringLiteral("<wbr>") + AmountHtml(upper);
-}
 
 int UnitsIndex(const QString& units)
 {
@@ -135,138 +49,16 @@ int UnitsIndex(const QString& units)
     return at < 0 ? 0 : at;
 }
 
-// What the form can write into an item, to tell whether a write changed it.
-QVariantList Snapshot(const CItem& item)
-{
-    return {item.Title(),           item.GeneralNotes(),       item.HistoryNotes(),
-            item.OriginalDate(),    item.OriginalDateAnnual(), item.InventoryNumber(),
-            item.AlarmCode(),       item.DimensionsHeight(),   item.DimensionsWidth(),
-            item.DimensionsDepth(), item.DimensionsDetails(),  item.Signed(),
-            item.Signage(),         item.SaleDetails(),        item.Archived(),
-            item.SubCategory(),     item.Category(),           item.Artist(),
-            item.Medium(),          item.Location(),           item.DimensionsUnits()};
-}
-
-// Writes a value into the item only when it differs from what the item holds
-// (texts as the item gives them back, without outer blanks): every write
-// marks the item as edited, which the save question goes by.
-template <typename T, typename Get, typename Set>
-void Store(CItem& item, Get get, Set set, const T& value)
-{
-    if constexpr (std::is_same_v<T, QString>) {
-        if ((item.*get)().trimmed() == value.trimmed())
-            return;
-    } else {
-        if ((item.*get)() == value)
-            return;
-    }
-    (item.*set)(value);
-}
-
-// A text a check refused (a date the reader cannot read) stays in the page
-// only, and the item keeps its value; the item still counts as edited, so
-// that moving away asks the save question and Apply refuses the text by
-// name, rather than the edit being dropped in silence.
-void KeepRefusedEdit(CItem& item, const QString& field)
-{
-    if (field == QLatin1String("OriginalDate"))
-        item.SetOriginalDate(item.OriginalDate());
-    else if (field == QLatin1String("DimensionsHeight"))
-        item.SetDimensionsHeight(item.DimensionsHeight());
-    else if (field == QLatin1String("DimensionsWidth"))
-        item.SetDimensionsWidth(item.DimensionsWidth());
-    else if (field == QLatin1String("DimensionsDepth"))
-        item.SetDimensionsDepth(item.DimensionsDepth());
-}
-
-QString UnitsLetter(qint64 value)
-{
-    return value >= 1 && value <= 4 ? QString(QStringLiteral("CMIE").at(static_cast<int>(value - 1))) : QString();
-}
-
 }  // namespace
-
-// One look-up drop-down: its table, text column, ids and item property.
-struct uscItemForm::Lookup {
-    const char* member;
-    QString table;
-    QString column;
-    QString select;
-    QString container;
-    QString field;  // the refresh rule's field name
-    qint32 (CItem::*get)() const;
-    void (CItem::*set)(qint32);
-    QString OptionId(qint32 id) const { return select + QLatin1Char('_') + QString::number(id); }
-};
-
-// The five drop-downs, in the order of their indexes below.
-static const std::vector<uscItemForm::Lookup>& Lookups()
-{
-    static const std::vector<uscItemForm::Lookup> lookups = {
-        {"Category", QStringLiteral("Category"), QStringLiteral("Category"), QStringLiteral("f_ownership"),
-         QStringLiteral("dd_ownership"), QStringLiteral("Category"), &CItem::Category, &CItem::SetCategory},
-        {"SubCategory", QStringLiteral("SubCategory"), QStringLiteral("SubCategory"), QStringLiteral("f_genre"),
-         QStringLiteral("dd_genre"), QStringLiteral("SubCategory"), &CItem::SubCategory, &CItem::SetSubCategory},
-        {"Medium", QStringLiteral("Medium"), QStringLiteral("Medium"), QStringLiteral("f_worktype"),
-         QStringLiteral("dd_worktype"), QStringLiteral("Medium"), &CItem::Medium, &CItem::SetMedium},
-        {"Location", QStringLiteral("Location"), QStringLiteral("Location"), QStringLiteral("f_location"),
-         QStringLiteral("dd_location"), QStringLiteral("Location"), &CItem::Location, &CItem::SetLocation},
-        {"Artist", QStringLiteral("Artists"), QStringLiteral("Name"), QStringLiteral("f_artist"),
-         QStringLiteral("dd_artist"), QStringLiteral("Artist"), &CItem::Artist, &CItem::SetArtist},
-    };
-    return lookups;
-}
-enum LookupIndex { kCategory, kSubCategory, kMedium, kLocation, kArtist };
-
-static const uscItemForm::Lookup* LookupForSelect(const QString& id)
-{
-    for (const auto& l : Lookups())
-        if (l.select == id)
-            return &l;
-    return nullptr;
-}
 
 // ---- the control and its pages ------------------------------------------------
 
-// A wait for the page: the wait pointer after a second, the question after
-// a few seconds more.
-struct uscItemForm::PageWait {
-    int id = 0;
-    std::function<void()> then;
-    // Within AfterPageEdits, before CatchUp has returned.
-    bool answering = false;
-    // A save waits (`then` saves), not a step that asks (`then` takes it again).
-    bool saving = false;
-    QTimer pointerTimer;
-    QTimer questionTimer;
-    std::optional<platform::ui::Hourglass> pointer;
-    QPointer<QMessageBox> question;
-    // What had the keyboard when the question opened, which has it again
-    // when it closes.
-    QPointer<QWidget> keys;
-    ~PageWait() { CloseQuestion(); }
-    void CloseQuestion()
-    {
-        if (!question)
-            return;
-        question->disconnect();
-        question->close();
-        question->deleteLater();
-        question = nullptr;
-        if (keys) {
-            keys->activateWindow();
-            keys->setFocus(Qt::OtherFocusReason);
-        }
-    }
-};
-
-namespace {
-constexpr int kPointerAfterMs = 1000;
-constexpr int kQuestionAfterMs = 4000;
-}  // namespace
-
 uscItemForm::uscItemForm(QWidget* parent)
-    : QWidget(parent), m_browser(new Browser(this)), m_images(new ImagesSection(this))
+    : QWidget(parent), m_browser(new Browser(this)), m_images(new ImagesSection(this)),
+      m_fields(std::make_unique<FieldWriter>(m_refreshScroller)),
+      m_links(std::make_unique<ItemLinks>(
+          *this, [this] { return m_item; }, [this] { SetRefreshScroller(true); })),
+      m_pageEdits(new PageEditWait(*this, [this] { return m_item; }))
 {
     setObjectName(QStringLiteral("uscItemForm1"));
     m_layout = new QVBoxLayout(this);
@@ -379,159 +171,12 @@ void uscItemForm::OnBeforeNavigate(NavigateRequest& request)
     if (Session::Current().LoadingMark)
         return;
     try {
-        RunLink(request);
+        m_links->Run(request);
     } catch (const ComError& e) {
         if (QWidget* main = MainWindowLink::Current().MainWindow())
             main->setEnabled(true);
         Session::Current().BusyMark = false;
         Report(QStringLiteral("ItemWB_BeforeNavigate2"), e.Description());
-    }
-    Session::Current().BusyMark = false;
-}
-
-void uscItemForm::RunLink(NavigateRequest& request)
-{
-    // Commands come from the links of the pages, by their own href. A page
-    // the form moves to itself (its detail page's "#pnt") is no command: only
-    // the rule for other anchors applies, read from the address it asked for.
-    const ElementPtr& link = request.source;
-    if (!link || !(link->Is("a") || link->Is("area"))) {
-        if (request.url.hasFragment() && !HasItemsToShow())
-            request.cancel = true;
-        return;
-    }
-    const QString& href = request.href;
-    const int hash = href.indexOf(QLatin1Char('#'));
-    if (hash >= 0 && !RunFragment(request, href.mid(hash)))
-        return;
-    if (href.contains(QLatin1String("fullscreen.htm")))
-        ShowThumbnail(request, *link);
-    // The APPLY link's own click handler saves.
-    if (href.contains(QLatin1String("apply")))
-        request.cancel = true;
-}
-
-bool uscItemForm::HasItemsToShow()
-{
-    return MainWindowLink::Current().ItemCount() >= 1 && !Session::Current().NoItemsMark;
-}
-
-bool uscItemForm::RunFragment(NavigateRequest& request, const QString& fragment)
-{
-    if (Session::Current().NoCollectionMark) {
-        // No collection bound: the links have nothing to act on.
-        request.cancel = true;
-        return false;
-    }
-    const bool ready = MainWindowLink::Current().ItemCount() > 0 && !Session::Current().BusyMark;
-    if (fragment == QLatin1String("#val")) {
-        if (ready)
-            ValuationLink();
-    } else if (fragment == QLatin1String("#mul")) {
-        if (ready)
-            MediaLink();
-    } else if (fragment == QLatin1String("#cos")) {
-        if (ready)
-            CostLink();
-    } else if (fragment == QLatin1String("#sch")) {
-        if (!HasItemsToShow()) {
-            request.cancel = true;
-            return false;
-        }
-        SearchLink();
-    } else if (fragment == QLatin1String("#cap")) {
-        MainWindowLink::Current().ConfigureCaptions();
-    } else if (!HasItemsToShow()) {
-        request.cancel = true;
-        return false;
-    }
-    return true;
-}
-
-void uscItemForm::ShowThumbnail(NavigateRequest& request, const platform::html::Element& link)
-{
-    // A thumbnail (the clicked anchor's id is "fsc" and the photograph's ID)
-    // opens the photograph full-window; it never loads a page.
-    request.cancel = true;
-    if (!m_item)
-        return;
-    bool ok = false;
-    const qint32 photographId = link.Id().mid(3).toInt(&ok);
-    if (ok)
-        MainWindowLink::Current().ShowFullScreenImage(photographId);
-}
-
-void uscItemForm::ValuationLink()
-{
-    switch (static_cast<CollectionType>(Session::Current().CurrentCollectionType)) {
-    case CollectionType::Layouts:
-        MainWindowLink::Current().ShowLayoutItems();
-        break;
-    case CollectionType::SpottingGroup:
-        MainWindowLink::Current().ShowSpottingItems();
-        break;
-    case CollectionType::SpottingInventory:
-        MainWindowLink::Current().ShowSpottedItems();
-        break;
-    default:
-        // The history is of the bound item: with none bound (its load failed)
-        // there is nothing to show, as for the media and cost links.
-        if (m_item) {
-            MainWindowLink::Current().ShowValuationHistory(m_item);
-        }
-        break;
-    }
-    // The item is read afresh unless that would lose the user's changes.
-    MainWindowLink& link = MainWindowLink::Current();
-    QWidget* main = link.MainWindow();
-    const auto current = link.CurrentItem();
-    if (main && current && !current->IsDirty()) {
-        main->setEnabled(false);
-        link.ChooseItem(current->ID(), true);
-        main->setEnabled(true);
-    }
-}
-
-void uscItemForm::MediaLink()
-{
-    Session::Current().BusyMark = true;
-    Session::Current().MediaChangedMark = false;
-    MainWindowLink::Current().ShowMedia(0, m_item);
-    Session::Current().BusyMark = false;
-    if (!m_item)
-        return;
-    if (m_item->IsDirty()) {
-        if (Session::Current().MediaChangedMark)
-            SetRefreshScroller(true);
-        return;
-    }
-    MainWindowLink& link = MainWindowLink::Current();
-    QWidget* main = link.MainWindow();
-    if (!main)
-        return;
-    main->setEnabled(false);
-    if (Session::Current().MediaChangedMark)
-        link.ChangePage(link.CurrentPageKey(), false);
-    link.ChooseItem(m_item->ID(), true);
-    main->setEnabled(true);
-}
-
-void uscItemForm::SearchLink()
-{
-    // Taken again once the page has passed on the last keys typed.
-    const QPointer<uscItemForm> self(this);
-    if (MainWindowLink::Current().CheckIfItemNeedsSaved([self] {
-            if (self)
-                self->SearchLink();
-        }) != modGeneral::Answer::Cancel)
-        MainWindowLink::Current().ShowSearch();
-}
-
-void uscItemForm::CostLink()
-{
-    Session::Current().BusyMark = true;
-    if (m_item) {
-        MainWindowLink::Current().ShowCostSchedule(m_item->ID(), m_item->Title());
     }
     Session::Current().BusyMark = false;
 }
@@ -708,7 +353,7 @@ void uscItemForm::Use(std::shared_ptr<CItem>& objItem)
     Trace(QStringLiteral("Use"));
     // A wait for the page of the item shown before ends with it.
     if (objItem != m_item)
-        EndPageWait();
+        m_pageEdits->End();
     m_item = objItem;
     m_refreshScroller = false;
     // Before the pages are first loaded the item is only bound; Initialise
@@ -754,19 +399,19 @@ void uscItemForm::PopulateForm()
         }
     };
     step([&] { SetTitleRow(true); });
-    PopulateInformation();
-    step([&] { SelectLookup(Lookups()[kCategory]); });
-    step([&] { SelectLookup(Lookups()[kArtist]); });
+    ShowInformation(item, [this](const QString& id, const QString& html) { SetInnerHTML(id, html); });
+    step([&] { SelectLookup(ItemLookup::At(ItemLookup::kCategory)); });
+    step([&] { SelectLookup(ItemLookup::At(ItemLookup::kArtist)); });
     step([&] { SetElementValue(QStringLiteral("f_notes"), item.GeneralNotes()); });
     step([&] { SetElementValue(QStringLiteral("f_title"), item.Title()); });
-    step([&] { SelectLookup(Lookups()[kSubCategory]); });
+    step([&] { SelectLookup(ItemLookup::At(ItemLookup::kSubCategory)); });
     step([&] { SetElementValue(QStringLiteral("f_history"), item.HistoryNotes()); });
-    step([&] { SelectLookup(Lookups()[kMedium]); });
+    step([&] { SelectLookup(ItemLookup::At(ItemLookup::kMedium)); });
     step([&] { SetElementValue(QStringLiteral("f_originaldate"), modGeneral::FormatStoredDate(item.OriginalDate())); });
     step([&] { El(QStringLiteral("f_originaldateannual"))->SetChecked(item.OriginalDateAnnual()); });
     step([&] { SetElementValue(QStringLiteral("f_inventorynumber"), item.InventoryNumber()); });
     step([&] { SetElementValue(QStringLiteral("f_pennetsaledetails"), item.SaleDetails()); });
-    step([&] { SelectLookup(Lookups()[kLocation]); });
+    step([&] { SelectLookup(ItemLookup::At(ItemLookup::kLocation)); });
     step([&] { SetElementValue(QStringLiteral("f_alarmcode"), item.AlarmCode()); });
     step([&] { SetElementValue(QStringLiteral("f_dimensionsheight"), NumberText(item.DimensionsHeight())); });
     step([&] { SetElementValue(QStringLiteral("f_dimensionswidth"), NumberText(item.DimensionsWidth())); });
@@ -804,72 +449,6 @@ void uscItemForm::PopulateForm()
     step([&] { SetTitleRow(false); });
     if (!failures.isEmpty())
         Report(QStringLiteral("PopulateForm"), failures.join(QStringLiteral("\r\n")));
-}
-
-QString uscItemForm::FetchValue(qint32 id, const QString& table, const QString& idColumn, const QString& valueColumn)
-{
-    if (id < 0)
-        return QString();
-    try {
-        auto rs = ItemFormQueries::LookupValue(*modDatabase::SharedConnection(), table, idColumn, valueColumn, id,
-                                               static_cast<qint32>(Session::Current().CurrentCollectionID));
-        if (rs.Eof())
-            return kNonSelected;
-        const QVariant value = rs.Field(0);
-        return platform::IsNull(value) ? QString() : value.toString();
-    } catch (const ComError& e) {
-        Report(QStringLiteral("FetchValue"), e.Description());
-        return QString();
-    }
-}
-
-void uscItemForm::PopulateInformation()
-{
-    Trace(QStringLiteral("PopulateInformation"));
-    try {
-        CItem& item = *m_item;
-        CValuations present;
-        present.LoadPresent(item.ID());
-        CValuations history;
-        history.LoadForPennet(item.ID());
-        SetInnerHTML(QStringLiteral("i_genre"),
-                     HtmlEscape(FetchValue(item.SubCategory(), QStringLiteral("SubCategory"), QStringLiteral("ID"),
-                                           QStringLiteral("SubCategory"))));
-        SetInnerHTML(QStringLiteral("i_worktype"),
-                     HtmlEscape(FetchValue(item.Medium(), QStringLiteral("Medium"), QStringLiteral("ID"),
-                                           QStringLiteral("Medium"))));
-        SetInnerHTML(QStringLiteral("i_owner"),
-                     HtmlEscape(FetchValue(item.Category(), QStringLiteral("Category"), QStringLiteral("ID"),
-                                           QStringLiteral("Category"))));
-        SetInnerHTML(QStringLiteral("i_images"), QString::number(CPhotographs().Count2(item.ID())));
-        SetInnerHTML(QStringLiteral("i_clips"), QString::number(CClips().Count2(item.ID())));
-        SetInnerHTML(QStringLiteral("i_documents"), QString::number(CDocuments().Count2(item.ID())));
-        SetInnerHTML(QStringLiteral("i_notes"), HtmlEscape(item.GeneralNotes()));
-        SetInnerHTML(QStringLiteral("i_history"), HtmlEscape(item.HistoryNotes()));
-        const int type = Session::Current().CurrentCollectionType;
-        if (type >= CollectionType::Layouts && type <= CollectionType::SpottingInventory) {
-            const bool layouts = type == CollectionType::Layouts;
-            SetInnerHTML(QStringLiteral("i_valuationcaption"),
-                         layouts ? QStringLiteral("Items:") : QStringLiteral("Spots:"));
-            SetInnerHTML(QStringLiteral("i_valuationtitle"),
-                         layouts ? QStringLiteral("Items") : QStringLiteral("Spots"));
-            SetInnerHTML(QStringLiteral("i_currentworth"), QStringLiteral(" "));
-            SetInnerHTML(QStringLiteral("i_valuation"), QStringLiteral(" "));
-            const qint32 count = type == CollectionType::Layouts         ? CLayoutItem().LayoutItemsCount(item.ID())
-                                 : type == CollectionType::SpottingGroup ? CSpottingItem().SpottedItemsCount(item.ID())
-                                                                         : CSpottingItem().ItemSpottedCount(item.ID());
-            SetInnerHTML(QStringLiteral("i_valuations"), QString::number(count));
-        } else {
-            QString valuation = QStringLiteral("(no present valuation)");
-            if (auto first = present.Item(1))
-                valuation = first->IsRange() ? RangeHtml(first->AmountHeld(), first->AmountUpperHeld())
-                                             : AmountHtml(first->AmountHeld());
-            SetInnerHTML(QStringLiteral("i_valuation"), valuation);
-            SetInnerHTML(QStringLiteral("i_valuations"), QString::number(history.Count()));
-        }
-    } catch (const ComError& e) {
-        Report(QStringLiteral("PopulateInformation"), e.Description());
-    }
 }
 
 void uscItemForm::PopulateImages()
@@ -915,13 +494,13 @@ void uscItemForm::PopulateData()
     m_blank = false;
 }
 
-void uscItemForm::PopulateCategory() { PopulateLookup(Lookups()[kCategory]); }
-void uscItemForm::PopulateSubCategory() { PopulateLookup(Lookups()[kSubCategory]); }
-void uscItemForm::PopulateMedium() { PopulateLookup(Lookups()[kMedium]); }
-void uscItemForm::PopulateLocation() { PopulateLookup(Lookups()[kLocation]); }
-void uscItemForm::PopulateArtist() { PopulateLookup(Lookups()[kArtist]); }
+void uscItemForm::PopulateCategory() { PopulateLookup(ItemLookup::At(ItemLookup::kCategory)); }
+void uscItemForm::PopulateSubCategory() { PopulateLookup(ItemLookup::At(ItemLookup::kSubCategory)); }
+void uscItemForm::PopulateMedium() { PopulateLookup(ItemLookup::At(ItemLookup::kMedium)); }
+void uscItemForm::PopulateLocation() { PopulateLookup(ItemLookup::At(ItemLookup::kLocation)); }
+void uscItemForm::PopulateArtist() { PopulateLookup(ItemLookup::At(ItemLookup::kArtist)); }
 
-void uscItemForm::PopulateLookup(const Lookup& lookup)
+void uscItemForm::PopulateLookup(const ItemLookup& lookup)
 {
     const QString procedure = QStringLiteral("Populate") + QLatin1String(lookup.member);
     Trace(procedure);
@@ -953,11 +532,11 @@ void uscItemForm::PopulateLookup(const Lookup& lookup)
 
 // Selects the bound item's entry; false when the entry is not in the
 // collection's table (the sentinel is then selected).
-bool uscItemForm::SelectLookup(const Lookup& lookup)
+bool uscItemForm::SelectLookup(const ItemLookup& lookup)
 {
     const qint32 id = ((*m_item).*lookup.get)();
     const ElementPtr select = El(lookup.select);
-    if (FetchValue(id, lookup.table, QStringLiteral("ID"), lookup.column) == kNonSelected) {
+    if (ItemLookup::NameOf(id, lookup.table, QStringLiteral("ID"), lookup.column) == ItemLookup::kNonSelected) {
         select->SetSelectedIndex(0);
         return false;
     }
@@ -986,7 +565,7 @@ bool uscItemForm::SelectLookup(const Lookup& lookup)
     return true;
 }
 
-void uscItemForm::SetLookup(const Lookup& lookup)
+void uscItemForm::SetLookup(const ItemLookup& lookup)
 {
     Trace(QStringLiteral("Set") + QLatin1String(lookup.member));
     if (!m_item || !mobjHTML)
@@ -998,11 +577,11 @@ void uscItemForm::SetLookup(const Lookup& lookup)
     }
 }
 
-void uscItemForm::SetCategory() { SetLookup(Lookups()[kCategory]); }
-void uscItemForm::SetSubCategory() { SetLookup(Lookups()[kSubCategory]); }
-void uscItemForm::SetMedium() { SetLookup(Lookups()[kMedium]); }
-void uscItemForm::SetLocation() { SetLookup(Lookups()[kLocation]); }
-void uscItemForm::SetArtist() { SetLookup(Lookups()[kArtist]); }
+void uscItemForm::SetCategory() { SetLookup(ItemLookup::At(ItemLookup::kCategory)); }
+void uscItemForm::SetSubCategory() { SetLookup(ItemLookup::At(ItemLookup::kSubCategory)); }
+void uscItemForm::SetMedium() { SetLookup(ItemLookup::At(ItemLookup::kMedium)); }
+void uscItemForm::SetLocation() { SetLookup(ItemLookup::At(ItemLookup::kLocation)); }
+void uscItemForm::SetArtist() { SetLookup(ItemLookup::At(ItemLookup::kArtist)); }
 
 // ---- edits written back ------------------------------------------------------------
 
@@ -1012,36 +591,14 @@ void uscItemForm::mobjHTML_onkeypress()
         return;
     const ElementPtr active = mobjHTML->ActiveElement();
     const QString id = active ? active->Id() : QString();
-    if (TakeBackNonNumber(active))
+    if (FieldWriter::TakeBackNonNumber(*m_item, active))
         return;
     if (!id.contains(QLatin1String("f_")))
         return;
     // Keys that change no value (Escape, Tab, arrows, Shift) raise nothing; a
     // refused value (a date being typed) is an edit all the same.
-    if (IsEdit(UpdateItemFromField(id)) && !m_applyEnabled)
+    if (FieldWriter::IsEdit(UpdateItemFromField(id)) && !m_applyEnabled)
         emit Changed();
-}
-
-bool uscItemForm::TakeBackNonNumber(const ElementPtr& element)
-{
-    static const std::pair<const char*, double (CItem::*)() const> dimensions[] = {
-        {"f_dimensionsdepth", &CItem::DimensionsDepth},
-        {"f_dimensionsheight", &CItem::DimensionsHeight},
-        {"f_dimensionswidth", &CItem::DimensionsWidth}};
-    if (!element || !m_item)
-        return false;
-    for (const auto& [name, get] : dimensions) {
-        if (element->Id() != QLatin1String(name))
-            continue;
-        double value = 0;
-        const QString text = element->Value();
-        if (text.trimmed().isEmpty() || ReadNumber(text, value))
-            return false;
-        // The character that made the box non-numeric is taken back.
-        element->SetValue(NumberText(((*m_item).*get)()));
-        return true;
-    }
-    return false;
 }
 
 void uscItemForm::mobjHTML_onclick()
@@ -1091,7 +648,7 @@ void uscItemForm::mobjHTMLSelect_onclick()
     QString field;
     try {
         const qint64 value = platform::ToLong(select->Value(), -1);
-        if (const Lookup* lookup = LookupForSelect(id)) {
+        if (const ItemLookup* lookup = ItemLookup::ForSelect(id)) {
             field = lookup->field;
             if (value >= 0 && value != ((*m_item).*lookup->get)()) {
                 ((*m_item).*lookup->set)(static_cast<qint32>(value));
@@ -1099,7 +656,7 @@ void uscItemForm::mobjHTMLSelect_onclick()
             }
         } else if (id == QLatin1String("f_dimensionsunits")) {
             field = QStringLiteral("DimensionsUnits");
-            const QString letter = UnitsLetter(value);
+            const QString letter = FieldWriter::UnitsLetter(value);
             if (letter.isEmpty()) {
                 changed = true;
             } else if (letter != m_item->DimensionsUnits()) {
@@ -1116,7 +673,7 @@ void uscItemForm::mobjHTMLSelect_onclick()
     }
     if (changed) {
         if (!field.isEmpty())
-            ApplyRefreshRule(field);
+            m_fields->ApplyRefreshRule(field);
         if (!m_applyEnabled)
             emit Changed();
     }
@@ -1132,7 +689,7 @@ void uscItemForm::WriteBackText(const ElementPtr& element, bool raiseWhenStored)
         return;
     // Apply is raised only while it is off: raising it again would rebuild
     // the section bars under an APPLY link being clicked.
-    if (IsEdit(UpdateItemFromField(element->Id())) && raiseWhenStored && !m_applyEnabled)
+    if (FieldWriter::IsEdit(UpdateItemFromField(element->Id())) && raiseWhenStored && !m_applyEnabled)
         emit Changed();
 }
 
@@ -1142,286 +699,8 @@ void uscItemForm::mobjHTMLText_oninput()
 {
     // A measurement box takes no text that is no number, typed or pasted:
     // what the key release takes back never counts as an edit.
-    if (!TakeBackNonNumber(m_eventSource))
+    if (!m_item || !FieldWriter::TakeBackNonNumber(*m_item, m_eventSource))
         WriteBackText(m_eventSource, true);
-}
-
-// One field of the detail page and what its value does to the item.
-struct uscItemForm::FieldBinding {
-    // Whether the scroller's refresh rule is asked about the field.
-    enum class Refresh { Never, Always, WhenAccepted };
-
-    QString id;
-    // Writes the element's value into the item; false when the value is none
-    // the field takes.
-    std::function<bool(uscItemForm&, CItem&, const ElementPtr&, const QString&)> set;
-    // The longest text (without outer blanks) the column holds; 0 when the
-    // item's own limit is the one that counts.
-    int width = 0;
-    // Reads and stores the text itself; false when it does not accept it.
-    std::function<bool(uscItemForm&, const QString&)> check;
-    // The field's name for the refresh rule and for a too-long error.
-    QString field;
-    Refresh refresh = Refresh::Always;
-    // What the page goes back to when the text is too long for the item.
-    QString (CItem::*kept)() const = &CItem::Title;
-};
-
-const std::vector<uscItemForm::FieldBinding>& uscItemForm::FieldBindings()
-{
-    using Refresh = FieldBinding::Refresh;
-    using Setter = decltype(FieldBinding::set);
-    const auto text = [](QString (CItem::*get)() const, void (CItem::*set)(const QString&)) -> Setter {
-        return [get, set](uscItemForm&, CItem& item, const ElementPtr&, const QString& value) {
-            Store(item, get, set, value);
-            return true;
-        };
-    };
-    const auto flag = [](bool (CItem::*get)() const, void (CItem::*set)(bool)) -> Setter {
-        return [get, set](uscItemForm&, CItem& item, const ElementPtr& element, const QString&) {
-            // What the box shows, never a turn of the stored flag.
-            Store(item, get, set, element->Checked());
-            return true;
-        };
-    };
-    // As the page shows it: the live button is the archived one.
-    const auto status = [](bool archivedWhenChecked) -> Setter {
-        return [archivedWhenChecked](uscItemForm&, CItem& item, const ElementPtr& element, const QString&) {
-            Store(item, &CItem::Archived, &CItem::SetArchived, element->Checked() == archivedWhenChecked);
-            return true;
-        };
-    };
-    const auto dimension = [](int selector) {
-        return [selector](uscItemForm& form, const QString& value) { return form.CheckDimensions(value, selector); };
-    };
-    static const std::vector<FieldBinding> bindings = [&] {
-        std::vector<FieldBinding> all{
-            // The Items row holds 50 characters of title; more would only fail at Apply.
-            {QStringLiteral("f_title"),
-             [](uscItemForm& form, CItem& item, const ElementPtr&, const QString& value) {
-                 Store(item, &CItem::Title, &CItem::SetTitle, value);
-                 if (Session::Current().CurrentCollectionType != CollectionType::SpottingGroup)
-                     form.m_refreshScroller = true;
-                 return true;
-             },
-             kTitleWidth,
-             {},
-             QStringLiteral("Title"),
-             Refresh::Never},
-            {QStringLiteral("f_notes"),
-             text(&CItem::GeneralNotes, &CItem::SetGeneralNotes),
-             0,
-             {},
-             QStringLiteral("GeneralNotes")},
-            {QStringLiteral("f_history"),
-             text(&CItem::HistoryNotes, &CItem::SetHistoryNotes),
-             0,
-             {},
-             QStringLiteral("HistoryNotes")},
-            {QStringLiteral("f_originaldate"),
-             {},
-             0,
-             [](uscItemForm& form, const QString& value) {
-                 const bool ok = form.CheckOriginalDate(value);
-                 if (ok && Session::Current().CurrentCollectionType == CollectionType::SpottingGroup)
-                     form.m_refreshScroller = true;
-                 return ok;
-             },
-             QStringLiteral("OriginalDate"),
-             Refresh::WhenAccepted},
-            {QStringLiteral("f_originaldateannual"),
-             flag(&CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual),
-             0,
-             {},
-             QStringLiteral("OriginalDateApprox")},
-            {QStringLiteral("f_inventorynumber"),
-             text(&CItem::InventoryNumber, &CItem::SetInventoryNumber),
-             0,
-             {},
-             QStringLiteral("InventoryNumber"),
-             Refresh::Always,
-             &CItem::InventoryNumber},
-            {QStringLiteral("f_alarmcode"),
-             text(&CItem::AlarmCode, &CItem::SetAlarmCode),
-             0,
-             {},
-             QStringLiteral("AlarmCode"),
-             Refresh::Always,
-             &CItem::AlarmCode},
-            {QStringLiteral("f_dimensionsheight"), {}, 0, dimension(2), QStringLiteral("DimensionsHeight")},
-            {QStringLiteral("f_dimensionswidth"), {}, 0, dimension(1), QStringLiteral("DimensionsWidth")},
-            {QStringLiteral("f_dimensionsdepth"), {}, 0, dimension(3), QStringLiteral("DimensionsDepth")},
-            {QStringLiteral("f_dimensionsdetails"),
-             text(&CItem::DimensionsDetails, &CItem::SetDimensionsDetails),
-             0,
-             {},
-             QStringLiteral("DimensionsDetails")},
-            {QStringLiteral("f_signed"),
-             flag(&CItem::Signed, &CItem::SetSigned),
-             0,
-             {},
-             QStringLiteral("Signed"),
-             Refresh::Never},
-            {QStringLiteral("f_signage"),
-             text(&CItem::Signage, &CItem::SetSignage),
-             0,
-             {},
-             QStringLiteral("Signage"),
-             Refresh::Never},
-            {QStringLiteral("f_pennetsaledetails"),
-             text(&CItem::SaleDetails, &CItem::SetSaleDetails),
-             0,
-             {},
-             QStringLiteral("SaleDetails")},
-            {QStringLiteral("f_statuslive"), status(true), 0, {}, QStringLiteral("Archived")},
-            {QStringLiteral("f_statusarchive"), status(false), 0, {}, QStringLiteral("Archived")},
-            {QStringLiteral("f_dimensionsunits"),
-             [](uscItemForm&, CItem& item, const ElementPtr&, const QString& value) {
-                 const QString letter = UnitsLetter(platform::ToLong(value, 0));
-                 if (!letter.isEmpty())
-                     Store(item, &CItem::DimensionsUnits, &CItem::SetDimensionsUnits, letter);
-                 return true;
-             },
-             0,
-             {},
-             QStringLiteral("DimensionsUnits")},
-        };
-        // The look-up drop-downs give the chosen row's ID.
-        for (const Lookup& lookup : Lookups())
-            all.push_back({lookup.select,
-                           [get = lookup.get, set = lookup.set](uscItemForm&, CItem& item, const ElementPtr&,
-                                                                const QString& value) {
-                               bool ok = false;
-                               const qint32 number = value.toInt(&ok);
-                               if (!ok)
-                                   return false;
-                               if ((item.*get)() != number)
-                                   (item.*set)(number);
-                               return true;
-                           },
-                           0,
-                           {},
-                           lookup.field});
-        return all;
-    }();
-    return bindings;
-}
-
-uscItemForm::WriteBack uscItemForm::UpdateItemFromField(const QString& id)
-{
-    if (!m_item || !mobjHTML)
-        return WriteBack::Failed;
-    CItem& item = *m_item;
-    const QVariantList before = Snapshot(item);
-    const ElementPtr element = mobjHTML->GetElementById(id);
-    if (!element)
-        return WriteBack::Failed;
-    const auto& bindings = FieldBindings();
-    const auto binding =
-        std::find_if(bindings.begin(), bindings.end(), [&](const FieldBinding& b) { return b.id == id; });
-    if (binding == bindings.end())
-        return WriteBack::Unchanged;
-    const QString value = element->Value();
-    bool accepted = true;
-    try {
-        if (binding->width > 0 && value.trimmed().size() > binding->width)
-            throw ComError(platform::errors::StringTooLong, binding->field, QStringLiteral("String Value too long"));
-        if (binding->set && !binding->set(*this, item, element, value))
-            return WriteBack::Failed;
-        if (binding->check)
-            accepted = binding->check(*this, value);
-    } catch (const ComError& e) {
-        if (e.Number() == platform::errors::StringTooLong) {
-            // Refused where it was typed: the page goes back to what the item holds.
-            element->SetValue((item.*binding->kept)());
-            return WriteBack::TooLong;
-        }
-        // The item keeps its value.
-        platform::PassedOver("uscItemForm::UpdateItemFromField", e);
-        return WriteBack::Failed;
-    }
-    using Refresh = FieldBinding::Refresh;
-    if (binding->refresh == Refresh::Always || (binding->refresh == Refresh::WhenAccepted && accepted))
-        ApplyRefreshRule(binding->field);
-    if (!accepted) {
-        KeepRefusedEdit(item, binding->field);
-        return WriteBack::Refused;
-    }
-    return Snapshot(item) == before ? WriteBack::Unchanged : WriteBack::Stored;
-}
-
-void uscItemForm::ApplyRefreshRule(const QString& fieldName)
-{
-    try {
-        QStringList fields;
-        auto rs = ScrollerQueries::FieldNames(*modDatabase::SharedConnection(),
-                                              static_cast<qint32>(Session::Current().CurrentCollectionID));
-        for (; !rs.Eof(); rs.MoveNext())
-            fields << rs.Field(0).toString();
-        const QString subTitle = modGeneral::SystemValue(false, QStringLiteral("SubTitleField")).toString();
-        if (m_refreshScroller)
-            return;
-        if (subTitle == fieldName || fields.contains(fieldName))
-            m_refreshScroller = true;
-    } catch (const ComError& e) {
-        // The edit stays written; the scroller is not refreshed for it.
-        platform::PassedOver("uscItemForm::ApplyRefreshRule", e);
-    }
-}
-
-bool uscItemForm::CheckOriginalDate(const QString& text)
-{
-    Trace(QStringLiteral("CheckOriginalDate"));
-    try {
-        const QDate date = ReadDate(text);
-        if (date.isValid()) {
-            Store(*m_item, &CItem::OriginalDate, &CItem::SetOriginalDate, platform::ToStoredDate(date));
-            return true;
-        }
-        if (text.trimmed().isEmpty()) {
-            Store(*m_item, &CItem::OriginalDate, &CItem::SetOriginalDate, QStringLiteral(" "));
-            return true;
-        }
-        return false;
-    } catch (const ComError& e) {
-        if (e.Number() != 445)
-            Report(QStringLiteral("CheckOriginalDate"), e.Description());
-        else
-            platform::PassedOver("uscItemForm::CheckOriginalDate", e);
-        return false;
-    }
-}
-
-bool uscItemForm::CheckDimensions(const QString& text, int selector)
-{
-    Trace(QStringLiteral("CheckDimensions"));
-    double (CItem::*get)() const = selector == 1   ? &CItem::DimensionsWidth
-                                   : selector == 2 ? &CItem::DimensionsHeight
-                                                   : &CItem::DimensionsDepth;
-    void (CItem::*set)(double) = selector == 1   ? &CItem::SetDimensionsWidth
-                                 : selector == 2 ? &CItem::SetDimensionsHeight
-                                 : selector == 3 ? &CItem::SetDimensionsDepth
-                                                 : nullptr;
-    if (!set)
-        return false;
-    try {
-        double value = 0;
-        if (ReadNumber(text, value)) {
-            Store(*m_item, get, set, value);
-            return true;
-        }
-        if (text.trimmed().isEmpty()) {
-            Store(*m_item, get, set, 0.0);
-            return true;
-        }
-        return false;
-    } catch (const ComError& e) {
-        if (e.Number() != 445)
-            Report(QStringLiteral("CheckDimensions"), e.Description());
-        else
-            platform::PassedOver("uscItemForm::CheckDimensions", e);
-        return false;
-    }
 }
 
 // ---- apply ---------------------------------------------------------------------------
@@ -1477,152 +756,25 @@ bool uscItemForm::TakePageEdits(std::function<void()> again)
     // handler writes back; a box nothing was typed into stays as it was, so
     // that moving away or closing asks nothing when nothing changed.
     // The step runs again from the event loop, as a step of its own.
-    return AfterPageEdits(std::move(again), false);
+    return m_pageEdits->After(m_view, std::move(again), false);
 }
 
-bool uscItemForm::AfterPageEdits(std::function<void()> then, bool saving)
+bool uscItemForm::WaitingForPage() const { return m_pageEdits->Waiting(); }
+
+FieldWriter::Result uscItemForm::UpdateItemFromField(const QString& id)
 {
-    if (m_pageWait)
-        return false;
-    if (!m_view) {
-        if (saving && then)
-            then();
-        return true;
-    }
-    m_pageWait = std::make_unique<PageWait>();
-    const int id = ++m_pageWaits;
-    m_pageWait->id = id;
-    m_pageWait->then = std::move(then);
-    m_pageWait->saving = saving;
-    m_pageWait->answering = true;
-    m_view->CatchUp(this, [this, id](bool caughtUp) { PageAnswered(id, caughtUp); });
-    // Answered before CatchUp returned: `then` has run (or was refused).
-    if (!m_pageWait || m_pageWait->id != id)
-        return !std::exchange(m_stayedForLostKeys, false);
-    m_pageWait->answering = false;
-    m_pageWait->pointerTimer.setSingleShot(true);
-    connect(&m_pageWait->pointerTimer, &QTimer::timeout, this, [this] { m_pageWait->pointer.emplace(); });
-    m_pageWait->pointerTimer.start(kPointerAfterMs);
-    m_pageWait->questionTimer.setSingleShot(true);
-    connect(&m_pageWait->questionTimer, &QTimer::timeout, this, [this, id] { AskAboutThePage(id); });
-    m_pageWait->questionTimer.start(kQuestionAfterMs);
-    return false;
+    if (!m_item || !mobjHTML)
+        return FieldWriter::Result::Failed;
+    return m_fields->Write(*m_item, *mobjHTML, id);
 }
-
-void uscItemForm::PageAnswered(int wait, bool caughtUp)
-{
-    if (!m_pageWait || m_pageWait->id != wait)
-        return;
-    const bool answering = m_pageWait->answering;
-    const bool saving = m_pageWait->saving;
-    std::function<void()> then = std::move(m_pageWait->then);
-    EndPageWait();
-    // The page lost keys with its renderer: a step that leaves the item (Exit,
-    // another item) asks before it goes on without them.
-    if (!caughtUp && !saving && m_item &&
-        modGeneral::AnswerOf(CVZGenericBox::Instance().GenericBox(
-            QStringLiteral("Warning"),
-            QStringLiteral("The page of item '") + m_item->Title() +
-                QStringLiteral("' ended before it passed on the last keys typed into it, and they are not in the "
-                               "item. Go on without them?"),
-            FormColour(), true, true, false, false)) != modGeneral::Answer::Yes) {
-        m_stayedForLostKeys = answering;
-        return;
-    }
-    // A step answered before AfterPageEdits returned is taken by its caller.
-    if (!saving && answering)
-        return;
-    if (!caughtUp && saving && then) {
-        // The page cannot answer any more (its renderer ended): what it had
-        // not reported is lost. A save asks before it stores without it.
-        if (!m_item)
-            return;
-        const QString answer = CVZGenericBox::Instance().GenericBox(
-            QStringLiteral("Warning"),
-            QStringLiteral("The page of item '") + m_item->Title() +
-                QStringLiteral("' ended before it passed on the last keys typed into it, and they are not in the "
-                               "item. Save the item without them?"),
-            FormColour(), true, true, false, false);
-        if (modGeneral::AnswerOf(answer) != modGeneral::Answer::Yes)
-            return;
-        platform::PassedOver("uscItemForm::Apply",
-                             QStringLiteral("the item was saved without the keys its ended page had not passed on, "
-                                            "as the collector chose"));
-    }
-    if (!then)
-        return;
-    if (answering) {
-        // Within Apply: what the save raises goes to Apply's caller.
-        then();
-        return;
-    }
-    // From the event loop: what the save raises is told here.
-    try {
-        then();
-    } catch (const ComError& e) {
-        Report(QStringLiteral("Apply"), e.Description());
-    }
-}
-
-void uscItemForm::AskAboutThePage(int wait)
-{
-    if (!m_pageWait || m_pageWait->id != wait || m_pageWait->question)
-        return;
-    const bool saving = m_pageWait->saving;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Railkeep"),
-                                QStringLiteral("The item page has not yet passed on the last keys typed into it. "
-                                               "It may be busy; its answer brings every key.\n\n"
-                                               "Wait on for it, %1, or cancel?")
-                                    .arg(saving ? QStringLiteral("save what has arrived so far")
-                                                : QStringLiteral("go on with what has arrived so far")),
-                                QMessageBox::NoButton, window());
-    box->setObjectName(QStringLiteral("msgPageWait"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* waitOn = box->addButton(QStringLiteral("&Wait On"), QMessageBox::AcceptRole);
-    waitOn->setObjectName(QStringLiteral("cmdWaitOn"));
-    QPushButton* arrived =
-        box->addButton(saving ? QStringLiteral("&Save What Has Arrived") : QStringLiteral("&Go On Without"),
-                       QMessageBox::DestructiveRole);
-    arrived->setObjectName(QStringLiteral("cmdWhatHasArrived"));
-    QPushButton* cancel = box->addButton(saving ? QStringLiteral("&Cancel the Save") : QStringLiteral("&Cancel"),
-                                         QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancelSave"));
-    box->setDefaultButton(waitOn);
-    box->setEscapeButton(cancel);
-    m_pageWait->question = box;
-    m_pageWait->keys = QApplication::focusWidget();
-    connect(box, &QMessageBox::buttonClicked, this, [this, wait, waitOn, arrived](QAbstractButton* button) {
-        if (!m_pageWait || m_pageWait->id != wait)
-            return;
-        m_pageWait->CloseQuestion();
-        if (button == waitOn) {
-            m_pageWait->questionTimer.start(kQuestionAfterMs);
-            return;
-        }
-        if (button != arrived) {
-            EndPageWait();
-            return;
-        }
-        // The collector chose: what the page reports later still reaches
-        // the item, as an edit of its own.
-        platform::PassedOver("uscItemForm::Apply",
-                             QStringLiteral("the page gave no answer: the collector went on without the keys it had "
-                                            "not passed on"));
-        if (m_view)
-            m_view->GoOnWithoutAnswer();
-        PageAnswered(wait, true);
-    });
-    box->open();
-}
-
-void uscItemForm::EndPageWait() { m_pageWait.reset(); }
 
 void uscItemForm::Apply()
 {
     if (!m_item || m_applying)
         return;
     // One item's save: another item bound meanwhile is not saved by it.
-    AfterPageEdits(
+    m_pageEdits->After(
+        m_view,
         [this, item = m_item] {
             if (m_item == item)
                 FinishApply();

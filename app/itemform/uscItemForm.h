@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemform/FieldWriter.h"
 #include "platform/html/Browser.h"
 
 #include <QString>
@@ -9,7 +10,10 @@
 #include <vector>
 
 class CItem;
+class ItemLinks;
+class PageEditWait;
 class QVBoxLayout;
+struct ItemLookup;
 namespace platform::html {
 class PageView;
 }
@@ -73,7 +77,7 @@ public:
     // `again` never runs.
     bool TakePageEdits(std::function<void()> again = {});
     // Whether a save or a step waits for the page's answer.
-    bool WaitingForPage() const { return m_pageWait != nullptr; }
+    bool WaitingForPage() const;
     // Saves the item once the page has reported every key typed: at once
     // when it has nothing to report, otherwise when it answers (a wait
     // pointer after a second, and after a few seconds the collector is asked
@@ -116,48 +120,18 @@ signals:
     // tool (enabled with it) and its order combo (the other way).
     void ApplyEnabledChanged(bool enabled);
 
-public:
-    // One look-up drop-down of the detail page.
-    struct Lookup;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void MakeView();
-    // Runs `then` once the bound item holds every field as the page shows it
-    // (see Apply); nullptr for a step that is only held. True when it ran
-    // before this returned; false when it waits, or when another wait was
-    // under way (then it never runs).
-    bool AfterPageEdits(std::function<void()> then, bool saving);
-    void PageAnswered(int wait, bool caughtUp);
-    void AskAboutThePage(int wait);
-    // Ends the wait: its pointer and question go, and `then` never runs.
-    void EndPageWait();
     void FinishApply();
-    // Stored: the item took a new value; Refused: a check did not accept the
-    // text; TooLong: longer than its column, and the page was set back.
-    enum class WriteBack { Stored, Unchanged, Refused, TooLong, Failed };
-    // Whether the page now holds an edit: a value taken, or one refused.
-    static bool IsEdit(WriteBack result) { return result == WriteBack::Stored || result == WriteBack::Refused; }
 
     // Whether the pages have been loaded (by the first Initialise); before
     // that the members that write or read them do nothing.
     bool HasPages() const { return m_browser->FrameAt(QStringLiteral("1.1")) != nullptr; }
     void OnDocumentComplete(platform::html::Frame* frame);
     void OnBeforeNavigate(platform::html::NavigateRequest& request);
-    // The link commands: "#val", "#mul", "#cos", "#sch", "#cap", a thumbnail, APPLY.
-    void RunLink(platform::html::NavigateRequest& request);
-    // A command of a link's fragment; false when the navigation was
-    // cancelled and nothing more is to be done.
-    bool RunFragment(platform::html::NavigateRequest& request, const QString& fragment);
-    void ShowThumbnail(platform::html::NavigateRequest& request, const platform::html::Element& link);
-    // Whether the collection has items and the shell shows them.
-    static bool HasItemsToShow();
-    void ValuationLink();
-    void MediaLink();
-    void CostLink();
-    void SearchLink();
 
     platform::html::ElementPtr El(const QString& id) const;
     void SetInnerHTML(const QString& id, const QString& text);
@@ -170,27 +144,17 @@ private:
     void BuildUnitsList();
     void SetupHTMLEventHandlers();
 
-    void PopulateInformation();
     void PopulateImages();
-    QString FetchValue(qint32 id, const QString& table, const QString& idColumn, const QString& valueColumn);
 
-    void PopulateLookup(const Lookup& lookup);
-    void SetLookup(const Lookup& lookup);
-    bool SelectLookup(const Lookup& lookup);
+    void PopulateLookup(const ItemLookup& lookup);
+    void SetLookup(const ItemLookup& lookup);
+    bool SelectLookup(const ItemLookup& lookup);
 
-    // The page's fields bound to the item, and the one loop that writes them.
-    struct FieldBinding;
-    static const std::vector<FieldBinding>& FieldBindings();
-    WriteBack UpdateItemFromField(const QString& id);
+    // Writes the page's field of the id into the bound item.
+    FieldWriter::Result UpdateItemFromField(const QString& id);
     bool PageValuesValid();
-    bool CheckOriginalDate(const QString& text);
-    bool CheckDimensions(const QString& text, int selector);
     void SetArchivedFromStatus(const QString& id, bool checked);
-    void ApplyRefreshRule(const QString& fieldName);
     void WriteBackText(const platform::html::ElementPtr& element, bool raiseWhenStored);
-    // A measurement box holding text that is no number gets the item's
-    // measurement back; true when it did.
-    bool TakeBackNonNumber(const platform::html::ElementPtr& element);
 
     platform::html::Browser* m_browser;
     platform::html::PageView* m_view = nullptr;
@@ -206,13 +170,10 @@ private:
     // A save is under way: one started while it waits for the page (a second
     // click on an APPLY link) is not started again.
     bool m_applying = false;
-    // The wait for the page's answer (AfterPageEdits).
-    struct PageWait;
-    std::unique_ptr<PageWait> m_pageWait;
-    int m_pageWaits = 0;
-    // The collector chose to stay rather than go on without keys the page
-    // lost (a step answered before it returned).
-    bool m_stayedForLostKeys = false;
+    std::unique_ptr<FieldWriter> m_fields;
+    std::unique_ptr<ItemLinks> m_links;
+    // The wait for the page's answer before a save or a step (Apply, TakePageEdits).
+    PageEditWait* m_pageEdits;
     // The detail page whose section bars were last built, and how.
     std::weak_ptr<platform::html::Document> m_sectionHeadersDocument;
     QString m_sectionHeaders;

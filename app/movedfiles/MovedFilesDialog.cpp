@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -61,10 +62,14 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     layout->addWidget(buttons);
     // Placed at its final size: the wrapped texts' lines are known only once
-    // the layout has run.
+    // the layout has run. Unlike the program's own dialogs it has the window
+    // manager's frame, whose size is not known before it is shown: its inner
+    // area is centred on its owner's, and the frame goes around it.
     layout->activate();
-    resize(size().expandedTo(minimumSizeHint()).expandedTo(sizeHint()));
-    platform::ui::CentreOnOwner(*this);
+    QRect placed(QPoint(), size().expandedTo(minimumSizeHint()).expandedTo(sizeHint()));
+    const QWidget* owner = platform::ui::OwnerOf(*this);
+    placed.moveCenter(owner ? owner->geometry().center() : screen()->availableGeometry().center());
+    setGeometry(placed);
     connect(cmdLook, &QPushButton::clicked, this, &MovedFilesDialog::LookInFolder);
     connect(buttons, &QDialogButtonBox::accepted, this, &MovedFilesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MovedFilesDialog::reject);

@@ -186,6 +186,7 @@ const QStringList& RegisteredWindows()
         QStringLiteral("uscCostSchedule"),
         QStringLiteral("frmCostSchedule"),
         QStringLiteral("frmArtistLibrary"),
+        QStringLiteral("MovedFilesDialog"),
         // Searches and reports.
         QStringLiteral("frmSearch"),
         QStringLiteral("frmFilter"),

@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -68,6 +69,24 @@ int LongestWord(const QFontMetrics& fm, const QString& text)
     return widest;
 }
 
+// The height of the text laid out in lines of the width, broken between
+// words and, where a word is wider than a line, inside it.
+int WrappedAnywhereHeight(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+}
+
 void CheckLabel(const QWidget& window, const QLabel& label, QStringList& faults)
 {
     if (label.text().trimmed().isEmpty())
@@ -93,7 +112,13 @@ void CheckLabel(const QWidget& window, const QLabel& label, QStringList& faults)
         needHeight = static_cast<int>(std::ceil(doc.size().height()));
     } else {
         const QString text = label.buddy() ? Shown(label.text()) : label.text();
-        if (label.wordWrap()) {
+        if (label.inherits("WrappingLabel")) {
+            // Breaks inside a word wider than the label: one character is the
+            // narrowest it needs, and its lines as the text wraps so.
+            for (const QChar c : text)
+                needWidth = std::max(needWidth, fm.horizontalAdvance(c));
+            needHeight = WrappedAnywhereHeight(label.font(), text, box.width());
+        } else if (label.wordWrap()) {
             needWidth = LongestWord(fm, text);
             needHeight = fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 100000),
                                          Qt::TextWordWrap | int(label.alignment()), text)

@@ -399,6 +399,7 @@ const std::vector<ProgramWindow>& ProgramWindows()
              spot.SetCaption(QStringLiteral("Add Spot"));
              platform::ui::RunModal(spot);
          }},
+        {"find moved files", [](frmMain&, WindowProbe&) { modWindows::FindMovedFiles(); }},
         {"photograph viewer",
          [](frmMain& main, WindowProbe&) {
              const QString path = QDir(platform::sys::ProgramFolder()).filePath(QStringLiteral("viewed.png"));
