@@ -59,6 +59,26 @@ struct Costs {
 // Blanks a text loses at its ends (QString::trimmed's, within ASCII).
 bool IsAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+QByteArrayView TrimmedAscii(QByteArrayView bytes)
+{
+    qsizetype from = 0;
+    qsizetype to = bytes.size();
+    while (from < to && IsAsciiBlank(bytes[from]))
+        ++from;
+    while (to > from && IsAsciiBlank(bytes[to - 1]))
+        --to;
+    return bytes.sliced(from, to - from);
+}
+
+bool IsAsciiChar(char c) { return uchar(c) < 0x80; }
+bool IsAscii(QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), IsAsciiChar); }
+// Whether trimming within ASCII trimmed as Qt would: the text begins and
+// ends with an ASCII character that is no blank (or is empty).
+bool EndsInAscii(QByteArrayView trimmed)
+{
+    return trimmed.isEmpty() || (IsAsciiChar(trimmed.front()) && IsAsciiChar(trimmed.back()));
+}
+
 // A stored date's day when its text is eight ASCII digits; otherwise the
 // stored text is read as the rest of the program reads it.
 QDate DayOf(QByteArrayView trimmed)
@@ -335,29 +355,25 @@ private:
             return "";
         QByteArrayView bytes;
         if (item.TextBytes(field, &bytes)) {
-            qsizetype from = 0;
-            qsizetype to = bytes.size();
-            while (from < to && IsAsciiBlank(bytes[from]))
-                ++from;
-            while (to > from && IsAsciiBlank(bytes[to - 1]))
-                --to;
-            const auto ascii = [](char ch) { return uchar(ch) < 0x80; };
-            const QByteArrayView trimmed = bytes.sliced(from, to - from);
-            const bool plain = trimmed.isEmpty() || (ascii(trimmed.front()) && ascii(trimmed.back()));
-            if (plain && !upper && to == bytes.size())
+            const QByteArrayView trimmed = TrimmedAscii(bytes);
+            if (!upper && EndsInAscii(trimmed) && trimmed.end() == bytes.end())
                 return trimmed.data();
-            if (plain && (!upper || std::all_of(trimmed.begin(), trimmed.end(), ascii))) {
-                QByteArray& buffer = m_buffers[c];
-                buffer.resize(trimmed.size());
-                for (qsizetype i = 0; i < trimmed.size(); ++i)
-                    buffer[i] =
-                        upper && trimmed[i] >= 'a' && trimmed[i] <= 'z' ? char(trimmed[i] - 'a' + 'A') : trimmed[i];
-                return buffer.constData();
-            }
+            if (EndsInAscii(trimmed) && (!upper || IsAscii(trimmed)))
+                return Copied(c, trimmed, upper);
         }
         const QString text = item.Field(field).toString().trimmed();
         m_buffers[c] = (upper ? text.toUpper() : text).toUtf8();
         return m_buffers[c].constData();
+    }
+
+    // ASCII text into the column's buffer, in capitals when `upper`.
+    const char* Copied(int c, QByteArrayView ascii, bool upper)
+    {
+        QByteArray& buffer = m_buffers[c];
+        buffer.resize(ascii.size());
+        for (qsizetype i = 0; i < ascii.size(); ++i)
+            buffer[i] = upper && ascii[i] >= 'a' && ascii[i] <= 'z' ? char(ascii[i] - 'a' + 'A') : ascii[i];
+        return buffer.constData();
     }
 
     // A stored date as a date cell; a text that is no date as that text.
@@ -403,35 +419,51 @@ private:
                 DateCell(c, item, field);
             return;
         case Role::ValuationAmount:
-            if (m_hasValuation) {
-                const QVariant stored = item.Field(field);
-                const HeldMoney held = HeldMoney::Read(stored);
-                if (held.IsAmount()) {
-                    cell.SetMoney(held.Amount());
-                } else if (!held.IsPastTheRange()) {
-                    // A text that is no amount goes out as it is stored.
-                    m_buffers[c] = stored.toString().trimmed().toUtf8();
-                    cell.SetText(m_buffers[c].constData());
-                }
-            }
+            if (m_hasValuation)
+                ValuationAmountCell(c, item.Field(field));
             return;
         case Role::CostBudget:
         case Role::CostActual:
-            if (m_costs)
-                cell.SetMoney(m_roles[c] == Role::CostBudget ? m_costs->budget : m_costs->actual);
-            return;
         case Role::CostDate:
-            if (m_costs == &m_oneCost)
-                DateCell(c, item, m_costIndex + 3);
-            else if (m_costs)
-                DateCell(c, m_costs->latest);
+            CostCell(c, item);
             return;
         case Role::Photographs:
             PhotographsCell(c, item);
             return;
         case Role::Field:
-            break;
+            FieldCell(c, item);
+            return;
         }
+    }
+
+    void ValuationAmountCell(int c, const QVariant& stored)
+    {
+        const HeldMoney held = HeldMoney::Read(stored);
+        if (held.IsAmount()) {
+            m_cells[c].SetMoney(held.Amount());
+        } else if (!held.IsPastTheRange()) {
+            // A text that is no amount goes out as it is stored.
+            m_buffers[c] = stored.toString().trimmed().toUtf8();
+            m_cells[c].SetText(m_buffers[c].constData());
+        }
+    }
+
+    void CostCell(int c, const platform::db::Connection::RowView& item)
+    {
+        if (!m_costs)
+            return;
+        if (m_roles[c] != Role::CostDate)
+            m_cells[c].SetMoney(m_roles[c] == Role::CostBudget ? m_costs->budget : m_costs->actual);
+        else if (m_costs == &m_oneCost)
+            DateCell(c, item, m_costIndex + 3);
+        else
+            DateCell(c, m_costs->latest);
+    }
+
+    void FieldCell(int c, const platform::db::Connection::RowView& item)
+    {
+        Cell& cell = m_cells[c];
+        const int field = m_fieldIndex[c];
         switch (m_columns[c].kind) {
         case Kind::Flag:
             cell.kind = SheetCell::Kind::Boolean;
