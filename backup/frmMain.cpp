@@ -425,7 +425,9 @@ void frmMain::AnswerJob(const Question& question)
 
 void frmMain::ShowFilesCount(const QString& text)
 {
-    lblFiles->setText(text);
+    // The text is made on the job's thread, which keeps a share of it; the
+    // label holds a copy of its own, made and freed on this thread alone.
+    lblFiles->setText(QString(text.constData(), text.size()));
     lblFiles->setVisible(!text.isEmpty());
     chkFiles->setVisible(text.isEmpty() && optBackup->isChecked());
 }
