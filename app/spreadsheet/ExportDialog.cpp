@@ -1,10 +1,12 @@
 #include "spreadsheet/ExportDialog.h"
 
+#include "data/modDatabase.h"
 #include "platform/core/ComError.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
+#include "spreadsheet/WorkerProgress.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -12,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -125,17 +126,14 @@ void ExportDialog::accept()
     options.plainNumbers = chkPlainNumbers->isChecked();
     options.locale = QLocale();
     options.copyPhotographs = chkCopyPhotographs->isChecked();
-    QProgressDialog progress(QStringLiteral("Exporting..."), QStringLiteral("Cancel"), 0, 1, this);
+    // The worker reads the catalogue on a connection of its own.
+    const platform::db::KeyedFile catalogue = modDatabase::SharedConnection()->Keyed();
+    WorkerProgress progress(QStringLiteral("Exporting..."), this);
     progress.setObjectName(QStringLiteral("ExportProgress"));
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
     try {
-        m_result = SpreadsheetExport::Run(m_collectionId, options, [&progress](int done, int total) {
-            progress.setMaximum(std::max(1, total));
-            progress.setValue(done);
-            QApplication::processEvents();
-            return !progress.wasCanceled();
+        progress.Run([&](const WorkerProgress::Report& report) {
+            const auto db = platform::db::OpenDatabaseFile(catalogue);
+            m_result = SpreadsheetExport::Run(*db, m_collectionId, options, report);
         });
     } catch (const SpreadsheetExport::Cancelled&) {
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, windowTitle(),

@@ -7,6 +7,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
+#include "spreadsheet/WorkerProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -259,34 +260,50 @@ bool ImportWizard::ReadFile()
         Say(QStringLiteral("There is no file %1.").arg(path), true);
         return false;
     }
+    // The file is read on a worker; the wizard repaints meanwhile.
+    struct Read {
+        QStringList sheetNames;
+        platform::spreadsheet::Sheet sheet;
+        platform::spreadsheet::SpreadsheetFormat format = platform::spreadsheet::SpreadsheetFormat::Csv;
+        QString encoding;
+        QChar delimiter;
+    } read;
+    const QChar wantedDelimiter = delimiter.isEmpty() ? QChar() : delimiter.at(0);
+    WorkerProgress progress(QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), this);
+    progress.setObjectName(QStringLiteral("ReadProgress"));
     try {
-        const platform::ui::Hourglass hourglass;
-        platform::spreadsheet::SpreadsheetFile file(path);
-        file.SetDelimiter(delimiter.isEmpty() ? QChar() : delimiter.at(0));
-        if (cboSheet->count() != file.SheetNames().size()) {
-            const QSignalBlocker blocker(cboSheet);
-            cboSheet->clear();
-            cboSheet->addItems(file.SheetNames());
-        }
-        m_sheet = file.ReadSheet(std::min(sheet, int(file.SheetNames().size()) - 1));
-        m_locale = file.Format() == platform::spreadsheet::SpreadsheetFormat::Csv
-                       ? SpreadsheetImport::LocaleForCsv(file.Delimiter(), QLocale())
-                       : QLocale();
-        QString found =
-            QStringLiteral("%1 rows below the headers.").arg(std::max<qsizetype>(0, m_sheet.rows.size() - 1));
-        if (file.Format() == platform::spreadsheet::SpreadsheetFormat::Csv) {
-            const QChar used = file.Delimiter();
-            found += QStringLiteral(" Text in %1, split by %2.")
-                         .arg(file.Encoding(), used == QLatin1Char('\t')  ? QStringLiteral("tabs")
-                                               : used == QLatin1Char(';') ? QStringLiteral("semicolons")
-                                                                          : QStringLiteral("commas"));
-        }
-        lblFileFound->setText(found);
+        progress.Run([&](const WorkerProgress::Report&) {
+            platform::spreadsheet::SpreadsheetFile file(path);
+            file.SetDelimiter(wantedDelimiter);
+            read.sheetNames = file.SheetNames();
+            read.sheet = file.ReadSheet(std::min(sheet, int(read.sheetNames.size()) - 1));
+            read.format = file.Format();
+            read.encoding = file.Encoding();
+            read.delimiter = file.Delimiter();
+        });
     } catch (const platform::ComError& e) {
         lblFileFound->clear();
         Say(e.Description(), true);
         return false;
     }
+    // The reader cannot stop part-way: what it read once Cancel was pressed is let go.
+    if (progress.WasCancelled())
+        return false;
+    if (cboSheet->count() != read.sheetNames.size()) {
+        const QSignalBlocker blocker(cboSheet);
+        cboSheet->clear();
+        cboSheet->addItems(read.sheetNames);
+    }
+    m_sheet = std::move(read.sheet);
+    const bool csv = read.format == platform::spreadsheet::SpreadsheetFormat::Csv;
+    m_locale = csv ? SpreadsheetImport::LocaleForCsv(read.delimiter, QLocale()) : QLocale();
+    QString found = QStringLiteral("%1 rows below the headers.").arg(std::max<qsizetype>(0, m_sheet.rows.size() - 1));
+    if (csv)
+        found += QStringLiteral(" Text in %1, split by %2.")
+                     .arg(read.encoding, read.delimiter == QLatin1Char('\t')  ? QStringLiteral("tabs")
+                                         : read.delimiter == QLatin1Char(';') ? QStringLiteral("semicolons")
+                                                                              : QStringLiteral("commas"));
+    lblFileFound->setText(found);
     m_readPath = path;
     m_readSheet = sheet;
     m_readDelimiter = delimiter.isEmpty() ? QChar() : delimiter.at(0);

@@ -44,9 +44,14 @@ SpreadsheetColumn FieldColumn(const QString& field)
 
 QList<SpreadsheetColumn> ForCollection(qint32 collectionId)
 {
+    return ForCollection(*modDatabase::SharedConnection(), collectionId);
+}
+
+QList<SpreadsheetColumn> ForCollection(platform::db::Connection& db, qint32 collectionId)
+{
     QHash<QString, QString> captions;
-    auto rs = modDatabase::SharedConnection()->Query(
-        QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ?"), {collectionId});
+    auto rs =
+        db.Query(QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ?"), {collectionId});
     for (; !rs.Eof(); rs.MoveNext())
         captions.insert(rs.Field(QStringLiteral("FieldName")).toString().trimmed().toCaseFolded(),
                         rs.Field(QStringLiteral("Caption")).toString().trimmed());

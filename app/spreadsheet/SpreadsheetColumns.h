@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform::db {
+class Connection;
+}
+
 // The columns a spreadsheet of a collection's items has, in the order an
 // export writes them: the nineteen item fields under the collection's own
 // captions, then the current valuation (amount, date, type), the cost totals
@@ -40,8 +44,9 @@ inline const QString kCostDate = QStringLiteral("CostDate");
 inline const QString kPhotographs = QStringLiteral("Photographs");
 
 // Every column, headed by the collection's captions (a field without one by
-// its name). Reads the Captions table on the shared connection.
+// its name). Reads the Captions table on the shared connection, or on `db`.
 QList<SpreadsheetColumn> ForCollection(qint32 collectionId);
+QList<SpreadsheetColumn> ForCollection(platform::db::Connection& db, qint32 collectionId);
 
 // The column a header names: a caption, a field name or one of the fixed
 // headers, compared without regard to case or surrounding blanks; -1 when none.

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <charconv>
 #include <memory>
 
 using platform::Currency;
@@ -26,200 +27,262 @@ using Kind = SpreadsheetColumn::Kind;
 
 namespace {
 
-platform::db::Connection& Db() { return *modDatabase::SharedConnection(); }
-
-// One writer whatever the format.
-class AnySheetWriter {
-public:
-    AnySheetWriter(const SpreadsheetExport::Options& options, const QString& sheetName)
-    {
-        switch (options.format) {
-        case SpreadsheetFormat::Xlsx:
-            m_xlsx = std::make_unique<platform::spreadsheet::XlsxWriter>(options.path, sheetName);
-            break;
-        case SpreadsheetFormat::Ods:
-            m_ods = std::make_unique<platform::spreadsheet::OdsWriter>(options.path, sheetName);
-            break;
-        case SpreadsheetFormat::Csv:
-            m_csv =
-                std::make_unique<platform::spreadsheet::CsvWriter>(options.path, options.locale, options.plainNumbers);
-            break;
-        }
-    }
-    void AddRow(const SheetRow& row, bool header = false)
-    {
-        if (m_xlsx)
-            m_xlsx->AddRow(row, header);
-        else if (m_ods)
-            m_ods->AddRow(row, header);
-        else
-            m_csv->AddRow(row);
-    }
-    void Finish()
-    {
-        if (m_xlsx)
-            m_xlsx->Finish();
-        else if (m_ods)
-            m_ods->Finish();
-        else
-            m_csv->Finish();
-    }
-
-private:
-    std::unique_ptr<platform::spreadsheet::XlsxWriter> m_xlsx;
-    std::unique_ptr<platform::spreadsheet::OdsWriter> m_ods;
-    std::unique_ptr<platform::spreadsheet::CsvWriter> m_csv;
-};
-
-struct Valuation {
-    HeldMoney amount;
-    QString date;
-    qint32 type = 0;
-};
-
+// An item's cost totals, summed an entry at a time in the program's own
+// exact money.
 struct Costs {
     Currency budget;
     Currency actual;
     QString latest;
-    bool pastTheRange = false;
-};
+    bool noTotal = false;  // an entry past the money range, or no amount
 
-// An amount's cell; XLSX takes numbers as values (`valuesOnly`), and their
-// text is made only for the other formats.
-SheetCell MoneyCell(platform::Currency amount, bool valuesOnly)
-{
-    return valuesOnly ? SheetCell::Number(amount.ToDouble(), QString(), SheetCell::Money)
-                      : SheetCell::Number(amount.ToString(), SheetCell::Money);
-}
-
-SheetCell Money(const HeldMoney& held, bool valuesOnly)
-{
-    return held.IsPastTheRange() ? SheetCell() : MoneyCell(held.Amount(), valuesOnly);
-}
-
-SheetCell StoredDateCell(const QString& stored)
-{
-    const QString trimmed = stored.trimmed();
-    const QDate day = platform::FromStoredDate(trimmed);
-    return day.isValid() ? SheetCell::OfDate(day) : SheetCell::OfText(trimmed);
-}
-
-// What the export reads besides the items' own rows, each in one pass.
-struct Catalogue {
-    QHash<QString, QHash<qint32, QString>> names;  // look-up table -> ID -> name
-    QHash<qint32, Valuation> valuations;
-    QHash<qint32, Costs> costs;
-    QHash<qint32, QStringList> photographs;
-
-    void Load(qint32 collectionId, int itemCount)
+    // One entry of the schedule: its budget, actual amount and date fields.
+    void Add(const QVariant& budgetField, const QVariant& actualField, const QVariant& dateField)
     {
-        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
-        valuations.reserve(itemCount);
-        costs.reserve(itemCount);
-        photographs.reserve(itemCount);
-        for (const QString& table : {QStringLiteral("Category"), QStringLiteral("SubCategory"),
-                                     QStringLiteral("Medium"), QStringLiteral("Location")})
-            LoadNames(table, QStringLiteral("SELECT ID, [%1] FROM [%1] WHERE CollectionID = ?").arg(table),
-                      {collectionId});
-        LoadNames(QStringLiteral("Artists"), QStringLiteral("SELECT ID, Name FROM Artists WHERE CollectionID = ?"),
-                  {collectionId});
-        LoadNames(QStringLiteral("ValuationTypes"), QStringLiteral("SELECT ID, Name FROM ValuationTypes"), {});
-        const QString ofCollection = QStringLiteral(" WHERE PennetID IN (SELECT ID FROM Items WHERE CollectionID = ?)");
-        Db().ForEachRow(
-            QStringLiteral("SELECT PennetID, Amount, ValuationDate, ValuationType FROM ValuationHistory") +
-                ofCollection + QStringLiteral(" AND ValuationPresent <> 0 ORDER BY ID"),
-            {collectionId}, [this](const platform::db::Connection::RowView& row) {
-                const qint32 item = row.Field(0).toInt();
-                if (!valuations.contains(item))
-                    valuations.insert(item, {HeldMoney::Read(row.Field(1)), Shared(row, 2), row.Field(3).toInt()});
-            });
-        Db().ForEachRow(QStringLiteral("SELECT PennetID, Budget, Actual, CreatedDate FROM CostSchedule") + ofCollection,
-                        {collectionId}, [this](const platform::db::Connection::RowView& row) { AddCost(row); });
-        Db().ForEachRow(QStringLiteral("SELECT PennetID, Path FROM Photographs") + ofCollection +
-                            QStringLiteral(" ORDER BY PennetID, DefaultPhoto, ID"),
-                        {collectionId}, [this](const platform::db::Connection::RowView& row) {
-                            const QString path = row.Field(1).toString().trimmed();
-                            if (!path.isEmpty())
-                                photographs[row.Field(0).toInt()].append(path);
-                        });
-    }
-
-    // A stored date's text, sharing one copy while consecutive rows hold
-    // the same (as a valuation or a cost made for many items at once does).
-    QString Shared(const platform::db::Connection::RowView& row, int field)
-    {
-        QByteArrayView bytes;
-        if (!row.TextBytes(field, &bytes))
-            return row.Field(field).toString();
-        if (bytes != m_lastDateBytes) {
-            m_lastDateBytes = bytes.toByteArray();
-            m_lastDate = QString::fromUtf8(bytes);
-        }
-        return m_lastDate;
-    }
-
-    void LoadNames(const QString& table, const QString& sql, const QVariantList& params)
-    {
-        QHash<qint32, QString>& list = names[table];
-        Db().ForEachRow(sql, params, [&list](const platform::db::Connection::RowView& row) {
-            list.insert(row.Field(0).toInt(), row.Field(1).toString().trimmed());
-        });
-    }
-
-    void AddCost(const platform::db::Connection::RowView& row)
-    {
-        Costs& c = costs[row.Field(0).toInt()];
-        const QVariant budgetField = row.Field(1);
-        const QVariant actualField = row.Field(2);
-        const HeldMoney budget = budgetField.isNull() ? HeldMoney() : HeldMoney::Read(budgetField);
-        const HeldMoney actual = actualField.isNull() ? HeldMoney() : HeldMoney::Read(actualField);
-        c.pastTheRange = c.pastTheRange || budget.IsPastTheRange() || actual.IsPastTheRange();
-        if (!c.pastTheRange) {
-            const auto b = Currency::Sum(c.budget, budget.Amount());
-            const auto a = Currency::Sum(c.actual, actual.Amount());
-            c.pastTheRange = !a || !b;
+        const HeldMoney budgetHeld = budgetField.isNull() ? HeldMoney() : HeldMoney::Read(budgetField);
+        const HeldMoney actualHeld = actualField.isNull() ? HeldMoney() : HeldMoney::Read(actualField);
+        // An entry past the money range, or a text that is no amount, leaves
+        // the item without totals rather than the export without its file.
+        noTotal = noTotal || !budgetHeld.IsAmount() || !actualHeld.IsAmount();
+        if (!noTotal) {
+            const auto b = Currency::Sum(budget, budgetHeld.Amount());
+            const auto a = Currency::Sum(actual, actualHeld.Amount());
+            noTotal = !a || !b;
             if (a && b) {
-                c.budget = *b;
-                c.actual = *a;
+                budget = *b;
+                actual = *a;
             }
         }
-        c.latest = std::max(c.latest, Shared(row, 3).trimmed());
+        latest = std::max(latest, dateField.toString().trimmed());
     }
-
-private:
-    QByteArray m_lastDateBytes;
-    QString m_lastDate;
 };
 
-// Builds the row of one item from its Items row. What each column takes is
-// worked out once, so that a row is its cells and no more.
+// Blanks a text loses at its ends (QString::trimmed's, within ASCII).
+bool IsAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+QByteArrayView TrimmedAscii(QByteArrayView bytes)
+{
+    qsizetype from = 0;
+    qsizetype to = bytes.size();
+    while (from < to && IsAsciiBlank(bytes[from]))
+        ++from;
+    while (to > from && IsAsciiBlank(bytes[to - 1]))
+        --to;
+    return bytes.sliced(from, to - from);
+}
+
+bool IsAsciiChar(char c) { return uchar(c) < 0x80; }
+bool IsAscii(QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), IsAsciiChar); }
+// Whether trimming within ASCII trimmed as Qt would: the text begins and
+// ends with an ASCII character that is no blank (or is empty).
+bool EndsInAscii(QByteArrayView trimmed)
+{
+    return trimmed.isEmpty() || (IsAsciiChar(trimmed.front()) && IsAsciiChar(trimmed.back()));
+}
+
+// A stored date's day when its text is eight ASCII digits; otherwise the
+// stored text is read as the rest of the program reads it.
+QDate DayOf(QByteArrayView trimmed)
+{
+    if (trimmed.size() != 8)
+        return QDate();
+    const char* text = trimmed.data();
+    const auto digits = [text](int from, int width, unsigned& value) {
+        return std::from_chars(text + from, text + from + width, value).ptr == text + from + width;
+    };
+    unsigned year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    if (digits(0, 4, year) && digits(4, 2, month) && digits(6, 2, day))
+        return QDate(int(year), int(month), int(day));
+    return platform::FromStoredDate(QString::fromUtf8(trimmed));
+}
+
+// A cell as the export has it before a writer takes it. A text is UTF-8
+// ending in a NUL, pointing into the row being read or into a buffer of the
+// builder, valid until the next row: the XLSX writer takes it as it is, and
+// only CSV and ODS make a QString of it.
+struct Cell {
+    SheetCell::Kind kind = SheetCell::Kind::Empty;
+    const char* utf8 = "";
+    double number = 0;
+    bool isMoney = false;
+    Currency money;
+    QDate date;
+    bool flag = false;
+
+    void SetText(const char* text)
+    {
+        kind = *text != '\0' ? SheetCell::Kind::Text : SheetCell::Kind::Empty;
+        utf8 = text;
+    }
+    void SetMoney(Currency amount)
+    {
+        kind = SheetCell::Kind::Number;
+        isMoney = true;
+        money = amount;
+        number = amount.ToDouble();
+    }
+    void SetNumber(double value)
+    {
+        kind = SheetCell::Kind::Number;
+        isMoney = false;
+        number = value;
+    }
+    void SetDate(const QDate& day)
+    {
+        kind = SheetCell::Kind::Date;
+        date = day;
+    }
+
+    SheetCell ToSheetCell() const
+    {
+        switch (kind) {
+        case SheetCell::Kind::Text:
+            return SheetCell::OfText(QString::fromUtf8(utf8));
+        case SheetCell::Kind::Number:
+            return isMoney ? SheetCell::Number(money.ToString(), SheetCell::Money)
+                           : SheetCell::Number(number, QString::number(number, 'g', QLocale::FloatingPointShortest));
+        case SheetCell::Kind::Date:
+            return SheetCell::OfDate(date);
+        case SheetCell::Kind::Boolean:
+            return SheetCell::OfBoolean(flag);
+        case SheetCell::Kind::Empty:
+            break;
+        }
+        return SheetCell();
+    }
+
+    void WriteTo(platform::spreadsheet::XlsxWriter& writer, int column) const
+    {
+        switch (kind) {
+        case SheetCell::Kind::Text:
+            writer.WriteText(column, utf8);
+            break;
+        case SheetCell::Kind::Number:
+            writer.WriteNumber(column, number, isMoney ? SheetCell::Money : SheetCell::Plain);
+            break;
+        case SheetCell::Kind::Date:
+            writer.WriteDate(column, date);
+            break;
+        case SheetCell::Kind::Boolean:
+            writer.WriteBoolean(column, flag);
+            break;
+        case SheetCell::Kind::Empty:
+            break;
+        }
+    }
+};
+
+// The names of the look-up lists by table and ID, as UTF-8, and the cost
+// totals of the items with several entries: the rest of what an item's row
+// needs comes with the item (see kItemsSql).
+struct Catalogue {
+    QHash<QString, QHash<qint32, QByteArray>> names;
+    QHash<qint32, Costs> costs;
+
+    void Load(platform::db::Connection& db, qint32 collectionId)
+    {
+        const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
+        for (const QString& table : {QStringLiteral("Category"), QStringLiteral("SubCategory"),
+                                     QStringLiteral("Medium"), QStringLiteral("Location")})
+            LoadNames(db, table, QStringLiteral("SELECT ID, [%1] FROM [%1] WHERE CollectionID = ?").arg(table),
+                      {collectionId});
+        LoadNames(db, QStringLiteral("Artists"), QStringLiteral("SELECT ID, Name FROM Artists WHERE CollectionID = ?"),
+                  {collectionId});
+        LoadNames(db, QStringLiteral("ValuationTypes"), QStringLiteral("SELECT ID, Name FROM ValuationTypes"), {});
+        // The items with more than one entry in their cost schedule; one
+        // entry comes with its item (see kItemsSql).
+        db.ForEachRow(QStringLiteral("SELECT PennetID, Budget, Actual, CreatedDate FROM CostSchedule WHERE PennetID "
+                                     "IN (SELECT PennetID FROM CostSchedule WHERE PennetID IN (SELECT ID FROM Items "
+                                     "WHERE CollectionID = ?) GROUP BY PennetID HAVING Count(*) > 1) ORDER BY ID"),
+                      {collectionId}, [this](const platform::db::Connection::RowView& row) {
+                          costs[row.Field(0).toInt()].Add(row.Field(1), row.Field(2), row.Field(3));
+                      });
+    }
+
+    void LoadNames(platform::db::Connection& db, const QString& table, const QString& sql, const QVariantList& params)
+    {
+        QHash<qint32, QByteArray>& list = names[table];
+        db.ForEachRow(sql, params, [&list](const platform::db::Connection::RowView& row) {
+            list.insert(row.Field(0).toInt(), row.Field(1).toString().trimmed().toUtf8());
+        });
+    }
+};
+
+// The items with their current valuation (the first marked current), their
+// first cost entry (the totals of those with several are summed before),
+// and their photographs' paths (the default first, one a line), in one read.
+// The paths are read through the photographs' index on their item, which
+// holds an item's photographs in the order of their IDs (the order they were
+// added), the default apart: no item's paths need sorting.
+const QString kItemsSql =
+    QStringLiteral("SELECT i.*, v.Amount AS ExportValuationAmount, v.ValuationDate AS ExportValuationDate, "
+                   "v.ValuationType AS ExportValuationType, "
+                   "(SELECT group_concat(Path, ?) FROM Photographs WHERE PennetID = i.ID AND DefaultPhoto <> 0) "
+                   "AS ExportDefaultPhotographs, "
+                   "(SELECT group_concat(Path, ?) FROM Photographs WHERE PennetID = i.ID AND DefaultPhoto = 0) "
+                   "AS ExportPhotographs, "
+                   "c.ID AS ExportCostID, c.Budget AS ExportCostBudget, c.Actual AS ExportCostActual, "
+                   "c.CreatedDate AS ExportCostDate "
+                   "FROM (Items i LEFT JOIN ValuationHistory v ON v.ID = (SELECT MIN(ID) FROM ValuationHistory "
+                   "WHERE PennetID = i.ID AND ValuationPresent <> 0)) "
+                   "LEFT JOIN CostSchedule c ON c.ID = (SELECT MIN(ID) FROM CostSchedule WHERE PennetID = i.ID) "
+                   "WHERE i.CollectionID = ? ORDER BY i.ID");
+constexpr char kPhotographSeparator = '\n';
+
+// Builds the cells of one item from its row of kItemsSql. What each column
+// takes is worked out once, so that a row is its cells and no more.
 class RowBuilder {
 public:
-    RowBuilder(const QList<SpreadsheetColumn>& columns, const Catalogue& catalogue, bool valuesOnly)
-        : m_columns(columns), m_catalogue(catalogue), m_valuesOnly(valuesOnly),
+    RowBuilder(const QList<SpreadsheetColumn>& columns, const Catalogue& catalogue)
+        : m_columns(columns), m_catalogue(catalogue),
           m_valuationTypes(catalogue.names.value(QStringLiteral("ValuationTypes")))
     {
         for (const SpreadsheetColumn& column : columns) {
             m_roles.append(RoleOf(column));
             m_names.append(catalogue.names.value(column.table));
         }
-        m_row.resize(columns.size());
+        m_cells.resize(columns.size());
+        m_buffers.resize(columns.size());
     }
 
-    const SheetRow& Build(const platform::db::Connection::RowView& item)
+    const QList<Cell>& Build(const platform::db::Connection::RowView& item)
     {
         if (m_fieldIndex.isEmpty())
             FindFields(item);
         const qint32 id = item.Field(m_idIndex).toInt();
-        const auto valuation = m_catalogue.valuations.constFind(id);
         const auto costs = m_catalogue.costs.constFind(id);
-        m_valuation = valuation == m_catalogue.valuations.cend() ? nullptr : &*valuation;
-        m_costs = costs == m_catalogue.costs.cend() || costs->pastTheRange ? nullptr : &*costs;
-        m_id = id;
-        for (qsizetype c = 0; c < m_columns.size(); ++c)
-            m_row[c] = Cell(c, m_fieldIndex[c] >= 0 ? item.Field(m_fieldIndex[c]) : QVariant());
-        return m_row;
+        if (costs != m_catalogue.costs.cend()) {
+            m_costs = costs->noTotal ? nullptr : &*costs;
+        } else if (!item.Field(m_costIndex).isNull()) {
+            // One entry: its amounts are its totals, its date read from the row.
+            m_oneCost = Costs();
+            m_oneCost.Add(item.Field(m_costIndex + 1), item.Field(m_costIndex + 2), QVariant());
+            m_costs = m_oneCost.noTotal ? nullptr : &m_oneCost;
+        } else {
+            m_costs = nullptr;
+        }
+        QByteArrayView bytes;
+        m_hasValuation = item.TextBytes(m_valuationDateIndex, &bytes);
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            m_cells[c] = Cell();
+            Fill(int(c), item);
+        }
+        return m_cells;
     }
+
+    // The item's photographs' paths, the default first.
+    QStringList Photographs(const platform::db::Connection::RowView& item) const
+    {
+        QStringList paths;
+        for (const int field : {m_defaultPhotographsIndex, m_photographsIndex})
+            for (const QString& path : item.Field(field).toString().split(QLatin1Char(kPhotographSeparator)))
+                if (!path.trimmed().isEmpty())
+                    paths.append(path.trimmed());
+        return paths;
+    }
+
+    static QVariant PhotographSeparator() { return QString(QLatin1Char(kPhotographSeparator)); }
 
 private:
     enum class Role {
@@ -259,78 +322,252 @@ private:
         for (int i = 0; i < item.FieldCount(); ++i)
             byName.insert(item.FieldName(i).toCaseFolded(), i);
         m_idIndex = byName.value(QStringLiteral("id"));
-        for (const SpreadsheetColumn& column : m_columns) {
-            const QString name =
-                column.key == QLatin1String("OriginalDateApprox") ? QStringLiteral("OriginalDateAnnual") : column.key;
+        m_valuationDateIndex = byName.value(QStringLiteral("exportvaluationdate"));
+        m_photographsIndex = byName.value(QStringLiteral("exportphotographs"));
+        m_costIndex = byName.value(QStringLiteral("exportcostid"));
+        m_defaultPhotographsIndex = byName.value(QStringLiteral("exportdefaultphotographs"));
+        const QHash<Role, QString> extraFields = {
+            {Role::ValuationAmount, QStringLiteral("exportvaluationamount")},
+            {Role::ValuationDate, QStringLiteral("exportvaluationdate")},
+            {Role::ValuationType, QStringLiteral("exportvaluationtype")},
+            {Role::Photographs, QStringLiteral("exportphotographs")},
+        };
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            const QString& key = m_columns[c].key;
+            const QString name = extraFields.contains(m_roles[c])             ? extraFields.value(m_roles[c])
+                                 : key == QLatin1String("OriginalDateApprox") ? QStringLiteral("OriginalDateAnnual")
+                                                                              : key;
             m_fieldIndex.append(byName.value(name.toCaseFolded(), -1));
         }
     }
 
-    SheetCell Extra(Role role) const
+    // The field's text without its outer blanks, as UTF-8 ending in a NUL:
+    // the engine's own bytes where nothing is cut from their end, else a
+    // copy in the column's buffer; Qt's reading where the text does not
+    // begin and end in ASCII. `upper`: in capitals.
+    const char* TrimmedText(const platform::db::Connection::RowView& item, int c, bool upper = false)
     {
-        switch (role) {
-        case Role::Photographs: {
-            const auto paths = m_catalogue.photographs.constFind(m_id);
-            if (paths == m_catalogue.photographs.cend())
-                return SheetCell();
-            return SheetCell::OfText(paths->size() == 1 ? paths->first() : paths->join(QLatin1Char(';')));
+        return TrimmedText(item, m_fieldIndex[c], c, upper);
+    }
+    const char* TrimmedText(const platform::db::Connection::RowView& item, int field, int c, bool upper)
+    {
+        if (field < 0)
+            return "";
+        QByteArrayView bytes;
+        if (item.TextBytes(field, &bytes)) {
+            const QByteArrayView trimmed = TrimmedAscii(bytes);
+            if (!upper && EndsInAscii(trimmed) && trimmed.end() == bytes.end())
+                return trimmed.data();
+            if (EndsInAscii(trimmed) && (!upper || IsAscii(trimmed)))
+                return Copied(c, trimmed, upper);
         }
-        case Role::ValuationAmount:
-            return m_valuation ? Money(m_valuation->amount, m_valuesOnly) : SheetCell();
+        const QString text = item.Field(field).toString().trimmed();
+        m_buffers[c] = (upper ? text.toUpper() : text).toUtf8();
+        return m_buffers[c].constData();
+    }
+
+    // ASCII text into the column's buffer, in capitals when `upper`.
+    const char* Copied(int c, QByteArrayView ascii, bool upper)
+    {
+        QByteArray& buffer = m_buffers[c];
+        buffer.resize(ascii.size());
+        for (qsizetype i = 0; i < ascii.size(); ++i)
+            buffer[i] = upper && ascii[i] >= 'a' && ascii[i] <= 'z' ? char(ascii[i] - 'a' + 'A') : ascii[i];
+        return buffer.constData();
+    }
+
+    // A stored date as a date cell; a text that is no date as that text.
+    void DateCell(int c, const platform::db::Connection::RowView& item, int field)
+    {
+        const char* text = TrimmedText(item, field, c, false);
+        const QDate day = DayOf(QByteArrayView(text));
+        if (day.isValid())
+            m_cells[c].SetDate(day);
+        else
+            m_cells[c].SetText(text);
+    }
+
+    void DateCell(int c, const QString& stored)
+    {
+        const QString trimmed = stored.trimmed();
+        const QDate day = platform::FromStoredDate(trimmed);
+        if (day.isValid()) {
+            m_cells[c].SetDate(day);
+            return;
+        }
+        m_buffers[c] = trimmed.toUtf8();
+        m_cells[c].SetText(m_buffers[c].constData());
+    }
+
+    void Fill(int c, const platform::db::Connection::RowView& item)
+    {
+        Cell& cell = m_cells[c];
+        const int field = m_fieldIndex[c];
+        switch (m_roles[c]) {
+        case Role::LookUp:
+        case Role::ValuationType: {
+            if (field < 0 || (m_roles[c] == Role::ValuationType && !m_hasValuation))
+                return;
+            const auto& names = m_roles[c] == Role::ValuationType ? m_valuationTypes : m_names[c];
+            const auto name = names.constFind(item.Field(field).toInt());
+            cell.SetText(name == names.cend() ? "" : name->constData());
+            return;
+        }
+        case Role::ItemDate:
         case Role::ValuationDate:
-            return m_valuation ? StoredDateCell(m_valuation->date) : SheetCell();
-        case Role::ValuationType:
-            return m_valuation ? SheetCell::OfText(m_valuationTypes.value(m_valuation->type)) : SheetCell();
+            if (m_roles[c] == Role::ItemDate || m_hasValuation)
+                DateCell(c, item, field);
+            return;
+        case Role::ValuationAmount:
+            if (m_hasValuation)
+                ValuationAmountCell(c, item.Field(field));
+            return;
         case Role::CostBudget:
-            return m_costs ? MoneyCell(m_costs->budget, m_valuesOnly) : SheetCell();
         case Role::CostActual:
-            return m_costs ? MoneyCell(m_costs->actual, m_valuesOnly) : SheetCell();
         case Role::CostDate:
-            return m_costs ? StoredDateCell(m_costs->latest) : SheetCell();
-        default:
-            return SheetCell();
+            CostCell(c, item);
+            return;
+        case Role::Photographs:
+            PhotographsCell(c, item);
+            return;
+        case Role::Field:
+            FieldCell(c, item);
+            return;
         }
     }
 
-    SheetCell Cell(qsizetype c, const QVariant& value) const
+    void ValuationAmountCell(int c, const QVariant& stored)
     {
-        switch (m_roles[c]) {
-        case Role::LookUp:
-            return SheetCell::OfText(m_names[c].value(value.toInt()));
-        case Role::ItemDate:
-            return StoredDateCell(value.toString());
-        case Role::Field:
-            break;
-        default:
-            return Extra(m_roles[c]);
+        const HeldMoney held = HeldMoney::Read(stored);
+        if (held.IsAmount()) {
+            m_cells[c].SetMoney(held.Amount());
+        } else if (!held.IsPastTheRange()) {
+            // A text that is no amount goes out as it is stored.
+            m_buffers[c] = stored.toString().trimmed().toUtf8();
+            m_cells[c].SetText(m_buffers[c].constData());
         }
+    }
+
+    void CostCell(int c, const platform::db::Connection::RowView& item)
+    {
+        if (!m_costs)
+            return;
+        if (m_roles[c] != Role::CostDate)
+            m_cells[c].SetMoney(m_roles[c] == Role::CostBudget ? m_costs->budget : m_costs->actual);
+        else if (m_costs == &m_oneCost)
+            DateCell(c, item, m_costIndex + 3);
+        else
+            DateCell(c, m_costs->latest);
+    }
+
+    void FieldCell(int c, const platform::db::Connection::RowView& item)
+    {
+        Cell& cell = m_cells[c];
+        const int field = m_fieldIndex[c];
         switch (m_columns[c].kind) {
         case Kind::Flag:
-            return SheetCell::OfBoolean(platform::ToBool(value));
-        case Kind::Measure: {
-            const double measure = platform::NullToZero(value).toDouble();
-            return SheetCell::Number(
-                measure, m_valuesOnly ? QString() : QString::number(measure, 'g', QLocale::FloatingPointShortest));
-        }
-        case Kind::Units:
-            return SheetCell::OfText(value.toString().trimmed().toUpper());
+            cell.kind = SheetCell::Kind::Boolean;
+            cell.flag = field >= 0 && platform::ToBool(item.Field(field));
+            return;
+        case Kind::Measure:
+            cell.SetNumber(field >= 0 ? platform::NullToZero(item.Field(field)).toDouble() : 0.0);
+            return;
         default:
-            return SheetCell::OfText(value.toString().trimmed());
+            cell.SetText(TrimmedText(item, c, m_columns[c].kind == Kind::Units));
         }
+    }
+
+    // The paths joined by ";", the default first.
+    void PhotographsCell(int c, const platform::db::Connection::RowView& item)
+    {
+        // Mostly one photograph, or none: its path as it is.
+        QByteArrayView defaults;
+        QByteArrayView others;
+        const bool noDefault = !item.TextBytes(m_defaultPhotographsIndex, &defaults);
+        const bool noOther = !item.TextBytes(m_photographsIndex, &others);
+        const int only = noDefault ? m_photographsIndex : m_defaultPhotographsIndex;
+        if ((noDefault || noOther) && !(noDefault ? others : defaults).contains(kPhotographSeparator)) {
+            m_cells[c].SetText(TrimmedText(item, only, c, false));
+            return;
+        }
+        m_buffers[c] = Photographs(item).join(QLatin1Char(';')).toUtf8();
+        m_cells[c].SetText(m_buffers[c].constData());
     }
 
     const QList<SpreadsheetColumn>& m_columns;
     const Catalogue& m_catalogue;
-    const bool m_valuesOnly;
-    const QHash<qint32, QString> m_valuationTypes;
+    const QHash<qint32, QByteArray> m_valuationTypes;
     QList<Role> m_roles;
-    QList<QHash<qint32, QString>> m_names;
+    QList<QHash<qint32, QByteArray>> m_names;
     QList<int> m_fieldIndex;
     int m_idIndex = 0;
-    SheetRow m_row;
-    qint32 m_id = 0;
-    const Valuation* m_valuation = nullptr;
+    int m_valuationDateIndex = 0;
+    int m_photographsIndex = 0;
+    int m_defaultPhotographsIndex = 0;
+    QList<Cell> m_cells;
+    QList<QByteArray> m_buffers;
     const Costs* m_costs = nullptr;
+    Costs m_oneCost;
+    int m_costIndex = 0;
+    bool m_hasValuation = false;
+};
+
+// One writer whatever the format.
+class AnySheetWriter {
+public:
+    AnySheetWriter(const SpreadsheetExport::Options& options, const QString& sheetName)
+    {
+        switch (options.format) {
+        case SpreadsheetFormat::Xlsx:
+            m_xlsx = std::make_unique<platform::spreadsheet::XlsxWriter>(options.path, sheetName);
+            break;
+        case SpreadsheetFormat::Ods:
+            m_ods = std::make_unique<platform::spreadsheet::OdsWriter>(options.path, sheetName);
+            break;
+        case SpreadsheetFormat::Csv:
+            m_csv =
+                std::make_unique<platform::spreadsheet::CsvWriter>(options.path, options.locale, options.plainNumbers);
+            break;
+        }
+    }
+    // The XLSX writer takes the cells as they are; the others a row of them.
+    void AddRow(const QList<Cell>& cells)
+    {
+        if (m_xlsx) {
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                cells[c].WriteTo(*m_xlsx, int(c));
+            m_xlsx->EndRow();
+            return;
+        }
+        m_row.resize(cells.size());
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            m_row[c] = cells[c].ToSheetCell();
+        AddRow(m_row);
+    }
+    void AddRow(const SheetRow& row, bool header = false)
+    {
+        if (m_xlsx)
+            m_xlsx->AddRow(row, header);
+        else if (m_ods)
+            m_ods->AddRow(row, header);
+        else
+            m_csv->AddRow(row);
+    }
+    void Finish()
+    {
+        if (m_xlsx)
+            m_xlsx->Finish();
+        else if (m_ods)
+            m_ods->Finish();
+        else
+            m_csv->Finish();
+    }
+
+private:
+    std::unique_ptr<platform::spreadsheet::XlsxWriter> m_xlsx;
+    std::unique_ptr<platform::spreadsheet::OdsWriter> m_ods;
+    std::unique_ptr<platform::spreadsheet::CsvWriter> m_csv;
+    SheetRow m_row;
 };
 
 // Copies an item's photographs beside the sheet under names built from its
@@ -371,17 +608,23 @@ QString SpreadsheetExport::PhotographFolderFor(const QString& sheetPath)
 SpreadsheetExport::Result SpreadsheetExport::Run(qint32 collectionId, const Options& options,
                                                  const std::function<bool(int, int)>& progress)
 {
+    return Run(*modDatabase::SharedConnection(), collectionId, options, progress);
+}
+
+SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, qint32 collectionId,
+                                                 const Options& options, const std::function<bool(int, int)>& progress)
+{
     Result result;
-    const QList<SpreadsheetColumn> columns = SpreadsheetColumns::ForCollection(collectionId);
+    const QList<SpreadsheetColumn> columns = SpreadsheetColumns::ForCollection(db, collectionId);
     const QSet<qint32> wanted(options.itemIds.cbegin(), options.itemIds.cend());
     const int total =
         options.exportAll
-            ? Db().Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collectionId}).toInt()
+            ? db.Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collectionId}).toInt()
             : int(wanted.size());
     Catalogue catalogue;
-    catalogue.Load(collectionId, total);
+    catalogue.Load(db, collectionId);
     const QString sheetName =
-        Db().Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {collectionId}).toString();
+        db.Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = ?"), {collectionId}).toString();
     AnySheetWriter writer(options, sheetName.trimmed());
     SheetRow header;
     for (const SpreadsheetColumn& column : columns)
@@ -393,27 +636,30 @@ SpreadsheetExport::Result SpreadsheetExport::Run(qint32 collectionId, const Opti
             throw platform::ComError(platform::spreadsheet::errors::kUnwritable, platform::spreadsheet::kErrorSource,
                                      QStringLiteral("Could not make the folder %1.").arg(result.photographFolder));
     }
-    RowBuilder builder(columns, catalogue, options.format == SpreadsheetFormat::Xlsx);
+    RowBuilder builder(columns, catalogue);
     int inventoryColumn = -1;
     for (qsizetype c = 0; c < columns.size(); ++c)
         if (columns[c].key == QLatin1String("InventoryNumber"))
             inventoryColumn = int(c);
-    Db().ForEachRow(QStringLiteral("SELECT * FROM Items WHERE CollectionID = ? ORDER BY ID"), {collectionId},
-                    [&](const platform::db::Connection::RowView& item) {
-                        const qint32 id = item.Field(0).toInt();
-                        if (!options.exportAll && !wanted.contains(id))
-                            return;
-                        const SheetRow& row = builder.Build(item);
-                        writer.AddRow(row);
-                        if (options.copyPhotographs)
-                            CopyPhotographs(result.photographFolder, row[inventoryColumn].text, id,
-                                            catalogue.photographs.value(id), result);
-                        ++result.items;
-                        if (progress && result.items % 250 == 0 && !progress(result.items, total))
-                            throw Cancelled{};
-                    });
+    // A valuation's amount past the money range reads as a number, and is left out.
+    const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
+    db.ForEachRow(kItemsSql, {RowBuilder::PhotographSeparator(), RowBuilder::PhotographSeparator(), collectionId},
+                  [&](const platform::db::Connection::RowView& item) {
+                      const qint32 id = item.Field(0).toInt();
+                      if (!options.exportAll && !wanted.contains(id))
+                          return;
+                      const QList<Cell>& cells = builder.Build(item);
+                      writer.AddRow(cells);
+                      if (options.copyPhotographs)
+                          CopyPhotographs(result.photographFolder, QString::fromUtf8(cells[inventoryColumn].utf8), id,
+                                          builder.Photographs(item), result);
+                      ++result.items;
+                      if (progress && !progress(result.items, total))
+                          throw Cancelled{};
+                  });
+    // A cancel that came after the last row still leaves no file.
+    if (progress && !progress(result.items, total))
+        throw Cancelled{};
     writer.Finish();
-    if (progress)
-        progress(result.items, total);
     return result;
 }

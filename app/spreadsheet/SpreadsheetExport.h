@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace platform::db {
+class Connection;
+}
+
 // Writes a collection's items to a spreadsheet, one row per item under the
 // collection's captions (SpreadsheetColumns): every field, look-up values by
 // name, dates as date cells and amounts as number cells with two decimals in
@@ -41,9 +45,12 @@ public:
     // Raised by Run when the progress callback answers false; nothing is written then.
     struct Cancelled { };
 
-    // `progress` is asked every few hundred rows (done, total) and cancels by
+    // `progress` is asked after each row (done, total) and cancels by
     // answering false. Raises platform::ComError when the file cannot be written.
     static Result Run(qint32 collectionId, const Options& options, const std::function<bool(int, int)>& progress);
+    // The same on a connection of the caller's (a worker thread's own).
+    static Result Run(platform::db::Connection& db, qint32 collectionId, const Options& options,
+                      const std::function<bool(int, int)>& progress);
 
     // The folder the photographs of a sheet are copied into.
     static QString PhotographFolderFor(const QString& sheetPath);

@@ -404,32 +404,55 @@ void XlsxWriter::AddRow(const SheetRow& row, bool header)
 {
     for (qsizetype i = 0; i < row.size(); ++i) {
         const SheetCell& cell = row[i];
-        const auto column = lxw_col_t(i);
+        const auto column = int(i);
         switch (cell.kind) {
         case SheetCell::Kind::Empty:
             break;
         case SheetCell::Kind::Number:
-            m->Note(worksheet_write_number(m->sheet, m->row, column, cell.hasValue ? cell.value : cell.text.toDouble(),
-                                           cell.display == SheetCell::Money ? m->money : nullptr));
+            WriteNumber(column, cell.hasValue ? cell.value : cell.text.toDouble(), cell.display);
             break;
-        case SheetCell::Kind::Date: {
-            lxw_datetime when{};
-            when.year = cell.date.year();
-            when.month = cell.date.month();
-            when.day = cell.date.day();
-            m->Note(worksheet_write_datetime(m->sheet, m->row, column, &when, m->date));
+        case SheetCell::Kind::Date:
+            WriteDate(column, cell.date);
             break;
-        }
         case SheetCell::Kind::Boolean:
-            m->Note(worksheet_write_boolean(m->sheet, m->row, column, cell.text == QLatin1String("TRUE"), nullptr));
+            WriteBoolean(column, cell.text == QLatin1String("TRUE"));
             break;
         case SheetCell::Kind::Text:
-            m->Note(worksheet_write_string(m->sheet, m->row, column, m->Utf8(cell.text), header ? m->bold : nullptr));
+            m->Note(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), m->Utf8(cell.text),
+                                           header ? m->bold : nullptr));
             break;
         }
     }
-    ++m->row;
+    EndRow();
 }
+
+void XlsxWriter::WriteText(int column, const char* utf8)
+{
+    if (*utf8 != '\0')
+        m->Note(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), utf8, nullptr));
+}
+
+void XlsxWriter::WriteNumber(int column, double value, SheetCell::Display display)
+{
+    m->Note(worksheet_write_number(m->sheet, m->row, lxw_col_t(column), value,
+                                   display == SheetCell::Money ? m->money : nullptr));
+}
+
+void XlsxWriter::WriteDate(int column, const QDate& day)
+{
+    lxw_datetime when{};
+    when.year = day.year();
+    when.month = day.month();
+    when.day = day.day();
+    m->Note(worksheet_write_datetime(m->sheet, m->row, lxw_col_t(column), &when, m->date));
+}
+
+void XlsxWriter::WriteBoolean(int column, bool value)
+{
+    m->Note(worksheet_write_boolean(m->sheet, m->row, lxw_col_t(column), value, nullptr));
+}
+
+void XlsxWriter::EndRow() { ++m->row; }
 
 void XlsxWriter::Finish()
 {

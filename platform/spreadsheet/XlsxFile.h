@@ -35,6 +35,14 @@ public:
     XlsxWriter(const QString& path, const QString& sheetName);
     ~XlsxWriter();
     void AddRow(const SheetRow& row, bool header = false);
+    // The cells of the current row one at a time, for a writer that has its
+    // values at hand and makes no SheetRow; EndRow moves to the next row.
+    // A text is UTF-8 ending in a NUL; an empty one writes no cell.
+    void WriteText(int column, const char* utf8);
+    void WriteNumber(int column, double value, SheetCell::Display display);
+    void WriteDate(int column, const QDate& day);
+    void WriteBoolean(int column, bool value);
+    void EndRow();
     // Raises platform::ComError when the file cannot be written.
     void Finish();
 

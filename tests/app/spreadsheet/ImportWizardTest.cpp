@@ -6,8 +6,10 @@
 // run writes the README's picture of the preview there.
 #include "SpreadsheetFixture.h"
 
+#include "platform/db/SqlCipherApi.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
+#include "spreadsheet/ExportDialog.h"
 #include "spreadsheet/ImportWizard.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
@@ -15,13 +17,39 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 
 namespace {
+
+// Acts on a window the moment it shows, from the event loop that shows it
+// (a window of work that runs while the caller's click has not returned).
+class WhenShown : public QObject {
+public:
+    WhenShown(QString name, std::function<void(QWidget*)> act) : m_name(std::move(name)), m_act(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WhenShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QMetaObject::invokeMethod(
+                this, [this, widget] { m_act(widget); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString m_name;
+    std::function<void(QWidget*)> m_act;
+};
 
 class ImportWizardTest : public spreadsheettest::SpreadsheetFixture {
 protected:
@@ -140,6 +168,52 @@ TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
               QStringLiteral("Flying Scotsman"));
     EXPECT_EQ(Count(QStringLiteral("Category"), QStringLiteral("Category = 'LNER'")), 1);
     EXPECT_EQ(ImportWizard::RememberedMapping(m_collection).size(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The export runs on a worker with its own connection to the catalogue. While
+// another writer holds the catalogue the worker waits, its progress window
+// shows and answers the collector's Cancel at once; once the catalogue is
+// free, the export stops without writing a file.
+TEST_F(ImportWizardTest, AnExportCancelledThroughItsProgressWindowWritesNoFile)
+{
+    const QString path = m_files.filePath(QStringLiteral("collection.xlsx"));
+    m_prompts.Expect(QStringLiteral("Export to a Spreadsheet"),
+                     QStringLiteral("The export was cancelled; no file was written."));
+    ExportDialog dialog(m_collection, {}, 1);
+    dialog.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.isVisible() && dialog.windowHandle()->isExposed(); },
+                                       testsupport::kPatience));
+    auto* file = Find<QLineEdit>(dialog, "txtFile");
+    ASSERT_TRUE(testsupport::Focus(file));
+    testsupport::Type(path);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return file->text() == path; }, testsupport::kPatience));
+
+    const auto exec = [this](const char* sql) {
+        return platform::db::Api().exec(Cn().Handle(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    ASSERT_TRUE(exec("BEGIN EXCLUSIVE"));
+    bool held = true;
+    QString said;
+    const WhenShown cancel(QStringLiteral("ExportProgress"), [&](QWidget* window) {
+        testsupport::Click(window->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")));
+        // The worker still waits on the catalogue: the click was taken while it worked.
+        said = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+        held = !exec("ROLLBACK");
+    });
+    testsupport::Click(Find<QAbstractButton>(dialog, "cmdOK"));
+    if (held)
+        exec("ROLLBACK");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
+        << "the export was not told cancelled";
+    EXPECT_FALSE(held) << "the progress window never showed";
+    EXPECT_EQ(said, QStringLiteral("Stopping..."));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("xlsx")), QStringList());
+    EXPECT_TRUE(dialog.isVisible()) << "a cancelled export leaves its dialog open for another try";
 }
 
 }  // namespace

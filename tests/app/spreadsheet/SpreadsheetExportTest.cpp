@@ -215,3 +215,36 @@ TEST_F(SpreadsheetExportTest, TheShownItemsAndTheirPhotographsBesideTheSheet)
 }
 
 }  // namespace
+
+namespace {
+
+// A valuation whose amount is stored as a text that is no number goes out as
+// that text, and a cost entry like it leaves the item's totals empty: the
+// rest of the collection is exported, not refused.
+TEST_F(SpreadsheetExportTest, AnAmountStoredAsTextGoesOutAsItsTextAndLeavesTheTotalsEmpty)
+{
+    const QVariant third = Value(QStringLiteral("SELECT ID FROM Items WHERE InventoryNumber = 'INV-003'"));
+    Cn().Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, "
+                                "ValuationPresent, Amount, Variance, VarianceReference) VALUES (?, '20240501', 0, -1, "
+                                "'about 40 pounds', 0, 0)"),
+                 {third});
+    Cn().Execute(QStringLiteral("INSERT INTO CostSchedule (PennetID, CreatedDate, FollowUpDate, Budget, Actual) VALUES "
+                                "(?, '20230101', '', 'n/a', 5)"),
+                 {third});
+    const auto sheet =
+        platform::spreadsheet::SpreadsheetFile(Export(SpreadsheetFormat::Xlsx, QStringLiteral("t.xlsx"))).ReadSheet(0);
+    ASSERT_EQ(sheet.rows.size(), 4);
+    const auto cell = [&](const QString& header) {
+        for (qsizetype c = 0; c < sheet.rows[0].size(); ++c)
+            if (sheet.rows[0][c].text == header)
+                return sheet.rows[3].value(c);
+        return platform::spreadsheet::SheetCell();
+    };
+    EXPECT_EQ(cell(QStringLiteral("Current Valuation")).kind, platform::spreadsheet::SheetCell::Kind::Text);
+    EXPECT_EQ(cell(QStringLiteral("Current Valuation")).text, QStringLiteral("about 40 pounds"));
+    EXPECT_TRUE(cell(QStringLiteral("Cost Budget")).IsEmpty());
+    EXPECT_TRUE(cell(QStringLiteral("Cost Actual")).IsEmpty());
+    EXPECT_EQ(sheet.rows[1].value(0).text, QStringLiteral("Flying Scotsman 1")) << "the other items go out";
+}
+
+}  // namespace
