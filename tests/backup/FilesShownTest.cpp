@@ -27,7 +27,10 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -53,6 +56,14 @@ struct Item {
     QList<Photograph> photographs;  // the first is the item's own photograph
     qint64 id = 0;
 };
+
+// A click on the box of a tick box or an option, where the collector clicks it.
+void ClickItsBox(QAbstractButton* button, QStyle::SubElement box)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    testsupport::Click(button, button->style()->subElementRect(box, &option, button).center());
+}
 
 class BackupFilesShown : public endtoend::ProgramRoad {
 protected:
@@ -182,10 +193,14 @@ protected:
                 testsupport::ScriptedPrompter prompts;
                 prompts.ExpectPrefix(QStringLiteral("Warning"),
                                      QStringLiteral("Displaying images on reports requires a lot of system resources"));
-                testsupport::Click(hidePictures);
+                ClickItsBox(hidePictures, QStyle::SE_CheckBoxIndicator);
                 EXPECT_TRUE(prompts.AllShown());
             }
             EXPECT_FALSE(hidePictures->isChecked());
+            // Every item, not only the one on show.
+            auto* all = Child<QRadioButton>(chooser, "optUseAll");
+            ClickItsBox(all, QStyle::SE_RadioButtonIndicator);
+            EXPECT_TRUE(all->isChecked());
             testsupport::Click(Child<QPushButton>(chooser, "cmdOK"));
             testsupport::Click(Child<QPushButton>(chooser, "cmdClose"));
         });
@@ -227,8 +242,9 @@ TEST_F(BackupFilesShown, OnANewMachineEveryPhotographShowsInTheItemFormAndPrints
         collection = FillCatalogue(items);
         BackUpWithFiles(archive);
     }
-    // The old machine's photographs are gone; the new machine's folder holds
-    // the fresh catalogue of a new install.
+    // The old machine's photographs are gone; the new machine's folder,
+    // in force again, holds the fresh catalogue of a new install.
+    platform::sys::SetProgramFolder(folder.Path());
     ASSERT_TRUE(QDir(oldPhotographs.path()).removeRecursively());
     const QString offered = RestoreWithFiles(archive, QString());
     EXPECT_EQ(offered, QDir(pictures.path()).filePath(QStringLiteral("moving")));
@@ -247,8 +263,10 @@ TEST_F(BackupFilesShown, OnANewMachineEveryPhotographShowsInTheItemFormAndPrints
         SCOPED_TRACE(item.title.toStdString());
         ChooseItem(main, item.id);
         for (const QString& shown : PicturesShown(main, int(item.photographs.size()))) {
-            const QString src = shown.section(QLatin1Char('|'), 1);
-            const QString path = QUrl(src).isLocalFile() ? QUrl(src).toLocalFile() : src;
+            // The page has its pictures served under its own scheme, by their paths.
+            const QUrl src(shown.section(QLatin1Char('|'), 1));
+            EXPECT_EQ(src.scheme(), QStringLiteral("railkeep")) << shown.toStdString();
+            const QString path = src.path(QUrl::FullyDecoded);
             EXPECT_TRUE(linked.contains(path)) << shown.toStdString();
             EXPECT_TRUE(path.startsWith(offered + QLatin1Char('/'))) << shown.toStdString();
             seen.insert(path);
