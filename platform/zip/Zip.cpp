@@ -508,15 +508,9 @@ public:
         }
     }
 
-    struct Entry {
-        QString name;
-        quint32 flags = 0;
-        quint32 method = 0;
-        quint32 crc = 0;
-        qint64 packed = 0;
-        qint64 size = 0;
-        int disk = 0;
-        qint64 offset = 0;
+    // A directory record, with its name as text.
+    struct Entry : bytes::EntryHeader {
+        QString text;
     };
 
     std::vector<Entry> ReadDirectory()
@@ -530,7 +524,7 @@ public:
             const qsizetype length = bytes::ReadCentralRecord(dir, at, dir.size(), &h);
             if (length == 0)
                 Damaged();
-            entries.push_back({h.Name(), h.flags, h.method, h.crc, h.packed, h.size, h.disk, h.offset});
+            entries.push_back(Entry{h, h.Name()});
             at += length;
         }
         return entries;
@@ -544,7 +538,7 @@ public:
         const Entry* found = nullptr;
         int count = 0;
         for (const auto& e : entries) {
-            if (e.name != name)
+            if (e.text != name)
                 continue;
             found = &e;
             ++count;
@@ -632,10 +626,10 @@ private:
     void CheckSupported(const Entry& e)
     {
         if (e.flags & 0x0001)
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is encrypted.").arg(e.name));
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is encrypted.").arg(e.text));
         if (e.method != 0 && e.method != 8)
             m_zip.Fail(errors::kArchiveFailed,
-                       QStringLiteral("%1 is compressed by an unsupported method.").arg(e.name));
+                       QStringLiteral("%1 is compressed by an unsupported method.").arg(e.text));
         if (e.disk >= m_count)
             Damaged();
     }
@@ -700,7 +694,7 @@ private:
     }
     [[noreturn]] void Bad(const ZipReader::Entry& e)
     {
-        m_zip.Fail(errors::kBadEntry, QStringLiteral("CRC or size error in %1: the archive is damaged.").arg(e.name));
+        m_zip.Fail(errors::kBadEntry, QStringLiteral("CRC or size error in %1: the archive is damaged.").arg(e.text));
     }
 
     // Opens a volume, asking for it while it is missing.
@@ -784,7 +778,7 @@ void Zip::Extract()
     reader.ReadEnd();
     const auto entries = reader.ReadDirectory();
     const ZipReader::Entry& entry = reader.OnlyEntryNamed(entries, m_entryName);
-    CheckRoomFor(entry.name, entry.size);
+    CheckRoomFor(entry.text, entry.size);
     const QString target = QDir(m_destination).filePath(m_entryName);
     if (QFileInfo::exists(target) && !m_overwrite)
         Ask(requests::kOverwriteFile, reader.Count(), reader.Count(), m_destination, target);
@@ -823,7 +817,7 @@ QList<Zip::EntryInfo> Zip::Entries()
     reader.ReadEnd();
     QList<EntryInfo> list;
     for (const ZipReader::Entry& e : reader.ReadDirectory())
-        list.append({e.name, e.size, e.crc});
+        list.append({e.text, e.size, e.crc});
     return list;
 }
 

@@ -69,20 +69,26 @@ struct EntryHeader {
     QString Name() const { return (flags & kUtf8Name) ? QString::fromUtf8(name) : QString::fromLatin1(name); }
 };
 
+// The fields a local header and a directory record share, in their order.
+inline void PutShared(QByteArray& b, const EntryHeader& e)
+{
+    Put16(b, e.versionNeeded);
+    Put16(b, e.flags);
+    Put16(b, e.method);
+    Put16(b, e.dosTime);
+    Put16(b, e.dosDate);
+    Put32(b, e.crc);
+    Put32(b, quint32(e.packed));
+    Put32(b, quint32(e.size));
+    Put16(b, quint32(e.name.size()));
+}
+
 inline QByteArray LocalHeader(const EntryHeader& e)
 {
     QByteArray local;
     Put32(local, kLocalSig);
-    Put16(local, e.versionNeeded);
-    Put16(local, e.flags);
-    Put16(local, e.method);
-    Put16(local, e.dosTime);
-    Put16(local, e.dosDate);
-    Put32(local, e.crc);
-    Put32(local, quint32(e.packed));
-    Put32(local, quint32(e.size));
-    Put16(local, quint32(e.name.size()));
-    Put16(local, 0);
+    PutShared(local, e);
+    Put16(local, 0);  // extra field
     local.append(e.name);
     return local;
 }
@@ -92,15 +98,7 @@ inline QByteArray CentralRecord(const EntryHeader& e)
     QByteArray c;
     Put32(c, kCentralSig);
     Put16(c, e.madeBy);
-    Put16(c, e.versionNeeded);
-    Put16(c, e.flags);
-    Put16(c, e.method);
-    Put16(c, e.dosTime);
-    Put16(c, e.dosDate);
-    Put32(c, e.crc);
-    Put32(c, quint32(e.packed));
-    Put32(c, quint32(e.size));
-    Put16(c, quint32(e.name.size()));
+    PutShared(c, e);
     Put16(c, 0);  // extra field
     Put16(c, 0);  // comment
     Put16(c, quint32(e.disk));

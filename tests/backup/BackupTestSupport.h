@@ -186,6 +186,17 @@ inline bool BackupProgramUnloaded()
     return RailkeepBackup::frmMain::Instance() == nullptr;
 }
 
+// A backup the window has been set up for, which succeeds: the success
+// told, the window unloaded.
+inline void BackupConfirmed(RailkeepBackup::frmMain& w)
+{
+    testsupport::ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+    PressStart(w);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(BackupProgramUnloaded());
+}
+
 // A restore the collector confirms, which succeeds: the question answered
 // Yes, the success told, the window unloaded.
 inline void RestoreConfirmed(RailkeepBackup::frmMain& w)
@@ -278,12 +289,7 @@ protected:
         auto& w = StartProgram();
         Tick(w);
         Browse(w, archive);
-        testsupport::ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
-                               kColour);
-        RunStart(w);
-        EXPECT_TRUE(prompts.AllShown());
-        EXPECT_TRUE(Unloaded());
+        BackupConfirmed(w);
     }
     // Another program holding the catalogue's file to itself, as one writing to it does.
     std::unique_ptr<platform::db::Connection> HoldCatalogue()

@@ -75,12 +75,7 @@ TEST_F(BackupWindowOnTheDesktop, TheFilesBoxIsReachedWholeTickedByAClickAndRemem
         testsupport::Click(w.chkFiles);
         EXPECT_TRUE(w.chkFiles->isChecked());
         Browse(w, Archive());
-        testsupport::ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
-                               kColour);
-        RunStart(w);
-        EXPECT_TRUE(prompts.AllShown());
-        EXPECT_TRUE(Unloaded());
+        BackupConfirmed(w);
     }
     const auto [listed, list] = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive()});
     EXPECT_EQ(listed, 0) << list.toStdString();
