@@ -305,6 +305,9 @@ TEST_F(BackupFilesShown, OnANewMachineEveryPhotographShowsInTheItemFormAndPrints
     std::sort(inPdf.begin(), inPdf.end(), bySize);
     std::sort(expected.begin(), expected.end(), bySize);
     EXPECT_EQ(inPdf, expected) << images.join(QLatin1Char('\n')).toStdString();
+    // Each item's own photograph is a landscape one, the turned one as its camera meant it.
+    for (const QSize& size : inPdf)
+        EXPECT_GT(size.width(), size.height()) << images.join(QLatin1Char('\n')).toStdString();
     CloseProgram(main);
 }
 
