@@ -25,20 +25,18 @@ namespace {
 
 const QString kSource = QStringLiteral("Zip");
 constexpr qint64 kChunk = 1 << 20;
-constexpr quint32 kLocalSig = 0x04034b50;
-constexpr quint32 kCentralSig = 0x02014b50;
-constexpr quint32 kEndSig = 0x06054b50;
 constexpr quint32 kSpanSig = 0x08074b50;
 constexpr quint32 kSpanSigOneDisk = 0x30304b50;
-constexpr int kLocalHeaderSize = 30;
-constexpr int kCentralHeaderSize = 46;
-constexpr int kEndSize = 22;
 // The least room a removable medium must offer for a volume to start there.
 constexpr qint64 kLeastVolume = 1024;
 
 using bytes::Get16;
 using bytes::Get32;
-using bytes::Put16;
+using bytes::kCentralHeaderSize;
+using bytes::kEndSig;
+using bytes::kEndSize;
+using bytes::kLocalHeaderSize;
+using bytes::kLocalSig;
 using bytes::Put32;
 
 using bytes::DosTime;
@@ -175,15 +173,20 @@ public:
             m_zip.Fail(errors::kArchiveFailed, QStringLiteral("The archive cannot hold more than 65,535 files."));
         Stored e;
         e.name = name.toUtf8();
-        e.flags = (e.name != name.toLatin1() || name.toLatin1().contains('?')) ? 0x0800 : 0;
+        e.flags = (e.name != name.toLatin1() || name.toLatin1().contains('?')) ? bytes::kUtf8Name : 0;
+        // Stored as it is, by a Unix system: version 1.0 to extract, mode 0644.
+        e.versionNeeded = 10;
+        e.madeBy = (3 << 8) | 20;
+        e.externalAttributes = quint32(0100644) << 16;
         DosTime(modified, &e.dosTime, &e.dosDate);
         e.size = size;
+        e.packed = size;
         const bool patchLater = !crc && m_capacity < 0;
         if (!crc && !patchLater)
             crc = Checksum(in, size);
         e.crc = crc.value_or(0);
 
-        const QByteArray local = LocalHeader(e);
+        const QByteArray local = bytes::LocalHeader(e);
         Put(local, true);
         e.disk = m_disk;
         e.offset = m_position - local.size();
@@ -221,7 +224,7 @@ public:
     {
         QByteArray central;
         for (const Stored& e : m_entries)
-            central += CentralHeader(e);
+            central += bytes::CentralRecord(e);
         // The directory and its end record stay together on the last volume
         // when one volume can hold them.
         const qint64 needed = central.size() + kEndSize;
@@ -233,7 +236,7 @@ public:
         int onLastDisk = 0;
         int countedDisk = m_disk;
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            const QByteArray header = CentralHeader(m_entries[i]);
+            const QByteArray header = bytes::CentralRecord(m_entries[i]);
             Put(header, true);
             if (i == 0) {
                 // A header that did not fit moved on: the directory starts where it went.
@@ -246,16 +249,8 @@ public:
             }
             ++onLastDisk;
         }
-        QByteArray end;
-        Put32(end, kEndSig);
-        Put16(end, quint32(m_disk));
-        Put16(end, quint32(centralDisk));
-        Put16(end, quint32(onLastDisk));
-        Put16(end, quint32(m_entries.size()));
-        Put32(end, quint32(central.size()));
-        Put32(end, quint32(centralOffset));
-        Put16(end, 0);
-        Put(end, true);
+        Put(bytes::EndRecord(m_disk, centralDisk, onLastDisk, int(m_entries.size()), central.size(), centralOffset),
+            true);
         Finish();
     }
 
@@ -269,58 +264,7 @@ public:
     int Volumes() const { return m_disk + 1; }
 
 private:
-    struct Stored {
-        QByteArray name;
-        quint32 flags = 0;
-        quint32 dosTime = 0;
-        quint32 dosDate = 0;
-        quint32 crc = 0;
-        qint64 size = 0;
-        int disk = 0;
-        qint64 offset = 0;
-    };
-
-    static QByteArray LocalHeader(const Stored& e)
-    {
-        QByteArray local;
-        Put32(local, kLocalSig);
-        Put16(local, 10);  // version needed: stored
-        Put16(local, e.flags);
-        Put16(local, 0);  // stored
-        Put16(local, e.dosTime);
-        Put16(local, e.dosDate);
-        Put32(local, e.crc);
-        Put32(local, quint32(e.size));
-        Put32(local, quint32(e.size));
-        Put16(local, quint32(e.name.size()));
-        Put16(local, 0);
-        local.append(e.name);
-        return local;
-    }
-
-    static QByteArray CentralHeader(const Stored& e)
-    {
-        QByteArray c;
-        Put32(c, kCentralSig);
-        Put16(c, (3 << 8) | 20);  // made on Unix
-        Put16(c, 10);
-        Put16(c, e.flags);
-        Put16(c, 0);
-        Put16(c, e.dosTime);
-        Put16(c, e.dosDate);
-        Put32(c, e.crc);
-        Put32(c, quint32(e.size));
-        Put32(c, quint32(e.size));
-        Put16(c, quint32(e.name.size()));
-        Put16(c, 0);
-        Put16(c, 0);
-        Put16(c, quint32(e.disk));
-        Put16(c, 0);
-        Put32(c, quint32(0100644) << 16);
-        Put32(c, quint32(e.offset));
-        c.append(e.name);
-        return c;
-    }
+    using Stored = bytes::EntryHeader;
 
     // The checksum read ahead of the data, for a header that cannot be
     // revisited once the data has moved on to another volume.
@@ -564,15 +508,9 @@ public:
         }
     }
 
-    struct Entry {
-        QString name;
-        quint32 flags = 0;
-        quint32 method = 0;
-        quint32 crc = 0;
-        qint64 packed = 0;
-        qint64 size = 0;
-        int disk = 0;
-        qint64 offset = 0;
+    // A directory record, with its name as text.
+    struct Entry : bytes::EntryHeader {
+        QString text;
     };
 
     std::vector<Entry> ReadDirectory()
@@ -582,24 +520,12 @@ public:
         std::vector<Entry> entries;
         qsizetype at = 0;
         for (int i = 0; i < m_entries; ++i) {
-            if (at + kCentralHeaderSize > dir.size() || Get32(dir, at) != kCentralSig)
+            bytes::EntryHeader h;
+            const qsizetype length = bytes::ReadCentralRecord(dir, at, dir.size(), &h);
+            if (length == 0)
                 Damaged();
-            Entry e;
-            e.flags = Get16(dir, at + 8);
-            e.method = Get16(dir, at + 10);
-            e.crc = Get32(dir, at + 16);
-            e.packed = Get32(dir, at + 20);
-            e.size = Get32(dir, at + 24);
-            const int nameLength = int(Get16(dir, at + 28));
-            const int extra = int(Get16(dir, at + 30)) + int(Get16(dir, at + 32));
-            e.disk = int(Get16(dir, at + 34));
-            e.offset = Get32(dir, at + 42);
-            if (at + kCentralHeaderSize + nameLength + extra > dir.size())
-                Damaged();
-            const QByteArray raw = dir.mid(at + kCentralHeaderSize, nameLength);
-            e.name = (e.flags & 0x0800) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
-            entries.push_back(e);
-            at += kCentralHeaderSize + nameLength + extra;
+            entries.push_back(Entry{h, h.Name()});
+            at += length;
         }
         return entries;
     }
@@ -612,7 +538,7 @@ public:
         const Entry* found = nullptr;
         int count = 0;
         for (const auto& e : entries) {
-            if (e.name != name)
+            if (e.text != name)
                 continue;
             found = &e;
             ++count;
@@ -700,10 +626,10 @@ private:
     void CheckSupported(const Entry& e)
     {
         if (e.flags & 0x0001)
-            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is encrypted.").arg(e.name));
+            m_zip.Fail(errors::kArchiveFailed, QStringLiteral("%1 is encrypted.").arg(e.text));
         if (e.method != 0 && e.method != 8)
             m_zip.Fail(errors::kArchiveFailed,
-                       QStringLiteral("%1 is compressed by an unsupported method.").arg(e.name));
+                       QStringLiteral("%1 is compressed by an unsupported method.").arg(e.text));
         if (e.disk >= m_count)
             Damaged();
     }
@@ -768,7 +694,7 @@ private:
     }
     [[noreturn]] void Bad(const ZipReader::Entry& e)
     {
-        m_zip.Fail(errors::kBadEntry, QStringLiteral("CRC or size error in %1: the archive is damaged.").arg(e.name));
+        m_zip.Fail(errors::kBadEntry, QStringLiteral("CRC or size error in %1: the archive is damaged.").arg(e.text));
     }
 
     // Opens a volume, asking for it while it is missing.
@@ -852,7 +778,7 @@ void Zip::Extract()
     reader.ReadEnd();
     const auto entries = reader.ReadDirectory();
     const ZipReader::Entry& entry = reader.OnlyEntryNamed(entries, m_entryName);
-    CheckRoomFor(entry.name, entry.size);
+    CheckRoomFor(entry.text, entry.size);
     const QString target = QDir(m_destination).filePath(m_entryName);
     if (QFileInfo::exists(target) && !m_overwrite)
         Ask(requests::kOverwriteFile, reader.Count(), reader.Count(), m_destination, target);
@@ -891,7 +817,7 @@ QList<Zip::EntryInfo> Zip::Entries()
     reader.ReadEnd();
     QList<EntryInfo> list;
     for (const ZipReader::Entry& e : reader.ReadDirectory())
-        list.append({e.name, e.size, e.crc});
+        list.append({e.text, e.size, e.crc});
     return list;
 }
 

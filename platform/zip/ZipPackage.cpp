@@ -14,19 +14,15 @@ namespace platform::zip {
 namespace {
 
 const QString kSource = QStringLiteral("Zip");
-constexpr quint32 kLocalSig = 0x04034b50;
-constexpr quint32 kCentralSig = 0x02014b50;
-constexpr quint32 kEndSig = 0x06054b50;
-constexpr int kLocalHeaderSize = 30;
-constexpr int kCentralHeaderSize = 46;
-constexpr int kEndSize = 22;
 // The largest package a 32-bit directory can describe.
 constexpr qint64 kLargestPackage = 0xffffffffLL;
 
 using bytes::Get16;
 using bytes::Get32;
-using bytes::Put16;
-using bytes::Put32;
+using bytes::kEndSig;
+using bytes::kEndSize;
+using bytes::kLocalHeaderSize;
+using bytes::kLocalSig;
 
 // Raw deflate (no zlib header), as zip entries hold it.
 QByteArray Deflate(const QByteArray& data)
@@ -91,25 +87,15 @@ void ZipPackageReader::ReadDirectory()
         Fail(QStringLiteral("its directory is damaged"));
     qsizetype at = qsizetype(dirOffset);
     for (int i = 0; i < count; ++i) {
-        if (at + kCentralHeaderSize > end || Get32(m_bytes, at) != kCentralSig)
-            Fail(QStringLiteral("its directory is damaged"));
         Entry e;
-        e.flags = Get16(m_bytes, at + 8);
-        e.method = Get16(m_bytes, at + 10);
-        e.crc = Get32(m_bytes, at + 16);
-        e.packed = Get32(m_bytes, at + 20);
-        e.size = Get32(m_bytes, at + 24);
-        const qsizetype nameLength = Get16(m_bytes, at + 28);
-        const qsizetype extra = qsizetype(Get16(m_bytes, at + 30)) + qsizetype(Get16(m_bytes, at + 32));
-        e.offset = Get32(m_bytes, at + 42);
-        if (at + kCentralHeaderSize + nameLength + extra > end)
+        const qsizetype length = bytes::ReadCentralRecord(m_bytes, at, end, &e);
+        if (length == 0)
             Fail(QStringLiteral("its directory is damaged"));
-        const QByteArray raw = m_bytes.mid(at + kCentralHeaderSize, nameLength);
-        const QString name = (e.flags & 0x0800) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+        const QString name = e.Name();
         if (!m_entries.contains(name))
             m_order.append(name);
         m_entries.insert(name, e);
-        at += kCentralHeaderSize + nameLength + extra;
+        at += length;
     }
 }
 
@@ -166,32 +152,20 @@ QByteArray ZipPackageReader::Part(const QString& name) const
 
 void ZipPackageWriter::Add(const QString& name, const QByteArray& data, Method method)
 {
-    Written w;
+    bytes::EntryHeader w;
     w.name = name.toUtf8();
+    w.flags = bytes::kUtf8Name;
     w.crc = quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-    w.size = quint32(data.size());
+    w.size = data.size();
     const QByteArray packed = method == Deflated ? Deflate(data) : data;
-    w.packed = quint32(packed.size());
+    w.packed = packed.size();
     w.method = method == Deflated ? 8 : 0;
     if (qint64(m_body.size()) + packed.size() + w.name.size() + kLocalHeaderSize > kLargestPackage)
         throw ComError(errors::kArchiveFailed, kSource,
                        QStringLiteral("%1 would be larger than a zip package holds.").arg(m_path));
-    w.offset = quint32(m_body.size());
-    quint32 time = 0;
-    quint32 date = 0;
-    bytes::DosTime(QDateTime::currentDateTime(), &time, &date);
-    Put32(m_body, kLocalSig);
-    Put16(m_body, 20);
-    Put16(m_body, 0x0800);
-    Put16(m_body, w.method);
-    Put16(m_body, time);
-    Put16(m_body, date);
-    Put32(m_body, w.crc);
-    Put32(m_body, w.packed);
-    Put32(m_body, w.size);
-    Put16(m_body, quint32(w.name.size()));
-    Put16(m_body, 0);
-    m_body.append(w.name);
+    w.offset = m_body.size();
+    bytes::DosTime(QDateTime::currentDateTime(), &w.dosTime, &w.dosDate);
+    m_body.append(bytes::LocalHeader(w));
     m_body.append(packed);
     m_written.push_back(w);
 }
@@ -199,34 +173,10 @@ void ZipPackageWriter::Add(const QString& name, const QByteArray& data, Method m
 void ZipPackageWriter::Finish()
 {
     QByteArray directory;
-    for (const Written& w : m_written) {
-        Put32(directory, kCentralSig);
-        Put16(directory, 20);
-        Put16(directory, 20);
-        Put16(directory, 0x0800);
-        Put16(directory, w.method);
-        Put32(directory, Get32(m_body, w.offset + 10));  // time and date as the local header holds them
-        Put32(directory, w.crc);
-        Put32(directory, w.packed);
-        Put32(directory, w.size);
-        Put16(directory, quint32(w.name.size()));
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put32(directory, 0);
-        Put32(directory, w.offset);
-        directory.append(w.name);
-    }
-    QByteArray end;
-    Put32(end, kEndSig);
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, quint32(m_written.size()));
-    Put16(end, quint32(m_written.size()));
-    Put32(end, quint32(directory.size()));
-    Put32(end, quint32(m_body.size()));
-    Put16(end, 0);
+    for (const bytes::EntryHeader& w : m_written)
+        directory.append(bytes::CentralRecord(w));
+    const int entries = int(m_written.size());
+    const QByteArray end = bytes::EndRecord(0, 0, entries, entries, directory.size(), m_body.size());
     QSaveFile file(m_path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(m_body) == m_body.size() &&
                          file.write(directory) == directory.size() && file.write(end) == end.size() && file.commit();

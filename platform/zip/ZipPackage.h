@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/zip/ZipBytes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -32,14 +34,7 @@ public:
     static constexpr qint64 kLargestPart = qint64(1) << 30;
 
 private:
-    struct Entry {
-        quint32 flags = 0;
-        quint32 method = 0;
-        quint32 crc = 0;
-        qint64 packed = 0;
-        qint64 size = 0;
-        qint64 offset = 0;
-    };
+    using Entry = bytes::EntryHeader;
     [[noreturn]] void Fail(const QString& why) const;
     void ReadDirectory();
 
@@ -66,17 +61,9 @@ public:
     void Finish();
 
 private:
-    struct Written {
-        QByteArray name;
-        quint32 crc = 0;
-        quint32 packed = 0;
-        quint32 size = 0;
-        quint32 method = 0;
-        quint32 offset = 0;
-    };
     QString m_path;
     QByteArray m_body;
-    std::vector<Written> m_written;
+    std::vector<bytes::EntryHeader> m_written;
 };
 
 }  // namespace platform::zip

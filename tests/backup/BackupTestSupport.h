@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +44,8 @@
 namespace backuptest {
 
 inline const QString kColour = QStringLiteral("D8E9E7");
+inline const QString kRestoreQuestion = QStringLiteral(
+    "Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
 // The longest a backup or restore of a test's small catalogue may take on a
 // loaded machine; a run that ends sooner ends the wait.
 constexpr int kRunWaitMs = 120000;
@@ -150,6 +153,63 @@ private:
     Answer m_answer;
 };
 
+// The backup program started as it starts by itself; gives its window.
+inline RailkeepBackup::frmMain& StartBackupProgram()
+{
+    EXPECT_TRUE(RailkeepBackup::modBackup::Start(0));
+    auto* window = RailkeepBackup::frmMain::Instance();
+    EXPECT_NE(window, nullptr);
+    return *window;
+}
+
+// Browse answered with `path`, as the collector picks it.
+inline void BrowseTo(RailkeepBackup::frmMain& w, const QString& path)
+{
+    testsupport::ScriptedChooser chooser;
+    chooser.ExpectFile(path);
+    w.cmdBrowse->click();
+}
+
+// Presses Start as the collector does and waits until the run has ended:
+// the window idle again, or closing after a success.
+inline void PressStart(RailkeepBackup::frmMain& w)
+{
+    QSignalSpy ended(&w, &RailkeepBackup::frmMain::RunEnded);
+    testsupport::Click(w.cmdCompact);
+    EXPECT_TRUE(!ended.isEmpty() || ended.wait(kRunWaitMs)) << "the run did not end";
+}
+
+// True once the backup program's window has been unloaded (the program would end).
+inline bool BackupProgramUnloaded()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return RailkeepBackup::frmMain::Instance() == nullptr;
+}
+
+// A backup the window has been set up for, which succeeds: the success
+// told, the window unloaded.
+inline void BackupConfirmed(RailkeepBackup::frmMain& w)
+{
+    testsupport::ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."), kColour);
+    PressStart(w);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(BackupProgramUnloaded());
+}
+
+// A restore the collector confirms, which succeeds: the question answered
+// Yes, the success told, the window unloaded.
+inline void RestoreConfirmed(RailkeepBackup::frmMain& w)
+{
+    testsupport::ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
+                           kColour);
+    PressStart(w);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(BackupProgramUnloaded());
+}
+
 class BackupFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -195,30 +255,10 @@ protected:
         db->CommitTrans();
     }
 
-    // Starts the program as it starts by itself and gives its window.
-    RailkeepBackup::frmMain& StartProgram()
-    {
-        EXPECT_TRUE(RailkeepBackup::modBackup::Start(0));
-        auto* window = RailkeepBackup::frmMain::Instance();
-        EXPECT_NE(window, nullptr);
-        return *window;
-    }
-    // The first timer tick, without waiting three seconds.
-    void Tick(RailkeepBackup::frmMain& w) { w.Timer1_Timer(); }
-    void Browse(RailkeepBackup::frmMain& w, const QString& path)
-    {
-        testsupport::ScriptedChooser chooser;
-        chooser.ExpectFile(path);
-        w.cmdBrowse->click();
-    }
-    // Presses Start as the collector does and waits until the run has ended:
-    // the window idle again, or closing after a success.
-    static void RunStart(RailkeepBackup::frmMain& w)
-    {
-        QSignalSpy ended(&w, &RailkeepBackup::frmMain::RunEnded);
-        testsupport::Click(w.cmdCompact);
-        EXPECT_TRUE(!ended.isEmpty() || ended.wait(kRunWaitMs)) << "the run did not end";
-    }
+    static RailkeepBackup::frmMain& StartProgram() { return StartBackupProgram(); }
+    static void Tick(RailkeepBackup::frmMain& w) { w.Timer1_Timer(); }
+    static void Browse(RailkeepBackup::frmMain& w, const QString& path) { BrowseTo(w, path); }
+    static void RunStart(RailkeepBackup::frmMain& w) { PressStart(w); }
     // Runs a job without a window to its end.
     static void RunJob(RailkeepBackup::Job& job)
     {
@@ -231,24 +271,25 @@ protected:
         job.Start();
         EXPECT_TRUE(testsupport::WaitUntil([&ended] { return ended; }, kRunWaitMs)) << "the job did not end";
     }
-    // True once the window has been unloaded (the program would end).
-    static bool Unloaded()
+    static bool Unloaded() { return BackupProgramUnloaded(); }
+    // The window with Restore chosen and the archive picked.
+    RailkeepBackup::frmMain& RestoreWindow(const QString& archive)
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return RailkeepBackup::frmMain::Instance() == nullptr;
+        RailkeepBackup::frmMain& w = StartProgram();
+        Tick(w);
+        w.optRestore->click();
+        Browse(w, archive);
+        EXPECT_TRUE(w.cmdCompact->isEnabled());
+        return w;
     }
+    static void RestoreAndSucceed(RailkeepBackup::frmMain& w) { RestoreConfirmed(w); }
     // Makes an archive of the catalogue as it stands, through the window.
     void BackUpTo(const QString& archive)
     {
         auto& w = StartProgram();
         Tick(w);
         Browse(w, archive);
-        testsupport::ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
-                               kColour);
-        RunStart(w);
-        EXPECT_TRUE(prompts.AllShown());
-        EXPECT_TRUE(Unloaded());
+        BackupConfirmed(w);
     }
     // Another program holding the catalogue's file to itself, as one writing to it does.
     std::unique_ptr<platform::db::Connection> HoldCatalogue()

@@ -2,7 +2,7 @@
 // and restores that put them back into a folder of the collector's choice on
 // a new machine: the archive read back by unzip and 7-Zip, the restored
 // catalogue's paths read back by the stock sqlcipher tool.
-#include "BackupTestSupport.h"
+#include "LinkedFiles.h"
 
 #include "backup/BackupJob.h"
 #include "data/CArtist.h"
@@ -14,12 +14,10 @@
 #include "data/modDatabase.h"
 
 #include <QBuffer>
-#include <QCheckBox>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -28,10 +26,6 @@ namespace backuptest {
 namespace {
 
 using RailkeepBackup::frmMain;
-using testsupport::ScriptedPrompter;
-
-const QString kQuestion = QStringLiteral(
-    "Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
 
 // A photograph as a camera leaves it: a JPEG of its own picture.
 QByteArray Photograph(int seed, int width = 640, int height = 480)
@@ -62,11 +56,7 @@ protected:
     void SetUp() override
     {
         BackupFixture::SetUp();
-        // The collector's Pictures, as the desktop names it.
-        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-        QDir().mkpath(config);
-        WriteFile(QDir(config).filePath(QStringLiteral("user-dirs.dirs")),
-                  QStringLiteral("XDG_PICTURES_DIR=\"%1\"\n").arg(pictures.path()).toUtf8());
+        UsePicturesFolder(pictures.path());
     }
 
     QString Linked(const QString& relative, const QByteArray& data)
@@ -148,103 +138,15 @@ protected:
     }
 
     // Backs up with "Include photographs, clips and documents" ticked, as
-    // the collector does; the missing file is told before the success.
+    // the collector does; the missing file is told before the success, and
+    // the count of files and bytes goes by and ends.
     void BackUpWithFiles(const QString& archive)
     {
-        auto& w = StartProgram();
-        Tick(w);
-        testsupport::Click(w.chkFiles);
-        EXPECT_TRUE(w.chkFiles->isChecked());
-        Browse(w, archive);
-        QStringList counts;
-        QObject::connect(&w, &frmMain::JobCreated, [&](RailkeepBackup::Job& job) {
-            QObject::connect(&job, &RailkeepBackup::Job::FilesCounted, w.lblFiles,
-                             [&counts](const QString& text) { counts.append(text); });
-        });
-        ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Backup Utility"), QStringLiteral("1 linked file was not found"));
-        prompts.ExpectColoured(QStringLiteral("Backup Utility"), QStringLiteral("Backup completed successfully."),
-                               kColour);
-        RunStart(w);
-        EXPECT_TRUE(prompts.AllShown());
-        ASSERT_GE(prompts.Shown().size(), 1);
-        EXPECT_TRUE(prompts.Shown().first().text.contains(lost)) << prompts.Shown().first().text.toStdString();
-        EXPECT_TRUE(Unloaded());
-        // The count of files and bytes went by, and ended.
+        const QStringList counts = backuptest::BackUpWithFiles(archive, {lost});
         EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [](const QString& c) {
             return c.startsWith(QStringLiteral("File 8 of 8,"));
         })) << counts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(counts.value(counts.size() - 1), QString());
-    }
-
-    // Restores `archive` into the program folder in force, answering the
-    // folder question with `into` (empty: take the offered folder).
-    QString RestoreWithFiles(const QString& archive, const QString& into)
-    {
-        auto& w = StartProgram();
-        Tick(w);
-        w.optRestore->click();
-        Answers chooser(archive, into);
-        w.cmdBrowse->click();
-        ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-        prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
-                               kColour);
-        RunStart(w);
-        EXPECT_TRUE(prompts.AllShown());
-        EXPECT_TRUE(Unloaded());
-        EXPECT_EQ(chooser.folderChoices.size(), 1);
-        return chooser.folderChoices.value(0).initialPath;
-    }
-
-    // Answers Browse with the archive and the folder question with `into`,
-    // or with the folder offered when `into` is empty.
-    class Answers : public platform::ui::Chooser {
-    public:
-        Answers(QString archive, QString into) : m_archive(std::move(archive)), m_into(std::move(into))
-        {
-            platform::ui::SetChooser(this);
-        }
-        ~Answers() override { platform::ui::SetChooser(nullptr); }
-        QString ChooseFile(const platform::ui::FileChoice& choice) override
-        {
-            if (choice.mode != platform::ui::FileChoice::Mode::Folder)
-                return m_archive;
-            folderChoices.append(choice);
-            return m_into.isEmpty() ? choice.initialPath : m_into;
-        }
-        std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
-        QList<platform::ui::FileChoice> folderChoices;
-
-    private:
-        QString m_archive;
-        QString m_into;
-    };
-
-    // Every path the catalogue at `catalogue` links, read by the stock sqlcipher tool.
-    QStringList PathsByTool(const QString& catalogue)
-    {
-        QString key = testsupport::TempProgramFolder::Password();
-        key.replace(QLatin1Char('\''), QStringLiteral("''"));
-        const QString extension = testsupport::BuiltProgramFolder() + QStringLiteral("/RailkeepText.so");
-        QProcess tool;
-        tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), catalogue});
-        EXPECT_TRUE(tool.waitForStarted(10000));
-        tool.write(
-            QStringLiteral("PRAGMA key = '%1';\n.load %2\n"
-                           "SELECT 'path:' || Trim(Path) FROM Photographs UNION ALL SELECT 'path:' || Trim(Path) "
-                           "FROM Clips UNION ALL SELECT 'path:' || Trim(Path) FROM Documents UNION ALL SELECT "
-                           "'path:' || Trim(ThumbPath) FROM Collections WHERE Trim(ThumbPath) <> '' UNION ALL "
-                           "SELECT 'path:' || Trim(Image) FROM Artists WHERE Trim(Image) <> '';\n")
-                .arg(key, extension)
-                .toUtf8());
-        tool.closeWriteChannel();
-        EXPECT_TRUE(tool.waitForFinished(60000));
-        QStringList paths;
-        for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.startsWith(QStringLiteral("path:")))
-                paths.append(line.mid(5));
-        return paths;
     }
 
     QTemporaryDir files;
@@ -299,7 +201,7 @@ TEST_F(FilesTest, OnANewMachineTheRestorePutsTheFilesInPicturesAndEveryLinkFinds
     testsupport::TempProgramFolder newMachine;
     const QString offered = RestoreWithFiles(Archive(), QString());
     EXPECT_EQ(offered, QDir(pictures.path()).filePath(QStringLiteral("weekly")));
-    const QStringList paths = PathsByTool(newMachine.DatabasePath());
+    const QStringList paths = LinkedPathsByTool(newMachine.DatabasePath());
     ASSERT_EQ(paths.size(), 9) << paths.join(QLatin1Char('\n')).toStdString();
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
@@ -329,7 +231,7 @@ TEST_F(FilesTest, ARestoreReusesAFileWithTheSameContentAndNeverReplacesAnother)
     const QString other = into.filePath(QStringLiteral("Cuneo.jpg"));
     WriteFile(other, QByteArray("the collector's own file"));
     RestoreWithFiles(Archive(), into.path());
-    const QStringList paths = PathsByTool(Catalogue());
+    const QStringList paths = LinkedPathsByTool(Catalogue());
     EXPECT_TRUE(paths.contains(same));
     EXPECT_EQ(QFileInfo(same).lastModified(), before.lastModified());
     EXPECT_EQ(ReadFile(other), QByteArray("the collector's own file"));
@@ -353,7 +255,7 @@ TEST_F(FilesTest, ASplitSetCarriesTheFilesAndRestoresThem)
     EXPECT_TRUE(out.contains(QStringLiteral("Files: 8"))) << out.toStdString();
     QTemporaryDir into;
     RestoreWithFiles(Archive(), into.path());
-    for (const QString& path : PathsByTool(Catalogue())) {
+    for (const QString& path : LinkedPathsByTool(Catalogue())) {
         if (path != lost) {
             EXPECT_TRUE(path.startsWith(into.path())) << path.toStdString();
         }
@@ -386,18 +288,9 @@ TEST_F(FilesTest, TheChoiceIsRememberedAndAnArchiveWithoutFilesRestoresAsBefore)
     const auto [listed, list] = Tool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Archive()});
     EXPECT_EQ(list.trimmed(), QStringLiteral("rkqbackup.tda"));
     // No folder is asked for: the chooser would fail the test.
-    const QStringList before = PathsByTool(Catalogue());
-    auto& w = StartProgram();
-    Tick(w);
-    w.optRestore->click();
-    Browse(w, Archive());
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
-                           kColour);
-    RunStart(w);
-    EXPECT_TRUE(prompts.AllShown());
-    EXPECT_EQ(PathsByTool(Catalogue()), before);
+    const QStringList before = LinkedPathsByTool(Catalogue());
+    RestoreAndSucceed(RestoreWindow(Archive()));
+    EXPECT_EQ(LinkedPathsByTool(Catalogue()), before);
 }
 
 }  // namespace

@@ -24,21 +24,8 @@ using testsupport::ScriptedPrompter;
 namespace backuptest {
 namespace {
 
-const QString kQuestion = QStringLiteral(
-    "Performing a restore will overwrite your exisitng Railkeep data. Are you sure you want to continue?");
-
 class RestoreTest : public BackupFixture {
 protected:
-    // The window with Restore chosen and the archive picked.
-    frmMain& RestoreWindow(const QString& archive)
-    {
-        frmMain& w = StartProgram();
-        Tick(w);
-        w.optRestore->click();
-        Browse(w, archive);
-        EXPECT_TRUE(w.cmdCompact->isEnabled());
-        return w;
-    }
     // An archive holding `data` as its entry "rkqbackup.tda".
     void ZipAsEntry(const QByteArray& data, const QString& archive)
     {
@@ -96,7 +83,7 @@ protected:
     QList<platform::ui::PromptRequest> RefusedAsInvalid(frmMain& w, const QString& cause)
     {
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
         prompts.Expect(QStringLiteral("Database Error"), cause);
         prompts.ExpectColoured(QStringLiteral("Restore Utility"),
                                QStringLiteral("Invalid Backup file.\r\n\r\n") + cause, kColour);
@@ -154,7 +141,7 @@ TEST_F(RestoreTest, ACatalogueChangedAfterTheBackupComesBackAsItWas)
         QObject::connect(&job, &RailkeepBackup::Job::Status, [&](const QString& text) { status.append(text); });
     });
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"))
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
     prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
                            kColour);
@@ -184,7 +171,7 @@ TEST_F(RestoreTest, NoToTheQuestionChangesNothingAndLeavesStartEnabled)
     const QByteArray before = ReadFile(Catalogue());
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("No"));
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("No"));
     RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
@@ -198,7 +185,7 @@ TEST_F(RestoreTest, AFileThatIsNoArchiveFailsAndTheCatalogueStaysByteForByte)
     const QByteArray before = ReadFile(Catalogue());
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(
         QStringLiteral("Restore Utility"),
         QStringLiteral("Restore failed.\r\n\r\n%1 is not a zip archive or is damaged.").arg(Archive()), kColour);
@@ -451,7 +438,7 @@ TEST_F(RestoreTest, ASafetyCopyBesideADamagedCatalogueIsKeptAndThisRestoreMakesI
                QFile::rename(to + QStringLiteral(".new"), to);
     });
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Restore Utility"),
                            QStringLiteral("A safety copy left by an earlier restore that did not finish has been kept "
                                           "as\r\n\r\n") +
@@ -486,7 +473,7 @@ TEST_F(RestoreTest, AnEntryLargerThanTheDiskCanHoldIsRefusedAndNothingOfItIsLeft
         });
     });
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectPrefix(QStringLiteral("Restore Utility"),
                          QStringLiteral("Restore failed.\r\n\r\nrkqbackup.tda in %1 takes ").arg(Archive()));
     RunStart(w);
@@ -531,7 +518,7 @@ TEST_F(RestoreTest, AnEntryNamedOutsideTheFolderIsNeverWritten)
 
     frmMain& w = RestoreWindow(Archive());
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectPrefix(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.\r\n\r\n"));
     RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
@@ -576,7 +563,7 @@ TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)
     frmMain& w = RestoreWindow(Archive());
     RailkeepBackup::RestoreJob::SetRenameForTesting([](const QString&, const QString&) { return false; });
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Restore Utility"),
                            QStringLiteral("Restore failed.\r\n\r\nThe file could not be renamed."), kColour);
     RunStart(w);
@@ -613,7 +600,7 @@ TEST_F(RestoreTest, AJournalThatCannotGoBackKeepsTheSafetyCopyAndTheNoticeSaysSo
         return false;
     });
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
     prompts.ExpectColoured(QStringLiteral("Restore Utility"),
                            QStringLiteral("Restore failed.\r\n\r\nThe file could not be renamed.\r\n\r\n'%1' could not "
                                           "be put back as '%2': Is a directory\r\nThe safety copy '%3' and the files "
@@ -673,7 +660,7 @@ TEST_F(RestoreTest, ACatalogueInUseStopsTheRestoreAndNothingOfTheArchiveIsLeft)
                 Qt::DirectConnection);
         });
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
         prompts.ExpectColoured(QStringLiteral("Restore Utility"), inUse, kColour);
         RunStart(w);
         EXPECT_TRUE(prompts.AllShown());
@@ -747,7 +734,7 @@ TEST_F(RestoreTest, AnArchiveWithTwoCataloguesIsAnInvalidBackup)
         QList<int> bar;
         QObject::connect(w.panProgress, &QProgressBar::valueChanged, [&](int v) { bar.append(v); });
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
         prompts.ExpectColoured(QStringLiteral("Restore Utility"),
                                QStringLiteral("Invalid Backup file.\r\n\r\n%1 holds more than one file named "
                                               "rkqbackup.tda.")
@@ -775,13 +762,7 @@ TEST_F(RestoreTest, AMissingCatalogueIsRestoredWithoutASafetyCopy)
     EXPECT_TRUE(w.optRestore->isChecked());
     Tick(w);
     Browse(w, Archive());
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
-                           kColour);
-    RunStart(w);
-    EXPECT_TRUE(prompts.AllShown());
-    EXPECT_TRUE(Unloaded());
+    RestoreAndSucceed(w);
     EXPECT_EQ(Count(Catalogue()), items);
     ExpectNoLeftovers();
 }
@@ -802,7 +783,7 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
     {
         frmMain& w = RestoreWindow(Archive());
         ScriptedPrompter prompts;
-        prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
+        prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
         prompts
             .ExpectColoured(
                 QStringLiteral("Action"),
@@ -819,13 +800,7 @@ TEST_F(RestoreTest, ASplitSetIsReadAndAMissingVolumeIsAskedFor)
     }
     // The volume back: the set restores.
     ASSERT_TRUE(QFile::rename(archives.filePath(QStringLiteral("away")), Archive(QStringLiteral("weekly.z02"))));
-    frmMain& w = RestoreWindow(Archive());
-    ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Question"), kQuestion, kColour, QStringLiteral("Yes"));
-    prompts.ExpectColoured(QStringLiteral("Restore Utility"), QStringLiteral("Restore completed successfully."),
-                           kColour);
-    RunStart(w);
-    EXPECT_TRUE(prompts.AllShown());
+    RestoreAndSucceed(RestoreWindow(Archive()));
     EXPECT_EQ(Count(Catalogue()), items);
 }
 
