@@ -162,44 +162,6 @@ bool MoreItems(const GroupFigure& a, const GroupFigure& b)
     return a.name.localeAwareCompare(b.name) < 0;
 }
 
-// The covered items' dated valuations, numbered in the order of item, date
-// and entry, in a table of the connection's own (never the catalogue's)
-// while it lives.
-class OrderedValuations {
-public:
-    OrderedValuations(platform::db::Connection& cn, const QString& items, const QVariantList& params) : m_cn(cn)
-    {
-        m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
-        m_cn.Execute(QStringLiteral("CREATE TEMP TABLE chart_valuations (n INTEGER PRIMARY KEY, p INTEGER, d INTEGER, "
-                                    "raw INTEGER, past INTEGER)"));
-        m_made = true;
-        // Straight from the table, in the order the rows are numbered in:
-        // sorting once costs less here than working each value out once.
-        m_cn.Execute(QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
-                                    "CAST(trim(ValuationDate) AS INTEGER), COALESCE(chart_value(Amount, AmountUpper), "
-                                    "0), chart_value(Amount, AmountUpper) IS NULL FROM ValuationHistory WHERE PennetID "
-                                    "IN (%1) AND %2 ORDER BY PennetID, 2, ID")
-                         .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
-                     params);
-    }
-    ~OrderedValuations()
-    {
-        if (!m_made)
-            return;
-        try {
-            m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
-        } catch (const platform::ComError&) {
-            // The table is the connection's own and goes with it.
-        }
-    }
-    OrderedValuations(const OrderedValuations&) = delete;
-    OrderedValuations& operator=(const OrderedValuations&) = delete;
-
-private:
-    platform::db::Connection& m_cn;
-    bool m_made = false;
-};
-
 }  // namespace
 
 CollectionValueSeries::CollectionValueSeries(platform::db::Connection& cn, ChartItems items)
@@ -254,53 +216,72 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
 {
     ValueOverTime result;
     const QString items = ItemsTest();
-    // Each valuation adds its value on its date and takes away the one it
-    // replaces, the item's previous valuation: the running sum of these
-    // changes over the dates is the collection's value at each date. The
-    // valuations are numbered in the order of item, date and entry, so that
-    // an item's previous valuation is the row numbered one lower.
-    const OrderedValuations ordered(m_cn, items, m_items.filterParams);
+    // One pass over the valuations in date order (the later entry of an item
+    // on the same date last), keeping each item's value in force: each
+    // valuation adds its value and takes away the one it replaces, and the
+    // running sum at the end of a date is the collection's value on it.
+    // Valuations with no date sort first, as Null, and are counted.
     const QString valuations =
-        QStringLiteral("SELECT t.d AS d, %1, %2, SUM(t.past) AS past, SUM(COALESCE(q.past, 0)) AS prevPast FROM "
-                       "temp.chart_valuations AS t LEFT JOIN temp.chart_valuations AS q ON q.n = t.n - 1 AND q.p = "
-                       "t.p GROUP BY t.d ORDER BY t.d")
-            .arg(ExactSum(QStringLiteral("t.raw"), QStringLiteral("r")),
-                 ExactSum(QStringLiteral("COALESCE(q.raw, 0)"), QStringLiteral("pr")));
+        QStringLiteral("SELECT CASE WHEN %2 THEN CAST(trim(ValuationDate) AS INTEGER) END AS d, PennetID, "
+                       "chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory WHERE PennetID IN "
+                       "(%1) ORDER BY 1, 2, ID")
+            .arg(items, DatedTest(QStringLiteral("ValuationDate")));
+    struct InForce {
+        qint64 raw = 0;
+        bool past = false;
+    };
+    QHash<qint64, InForce> inForce;
     WideRaw value = 0;
     qint64 pastItems = 0;
-    for (auto rs = m_cn.Query(valuations); !rs.Eof(); rs.MoveNext()) {
-        value += ReadExactSum(rs, QStringLiteral("r")) - ReadExactSum(rs, QStringLiteral("pr"));
-        pastItems += rs.Field(QStringLiteral("past")).toLongLong() - rs.Field(QStringLiteral("prevPast")).toLongLong();
-        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
-        if (date.isValid())
-            result.value.append({date, AsHeld(value, pastItems > 0)});
-        else
+    qint64 stored = 0;
+    QDate day;
+    const auto endOfDay = [&] {
+        if (day.isValid())
+            result.value.append({day, AsHeld(value, pastItems > 0)});
+    };
+    m_cn.ForEachRow(valuations, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
+        const QVariant date = row.Field(0);
+        if (!date.isNull() && date.toLongLong() != stored) {
+            endOfDay();
+            stored = date.toLongLong();
+            day = DateOf(date);
+        }
+        // Eight digits that are no day of the calendar have no place on the
+        // axis either, nor in the sums.
+        if (date.isNull() || !day.isValid()) {
             ++result.undated;
-    }
-    const QString costs =
-        QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past FROM %2 GROUP BY d ORDER BY d")
-            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")),
-                 Valued(QStringLiteral("trim(CreatedDate) AS d, Actual AS x, chart_value(Actual, NULL) AS a"),
-                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
-                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
+            return;
+        }
+        // Null: past the range, or no amount at all, which counts nothing.
+        const QVariant raw = row.Field(2);
+        const InForce now{raw.toLongLong(), raw.isNull() && !row.Field(3).toBool()};
+        InForce& held = inForce[row.Field(1).toLongLong()];
+        value += static_cast<WideRaw>(now.raw) - held.raw;
+        pastItems += static_cast<int>(now.past) - static_cast<int>(held.past);
+        held = now;
+    });
+    endOfDay();
+
+    const QString costs = QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past, COUNT(*) AS n FROM %2 GROUP BY "
+                                         "d ORDER BY d")
+                              .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")),
+                                   Valued(QStringLiteral("CASE WHEN %1 THEN trim(CreatedDate) END AS d, Actual AS x, "
+                                                         "chart_value(Actual, NULL) AS a")
+                                              .arg(DatedTest(QStringLiteral("CreatedDate"))),
+                                          QStringLiteral("CostSchedule WHERE PennetID IN (%1)").arg(items)));
     WideRaw cost = 0;
     bool costPast = false;
     for (auto rs = m_cn.Query(costs, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (!date.isValid()) {
+            result.undated += rs.Field(QStringLiteral("n")).toLongLong();
+            continue;
+        }
         cost += ReadExactSum(rs, QStringLiteral("a"));
         // A cost past the range leaves every later sum without a figure.
         costPast = costPast || rs.Field(QStringLiteral("past")).toLongLong() > 0;
-        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
-        if (date.isValid())
-            result.cost.append({date, AsHeld(cost, costPast)});
-        else
-            ++result.undated;
+        result.cost.append({date, AsHeld(cost, costPast)});
     }
-    const QString undated =
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM ValuationHistory WHERE PennetID IN (%1) AND "
-                       "NOT %2) + (SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND "
-                       "NOT %3)")
-            .arg(items, DatedTest(QStringLiteral("ValuationDate")), DatedTest(QStringLiteral("CreatedDate")));
-    result.undated += m_cn.Scalar(undated, m_items.filterParams + m_items.filterParams).toLongLong();
     return result;
 }
 
