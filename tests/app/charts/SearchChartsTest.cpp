@@ -75,6 +75,7 @@ protected:
                 for (QAbstractSeries* s : chart->series())
                     if (auto* line = qobject_cast<QLineSeries*>(s))
                         lines[line->name()] = line->points();
+            testsupport::Click(window.cmdClose);
         });
         testsupport::Click(Child<QPushButton>(dialog, "cmdChart"));
         EXPECT_EQ(runner.Shown(), 1);
