@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 using platform::Currency;
 
@@ -288,25 +289,35 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
 SpendingPerYear CollectionValueSeries::Spending()
 {
     SpendingPerYear result;
-    const QString items = ItemsTest();
-    const QString sql =
-        QStringLiteral("SELECT y, %1, COUNT(x) - COUNT(a) AS aPast, %2, COUNT(z) - COUNT(b) AS bPast FROM %3 GROUP "
-                       "BY y ORDER BY y")
-            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")), ExactSum(QStringLiteral("b"), QStringLiteral("b")),
-                 Valued(QStringLiteral("substr(trim(CreatedDate), 1, 4) AS y, Actual AS x, chart_value(Actual, NULL) "
-                                       "AS a, Budget AS z, chart_value(Budget, NULL) AS b"),
-                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
-                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
-    for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
-        result.years.append(
-            {rs.Field(QStringLiteral("y")).toInt(),
-             AsHeld(ReadExactSum(rs, QStringLiteral("a")), rs.Field(QStringLiteral("aPast")).toLongLong() > 0),
-             AsHeld(ReadExactSum(rs, QStringLiteral("b")), rs.Field(QStringLiteral("bPast")).toLongLong() > 0)});
-    }
-    result.undated = m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND NOT %2")
-                                     .arg(items, DatedTest(QStringLiteral("CreatedDate"))),
-                                 m_items.filterParams)
-                         .toLongLong();
+    // One pass over the costs, added by year here: a handful of years needs
+    // no sorting of the rows.
+    const QString sql = QStringLiteral("SELECT CASE WHEN %2 THEN CAST(substr(trim(CreatedDate), 1, 4) AS INTEGER) END, "
+                                       "chart_value(Actual, NULL), Actual IS NULL, chart_value(Budget, NULL), Budget "
+                                       "IS NULL FROM CostSchedule WHERE PennetID IN (%1)")
+                            .arg(ItemsTest(), DatedTest(QStringLiteral("CreatedDate")));
+    struct Sum {
+        WideRaw raw = 0;
+        bool past = false;
+        // Null: past the range, or no amount at all, which counts nothing.
+        void Add(const QVariant& value, bool none)
+        {
+            raw += value.toLongLong();
+            past = past || (value.isNull() && !none);
+        }
+    };
+    std::map<int, std::pair<Sum, Sum>> years;
+    m_cn.ForEachRow(sql, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
+        const QVariant year = row.Field(0);
+        if (year.isNull()) {
+            ++result.undated;
+            return;
+        }
+        auto& [actual, budget] = years[year.toInt()];
+        actual.Add(row.Field(1), row.Field(2).toBool());
+        budget.Add(row.Field(3), row.Field(4).toBool());
+    });
+    for (const auto& [year, sums] : years)
+        result.years.append({year, AsHeld(sums.first.raw, sums.first.past), AsHeld(sums.second.raw, sums.second.past)});
     return result;
 }
 
