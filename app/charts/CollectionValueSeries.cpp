@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
+#include <vector>
 
 using platform::Currency;
 
@@ -217,16 +219,39 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
 {
     ValueOverTime result;
     const QString items = ItemsTest();
-    // One pass over the valuations in date order (the later entry of an item
-    // on the same date last), keeping each item's value in force: each
+    // The valuations in date order (the later entry of an item on the same
+    // date last), gone through once keeping each item's value in force: each
     // valuation adds its value and takes away the one it replaces, and the
-    // running sum at the end of a date is the collection's value on it.
-    // Valuations with no date sort first, as Null, and are counted.
+    // running sum at the end of a date is the collection's value on it. The
+    // rows are read as they lie and put in order here, which costs less than
+    // the engine's sorting of whole rows.
     const QString valuations =
-        QStringLiteral("SELECT CASE WHEN %2 THEN CAST(trim(ValuationDate) AS INTEGER) END AS d, PennetID, "
-                       "chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory WHERE PennetID IN "
-                       "(%1) ORDER BY 1, 2, ID")
+        QStringLiteral("SELECT CASE WHEN %2 THEN CAST(trim(ValuationDate) AS INTEGER) END, PennetID, ID, "
+                       "chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory WHERE PennetID IN (%1)")
             .arg(items, DatedTest(QStringLiteral("ValuationDate")));
+    struct Valuation {
+        qint64 date;
+        qint64 item;
+        qint64 id;
+        qint64 raw;
+        // Past the range; Null in the engine, as is no amount at all, which
+        // counts nothing.
+        bool past;
+    };
+    std::vector<Valuation> dated;
+    m_cn.ForEachRow(valuations, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
+        const QVariant date = row.Field(0);
+        if (date.isNull()) {
+            ++result.undated;
+            return;
+        }
+        const QVariant raw = row.Field(3);
+        dated.push_back({date.toLongLong(), row.Field(1).toLongLong(), row.Field(2).toLongLong(), raw.toLongLong(),
+                         raw.isNull() && !row.Field(4).toBool()});
+    });
+    std::sort(dated.begin(), dated.end(), [](const Valuation& a, const Valuation& b) {
+        return std::tie(a.date, a.item, a.id) < std::tie(b.date, b.item, b.id);
+    });
     struct InForce {
         qint64 raw = 0;
         bool past = false;
@@ -234,34 +259,24 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
     QHash<qint64, InForce> inForce;
     WideRaw value = 0;
     qint64 pastItems = 0;
-    qint64 stored = 0;
-    QDate day;
-    const auto endOfDay = [&] {
-        if (day.isValid())
-            result.value.append({day, AsHeld(value, pastItems > 0)});
-    };
-    m_cn.ForEachRow(valuations, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
-        const QVariant date = row.Field(0);
-        if (!date.isNull() && date.toLongLong() != stored) {
-            endOfDay();
-            stored = date.toLongLong();
-            day = DateOf(date);
-        }
+    for (auto v = dated.cbegin(); v != dated.cend();) {
         // Eight digits that are no day of the calendar have no place on the
         // axis either, nor in the sums.
-        if (date.isNull() || !day.isValid()) {
-            ++result.undated;
-            return;
+        const QDate day = DateOf(v->date);
+        const auto dayEnd = std::find_if(v, dated.cend(), [&](const Valuation& n) { return n.date != v->date; });
+        if (!day.isValid()) {
+            result.undated += std::distance(v, dayEnd);
+            v = dayEnd;
+            continue;
         }
-        // Null: past the range, or no amount at all, which counts nothing.
-        const QVariant raw = row.Field(2);
-        const InForce now{raw.toLongLong(), raw.isNull() && !row.Field(3).toBool()};
-        InForce& held = inForce[row.Field(1).toLongLong()];
-        value += static_cast<WideRaw>(now.raw) - held.raw;
-        pastItems += static_cast<int>(now.past) - static_cast<int>(held.past);
-        held = now;
-    });
-    endOfDay();
+        for (; v != dayEnd; ++v) {
+            InForce& held = inForce[v->item];
+            value += static_cast<WideRaw>(v->raw) - held.raw;
+            pastItems += static_cast<int>(v->past) - static_cast<int>(held.past);
+            held = {v->raw, v->past};
+        }
+        result.value.append({day, AsHeld(value, pastItems > 0)});
+    }
 
     const QString costs = QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past, COUNT(*) AS n FROM %2 GROUP BY "
                                          "d ORDER BY d")
