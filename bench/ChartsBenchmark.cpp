@@ -22,6 +22,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <cstdio>
+#include <ctime>
 
 using benchsupport::Fail;
 using benchsupport::Row;
@@ -111,6 +112,14 @@ QString PlainValuationsInOrder(const QString& items)
     return QStringLiteral("SELECT trim(v.ValuationDate), v.PennetID, %1 FROM ValuationHistory AS v WHERE v.PennetID "
                           "IN (%2) ORDER BY 1, 2, v.ID")
         .arg(PlainValue(QStringLiteral("v")), items);
+}
+
+// The processor time this process has used, in seconds.
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -208,18 +217,26 @@ int main(int argc, char** argv)
         };
         QList<Row> rows;
         double slowestMedian = 0;
+        // The processor time the chart took as well: on a machine busy with
+        // other work it tells what an idle one would take better than the
+        // time that passed.
+        double slowestCpuMedian = 0;
         for (const Chart& chart : charts) {
             Row row{chart.step, {}, {}};
+            QList<double> cpu;
             benchsupport::Compare(
                 row, args.runs,
                 [&] {
+                    const double start = ProcessorSeconds();
                     CollectionValueSeries series(cn, ChartItems::Collection(kCollection));
                     paint(chart.draw(series));
+                    cpu << ProcessorSeconds() - start;
                 },
                 chart.bare);
             if (!window.Chart())
                 Fail(QStringLiteral("nothing was drawn for: %1").arg(chart.step));
             slowestMedian = std::max(slowestMedian, benchsupport::Summarise(row.program).median);
+            slowestCpuMedian = std::max(slowestCpuMedian, benchsupport::Summarise(cpu).median);
             rows << row;
         }
         std::printf("items: %d (generated in %.2f s); the bare statements' sums came to %.2f\n", count, generate,
@@ -231,6 +248,9 @@ int main(int argc, char** argv)
                                  rows);
         benchsupport::PrintFigure(QStringLiteral("Charts"), QStringLiteral("slowest chart shown, median"),
                                   QStringLiteral("%1 ms").arg(slowestMedian * 1000, 0, 'f', 0));
+        benchsupport::PrintFigure(QStringLiteral("Charts"),
+                                  QStringLiteral("slowest chart shown, median processor time"),
+                                  QStringLiteral("%1 ms").arg(slowestCpuMedian * 1000, 0, 'f', 0));
         benchsupport::PrintPeakMemory(QStringLiteral("the charts' process"));
         window.Show({}, QString());
     } catch (const platform::ComError& e) {
