@@ -1,26 +1,28 @@
 // Charts benchmark: a generated collection (300,000 items by default, each
 // with one to three valuations, a range among them, and a cost), and each of
-// the collection's charts worked out, drawn and painted as the collector
-// waits for it, against the bare aggregate statement a user would run
-// instead on the same connection: the same groups added up by the engine's
-// own SUM over the stored numbers, without exact money and without a chart.
+// the collection's charts worked out, drawn, laid out and painted in the
+// shown window as the collector waits for it, against the bare statements a
+// user would run instead on the same connection for the same figures, with
+// the engine's own SUM over the stored numbers, without exact money and
+// without a chart. The value over time is timed against two: the series in
+// plain SQL alone, and the same valuations read once in date order with
+// each item's value kept by the client.
 //   make bench            (or build/bench/ChartsBenchmark [item count] [--runs N])
+#include "OpenCatalogueBench.h"
 #include "charts/ChartDrawing.h"
 #include "charts/ChartWindow.h"
 #include "charts/CollectionValueSeries.h"
-#include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
-#include "platform/ui/Conventions.h"
-#include "shell/ShellWindowLink.h"
-#include "support/BenchSupport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QHash>
 #include <QLocale>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <cstdio>
+#include <ctime>
 
 using benchsupport::Fail;
 using benchsupport::Row;
@@ -80,99 +82,177 @@ void MakeCollection(platform::db::Connection& cn, int count)
     t.Commit();
 }
 
+// The valuations' values as plain SQL reads them (the engine's numbers, a
+// range at its midpoint when its upper end is one), over the alias `v`.
+QString PlainValue(const QString& v)
+{
+    return QStringLiteral("CASE WHEN abs(%1.AmountUpper) > 0.5 THEN (%1.Amount + %1.AmountUpper) / 2 ELSE %1.Amount "
+                          "END")
+        .arg(v);
+}
+
+// The collection's value over time as plain SQL gives it, without window
+// functions (the engine has none): each valuation's value less that of the
+// one it replaces, the item's previous valuation (found through the item's
+// index), added by date; the client keeps the running sum as the dates come.
+QString PlainValueChanges(const QString& items)
+{
+    return QStringLiteral("SELECT trim(v.ValuationDate) AS d, SUM(%1 - COALESCE((SELECT %2 FROM ValuationHistory AS q "
+                          "WHERE q.PennetID = v.PennetID AND (trim(q.ValuationDate) < trim(v.ValuationDate) OR "
+                          "(trim(q.ValuationDate) = trim(v.ValuationDate) AND q.ID < v.ID)) ORDER BY "
+                          "trim(q.ValuationDate) DESC, q.ID DESC LIMIT 1), 0)) FROM ValuationHistory AS v WHERE "
+                          "v.PennetID IN (%3) GROUP BY 1 ORDER BY 1")
+        .arg(PlainValue(QStringLiteral("v")), PlainValue(QStringLiteral("q")), items);
+}
+
+// The same series from the same valuations read once in date order, each
+// item's value in force kept by the client: the least work that gives it.
+QString PlainValuationsInOrder(const QString& items)
+{
+    return QStringLiteral("SELECT trim(v.ValuationDate), v.PennetID, %1 FROM ValuationHistory AS v WHERE v.PennetID "
+                          "IN (%2) ORDER BY 1, 2, v.ID")
+        .arg(PlainValue(QStringLiteral("v")), items);
+}
+
+// The processor time this process has used, in seconds.
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchsupport::PrepareEnvironment();
-    QApplication app(argc, argv);
-    platform::ui::InstallControlConventions();
-    InstallShellWindowLink();
-    const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 300000);
-    const int count = std::max(100, args.sizes.first());
-    benchsupport::BenchProgramFolder folder;
+    OpenCatalogueBench bench(argc, argv, 300000);
+    const benchsupport::Arguments& args = bench.Args();
+    const int count = bench.Count();
     try {
-        modDatabase::SetADOProvider();
-        if (!modDatabase::OpenPennetsConnection())
-            Fail(QStringLiteral("the catalogue could not be opened"));
-        auto& cn = *modDatabase::SharedConnection();
+        auto& cn = bench.Catalogue();
         const double generate = benchsupport::Seconds([&] { MakeCollection(cn, count); });
         benchsupport::ResetPeakMemory();
 
         const QLocale locale(QLocale::German, QLocale::Germany);
         ChartWindow window;
         window.resize(1024, 700);
-        // Until the chart is painted: worked out, drawn and shown.
+        window.show();
+        QCoreApplication::processEvents();
+        // Until the chart is painted: worked out, drawn, laid out and painted
+        // in the shown window.
         const auto paint = [&](ChartDrawing::Drawn drawn) {
             window.Show(std::move(drawn), QString());
+            QCoreApplication::processEvents();
             window.View()->grab();
         };
         const QString items = QStringLiteral("SELECT ID FROM Items WHERE CollectionID = %1").arg(kCollection);
-        qint64 bareRows = 0;
+        // The bare statements' sums, read as a client reads them.
+        double bareSum = 0;
         const auto bare = [&](const QString& sql) {
-            return [&cn, &bareRows, sql] {
+            return [&cn, &bareSum, sql] {
                 for (auto rs = cn.Query(sql); !rs.Eof(); rs.MoveNext())
-                    ++bareRows;
+                    bareSum += rs.Field(rs.FieldCount() - 1).toDouble();
             };
         };
+        const auto costsByDate =
+            QStringLiteral("SELECT CreatedDate, SUM(Actual) FROM CostSchedule WHERE PennetID IN (%1) GROUP BY "
+                           "CreatedDate ORDER BY CreatedDate")
+                .arg(items);
+        // The value over time in plain SQL, and the costs added by date.
+        const auto plainValueOverTime = [&] {
+            double running = 0;
+            for (auto rs = cn.Query(PlainValueChanges(items)); !rs.Eof(); rs.MoveNext())
+                running += rs.Field(1).toDouble();
+            bareSum += running;
+            bare(costsByDate)();
+        };
+        const auto valuationsInOrder = [&] {
+            QHash<qint64, double> inForce;
+            double running = 0;
+            cn.ForEachRow(PlainValuationsInOrder(items), {}, [&](const platform::db::Connection::RowView& row) {
+                const double value = row.Field(2).toDouble();
+                double& held = inForce[row.Field(1).toLongLong()];
+                running += value - held;
+                held = value;
+            });
+            bareSum += running;
+            bare(costsByDate)();
+        };
+        const auto valueOverTime = [&](CollectionValueSeries& s) {
+            return ChartDrawing::ValueOverTimeChart(s.ValueAndCost(), locale);
+        };
+        const auto byCategory = [&](bool pie) {
+            return [&, pie](CollectionValueSeries& s) {
+                return ChartDrawing::GroupsChart(s.ByField(LookupField::Category, GroupMeasure::Value),
+                                                 GroupMeasure::Value, pie, QStringLiteral("Category"), locale);
+            };
+        };
+        const auto byCategoryBare =
+            bare(QStringLiteral("SELECT Items.Category, COUNT(*), SUM(p.Amount) FROM Items LEFT JOIN "
+                                "Report_Present_Valuations AS p ON p.PennetID = Items.ID WHERE Items.CollectionID = %1 "
+                                "GROUP BY Items.Category")
+                     .arg(kCollection));
         struct Chart {
             QString step;
             std::function<ChartDrawing::Drawn(CollectionValueSeries&)> draw;
-            QString bareSql;
+            std::function<void()> bare;
         };
         const Chart charts[] = {
-            {QStringLiteral("value over time and cost to date against the valuations and costs added by date"),
-             [&](CollectionValueSeries& s) { return ChartDrawing::ValueOverTimeChart(s.ValueAndCost(), locale); },
-             // The valuations' values added by their date: what a user sums
-             // with SQL alone, without the value each replaces.
-             QStringLiteral("SELECT trim(ValuationDate), SUM(CASE WHEN AmountUpper > 0.5 THEN (Amount + AmountUpper) "
-                            "/ 2 ELSE Amount END) FROM ValuationHistory WHERE PennetID IN (%1) GROUP BY "
-                            "trim(ValuationDate) UNION ALL SELECT CreatedDate, SUM(Actual) FROM CostSchedule WHERE "
-                            "PennetID IN (%1) GROUP BY CreatedDate")
-                 .arg(items)},
+            {QStringLiteral("value over time and cost to date against the same series in plain SQL (each "
+                            "valuation less the one it replaces, added by date)"),
+             valueOverTime, plainValueOverTime},
+            {QStringLiteral("value over time and cost to date against the same valuations read in date order, "
+                            "each item's value kept by the client"),
+             valueOverTime, valuationsInOrder},
             {QStringLiteral("spending per year against SUM of actual costs and budgets by year"),
              [&](CollectionValueSeries& s) { return ChartDrawing::SpendingChart(s.Spending(), locale); },
-             QStringLiteral("SELECT substr(CreatedDate, 1, 4), SUM(Actual), SUM(Budget) FROM CostSchedule WHERE "
-                            "PennetID IN (%1) GROUP BY substr(CreatedDate, 1, 4)")
-                 .arg(items)},
+             bare(QStringLiteral("SELECT substr(CreatedDate, 1, 4), SUM(Actual), SUM(Budget) FROM CostSchedule WHERE "
+                                 "PennetID IN (%1) GROUP BY substr(CreatedDate, 1, 4)")
+                      .arg(items))},
             {QStringLiteral("value by category (bars) against COUNT and SUM of present values by category"),
-             [&](CollectionValueSeries& s) {
-                 return ChartDrawing::GroupsChart(s.ByField(LookupField::Category, GroupMeasure::Value),
-                                                  GroupMeasure::Value, false, QStringLiteral("Category"), locale);
-             },
-             QStringLiteral("SELECT Items.Category, COUNT(*), SUM(p.Amount) FROM Items LEFT JOIN "
-                            "Report_Present_Valuations AS p ON p.PennetID = Items.ID WHERE Items.CollectionID = %1 "
-                            "GROUP BY Items.Category")
-                 .arg(kCollection)},
+             byCategory(false), byCategoryBare},
+            {QStringLiteral("value by category (pie) against COUNT and SUM of present values by category"),
+             byCategory(true), byCategoryBare},
         };
         QList<Row> rows;
         double slowestMedian = 0;
+        // The processor time the chart took as well: on a machine busy with
+        // other work it tells what an idle one would take better than the
+        // time that passed.
+        double slowestCpuMedian = 0;
         for (const Chart& chart : charts) {
             Row row{chart.step, {}, {}};
+            QList<double> cpu;
             benchsupport::Compare(
                 row, args.runs,
                 [&] {
+                    const double start = ProcessorSeconds();
                     CollectionValueSeries series(cn, ChartItems::Collection(kCollection));
                     paint(chart.draw(series));
+                    cpu << ProcessorSeconds() - start;
                 },
-                bare(chart.bareSql));
+                chart.bare);
             if (!window.Chart())
                 Fail(QStringLiteral("nothing was drawn for: %1").arg(chart.step));
             slowestMedian = std::max(slowestMedian, benchsupport::Summarise(row.program).median);
+            slowestCpuMedian = std::max(slowestCpuMedian, benchsupport::Summarise(cpu).median);
             rows << row;
         }
-        std::printf("items: %d (generated in %.2f s); rows read by the bare statements: %lld\n", count, generate,
-                    static_cast<long long>(bareRows));
+        std::printf("items: %d (generated in %.2f s); the bare statements' sums came to %.2f\n", count, generate,
+                    bareSum);
         benchsupport::PrintTable(QStringLiteral("Charts, %1 items (%2 cores; %3 alternating runs of each side)")
                                      .arg(QLocale(QLocale::English).toString(count))
                                      .arg(benchsupport::CoreCount())
                                      .arg(args.runs),
                                  rows);
-        benchsupport::PrintFigure(QStringLiteral("Charts"), QStringLiteral("slowest chart, median"),
+        benchsupport::PrintFigure(QStringLiteral("Charts"), QStringLiteral("slowest chart shown, median"),
                                   QStringLiteral("%1 ms").arg(slowestMedian * 1000, 0, 'f', 0));
+        benchsupport::PrintFigure(QStringLiteral("Charts"),
+                                  QStringLiteral("slowest chart shown, median processor time"),
+                                  QStringLiteral("%1 ms").arg(slowestCpuMedian * 1000, 0, 'f', 0));
         benchsupport::PrintPeakMemory(QStringLiteral("the charts' process"));
         window.Show({}, QString());
-        modDatabase::ReleaseSharedConnection();
     } catch (const platform::ComError& e) {
         Fail(e.Description());
     }

@@ -5,20 +5,17 @@
 // database (the same statement, the engine's built-in LIKE, the same page
 // cache), with the same statement on the program's connection beside it.
 //   make bench            (or build/bench/FreeTextBenchmark [item count] [--runs N])
+#include "OpenCatalogueBench.h"
 #include "data/CFilter.h"
-#include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/SqlCipherApi.h"
-#include "platform/ui/Conventions.h"
 #include "search/frmFreeText.h"
 #include "session/Session.h"
-#include "shell/ShellWindowLink.h"
 #include "support/BenchSupport.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
 #include <QFile>
 #include <QLocale>
 #include <QTableView>
@@ -86,19 +83,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchsupport::PrepareEnvironment();
-    QApplication app(argc, argv);
-    // The program's windows behave as in the program, whose main installs the same.
-    platform::ui::InstallControlConventions();
-    InstallShellWindowLink();
-    const benchsupport::Arguments args = benchsupport::ReadArguments(app.arguments(), 100000);
-    const int count = std::max(100, args.sizes.first());
-    benchsupport::BenchProgramFolder folder;
+    OpenCatalogueBench bench(argc, argv, 100000);
+    const benchsupport::Arguments& args = bench.Args();
+    const int count = bench.Count();
     try {
-        modDatabase::SetADOProvider();
-        if (!modDatabase::OpenPennetsConnection())
-            Fail(QStringLiteral("the catalogue could not be opened"));
-        auto& cn = *modDatabase::SharedConnection();
+        auto& cn = bench.Catalogue();
 
         // Items with notes and the five look-ups; one item in a hundred mentions
         // a "Zürich" depot somewhere in its texts, names or look-ups.
@@ -155,7 +144,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < frmFreeText::kTestedFields; ++i)
             params << pattern;
         const QString sql = frmFreeText::SearchStatement(100);
-        const PlainConnection plain(folder.DatabasePath(), folder.Password());
+        const PlainConnection plain(bench.Folder().DatabasePath(), bench.Folder().Password());
 
         frmFreeText& window = frmFreeText::Instance();
         int found = 0;
@@ -192,7 +181,6 @@ int main(int argc, char** argv)
                                  {builtIn, own});
         benchsupport::PrintPeakMemory(QStringLiteral("the textual search's process"));
         frmFreeText::Unload();
-        modDatabase::ReleaseSharedConnection();
         if (found != ownFound || found == 0)
             Fail(QStringLiteral("the window found %1 items, its statement %2").arg(found).arg(ownFound));
     } catch (const platform::ComError& e) {

@@ -32,10 +32,12 @@ QComboBox* NewChoice(QWidget* parent, const QString& name, const QStringList& en
 }  // namespace
 
 CollectionChartsWindow::CollectionChartsWindow(platform::db::Connection& cn, ChartItems items,
-                                               QHash<QString, QString> captions, QWidget* parent)
-    : ChartWindow(parent), m_series(cn, items), m_filtered(!items.filterClause.isEmpty()),
-      m_captions(std::move(captions))
+                                               QHash<QString, QString> captions, QWidget* parent, const QString& scope)
+    : ChartWindow(parent), m_series(cn, items), m_scope(scope), m_captions(std::move(captions))
 {
+    if (m_scope.isEmpty())
+        m_scope = items.filterClause.isEmpty() ? QStringLiteral("in this collection")
+                                               : QStringLiteral("among the items the filter shows");
     setObjectName(QStringLiteral("CollectionChartsWindow"));
     setWindowTitle(QStringLiteral("Charts"));
     cboChart = NewChoice(
@@ -71,8 +73,7 @@ void CollectionChartsWindow::Redraw()
     const bool byList = kind == Kind::ByList;
     for (QComboBox* box : {cboList, cboMeasure, cboStyle})
         box->setVisible(byList);
-    const QString where =
-        m_filtered ? QStringLiteral("among the items the filter shows") : QStringLiteral("in this collection");
+    const QString& where = m_scope;
     try {
         switch (kind) {
         case Kind::ValueOverTime:
@@ -109,23 +110,28 @@ void CollectionChartsWindow::Redraw()
 
 void CollectionChartsWindow::ShowForOpenCollection(QWidget* parent)
 {
-    modErrorHandling::Reported(QStringLiteral("CollectionChartsWindow"), QStringLiteral("ShowForOpenCollection"), [&] {
-        const Session& session = Session::Current();
-        ChartItems items = ChartItems::Collection(session.CurrentCollectionID);
-        if (session.ItemFilter) {
-            items.filterClause = session.ItemFilter->GetFilterClause();
-            items.filterParams = session.ItemFilter->GetFilterParameters();
-        }
+    const Session& session = Session::Current();
+    ChartItems items = ChartItems::Collection(session.CurrentCollectionID);
+    if (session.ItemFilter) {
+        items.filterClause = session.ItemFilter->GetFilterClause();
+        items.filterParams = session.ItemFilter->GetFilterParameters();
+    }
+    ShowForItems(parent, items, QString());
+}
+
+void CollectionChartsWindow::ShowForItems(QWidget* parent, const ChartItems& items, const QString& scope)
+{
+    modErrorHandling::Reported(QStringLiteral("CollectionChartsWindow"), QStringLiteral("ShowForItems"), [&] {
         auto& cn = *modDatabase::SharedConnection();
         QHash<QString, QString> captions;
         auto rs = cn.Query(QStringLiteral("SELECT FieldName, Caption FROM Captions WHERE CollectionID = ?"),
-                           {static_cast<qint64>(session.CurrentCollectionID)});
+                           {items.collectionId});
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString caption = rs.Field(1).toString().trimmed();
             if (!caption.isEmpty())
                 captions.insert(rs.Field(0).toString(), caption);
         }
-        CollectionChartsWindow window(cn, items, captions, parent);
+        CollectionChartsWindow window(cn, items, captions, parent, scope);
         platform::ui::RunModal(window);
     });
 }

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
+#include <vector>
 
 using platform::Currency;
 
@@ -162,44 +165,6 @@ bool MoreItems(const GroupFigure& a, const GroupFigure& b)
     return a.name.localeAwareCompare(b.name) < 0;
 }
 
-// The covered items' dated valuations, numbered in the order of item, date
-// and entry, in a table of the connection's own (never the catalogue's)
-// while it lives.
-class OrderedValuations {
-public:
-    OrderedValuations(platform::db::Connection& cn, const QString& items, const QVariantList& params) : m_cn(cn)
-    {
-        m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
-        m_cn.Execute(QStringLiteral("CREATE TEMP TABLE chart_valuations (n INTEGER PRIMARY KEY, p INTEGER, d INTEGER, "
-                                    "raw INTEGER, past INTEGER)"));
-        m_made = true;
-        // Straight from the table, in the order the rows are numbered in:
-        // sorting once costs less here than working each value out once.
-        m_cn.Execute(QStringLiteral("INSERT INTO temp.chart_valuations (p, d, raw, past) SELECT PennetID, "
-                                    "CAST(trim(ValuationDate) AS INTEGER), COALESCE(chart_value(Amount, AmountUpper), "
-                                    "0), chart_value(Amount, AmountUpper) IS NULL FROM ValuationHistory WHERE PennetID "
-                                    "IN (%1) AND %2 ORDER BY PennetID, 2, ID")
-                         .arg(items, DatedTest(QStringLiteral("ValuationDate"))),
-                     params);
-    }
-    ~OrderedValuations()
-    {
-        if (!m_made)
-            return;
-        try {
-            m_cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.chart_valuations"));
-        } catch (const platform::ComError&) {
-            // The table is the connection's own and goes with it.
-        }
-    }
-    OrderedValuations(const OrderedValuations&) = delete;
-    OrderedValuations& operator=(const OrderedValuations&) = delete;
-
-private:
-    platform::db::Connection& m_cn;
-    bool m_made = false;
-};
-
 }  // namespace
 
 CollectionValueSeries::CollectionValueSeries(platform::db::Connection& cn, ChartItems items)
@@ -254,78 +219,120 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
 {
     ValueOverTime result;
     const QString items = ItemsTest();
-    // Each valuation adds its value on its date and takes away the one it
-    // replaces, the item's previous valuation: the running sum of these
-    // changes over the dates is the collection's value at each date. The
-    // valuations are numbered in the order of item, date and entry, so that
-    // an item's previous valuation is the row numbered one lower.
-    const OrderedValuations ordered(m_cn, items, m_items.filterParams);
+    // The valuations in date order (the later entry of an item on the same
+    // date last), gone through once keeping each item's value in force: each
+    // valuation adds its value and takes away the one it replaces, and the
+    // running sum at the end of a date is the collection's value on it. The
+    // rows are read as they lie and put in order here, which costs less than
+    // the engine's sorting of whole rows.
     const QString valuations =
-        QStringLiteral("SELECT t.d AS d, %1, %2, SUM(t.past) AS past, SUM(COALESCE(q.past, 0)) AS prevPast FROM "
-                       "temp.chart_valuations AS t LEFT JOIN temp.chart_valuations AS q ON q.n = t.n - 1 AND q.p = "
-                       "t.p GROUP BY t.d ORDER BY t.d")
-            .arg(ExactSum(QStringLiteral("t.raw"), QStringLiteral("r")),
-                 ExactSum(QStringLiteral("COALESCE(q.raw, 0)"), QStringLiteral("pr")));
+        QStringLiteral("SELECT CASE WHEN %2 THEN CAST(trim(ValuationDate) AS INTEGER) END, PennetID, ID, "
+                       "chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory WHERE PennetID IN (%1)")
+            .arg(items, DatedTest(QStringLiteral("ValuationDate")));
+    struct Valuation {
+        qint64 date;
+        qint64 item;
+        qint64 id;
+        qint64 raw;
+        // Past the range; Null in the engine, as is no amount at all, which
+        // counts nothing.
+        bool past;
+    };
+    std::vector<Valuation> dated;
+    m_cn.ForEachRow(valuations, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
+        const QVariant date = row.Field(0);
+        if (date.isNull()) {
+            ++result.undated;
+            return;
+        }
+        const QVariant raw = row.Field(3);
+        dated.push_back({date.toLongLong(), row.Field(1).toLongLong(), row.Field(2).toLongLong(), raw.toLongLong(),
+                         raw.isNull() && !row.Field(4).toBool()});
+    });
+    std::sort(dated.begin(), dated.end(), [](const Valuation& a, const Valuation& b) {
+        return std::tie(a.date, a.item, a.id) < std::tie(b.date, b.item, b.id);
+    });
+    struct InForce {
+        qint64 raw = 0;
+        bool past = false;
+    };
+    QHash<qint64, InForce> inForce;
     WideRaw value = 0;
     qint64 pastItems = 0;
-    for (auto rs = m_cn.Query(valuations); !rs.Eof(); rs.MoveNext()) {
-        value += ReadExactSum(rs, QStringLiteral("r")) - ReadExactSum(rs, QStringLiteral("pr"));
-        pastItems += rs.Field(QStringLiteral("past")).toLongLong() - rs.Field(QStringLiteral("prevPast")).toLongLong();
-        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
-        if (date.isValid())
-            result.value.append({date, AsHeld(value, pastItems > 0)});
-        else
-            ++result.undated;
+    for (auto v = dated.cbegin(); v != dated.cend();) {
+        // Eight digits that are no day of the calendar have no place on the
+        // axis either, nor in the sums.
+        const QDate day = DateOf(v->date);
+        const auto dayEnd = std::find_if(v, dated.cend(), [&](const Valuation& n) { return n.date != v->date; });
+        if (!day.isValid()) {
+            result.undated += std::distance(v, dayEnd);
+            v = dayEnd;
+            continue;
+        }
+        for (; v != dayEnd; ++v) {
+            InForce& held = inForce[v->item];
+            value += static_cast<WideRaw>(v->raw) - held.raw;
+            pastItems += static_cast<int>(v->past) - static_cast<int>(held.past);
+            held = {v->raw, v->past};
+        }
+        result.value.append({day, AsHeld(value, pastItems > 0)});
     }
-    const QString costs =
-        QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past FROM %2 GROUP BY d ORDER BY d")
-            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")),
-                 Valued(QStringLiteral("trim(CreatedDate) AS d, Actual AS x, chart_value(Actual, NULL) AS a"),
-                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
-                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
+
+    const QString costs = QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past, COUNT(*) AS n FROM %2 GROUP BY "
+                                         "d ORDER BY d")
+                              .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")),
+                                   Valued(QStringLiteral("CASE WHEN %1 THEN trim(CreatedDate) END AS d, Actual AS x, "
+                                                         "chart_value(Actual, NULL) AS a")
+                                              .arg(DatedTest(QStringLiteral("CreatedDate"))),
+                                          QStringLiteral("CostSchedule WHERE PennetID IN (%1)").arg(items)));
     WideRaw cost = 0;
     bool costPast = false;
     for (auto rs = m_cn.Query(costs, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
+        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
+        if (!date.isValid()) {
+            result.undated += rs.Field(QStringLiteral("n")).toLongLong();
+            continue;
+        }
         cost += ReadExactSum(rs, QStringLiteral("a"));
         // A cost past the range leaves every later sum without a figure.
         costPast = costPast || rs.Field(QStringLiteral("past")).toLongLong() > 0;
-        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
-        if (date.isValid())
-            result.cost.append({date, AsHeld(cost, costPast)});
-        else
-            ++result.undated;
+        result.cost.append({date, AsHeld(cost, costPast)});
     }
-    const QString undated =
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM ValuationHistory WHERE PennetID IN (%1) AND "
-                       "NOT %2) + (SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND "
-                       "NOT %3)")
-            .arg(items, DatedTest(QStringLiteral("ValuationDate")), DatedTest(QStringLiteral("CreatedDate")));
-    result.undated += m_cn.Scalar(undated, m_items.filterParams + m_items.filterParams).toLongLong();
     return result;
 }
 
 SpendingPerYear CollectionValueSeries::Spending()
 {
     SpendingPerYear result;
-    const QString items = ItemsTest();
-    const QString sql =
-        QStringLiteral("SELECT y, %1, COUNT(x) - COUNT(a) AS aPast, %2, COUNT(z) - COUNT(b) AS bPast FROM %3 GROUP "
-                       "BY y ORDER BY y")
-            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")), ExactSum(QStringLiteral("b"), QStringLiteral("b")),
-                 Valued(QStringLiteral("substr(trim(CreatedDate), 1, 4) AS y, Actual AS x, chart_value(Actual, NULL) "
-                                       "AS a, Budget AS z, chart_value(Budget, NULL) AS b"),
-                        QStringLiteral("CostSchedule WHERE PennetID IN (%1) AND %2")
-                            .arg(items, DatedTest(QStringLiteral("CreatedDate")))));
-    for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
-        result.years.append(
-            {rs.Field(QStringLiteral("y")).toInt(),
-             AsHeld(ReadExactSum(rs, QStringLiteral("a")), rs.Field(QStringLiteral("aPast")).toLongLong() > 0),
-             AsHeld(ReadExactSum(rs, QStringLiteral("b")), rs.Field(QStringLiteral("bPast")).toLongLong() > 0)});
-    }
-    result.undated = m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM CostSchedule WHERE PennetID IN (%1) AND NOT %2")
-                                     .arg(items, DatedTest(QStringLiteral("CreatedDate"))),
-                                 m_items.filterParams)
-                         .toLongLong();
+    // One pass over the costs, added by year here: a handful of years needs
+    // no sorting of the rows.
+    const QString sql = QStringLiteral("SELECT CASE WHEN %2 THEN CAST(substr(trim(CreatedDate), 1, 4) AS INTEGER) END, "
+                                       "chart_value(Actual, NULL), Actual IS NULL, chart_value(Budget, NULL), Budget "
+                                       "IS NULL FROM CostSchedule WHERE PennetID IN (%1)")
+                            .arg(ItemsTest(), DatedTest(QStringLiteral("CreatedDate")));
+    struct Sum {
+        WideRaw raw = 0;
+        bool past = false;
+        // Null: past the range, or no amount at all, which counts nothing.
+        void Add(const QVariant& value, bool none)
+        {
+            raw += value.toLongLong();
+            past = past || (value.isNull() && !none);
+        }
+    };
+    std::map<int, std::pair<Sum, Sum>> years;
+    m_cn.ForEachRow(sql, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
+        const QVariant year = row.Field(0);
+        if (year.isNull()) {
+            ++result.undated;
+            return;
+        }
+        auto& [actual, budget] = years[year.toInt()];
+        actual.Add(row.Field(1), row.Field(2).toBool());
+        budget.Add(row.Field(3), row.Field(4).toBool());
+    });
+    for (const auto& [year, sums] : years)
+        result.years.append({year, AsHeld(sums.first.raw, sums.first.past), AsHeld(sums.second.raw, sums.second.past)});
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "search/frmSearch.h"
 
+#include "charts/CollectionChartsWindow.h"
 #include "common/uscTitleBar.h"
 #include "data/CCaptionSet.h"
 #include "data/CollectionType.h"
@@ -216,6 +217,11 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     cmdCustomReport = new QPushButton(QStringLiteral("C&ustom Report"), this);
     cmdCustomReport->setObjectName(QStringLiteral("cmdCustomReport"));
     Place(cmdCustomReport, kWidth - 120 - 2 * buttonWidth - 120, buttonTop, buttonWidth, 375);
+    cmdChart = new QPushButton(QStringLiteral("C&hart..."), this);
+    cmdChart->setObjectName(QStringLiteral("cmdChart"));
+    cmdChart->setToolTip(QStringLiteral("Charts of the items found"));
+    cmdChart->setEnabled(false);
+    Place(cmdChart, 2040, buttonTop, buttonWidth - 120, 375);
     cmdOK = new QPushButton(QStringLiteral("&Close"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     Place(cmdOK, kWidth - 120 - buttonWidth, buttonTop, buttonWidth, 375);
@@ -234,6 +240,7 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
     connect(cmdReport, &QPushButton::clicked, this, &frmSearch::cmdReport_Click);
     connect(cmdCustomReport, &QPushButton::clicked, this, &frmSearch::cmdCustomReport_Click);
+    connect(cmdChart, &QPushButton::clicked, this, &frmSearch::cmdChart_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmSearch::cmdOK_Click);
 
     g_loaded = this;
@@ -481,6 +488,7 @@ void frmSearch::SearchPennets()
         const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
         platform::db::Connection& db = *modDatabase::SharedConnection();
         lstItems->clear();
+        cmdChart->setEnabled(false);
         const int count = db.Query(statement.sql, statement.params).RecordCount();
         if (count > 0) {
             ProgressBar1->setMinimum(0);
@@ -519,6 +527,9 @@ void frmSearch::SearchPennets()
         }
         lstItems->addTopLevelItems(rows);
         lstItems->show();
+        m_listed = statement;
+        m_listedCollection = Session::Current().CurrentCollectionID;
+        cmdChart->setEnabled(!rows.isEmpty());
     } catch (const platform::ComError& e) {
         lstItems->show();
         if (m_movie)
@@ -552,6 +563,16 @@ void frmSearch::cmdReport_Click()
 {
     Session::Current().ReportForCurrentItemMark = false;
     MainWindowLink::Current().ShowReportsFromSearch();
+}
+
+void frmSearch::cmdChart_Click()
+{
+    // The items the search found, by the statement that found them: the list
+    // may hold an item once for each valuation it found.
+    ChartItems items = ChartItems::Collection(m_listedCollection);
+    items.filterClause = QStringLiteral("WHERE Items.ID IN (SELECT MainPennetID FROM (%1))").arg(m_listed.sql);
+    items.filterParams = m_listed.params;
+    CollectionChartsWindow::ShowForItems(this, items, QStringLiteral("among the items the search found"));
 }
 
 QString frmSearch::SelectionClause(long collectionId, const QList<qint32>& selectedIds)

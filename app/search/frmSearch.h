@@ -64,6 +64,7 @@ private:
     QPushButton* cmdSearch = nullptr;
     QPushButton* cmdReport = nullptr;
     QPushButton* cmdCustomReport = nullptr;
+    QPushButton* cmdChart = nullptr;
     QPushButton* cmdOK = nullptr;
 
 public:
@@ -109,6 +110,8 @@ public:
     void cmdSearch_Click();
     void cmdReport_Click();
     void cmdCustomReport_Click();
+    // The charts of the items the list shows.
+    void cmdChart_Click();
     void cmdOK_Click();
     void lstItems_DblClick();
     void SearchPennets();
@@ -132,6 +135,10 @@ private:
     bool m_loaded = false;
     QString m_storedFrom;
     QString m_storedTo;
+    // The statement that found the items the list shows, and the
+    // collection it searched.
+    Statement m_listed;
+    long m_listedCollection = 0;
     QMovie* m_movie = nullptr;
     std::shared_ptr<Reportorium::ICReports> m_reports;
     bool m_customReportRunning = false;

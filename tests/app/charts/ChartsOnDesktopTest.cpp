@@ -14,6 +14,7 @@
 #include "valuations/frmValuationHistory.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,9 +22,15 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+#include <QtMath>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using chartstest::ChartsFixture;
@@ -36,6 +43,9 @@ struct LocaleCase {
     // spending chart's money axis.
     const char* hover;
     const char* axisLabel;
+    // What hovering the value bars' first bar and the pie's second slice shows.
+    const char* steam;
+    const char* diesel;
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
@@ -106,6 +116,70 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
     EXPECT_TRUE(QString(text).replace(QChar(0xA0), QLatin1Char(' ')).contains(QString::fromUtf8(GetParam().axisLabel)))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2019"))) << text.toStdString();
+}
+
+// Moves the desktop's pointer itself to a point of a widget: the window
+// system sends the motion to whatever window lies under it there.
+void PointerTo(QWidget* widget, QPoint pos)
+{
+    QCursor::setPos(widget->mapToGlobal(pos));
+    // The pointer is where it was put once the window system says so.
+    EXPECT_TRUE(
+        testsupport::WaitUntil([&] { return QCursor::pos() == widget->mapToGlobal(pos); }, testsupport::kPatience));
+}
+
+// Rests the pointer on a point of the view, entering from a few pixels
+// beside it, and expects the hover text that comes.
+void ExpectHoverText(QChartView* view, QPoint inView, const QString& expected)
+{
+    PointerTo(view->viewport(), inView + QPoint(-8, 0));
+    PointerTo(view->viewport(), inView);
+    const auto shown = [] { return QToolTip::text().replace(QChar(0xA0), QLatin1Char(' ')); };
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return shown() == expected; }, testsupport::kPatience))
+        << "hover showed \"" << shown().toStdString() << "\", not \"" << expected.toStdString() << "\"";
+}
+
+QPoint InView(QChartView* view, QPointF inChart) { return view->mapFromScene(view->chart()->mapToScene(inChart)); }
+
+TEST_P(ChartsOnDesktop, HoveringABarOrASliceShowsItsExactAmount)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the pointer is moved on a desktop's window system";
+    FillSmallCollection();
+    // A second group large enough for a slice of its own: 0.005 + 765.48.
+    const qint32 diesel = Db().Scalar(QStringLiteral("SELECT ID FROM Category WHERE Category = 'Diesel'")).toInt();
+    Valuation(Item(QStringLiteral("Class 47"), diesel), QStringLiteral("20220101"), "765.48", nullptr, true);
+    CollectionChartsWindow window(Db(), ChartItems::Collection(collection), {});
+    window.show();
+    ASSERT_TRUE(testsupport::ActivateWindow(&window));
+    window.cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::ByList));
+    window.cboMeasure->setCurrentIndex(1);
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+
+    // The first bar, Steam's, half way up.
+    QChart* chart = window.Chart();
+    ASSERT_NE(chart, nullptr);
+    auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    const QPointF barMiddle = chart->mapToPosition(QPointF(0, bars->barSets()[0]->at(0) / 2), bars);
+    ExpectHoverText(window.View(), InView(window.View(), barMiddle), QString::fromUtf8(GetParam().steam));
+
+    // The second slice of the pie, Diesel's, half way out along its middle.
+    window.cboStyle->setCurrentIndex(1);
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    chart = window.Chart();
+    ASSERT_NE(chart, nullptr);
+    auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 2);
+    const QPieSlice* dieselSlice = pie->slices()[1];
+    const QRectF area = chart->plotArea();
+    const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
+                         area.top() + area.height() * pie->verticalPosition());
+    const double radius = std::min(area.width(), area.height()) / 2 * pie->pieSize();
+    const double angle = qDegreesToRadians(dieselSlice->startAngle() + dieselSlice->angleSpan() / 2);
+    const QPointF sliceMiddle = centre + QPointF(std::sin(angle), -std::cos(angle)) * radius / 2;
+    ExpectHoverText(window.View(), InView(window.View(), sliceMiddle), QString::fromUtf8(GetParam().diesel));
 }
 
 TEST_P(ChartsOnDesktop, TheValuationHistoryOpensItsItemsChart)
@@ -211,9 +285,9 @@ TEST_F(ChartPictures, EachChartOfAFilledCatalogue)
 }
 
 const LocaleCase kLocales[] = {
-    {"C", "1 Jun 2021: 1234.53", "1500"},
-    {"en_US", "6/1/2021: $1,234.53", "$1,500"},
-    {"de_DE", "01.06.2021: 1.234,53 €", "1.500 €"},
+    {"C", "1 Jun 2021: 1234.53", "1500", "Steam: 1234.52", "Diesel: 765.49"},
+    {"en_US", "6/1/2021: $1,234.53", "$1,500", "Steam: $1,234.52", "Diesel: $765.49"},
+    {"de_DE", "01.06.2021: 1.234,53 €", "1.500 €", "Steam: 1.234,52 €", "Diesel: 765,49 €"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, ChartsOnDesktop, ::testing::ValuesIn(kLocales),
