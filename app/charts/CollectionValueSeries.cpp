@@ -306,7 +306,7 @@ SpendingPerYear CollectionValueSeries::Spending()
     SpendingPerYear result;
     // One pass over the costs, added by year here: a handful of years needs
     // no sorting of the rows.
-    const QString sql = QStringLiteral("SELECT CASE WHEN %2 THEN CAST(substr(trim(CreatedDate), 1, 4) AS INTEGER) END, "
+    const QString sql = QStringLiteral("SELECT CASE WHEN %2 THEN CAST(trim(CreatedDate) AS INTEGER) END, "
                                        "chart_value(Actual, NULL), Actual IS NULL, chart_value(Budget, NULL), Budget "
                                        "IS NULL FROM CostSchedule WHERE PennetID IN (%1)")
                             .arg(ItemsTest(), DatedTest(QStringLiteral("CreatedDate")));
@@ -322,12 +322,17 @@ SpendingPerYear CollectionValueSeries::Spending()
     };
     std::map<int, std::pair<Sum, Sum>> years;
     m_cn.ForEachRow(sql, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
-        const QVariant year = row.Field(0);
-        if (year.isNull()) {
+        // Eight digits that are no day of the calendar count in no year,
+        // as they stand on no date of the value line.
+        const QVariant date = row.Field(0);
+        const qint64 digits = date.toLongLong();
+        const int year = static_cast<int>(digits / 10000);
+        if (date.isNull() ||
+            !QDate::isValid(year, static_cast<int>(digits / 100 % 100), static_cast<int>(digits % 100))) {
             ++result.undated;
             return;
         }
-        auto& [actual, budget] = years[year.toInt()];
+        auto& [actual, budget] = years[year];
         actual.Add(row.Field(1), row.Field(2).toBool());
         budget.Add(row.Field(3), row.Field(4).toBool());
     });

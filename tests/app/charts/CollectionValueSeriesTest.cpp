@@ -57,7 +57,7 @@ QList<DatedAmount> ValueByHand(platform::db::Connection& cn, qint64 collection)
                        {collection});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString date = rs.Field(1).toString().trimmed();
-        if (date.size() != 8)
+        if (date.size() != 8 || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
             continue;
         const HeldMoney amount = HeldMoney::Read(rs.Field(3));
         const HeldMoney upper = HeldMoney::Read(platform::NullToZero(rs.Field(4)));
@@ -113,7 +113,7 @@ QList<DatedAmount> CostByHand(platform::db::Connection& cn, qint64 collection, Q
     QList<DatedAmount> result;
     std::optional<Currency> running = Currency();
     for (const auto& [date, actual, budget] : costs) {
-        if (date.size() != 8)
+        if (date.size() != 8 || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
             continue;
         running = Add(running, actual);
         const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
@@ -215,6 +215,19 @@ const SeriesCase kCases[] = {
      },
      {"2020-01-01 $100,000,000,000.23"},
      {}},
+    {"a date that is no day of the calendar is left out of every sum",
+     [](ChartsFixture& f) {
+         const qint32 a = f.Item("Mallard");
+         const qint32 b = f.Item("Tornado");
+         f.Valuation(a, "20200101", "10");
+         f.Valuation(b, "20200101", "5");
+         f.Valuation(b, "20231399", "100");
+         f.Valuation(a, "20240101", "12");
+         f.Cost(a, "20200101", "3", "0");
+         f.Cost(b, "20231399", "50", "50");
+     },
+     {"2020-01-01 $15.00", "2024-01-01 $17.00"},
+     {"2020-01-01 $3.00"}},
     {"a sum past the money range is told, not drawn",
      [](ChartsFixture& f) {
          // Nine of the largest amounts add up within the range, ten do not.
