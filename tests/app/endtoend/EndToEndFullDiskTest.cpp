@@ -25,16 +25,8 @@ namespace {
 
 using endtoend::kWait;
 
-const QString kDetail = QStringLiteral("1.1");
-
 class EndToEndFullDisk : public endtoend::ItemFormRoad {
 protected:
-    static QString ShownTitle(frmMain& main)
-    {
-        return FormView(main)
-            .Evaluate(kDetail, QStringLiteral("document.getElementById('f_title').value"), kWait)
-            .toString();
-    }
     // What the database's own tool says of the catalogue's integrity.
     static QString IntegrityCheck()
     {
