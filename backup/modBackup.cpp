@@ -81,19 +81,27 @@ void TestCatalogueAndShow()
 
 // A catalogue that an earlier build kept in the program folder moves to the
 // data folder once, as at the main program's start, while the main program
-// is not running; the collector is told where it now lives.
+// is not running; the collector is told where it now lives, and where a
+// journal found there without its catalogue was kept.
 void MoveEarlierCatalogue()
 {
     const CatalogueLock lock;
     if (!lock.Taken())
         return;
     const platform::db::CatalogueHome home = platform::db::SetUpCatalogue(DatabasePassword(nullptr), false);
+    for (const QString& journal : home.journalsSetAside)
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
+                                    platform::db::JournalSetAsideText(journal));
     if (home.outcome == platform::db::CatalogueHome::Outcome::Moved)
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
                                     platform::db::MovedCatalogueText(home));
     else if (home.outcome == platform::db::CatalogueHome::Outcome::NotMoved)
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
                                     platform::db::NotMovedText(home));
+    else if (home.outcome == platform::db::CatalogueHome::Outcome::Missing && !home.problem.isEmpty())
+        // A journal that could not be set aside, or a data folder that cannot be made.
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
+                                    home.problem);
 }
 
 }  // namespace

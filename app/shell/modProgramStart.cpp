@@ -161,11 +161,8 @@ void TellWhereTheCatalogueLives(const platform::db::CatalogueHome& home)
 {
     using Outcome = platform::db::CatalogueHome::Outcome;
     for (const QString& journal : home.journalsSetAside)
-        platform::ui::ShowSystemBox(
-            platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
-            QStringLiteral("A journal of the catalogue was found in the data folder without the catalogue it "
-                           "belongs to, as a move that was cut short leaves it. It has been kept as\r\n\r\n%1")
-                .arg(QDir::toNativeSeparators(journal)));
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
+                                    platform::db::JournalSetAsideText(journal));
     if (home.outcome == Outcome::Moved) {
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
                                     platform::db::MovedCatalogueText(home));

@@ -349,6 +349,13 @@ QString MovedCatalogueText(const CatalogueHome& home)
         .arg(Native(home.catalogue), Native(home.earlier));
 }
 
+QString JournalSetAsideText(const QString& kept)
+{
+    return QStringLiteral("A journal of the catalogue was found in the data folder without the catalogue it "
+                          "belongs to, as a move that was cut short leaves it. It has been kept as\r\n\r\n%1")
+        .arg(Native(kept));
+}
+
 QString NotMovedText(const CatalogueHome& home)
 {
     // A full disk's text says it already.

@@ -55,6 +55,9 @@ QString MovedCatalogueText(const CatalogueHome& home);
 // What the collector is told when the move failed (NotMoved): why, and that
 // the catalogue stays where it is.
 QString NotMovedText(const CatalogueHome& home);
+// What the collector is told of a journal set aside (one of
+// `journalsSetAside`): what it was and where it is kept.
+QString JournalSetAsideText(const QString& kept);
 
 // The question put to the collector about `home.second`: both catalogues
 // with their paths, item counts and dates, and the offer to keep the second

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -460,6 +461,66 @@ TEST(MisbehavingMachine, ASecondCatalogueIsToldAtTheStartAndKeptSafe)
     const Ran next = collector.Run(QStringLiteral("RailkeepApp"), QStringLiteral("close"));
     EXPECT_EQ(next.exitCode, 0) << next.Said();
     EXPECT_FALSE(next.out.contains(QStringLiteral("second catalogue"))) << next.Said();
+}
+
+// A move the machine stopped part-way left the catalogue's journal alone in
+// the data folder. Whichever program starts next, the main program or the
+// backup program, keeps the journal under a dated name, says where, and
+// moves the waiting catalogue.
+TEST(MisbehavingMachine, AJournalLeftAloneIsKeptAndToldByEveryProgram)
+{
+    struct Case {
+        QString program;
+        QString drive;
+        QString title;  // of the program's boxes
+    };
+    const QList<Case> cases{
+        {QStringLiteral("RailkeepApp"), QStringLiteral("close"), QStringLiteral("Railkeep")},
+        {QStringLiteral("RailkeepBackup"), QStringLiteral("backup"), QStringLiteral("Backup Utility")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        const Collector collector;
+        collector.MakeCatalogue(collector.Earlier(), 2);
+        const QByteArray left = "a journal the move left " + c.program.toLatin1();
+        ASSERT_TRUE(QDir().mkpath(collector.DataFolder()));
+        QFile::setPermissions(collector.DataFolder(), kFolderMode);
+        {
+            QFile journal(collector.Catalogue() + QStringLiteral("-journal"));
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write(left);
+        }
+        const QString archive = collector.File(QStringLiteral("weekly.rkb"));
+        const Ran ran = collector.Run(c.program, c.drive, 0, {QStringLiteral("RAILKEEP_DRIVE_ARCHIVE=") + archive});
+        EXPECT_EQ(ran.exitCode, 0) << ran.Said();
+
+        const QRegularExpression told(
+            QRegularExpression::escape(
+                Box(c.title, QStringLiteral("A journal of the catalogue was found in the data folder without the "
+                                            "catalogue it belongs to, as a move that was cut short leaves it. It "
+                                            "has been kept as  "))) +
+            QStringLiteral("(\\S+)\n"));
+        const QRegularExpressionMatch match = told.match(ran.out);
+        ASSERT_TRUE(match.hasMatch()) << ran.Said();
+        const QFileInfo kept(match.captured(1));
+        EXPECT_EQ(kept.absolutePath(), collector.DataFolder());
+        EXPECT_TRUE(kept.fileName().startsWith(QStringLiteral("objects-"))) << ran.Said();
+        EXPECT_TRUE(kept.fileName().endsWith(QStringLiteral(".tda-journal"))) << ran.Said();
+        QFile keptFile(kept.filePath());
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly)) << ran.Said();
+        EXPECT_EQ(keptFile.readAll(), left);
+
+        // The waiting catalogue moved whole, told, and nothing was played into it.
+        EXPECT_TRUE(
+            ran.out.contains(Box(c.title, QStringLiteral("Your catalogue has moved out of the program folder"))))
+            << ran.Said();
+        EXPECT_EQ(Collector::Checked(collector.Catalogue()), QStringLiteral("ok 2"));
+        EXPECT_FALSE(QFileInfo::exists(collector.Earlier()));
+        EXPECT_EQ(FilesIn(collector.DataFolder()), (QStringList{kept.fileName(), QStringLiteral("objects.tda")}));
+        if (c.program == QLatin1String("RailkeepBackup")) {
+            EXPECT_TRUE(QFileInfo(archive).size() > 0) << ran.Said();
+        }
+    }
 }
 
 }  // namespace

@@ -53,17 +53,8 @@ namespace {
 using endtoend::kWait;
 using platform::html::PageView;
 
-const QString kDetail = QStringLiteral("1.1");
-
 class EndToEndRendererEnd : public endtoend::ItemFormRoad {
 protected:
-    // The title as the form's page shows it.
-    static QString ShownTitle(frmMain& main)
-    {
-        return FormView(main)
-            .Evaluate(kDetail, QStringLiteral("document.getElementById('f_title').value"), kWait)
-            .toString();
-    }
     static QString ExceptionsLog()
     {
         QFile log(modErrorHandling::Tracer()->LogFile());

@@ -31,6 +31,14 @@ protected:
         return view.focusProxy() ? view.focusProxy() : &view;
     }
 
+    // The title as the form's page shows it.
+    static QString ShownTitle(frmMain& main)
+    {
+        return FormView(main)
+            .Evaluate(kDetailFrame, QStringLiteral("document.getElementById('f_title').value"), kWait)
+            .toString();
+    }
+
     // A click into the title box where the collector sees it, and the caret
     // moved to the end of the title.
     static void ClickToTheEndOfTheTitle(frmMain& main)

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
 #include "platform/ui/ToolBands.h"
 #include "session/modStartup.h"
@@ -185,7 +186,8 @@ QStringList ProgramRoad::ToolRows(const QString& select, bool withTextExtension)
         script += QStringLiteral(".load %1\n").arg(QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"));
     script += select + QStringLiteral(";\n");
     QProcess tool;
-    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), folder.DatabasePath()});
+    // The catalogue the program uses: the program folder's own when it is portable.
+    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), platform::sys::CatalogueFile()});
     tool.write(script.toUtf8());
     tool.closeWriteChannel();
     EXPECT_TRUE(tool.waitForFinished(30000));
