@@ -43,10 +43,10 @@ QString Key(const QTreeWidgetItem* row) { return row ? row->data(0, kKeyRole).to
 
 qint32 IdOf(const QTreeWidgetItem* row) { return Key(row).mid(1).toInt(); }
 
-QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headings)
+QTreeWidget* List(QWidget* parent, const QString& name, const QStringList& headings)
 {
     auto* list = new QTreeWidget(parent);
-    list->setObjectName(QLatin1String(name));
+    list->setObjectName(name);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -55,44 +55,44 @@ QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headings
     return list;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(name);
     button->setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     return button;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text)
+QLabel* Label(QWidget* parent, const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
+    label->setObjectName(name);
     label->setFont(QFont(QStringLiteral("Trebuchet MS"), 9));
     return label;
 }
 
-QPlainTextEdit* TextBox(QWidget* parent, const char* name, int maxLength)
+QPlainTextEdit* TextBox(QWidget* parent, const QString& name, int maxLength)
 {
     auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QLatin1String(name));
+    box->setObjectName(name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     platform::ui::LimitTyping(box, maxLength);
     return box;
 }
 
-QLineEdit* PathBox(QWidget* parent, const char* name)
+QLineEdit* PathBox(QWidget* parent, const QString& name)
 {
     auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
+    box->setObjectName(name);
     platform::ui::LimitTyping(box, 255);
     box->setReadOnly(true);
     return box;
 }
 
-QFrame* Frame(QWidget* parent, const char* name)
+QFrame* Frame(QWidget* parent, const QString& name)
 {
     auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
+    frame->setObjectName(name);
     frame->setFrameShape(QFrame::Box);
     return frame;
 }
@@ -156,9 +156,9 @@ void Launch(QTreeWidget* list, bool isDocument)
     });
 }
 
-void ReportTrapped(const char* procedure, const platform::ComError& error)
+void ReportTrapped(const QString& procedure, const platform::ComError& error)
 {
-    modErrorHandling::ReportError(QStringLiteral("frmMedia"), QLatin1String(procedure), error.Description());
+    modErrorHandling::ReportError(QStringLiteral("frmMedia"), procedure, error.Description());
 }
 
 }  // namespace MediaControls

@@ -31,13 +31,13 @@ QString Key(const QTreeWidgetItem* row);
 // The record ID in a row's key: the number after its first character.
 qint32 IdOf(const QTreeWidgetItem* row);
 
-QTreeWidget* List(QWidget* parent, const char* name, const QStringList& headings);
-QPushButton* Button(QWidget* parent, const char* name, const QString& text);
-QLabel* Label(QWidget* parent, const char* name, const QString& text);
-QPlainTextEdit* TextBox(QWidget* parent, const char* name, int maxLength);
+QTreeWidget* List(QWidget* parent, const QString& name, const QStringList& headings);
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text);
+QLabel* Label(QWidget* parent, const QString& name, const QString& text);
+QPlainTextEdit* TextBox(QWidget* parent, const QString& name, int maxLength);
 // A read-only path, of at most 255 characters.
-QLineEdit* PathBox(QWidget* parent, const char* name);
-QFrame* Frame(QWidget* parent, const char* name);
+QLineEdit* PathBox(QWidget* parent, const QString& name);
+QFrame* Frame(QWidget* parent, const QString& name);
 QWidget* Page(QTabWidget* tabs, const QString& caption, QStyle::StandardPixmap icon);
 
 // Makes the row with this key the list's current one; `filling` is set
@@ -52,11 +52,11 @@ bool PathFits(const QString& chosen);
 // Opens the file of the list's current row with the desktop's program for it.
 void Launch(QTreeWidget* list, bool isDocument);
 
-void ReportTrapped(const char* procedure, const platform::ComError& error);
+void ReportTrapped(const QString& procedure, const platform::ComError& error);
 
 // Runs a procedure's body; a trapped failure goes to the error window.
 template <typename Body>
-void Trap(const char* procedure, Body body)
+void Trap(const QString& procedure, Body body)
 {
     try {
         body();
