@@ -7,16 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <array>
 #include <memory>
-#include <vector>
 
 class CItem;
-class QButtonGroup;
+class MainCommands;
+class ModeButtonStrip;
 class QLabel;
-class QPushButton;
 class QSplitter;
-class QToolButton;
 class Session;
 class uscCollections;
 class uscContacts;
@@ -31,16 +28,17 @@ class ToolBands;
 
 // The main window: title bar, menus and tool bar, the mode buttons on the
 // left and one view at a time on the right (welcome page, collections
-// browser, item browser, diary, contacts or web page).
+// browser, item browser, diary, contacts or web page). The menus' entries are
+// MainMenuBar's, what they do MainCommands', the mode buttons'
+// ModeButtonStrip's and the order combo's OrderByList's.
 class frmMain : public QWidget {
     Q_OBJECT
 private:
     // Controls, each named after its member.
     uscMainTitleBar* uscMainTitleBar1;
     platform::ui::ToolBands* ActiveBar1;
-    QWidget* picMenu;
-    std::array<QToolButton*, 8> cmdButton{};
-    QPushButton* cmdAbout;
+    // The mode buttons and About (picMenu).
+    ModeButtonStrip* m_modes = nullptr;
     QWidget* picBorder;
     QWidget* picWelcome;
     QLabel* imgSplash;
@@ -153,14 +151,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildMenuAndToolBar();
-    void BuildModeButtons();
+    // The commands of the menus and the tool bar reach the window's views.
+    friend class MainCommands;
+
     void FormLoad();
     void LayoutViews();
-    void LayoutMenuStrip();
-    void ModeButtonToggled(int index, bool down);
-    void SetModeButtonDown(int index);
-    void ReleaseAllModeButtons();
     // The steps of a mode button: the buttons kept as they were when the
     // mode does not change; what every catalogue mode resets first; the
     // mode's view shown (false for Help and Exit, which leave the mode as
@@ -176,26 +171,11 @@ private:
     void OnEmailSelected(bool canEmail, const QString& address);
     void OnWebPage(bool canWeb, const QString& webPage);
     void ShowAboutBox();
-
-    // The commands of the menus and the tool bar, by tool name.
-    struct BarCommand;
-    static const std::vector<BarCommand>& BarCommands();
-    static const BarCommand* FindBarCommand(const QString& toolName);
-    void RunBarCommand(const QString& toolName);
-    void ShowReportChooser();
-    void TextualSearch();
-    void ExitProgram();
-    void MediaStep(qint16 startTab);
-    void RunLookupEditor(const QString& table, void (uscItemForm::*select)());
-    void ShowArtistLibrary();
-    void FindMovedFiles();
-    void ShowCollectionsBrowser();
     void PrepareItemViewsWhenIdle();
-    void SetSortDirection(bool ascending);
 
-    QButtonGroup* m_modeGroup = nullptr;
+    // What each tool of the menus and the tool bar does.
+    std::unique_ptr<MainCommands> m_commands;
     int m_currentMode = -1;
-    bool m_settingButtons = false;
     QString m_welcomeText;
     std::unique_ptr<Session> m_session;
     std::shared_ptr<CItem> mobjCurrentItem;

@@ -6,6 +6,7 @@
 // made there for the collector alone, an item is added, a report printed, a
 // backup and a restore run, and nothing under the prefix changes.
 #include "platform/sys/ProgramFolder.h"
+#include "support/CollectorFolders.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -119,13 +120,7 @@ class Collector {
 public:
     Collector()
     {
-        for (const char* place :
-             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(place));
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, kFolderMode);
-            m_env.insert(QString::fromLatin1(place), folder);
-        }
+        testsupport::MakeCollectorFolders(QDir(m_home.path()), m_env);
         m_env.remove(QStringLiteral("RAILKEEP_PROGRAM_FOLDER"));
         m_env.remove(QStringLiteral("RAILKEEP_REGISTRY_DIR"));
         m_env.insert(QStringLiteral("HOME"), m_home.filePath(QStringLiteral("home")));

@@ -6,6 +6,7 @@
 // links, and a catalogue left in the program folder beside the one in use.
 // What the programs leave is read back with the stock sqlcipher tool.
 #include "platform/db/CatalogueHome.h"
+#include "support/CollectorFolders.h"
 #include "support/RunTool.h"
 #include "support/SmallDisk.h"
 #include "support/TempProgramFolder.h"
@@ -74,13 +75,7 @@ class Collector {
 public:
     explicit Collector(const QString& dataHome = QString())
     {
-        for (const char* place :
-             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(place));
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, kFolderMode);
-            m_env.insert(QString::fromLatin1(place), folder);
-        }
+        testsupport::MakeCollectorFolders(QDir(m_home.path()), m_env);
         if (!dataHome.isEmpty())
             m_env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         const QDir built(testsupport::BuiltProgramFolder());

@@ -162,6 +162,19 @@ qint32 AddHolding(platform::db::Connection& cn, const MoneyColumn& c, qint32 ite
     return id;
 }
 
+// Each stored case in each money column: a new row holding the case's
+// literal is checked, then the column's rows are taken away for the next.
+template <typename Case, std::size_t N, typename Check>
+void EachHolding(platform::db::Connection& cn, qint32 item, const Case (&stored)[N], Check check)
+{
+    for (const MoneyColumn& c : Columns())
+        for (const Case& s : stored) {
+            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
+            check(c, s, AddHolding(cn, c, item, s.literal));
+            cn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
+        }
+}
+
 TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
 {
     // How a catalogue from elsewhere may hold it: a real number either side,
@@ -170,27 +183,22 @@ TEST_F(HeldMoneyTest, AnAmountPastTheRangeLoadsAsSuchAndASaveKeepsItAsStored)
         const char* literal;
         int past;
     } stored[] = {{"1e20", 1}, {"-1e20", -1}, {"10000000000000000", 1}};
-    const qint32 item = AddItem();
-    for (const MoneyColumn& c : Columns())
-        for (const auto& s : stored) {
-            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
-            const QString table = QLatin1String(c.table);
-            const QString column = QLatin1String(c.column);
-            const qint32 id = AddHolding(Cn(), c, item, s.literal);
-            const QString before = Stored(table, column, id);
+    EachHolding(Cn(), AddItem(), stored, [&](const MoneyColumn& c, const auto& s, qint32 id) {
+        const QString table = QLatin1String(c.table);
+        const QString column = QLatin1String(c.column);
+        const QString before = Stored(table, column, id);
 
-            const HeldMoney held = c.held(id);
-            EXPECT_TRUE(held.IsPastTheRange());
-            EXPECT_EQ(held.Past(), s.past);
-            EXPECT_EQ(ErrorOf([&] { held.Amount(); }), platform::errors::Overflow);
+        const HeldMoney held = c.held(id);
+        EXPECT_TRUE(held.IsPastTheRange());
+        EXPECT_EQ(held.Past(), s.past);
+        EXPECT_EQ(ErrorOf([&] { held.Amount(); }), platform::errors::Overflow);
 
-            c.saveOther(id);
-            EXPECT_EQ(Stored(table, column, id), before);
+        c.saveOther(id);
+        EXPECT_EQ(Stored(table, column, id), before);
 
-            c.give(id, Currency::FromRaw(2500000));
-            EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(2500000)));
-            Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
-        }
+        c.give(id, Currency::FromRaw(2500000));
+        EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(2500000)));
+    });
 }
 
 // What the columns of a catalogue brought in from another program may hold as
@@ -214,37 +222,31 @@ TEST_F(HeldMoneyTest, ATextThatIsNoNumberLoadsAsNoAmountAndASaveKeepsItAsStored)
         {"'922337203685477.5807'", std::nullopt, 1},
         {"'-922337203685477.5808'", std::nullopt, -1},
     };
-    const qint32 item = AddItem();
-    for (const MoneyColumn& c : Columns())
-        for (const auto& s : stored) {
-            SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + s.literal);
-            const QString table = QLatin1String(c.table);
-            const QString column = QLatin1String(c.column);
-            const qint32 id = AddHolding(Cn(), c, item, s.literal);
-            const HeldMoney held = c.held(id);
-            if (s.raw) {
-                EXPECT_EQ(held, HeldMoney(Currency::FromRaw(*s.raw)));
-                Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
-                continue;
-            }
-            const QString before = StoredByTool(table, column, id);
-            EXPECT_FALSE(held.IsAmount());
-            EXPECT_EQ(held.Past(), s.past);
-            if (s.past == 0) {
-                ASSERT_TRUE(before.startsWith(QLatin1String("text:"))) << before.toStdString();
-                EXPECT_EQ(held.Words(), QStringLiteral("Not an amount"));
-                EXPECT_EQ(ErrorOf([&] { held.Amount(); }), platform::errors::TypeMismatch);
-            }
-
-            c.saveOther(id);
-            EXPECT_EQ(StoredByTool(table, column, id), before);
-
-            // The collector mends it.
-            c.give(id, Currency::FromRaw(12345000));
-            EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(12345000)));
-            EXPECT_EQ(Stored(table, column, id), QStringLiteral("real:1234.5"));
-            Cn().Execute(QStringLiteral("DELETE FROM %1").arg(table));
+    EachHolding(Cn(), AddItem(), stored, [&](const MoneyColumn& c, const auto& s, qint32 id) {
+        const QString table = QLatin1String(c.table);
+        const QString column = QLatin1String(c.column);
+        const HeldMoney held = c.held(id);
+        if (s.raw) {
+            EXPECT_EQ(held, HeldMoney(Currency::FromRaw(*s.raw)));
+            return;
         }
+        const QString before = StoredByTool(table, column, id);
+        EXPECT_FALSE(held.IsAmount());
+        EXPECT_EQ(held.Past(), s.past);
+        if (s.past == 0) {
+            ASSERT_TRUE(before.startsWith(QLatin1String("text:"))) << before.toStdString();
+            EXPECT_EQ(held.Words(), QStringLiteral("Not an amount"));
+            EXPECT_EQ(ErrorOf([&] { held.Amount(); }), platform::errors::TypeMismatch);
+        }
+
+        c.saveOther(id);
+        EXPECT_EQ(StoredByTool(table, column, id), before);
+
+        // The collector mends it.
+        c.give(id, Currency::FromRaw(12345000));
+        EXPECT_EQ(c.held(id), HeldMoney(Currency::FromRaw(12345000)));
+        EXPECT_EQ(Stored(table, column, id), QStringLiteral("real:1234.5"));
+    });
 }
 
 // The limit the README names: amounts are stored as doubles, exact within
