@@ -1,9 +1,9 @@
 #include "platform/html/PageView.h"
 #include "platform/html/PageView_p.h"
 
+#include "platform/html/AnswerWatch.h"
 #include "platform/html/DocumentDiff.h"
 #include "platform/html/KeptKeys.h"
-#include "platform/html/NotAnsweringBar.h"
 #include "platform/html/PageFiles.h"
 #include "platform/html/PageJson.h"
 #include "platform/html/PageScripts.h"
@@ -138,9 +138,18 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     });
     d->m_catchUpWatch.setInterval(100);
     connect(&d->m_catchUpWatch, &QTimer::timeout, this, &PageView::WatchCatchUps);
-    d->m_answerWatch.setSingleShot(true);
-    d->m_answerWatch.setInterval(kNotAnsweringMs);
-    connect(&d->m_answerWatch, &QTimer::timeout, this, &PageView::WatchAnswer);
+    // A page that stops answering the questions about the collector's
+    // input is told of on a bar atop the view.
+    d->m_answers = std::make_unique<AnswerWatch>(
+        this, kNotAnsweringMs,
+        [this](int question, int load) {
+            // A page loaded again since, or one whose renderer has ended,
+            // answers nothing more: its own ways tell of it.
+            return d->m_page && !d->m_page->RendererGone() && !d->m_redrawing && load == d->m_topLoads &&
+                   d->m_settled < question;
+        },
+        [this] { return d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput(); });
+    connect(d->m_answers.get(), &AnswerWatch::DrawAgain, this, &PageView::EndUnansweringRenderer);
     d->m_redrawCheck.setSingleShot(true);
     d->m_redrawCheck.setInterval(kRedrawCheckMs);
     connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
@@ -248,9 +257,7 @@ void PageView::OnRendererEnded(RendererEnd end, int exitCode)
 {
     ++d->m_rendererEnds;
     const bool chosen = std::exchange(d->m_endChosen, false);
-    d->m_answerWatch.stop();
-    if (d->m_notAnswering)
-        d->m_notAnswering->hide();
+    d->m_answers->Forget();
     d->m_redrawing = d->m_browser && d->m_browser->Top().Generation() > 0;
     const QWidget* focus = QApplication::focusWidget();
     d->m_focusBack = d->m_page && focus && (focus == this || isAncestorOf(focus));
@@ -321,54 +328,11 @@ void PageView::NoteApplied()
         HandOnKeptKeys();
 }
 
-void PageView::WatchQuestion(int mark)
-{
-    d->m_watchedQuestion = mark;
-    d->m_watchedLoad = d->m_topLoads;
-    d->m_answerWatch.start();
-}
-
-void PageView::WatchAnswer()
-{
-    // A page loaded again since, or one whose renderer has ended, answers
-    // nothing more: its own ways tell of it.
-    if (!d->m_page || d->m_page->RendererGone() || d->m_redrawing || d->m_watchedLoad != d->m_topLoads ||
-        d->m_settled >= d->m_watchedQuestion)
-        return;
-    platform::PassedOver("PageView", QStringLiteral("the page has not answered a question about the collector's "
-                                                    "input for %1 ms: the collector is told")
-                                         .arg(kNotAnsweringMs));
-    ShowNotAnswering();
-}
-
-void PageView::ShowNotAnswering()
-{
-    if (!d->m_notAnswering) {
-        d->m_notAnswering = new NotAnsweringBar(this);
-        static_cast<QVBoxLayout*>(layout())->insertWidget(0, d->m_notAnswering);
-        connect(d->m_notAnswering, &NotAnsweringBar::Wait, this, [this] {
-            platform::PassedOver("PageView", QStringLiteral("the collector waits for the page that does not answer"));
-            if (d->m_settled < d->m_watchedQuestion)
-                d->m_answerWatch.start();
-        });
-        connect(d->m_notAnswering, &NotAnsweringBar::DrawAgain, this, &PageView::EndUnansweringRenderer);
-    }
-    d->m_notAnswering->Show(d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput());
-}
-
-void PageView::HideNotAnswering()
-{
-    if (!ShowsNotAnswering())
-        return;
-    platform::PassedOver("PageView", QStringLiteral("the page that did not answer answers again"));
-    d->m_notAnswering->hide();
-}
-
 void PageView::EndUnansweringRenderer()
 {
     if (!d->m_page)
         return;
-    d->m_answerWatch.stop();
+    d->m_answers->Stop();
     const qint64 process = d->m_page->RendererProcess();
     platform::PassedOver("PageView", QStringLiteral("the collector chose to draw again the page that does not "
                                                     "answer: its renderer (process %1) is ended")
@@ -1029,7 +993,7 @@ bool PageView::HasUnreportedInput() const { return d->m_inputSeen != d->m_inputR
 
 bool PageView::CatchingUp() const { return !d->m_catchUps.isEmpty() || d->m_keptKeys.Waiting(); }
 
-bool PageView::ShowsNotAnswering() const { return d->m_notAnswering && !d->m_notAnswering->isHidden(); }
+bool PageView::ShowsNotAnswering() const { return d->m_answers->Shown(); }
 
 void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done)
 {
@@ -1080,8 +1044,8 @@ int PageView::AskSettle()
 {
     const int mark = ++d->m_settleAsked;
     d->m_inputAsked[mark] = d->m_inputSeen;
-    if (!d->m_answerWatch.isActive())
-        WatchQuestion(mark);
+    if (!d->m_answers->Watching())
+        d->m_answers->Watch(mark, d->m_topLoads);
     if (d->m_markerLoad != d->m_topLoads) {
         d->m_markerLoad = d->m_topLoads;
         d->m_markersSent = 0;
@@ -1110,13 +1074,7 @@ int PageView::AskSettle()
 void PageView::SettleAnswered(int mark)
 {
     d->m_settled = std::max(d->m_settled, mark);
-    // The page answers: the question watched, or a later one asked since.
-    if (d->m_settled >= d->m_watchedQuestion) {
-        d->m_answerWatch.stop();
-        HideNotAnswering();
-        if (d->m_settleAsked > d->m_settled)
-            WatchQuestion(d->m_settleAsked);
-    }
+    d->m_answers->Answered(d->m_settled, d->m_settleAsked, d->m_topLoads);
     // The page answers in the order asked: each answer covers the input
     // seen when its question, and every one before it, was asked.
     for (auto it = d->m_inputAsked.begin(); it != d->m_inputAsked.end() && it->first <= mark;) {

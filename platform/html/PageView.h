@@ -161,11 +161,6 @@ private:
     void HandOnKeptKeys();
     // A script sent to the page has run.
     void NoteApplied();
-    // The question watched has had no answer for kNotAnsweringMs.
-    void WatchAnswer();
-    void WatchQuestion(int mark);
-    void ShowNotAnswering();
-    void HideNotAnswering();
     // The collector chose to draw again the page that does not answer.
     void EndUnansweringRenderer();
     void OnPatched(Frame* frame, const Patch& patch);

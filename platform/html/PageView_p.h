@@ -25,7 +25,7 @@ class QLabel;
 
 namespace platform::html {
 
-class NotAnsweringBar;
+class AnswerWatch;
 
 class PageView::Private {
 public:
@@ -133,10 +133,7 @@ public:
     KeptKeys m_keptKeys;
     // A question about input that the page has not answered for a while
     // (its renderer stopped, or stuck): the bar atop the view says so.
-    QTimer m_answerWatch;
-    int m_watchedQuestion = 0;
-    int m_watchedLoad = 0;
-    NotAnsweringBar* m_notAnswering = nullptr;
+    std::unique_ptr<AnswerWatch> m_answers;
     // The collector chose to draw the page again: the renderer's end that
     // follows is not counted against the renderer, and the keys it loses
     // were named on the bar already.
