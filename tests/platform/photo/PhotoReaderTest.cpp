@@ -35,6 +35,16 @@ protected:
         testsupport::WritePhotograph(Path(QStringLiteral("48mp.png")), QSize(8000, 6000), 1, "PNG");
         testsupport::WriteCutOff(Path(QStringLiteral("o1.jpg")), Path(QStringLiteral("cut.jpg")));
         testsupport::WriteCutOff(Path(QStringLiteral("plain.png")), Path(QStringLiteral("cut.png")));
+        // A GIF of 8000 x 6000 whose pixels are all of its first colour:
+        // the header, one image and its data, a few bytes of codes that
+        // clear the table and end.
+        QFile gif(Path(QStringLiteral("huge.gif")));
+        if (gif.open(QIODevice::WriteOnly))
+            gif.write(QByteArray("GIF89a\x40\x1f\x70\x17\x80\x00\x00"
+                                 "\x00\x00\x00\xff\xff\xff"
+                                 "\x2c\x00\x00\x00\x00\x40\x1f\x70\x17\x00"
+                                 "\x02\x02\x44\x01\x00\x3b",
+                                 35));
         QFile text(Path(QStringLiteral("notes.jpg")));
         if (text.open(QIODevice::WriteOnly))
             text.write("Class 47 bought at the Warley show, box worn.\n");
@@ -127,6 +137,7 @@ TEST_F(PhotoReaderTest, AFileThatCannotBeShownIsNamedWithWhatIsWrong)
         {"cut.png", Problem::CutOff, "is cut off"},
         {"notes.jpg", Problem::NotAPicture, "is not a picture"},
         {"gone.jpg", Problem::Missing, "cannot be found"},
+        {"huge.gif", Problem::TooLarge, "too large to show"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
