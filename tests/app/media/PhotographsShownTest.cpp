@@ -70,6 +70,14 @@ protected:
             .arg(path, QLatin1String(wrong));
     }
 
+    // The warning that names the cut-off photograph.
+    void ExpectCutOffNamed(ScriptedPrompter& prompts)
+    {
+        prompts.ExpectColoured(
+            QStringLiteral("Warning"),
+            LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."), Colour());
+    }
+
     static QTemporaryDir* photos;
 };
 
@@ -89,9 +97,7 @@ TEST_F(PhotographsShownTest, TheAddDialogPreviewsEveryPhotographUprightOrNamesTh
         EXPECT_TRUE(testsupport::ShowsQuarters(shown.toImage()));
     }
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."),
-                           Colour());
+    ExpectCutOffNamed(prompts);
     prompts.ExpectColoured(QStringLiteral("Warning"),
                            LoadError(Photo(QStringLiteral("notes.jpg")), "is not a picture."), Colour());
     dialog.DisplaySelectedPhotograph(Photo(QStringLiteral("cut.jpg")));
@@ -126,9 +132,7 @@ TEST_F(PhotographsShownTest, TheViewerShowsEveryPhotographUprightAndZoomsFromThe
         }
     }
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."),
-                           Colour());
+    ExpectCutOffNamed(prompts);
     frmShowPennet viewer;
     viewer.DisplayPicture(Photo(QStringLiteral("cut.jpg")));
     EXPECT_FALSE(viewer.PhotoValid());
@@ -206,9 +210,7 @@ TEST_F(PhotographsShownTest, ACollectionsPictureIsShownUprightOnItsCardAndInItsD
         EXPECT_TRUE(testsupport::ShowsQuarters(picture));
     }
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."),
-                           Colour());
+    ExpectCutOffNamed(prompts);
     frmCollection dialog;
     dialog.DisplaySelectedPhotograph(Photo(QStringLiteral("cut.jpg")));
     EXPECT_TRUE(prompts.AllShown());
