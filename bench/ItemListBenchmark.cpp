@@ -11,6 +11,7 @@
 // renderer process, and the memory figures say what that saves.
 //   build/bench/ItemListBenchmark [item count ...] [--runs N] [--one-renderer]   (100,000 items by default)
 #include "PlainPage.h"
+#include "ProgramBench.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
@@ -54,6 +56,11 @@ constexpr int kWait = 60000;
 constexpr int kPageSize = 25;
 // How long the collector looks at a page before moving to the next.
 constexpr int kReadingMs = 1000;
+// A shorter look at each page, and how many such moves are timed: a move
+// should show within one frame of the screen.
+constexpr int kGlanceMs = 300;
+constexpr int kGlancedMoves = 40;
+constexpr double kFrameSeconds = 0.016;
 
 // Adds an inventory of `count` items: titles in no particular order (a few
 // with letters beyond ASCII), a dozen categories; the shipped settings and
@@ -64,22 +71,8 @@ qint64 AddCollection(Connection& cn, int count)
                                          "Class 66",     "Castle",          "Britannia",    "Royal Scot",
                                          "Jubilee",      "Black Five",      "Société 231",  "Crocodile",
                                          "Prairie tank", "Brake van",       "Pullman car"};
-    auto collection = cn.NewRow(QStringLiteral("Collections"));
-    collection.Set(QStringLiteral("CollectionName"), QStringLiteral("Bench %1").arg(count));
-    collection.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
-    collection.Set(QStringLiteral("CollectionType"), 4);
-    const qint64 id = collection.Update();
+    const qint64 id = benchsupport::AddInventory(cn, QStringLiteral("Bench %1").arg(count), kPageSize, false);
     platform::db::Transaction t(cn);
-    cn.Execute(
-        QStringLiteral(
-            "INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, FormColor, Scheme, PageColor, SectionColor, "
-            "SectionApplyColor, ScrollerColor) SELECT ?, ?, 0, FormColor, Scheme, PageColor, SectionColor, "
-            "SectionApplyColor, ScrollerColor FROM [System] WHERE CollectionID = 0"),
-        {id, kPageSize});
-    cn.Execute(QStringLiteral(
-                   "INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? FROM Captions "
-                   "WHERE CollectionID = 4"),
-               {id});
     QList<qint64> categories;
     for (const char* name : {"Steam", "Diesel", "Electric", "Coaches", "Wagons", "Buildings", "Track", "Scenery",
                              "Figures", "Road vehicles", "Signals", "Kits"}) {
@@ -105,9 +98,7 @@ qint64 AddCollection(Connection& cn, int count)
                         names.join(QLatin1Char(' ')) + QStringLiteral(" END, ") + shuffled +
                         QStringLiteral("), CAST(i AS TEXT), ") + QString::number(categories.first()) +
                         QStringLiteral(" + i % ") + QString::number(categories.size()) + QStringLiteral(" FROM n");
-    char* error = nullptr;
-    if (platform::db::Api().exec(cn.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        Fail(QStringLiteral("the items could not be made: %1").arg(QString::fromUtf8(error)));
+    benchsupport::RunStatements(cn, sql);
     t.Commit();
     return id;
 }
@@ -257,10 +248,35 @@ public:
         return {open, openPlain, menu, move, movePlain, paused};
     }
 
+    // Moves through the collection's pages with a short look at each, nothing
+    // typed: each move's time until the page shows.
+    QList<double> GlancedMoves(qint64 collection, int count)
+    {
+        ShowBrowser();
+        Open(collection);
+        const QStringList pages = m_main.PageKeys();
+        const int fullPages = count / kPageSize;
+        QList<double> times;
+        int at = 0;
+        for (int i = 0; i < kGlancedMoves; ++i) {
+            const int next = (i * 37 + 1) % fullPages;
+            at = next == at ? (next + 1) % fullPages : next;
+            const QString key = pages[at];
+            QTest::qWait(kGlanceMs);
+            times << Seconds([&] {
+                m_main.Tools().Click(key);
+                WaitShown();
+            });
+            if (modGeneral::CurrentPageKey() != key)
+                Fail(QStringLiteral("the page %1 was not shown").arg(key));
+        }
+        return times;
+    }
+
 private:
     void ShowBrowser()
     {
-        m_main.findChild<QToolButton*>(QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+        benchsupport::ShowInventories(m_main);
         BrowserView()->WaitUntilShown(kWait);
     }
     platform::html::PageView* BrowserView() const
@@ -347,9 +363,7 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --renderer-process-limit=1");
     const QString shared = oneRenderer ? QStringLiteral(", one renderer for every page") : QString();
     QApplication app(argc, argv);
-    // The program's windows behave as in the program, whose main installs the same.
-    platform::ui::InstallControlConventions();
-    InstallShellWindowLink();
+    benchsupport::InstallProgramConventions();
     const benchsupport::Arguments args = benchsupport::ReadArguments(arguments, 100000);
     benchsupport::BenchProgramFolder folder;
 
@@ -363,19 +377,7 @@ int main(int argc, char** argv)
             }
         }
 
-        // The catalogue was made before the program starts: the memory its
-        // making freed goes back to the system, so that the figures count
-        // only what the program holds.
-        malloc_trim(0);
-        benchsupport::ResetPeakMemory();
-        int exitCode = 0;
-        auto ended = std::make_shared<std::optional<bool>>();
-        if (!modGeneral::Start(&exitCode, [ended](bool started) { *ended = started; }) ||
-            !QTest::qWaitFor([ended] { return ended->has_value(); }, 60000) || !**ended || !frmMain::Instance())
-            Fail(QStringLiteral("the program did not start (exit code %1)").arg(exitCode));
-        frmMain& main = *frmMain::Instance();
-        if (!QTest::qWaitForWindowExposed(&main))
-            Fail(QStringLiteral("the main window was never shown"));
+        frmMain& main = benchsupport::StartProgram();
         // The plain page's window as large as the item list's view.
         PlainPage plain(folder.Path(), main.ItemList().size());
         ItemListRun run(main, *modDatabase::SharedConnection(), plain);
@@ -391,6 +393,7 @@ int main(int argc, char** argv)
             benchsupport::ResetPeakMemory();
             const double firstMove = run.FirstMove(collections[i], args.sizes[i]);
             const QList<Row> rows = run.Measure(collections[i], args.sizes[i], args.runs);
+            QList<double> glanced = run.GlancedMoves(collections[i], args.sizes[i]);
             benchsupport::PrintTable(
                 QStringLiteral("Item list, %1 items%2 (%3 cores; %4 alternating runs of each side)")
                     .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared)
@@ -401,6 +404,25 @@ int main(int argc, char** argv)
                                       QStringLiteral("first page move after opening %1 items%2 (ms)")
                                           .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared),
                                       QString::number(firstMove * 1000, 'f', 1));
+            std::sort(glanced.begin(), glanced.end());
+            const auto withinFrame =
+                std::count_if(glanced.begin(), glanced.end(), [](double t) { return t <= kFrameSeconds; });
+            benchsupport::PrintFigure(
+                QStringLiteral("Item list"),
+                QStringLiteral("moves after a %1 ms look at the page, %2 items%3: share within %4 ms (of %5 moves)")
+                    .arg(kGlanceMs)
+                    .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared)
+                    .arg(kFrameSeconds * 1000, 0, 'f', 0)
+                    .arg(glanced.size()),
+                QStringLiteral("%1%").arg(100.0 * double(withinFrame) / double(glanced.size()), 0, 'f', 1));
+            benchsupport::PrintFigure(
+                QStringLiteral("Item list"),
+                QStringLiteral("moves after a %1 ms look at the page, %2 items%3: median and slowest (ms)")
+                    .arg(kGlanceMs)
+                    .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared),
+                QStringLiteral("%1 / %2")
+                    .arg(glanced[glanced.size() / 2] * 1000, 0, 'f', 1)
+                    .arg(glanced.last() * 1000, 0, 'f', 1));
             benchsupport::PrintPeakMemory(QStringLiteral("while %1 items were opened and moved through%2")
                                               .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared));
         }

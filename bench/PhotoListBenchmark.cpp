@@ -8,6 +8,7 @@
 // size of a thumbnail, and for the viewer against the toolkit's own reduced
 // decode of the photograph.
 //   build/bench/PhotoListBenchmark [item count] [--photos N] [--runs N]   (5,000 items, 200 photographs)
+#include "ProgramBench.h"
 #include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
 #include "data/modDatabase.h"
@@ -52,6 +53,8 @@ namespace {
 
 constexpr int kWait = 120000;
 constexpr int kPageSize = 25;
+// How many times the pages visited before are visited again, in turn.
+constexpr int kWarmRounds = 3;
 const QSize kPhotoSize(4000, 3000);
 const QSize kCopySize(200, 150);
 
@@ -109,41 +112,21 @@ void MakePhotographs(const QString& folder, int count)
     }
 }
 
-void Run(Connection& cn, const QString& sql)
-{
-    char* error = nullptr;
-    if (platform::db::Api().exec(cn.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        Fail(QStringLiteral("the collection could not be made: %1").arg(QString::fromUtf8(error)));
-}
-
 // An inventory of `count` items, each with one to three photographs of the
 // folder (the first the default), pages of 25 items with thumbnails shown.
 qint64 AddCollection(Connection& cn, const QString& name, int count, const QString& photoFolder, int photos)
 {
-    auto collection = cn.NewRow(QStringLiteral("Collections"));
-    collection.Set(QStringLiteral("CollectionName"), name);
-    collection.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
-    collection.Set(QStringLiteral("CollectionType"), 4);
-    const qint64 id = collection.Update();
+    const qint64 id = benchsupport::AddInventory(cn, name, kPageSize, true);
     platform::db::Transaction t(cn);
-    cn.Execute(
-        QStringLiteral(
-            "INSERT INTO [System] (CollectionID, NoItems, DefaultWidth, ShowThumbnails, ThumbnailX, ThumbnailY, "
-            "FormColor, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor) SELECT ?, ?, 0, 1, 0, 0, "
-            "FormColor, Scheme, PageColor, SectionColor, SectionApplyColor, ScrollerColor FROM [System] WHERE "
-            "CollectionID = 0"),
-        {id, kPageSize});
-    cn.Execute(QStringLiteral(
-                   "INSERT INTO Captions (FieldName, Caption, CollectionID) SELECT FieldName, Caption, ? FROM Captions "
-                   "WHERE CollectionID = 4"),
-               {id});
     const QString c = QString::number(id);
-    Run(cn, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+    benchsupport::RunStatements(
+        cn, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
                 QString::number(count - 1) +
                 QStringLiteral(") INSERT INTO Items (CollectionID, Title, InventoryNumber) SELECT ") + c +
                 QStringLiteral(", printf('Locomotive %06d', i), CAST(i AS TEXT) FROM n"));
     const QString folder = QString(photoFolder).replace(QLatin1Char('\''), QStringLiteral("''"));
-    Run(cn, QStringLiteral("INSERT INTO Photographs (PennetID, Title, PhotoDescription, Notes, Path, DefaultPhoto) "
+    benchsupport::RunStatements(
+        cn, QStringLiteral("INSERT INTO Photographs (PennetID, Title, PhotoDescription, Notes, Path, DefaultPhoto) "
                            "SELECT Items.ID, printf('View %d', k.k), '(none)', '(none)', printf('") +
                 folder + QStringLiteral("/p%03d.jpg', (Items.ID * 7 + k.k * 13) % ") + QString::number(photos) +
                 QStringLiteral("), k.k = 1 FROM Items, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) AS k "
@@ -159,7 +142,7 @@ public:
 
     void Open(qint64 collection)
     {
-        m_main.findChild<QToolButton*>(QStringLiteral("cmdButton%1").arg(frmMain::Inventory))->click();
+        benchsupport::ShowInventories(m_main);
         auto* browser = m_main.findChild<uscCollections*>(QStringLiteral("uscCollections1"));
         browser->ChooseCollection(collection);
         WaitPictures();
@@ -217,8 +200,7 @@ int main(int argc, char** argv)
             Fail(QStringLiteral("--photos takes a whole number of at least 3"));
     }
     QApplication app(argc, argv);
-    platform::ui::InstallControlConventions();
-    InstallShellWindowLink();
+    benchsupport::InstallProgramConventions();
     const benchsupport::Arguments args = benchsupport::ReadArguments(arguments, 5000);
     const int count = args.sizes.first();
     benchsupport::BenchProgramFolder folder;
@@ -241,16 +223,7 @@ int main(int argc, char** argv)
             small = AddCollection(*cn, QStringLiteral("Small copies"), count, folder.Path() + QStringLiteral("/copies"),
                                   photos);
         }
-        malloc_trim(0);
-        benchsupport::ResetPeakMemory();
-        int exitCode = 0;
-        auto ended = std::make_shared<std::optional<bool>>();
-        if (!modGeneral::Start(&exitCode, [ended](bool started) { *ended = started; }) ||
-            !QTest::qWaitFor([ended] { return ended->has_value(); }, 60000) || !**ended || !frmMain::Instance())
-            Fail(QStringLiteral("the program did not start (exit code %1)").arg(exitCode));
-        frmMain& main = *frmMain::Instance();
-        if (!QTest::qWaitForWindowExposed(&main))
-            Fail(QStringLiteral("the main window was never shown"));
+        frmMain& main = benchsupport::StartProgram();
         PhotoRun run(main);
 
         // The pages visited: spread over the list, the same in both collections.
@@ -265,17 +238,26 @@ int main(int argc, char** argv)
         Row item{QStringLiteral("show an item with three photographs in the item form, until they show"), {}, {}};
         Row viewer{QStringLiteral("show a photograph in the full-window viewer"), {}, {}};
 
-        // The same pages of the small copies first, each visited twice: the
-        // web engine has seen them, as it has the camera pages' thumbnails
-        // once they are made.
+        // The pages of both collections visited once: the small copies'
+        // thumbnails made, and the camera photographs' (timed). Then the
+        // same pages again, a pass through each collection in turn, a few
+        // times over: a busy machine's changes fall on both sides alike.
         run.Open(small);
-        QStringList pages = run.Pages();
-        for (int pass = 0; pass < 2; ++pass)
-            for (int v : visits) {
-                const double t = run.Move(pages[v]);
-                if (pass == 1)
-                    warm.bare << t;
-            }
+        const QStringList smallPages = run.Pages();
+        for (int v : visits)
+            run.Move(smallPages[v]);
+        run.Open(real);
+        const QStringList realPages = run.Pages();
+        for (int v : visits)
+            cold.program << run.Move(realPages[v]);
+        for (int round = 0; round < kWarmRounds; ++round) {
+            run.Open(small);
+            for (int v : visits)
+                warm.bare << run.Move(smallPages[v]);
+            run.Open(real);
+            for (int v : visits)
+                warm.program << run.Move(realPages[v]);
+        }
         cold.bare = warm.bare;
         // Items with three photographs: IDs with ID % 3 == 2.
         const auto threePhotographs = [&](qint64 collection, int n) {
@@ -286,17 +268,12 @@ int main(int argc, char** argv)
                 ids << rs.Field(0).toInt();
             return ids;
         };
-        run.Move(pages[0]);
+        run.Open(small);
+        run.Move(smallPages[0]);
         for (long id : threePhotographs(small, args.runs))
             item.bare << run.ShowItem(id);
-
         run.Open(real);
-        pages = run.Pages();
-        for (int v : visits)
-            cold.program << run.Move(pages[v]);
-        for (int v : visits)
-            warm.program << run.Move(pages[v]);
-        run.Move(pages[0]);
+        run.Move(realPages[0]);
         for (long id : threePhotographs(real, args.runs))
             item.program << run.ShowItem(id);
 

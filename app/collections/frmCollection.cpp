@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -420,15 +419,15 @@ void frmCollection::DisplaySelectedPhotograph(const QString& path)
 {
     if (path.isEmpty())
         return;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    // Decoded at the size the box shows it, upright, never whole.
+    const QSize box(ToPixels(kBoxWidth), ToPixels(kBoxHeight));
+    QSize size;
+    platform::photo::Problem problem = platform::photo::Problem::None;
+    QImage picture = PictureFit::ReadFitted(path, box, &size, &problem);
     if (picture.isNull()) {
-        ShowMessage(QStringLiteral("Warning"), PictureFit::LoadErrorText(path, PictureFit::PictureProblem(path)));
+        ShowMessage(QStringLiteral("Warning"), PictureFit::LoadErrorText(path, problem));
         return;
     }
-    const QSize size =
-        CollectionCards::SetCorrectPictureRatio(picture.size(), QSize(ToPixels(kBoxWidth), ToPixels(kBoxHeight)));
     pctImage->setPixmap(QPixmap::fromImage(picture));
     pctImage->setGeometry(ToPixels(kBoxLeft), ToPixels(kBoxTop), size.width(), size.height());
     shpFrame->setGeometry(pctImage->x() - 1, pctImage->y() - 1, size.width() + 2, size.height() + 2);
@@ -450,9 +449,11 @@ void frmCollection::cmdBrowse_Click()
         const QString name = chosen.trimmed();
         if (name.isEmpty() || !QFileInfo(name).isFile())
             return;
-        if (QImageReader(name).read().isNull()) {
+        // Judged from the file's header and its end, without decoding it.
+        if (const platform::photo::Problem problem = PictureFit::PictureProblem(name);
+            problem != platform::photo::Problem::None) {
             cmdApply->setEnabled(false);
-            ShowMessage(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
+            ShowMessage(QStringLiteral("Warning"), PictureFit::InvalidFormatText(name, problem));
         }
         if (name.size() > 255) {
             CVZGenericBox::Instance().GenericBox(

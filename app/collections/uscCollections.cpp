@@ -8,6 +8,7 @@
 #include "platform/core/Dates.h"
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
+#include "platform/photo/PhotoReader.h"
 #include "platform/sys/Launcher.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/Screen.h"
@@ -22,7 +23,6 @@
 #include "session/modGeneralSettings.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStyle>
@@ -135,11 +135,12 @@ QString BuildImageTag(const QString& path)
     const QString placeholder = QStringLiteral("<img width=100 height=100 border=1 src='noimage.gif'>");
     if (path.isEmpty())
         return placeholder;
-    QImageReader reader(path);
-    const QSize natural = reader.size();
-    if (!reader.canRead() || !natural.isValid())
+    // The size from the file's header, upright: the page is served a
+    // thumbnail made at the card's size, never the photograph itself.
+    const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
+    if (!info.Ok())
         return placeholder;
-    const QSize size = SetCorrectPictureRatio(natural, QSize(100, 100));
+    const QSize size = SetCorrectPictureRatio(info.size, QSize(100, 100));
     // The path sits between apostrophes: they are escaped with the rest.
     return QStringLiteral("<img width=%1 height=%2 border=1 src='").arg(size.width()).arg(size.height()) +
            html::HtmlEscape(path, true) + QStringLiteral("'><br>");

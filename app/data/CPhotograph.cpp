@@ -4,10 +4,10 @@
 #include "data/RecordColumns.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
+#include "platform/photo/PhotoReader.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -38,26 +38,23 @@ const ColumnTable<PhotographState>& Columns()
 
 QString CPhotograph::StandByPicturePath() { return QStringLiteral("openweb800/form/noimage.gif"); }
 
-QImage CPhotograph::LoadCustomPicture() const
+QImage CPhotograph::LoadCustomPicture(QSize size, platform::photo::Problem* problem) const
 {
+    if (problem)
+        *problem = platform::photo::Problem::None;
     const QFileInfo file(Path());
     if (Path().isEmpty() || !file.exists()) {
         // The file or its folder has gone: show the stand-by picture.
         const QString standBy = platform::sys::ProgramFile(StandByPicturePath());
         if (!QFileInfo::exists(standBy))
             throw platform::ComError(53, QStringLiteral("RailkeepApp"), QStringLiteral("File not found"));
-        QImageReader reader(standBy);
-        QImage picture = reader.read();
+        QImage picture = platform::photo::Read(standBy);
         if (picture.isNull())
             throw platform::ComError(481, QStringLiteral("RailkeepApp"), QStringLiteral("Invalid picture"));
         return picture;
     }
-    if (!file.isFile() || file.size() == 0)
-        return QImage();
     // A file that holds no readable picture gives no picture.
-    QImageReader reader(file.filePath());
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return platform::photo::Read(file.filePath(), size, problem);
 }
 
 void CPhotograph::Load(qint32 PhotoID)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/ChildRecordSupport.h"
+#include "platform/photo/PhotoReader.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 struct PhotographState {
@@ -27,11 +29,13 @@ public:
     bool DefaultPhoto() const { return m_state.DefaultPhoto; }
     void SetDefaultPhoto(bool v) { WriteAnyTime(m_state.DefaultPhoto, v); }
 
-    // The picture of the file at Path; the stand-by picture of the program
-    // folder when the file or its folder is missing; a null image for an
-    // empty or unreadable file. Raises only when the stand-by picture cannot
-    // be loaded.
-    QImage LoadCustomPicture() const;
+    // The picture of the file at Path, upright as its camera held it and
+    // decoded at `size` (an empty size: its own size, no larger than the
+    // program can hold); the stand-by picture of the program folder when the
+    // file or its folder is missing; a null image for an empty or unreadable
+    // file, with what is wrong in `problem`. Raises only when the stand-by
+    // picture cannot be loaded.
+    QImage LoadCustomPicture(QSize size = QSize(), platform::photo::Problem* problem = nullptr) const;
 
     QString PhotoDescription() const { return m_state.PhotoDescription.trimmed(); }
     void SetPhotoDescription(const QString& v)

@@ -1,12 +1,15 @@
 #include "platform/html/PageView.h"
 #include "platform/html/PageView_p.h"
 
-#include "platform/html/NotAnsweringBar.h"
+#include "platform/html/AnswerWatch.h"
+#include "platform/html/DocumentDiff.h"
+#include "platform/html/KeptKeys.h"
+#include "platform/html/PageFiles.h"
+#include "platform/html/PageJson.h"
+#include "platform/html/PageScripts.h"
 
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
-#include "platform/photo/ThumbnailCache.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 
 #include <QAbstractEventDispatcher>
@@ -15,13 +18,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaMethod>
-#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
@@ -51,387 +52,6 @@ const QString kPassedOverMark = QStringLiteral("railkeep passed over: ");
 // before it is drawn once more, and how many times.
 constexpr int kRedrawCheckMs = 3000;
 constexpr int kRedrawRetries = 5;
-
-// Runs in the top page only: the channel to the view, and the entry points
-// through which the view sends patches and the frames send their reports.
-const char* kTopScript = R"JS(
-(function () {
-  if (window.__rkPost) return;
-  var queue = [], bridge = null;
-  window.__rkPost = function (json) { if (bridge) bridge.report(json); else queue.push(json); };
-  function connect() {
-    if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-      bridge = channel.objects.rkBridge;
-      while (queue.length) bridge.report(queue.shift());
-    });
-  }
-  connect();
-  function frameAt(path) {
-    var w = window;
-    if (path === '') return w;
-    var parts = path.split('.');
-    for (var i = 0; i < parts.length; ++i) {
-      w = w.frames[+parts[i]];
-      if (!w) return null;
-    }
-    return w;
-  }
-  window.__rkNavigate = function (path, url) {
-    var w = frameAt(path);
-    if (w) w.location.replace(url);
-  };
-  // A frame's new document of the same shape as the one shown takes its
-  // place without a reload: the patches make what differs, and the address,
-  // the scroll position and the focus are as a load would leave them.
-  window.__rkSwap = function (path, generation, next, url, isBody, patches) {
-    var w = frameAt(path);
-    if (!w || w.__rkGeneration !== generation) return false;
-    var d = w.document, b = d.body;
-    if (!b) return false;
-    // Reported under the document going away, so the model drops it.
-    var a = d.activeElement;
-    if (a && a !== b && a.blur) a.blur();
-    w.__rkGeneration = next;
-    // The address changes with the file only: a new address costs the
-    // engine a navigation, and its query (the frame's marks) is for loads,
-    // which the program redirects from a stale one.
-    var here = w.location.href;
-    if (here.indexOf('#') >= 0 || here.replace(/\?.*$/, '') !== url.replace(/[?#].*$/, ''))
-      try { w.history.replaceState(null, '', url); }
-      catch (e) { console.warn('railkeep passed over: __rkSwap: the frame ' + path + ' keeps its address: ' + e); }
-    window.__rkApply(path, next, patches);
-    // Back to the top once the changes are made: the engine lays the frame
-    // out for it, and would lay it out again for changes made after.
-    if (isBody) w.scrollTo(0, 0);
-    return true;
-  };
-  window.__rkApply = function (path, generation, patches, written) {
-    var w = frameAt(path);
-    if (!w || w.__rkGeneration !== generation) return false;
-    if (written !== undefined) w.__rkWritten = written;
-    var d = w.document;
-    // The patches come in document order: each element is found by walking
-    // on from the last one found, not by counting from the start again (a
-    // list of all elements counts again after every change of content).
-    var all = d.getElementsByTagName('*'), at = -1, last = null;
-    function find(index) {
-      if (last && index >= at) {
-        while (last && at < index) {
-          var next = last.firstElementChild;
-          while (!next && last) { next = last.nextElementSibling; if (!next) last = last.parentElement; }
-          last = next;
-          ++at;
-        }
-        if (last) return last;
-      }
-      last = all[index];
-      at = index;
-      return last;
-    }
-    for (var i = 0; i < patches.length; ++i) {
-      var p = patches[i];
-      if (p.op === 'at') { w.scrollTo(p.x, p.y); continue; }
-      if (p.op === 'scroll') {
-        var anchor = d.getElementById(p.name) || d.getElementsByName(p.name)[0];
-        if (anchor) anchor.scrollIntoView(); else if (!p.name) w.scrollTo(0, 0);
-        continue;
-      }
-      var el = find(p.index);
-      if (!el) continue;
-      switch (p.op) {
-      // Text alone is set as text: the same nodes, without the parser.
-      case 'html': if (/[<&\r\0]/.test(p.html)) el.innerHTML = p.html; else el.textContent = p.html; break;
-      case 'outer': el.outerHTML = p.html; last = null; break;
-      case 'attr': if (p.value === null) el.removeAttribute(p.name); else el.setAttribute(p.name, p.value); break;
-      case 'value': el.value = p.value; el.__rkValue = p.value; break;
-      case 'checked': el.checked = p.flag; break;
-      case 'selected': el.selectedIndex = p.number; break;
-      // The box that had the keys when the page was drawn again, with the
-      // caret after its text.
-      case 'focus':
-        el.focus({ preventScroll: true });
-        if (typeof el.selectionStart === 'number') el.setSelectionRange(el.value.length, el.value.length);
-        break;
-      }
-    }
-    return true;
-  };
-  // Before a save the program asks every frame for what the user typed that
-  // it has not reported yet; the answer comes behind every report the frames
-  // made before it. The question comes by another way than the keys, and
-  // may overtake keys typed just before it: the program sends a marker key
-  // behind them (__rkMarker), numbered by the program from the page's load,
-  // and a question waits until the page has seen the marker it names. The
-  // questions are answered in the order asked, each once, however late the
-  // page runs and in whatever order markers and questions come in.
-  function settle(mark) {
-    (function flush(w) {
-      try { if (w.__rkFlush) w.__rkFlush(); }
-      catch (e) { console.warn('railkeep passed over: __rkSettle: a frame did not report its fields: ' + e); }
-      for (var i = 0; i < w.frames.length; ++i) flush(w.frames[i]);
-    })(window);
-    window.__rkPost(JSON.stringify({ type: 'settled', mark: mark }));
-  }
-  var markersSeen = 0, asked = [];
-  function answer() {
-    while (asked.length && asked[0].marker <= markersSeen) settle(asked.shift().mark);
-  }
-  window.__rkMarker = function () { ++markersSeen; answer(); };
-  window.__rkSettle = function (mark, marker) {
-    asked.push({ mark: mark, marker: marker });
-    answer();
-    return true;
-  };
-})();
-)JS";
-
-// Runs in every frame of our pages: reports the user's input to the view,
-// and keeps links from being followed by the browser (the model follows them).
-const char* kFrameScript = R"JS(
-(function () {
-  if (window.__rkGeneration !== undefined) return;
-  var params = new URLSearchParams(location.search);
-  if (!params.has('rkf')) return;
-  var frame = params.get('rkf');
-  // The view's mark of the document shown; a document put in place without
-  // a reload (__rkSwap) gets a new one.
-  window.__rkGeneration = +params.get('rks');
-  function post(message) {
-    message.frame = frame;
-    message.generation = window.__rkGeneration;
-    message.written = window.__rkWritten || 0;
-    // The top page may be between documents: the report cannot reach the
-    // program, and says so where the program hears the page's warnings.
-    try { window.top.__rkPost(JSON.stringify(message)); }
-    catch (e) { console.warn('railkeep passed over: a ' + message.type + ' report of the frame ' + frame + ' was lost: ' + e); }
-  }
-  function indexOf(el) {
-    if (!el || el.ownerDocument !== document || el === document.body) return -1;
-    var all = document.getElementsByTagName('*');
-    for (var i = 0; i < all.length; ++i) if (all[i] === el) return i;
-    return -1;
-  }
-  function report(type, e) {
-    var t = e.target;
-    if (!t || t.nodeType !== 1) return;
-    var message = { type: type, target: indexOf(t), targetId: t.id || '' };
-    if (t === document.body) message.target = Array.prototype.indexOf.call(document.getElementsByTagName('*'), t);
-    var active = type === 'focusout' ? e.relatedTarget : document.activeElement;
-    message.active = indexOf(active);
-    message.activeId = (message.active >= 0 && active.id) || '';
-    if (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA') {
-      message.value = t.value;
-      t.__rkValue = t.value;
-      if (t.type === 'checkbox' || t.type === 'radio') message.checked = t.checked;
-    }
-    if (t.tagName === 'SELECT') message.selectedIndex = t.selectedIndex;
-    post(message);
-  }
-  // Text boxes whose text differs from what was last reported or written
-  // (what an input method is still composing, say) report it now. A box
-  // never reported nor written holds what the page was served with until
-  // the user types into it.
-  window.__rkFlush = function () {
-    var boxes = document.querySelectorAll('input, textarea');
-    for (var i = 0; i < boxes.length; ++i) {
-      var box = boxes[i];
-      if (box.type === 'checkbox' || box.type === 'radio') continue;
-      if ((box.__rkValue === undefined ? box.defaultValue : box.__rkValue) === box.value) continue;
-      report('input', { target: box });
-    }
-  };
-  // The program's marker key (F24, which no keyboard here has) is no input:
-  // it tells the top page that the keys typed before it are in.
-  ['keydown', 'keypress', 'keyup'].forEach(function (type) {
-    window.addEventListener(type, function (e) {
-      if (e.key !== 'F24') return;
-      e.preventDefault();
-      e.stopImmediatePropagation();
-      if (type !== 'keydown') return;
-      try { window.top.__rkMarker(); }
-      catch (err) { console.warn('railkeep passed over: the marker key of the frame ' + frame + ' was lost: ' + err); }
-    }, true);
-  });
-  ['mousedown', 'click', 'keyup', 'input', 'change', 'focusin', 'focusout'].forEach(function (type) {
-    window.addEventListener(type, function (e) {
-      if (type === 'click' && e.target && e.target.closest && e.target.closest('a[href], area[href]'))
-        e.preventDefault();
-      report(type, e);
-    }, true);
-  });
-  // A box's length limit (maxlength) holds what the user puts in, and the
-  // engine cuts what does not fit without a word: the box says so, as the
-  // program's other boxes do, in a note under it that takes no input and
-  // stands after every element of the page (the program's patches name
-  // elements by their place). It goes with the box's focus, or after a while.
-  var notice = null, noticeTimer = 0;
-  function hideNotice() {
-    clearTimeout(noticeTimer);
-    if (notice && notice.parentNode) notice.parentNode.removeChild(notice);
-    notice = null;
-  }
-  function tellLimit(box) {
-    hideNotice();
-    notice = document.createElement('div');
-    notice.id = '__rkLimitNotice';
-    notice.textContent = 'This box takes at most ' + box.maxLength + ' characters.';
-    var r = box.getBoundingClientRect();
-    notice.setAttribute('style', 'position:absolute;z-index:2147483647;pointer-events:none;white-space:nowrap;' +
-      'background:InfoBackground;color:InfoText;border:1px solid InfoText;padding:1px 3px;font:caption;' +
-      'left:' + Math.round(r.left + window.scrollX) + 'px;top:' + Math.round(r.bottom + window.scrollY) + 'px');
-    (document.body || document.documentElement).appendChild(notice);
-    noticeTimer = setTimeout(hideNotice, 4000);
-  }
-  window.addEventListener('beforeinput', function (e) {
-    var box = e.target;
-    if (!box || (box.tagName !== 'INPUT' && box.tagName !== 'TEXTAREA') || !(box.maxLength >= 0) ||
-        !/^insert/.test(e.inputType || '') || typeof box.selectionStart !== 'number')
-      return;
-    var text = e.data;
-    if ((text === null || text === undefined) && e.dataTransfer) text = e.dataTransfer.getData('text/plain');
-    if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') text = '\n';
-    if (!text) return;
-    if (box.value.length - (box.selectionEnd - box.selectionStart) + text.length > box.maxLength) tellLimit(box);
-  }, true);
-  window.addEventListener('focusout', function (e) { if (notice && e.target !== notice) hideNotice(); }, true);
-
-  // Where the user scrolled to: a page drawn again goes back there.
-  window.addEventListener('scroll', function () {
-    post({ type: 'scroll', x: Math.round(window.scrollX), y: Math.round(window.scrollY) });
-  }, { passive: true });
-  // Ready once laid out with the faces it uses (reading a size lays the page
-  // out, which asks for them).
-  document.addEventListener('DOMContentLoaded', function () {
-    var done = false;
-    function ready() { if (!done) { done = true; post({ type: 'ready' }); } }
-    try {
-      if (document.body) void document.body.offsetWidth;
-      if (document.fonts && document.fonts.ready) { document.fonts.ready.then(ready, ready); setTimeout(ready, 3000); }
-      else ready();
-    } catch (e) { ready(); }
-  });
-})();
-)JS";
-
-// The program's faces under the font names the pages ask for (the same
-// substitution table as the windows'); fetched only when a page uses them.
-QString FontScript()
-{
-    QJsonArray faces;
-    for (const platform::ui::PageFontFace& face : platform::ui::PageFontFaces()) {
-        QJsonObject json;
-        json[QStringLiteral("family")] = face.family;
-        // Relative to the page's own origin, which is the view's.
-        QUrl url;
-        url.setPath(QDir::cleanPath(face.file));
-        json[QStringLiteral("url")] = url.toString(QUrl::FullyEncoded);
-        json[QStringLiteral("weight")] = face.bold ? QStringLiteral("bold") : QStringLiteral("normal");
-        json[QStringLiteral("style")] = face.italic ? QStringLiteral("italic") : QStringLiteral("normal");
-        faces.append(json);
-    }
-    return QStringLiteral(
-               "(function () {\n"
-               "  if (window.__rkFonts || !document.fonts || typeof FontFace === 'undefined') return;\n"
-               "  window.__rkFonts = true;\n"
-               "  var faces = %1;\n"
-               "  for (var i = 0; i < faces.length; ++i) {\n"
-               "    var f = faces[i];\n"
-               "    try { document.fonts.add(new FontFace(f.family, 'url(\"' + f.url + '\")',\n"
-               "                                          { weight: f.weight, style: f.style })); }\n"
-               "    catch (e) { console.warn('railkeep passed over: the face ' + f.family + ' is not used: ' + e); }\n"
-               "  }\n"
-               "})();\n")
-        .arg(QString::fromUtf8(QJsonDocument(faces).toJson(QJsonDocument::Compact)));
-}
-
-// A text as a JSON string (a script's string literal). Written by hand: an
-// opening sends a few hundred of these, and the JSON classes took a tenth of
-// its time making them.
-void AppendJson(QString& out, QStringView text)
-{
-    static const char16_t* const kHex = u"0123456789abcdef";
-    out.reserve(out.size() + text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            break;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            // Control characters, and the two line separators a script
-            // would take for the end of a line.
-            if (u < 0x20 || u == 0x2028 || u == 0x2029) {
-                out += QLatin1String("\\u");
-                for (int shift = 12; shift >= 0; shift -= 4)
-                    out += QChar(kHex[(u >> shift) & 0xF]);
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += QLatin1Char('"');
-}
-
-QString Json(QStringView text)
-{
-    QString out;
-    AppendJson(out, text);
-    return out;
-}
-
-// One patch for the page script: {"op":…, "index":…, and the op's fields}.
-class PatchJson {
-public:
-    PatchJson(const char* op, int index)
-    {
-        m_text.reserve(64);
-        m_text +=
-            QLatin1String("{\"op\":\"") + QLatin1String(op) + QLatin1String("\",\"index\":") + QString::number(index);
-    }
-    PatchJson& Text(const char* key, QStringView value)
-    {
-        Key(key);
-        AppendJson(m_text, value);
-        return *this;
-    }
-    PatchJson& Null(const char* key)
-    {
-        Key(key);
-        m_text += QLatin1String("null");
-        return *this;
-    }
-    PatchJson& Number(const char* key, int value)
-    {
-        Key(key);
-        m_text += QString::number(value);
-        return *this;
-    }
-    PatchJson& Flag(const char* key, bool value)
-    {
-        Key(key);
-        m_text += value ? QLatin1String("true") : QLatin1String("false");
-        return *this;
-    }
-    QString Done() { return std::move(m_text) + QLatin1Char('}'); }
-
-private:
-    void Key(const char* key) { m_text += QLatin1String(",\"") + QLatin1String(key) + QLatin1String("\":"); }
-    QString m_text;
-};
 
 // Each view serves its pages under a host of its own, which tells the one
 // handler of the shared profile whose they are.
@@ -518,9 +138,18 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     });
     d->m_catchUpWatch.setInterval(100);
     connect(&d->m_catchUpWatch, &QTimer::timeout, this, &PageView::WatchCatchUps);
-    d->m_answerWatch.setSingleShot(true);
-    d->m_answerWatch.setInterval(kNotAnsweringMs);
-    connect(&d->m_answerWatch, &QTimer::timeout, this, &PageView::WatchAnswer);
+    // A page that stops answering the questions about the collector's
+    // input is told of on a bar atop the view.
+    d->m_answers = std::make_unique<AnswerWatch>(
+        this, kNotAnsweringMs,
+        [this](int question, int load) {
+            // A page loaded again since, or one whose renderer has ended,
+            // answers nothing more: its own ways tell of it.
+            return d->m_page && !d->m_page->RendererGone() && !d->m_redrawing && load == d->m_topLoads &&
+                   d->m_settled < question;
+        },
+        [this] { return d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput(); });
+    connect(d->m_answers.get(), &AnswerWatch::DrawAgain, this, &PageView::EndUnansweringRenderer);
     d->m_redrawCheck.setSingleShot(true);
     d->m_redrawCheck.setInterval(kRedrawCheckMs);
     connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
@@ -568,8 +197,8 @@ void PageView::EnsurePage()
         return;
     }
     PageViewSetup setup;
-    setup.topScript = QLatin1String(kTopScript);
-    setup.frameScripts = QStringList{FontScript(), QLatin1String(kFrameScript)};
+    setup.topScript = TopScript();
+    setup.frameScripts = QStringList{FontScript(), FrameScript()};
     setup.report = [this](const QString& json) { OnReport(json); };
     setup.warned = [](const QString& message) {
         if (message.startsWith(kPassedOverMark))
@@ -628,9 +257,7 @@ void PageView::OnRendererEnded(RendererEnd end, int exitCode)
 {
     ++d->m_rendererEnds;
     const bool chosen = std::exchange(d->m_endChosen, false);
-    d->m_answerWatch.stop();
-    if (d->m_notAnswering)
-        d->m_notAnswering->hide();
+    d->m_answers->Forget();
     d->m_redrawing = d->m_browser && d->m_browser->Top().Generation() > 0;
     const QWidget* focus = QApplication::focusWidget();
     d->m_focusBack = d->m_page && focus && (focus == this || isAncestorOf(focus));
@@ -656,24 +283,10 @@ void PageView::OnRendererEnded(RendererEnd end, int exitCode)
     // A page that stays blank hands on none of the keys kept for it, and
     // answers for no input.
     if (next != RendererWatch::Next::Redraw)
-        keysLost = DropKeptInput() || keysLost;
+        keysLost = d->m_keptKeys.Drop(this) || keysLost;
     // From the event loop: the engine tells of the end from inside its own
     // work, where a new page may not be loaded nor a message box shown.
     QTimer::singleShot(0, this, [this, next, keysLost] { AfterRendererEnded(next, keysLost); });
-}
-
-// Forgets the keys kept for a page that will not be drawn again, and tells
-// whoever waits for the redraw that it will not come; true if keys were kept.
-bool PageView::DropKeptInput()
-{
-    const bool hadKeys = !d->m_keptKeys.empty();
-    d->m_keptKeys.clear();
-    for (const Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
-        QTimer::singleShot(0, this, [wait] {
-            if (wait.context)
-                wait.done(false);
-        });
-    return hadKeys;
 }
 
 void PageView::AfterRendererEnded(RendererWatch::Next next, bool keysLost)
@@ -694,50 +307,16 @@ void PageView::AfterRendererEnded(RendererWatch::Next next, bool keysLost)
                                     RendererWatch::GiveUpMessage());
 }
 
-bool PageView::KeepKey(QObject* watched, QEvent* event)
-{
-    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || d->m_handingOn ||
-        !d->m_redrawing || !d->m_page || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((widget != this && !isAncestorOf(widget)) || key->key() == Qt::Key_F24)
-        return false;
-    // A page that stays blank takes no keys, and says so as a full box does.
-    if (d->m_watch.GaveUp()) {
-        if (event->type() == QEvent::KeyPress)
-            QApplication::beep();
-        return true;
-    }
-    d->m_keptKeys.push_back(std::make_unique<QKeyEvent>(
-        key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-        key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<quint16>(key->count())));
-    return true;
-}
-
 void PageView::HandOnKeptKeys()
 {
     if (d->m_redrawing || !d->m_page || d->m_applied < d->m_sent)
         return;
     // The page is whole, its values in place: the keys go where the
-    // collector typed them, in their order, as typed keys go.
-    if (!d->m_keptKeys.empty()) {
-        QWidget* view = d->m_page->Widget();
-        QWidget* target = view->focusProxy() ? view->focusProxy() : view;
-        const auto keys = std::exchange(d->m_keptKeys, {});
-        platform::PassedOver("PageView", QStringLiteral("%1 key events typed while the page was drawn again are "
-                                                        "handed on to it")
-                                             .arg(keys.size()));
-        d->m_handingOn = true;
-        const auto handedOn = qScopeGuard([this] { d->m_handingOn = false; });
-        QPointer<PageView> self(this);
-        for (const auto& key : keys) {
-            QCoreApplication::sendEvent(target, key.get());
-            if (!self)
-                return;
-        }
-    }
-    for (Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
+    // collector typed them.
+    QWidget* view = d->m_page->Widget();
+    if (!d->m_keptKeys.HandOn(view->focusProxy() ? view->focusProxy() : view, this))
+        return;
+    for (KeptKeys::Wait& wait : d->m_keptKeys.TakeWaits())
         if (wait.context)
             CatchUp(wait.context, std::move(wait.done));
 }
@@ -745,58 +324,15 @@ void PageView::HandOnKeptKeys()
 void PageView::NoteApplied()
 {
     ++d->m_applied;
-    if (!d->m_keptKeys.empty() || !d->m_afterRedraw.isEmpty())
+    if (!d->m_keptKeys.Empty() || d->m_keptKeys.Waiting())
         HandOnKeptKeys();
-}
-
-void PageView::WatchQuestion(int mark)
-{
-    d->m_watchedQuestion = mark;
-    d->m_watchedLoad = d->m_topLoads;
-    d->m_answerWatch.start();
-}
-
-void PageView::WatchAnswer()
-{
-    // A page loaded again since, or one whose renderer has ended, answers
-    // nothing more: its own ways tell of it.
-    if (!d->m_page || d->m_page->RendererGone() || d->m_redrawing || d->m_watchedLoad != d->m_topLoads ||
-        d->m_settled >= d->m_watchedQuestion)
-        return;
-    platform::PassedOver("PageView", QStringLiteral("the page has not answered a question about the collector's "
-                                                    "input for %1 ms: the collector is told")
-                                         .arg(kNotAnsweringMs));
-    ShowNotAnswering();
-}
-
-void PageView::ShowNotAnswering()
-{
-    if (!d->m_notAnswering) {
-        d->m_notAnswering = new NotAnsweringBar(this);
-        static_cast<QVBoxLayout*>(layout())->insertWidget(0, d->m_notAnswering);
-        connect(d->m_notAnswering, &NotAnsweringBar::Wait, this, [this] {
-            platform::PassedOver("PageView", QStringLiteral("the collector waits for the page that does not answer"));
-            if (d->m_settled < d->m_watchedQuestion)
-                d->m_answerWatch.start();
-        });
-        connect(d->m_notAnswering, &NotAnsweringBar::DrawAgain, this, &PageView::EndUnansweringRenderer);
-    }
-    d->m_notAnswering->Show(d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput());
-}
-
-void PageView::HideNotAnswering()
-{
-    if (!ShowsNotAnswering())
-        return;
-    platform::PassedOver("PageView", QStringLiteral("the page that did not answer answers again"));
-    d->m_notAnswering->hide();
 }
 
 void PageView::EndUnansweringRenderer()
 {
     if (!d->m_page)
         return;
-    d->m_answerWatch.stop();
+    d->m_answers->Stop();
     const qint64 process = d->m_page->RendererProcess();
     platform::PassedOver("PageView", QStringLiteral("the collector chose to draw again the page that does not "
                                                     "answer: its renderer (process %1) is ended")
@@ -943,125 +479,11 @@ QString PageView::AttributeText(const Element& el, const QString& name, const QS
     return value;
 }
 
-namespace {
-
-QString DoctypeOf(const Document& doc)
+DocumentDiff PageView::Diff() const
 {
-    for (const NodePtr& child : doc.Children())
-        if (child->NodeKind() == Node::Kind::Doctype)
-            return QStringLiteral("!") + child->Data();
-    return {};
-}
-
-ElementPtr ChildNamed(const ElementPtr& parent, const char* localName)
-{
-    if (parent)
-        for (const NodePtr& child : parent->Children())
-            if (child->IsElement() && static_cast<const Element&>(*child).Is(localName))
-                return std::static_pointer_cast<Element>(child);
-    return nullptr;
-}
-
-bool HoldsFrames(const Document& doc)
-{
-    for (const ElementPtr& el : doc.All())
-        if (el->Is("frame") || el->Is("iframe"))
-            return true;
-    return false;
-}
-
-// An attribute set to the text the view shows, or removed (no text).
-QString AttributePatch(int index, const QString& name, const std::optional<QString>& shown)
-{
-    PatchJson patch("attr", index);
-    patch.Text("name", name);
-    if (shown)
-        patch.Text("value", *shown);
-    else
-        patch.Null("value");
-    return patch.Done();
-}
-
-// Each element of the document with its place in document order, as the
-// patches name elements.
-std::unordered_map<const Element*, int> PlacesOf(const Document* doc)
-{
-    std::unordered_map<const Element*, int> places;
-    const auto all = doc ? doc->All() : std::vector<ElementPtr>{};
-    places.reserve(all.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        places.emplace(all[i].get(), static_cast<int>(i));
-    return places;
-}
-
-// The value `el` holds for `name` (letter case aside), or null. `hint` is
-// where an element of the same markup holds it, looked at first: the
-// elements compared come mostly in pairs of one shape.
-const QString* FindAttribute(const Element& el, const QString& name, size_t hint = SIZE_MAX)
-{
-    const auto& attributes = el.Attributes();
-    if (hint < attributes.size() && attributes[hint].first == name)
-        return &attributes[hint].second;
-    for (const auto& [key, value] : attributes)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return &value;
-    return nullptr;
-}
-
-std::optional<QString> AttributeOf(const Element& el, const QString& name)
-{
-    if (const QString* value = FindAttribute(el, name))
-        return *value;
-    return std::nullopt;
-}
-
-}  // namespace
-
-// Whether a frame's new document can take the place of the one the view
-// shows without a load: both of the same shape (same folder, doctype, root
-// and head; a body, or a frameset with the same frames).
-bool PageView::CanSwap(const Frame& frame, const Document& before) const
-{
-    const Document& after = *frame.Doc();
-    if (!before.Url().isLocalFile() || !frame.Url().isLocalFile() ||
-        QFileInfo(before.Url().toLocalFile()).absolutePath() != QFileInfo(frame.Url().toLocalFile()).absolutePath())
-        return false;
-    // A load would run them.
-    if (!after.ElementsByTagName(QStringLiteral("script")).empty())
-        return false;
-    const ElementPtr rootBefore = before.DocumentElement();
-    const ElementPtr rootAfter = after.DocumentElement();
-    if (DoctypeOf(before) != DoctypeOf(after) || !rootBefore || !rootAfter ||
-        rootBefore->Attributes() != rootAfter->Attributes())
-        return false;
-    const ElementPtr headBefore = ChildNamed(rootBefore, "head");
-    const ElementPtr headAfter = ChildNamed(rootAfter, "head");
-    if (!headBefore || !headAfter || Markup(*headBefore, false) != Markup(*headAfter, false))
-        return false;
-    const ElementPtr bodyBefore = before.Body();
-    const ElementPtr bodyAfter = after.Body();
-    if (!bodyBefore || !bodyAfter || bodyBefore->LocalName() != bodyAfter->LocalName())
-        return false;
-    if (bodyAfter->Is("body"))
-        return !HoldsFrames(before) && !HoldsFrames(after);
-    // A frameset stays with its frames (each frame's document follows on its
-    // own); only attributes may differ, and not where a frame points.
-    const auto all = after.All();
-    const auto was = before.All();
-    if (all.size() != was.size() || after.TextContent() != before.TextContent())
-        return false;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const Element& el = *all[i];
-        const Element& old = *was[i];
-        if (el.LocalName() != old.LocalName())
-            return false;
-        const bool isFrame = el.Is("frame") || el.Is("iframe");
-        if (isFrame && (el.Attribute(QStringLiteral("src")).trimmed().isEmpty() ||
-                        AttributeOf(el, QStringLiteral("src")) != AttributeOf(old, QStringLiteral("src")) ||
-                        el.Name() != old.Name()))
-            return false;
-    }
-    return true;
+    return DocumentDiff(
+        [this](const Element& el, const QString& name, const QString& value) { return AttributeText(el, name, value); },
+        [this](const Node& node, bool childrenOnly) { return Markup(node, childrenOnly); });
 }
 
 // A frame's new document of the same shape as the one the view shows takes
@@ -1073,7 +495,7 @@ bool PageView::Swap(Frame* frame)
     const QString path = frame->Path();
     auto it = d->m_frames.find(path);
     if (it == d->m_frames.end() || !it->second.ready || !it->second.shown || !frame->Doc() ||
-        !CanSwap(*frame, *it->second.shown))
+        !Diff().CanSwap(*frame, *it->second.shown))
         return false;
     Private::FrameState& state = it->second;
     state.generation = frame->Generation();
@@ -1102,7 +524,8 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
         return QString();
     Private::FrameState& state = it->second;
     state.swapPending = false;
-    if (!frame->Doc() || !state.shown || frame->Generation() != state.generation || !CanSwap(*frame, *state.shown)) {
+    if (!frame->Doc() || !state.shown || frame->Generation() != state.generation ||
+        !Diff().CanSwap(*frame, *state.shown)) {
         load = true;
         return QString();
     }
@@ -1115,13 +538,13 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
         // The elements the view shows are kept where the new body has them
         // too: only what differs is changed (a form's controls made again
         // cost the view far more than a few texts).
-        DiffElement(*bodyBefore, *bodyAfter, PlacesOf(&after), patches);
-        patches += FormState(after);
+        Diff().DiffElement(*bodyBefore, *bodyAfter, PlacesOf(&after), patches);
+        patches += DocumentDiff::FormState(after);
     } else {
         const auto all = after.All();
         const auto was = before.All();
         for (size_t i = 0; i < all.size(); ++i)
-            DiffAttributes(*was[i], *all[i], static_cast<int>(i), patches);
+            Diff().DiffAttributes(*was[i], *all[i], static_cast<int>(i), patches);
     }
     const int shownMark = state.mark;
     mark = ++d->m_marks;
@@ -1134,74 +557,11 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
     state.pending.clear();
     state.shown = frame->Doc();
     if (!bodyAfter->Is("body"))
-        patches = FormState(after) + patches;
+        patches = DocumentDiff::FormState(after) + patches;
     return QStringLiteral("__rkSwap(%1, %2, %3, %4, %5, [%6])")
         .arg(Json(path), QString::number(shownMark), QString::number(mark),
              Json(ViewUrl(*frame).toString(QUrl::FullyEncoded)),
              bodyAfter->Is("body") ? QStringLiteral("true") : QStringLiteral("false"), patches.join(QLatin1Char(',')));
-}
-
-// Patches that make what the view shows of `was` into `now` (of the same
-// name), in document order: attributes that differ, and the whole content of
-// an element whose children differ in number, kind, name or text. Elements
-// are given by their place in the new document, which holds for each patch
-// once the ones before it are applied.
-void PageView::DiffElement(const Element& was, const Element& now,
-                           const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
-{
-    const auto at = indexes.find(&now);
-    if (at == indexes.end())
-        return;
-    DiffAttributes(was, now, at->second, patches);
-    DiffChildren(was.Children(), now, indexes, patches);
-}
-
-// Patches for the attributes of the element at `index` that `now` sets
-// otherwise than `was` or no longer has.
-void PageView::DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const
-{
-    const auto& after = now.Attributes();
-    for (size_t i = 0; i < after.size(); ++i) {
-        const auto& [name, value] = after[i];
-        const QString* old = FindAttribute(was, name, i);
-        if (old && *old == value)
-            continue;
-        if (!old || AttributeText(was, name, *old) != AttributeText(now, name, value))
-            patches << AttributePatch(index, name, AttributeText(now, name, value));
-    }
-    const auto& before = was.Attributes();
-    for (size_t i = 0; i < before.size(); ++i)
-        if (!FindAttribute(now, before[i].first, i))
-            patches << AttributePatch(index, before[i].first, std::nullopt);
-}
-
-void PageView::DiffChildren(const std::vector<NodePtr>& before, const Element& now,
-                            const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
-{
-    const auto at = indexes.find(&now);
-    if (at == indexes.end())
-        return;
-    const int index = at->second;
-    const auto& after = now.Children();
-    bool same = before.size() == after.size();
-    for (size_t i = 0; same && i < after.size(); ++i) {
-        const Node& a = *before[i];
-        const Node& b = *after[i];
-        if (a.NodeKind() != b.NodeKind())
-            same = false;
-        else if (a.IsElement())
-            same = static_cast<const Element&>(a).LocalName() == static_cast<const Element&>(b).LocalName();
-        else
-            same = a.Data() == b.Data();
-    }
-    if (!same) {
-        patches << PatchJson("html", index).Text("html", Markup(now, true)).Done();
-        return;
-    }
-    for (size_t i = 0; i < after.size(); ++i)
-        if (after[i]->IsElement())
-            DiffElement(static_cast<const Element&>(*before[i]), static_cast<const Element&>(*after[i]), indexes,
-                        patches);
 }
 
 void PageView::Reload()
@@ -1225,24 +585,6 @@ void PageView::Reload()
     d->m_page->Load(ViewUrl(d->m_browser->Top()));
 }
 
-// Values, checks and choices are not markup: what the model holds for them
-// follows as soon as the page is ready.
-QStringList PageView::FormState(const Document& doc) const
-{
-    QStringList patches;
-    const auto elements = doc.All();
-    for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
-        const Element& el = *elements[static_cast<size_t>(i)];
-        if (el.Is("input") && (el.Type() == QLatin1String("checkbox") || el.Type() == QLatin1String("radio")))
-            patches << PatchJson("checked", i).Flag("flag", el.Checked()).Done();
-        else if (el.Is("input") || el.Is("textarea"))
-            patches << PatchJson("value", i).Text("value", el.Value()).Done();
-        else if (el.Is("select"))
-            patches << PatchJson("selected", i).Number("number", el.SelectedIndex()).Done();
-    }
-    return patches;
-}
-
 void PageView::OnPatched(Frame* frame, const Patch& patch)
 {
     auto it = d->m_frames.find(frame->Path());
@@ -1258,7 +600,7 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
             // What the element held before is in the view: only what differs
             // changes there (blocks of the same shape keep their elements).
             QStringList patches;
-            DiffChildren(patch.nodes, *patch.element, PlacesOf(patch.element->OwnerDocument()), patches);
+            Diff().DiffChildren(patch.nodes, *patch.element, PlacesOf(patch.element->OwnerDocument()), patches);
             for (const QString& one : patches)
                 Queue(it->first, it->second.mark, one);
             return;
@@ -1580,77 +922,6 @@ void PageView::ApplyReport(const QJsonObject& json)
     }
 }
 
-bool PageView::MayServe(const QString& path, QSize* shown) const
-{
-    if (!d->m_browser || !QFileInfo(path).isFile())
-        return false;
-    const QString clean = QDir::cleanPath(path);
-    bool allowed = false;
-    // The program's font faces.
-    for (const platform::ui::PageFontFace& face : platform::ui::PageFontFaces())
-        if (QDir::cleanPath(face.file) == clean)
-            return true;
-    std::vector<const Frame*> frames{&d->m_browser->Top()};
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const Frame* frame = frames[i];
-        for (const auto& child : frame->Frames())
-            frames.push_back(child.get());
-        if (!frame->Url().isLocalFile())
-            continue;
-        // The files beside the pages (style sheet, pictures of the templates).
-        if (QFileInfo(clean).absolutePath() == QFileInfo(frame->Url().toLocalFile()).absolutePath())
-            return true;
-        // Pictures the pages show by their path.
-        for (const ElementPtr& img : frame->Doc()->ElementsByTagName(QStringLiteral("img"))) {
-            const QUrl src = frame->Doc()->ResolveResource(img->Attribute(QStringLiteral("src")).trimmed());
-            if (!src.isLocalFile() || QDir::cleanPath(src.toLocalFile()) != clean)
-                continue;
-            allowed = true;
-            if (!shown)
-                return true;
-            const QSize size(img->Attribute(QStringLiteral("width")).trimmed().toInt(),
-                             img->Attribute(QStringLiteral("height")).trimmed().toInt());
-            if (!size.isEmpty())
-                *shown = shown->expandedTo(size);
-        }
-    }
-    return allowed;
-}
-
-SchemeAnswer PageView::ServePicture(const QString& path, QSize shown)
-{
-    // The page is served a thumbnail made at the size it shows the picture,
-    // twice that on a high-density screen, never the photograph itself.
-    const QSize size = photo::ThumbnailCache::ForScreen(shown, devicePixelRatioF());
-    const auto answerOf = [](const photo::Thumbnail& made) {
-        SchemeAnswer answer;
-        if (!made.file.isEmpty()) {
-            answer.kind = SchemeAnswer::Kind::File;
-            answer.file = made.file;
-        } else if (!made.data.isEmpty()) {
-            answer.kind = SchemeAnswer::Kind::Data;
-            answer.data = made.data;
-        } else {
-            return answer;
-        }
-        answer.mimeType = made.file.endsWith(QLatin1String(".png")) || made.data.startsWith("\x89PNG")
-                              ? QByteArrayLiteral("image/png")
-                              : QByteArrayLiteral("image/jpeg");
-        return answer;
-    };
-    photo::ThumbnailCache& cache = photo::ThumbnailCache::Instance();
-    if (const QString file = cache.Ready(path, size); !file.isEmpty())
-        return answerOf(photo::Thumbnail{file, photo::Problem::None, {}});
-    // The page goes on showing; the picture fills in once it is made.
-    SchemeAnswer answer;
-    answer.kind = SchemeAnswer::Kind::Later;
-    answer.later = [this, path, size, answerOf](std::function<void(const SchemeAnswer&)> reply) {
-        photo::ThumbnailCache::Instance().Request(
-            path, size, this, [reply, answerOf](const photo::Thumbnail& made) { reply(answerOf(made)); });
-    };
-    return answer;
-}
-
 SchemeAnswer PageView::Serve(const QUrl& url)
 {
     SchemeAnswer answer;
@@ -1681,24 +952,14 @@ SchemeAnswer PageView::Serve(const QUrl& url)
         state.generation = frame->Generation();
         state.served = true;
         state.ready = false;
-        state.pending = FormState(*frame->Doc());
+        state.pending = DocumentDiff::FormState(*frame->Doc());
         state.shown = frame->Doc();
         answer.kind = SchemeAnswer::Kind::Data;
         answer.mimeType = QByteArrayLiteral("text/html;charset=utf-8");
         answer.data = Markup(*frame->Doc(), false).toUtf8();
         return answer;
     }
-    QSize shown;
-    if (!MayServe(path, &shown)) {
-        answer.kind = SchemeAnswer::Kind::Denied;
-        return answer;
-    }
-    if (!shown.isEmpty())
-        return ServePicture(path, shown);
-    answer.kind = SchemeAnswer::Kind::File;
-    answer.file = path;
-    answer.mimeType = QMimeDatabase().mimeTypeForFile(path).name().toUtf8();
-    return answer;
+    return ServePageFile(*d->m_browser, path, devicePixelRatioF(), this);
 }
 
 bool PageView::IsShown() const
@@ -1730,9 +991,9 @@ void PageView::WaitUntilShown(int timeoutMs)
 
 bool PageView::HasUnreportedInput() const { return d->m_inputSeen != d->m_inputReported; }
 
-bool PageView::CatchingUp() const { return !d->m_catchUps.isEmpty() || !d->m_afterRedraw.isEmpty(); }
+bool PageView::CatchingUp() const { return !d->m_catchUps.isEmpty() || d->m_keptKeys.Waiting(); }
 
-bool PageView::ShowsNotAnswering() const { return d->m_notAnswering && !d->m_notAnswering->isHidden(); }
+bool PageView::ShowsNotAnswering() const { return d->m_answers->Shown(); }
 
 void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done)
 {
@@ -1751,8 +1012,8 @@ void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done
         }
         // Nothing was lost with the renderer; the keys typed since wait in
         // the view, and are asked for once they are handed on.
-        if (!d->m_keptKeys.empty() && !d->m_watch.GaveUp()) {
-            d->m_afterRedraw.append({QPointer<QObject>(context), std::move(done)});
+        if (!d->m_keptKeys.Empty() && !d->m_watch.GaveUp()) {
+            d->m_keptKeys.WaitForThem(context, std::move(done));
             return;
         }
         done(true);
@@ -1783,8 +1044,8 @@ int PageView::AskSettle()
 {
     const int mark = ++d->m_settleAsked;
     d->m_inputAsked[mark] = d->m_inputSeen;
-    if (!d->m_answerWatch.isActive())
-        WatchQuestion(mark);
+    if (!d->m_answers->Watching())
+        d->m_answers->Watch(mark, d->m_topLoads);
     if (d->m_markerLoad != d->m_topLoads) {
         d->m_markerLoad = d->m_topLoads;
         d->m_markersSent = 0;
@@ -1813,13 +1074,7 @@ int PageView::AskSettle()
 void PageView::SettleAnswered(int mark)
 {
     d->m_settled = std::max(d->m_settled, mark);
-    // The page answers: the question watched, or a later one asked since.
-    if (d->m_settled >= d->m_watchedQuestion) {
-        d->m_answerWatch.stop();
-        HideNotAnswering();
-        if (d->m_settleAsked > d->m_settled)
-            WatchQuestion(d->m_settleAsked);
-    }
+    d->m_answers->Answered(d->m_settled, d->m_settleAsked, d->m_topLoads);
     // The page answers in the order asked: each answer covers the input
     // seen when its question, and every one before it, was asked.
     for (auto it = d->m_inputAsked.begin(); it != d->m_inputAsked.end() && it->first <= mark;) {
@@ -1870,7 +1125,7 @@ void PageView::EndCatchUps(bool caughtUp, const QString& why)
 void PageView::GoOnWithoutAnswer()
 {
     EndCatchUps(false, QStringLiteral("the collector went on without the page's answer"));
-    for (const Private::AfterRedraw& wait : std::exchange(d->m_afterRedraw, {}))
+    for (const KeptKeys::Wait& wait : d->m_keptKeys.TakeWaits())
         QTimer::singleShot(0, this, [wait] {
             if (wait.context)
                 wait.done(false);
@@ -1898,7 +1153,8 @@ void PageView::NoteInput()
 
 bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (KeepKey(watched, event))
+    // While the page is drawn again, the keys typed into the view wait in it.
+    if (d->m_redrawing && d->m_page && d->m_keptKeys.Keep(this, watched, event, d->m_watch.GaveUp()))
         return true;
     bool input = false;
     switch (event->type()) {

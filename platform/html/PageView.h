@@ -34,6 +34,8 @@
 
 namespace platform::html {
 
+class DocumentDiff;
+
 // The web engine refuses its sandbox to the superuser: run as root, it goes
 // without. Call before the first view is made.
 void AllowEngineWithoutSandboxForRoot();
@@ -146,32 +148,21 @@ private:
     QUrl OwnFileUrl(const QString& path) const;
     void OnFrameLoaded(Frame* frame);
     bool Swap(Frame* frame);
-    bool CanSwap(const Frame& frame, const Document& before) const;
     void LoadFrame(Frame* frame);
     void PostSend();
     void Reload();
     // The page's renderer has ended: the page is drawn again from the model.
     void OnRendererEnded(RendererEnd end, int exitCode);
-    bool DropKeptInput();
     // From the event loop, after an end: the redraw and what the collector
     // is told.
     void AfterRendererEnded(RendererWatch::Next next, bool keysLost);
     void Redraw();
-    // While the page is drawn again, the keys typed into the view wait in
-    // it (true: this one was kept, or refused while the page stays blank),
-    // and are handed on to the page once it is whole.
-    bool KeepKey(QObject* watched, QEvent* event);
+    // The keys typed while the page was drawn again, handed on once it is whole.
     void HandOnKeptKeys();
     // A script sent to the page has run.
     void NoteApplied();
-    // The question watched has had no answer for kNotAnsweringMs.
-    void WatchAnswer();
-    void WatchQuestion(int mark);
-    void ShowNotAnswering();
-    void HideNotAnswering();
     // The collector chose to draw again the page that does not answer.
     void EndUnansweringRenderer();
-    QStringList FormState(const Document& doc) const;
     void OnPatched(Frame* frame, const Patch& patch);
     // A report of the page, as the engine hands it over: kept, and applied
     // from the event loop (ApplyReports).
@@ -195,11 +186,6 @@ private:
     void SendQueued();
     // Sends what waits, held or not.
     void Flush();
-    void DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const;
-    void DiffElement(const Element& was, const Element& now, const std::unordered_map<const Element*, int>& indexes,
-                     QStringList& patches) const;
-    void DiffChildren(const std::vector<NodePtr>& before, const Element& now,
-                      const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const;
     // Asks the page to report what it has not reported yet; its answer
     // (SettleAnswered) carries the number given back.
     int AskSettle();
@@ -212,10 +198,8 @@ private:
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
     QString Markup(const Node& node, bool childrenOnly) const;
     QString AttributeText(const Element& el, const QString& name, const QString& value) const;
-    // Whether the view may serve the file; `shown` takes the largest size a
-    // page's picture shows it at, when the pages give one.
-    bool MayServe(const QString& path, QSize* shown = nullptr) const;
-    SchemeAnswer ServePicture(const QString& path, QSize shown);
+    // What differs between documents, written as this view serves them.
+    DocumentDiff Diff() const;
 };
 
 }  // namespace platform::html

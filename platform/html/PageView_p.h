@@ -3,6 +3,7 @@
 // The state behind a PageView (PageView.h): the engine's view it
 // owns and what it knows of each frame it shows. Only PageView.cpp uses it.
 
+#include "platform/html/KeptKeys.h"
 #include "platform/html/PageView.h"
 #include "platform/html/RendererWatch.h"
 
@@ -24,7 +25,7 @@ class QLabel;
 
 namespace platform::html {
 
-class NotAnsweringBar;
+class AnswerWatch;
 
 class PageView::Private {
 public:
@@ -129,19 +130,10 @@ public:
     // Keys typed into the view while its page is drawn again, handed on to
     // the page once it is whole (its values in place), and who waits for
     // them to be reported.
-    std::vector<std::unique_ptr<QKeyEvent>> m_keptKeys;
-    bool m_handingOn = false;
-    struct AfterRedraw {
-        QPointer<QObject> context;
-        std::function<void(bool)> done;
-    };
-    QList<AfterRedraw> m_afterRedraw;
+    KeptKeys m_keptKeys;
     // A question about input that the page has not answered for a while
     // (its renderer stopped, or stuck): the bar atop the view says so.
-    QTimer m_answerWatch;
-    int m_watchedQuestion = 0;
-    int m_watchedLoad = 0;
-    NotAnsweringBar* m_notAnswering = nullptr;
+    std::unique_ptr<AnswerWatch> m_answers;
     // The collector chose to draw the page again: the renderer's end that
     // follows is not counted against the renderer, and the keys it loses
     // were named on the bar already.

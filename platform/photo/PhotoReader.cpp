@@ -1,5 +1,7 @@
 #include "platform/photo/PhotoReader.h"
 
+#include "platform/photo/ReducedPng.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::photo {
@@ -178,6 +181,60 @@ QRect AlignedToBlocks(const QRect& rect, QSize stored)
     return QRect(QPoint(down(rect.x()), down(rect.y())), QPoint(right - 1, bottom - 1));
 }
 
+// The most pixels the toolkit decodes into one picture (four bytes each),
+// less a little for its own rounding.
+double PixelLimit() { return double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98; }
+
+double Pixels(QSize s) { return double(s.width()) * double(s.height()); }
+
+bool PastTheLimit(QSize s)
+{
+    const double limit = PixelLimit();
+    return limit > 0 && Pixels(s) > limit;
+}
+
+// A size of the aspect of `size` with no more pixels than the toolkit decodes.
+QSize WithinTheLimit(QSize size)
+{
+    if (!PastTheLimit(size))
+        return size;
+    const double scale = std::sqrt(PixelLimit() / Pixels(size));
+    return QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+}
+
+// The stored picture turned upright as its orientation says.
+QImage Upright(const QImage& stored, int orientation)
+{
+    if (orientation <= 1 || stored.isNull())
+        return stored;
+    return stored.transformed(UprightFromStored(stored.size(), orientation));
+}
+
+// Whether the picture is a PNG too large for the toolkit to decode whole,
+// which is then read a row at a time (ReadPastTheLimit).
+bool LargePng(const QString& path, const PhotoInfo& info)
+{
+    return info.format == "png" && PastTheLimit(info.stored) && !IsInterlacedPng(path);
+}
+
+QImage ReadPastTheLimit(const QString& path, const PhotoInfo& info, const QRect& part, QSize storedSize, Problem& wrong)
+{
+    bool ok = false;
+    QImage picture = ReadPngReduced(path, part, WithinTheLimit(storedSize), &ok);
+    if (!ok) {
+        wrong = Problem::Unreadable;
+        return QImage();
+    }
+    return Upright(picture, info.orientation);
+}
+
+// What is wrong with a picture the toolkit did not decode: one past its
+// limit (a large BMP or GIF, decoded whole) is no damaged file.
+Problem Unreadable(const PhotoInfo& info)
+{
+    return info.format != "jpeg" && PastTheLimit(info.stored) ? Problem::TooLarge : Problem::Unreadable;
+}
+
 }  // namespace
 
 PhotoInfo Inspect(const QString& path)
@@ -231,14 +288,15 @@ QImage Read(const QString& path, QSize size, Problem* problem)
     if (wrong != Problem::None)
         return QImage();
     QSize storedTarget = Stored(size.isEmpty() ? info.size : size, info.orientation);
+    // The toolkit decodes a PNG whole before it reduces it.
+    if (LargePng(path, info))
+        return ReadPastTheLimit(path, info, QRect(QPoint(0, 0), info.stored), storedTarget, wrong);
     // No more than the toolkit allocates: a JPEG larger than that is read at
     // the largest of the decoder's own reductions (eighths of its size) that
     // the toolkit allows, and never raises the toolkit's limit.
-    const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98;
-    const auto pixels = [](QSize s) { return double(s.width()) * double(s.height()); };
-    if (limit > 0 && pixels(storedTarget) > limit && info.format == "jpeg") {
+    if (PastTheLimit(storedTarget) && info.format == "jpeg") {
         int eighths = 8;
-        while (eighths > 1 && pixels(info.stored) * eighths * eighths / 64 > limit)
+        while (eighths > 1 && PastTheLimit(info.stored * eighths / 8))
             --eighths;
         storedTarget =
             QSize(std::max(1, info.stored.width() * eighths / 8), std::max(1, info.stored.height() * eighths / 8));
@@ -247,7 +305,7 @@ QImage Read(const QString& path, QSize size, Problem* problem)
         reader.setScaledSize(storedTarget);
     QImage picture = reader.read();
     if (picture.isNull())
-        wrong = Problem::Unreadable;
+        wrong = Unreadable(info);
     return picture;
 }
 
@@ -273,11 +331,17 @@ QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read,
     const QSize storedSize = Stored(size, info.orientation);
     const QSize scaled(std::max(1, qRound(double(storedSize.width()) * clip.width() / asked.width())),
                        std::max(1, qRound(double(storedSize.height()) * clip.height() / asked.height())));
+    if (LargePng(path, info)) {
+        QImage picture = ReadPastTheLimit(path, info, clip, scaled, wrong);
+        if (!picture.isNull() && read)
+            *read = upright.mapRect(QRectF(clip)).toAlignedRect();
+        return picture;
+    }
     reader.setClipRect(clip);
     reader.setScaledSize(scaled);
     QImage picture = reader.read();
     if (picture.isNull())
-        wrong = Problem::Unreadable;
+        wrong = Unreadable(info);
     else if (read)
         *read = upright.mapRect(QRectF(clip)).toAlignedRect();
     return picture;
@@ -299,6 +363,8 @@ QString Describe(const QString& path, Problem problem)
         return QStringLiteral("The file \"%1\" is cut off: it ends before its picture does.").arg(name);
     case Problem::Unreadable:
         return QStringLiteral("The picture in \"%1\" is damaged and cannot be read.").arg(name);
+    case Problem::TooLarge:
+        return QStringLiteral("The picture in \"%1\" is too large to show.").arg(name);
     }
     return QString();
 }

@@ -25,6 +25,7 @@ enum class Problem {
     NotAPicture,  // no picture format the program reads
     CutOff,  // the file ends before its picture does
     Unreadable,  // a picture the decoder gave up on
+    TooLarge,  // more pixels than the program can hold to show it
 };
 
 // What the header of a picture file tells, read without decoding the picture.

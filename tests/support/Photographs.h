@@ -102,10 +102,14 @@ inline QByteArray WithOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(at) + exif + jpeg.mid(at);
 }
 
-// Writes the photograph of the given upright size; "PNG" writes no orientation.
+// Writes the photograph of the given upright size; "PNG" writes no
+// orientation, and writes full colour as cameras and screenshots do (an
+// indexed PNG takes the toolkit a quarter of the memory to decode).
 inline QString WritePhotograph(const QString& path, QSize upright, int orientation = 1, const char* format = "JPEG")
 {
-    const QImage stored = StoredQuarters(upright, orientation);
+    const bool png = QByteArray(format) == "PNG";
+    const QImage stored = png ? StoredQuarters(upright, orientation).convertToFormat(QImage::Format_RGB888)
+                              : StoredQuarters(upright, orientation);
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

@@ -406,7 +406,9 @@ TEST_F(frmCollectionTest, BrowseFitsThePictureAndRefusesLongPaths)
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtPath")->text(), small);
     {
         ScriptedPrompter prompts;
-        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Invalid picture format"));
+        prompts.Expect(
+            QStringLiteral("Warning"),
+            QStringLiteral("Invalid picture format\r\n\r\nThe file \"%1\" is not a picture.").arg(notPicture));
         prompts.Expect(
             QStringLiteral("Warning"),
             QStringLiteral(

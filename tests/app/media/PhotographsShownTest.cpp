@@ -4,12 +4,17 @@
 // in the warning with what is wrong.
 #include "MediaFixture.h"
 
+#include "collections/frmCollection.h"
+#include "collections/uscCollections.h"
 #include "collections/uscHTMLScroller.h"
+#include "data/CPhotograph.h"
 #include "media/frmAddPhoto.h"
 #include "media/frmShowPennet.h"
 #include "support/Child.h"
 #include "support/Photographs.h"
 #include "support/Waits.h"
+
+#include "platform/photo/ThumbnailCache.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -32,7 +37,7 @@ struct Shown {
 const Shown kPhotos[] = {
     {"o1.jpg", {4000, 3000}},   {"o2.jpg", {4000, 3000}},     {"o3.jpg", {4000, 3000}},  {"o4.jpg", {4000, 3000}},
     {"o5.jpg", {4000, 3000}},   {"o6.jpg", {4000, 3000}},     {"o7.jpg", {4000, 3000}},  {"o8.jpg", {4000, 3000}},
-    {"48mp.jpg", {6000, 8000}}, {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}},
+    {"48mp.jpg", {6000, 8000}}, {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}}, {"48mp.png", {8000, 6000}},
 };
 
 class PhotographsShownTest : public MediaFixture {
@@ -46,6 +51,7 @@ protected:
         testsupport::WritePhotograph(Photo(QStringLiteral("48mp.jpg")), QSize(6000, 8000), 6);
         testsupport::WritePhotograph(Photo(QStringLiteral("108mp.jpg")), QSize(12000, 9000), 3);
         testsupport::WritePhotograph(Photo(QStringLiteral("plain.png")), QSize(640, 480), 1, "PNG");
+        testsupport::WritePhotograph(Photo(QStringLiteral("48mp.png")), QSize(8000, 6000), 1, "PNG");
         testsupport::WriteCutOff(Photo(QStringLiteral("o6.jpg")), Photo(QStringLiteral("cut.jpg")));
         QFile text(Photo(QStringLiteral("notes.jpg")));
         if (text.open(QIODevice::WriteOnly))
@@ -62,6 +68,14 @@ protected:
         return QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format is "
                               "correct.\r\n\r\nThe file \"%1\" %2")
             .arg(path, QLatin1String(wrong));
+    }
+
+    // The warning that names the cut-off photograph.
+    void ExpectCutOffNamed(ScriptedPrompter& prompts)
+    {
+        prompts.ExpectColoured(
+            QStringLiteral("Warning"),
+            LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."), Colour());
     }
 
     static QTemporaryDir* photos;
@@ -83,9 +97,7 @@ TEST_F(PhotographsShownTest, TheAddDialogPreviewsEveryPhotographUprightOrNamesTh
         EXPECT_TRUE(testsupport::ShowsQuarters(shown.toImage()));
     }
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."),
-                           Colour());
+    ExpectCutOffNamed(prompts);
     prompts.ExpectColoured(QStringLiteral("Warning"),
                            LoadError(Photo(QStringLiteral("notes.jpg")), "is not a picture."), Colour());
     dialog.DisplaySelectedPhotograph(Photo(QStringLiteral("cut.jpg")));
@@ -120,9 +132,7 @@ TEST_F(PhotographsShownTest, TheViewerShowsEveryPhotographUprightAndZoomsFromThe
         }
     }
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           LoadError(Photo(QStringLiteral("cut.jpg")), "is cut off: it ends before its picture does."),
-                           Colour());
+    ExpectCutOffNamed(prompts);
     frmShowPennet viewer;
     viewer.DisplayPicture(Photo(QStringLiteral("cut.jpg")));
     EXPECT_FALSE(viewer.PhotoValid());
@@ -152,6 +162,62 @@ TEST_F(PhotographsShownTest, TheItemListSizesEachThumbnailUprightFromTheHeader)
         EXPECT_TRUE(scroller.BuildImage(item).contains(QLatin1String(c.size)))
             << scroller.BuildImage(item).toStdString();
     }
+}
+
+TEST_F(PhotographsShownTest, ACollectionsPictureIsShownUprightOnItsCardAndInItsDialog)
+{
+    QTemporaryDir cache;
+    const QByteArray was = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const struct {
+        const char* file;
+        QSize onCard;  // in the card's box of 100 x 100
+    } cases[] = {
+        {"o6.jpg", {100, 75}},
+        {"o8.jpg", {100, 75}},
+        {"48mp.jpg", {75, 100}},
+        {"48mp.png", {100, 75}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = Photo(QLatin1String(c.file));
+        const QSize onCard = c.onCard;
+        const QString tag = CollectionCards::BuildImageTag(path);
+        EXPECT_TRUE(tag.startsWith(QStringLiteral("<img width=%1 height=%2 ").arg(onCard.width()).arg(onCard.height())))
+            << tag.toStdString();
+        // What the card's page is served: the thumbnail at the card's size.
+        const platform::photo::Thumbnail thumbnail = platform::photo::ThumbnailCache::Instance().Make(path, onCard);
+        ASSERT_EQ(thumbnail.problem, platform::photo::Problem::None);
+        EXPECT_EQ(QImage(thumbnail.file).size(), onCard);
+        EXPECT_TRUE(testsupport::ShowsQuarters(QImage(thumbnail.file)));
+
+        // The collection's dialog shows it in its box, upright.
+        frmCollection dialog;
+        dialog.DisplaySelectedPhotograph(path);
+        const QLabel* shown = Child<QLabel>(dialog, "pctImage");
+        EXPECT_NEAR(double(shown->width()) / shown->height(), double(onCard.width()) / onCard.height(), 0.03);
+        EXPECT_LE(shown->pixmap().width(), shown->width() * 2);
+        EXPECT_TRUE(testsupport::ShowsQuarters(shown->pixmap().toImage()));
+
+        // A photograph record's own picture, at the size asked.
+        CPhotograph record;
+        record.BeginEdit();
+        record.SetPath(path);
+        platform::photo::Problem problem = platform::photo::Problem::Unreadable;
+        const QImage picture = record.LoadCustomPicture(QSize(onCard.width() * 4, onCard.height() * 4), &problem);
+        EXPECT_EQ(problem, platform::photo::Problem::None);
+        EXPECT_EQ(picture.size(), onCard * 4);
+        EXPECT_TRUE(testsupport::ShowsQuarters(picture));
+    }
+    ScriptedPrompter prompts;
+    ExpectCutOffNamed(prompts);
+    frmCollection dialog;
+    dialog.DisplaySelectedPhotograph(Photo(QStringLiteral("cut.jpg")));
+    EXPECT_TRUE(prompts.AllShown());
+    if (was.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", was);
 }
 
 }  // namespace

@@ -31,8 +31,20 @@ protected:
         testsupport::WritePhotograph(Path(QStringLiteral("48mp.jpg")), QSize(6000, 8000), 6);
         testsupport::WritePhotograph(Path(QStringLiteral("108mp.jpg")), QSize(12000, 9000), 3);
         testsupport::WritePhotograph(Path(QStringLiteral("plain.png")), QSize(640, 480), 1, "PNG");
+        // Past the toolkit's limit for a whole decode (48 MP of four bytes).
+        testsupport::WritePhotograph(Path(QStringLiteral("48mp.png")), QSize(8000, 6000), 1, "PNG");
         testsupport::WriteCutOff(Path(QStringLiteral("o1.jpg")), Path(QStringLiteral("cut.jpg")));
         testsupport::WriteCutOff(Path(QStringLiteral("plain.png")), Path(QStringLiteral("cut.png")));
+        // A GIF of 8000 x 6000 whose pixels are all of its first colour:
+        // the header, one image and its data, a few bytes of codes that
+        // clear the table and end.
+        QFile gif(Path(QStringLiteral("huge.gif")));
+        if (gif.open(QIODevice::WriteOnly))
+            gif.write(QByteArray("GIF89a\x40\x1f\x70\x17\x80\x00\x00"
+                                 "\x00\x00\x00\xff\xff\xff"
+                                 "\x2c\x00\x00\x00\x00\x40\x1f\x70\x17\x00"
+                                 "\x02\x02\x44\x01\x00\x3b",
+                                 35));
         QFile text(Path(QStringLiteral("notes.jpg")));
         if (text.open(QIODevice::WriteOnly))
             text.write("Class 47 bought at the Warley show, box worn.\n");
@@ -59,7 +71,7 @@ TEST_F(PhotoReaderTest, EveryPhotographIsReadUprightAndWholeAtTheSizeAsked)
     const Case cases[] = {
         {"o1.jpg", {4000, 3000}},   {"o2.jpg", {4000, 3000}},     {"o3.jpg", {4000, 3000}},  {"o4.jpg", {4000, 3000}},
         {"o5.jpg", {4000, 3000}},   {"o6.jpg", {4000, 3000}},     {"o7.jpg", {4000, 3000}},  {"o8.jpg", {4000, 3000}},
-        {"48mp.jpg", {6000, 8000}}, {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}},
+        {"48mp.jpg", {6000, 8000}}, {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}}, {"48mp.png", {8000, 6000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -104,6 +116,13 @@ TEST_F(PhotoReaderTest, ALargePhotographIsReadWholeWithoutTheToolkitsLimitRaised
     EXPECT_LE(whole.sizeInBytes(), qsizetype(limit) * 1024 * 1024);
     EXPECT_NEAR(double(whole.width()) / whole.height(), 12000.0 / 9000.0, 0.01);
     EXPECT_TRUE(testsupport::ShowsQuarters(whole));
+    // A PNG is read a row at a time, reduced as it is read.
+    const QImage png = platform::photo::Read(Path(QStringLiteral("48mp.png")), QSize(), &problem);
+    EXPECT_EQ(problem, Problem::None);
+    ASSERT_FALSE(png.isNull());
+    EXPECT_LE(png.sizeInBytes(), qsizetype(limit) * 1024 * 1024);
+    EXPECT_NEAR(double(png.width()) / png.height(), 8000.0 / 6000.0, 0.01);
+    EXPECT_TRUE(testsupport::ShowsQuarters(png));
     EXPECT_EQ(QImageReader::allocationLimit(), limit);
 }
 
@@ -118,6 +137,7 @@ TEST_F(PhotoReaderTest, AFileThatCannotBeShownIsNamedWithWhatIsWrong)
         {"cut.png", Problem::CutOff, "is cut off"},
         {"notes.jpg", Problem::NotAPicture, "is not a picture"},
         {"gone.jpg", Problem::Missing, "cannot be found"},
+        {"huge.gif", Problem::TooLarge, "too large to show"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
