@@ -188,7 +188,7 @@ TEST(SummaryPicturesTest, DamagedPhotographsAreNamedAndTheirItemsPrintWithoutThe
     auto entry = fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Damaged"), Query(fx.CollectionID()));
     ASSERT_TRUE(prompts.AllShown());
     const QString told = prompts.Shown().value(0).text;
-    EXPECT_TRUE(told.contains(QStringLiteral("The picture \"%1\" is cut off").arg(cut))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("The file \"%1\" is cut off").arg(cut))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("The file \"%1\" is not a picture.").arg(notPicture)))
         << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("gone.jpg"))) << told.toStdString();
