@@ -16,7 +16,7 @@
 namespace platform::report {
 
 namespace {
-std::atomic<qint64> g_memoryLimit{8LL * 1024 * 1024};
+std::atomic<qint64> g_memoryLimit{4LL * 1024 * 1024};
 constexpr size_t kRecentPages = 4;
 constexpr qint32 kPageFormat = 1;
 constexpr qint32 kPathAccess = 75;

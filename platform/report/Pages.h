@@ -170,7 +170,8 @@ public:
 
     // Whether any page is kept in the temporary folder.
     bool KeptOnDisk() const;
-    // The most bytes of pages kept in memory by one collection (8 MiB).
+    // The most bytes of pages kept in memory by one collection (4 MiB, as
+    // estimated from their items and texts).
     static qint64 MemoryLimit();
     static void SetMemoryLimit(qint64 bytes);
 
