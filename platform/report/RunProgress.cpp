@@ -130,7 +130,10 @@ bool RunWithProgress(Report& report, int showAfterMs)
     std::exception_ptr failure;
     bool over = false;
     QTimer steps;
-    steps.setInterval(0);
+    // Not 0: a timer that is always due would keep the loop's other timers
+    // waiting.
+    steps.setInterval(1);
+    steps.setTimerType(Qt::PreciseTimer);
     QObject::connect(&steps, &QTimer::timeout, &loop, [&] {
         try {
             if (!run.Step(QDeadlineTimer(40)))

@@ -84,7 +84,7 @@ TEST(ReportProgressTest, CancelStopsTheRunAndLeavesNothingShown)
 {
     FixtureDatabase db;
     db.Execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 6000; ++i)
         db.AddThing(QStringLiteral("Thing %1").arg(i), i);
     db.Execute(QStringLiteral("COMMIT"));
     auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
