@@ -187,7 +187,7 @@ void RunAndTell(platform::report::Report& report)
     g_passed = Passed::Nothing;
     ClearPicturesNotPrinted();
     // A run cancelled leaves no pages, and nothing to tell.
-    const bool finished = platform::report::RunWithProgress(report, [&report] { report.Run(); });
+    const bool finished = platform::report::RunWithProgress(report);
     const Passed passed = std::exchange(g_passed, Passed::Nothing);
     const QStringList pictures = TakePicturesNotPrinted();
     if (!finished)

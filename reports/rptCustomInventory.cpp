@@ -9,7 +9,6 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 
-#include <QCoreApplication>
 #include <cmath>
 
 namespace RailkeepReportorium {
@@ -489,13 +488,8 @@ void rptCustomInventory::FormatDetail()
         Get<Field>(QStringLiteral("txtValue")).SetText(ValuationTotals::ValueText(amount, upper));
     });
 
-    // Keeps the viewer answering while a long report is built. A row's own
-    // events are never processed again inside themselves.
-    if (!m_inRowEvents) {
-        m_inRowEvents = true;
-        Guarded([] { QCoreApplication::processEvents(); });
-        m_inRowEvents = false;
-    }
+    // The viewer keeps answering while a long report is built: the run is
+    // made a few rows at a time from the event loop (RunWithProgress).
 }
 
 void rptCustomInventory::FormatTotals() { ItemValuationTotals().ShowIn(*this); }

@@ -57,7 +57,6 @@ private:
     QStringList m_orderTerms;
     QString m_orderClause;
     QString m_title;
-    bool m_inRowEvents = false;
 };
 
 }  // namespace RailkeepReportorium

@@ -54,11 +54,12 @@ void Commit(WholeSaveFile& file, const QString& path, const char* filter)
         ThrowWrite(path, file.Reason(), filter);
 }
 
-void PaintAll(const PageCollection& pages, QPagedPaintDevice& device, QPainter& painter, double dpi, int from, int to)
+bool PaintAll(const PageCollection& pages, QPagedPaintDevice& device, QPainter& painter, double dpi, int from, int to,
+              const PageProgress& progress)
 {
     const double scale = dpi / 1440.0;
     for (int i = from; i <= to; ++i) {
-        const Page& page = pages.Item(i);
+        const Page page = pages.Item(i);
         if (i > from) {
             device.setPageSize(PortraitSizeOf(page.PaperTwips()));
             device.setPageOrientation(OrientationOf(page.PaperTwips()));
@@ -68,16 +69,20 @@ void PaintAll(const PageCollection& pages, QPagedPaintDevice& device, QPainter& 
         painter.scale(scale, scale);
         PaintPage(painter, page);
         painter.restore();
+        if (progress && !progress(i - from + 1, to - from + 1))
+            return false;
     }
+    return true;
 }
 }  // namespace
 
-void PdfExport::Export(const PageCollection& pages) const
+bool PdfExport::Export(const PageCollection& pages, const PageProgress& progress) const
 {
     const QString path = TargetPath(m_fileName, "PdfExport");
     WholeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         ThrowWrite(path, file.errorString(), "PdfExport");
+    bool whole = true;
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Railkeep"));
@@ -90,26 +95,33 @@ void PdfExport::Export(const PageCollection& pages) const
         if (!painter.begin(&writer))
             ThrowWrite(path, QStringLiteral("the PDF writer could not start"), "PdfExport");
         if (!pages.IsEmpty())
-            PaintAll(pages, writer, painter, writer.resolution(), 0, pages.Count() - 1);
+            whole = PaintAll(pages, writer, painter, writer.resolution(), 0, pages.Count() - 1, progress);
         painter.end();
     }
+    // Stopped: the file goes, and a file of that name stays as it was.
+    if (!whole)
+        return false;
     Commit(file, path, "PdfExport");
+    return true;
 }
 
-void RtfExport::Export(const PageCollection& pages) const
+bool RtfExport::Export(const PageCollection& pages, const PageProgress& progress) const
 {
     const QString path = TargetPath(m_fileName, "RtfExport");
     WholeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         ThrowWrite(path, file.errorString(), "RtfExport");
-    WriteTo(pages, [&file](const QByteArray& part) { file.write(part); });
+    if (!WriteTo(
+            pages, [&file](const QByteArray& part) { file.write(part); }, progress))
+        return false;
     Commit(file, path, "RtfExport");
+    return true;
 }
 
-void PrintPages(const PageCollection& pages, QPrinter& printer, int from, int to)
+bool PrintPages(const PageCollection& pages, QPrinter& printer, int from, int to, const PageProgress& progress)
 {
     if (pages.IsEmpty())
-        return;
+        return true;
     const int last = pages.Count();
     from = std::clamp(from < 1 ? 1 : from, 1, last);
     to = std::clamp(to < 1 ? last : to, from, last);
@@ -121,8 +133,11 @@ void PrintPages(const PageCollection& pages, QPrinter& printer, int from, int to
     QPainter painter;
     if (!painter.begin(&printer))
         throw ComError(482, QStringLiteral("Printer"), QStringLiteral("Printer error"));
-    PaintAll(pages, printer, painter, printer.resolution(), from - 1, to - 1);
+    const bool whole = PaintAll(pages, printer, painter, printer.resolution(), from - 1, to - 1, progress);
+    if (!whole)
+        printer.abort();
     painter.end();
+    return whole;
 }
 
 bool PrintWithDialog(const PageCollection& pages, QWidget* parent)
@@ -138,8 +153,9 @@ bool PrintWithDialog(const PageCollection& pages, QWidget* parent)
         from = printer.fromPage();
         to = printer.toPage();
     }
-    PrintPages(pages, printer, from, to);
-    return true;
+    return WorkWithProgress(QStringLiteral("Printing the report"), [&](const PageProgress& progress) {
+        return PrintPages(pages, printer, from, to, progress);
+    });
 }
 
 }  // namespace platform::report

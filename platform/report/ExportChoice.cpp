@@ -23,19 +23,21 @@ QString ExportFileName(const QString& chosen, int filterIndex)
 
 bool ExportPages(const PageCollection& pages, const QString& fileName, int filterIndex)
 {
-    if (filterIndex == kPdfFilterIndex) {
-        PdfExport pdf;
-        pdf.SetFileName(fileName);
-        pdf.Export(pages);
-        return true;
-    }
-    if (filterIndex == kRtfFilterIndex) {
+    if (filterIndex != kPdfFilterIndex && filterIndex != kRtfFilterIndex)
+        return false;
+    // A copy shares the pages: they stay for the export whatever becomes of
+    // the report meanwhile.
+    const PageCollection kept = pages;
+    return WorkWithProgress(QStringLiteral("Writing the report"), [&](const PageProgress& progress) {
+        if (filterIndex == kPdfFilterIndex) {
+            PdfExport pdf;
+            pdf.SetFileName(fileName);
+            return pdf.Export(kept, progress);
+        }
         RtfExport rtf;
         rtf.SetFileName(fileName);
-        rtf.Export(pages);
-        return true;
-    }
-    return false;
+        return rtf.Export(kept, progress);
+    });
 }
 
 QString ExportByChoice(const PageCollection& pages, const QString& questionColour)
@@ -64,8 +66,7 @@ QString ExportByChoice(const PageCollection& pages, const QString& questionColou
         if (ui::CurrentPrompter().Ask(box) != QLatin1String("Yes"))
             return QString();
     }
-    ExportPages(pages, file, chosen.filterIndex);
-    return file;
+    return ExportPages(pages, file, chosen.filterIndex) ? file : QString();
 }
 
 }  // namespace platform::report

@@ -29,12 +29,14 @@ QString ExportFilter();
 // filter's extension added when the name has none.
 QString ExportFileName(const QString& chosen, int filterIndex);
 
-// Writes the pages as PDF (filter entry 1) or RTF (entry 2); another entry
-// writes nothing and gives false.
+// Writes the pages as PDF (filter entry 1) or RTF (entry 2) off the
+// user-interface thread, with the progress window once it takes more than a
+// moment; false when the collector cancelled it (no file is written) or for
+// another entry.
 bool ExportPages(const PageCollection& pages, const QString& fileName, int filterIndex);
 
 // The whole export: dialog, overwrite question, file. Gives the file written,
-// or the empty text when nothing was written.
+// or the empty text when nothing was written (cancelled at any step).
 QString ExportByChoice(const PageCollection& pages, const QString& questionColour);
 
 }  // namespace platform::report

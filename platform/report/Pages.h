@@ -98,8 +98,11 @@ public:
     Page() = default;
     explicit Page(const QSize& paperTwips) : m_paper(paperTwips) { }
     QSize PaperTwips() const { return m_paper; }
-    const QList<PageItem>& Items() const { return m_items; }
-    QList<PageItem>& Items() { return m_items; }
+    const QList<PageItem>& Items() const& { return m_items; }
+    QList<PageItem>& Items() & { return m_items; }
+    // A page read from a collection is a value: `pages.Item(p).Items()` hands
+    // its items on rather than refer into a page that is gone.
+    QList<PageItem> Items() && { return std::move(m_items); }
     void Add(const PageItem& item) { m_items.append(item); }
     // Every text of the page in print order (tests and searches).
     QStringList Texts() const;
@@ -109,20 +112,71 @@ private:
     QList<PageItem> m_items;
 };
 
-// The pages of a run (or the viewer's own), numbered from 0.
+namespace detail {
+class PageStore;
+}
+
+// The pages of a run (or the viewer's own), numbered from 0. The first pages
+// are kept in memory, up to MemoryLimit() bytes; the pages after them in a
+// file of the temporary folder that goes with them, each read back when it is
+// painted, exported or printed. So a report of thousands of pages holds about
+// the memory of one of a few hundred:
+//
+//   const PageCollection pages = report.Pages();   // shares the pages, copies none
+//   for (const Page& page : pages) PaintPage(painter, page);
+//
+// A page is handed out as a value, with its page number and the page count
+// written into the fields that show them. Copies share their pages; pages
+// are only added. Reading is safe from several threads at once.
 class PageCollection {
 public:
-    int Count() const { return static_cast<int>(m_pages.size()); }
-    bool IsEmpty() const { return m_pages.isEmpty(); }
-    const Page& Item(int index) const { return m_pages.at(index); }
-    Page& Item(int index) { return m_pages[index]; }
-    void Add(const Page& page) { m_pages.append(page); }
-    void Clear() { m_pages.clear(); }
-    auto begin() const { return m_pages.begin(); }
-    auto end() const { return m_pages.end(); }
+    PageCollection();
+    ~PageCollection();
+    PageCollection(const PageCollection&);
+    PageCollection& operator=(const PageCollection&);
+    PageCollection(PageCollection&&) noexcept;
+    PageCollection& operator=(PageCollection&&) noexcept;
+
+    int Count() const;
+    bool IsEmpty() const { return Count() == 0; }
+    // Raises ComError 9 past the end, and when a page kept in the temporary
+    // folder cannot be read back.
+    Page Item(int index) const;
+    // Raises ComError (61 on a full disk) when the temporary folder cannot
+    // take the page; the collection is then as it was.
+    void Add(const Page& page);
+    void Clear();
+
+    class const_iterator {
+    public:
+        using value_type = Page;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const PageCollection* pages, int index) : m_pages(pages), m_index(index) { }
+        Page operator*() const { return m_pages->Item(m_index); }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const PageCollection* m_pages = nullptr;
+        int m_index = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, Count()}; }
+
+    // Whether any page is kept in the temporary folder.
+    bool KeptOnDisk() const;
+    // The most bytes of pages kept in memory by one collection (4 MiB, as
+    // estimated from their items and texts).
+    static qint64 MemoryLimit();
+    static void SetMemoryLimit(qint64 bytes);
 
 private:
-    QList<Page> m_pages;
+    std::shared_ptr<detail::PageStore> m_store;
 };
 
 // Paints a page with the painter's coordinates in twips from the paper's

@@ -1,12 +1,11 @@
 #include "platform/report/PictureFile.h"
 
 #include "platform/core/ComError.h"
+#include "platform/photo/PhotoReader.h"
 
+#include <QDataStream>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <list>
@@ -23,92 +22,6 @@ QString StampOf(const QFileInfo& info)
 {
     return info.absoluteFilePath() + QChar(0) + QString::number(info.size()) + QChar(0) +
            QString::number(info.lastModified().toMSecsSinceEpoch());
-}
-
-int Be16(const QByteArray& data, qsizetype at)
-{
-    return (static_cast<uchar>(data.at(at)) << 8) | static_cast<uchar>(data.at(at + 1));
-}
-
-// Past the coded data of a scan: the next marker that is neither a stuffed
-// 0xFF nor a restart marker; the size of the data when there is none.
-qsizetype EndOfScan(const QByteArray& data, qsizetype from)
-{
-    const qsizetype size = data.size();
-    for (qsizetype at = from; at + 1 < size; ++at) {
-        const char* found = static_cast<const char*>(memchr(data.constData() + at, 0xFF, size_t(size - at)));
-        if (!found)
-            return size;
-        at = found - data.constData();
-        if (at + 1 >= size)
-            return size;
-        const auto next = static_cast<uchar>(data.at(at + 1));
-        if (next != 0x00 && (next < 0xD0 || next > 0xD7))
-            return at;
-    }
-    return size;
-}
-
-// Whether a JPEG file runs to its end-of-picture marker. A camera's file ends
-// with it; one that does not (a phone's motion photo carries its clip after
-// the picture) has its markers followed from the start.
-bool JpegIsWhole(QFile& file)
-{
-    const qint64 size = file.size();
-    if (size < 4 || !file.seek(size - 2))
-        return false;
-    if (file.read(2) == QByteArray("\xFF\xD9", 2))
-        return true;
-    if (!file.seek(0))
-        return false;
-    const QByteArray data = file.readAll();
-    qsizetype at = 2;
-    while (at + 1 < data.size()) {
-        if (static_cast<uchar>(data.at(at)) != 0xFF)
-            return false;
-        const auto marker = static_cast<uchar>(data.at(at + 1));
-        if (marker == 0xFF) {
-            ++at;  // fill byte
-            continue;
-        }
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (at + 4 > data.size())
-            return false;
-        at += 2 + Be16(data, at + 2);
-        if (marker == 0xDA)
-            at = EndOfScan(data, at);
-    }
-    return false;
-}
-
-// Whether a PNG file's chunks run to its end chunk.
-bool PngIsWhole(QFile& file)
-{
-    const qint64 size = file.size();
-    qint64 at = 8;
-    while (at + 8 <= size) {
-        if (!file.seek(at))
-            return false;
-        const QByteArray head = file.read(8);
-        if (head.size() != 8)
-            return false;
-        if (head.mid(4, 4) == "IEND")
-            return true;
-        const quint32 length = (quint32(uchar(head[0])) << 24) | (quint32(uchar(head[1])) << 16) |
-                               (quint32(uchar(head[2])) << 8) | quint32(uchar(head[3]));
-        at += 12 + qint64(length);
-    }
-    return false;
-}
-
-[[noreturn]] void Refuse(const QString& path, const QString& what)
-{
-    throw ComError(kInvalidPicture, QStringLiteral("LoadPicture"), what.arg(QDir::toNativeSeparators(path)));
 }
 
 // The decoded pictures, most recent first.
@@ -147,31 +60,16 @@ QString SizeKey(const QSize& size)
 
 std::shared_ptr<const PictureFile> PictureFile::Inspect(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.trimmed().isEmpty() || !info.isFile())
-        throw ComError(kFileNotFound, QStringLiteral("LoadPicture"),
-                       QStringLiteral("The picture file \"%1\" cannot be found.").arg(QDir::toNativeSeparators(path)));
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        Refuse(path, QStringLiteral("The file \"%1\" is not a picture."));
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty())
-        Refuse(path, QStringLiteral("The picture \"%1\" cannot be read: its size is not given."));
-    const QByteArray format = reader.format();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Refuse(path, QStringLiteral("The picture \"%1\" cannot be read: ") + file.errorString().replace(u'%', u' '));
-    const bool jpeg = format == "jpeg" || format == "jpg";
-    if ((jpeg && !JpegIsWhole(file)) || (format == "png" && !PngIsWhole(file)))
-        Refuse(path, QStringLiteral("The picture \"%1\" is cut off: the file ends before the picture does."));
-
+    const photo::PhotoInfo info = photo::Inspect(path);
+    const photo::Problem problem = info.Ok() ? photo::CheckWhole(path) : info.problem;
+    if (problem != photo::Problem::None)
+        throw ComError(problem == photo::Problem::Missing ? kFileNotFound : kInvalidPicture,
+                       QStringLiteral("LoadPicture"), photo::Describe(path, problem));
     auto picture = std::make_shared<PictureFile>();
-    picture->m_path = info.absoluteFilePath();
-    picture->m_key = StampOf(info);
-    picture->m_turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    picture->m_size = picture->m_turned ? stored.transposed() : stored;
-    picture->m_jpeg = jpeg;
+    picture->m_path = QFileInfo(path).absoluteFilePath();
+    picture->m_key = StampOf(QFileInfo(path));
+    picture->m_size = info.size;
+    picture->m_jpeg = info.format == "jpeg" || info.format == "jpg";
     return picture;
 }
 
@@ -194,13 +92,7 @@ QImage PictureFile::Decoded(const QSize& pixels) const
     // another picture in the first one's place.
     if (StampOf(QFileInfo(m_path)) != m_key)
         return QImage();
-    QImageReader reader(m_path);
-    reader.setAutoTransform(true);
-    // The reader scales the picture as it is stored, before it turns it.
-    const QSize stored = m_turned ? target.transposed() : target;
-    if (target != m_size)
-        reader.setScaledSize(stored);
-    QImage image = reader.read();
+    QImage image = photo::Read(m_path, target);
     if (image.isNull())
         return QImage();
     if (!image.hasAlphaChannel() && image.format() != QImage::Format_RGB32)
@@ -215,6 +107,15 @@ QImage PictureFile::Decoded(const QSize& pixels) const
         cache.entries.pop_back();
     }
     return image;
+}
+
+void PictureFile::WriteTo(QDataStream& out) const { out << m_path << m_key << m_size << m_jpeg; }
+
+std::shared_ptr<const PictureFile> PictureFile::ReadFrom(QDataStream& in)
+{
+    auto picture = std::make_shared<PictureFile>();
+    in >> picture->m_path >> picture->m_key >> picture->m_size >> picture->m_jpeg;
+    return picture;
 }
 
 namespace DecodedPictures {

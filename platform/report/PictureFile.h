@@ -20,6 +20,8 @@
 #include <QString>
 #include <memory>
 
+class QDataStream;
+
 namespace platform::report {
 
 class PictureFile {
@@ -44,11 +46,15 @@ public:
     // inspected.
     QImage Decoded(const QSize& pixels) const;
 
+    // The file as a page kept on disk records it, and read back from there
+    // without its header being read again.
+    void WriteTo(QDataStream& out) const;
+    static std::shared_ptr<const PictureFile> ReadFrom(QDataStream& in);
+
 private:
     QString m_path;
     QString m_key;
     QSize m_size;
-    bool m_turned = false;  // stored on its side: width and height swap when decoded
     bool m_jpeg = false;
 };
 

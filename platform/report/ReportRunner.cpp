@@ -2,130 +2,18 @@
 
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
+#include "platform/report/BandLayout_p.h"
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
 
-#include <QFontMetricsF>
-#include <QTextLayout>
 #include <algorithm>
-#include <climits>
-#include <cmath>
+#include <optional>
 
 namespace platform::report::detail {
 
-int ColumnIndex(const QStringList& columns, const QString& name)
-{
-    const QString wanted = name.trimmed();
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    const int dot = wanted.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        QString bare = wanted.mid(dot + 1);
-        bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns.at(i).compare(bare, Qt::CaseInsensitive) == 0)
-                return i;
-    }
-    return -1;
-}
-
-// ---- run context
-
-RunContext::~RunContext() = default;
-
-db::Connection& RunContext::ConnectionFor(const db::KeyedFile& database)
-{
-    // Three values that none of them can run into: a path holds no NUL.
-    const QString key = database.file + QChar(0) + database.provider + QChar(0) + database.key;
-    if (auto it = m_connections.find(key); it != m_connections.end())
-        return **it;
-    std::shared_ptr<db::Connection> connection = db::OpenDatabaseFile(database);
-    // The run only reads.
-    connection->Execute(QStringLiteral("PRAGMA query_only = 1"));
-    m_connections.insert(key, connection);
-    return *connection;
-}
-
 namespace {
-
-// The text with its line ends as "\n" and its tabs as four blanks.
-QString PlainLines(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\t'), QLatin1String("    "));
-    return t;
-}
-
-// Breaks one paragraph into lines of the width, from `y` down; gives the y
-// below its last line.
-int BreakParagraph(const QString& paragraph, const QFont& font, int width, bool wrap, int lineHeight, int y,
-                   QList<TextLine>& lines)
-{
-    QTextLayout layout(paragraph, font);
-    QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        QString s = paragraph.mid(line.textStart(), line.textLength());
-        while (!s.isEmpty() && s.back().isSpace())
-            s.chop(1);
-        lines.append({s, y, lineHeight});
-        y += lineHeight;
-    }
-    layout.endLayout();
-    return y;
-}
-
-}  // namespace
-
-const RunContext::TextLayout& RunContext::LayoutText(const QString& text, const Font& font, int width, bool wrap)
-{
-    QString key = text;
-    key += QChar(0);
-    key += font.Name() + QChar(0) + QString::number(font.Size()) + (font.Bold() ? u'b' : u'-') +
-           (font.Italic() ? u'i' : u'-') + QString::number(width) + (wrap ? u'w' : u'-');
-    if (auto it = m_texts.constFind(key); it != m_texts.constEnd())
-        return *it;
-    if (m_texts.size() > 20000)
-        m_texts.clear();
-
-    TextLayout result;
-    if (text.isEmpty())
-        return *m_texts.insert(key, result);
-    const QFont qfont = font.ToQFont();
-    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(qfont).lineSpacing()));
-    int y = 0;
-    // Each paragraph separately, so that empty lines keep their height.
-    for (const QString& paragraph : PlainLines(text).split(QLatin1Char('\n'))) {
-        if (paragraph.isEmpty()) {
-            result.lines.append({QString(), y, lineHeight});
-            y += lineHeight;
-            continue;
-        }
-        y = BreakParagraph(paragraph, qfont, width, wrap, lineHeight, y, result.lines);
-    }
-    result.height = y;
-    return *m_texts.insert(key, result);
-}
-
-namespace {
-
-// Which run is in progress: subreports join it.
-RunContext* g_context = nullptr;
 
 struct CancelledRun { };
-
-void Translate(PageItem& item, int dx, int dy)
-{
-    item.rect.translate(dx, dy);
-    item.line.translate(dx, dy);
-}
 
 bool SameKey(const QVariant& a, const QVariant& b)
 {
@@ -137,377 +25,6 @@ bool SameKey(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-// The two halves of a band being split.
-struct BandHalves {
-    Band head;
-    Band tail;
-
-    void Above(const PageItem& item) { head.items.append(item); }
-    void Below(PageItem item, int cut)
-    {
-        Translate(item, 0, -cut);
-        tail.items.append(item);
-    }
-};
-
-// A line that crosses the cut is clipped at it; one wholly on either side
-// goes there.
-void SplitLine(const PageItem& item, int cut, BandHalves& halves)
-{
-    const QLine& l = item.line;
-    const int y1 = std::min(l.y1(), l.y2()), y2 = std::max(l.y1(), l.y2());
-    if (y2 <= cut) {
-        halves.Above(item);
-        return;
-    }
-    if (y1 >= cut) {
-        halves.Below(item, cut);
-        return;
-    }
-    const double t = double(cut - l.y1()) / double(l.y2() - l.y1());
-    const int x = static_cast<int>(std::lround(l.x1() + t * (l.x2() - l.x1())));
-    const QPoint upper = l.y1() < l.y2() ? l.p1() : l.p2();
-    const QPoint lower = l.y1() < l.y2() ? l.p2() : l.p1();
-    PageItem a = item, b = item;
-    a.line = QLine(upper, QPoint(x, cut));
-    b.line = QLine(QPoint(x, 0), QPoint(lower.x(), lower.y() - cut));
-    halves.head.items.append(a);
-    halves.tail.items.append(b);
-}
-
-// A text across the cut: the lines that end above it stay, the others go on
-// at the top of the tail with the first of them.
-void SplitText(const PageItem& item, int cut, BandHalves& halves)
-{
-    const int top = item.rect.top();
-    PageItem a = item, b = item;
-    a.lines.clear();
-    b.lines.clear();
-    const int split = cut - top;
-    int firstTailTop = -1;
-    for (const auto& l : item.lines) {
-        if (l.top + l.height <= split) {
-            a.lines.append(l);
-            continue;
-        }
-        if (firstTailTop < 0)
-            firstTailTop = l.top;
-        b.lines.append(l);
-    }
-    a.rect = QRect(item.rect.left(), top, item.rect.width(), split);
-    const int shift = firstTailTop < 0 ? split : std::min(firstTailTop, split);
-    for (auto& l : b.lines)
-        l.top -= shift;
-    b.rect = QRect(item.rect.left(), 0, item.rect.width(), std::max(0, item.rect.height() - shift));
-    if (firstTailTop >= 0)
-        b.rect.moveTop(std::max(0, top + firstTailTop - cut));
-    if (!a.lines.isEmpty() || a.fillColor.isValid())
-        halves.head.items.append(a);
-    if (!b.lines.isEmpty() || b.fillColor.isValid())
-        halves.tail.items.append(b);
-}
-
-// A rectangle or ellipse across the cut is drawn in two parts.
-void SplitShape(const PageItem& item, int cut, BandHalves& halves)
-{
-    PageItem a = item, b = item;
-    a.rect.setBottom(cut - 1);
-    b.rect = QRect(item.rect.left(), 0, item.rect.width(), item.rect.top() + item.rect.height() - cut);
-    halves.head.items.append(a);
-    halves.tail.items.append(b);
-}
-
-// An item that crosses the cut, by its kind.
-void SplitAcross(const PageItem& item, int cut, BandHalves& halves)
-{
-    switch (item.kind) {
-    case PageItem::Kind::Text:
-        SplitText(item, cut, halves);
-        break;
-    case PageItem::Kind::Rectangle:
-    case PageItem::Kind::Ellipse:
-    case PageItem::Kind::RoundRectangle:
-        SplitShape(item, cut, halves);
-        break;
-    default:
-        // Pictures and check boxes are not cut: they stay whole where they start.
-        halves.Above(item);
-        break;
-    }
-}
-
-// Splits a band at `cut`: the part above stays in `band`, the rest is returned
-// with its top at 0.
-Band SplitBand(Band& band, int cut)
-{
-    BandHalves halves;
-    halves.head.height = cut;
-    halves.tail.height = std::max(0, band.height - cut);
-    halves.head.keepTogether = halves.tail.keepTogether = band.keepTogether;
-    for (const PageItem& item : band.items) {
-        const int top = item.rect.top();
-        const int bottom = item.rect.top() + item.rect.height();
-        if (item.kind == PageItem::Kind::Line)
-            SplitLine(item, cut, halves);
-        else if (bottom <= cut)
-            halves.Above(item);
-        else if (top >= cut)
-            halves.Below(item, cut);
-        else
-            SplitAcross(item, cut, halves);
-    }
-    band = std::move(halves.head);
-    return std::move(halves.tail);
-}
-
-// The highest cut at or above `limit` that cuts no picture, check box or line
-// of text in two.
-int FindCut(const Band& band, int limit)
-{
-    int cut = limit;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const auto& item : band.items) {
-            const int top = item.rect.top();
-            const int bottom = top + item.rect.height();
-            if (!(top < cut && cut < bottom))
-                continue;
-            if (item.kind == PageItem::Kind::Text) {
-                for (const auto& l : item.lines)
-                    if (top + l.top < cut && cut < top + l.top + l.height) {
-                        cut = top + l.top;
-                        changed = true;
-                    }
-            } else if (item.kind == PageItem::Kind::Image || item.kind == PageItem::Kind::CheckBox) {
-                cut = top;
-                changed = true;
-            }
-        }
-    }
-    return cut;
-}
-
-// The room a band needs to begin on a page: down to the end of its first line
-// of text or of the first other thing it prints; none when it prints nothing.
-int LeadHeight(const Band& band)
-{
-    int lead = -1;
-    for (const auto& item : band.items) {
-        int bottom = item.rect.top() + item.rect.height();
-        if (item.kind == PageItem::Kind::Text && !item.lines.isEmpty())
-            bottom = item.rect.top() + item.lines.first().top + item.lines.first().height;
-        lead = lead < 0 ? bottom : std::min(lead, bottom);
-    }
-    return lead < 0 ? 0 : std::min(lead, band.height);
-}
-
-// A control of a section as laid out: its designed top and bottom, the
-// height it takes now, and how far it moves down (or up) from its place.
-struct PlacedControl {
-    int origTop = 0;
-    int origBottom = 0;
-    int height = 0;
-    int shift = 0;
-    QList<PageItem> items;  // relative to the control's final top
-};
-
-// The two lowest tops among the controls wholly above the control at
-// `order[at]`, and which of them (its place in `order`) is the lowest.
-struct TopsAbove {
-    int highestTop = INT_MIN;
-    int secondTop = INT_MIN;
-    size_t highestIndex = 0;
-};
-
-TopsAbove LowestTopsAbove(const std::vector<PlacedControl>& placed, const std::vector<size_t>& order, size_t at)
-{
-    TopsAbove tops;
-    tops.highestIndex = order.size();
-    const PlacedControl& p = placed[order[at]];
-    for (size_t oj = 0; oj < at; ++oj) {
-        const PlacedControl& r = placed[order[oj]];
-        if (r.origBottom > p.origTop)
-            continue;
-        if (r.origTop >= tops.highestTop) {
-            tops.secondTop = tops.highestTop;
-            tops.highestTop = r.origTop;
-            tops.highestIndex = oj;
-        } else if (r.origTop > tops.secondTop) {
-            tops.secondTop = r.origTop;
-        }
-    }
-    return tops;
-}
-
-// How far the control at `order[at]` moves: as far as the control directly
-// above it that moves it least far up (0 with none above).
-int ShiftUnderAbove(const std::vector<PlacedControl>& placed, const std::vector<size_t>& order, size_t at)
-{
-    const PlacedControl& p = placed[order[at]];
-    const TopsAbove tops = LowestTopsAbove(placed, order, at);
-    bool any = false;
-    int shift = 0;
-    for (size_t oj = 0; oj < at; ++oj) {
-        const PlacedControl& q = placed[order[oj]];
-        if (q.origBottom > p.origTop)
-            continue;
-        // A control is directly above when no other one starts lower, at or
-        // below its bottom. (A rule level with another one does not stand
-        // between them.)
-        const int otherTop = oj == tops.highestIndex ? tops.secondTop : tops.highestTop;
-        if (otherTop >= q.origBottom && otherTop > q.origTop)
-            continue;
-        const int moved = q.shift + (q.height - (q.origBottom - q.origTop));
-        shift = any ? std::max(shift, moved) : moved;
-        any = true;
-    }
-    return any ? shift : 0;
-}
-
-// A control keeps its distance to the controls directly above it (those
-// with no other control wholly between): when they grow it moves down, when
-// all of them shrink or are hidden it moves up by what they gave back. Of
-// several, the one that moves it least far up counts, so nothing ends up
-// over a control that kept its height.
-void ShiftUnderControlsAbove(std::vector<PlacedControl>& placed)
-{
-    std::vector<size_t> order(placed.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return placed[a].origTop < placed[b].origTop; });
-    for (size_t oi = 0; oi < order.size(); ++oi)
-        placed[order[oi]].shift = ShiftUnderAbove(placed, order, oi);
-}
-
-// The section's height once its controls have grown, shrunk or moved: it
-// grows (CanGrow) or shrinks (CanShrink) by what they did.
-int GrownHeight(const Section& section, const std::vector<PlacedControl>& placed)
-{
-    int height = section.Height();
-    if (placed.empty())
-        return section.CanShrink() ? 0 : height;
-    int origBottom = 0, finalBottom = 0;
-    for (const auto& p : placed) {
-        origBottom = std::max(origBottom, p.origBottom);
-        finalBottom = std::max(finalBottom, p.origTop + p.shift + p.height);
-    }
-    const int delta = finalBottom - origBottom;
-    if (delta > 0 && section.CanGrow())
-        height += delta;
-    else if (delta < 0 && section.CanShrink())
-        height = std::max(0, height + delta);
-    if (section.CanGrow())
-        height = std::max(height, finalBottom);
-    return height;
-}
-
-PageItem CheckBoxItem(const CheckBox& box)
-{
-    PageItem item;
-    item.kind = PageItem::Kind::CheckBox;
-    item.rect = QRect(box.Left(), 0, box.Width(), box.Height());
-    item.checked = box.Value();
-    item.font = box.Font();
-    item.foreColor = box.ForeColor();
-    // The caption beside the box, cut to the room there is.
-    const int boxSize = std::min(box.Height(), 195);
-    const int room = box.Width() - boxSize - 60;
-    QString caption = box.Caption();
-    if (caption.isEmpty() || room <= 0)
-        return item;
-    const QFontMetricsF metrics(item.font.ToQFont());
-    while (!caption.isEmpty() && metrics.horizontalAdvance(caption) > room)
-        caption.chop(1);
-    if (!caption.isEmpty())
-        item.lines.append({caption, 0, box.Height()});
-    return item;
-}
-
-PageItem LineItem(const Line& line)
-{
-    PageItem item;
-    item.kind = PageItem::Kind::Line;
-    const int top = line.Top();
-    item.line = QLine(line.X1(), line.Y1() - top, line.X2(), line.Y2() - top);
-    item.rect = QRect(line.Left(), 0, std::max(1, line.Width()), std::max(1, line.Height()));
-    item.lineColor = line.LineColor();
-    item.lineWeight = line.LineWeight();
-    return item;
-}
-
-PageItem ShapeItem(const Shape& shape)
-{
-    PageItem item;
-    item.kind = shape.Style() == ShapeStyle::Ellipse          ? PageItem::Kind::Ellipse
-                : shape.Style() == ShapeStyle::RoundRectangle ? PageItem::Kind::RoundRectangle
-                                                              : PageItem::Kind::Rectangle;
-    item.rect = QRect(shape.Left(), 0, shape.Width(), shape.Height());
-    item.fillColor = shape.BackColor();
-    item.lineColor = shape.LineColor();
-    item.lineWeight = shape.LineWeight();
-    return item;
-}
-
-// What part of its box a picture prints in: zoomed into the middle of it,
-// stretched over it, or cut to it at the screen's 15 twips to the pixel.
-QSize ClippedPictureSize(const Picture& picture)
-{
-    const QSize natural = picture.PictureSize();
-    return QSize(std::min(natural.width(), picture.Width() / 15), std::min(natural.height(), picture.Height() / 15));
-}
-
-QRect PictureRect(const Picture& picture)
-{
-    const int left = picture.Left();
-    const QSize box(picture.Width(), picture.Height());
-    switch (picture.SizeMode()) {
-    case PictureSizeMode::Zoom: {
-        const QSize fitted = picture.PictureSize().scaled(box, Qt::KeepAspectRatio);
-        return QRect(left + (box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted.width(),
-                     fitted.height());
-    }
-    case PictureSizeMode::Clip: {
-        const QSize shown = ClippedPictureSize(picture);
-        return QRect(left, 0, shown.width() * 15, shown.height() * 15);
-    }
-    case PictureSizeMode::Stretch:
-        break;
-    }
-    return QRect(left, 0, box.width(), box.height());
-}
-
-// What the page holds of a picture: a file with the size it prints at, or
-// an image set by code, scaled once for its box.
-void PutPicture(const Picture& picture, PageItem& item)
-{
-    if (picture.SizeMode() == PictureSizeMode::Clip) {
-        const QSize shown = ClippedPictureSize(picture);
-        item.image = picture.Image().copy(0, 0, shown.width(), shown.height());
-    } else if (picture.File()) {
-        item.pictureFile = picture.File();
-        item.pixels = Picture::PrintedPixels(item.rect.size());
-    } else {
-        item.image = picture.PrintImage(QSize(picture.Width(), picture.Height()));
-    }
-}
-
-// Makes the font small enough for the widest line of the text to fit the
-// width; true when it had to.
-bool FitToWidth(const QString& text, int width, Font& font)
-{
-    double widest = 0;
-    const QFontMetricsF metrics(font.ToQFont());
-    for (const QString& line : PlainLines(text).split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    if (widest <= width || widest <= 0 || width <= 0)
-        return false;
-    // Down to a quarter point below the exact fit, which the rounding of the
-    // size to whole twips might otherwise pass.
-    font.SetSize(std::max(1.0, std::floor(font.Size() * width / widest * 4.0 - 1.0) / 4.0));
-    return true;
-}
-
 }  // namespace
 
 class ReportRunner::Runner {
@@ -516,7 +33,12 @@ public:
         : m_report(report), m_context(context), m_paginate(paginate)
     { }
 
+    // The whole run at once, or in its three parts: Begin, PlaceNextRow until
+    // it gives true, Finish.
     void Execute();
+    void Begin();
+    bool PlaceNextRow();
+    void Finish();
     PageCollection TakePages() { return std::move(m_pages); }
     Band TakeBand() { return std::move(m_stack); }
 
@@ -528,7 +50,6 @@ private:
     void PlaceSection(Section* section, int newPage);
     void PlaceGroupFooters(int fromInner, int toOuter);
     void PlaceWithoutRows();
-    void PlaceRows();
     QList<int> GroupKeyColumns() const;
     int ChangedGroup(int row, const QList<int>& keyColumns) const;
     void PlaceRow(int fromGroup);
@@ -549,7 +70,6 @@ private:
     // height it takes.
     void LayoutControl(Control& control, QList<PageItem>& items, int& height);
     void LayoutTextControl(TextControl& text, QList<PageItem>& items, int& height);
-    void LayoutPicture(Picture& picture, QList<PageItem>& items);
     void LayoutSubReport(SubReport& sub, QList<PageItem>& items, int& height);
     void Place(Band band, int newPage);
     void PlaceOnPage(Band band);
@@ -586,6 +106,10 @@ private:
     QList<Section*> m_groupFooters;
     // Subreport content
     Band m_stack;
+    // The rows: the group keys' columns and the next row to place.
+    QList<int> m_keyColumns;
+    int m_nextRow = 0;
+    bool m_rowsPlaced = false;
 };
 
 void ReportRunner::Runner::LoadData()
@@ -624,6 +148,15 @@ void ReportRunner::Runner::LoadData()
 
 void ReportRunner::Runner::Execute()
 {
+    Begin();
+    while (!PlaceNextRow()) { }
+    Finish();
+}
+
+void ReportRunner::Runner::Begin()
+{
+    // Cancelled before its first step, the run does not start.
+    CheckCancel();
     StartReport();
     CheckCancel();
     LoadData();
@@ -634,10 +167,16 @@ void ReportRunner::Runner::Execute()
         StartPage();
     }
     PlaceSection(m_reportHeader, m_reportHeader ? m_reportHeader->NewPage() : 0);
-    if (m_report.m_rows.isEmpty())
+    if (m_report.m_rows.isEmpty()) {
         PlaceWithoutRows();
-    else
-        PlaceRows();
+        m_rowsPlaced = true;
+    } else {
+        m_keyColumns = GroupKeyColumns();
+    }
+}
+
+void ReportRunner::Runner::Finish()
+{
     PlaceSection(m_reportFooter, m_reportFooter ? m_reportFooter->NewPage() & 1 : 0);
     if (m_paginate)
         FinishPages();
@@ -743,29 +282,36 @@ int ReportRunner::Runner::ChangedGroup(int row, const QList<int>& keyColumns) co
     return static_cast<int>(keyColumns.size());
 }
 
-void ReportRunner::Runner::PlaceRows()
+// Places the next row with the footers of the groups that end before it;
+// after the last row, the footers of every group. True once every row is
+// placed.
+bool ReportRunner::Runner::PlaceNextRow()
 {
+    if (m_rowsPlaced)
+        return true;
     const int groups = static_cast<int>(m_groupHeaders.size());
-    const QList<int> keyColumns = GroupKeyColumns();
     const int rows = static_cast<int>(m_report.m_rows.size());
-    for (int i = 0; i < rows; ++i) {
-        if (m_paginate)
-            emit m_report.Progress(i, rows);
-        CheckCancel();
-        int level = 0;
-        if (i > 0) {
-            level = ChangedGroup(i, keyColumns);
-            // The footers of the groups that end, with their last row current.
-            m_report.m_currentRow = i - 1;
-            PlaceGroupFooters(groups - 1, level);
-        }
-        m_report.m_currentRow = i;
-        PlaceRow(level);
+    const int i = m_nextRow++;
+    if (m_paginate)
+        emit m_report.Progress(i, rows);
+    CheckCancel();
+    int level = 0;
+    if (i > 0) {
+        level = ChangedGroup(i, m_keyColumns);
+        // The footers of the groups that end, with their last row current.
+        m_report.m_currentRow = i - 1;
+        PlaceGroupFooters(groups - 1, level);
     }
+    m_report.m_currentRow = i;
+    PlaceRow(level);
+    if (m_nextRow < rows)
+        return false;
     m_report.m_currentRow = rows - 1;
     PlaceGroupFooters(groups - 1, 0);
     if (m_paginate)
         emit m_report.Progress(rows, rows);
+    m_rowsPlaced = true;
+    return true;
 }
 
 void ReportRunner::Runner::PlaceRow(int fromGroup)
@@ -811,16 +357,9 @@ void ReportRunner::Runner::KeepHeadersWithRow(const QList<std::pair<Band, Sectio
     }
 }
 
-// Closes the last page and fills in the page numbers and the page count.
-void ReportRunner::Runner::FinishPages()
-{
-    EndPage(true);
-    const int total = m_pages.Count();
-    for (int p = 0; p < total; ++p)
-        for (auto& item : m_pages.Item(p).Items())
-            if (item.pageSummary != 0 && !item.lines.isEmpty())
-                item.lines.first().text = QString::number(item.pageSummary == 1 ? p + 1 : total);
-}
+// Closes the last page. The page numbers and the page count are written
+// into their fields as each page is read back (PageCollection::Item).
+void ReportRunner::Runner::FinishPages() { EndPage(true); }
 
 bool ReportRunner::Runner::FormatSection(Section* section, Band& band)
 {
@@ -957,38 +496,6 @@ void ReportRunner::Runner::LayoutTextControl(TextControl& text, QList<PageItem>&
                       std::max(h, item.lines.isEmpty() ? 0 : item.lines.last().top + item.lines.last().height));
     if (!item.lines.isEmpty() || item.fillColor.isValid())
         items.append(item);
-}
-
-void ReportRunner::Runner::LayoutPicture(Picture& picture, QList<PageItem>& items)
-{
-    const int left = picture.Left();
-    const int width = picture.Width();
-    const QSize box(width, picture.Height());
-    PageItem item;
-    item.kind = PageItem::Kind::Image;
-    item.rect = QRect(left, 0, width, picture.Height());
-    item.lineColor = picture.LineColor();
-    if (!picture.HasPicture() || box.isEmpty()) {
-        // An empty box prints only its border, when it has one.
-        if (item.lineColor.isValid()) {
-            item.kind = PageItem::Kind::Rectangle;
-            items.append(item);
-        }
-        return;
-    }
-    item.rect = PictureRect(picture);
-    PutPicture(picture, item);
-    if (!item.lineColor.isValid()) {
-        items.append(item);
-        return;
-    }
-    PageItem border;
-    border.kind = PageItem::Kind::Rectangle;
-    border.rect = QRect(left, 0, width, picture.Height());
-    border.lineColor = item.lineColor;
-    item.lineColor = QColor();
-    items.append(item);
-    items.append(border);
 }
 
 void ReportRunner::Runner::LayoutSubReport(SubReport& sub, QList<PageItem>& items, int& height)
@@ -1155,49 +662,74 @@ private:
 };
 }  // namespace
 
-void ReportRunner::RunTopLevel(Report& report)
+// What a run in steps holds between its steps. When the run ends without
+// being finished (it failed), the pages of an earlier run are dropped too,
+// and the failure goes on to the caller.
+struct ReportRunner::Stepped::State {
+    explicit State(Report& r) : report(r), context(r) { }
+    ~State()
+    {
+        runner.reset();
+        mark.reset();
+        report.m_cancelled = false;
+        if (finished || report.m_pages.IsEmpty())
+            return;
+        report.m_pages.Clear();
+        emit report.PagesChanged();
+    }
+
+    Report& report;
+    RunContext context;
+    std::optional<RunningMark> mark;
+    std::unique_ptr<Runner> runner;
+    bool begun = false;
+    bool finished = false;
+};
+
+ReportRunner::Stepped::Stepped(Report& report)
 {
     if (report.m_running)
         throw ComError(errors::kInvalidCall, report.Name(), QStringLiteral("The report is already running."));
-    RunContext context(report);
-    // The run in progress for its subreports; when the run fails, the pages
-    // of an earlier run are dropped too, and the failure goes on to the caller.
-    struct RunScope {
-        Report& report;
-        RunContext* previous = g_context;
-        bool finished = false;
-        explicit RunScope(Report& r, RunContext& context) : report(r) { g_context = &context; }
-        ~RunScope()
-        {
-            g_context = previous;
-            report.m_cancelled = false;
-            if (finished || report.m_pages.IsEmpty())
-                return;
-            report.m_pages.Clear();
-            emit report.PagesChanged();
-        }
-    };
-    PageCollection pages;
-    bool cancelled = false;
-    {
-        RunScope scope(report, context);
-        report.m_cancelled = false;
-        report.m_lastCancelled = false;
-        try {
-            RunningMark mark(report, report.m_running, report.m_columns, report.m_rows, report.m_currentRow);
-            Runner runner(report, context, true);
-            runner.Execute();
-            pages = runner.TakePages();
-        } catch (const CancelledRun&) {
-            cancelled = true;
-        }
-        cancelled = cancelled || report.m_cancelled;
-        scope.finished = true;
-    }
-    report.m_pages = cancelled ? PageCollection() : pages;
-    report.m_lastCancelled = cancelled;
-    emit report.PagesChanged();
+    m_state = std::make_unique<State>(report);
+    report.m_cancelled = false;
+    report.m_lastCancelled = false;
+    m_state->mark.emplace(report, report.m_running, report.m_columns, report.m_rows, report.m_currentRow);
+    m_state->runner = std::make_unique<Runner>(report, m_state->context, true);
 }
+
+ReportRunner::Stepped::~Stepped() = default;
+
+bool ReportRunner::Stepped::Step(const QDeadlineTimer& until)
+{
+    State& s = *m_state;
+    if (s.finished)
+        return true;
+    bool cancelled = false;
+    try {
+        if (!s.begun) {
+            s.begun = true;
+            s.runner->Begin();
+        }
+        while (!s.runner->PlaceNextRow())
+            if (until.hasExpired())
+                return false;
+        s.runner->Finish();
+    } catch (const CancelledRun&) {
+        cancelled = true;
+    }
+    PageCollection pages = cancelled ? PageCollection() : s.runner->TakePages();
+    s.runner.reset();
+    s.mark.reset();
+    cancelled = cancelled || s.report.m_cancelled;
+    s.report.m_cancelled = false;
+    s.finished = true;
+    s.report.m_pages = cancelled ? PageCollection() : std::move(pages);
+    s.report.m_lastCancelled = cancelled;
+    emit s.report.PagesChanged();
+    return true;
+}
+
+void ReportRunner::RunTopLevel(Report& report) { Stepped(report).Step(QDeadlineTimer(QDeadlineTimer::Forever)); }
 
 Band ReportRunner::RunSubReport(Report& report, RunContext& context)
 {

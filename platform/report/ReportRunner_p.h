@@ -5,6 +5,7 @@
 
 #include "platform/report/Pages.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QStringList>
 #include <functional>
@@ -61,6 +62,29 @@ public:
     static void RunTopLevel(Report& report);
     // Runs `report` in full inside the run of `context`; gives its content.
     static Band RunSubReport(Report& report, RunContext& context);
+
+    // A run of a report made a few rows at a time, so that the event loop
+    // runs between its steps rather than inside them:
+    //
+    //   ReportRunner::Stepped run(report);              // raises when it is running
+    //   while (!run.Step(QDeadlineTimer(40))) { ... }   // raises what the run raises
+    //
+    // Its pages are published (PagesChanged) by the step that finishes it;
+    // one that is let go unfinished drops the pages as a failed run does.
+    class Stepped {
+    public:
+        explicit Stepped(Report& report);
+        ~Stepped();
+        Stepped(const Stepped&) = delete;
+        Stepped& operator=(const Stepped&) = delete;
+        // Lays out rows until `until` has passed; true once the run is over
+        // (finished or cancelled).
+        bool Step(const QDeadlineTimer& until);
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
 
 private:
     class Runner;

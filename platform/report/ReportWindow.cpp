@@ -109,7 +109,8 @@ void ReportWindow::EmailReport()
     try {
         file = MailFile();
         // An earlier mailing's file is replaced without a question.
-        ExportPages(ARViewer1->Pages(), file, kRtfFilterIndex);
+        if (!ExportPages(ARViewer1->Pages(), file, kRtfFilterIndex))
+            return;
     } catch (const std::exception& e) {
         m_services.tellFailure(QStringLiteral("EmailReport"), Describe(e));
         return;

@@ -228,15 +228,12 @@ QByteArray ItemRtf(RtfBuilder& rtf, const PageItem& item)
     return {};
 }
 
-// What starts page `p`: a page break after the first page, and a new section
-// where the paper differs from the page before.
-QByteArray PageStart(const PageCollection& pages, int p)
+// What starts a page after the first: a page break, and a new section where
+// the paper differs from the page before.
+QByteArray PageStart(const QSize& paper, const QSize& before)
 {
-    if (p == 0)
-        return {};
     QByteArray out = "\\page\n";
-    const QSize paper = pages.Item(p).PaperTwips();
-    if (paper.isValid() && paper != pages.Item(p - 1).PaperTwips())
+    if (paper.isValid() && paper != before)
         out += "\\sect\\sectd\\pgwsxn" + QByteArray::number(paper.width()) + "\\pghsxn" +
                QByteArray::number(paper.height()) + "\n";
     return out;
@@ -244,33 +241,46 @@ QByteArray PageStart(const PageCollection& pages, int p)
 
 // The fonts and colours the pages use, for the tables of the header, which
 // comes before them.
-void CollectTables(RtfBuilder& rtf, const PageCollection& pages)
+bool CollectTables(RtfBuilder& rtf, const PageCollection& pages, const PageProgress& progress)
 {
     rtf.ColorIndex(Qt::black);
-    for (const Page& page : pages)
-        for (const PageItem& item : page.Items())
+    const int count = pages.Count();
+    for (int p = 0; p < count; ++p) {
+        for (const PageItem& item : pages.Item(p).Items())
             if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::CheckBox)
                 Run(rtf, item);
+        if (progress && !progress(0, count))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void RtfExport::WriteTo(const PageCollection& pages, const std::function<void(const QByteArray&)>& write)
+bool RtfExport::WriteTo(const PageCollection& pages, const std::function<void(const QByteArray&)>& write,
+                        const PageProgress& progress)
 {
     RtfBuilder rtf;
-    CollectTables(rtf, pages);
-    const QSize paper = pages.IsEmpty() ? QSize(11906, 16838) : pages.Item(0).PaperTwips();
-    write(rtf.Header(paper));
+    if (!CollectTables(rtf, pages, progress))
+        return false;
+    const int count = pages.Count();
+    QSize before = count == 0 ? QSize(11906, 16838) : pages.Item(0).PaperTwips();
+    write(rtf.Header(before));
     // Page by page, so that the pictures of one page at a time are held.
-    for (int p = 0; p < pages.Count(); ++p) {
-        QByteArray body = PageStart(pages, p);
-        for (const PageItem& item : pages.Item(p).Items())
+    for (int p = 0; p < count; ++p) {
+        const Page page = pages.Item(p);
+        QByteArray body = p == 0 ? QByteArray() : PageStart(page.PaperTwips(), before);
+        before = page.PaperTwips();
+        for (const PageItem& item : page.Items())
             body += ItemRtf(rtf, item);
         // An anchor paragraph in the flow for the page's frames.
         body += "\\pard\\plain\\par\n";
         write(body);
+        if (progress && !progress(p + 1, count))
+            return false;
     }
     write("}\n");
+    return true;
 }
 
 QByteArray RtfExport::Write(const PageCollection& pages)

@@ -188,7 +188,7 @@ TEST(SummaryPicturesTest, DamagedPhotographsAreNamedAndTheirItemsPrintWithoutThe
     auto entry = fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Damaged"), Query(fx.CollectionID()));
     ASSERT_TRUE(prompts.AllShown());
     const QString told = prompts.Shown().value(0).text;
-    EXPECT_TRUE(told.contains(QStringLiteral("The picture \"%1\" is cut off").arg(cut))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("The file \"%1\" is cut off").arg(cut))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("The file \"%1\" is not a picture.").arg(notPicture)))
         << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("gone.jpg"))) << told.toStdString();
@@ -203,9 +203,9 @@ TEST(SummaryPicturesTest, DamagedPhotographsAreNamedAndTheirItemsPrintWithoutThe
     EXPECT_EQ(list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, 1) << list.toStdString();
 }
 
-// What a run holds does not grow with its photographs: at 200 and at 2,000
-// items, each with a photograph file of its own, the run decodes none and
-// holds about the same; painting pages holds only the few decoded last.
+// What a run holds does not grow with its items: at 200 and at 2,000 items,
+// each with a photograph file of its own, the run decodes none and holds
+// about the same; painting pages holds only the few decoded last.
 TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheItems)
 {
     CollectionFixture fx;
@@ -259,16 +259,16 @@ TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheI
     const Measure small = runWith(200);
     const Measure large = runWith(2000);
     EXPECT_GE(large.pages, 2000);
-    // 1,800 more photographs printed at 768 x 512 would be 2.6 GB; the pages
-    // of their blocks hold their texts alone.
 #if defined(__SANITIZE_ADDRESS__)
     // The address sanitizer pads every block and keeps freed ones in
     // quarantine: the resident set then says nothing of what the run holds.
     GTEST_SKIP() << "the resident set is the sanitizer's under the address sanitizer";
 #endif
-    const qint64 perItem = (large.grown - small.grown) / 1800;
+    // The pages past the first few hundred are kept on disk: 1,800 more items
+    // add their rows alone (a few KiB each). Pages held in memory, about
+    // 25 KiB an item, would add 44 MiB.
     std::printf("grown by %lld KiB at 200 items, %lld KiB at 2,000\n", static_cast<long long>(small.grown / 1024),
                 static_cast<long long>(large.grown / 1024));
-    EXPECT_LT(perItem, 48 * 1024) << "grown by " << small.grown / 1024 << " KiB at 200 items and " << large.grown / 1024
-                                  << " KiB at 2,000";
+    EXPECT_LT(large.grown - small.grown, 24LL * 1024 * 1024)
+        << "grown by " << small.grown / 1024 << " KiB at 200 items and " << large.grown / 1024 << " KiB at 2,000";
 }
