@@ -393,7 +393,18 @@ TEST_F(RestoreTest, AStaleJournalNeverPlaysIntoTheRestoredCatalogue)
         else
             QFile::remove(Catalogue());
         WriteFile(left, journal);
-        frmMain& w = RestoreWindow(Archive());
+        frmMain* window = nullptr;
+        {
+            // A journal without its catalogue is kept under a dated name as
+            // the program starts, and the collector is told where.
+            ScriptedPrompter prompts;
+            if (!c.withCatalogue)
+                prompts.ExpectPrefix(QStringLiteral("Backup Utility"),
+                                     QStringLiteral("A journal of the catalogue was found in the data folder"));
+            window = &RestoreWindow(Archive());
+            EXPECT_TRUE(prompts.AllShown());
+        }
+        frmMain& w = *window;
         const auto shown = ConfirmedRestore(w);
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[1].text, QStringLiteral("Restore completed successfully."));
