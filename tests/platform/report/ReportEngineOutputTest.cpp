@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace platform::report;
 using namespace reporttest;
@@ -81,11 +82,12 @@ TEST(ReportEngineOutputTest, PdfEmbedsItsFontsAndPicturesReachBothFiles)
     report->Run();
 
     // The picture keeps its aspect inside its box.
-    const PageItem* drawn = nullptr;
+    // A page read from the report is a value: the item is kept as a copy.
+    std::optional<PageItem> drawn;
     for (const auto& item : report->Pages().Item(0).Items())
         if (item.kind == PageItem::Kind::Image)
-            drawn = &item;
-    ASSERT_NE(drawn, nullptr);
+            drawn = item;
+    ASSERT_TRUE(drawn.has_value());
     EXPECT_EQ(drawn->rect.width(), 5528);
     EXPECT_NEAR(drawn->rect.height(), 2764, 2);
 
