@@ -25,9 +25,21 @@ void RaiseLengthError(const QString& source, const QString& description)
 
 }  // namespace RecordErrors
 
+namespace {
+// Set while a RecordConnection lives on the thread.
+thread_local platform::db::Connection* t_connection = nullptr;
+}  // namespace
+
+RecordConnection::RecordConnection(platform::db::Connection& connection) : m_before(t_connection)
+{
+    t_connection = &connection;
+}
+
+RecordConnection::~RecordConnection() { t_connection = m_before; }
+
 platform::db::Connection& Db()
 {
-    auto* connection = modDatabase::SharedConnection();
+    auto* connection = t_connection ? t_connection : modDatabase::SharedConnection();
     if (!connection || !connection->IsOpen())
         throw platform::ComError(platform::db::errors::kObjectClosed, QStringLiteral("ADODB.Connection"),
                                  QStringLiteral("Operation is not allowed when the object is closed."));
@@ -35,18 +47,19 @@ platform::db::Connection& Db()
 }
 
 namespace {
-RecordTransaction* g_innermost = nullptr;
+// Each thread's records keep their own transactions.
+thread_local RecordTransaction* t_innermost = nullptr;
 }  // namespace
 
-RecordTransaction::RecordTransaction() : m_outer(g_innermost)
+RecordTransaction::RecordTransaction() : m_outer(t_innermost)
 {
     m_transaction.emplace(Db());
-    g_innermost = this;
+    t_innermost = this;
 }
 
 RecordTransaction::~RecordTransaction()
 {
-    g_innermost = m_outer;
+    t_innermost = m_outer;
     if (m_done)
         return;
     // The rows go back first, then the records, newest change first.
@@ -72,19 +85,19 @@ void RecordTransaction::Commit()
 {
     m_transaction->Commit();
     m_done = true;
-    g_innermost = m_outer;
+    t_innermost = m_outer;
     if (m_outer)
         for (auto& undo : m_undo)
             m_outer->m_undo.push_back(std::move(undo));
     m_undo.clear();
 }
 
-bool RecordTransaction::IsOpen() { return g_innermost != nullptr; }
+bool RecordTransaction::IsOpen() { return t_innermost != nullptr; }
 
 void RecordTransaction::OnRollback(std::function<void()> undo)
 {
-    if (g_innermost)
-        g_innermost->m_undo.push_back(std::move(undo));
+    if (t_innermost)
+        t_innermost->m_undo.push_back(std::move(undo));
 }
 
 CEntityRecord::CEntityRecord()

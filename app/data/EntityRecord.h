@@ -86,8 +86,30 @@ struct LengthLimit {
     }
 };
 
-// The shared connection, or error 3704 when it is not open.
+// The connection the records use on this thread: the shared one, or error
+// 3704 when it is not open; on a thread where a RecordConnection lives, its
+// connection.
 platform::db::Connection& Db();
+
+// Lets the records on the thread that makes it read and write through a
+// connection of that thread's own, until it goes: long work on a worker
+// thread (an import) writes through the records as the windows do, while
+// the user-interface thread keeps the shared connection. A connection is
+// never used by two threads at once.
+//
+//   const auto db = platform::db::OpenDatabaseFile(modDatabase::SharedConnection()->Keyed());   // on the worker
+//   const RecordConnection records(*db);
+//   CItem item;   // reads and saves through *db
+class RecordConnection {
+public:
+    explicit RecordConnection(platform::db::Connection& connection);
+    ~RecordConnection();
+    RecordConnection(const RecordConnection&) = delete;
+    RecordConnection& operator=(const RecordConnection&) = delete;
+
+private:
+    platform::db::Connection* m_before;
+};
 
 // A transaction on the shared connection that also keeps the records in
 // memory in step with it: what a record or list changed about itself while

@@ -1,7 +1,9 @@
 #include "spreadsheet/ImportWizard.h"
 
+#include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
+#include "platform/db/Connection.h"
 #include "platform/spreadsheet/SpreadsheetFile.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/Choosers.h"
@@ -9,7 +11,6 @@
 #include "platform/ui/Prompt.h"
 #include "spreadsheet/WorkerProgress.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -447,18 +447,15 @@ bool ImportWizard::validateCurrentPage()
 bool ImportWizard::RunImport()
 {
     FillPreview();
-    QProgressDialog progress(QStringLiteral("Importing..."), QStringLiteral("Cancel"), 0,
-                             std::max(1, int(m_import->RowCount())), this);
+    // The rows are written on a worker, through a connection of its own; the
+    // progress window keeps the collector from the catalogue meanwhile.
+    const platform::db::KeyedFile catalogue = modDatabase::SharedConnection()->Keyed();
+    WorkerProgress progress(QStringLiteral("Importing..."), this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
     try {
-        m_result = m_import->Run([&progress](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-            QApplication::processEvents();
-            return !progress.wasCanceled();
+        progress.Run([&](const WorkerProgress::Report& report) {
+            const auto db = platform::db::OpenDatabaseFile(catalogue);
+            m_result = m_import->Run(*db, report);
         });
     } catch (const SpreadsheetImport::Cancelled&) {
         Say(QStringLiteral("The import was cancelled: the catalogue is as it was."), false);

@@ -6,8 +6,8 @@
 #include "data/CPhotograph.h"
 #include "data/CValuation.h"
 #include "data/CValuations.h"
+#include "data/EntityRecord.h"
 #include "data/ItemFields.h"
-#include "data/modDatabase.h"
 #include "platform/core/DateReader.h"
 #include "platform/core/Dates.h"
 #include "platform/core/NumberReader.h"
@@ -29,8 +29,6 @@ using platform::spreadsheet::SheetCell;
 using Kind = SpreadsheetColumn::Kind;
 
 namespace {
-
-platform::db::Connection& SharedDb() { return *modDatabase::SharedConnection(); }
 
 QString Folded(const QString& text) { return text.trimmed().toCaseFolded(); }
 
@@ -210,9 +208,9 @@ const QHash<QString, Assign>& ItemAssignments()
 
 // The writing half of Run: the records, the lists and what was done.
 struct SpreadsheetImport::Writer {
-    explicit Writer(SpreadsheetImport& owner) : import(owner) { }
+    Writer(SpreadsheetImport& owner, platform::db::Connection& connection) : import(owner), db(connection) { }
     SpreadsheetImport& import;
-    platform::db::Connection& db = SharedDb();
+    platform::db::Connection& db;
     Result result;
     QHash<QString, qint32> byKey;  // folded key -> item ID
     int keyColumn = -1;
@@ -641,7 +639,7 @@ void SpreadsheetImport::LoadLists()
         const QString table = m_columns[index].table;
         const bool shared = table == QLatin1String("ValuationTypes");
         QHash<QString, qint32>& list = m_lists[table];
-        SharedDb().ForEachRow(
+        Db().ForEachRow(
             QStringLiteral("SELECT ID, [%1] FROM [%2]%3 ORDER BY ID")
                 .arg(NameColumn(table), table, shared ? QString() : QStringLiteral(" WHERE CollectionID = ?")),
             shared ? QVariantList{} : QVariantList{m_collectionId},
@@ -885,7 +883,15 @@ QStringList SpreadsheetImport::NewListValues() const
 
 SpreadsheetImport::Result SpreadsheetImport::Run(const std::function<bool(int, int)>& progress)
 {
-    Writer writer(*this);
+    return Run(Db(), progress);
+}
+
+SpreadsheetImport::Result SpreadsheetImport::Run(platform::db::Connection& db,
+                                                 const std::function<bool(int, int)>& progress)
+{
+    // The records write through the same connection, on whatever thread this runs.
+    const RecordConnection records(db);
+    Writer writer(*this, db);
     m_undo = ImportUndo();
     platform::db::Transaction transaction(writer.db);
     for (const QString& table :

@@ -13,6 +13,10 @@
 #include <QVariant>
 #include <functional>
 
+namespace platform::db {
+class Connection;
+}
+
 // Brings the rows of a sheet into a collection, one item a row.
 //
 // The first row holds the headers; each column is given to one of the
@@ -120,6 +124,9 @@ public:
     // total) and cancels by answering false. Raises platform::ComError on a
     // failure and Cancelled on a cancel, the catalogue as it was in both.
     Result Run(const std::function<bool(int, int)>& progress);
+    // The same through a connection of the caller's: on a worker thread, one
+    // opened on that thread (the records there use it too).
+    Result Run(platform::db::Connection& db, const std::function<bool(int, int)>& progress);
     // What Run changed, to undo it.
     ImportUndo Undo() const { return m_undo; }
 

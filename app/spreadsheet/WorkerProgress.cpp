@@ -1,14 +1,17 @@
 #include "spreadsheet/WorkerProgress.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 #include <memory>
 
@@ -51,6 +54,36 @@ void WorkerProgress::reject()
     cmdCancel->setEnabled(false);
 }
 
+bool WorkerProgress::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+        break;
+    default:
+        return false;
+    }
+    if (watched == windowHandle())
+        return false;
+    for (QObject* o = watched; o; o = o->parent())
+        if (o == this)
+            return false;
+    // A close refused is one not accepted; input is taken, and dropped.
+    event->setAccepted(event->type() != QEvent::Close);
+    return true;
+}
+
 void WorkerProgress::Show(int done, int total)
 {
     barProgress->setRange(0, std::max(1, total));
@@ -78,6 +111,9 @@ void WorkerProgress::Run(const std::function<void(const Report&)>& work)
             failure = std::current_exception();
         }
     }));
+    // The other windows are held as a modal window holds them, also before this one shows.
+    qApp->installEventFilter(this);
+    const auto release = qScopeGuard([this] { qApp->removeEventFilter(this); });
     QEventLoop loop;
     connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer later;

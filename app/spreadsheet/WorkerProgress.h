@@ -16,7 +16,9 @@ class QPushButton;
 // closed the window), for the work to stop at its next step. The caller's
 // thread keeps running its event loop all the while, so every window
 // repaints and answers input; the window shows only once the work has taken
-// longer than a second. Whatever the work raises is raised again to the
+// longer than a second; until then, as once it shows, no other window of
+// the program takes a click, a key or a close, so nothing the work relies on
+// can change under it. Whatever the work raises is raised again to the
 // caller when the worker has ended.
 //
 //   WorkerProgress progress(QStringLiteral("Exporting..."), this);
@@ -36,6 +38,7 @@ public:
     bool WasCancelled() const { return m_cancel.load(); }
 
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // From the worker: how far the work has come.

@@ -217,3 +217,81 @@ TEST_F(ImportWizardTest, AnExportCancelledThroughItsProgressWindowWritesNoFile)
 }
 
 }  // namespace
+
+namespace {
+
+// The import writes on a worker with its own connection. While another writer
+// holds the catalogue the worker waits: the wizard takes no click meanwhile,
+// the progress window shows and takes the collector's Cancel, and once the
+// catalogue is free the import stops. The file is then as it was, byte for
+// byte, as the stock sqlcipher tool reads it, and the wizard stays for
+// another try.
+TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatalogueAsItWas)
+{
+    m_chooser.ExpectFile(m_csv);
+    m_prompts.Expect(QStringLiteral("Import from a Spreadsheet"),
+                     QStringLiteral("The import was cancelled: the catalogue is as it was."));
+    ImportWizard wizard(m_collection);
+    wizard.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
+                                       testsupport::kPatience));
+    testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("3 rows")); },
+        testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::NextButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    auto* addNames = Find<QAbstractButton>(wizard, "chkAddNames");
+    testsupport::Click(addNames, QPoint(6, addNames->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return addNames->isChecked(); }, testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::NextButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
+                                       testsupport::kPatience));
+    const QByteArray before = FileBytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    const auto exec = [this](const char* sql) {
+        return platform::db::Api().exec(Cn().Handle(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    ASSERT_TRUE(exec("BEGIN EXCLUSIVE"));
+    // The first thing the collector does once Import is pressed: Back, before
+    // the progress window has shown.
+    int pageAfterBack = -1;
+    QObject backFirst;
+    QAbstractButton* import = wizard.button(QWizard::FinishButton);
+    QObject::connect(import, &QAbstractButton::pressed, &backFirst, [&] {
+        QMetaObject::invokeMethod(
+            &backFirst,
+            [&] {
+                testsupport::Click(wizard.button(QWizard::BackButton));
+                pageAfterBack = wizard.currentId();
+            },
+            Qt::QueuedConnection);
+    });
+    bool held = true;
+    QString said;
+    const WhenShown cancel(QStringLiteral("ImportProgress"), [&](QWidget* window) {
+        testsupport::Click(window->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")));
+        said = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+        held = !exec("ROLLBACK");
+    });
+    testsupport::Click(import);
+    if (held)
+        exec("ROLLBACK");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
+        << "the import was not told cancelled";
+    EXPECT_FALSE(held) << "the progress window never showed";
+    EXPECT_EQ(said, QStringLiteral("Stopping..."));
+    EXPECT_EQ(pageAfterBack, int(ImportWizard::PreviewPage)) << "the wizard went back while the import ran";
+    EXPECT_FALSE(wizard.Imported());
+    EXPECT_TRUE(wizard.isVisible() && wizard.currentId() == ImportWizard::PreviewPage)
+        << "a cancelled import leaves the wizard on its preview for another try";
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || count(*) || ',' || max(Title) FROM Items")),
+              QStringList{QStringLiteral("1,Old")});
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || count(*) FROM Category")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(ToolRows(QStringLiteral("PRAGMA integrity_check; SELECT 'v:ok'")), QStringList{QStringLiteral("ok")});
+}
+
+}  // namespace
