@@ -168,6 +168,15 @@ TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
               QStringLiteral("Flying Scotsman"));
     EXPECT_EQ(Count(QStringLiteral("Category"), QStringLiteral("Category = 'LNER'")), 1);
     EXPECT_EQ(ImportWizard::RememberedMapping(m_collection).size(), 5);
+
+    // Written on the worker's connection, taken back on the shared one.
+    const ImportUndo undo = wizard.Undo();
+    ASSERT_TRUE(undo.StillApplies(Cn()));
+    undo.Apply(Cn());
+    EXPECT_EQ(Value(QStringLiteral("SELECT Title FROM Items WHERE InventoryNumber = 'INV-1'")).toString(),
+              QStringLiteral("Old"));
+    EXPECT_EQ(Count(QStringLiteral("Items")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Category")), 0);
 }
 
 }  // namespace
