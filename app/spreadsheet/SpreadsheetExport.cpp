@@ -211,17 +211,16 @@ struct Catalogue {
 
 // The items with their current valuation (the first marked current), their
 // first cost entry (the totals of those with several are summed before),
-// and their photographs' paths (the default first, one a line), in one read.
-// The paths are read through the photographs' index on their item, which
-// holds an item's photographs in the order of their IDs (the order they were
-// added), the default apart: no item's paths need sorting.
+// and their photographs' paths, one a line, each behind a mark: "1" for a
+// default photograph, "0" for another (a photograph marked neither way is
+// left out). The paths are read through the photographs' index on their
+// item, which holds an item's photographs in the order of their IDs (the
+// order they were added): the defaults are put first as the paths are read.
 const QString kItemsSql =
     QStringLiteral("SELECT i.*, v.Amount AS ExportValuationAmount, v.ValuationDate AS ExportValuationDate, "
                    "v.ValuationType AS ExportValuationType, "
-                   "(SELECT group_concat(Path, ?) FROM Photographs WHERE PennetID = i.ID AND DefaultPhoto <> 0) "
-                   "AS ExportDefaultPhotographs, "
-                   "(SELECT group_concat(Path, ?) FROM Photographs WHERE PennetID = i.ID AND DefaultPhoto = 0) "
-                   "AS ExportPhotographs, "
+                   "(SELECT group_concat(CASE WHEN DefaultPhoto <> 0 THEN '1' WHEN DefaultPhoto = 0 THEN '0' END "
+                   "|| Path, ?) FROM Photographs WHERE PennetID = i.ID) AS ExportPhotographs, "
                    "c.ID AS ExportCostID, c.Budget AS ExportCostBudget, c.Actual AS ExportCostActual, "
                    "c.CreatedDate AS ExportCostDate "
                    "FROM (Items i LEFT JOIN ValuationHistory v ON v.ID = (SELECT MIN(ID) FROM ValuationHistory "
@@ -274,12 +273,15 @@ public:
     // The item's photographs' paths, the default first.
     QStringList Photographs(const platform::db::Connection::RowView& item) const
     {
-        QStringList paths;
-        for (const int field : {m_defaultPhotographsIndex, m_photographsIndex})
-            for (const QString& path : item.Field(field).toString().split(QLatin1Char(kPhotographSeparator)))
-                if (!path.trimmed().isEmpty())
-                    paths.append(path.trimmed());
-        return paths;
+        QStringList defaults;
+        QStringList others;
+        for (const QString& marked :
+             item.Field(m_photographsIndex).toString().split(QLatin1Char(kPhotographSeparator))) {
+            const QString path = marked.mid(1).trimmed();
+            if (!path.isEmpty())
+                (marked.startsWith(QLatin1Char('1')) ? defaults : others).append(path);
+        }
+        return defaults + others;
     }
 
     static QVariant PhotographSeparator() { return QString(QLatin1Char(kPhotographSeparator)); }
@@ -325,7 +327,6 @@ private:
         m_valuationDateIndex = byName.value(QStringLiteral("exportvaluationdate"));
         m_photographsIndex = byName.value(QStringLiteral("exportphotographs"));
         m_costIndex = byName.value(QStringLiteral("exportcostid"));
-        m_defaultPhotographsIndex = byName.value(QStringLiteral("exportdefaultphotographs"));
         const QHash<Role, QString> extraFields = {
             {Role::ValuationAmount, QStringLiteral("exportvaluationamount")},
             {Role::ValuationDate, QStringLiteral("exportvaluationdate")},
@@ -354,14 +355,21 @@ private:
         if (field < 0)
             return "";
         QByteArrayView bytes;
-        if (item.TextBytes(field, &bytes)) {
-            const QByteArrayView trimmed = TrimmedAscii(bytes);
-            if (!upper && EndsInAscii(trimmed) && trimmed.end() == bytes.end())
-                return trimmed.data();
-            if (EndsInAscii(trimmed) && (!upper || IsAscii(trimmed)))
-                return Copied(c, trimmed, upper);
-        }
+        if (item.TextBytes(field, &bytes))
+            return TrimmedText(bytes, c, upper);
         const QString text = item.Field(field).toString().trimmed();
+        m_buffers[c] = (upper ? text.toUpper() : text).toUtf8();
+        return m_buffers[c].constData();
+    }
+    // The same of the engine's bytes of a text, or of their end.
+    const char* TrimmedText(QByteArrayView bytes, int c, bool upper)
+    {
+        const QByteArrayView trimmed = TrimmedAscii(bytes);
+        if (!upper && EndsInAscii(trimmed) && trimmed.end() == bytes.end())
+            return trimmed.data();
+        if (EndsInAscii(trimmed) && (!upper || IsAscii(trimmed)))
+            return Copied(c, trimmed, upper);
+        const QString text = QString::fromUtf8(bytes).trimmed();
         m_buffers[c] = (upper ? text.toUpper() : text).toUtf8();
         return m_buffers[c].constData();
     }
@@ -480,14 +488,12 @@ private:
     // The paths joined by ";", the default first.
     void PhotographsCell(int c, const platform::db::Connection::RowView& item)
     {
-        // Mostly one photograph, or none: its path as it is.
-        QByteArrayView defaults;
-        QByteArrayView others;
-        const bool noDefault = !item.TextBytes(m_defaultPhotographsIndex, &defaults);
-        const bool noOther = !item.TextBytes(m_photographsIndex, &others);
-        const int only = noDefault ? m_photographsIndex : m_defaultPhotographsIndex;
-        if ((noDefault || noOther) && !(noDefault ? others : defaults).contains(kPhotographSeparator)) {
-            m_cells[c].SetText(TrimmedText(item, only, c, false));
+        QByteArrayView marked;
+        if (!item.TextBytes(m_photographsIndex, &marked) || marked.isEmpty())
+            return;
+        // Mostly one photograph: its path as it is, after its mark.
+        if (!marked.contains(kPhotographSeparator)) {
+            m_cells[c].SetText(TrimmedText(marked.sliced(1), c, false));
             return;
         }
         m_buffers[c] = Photographs(item).join(QLatin1Char(';')).toUtf8();
@@ -503,7 +509,6 @@ private:
     int m_idIndex = 0;
     int m_valuationDateIndex = 0;
     int m_photographsIndex = 0;
-    int m_defaultPhotographsIndex = 0;
     QList<Cell> m_cells;
     QList<QByteArray> m_buffers;
     const Costs* m_costs = nullptr;
@@ -643,7 +648,7 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
             inventoryColumn = int(c);
     // A valuation's amount past the money range reads as a number, and is left out.
     const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
-    db.ForEachRow(kItemsSql, {RowBuilder::PhotographSeparator(), RowBuilder::PhotographSeparator(), collectionId},
+    db.ForEachRow(kItemsSql, {RowBuilder::PhotographSeparator(), collectionId},
                   [&](const platform::db::Connection::RowView& item) {
                       const qint32 id = item.Field(0).toInt();
                       if (!options.exportAll && !wanted.contains(id))

@@ -20,6 +20,16 @@ Currency Currency::FromDouble(double value)
 {
     if (!std::isfinite(value))
         ThrowOverflow();
+    // Most stored amounts are the double nearest to a number of four decimals
+    // at most (1234.5, 0.1): that number is the one the text below would
+    // give. Below 1e11 no two such numbers share a double, and the product
+    // rounds to the number of ten-thousandths without error; the quotient
+    // tells whether the double is that number's.
+    if (std::abs(value) < 1e11) {
+        const double tenThousandths = std::nearbyint(value * 10000.0);
+        if (tenThousandths / 10000.0 == value)
+            return FromRaw(static_cast<qint64>(tenThousandths));
+    }
     // The shortest text that reads back as this double, written out without
     // an exponent, is the decimal the number was written as (a stored 0.1 is
     // "0.1"); the largest double needs 309 digits.

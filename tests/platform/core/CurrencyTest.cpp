@@ -3,10 +3,14 @@
 #include "platform/core/Values.h"
 
 #include <QVariant>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
+#include <random>
 
 using platform::Currency;
 
@@ -156,6 +160,25 @@ TEST(CurrencyTest, AStoredNumberIsTheAmountItsDecimalTextSays)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Currency::FromDouble(c.stored).Raw(), c.raw) << c.stored;
+
+    // Any stored number, of any size up to the range's: the double of a
+    // number of four decimals and the doubles either side of it each read
+    // as their shortest decimal text says.
+    std::mt19937_64 random(81);
+    for (int i = 0; i < 20000; ++i) {
+        const auto size = static_cast<quint64>(std::pow(10.0, double(random() % 19)));
+        const auto raw = static_cast<qint64>(random() % size) * (random() % 2 == 0 ? 1 : -1);
+        const double nearest = double(raw) / 10000.0;
+        for (const double stored : {nearest, std::nextafter(nearest, 1e300), std::nextafter(nearest, -1e300)}) {
+            std::array<char, 400> text{};
+            const auto written =
+                std::to_chars(text.data(), text.data() + text.size(), stored, std::chars_format::fixed);
+            const auto said = Currency::FromString(QString::fromLatin1(text.data(), written.ptr - text.data()));
+            if (!said)
+                continue;  // past the range
+            ASSERT_EQ(Currency::FromDouble(stored).Raw(), said->Raw()) << text.data();
+        }
+    }
 }
 
 // The middle of two amounts and an amount divided by a count are exact, a
