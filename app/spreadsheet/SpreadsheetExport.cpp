@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 #include <charconv>
+#include <limits>
 #include <memory>
 
 using platform::Currency;
@@ -77,6 +78,17 @@ bool IsAscii(QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end
 bool EndsInAscii(QByteArrayView trimmed)
 {
     return trimmed.isEmpty() || (IsAsciiChar(trimmed.front()) && IsAsciiChar(trimmed.back()));
+}
+
+// A whole-number field (an ID), read without a QVariant where the engine
+// holds it as one.
+qint32 WholeNumber(const platform::db::Connection::RowView& row, int field)
+{
+    qint64 value = 0;
+    if (row.Integer(field, &value) && value >= std::numeric_limits<qint32>::min() &&
+        value <= std::numeric_limits<qint32>::max())
+        return qint32(value);
+    return row.Field(field).toInt();
 }
 
 // A stored date's day when its text is eight ASCII digits; otherwise the
@@ -249,11 +261,11 @@ public:
     {
         if (m_fieldIndex.isEmpty())
             FindFields(item);
-        const qint32 id = item.Field(m_idIndex).toInt();
+        const qint32 id = WholeNumber(item, m_idIndex);
         const auto costs = m_catalogue.costs.constFind(id);
         if (costs != m_catalogue.costs.cend()) {
             m_costs = costs->noTotal ? nullptr : &*costs;
-        } else if (!item.Field(m_costIndex).isNull()) {
+        } else if (qint64 costId = 0; item.Integer(m_costIndex, &costId) || !item.Field(m_costIndex).isNull()) {
             // One entry: its amounts are its totals, its date read from the row.
             m_oneCost = Costs();
             m_oneCost.Add(item.Field(m_costIndex + 1), item.Field(m_costIndex + 2), QVariant());
@@ -417,7 +429,7 @@ private:
             if (field < 0 || (m_roles[c] == Role::ValuationType && !m_hasValuation))
                 return;
             const auto& names = m_roles[c] == Role::ValuationType ? m_valuationTypes : m_names[c];
-            const auto name = names.constFind(item.Field(field).toInt());
+            const auto name = names.constFind(WholeNumber(item, field));
             cell.SetText(name == names.cend() ? "" : name->constData());
             return;
         }
@@ -473,13 +485,19 @@ private:
         Cell& cell = m_cells[c];
         const int field = m_fieldIndex[c];
         switch (m_columns[c].kind) {
-        case Kind::Flag:
+        case Kind::Flag: {
             cell.kind = SheetCell::Kind::Boolean;
-            cell.flag = field >= 0 && platform::ToBool(item.Field(field));
+            qint64 whole = 0;
+            cell.flag = field >= 0 && (item.Integer(field, &whole) ? whole != 0 : platform::ToBool(item.Field(field)));
             return;
-        case Kind::Measure:
-            cell.SetNumber(field >= 0 ? platform::NullToZero(item.Field(field)).toDouble() : 0.0);
+        }
+        case Kind::Measure: {
+            double number = 0;
+            if (field >= 0 && !item.Real(field, &number))
+                number = platform::NullToZero(item.Field(field)).toDouble();
+            cell.SetNumber(number);
             return;
+        }
         default:
             cell.SetText(TrimmedText(item, c, m_columns[c].kind == Kind::Units));
         }
@@ -650,7 +668,7 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
     const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
     db.ForEachRow(kItemsSql, {RowBuilder::PhotographSeparator(), collectionId},
                   [&](const platform::db::Connection::RowView& item) {
-                      const qint32 id = item.Field(0).toInt();
+                      const qint32 id = WholeNumber(item, 0);
                       if (!options.exportAll && !wanted.contains(id))
                           return;
                       const QList<Cell>& cells = builder.Build(item);

@@ -490,6 +490,29 @@ bool Connection::RowView::TextBytes(int index, QByteArrayView* bytes) const
     return true;
 }
 
+bool Connection::RowView::Integer(int index, qint64* value) const
+{
+    if (index < 0 || index >= m_declared.size())
+        return false;
+    const auto& api = Api();
+    if (api.column_type(m_statement, index) != SQLITE_INTEGER)
+        return false;
+    *value = api.column_int64(m_statement, index);
+    return true;
+}
+
+bool Connection::RowView::Real(int index, double* value) const
+{
+    if (index < 0 || index >= m_declared.size())
+        return false;
+    const auto& api = Api();
+    const int type = api.column_type(m_statement, index);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return false;
+    *value = api.column_double(m_statement, index);
+    return true;
+}
+
 void Connection::ForEachRow(const QString& sql, const QVariantList& params,
                             const std::function<void(const RowView&)>& row)
 {

@@ -114,6 +114,12 @@ public:
         // The field's text as the engine holds it (UTF-8), valid until the
         // next row, when the field reads as text; false for any other.
         bool TextBytes(int index, QByteArrayView* bytes) const;
+        // The field's number as the engine holds it, without a QVariant
+        // between, for readers of many rows: a whole number, or a whole or
+        // real number as a double. False when it holds anything else (Null,
+        // a text): Field then reads it.
+        bool Integer(int index, qint64* value) const;
+        bool Real(int index, double* value) const;
 
     private:
         friend class Connection;
