@@ -4,7 +4,9 @@
 // INSERTs of the same rows in one transaction on the same connection.
 // Export: 100,000 items written to XLSX (reading the catalogue, look-up
 // names, valuations, costs and photographs, the cells), against libxlsxwriter
-// writing the same cells from memory. Peak memory beside.
+// writing the same cells from memory. Each also as its window runs it, on a
+// connection of the worker's own, opened with its key: what the collector
+// waits for. Peak memory beside.
 //   make bench            (or build/bench/SpreadsheetBenchmark [rows] [items] [--runs N])
 #include "data/modDatabase.h"
 #include "platform/db/Connection.h"
@@ -212,25 +214,30 @@ int main(int argc, char** argv)
         }
         const platform::spreadsheet::Sheet sheet = MakeSheet(rows);
         const auto clear = [&] { Cn().Execute(QStringLiteral("DELETE FROM Items WHERE CollectionID = ?"), {target}); };
+        // As the wizard runs it: the rows written on a connection of the
+        // worker's own (opened with its key), or on the open one.
+        const auto importOn = [&](bool ownConnection) {
+            SpreadsheetImport run(target, sheet);
+            run.GuessMapping();
+            run.Settings().locale = QLocale::c();
+            run.Prepare();
+            const auto own = ownConnection ? platform::db::OpenDatabaseFile(Cn().Keyed()) : nullptr;
+            const auto result = run.Run(own ? *own : Cn(), nullptr);
+            if (result.added != rows)
+                Fail(QStringLiteral("the import added %1 items of %2").arg(result.added).arg(rows));
+        };
+        const auto bareInserts = [&] {
+            clear();
+            BareInserts(sheet, target, companies);
+        };
         Row import{QStringLiteral("%1 rows imported, against the bare INSERTs in one transaction").arg(rows), {}, {}};
+        Row importOwn{QStringLiteral("the same on the wizard's own connection (opened, its key derived)"), {}, {}};
         benchsupport::ResetPeakMemory();
         benchsupport::Compare(
-            import, args.runs,
-            [&] {
-                SpreadsheetImport run(target, sheet);
-                run.GuessMapping();
-                run.Settings().locale = QLocale::c();
-                run.Prepare();
-                const auto result = run.Run(nullptr);
-                if (result.added != rows)
-                    Fail(QStringLiteral("the import added %1 items of %2").arg(result.added).arg(rows));
-            },
-            [&] {
-                clear();
-                BareInserts(sheet, target, companies);
-            },
-            clear);
-        benchsupport::PrintTable(QStringLiteral("Spreadsheet import"), {import});
+            import, args.runs, [&] { importOn(false); }, bareInserts, clear);
+        benchsupport::Compare(
+            importOwn, args.runs, [&] { importOn(true); }, bareInserts, clear);
+        benchsupport::PrintTable(QStringLiteral("Spreadsheet import"), {import, importOwn});
         benchsupport::PrintPeakMemory(QStringLiteral("Spreadsheet import"));
 
         const auto big = qint32(testsupport::AddCollectionRows(Cn(), QStringLiteral("Big"), 4, 4));
@@ -245,6 +252,11 @@ int main(int argc, char** argv)
             QStringLiteral("%1 items exported to XLSX, against libxlsxwriter writing the same cells").arg(items),
             {},
             {}};
+        Row exportedOwn{QStringLiteral("the same on the export window's own connection (opened, its key derived, "
+                                       "the catalogue's pages decrypted afresh)"),
+                        {},
+                        {}};
+        const auto bareExport = [&] { BareWrite(bare, scratch.filePath(QStringLiteral("bare.xlsx")), scratch.path()); };
         benchsupport::ResetPeakMemory();
         benchsupport::Compare(
             exported, args.runs,
@@ -252,8 +264,16 @@ int main(int argc, char** argv)
                 if (SpreadsheetExport::Run(big, options, nullptr).items != items)
                     Fail(QStringLiteral("the export wrote too few items"));
             },
-            [&] { BareWrite(bare, scratch.filePath(QStringLiteral("bare.xlsx")), scratch.path()); });
-        benchsupport::PrintTable(QStringLiteral("Spreadsheet export"), {exported});
+            bareExport);
+        benchsupport::Compare(
+            exportedOwn, args.runs,
+            [&] {
+                const auto own = platform::db::OpenDatabaseFile(Cn().Keyed());
+                if (SpreadsheetExport::Run(*own, big, options, nullptr).items != items)
+                    Fail(QStringLiteral("the export wrote too few items"));
+            },
+            bareExport);
+        benchsupport::PrintTable(QStringLiteral("Spreadsheet export"), {exported, exportedOwn});
         benchsupport::PrintPeakMemory(QStringLiteral("Spreadsheet export"));
     } catch (const std::exception& e) {
         Fail(QString::fromLocal8Bit(e.what()));

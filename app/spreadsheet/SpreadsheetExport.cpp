@@ -369,9 +369,7 @@ private:
         QByteArrayView bytes;
         if (item.TextBytes(field, &bytes))
             return TrimmedText(bytes, c, upper);
-        const QString text = item.Field(field).toString().trimmed();
-        m_buffers[c] = (upper ? text.toUpper() : text).toUtf8();
-        return m_buffers[c].constData();
+        return QtTrimmed(c, item.Field(field).toString(), upper);
     }
     // The same of the engine's bytes of a text, or of their end.
     const char* TrimmedText(QByteArrayView bytes, int c, bool upper)
@@ -381,8 +379,13 @@ private:
             return trimmed.data();
         if (EndsInAscii(trimmed) && (!upper || IsAscii(trimmed)))
             return Copied(c, trimmed, upper);
-        const QString text = QString::fromUtf8(bytes).trimmed();
-        m_buffers[c] = (upper ? text.toUpper() : text).toUtf8();
+        return QtTrimmed(c, QString::fromUtf8(bytes), upper);
+    }
+    // A text trimmed by Qt, into the column's buffer.
+    const char* QtTrimmed(int c, const QString& text, bool upper)
+    {
+        const QString trimmed = text.trimmed();
+        m_buffers[c] = (upper ? trimmed.toUpper() : trimmed).toUtf8();
         return m_buffers[c].constData();
     }
 

@@ -51,6 +51,39 @@ private:
     std::function<void(QWidget*)> m_act;
 };
 
+// Holds the catalogue as another writer would, so that the worker behind the
+// progress window `name` waits on it. Once that window shows, its Cancel is
+// pressed, what it says then is noted, and the catalogue is let go.
+class CancelWhileHeld {
+public:
+    CancelWhileHeld(platform::db::Connection& holder, const QString& name)
+        : m_holder(holder), m_cancel(name, [this](QWidget* window) {
+              testsupport::Click(window->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")));
+              // The worker still waits on the catalogue: the click was taken while it worked.
+              said = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+              held = !Exec("ROLLBACK");
+          })
+    {
+        held = Exec("BEGIN EXCLUSIVE");
+        EXPECT_TRUE(held) << "the catalogue could not be held";
+    }
+    ~CancelWhileHeld()
+    {
+        if (held)
+            Exec("ROLLBACK");
+    }
+    bool held = false;
+    QString said;
+
+private:
+    bool Exec(const char* sql)
+    {
+        return platform::db::Api().exec(m_holder.Handle(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    platform::db::Connection& m_holder;
+    WhenShown m_cancel;
+};
+
 class ImportWizardTest : public spreadsheettest::SpreadsheetFixture {
 protected:
     void SetUp() override
@@ -201,25 +234,14 @@ TEST_F(ImportWizardTest, AnExportCancelledThroughItsProgressWindowWritesNoFile)
     testsupport::Type(path);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return file->text() == path; }, testsupport::kPatience));
 
-    const auto exec = [this](const char* sql) {
-        return platform::db::Api().exec(Cn().Handle(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    };
-    ASSERT_TRUE(exec("BEGIN EXCLUSIVE"));
-    bool held = true;
-    QString said;
-    const WhenShown cancel(QStringLiteral("ExportProgress"), [&](QWidget* window) {
-        testsupport::Click(window->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")));
-        // The worker still waits on the catalogue: the click was taken while it worked.
-        said = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
-        held = !exec("ROLLBACK");
-    });
-    testsupport::Click(Find<QAbstractButton>(dialog, "cmdOK"));
-    if (held)
-        exec("ROLLBACK");
+    {
+        CancelWhileHeld cancel(Cn(), QStringLiteral("ExportProgress"));
+        testsupport::Click(Find<QAbstractButton>(dialog, "cmdOK"));
+        EXPECT_FALSE(cancel.held) << "the progress window never showed";
+        EXPECT_EQ(cancel.said, QStringLiteral("Stopping..."));
+    }
     ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
         << "the export was not told cancelled";
-    EXPECT_FALSE(held) << "the progress window never showed";
-    EXPECT_EQ(said, QStringLiteral("Stopping..."));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("xlsx")), QStringList());
     EXPECT_TRUE(dialog.isVisible()) << "a cancelled export leaves its dialog open for another try";
@@ -260,10 +282,7 @@ TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatal
     const QByteArray before = FileBytes();
     ASSERT_FALSE(before.isEmpty());
 
-    const auto exec = [this](const char* sql) {
-        return platform::db::Api().exec(Cn().Handle(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    };
-    ASSERT_TRUE(exec("BEGIN EXCLUSIVE"));
+    CancelWhileHeld cancel(Cn(), QStringLiteral("ImportProgress"));
     // The first thing the collector does once Import is pressed: Back, before
     // the progress window has shown.
     int pageAfterBack = -1;
@@ -278,20 +297,11 @@ TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatal
             },
             Qt::QueuedConnection);
     });
-    bool held = true;
-    QString said;
-    const WhenShown cancel(QStringLiteral("ImportProgress"), [&](QWidget* window) {
-        testsupport::Click(window->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")));
-        said = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
-        held = !exec("ROLLBACK");
-    });
     testsupport::Click(import);
-    if (held)
-        exec("ROLLBACK");
+    EXPECT_FALSE(cancel.held) << "the progress window never showed";
+    EXPECT_EQ(cancel.said, QStringLiteral("Stopping..."));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
         << "the import was not told cancelled";
-    EXPECT_FALSE(held) << "the progress window never showed";
-    EXPECT_EQ(said, QStringLiteral("Stopping..."));
     EXPECT_EQ(pageAfterBack, int(ImportWizard::PreviewPage)) << "the wizard went back while the import ran";
     EXPECT_FALSE(wizard.Imported());
     EXPECT_TRUE(wizard.isVisible() && wizard.currentId() == ImportWizard::PreviewPage)
