@@ -67,6 +67,13 @@ public:
     virtual void SendMarkerKey() = 0;
 };
 
+// The engine runs a page view's scripts (PageViewSetup) as it makes each
+// document; now and then it makes a new page's top document before it has
+// them, and runs them only in the frames. A frame's script that finds the top
+// document without them keeps its reports there and writes this mark to the
+// console, and the engine then runs the scripts in the top document.
+inline constexpr char kTopScriptsMissing[] = "railkeep: the top document runs no scripts";
+
 struct PageViewSetup {
     // Run in the top document only, and in every frame's document.
     QString topScript;

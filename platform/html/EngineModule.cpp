@@ -51,6 +51,18 @@ QString ReadResource(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
+// The web channel's own script, which the top script uses.
+QString ChannelScript()
+{
+    static const QString channel = [] {
+        const QString js = ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        if (js.isEmpty())
+            qWarning("the web channel script is missing: the view cannot report input");
+        return js;
+    }();
+    return channel;
+}
+
 RendererEnd EndOf(QWebEnginePage::RenderProcessTerminationStatus status)
 {
     switch (status) {
@@ -93,6 +105,10 @@ public:
     ViewPage(QWebEngineProfile* profile, const PageViewSetup& setup, QObject* parent)
         : QWebEnginePage(profile, parent), m_warned(setup.warned)
     {
+        m_sources = QStringList{ChannelScript() + setup.topScript} + setup.frameScripts;
+        for (int i = 0; i < m_sources.size(); ++i)
+            scripts().insert(Script(i == 0 ? QStringLiteral("rk-top") : QStringLiteral("rk-frame%1").arg(i - 1),
+                                    m_sources[i], i > 0));
         connect(this, &QWebEnginePage::renderProcessTerminated, this,
                 [this, ended = setup.rendererEnded](RenderProcessTerminationStatus status, int exitCode) {
                     m_rendererGone = true;
@@ -122,12 +138,27 @@ protected:
     {
         if (level == ErrorMessageLevel)
             qWarning("page script error: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
+        else if (level == WarningMessageLevel && message == QLatin1String(kTopScriptsMissing))
+            RunScriptsInTop();
         else if (level == WarningMessageLevel && m_warned)
             m_warned(message);
     }
 
 private:
+    // The scripts the engine did not run as it made the top document, run
+    // there now, in their order; each runs once in a document.
+    void RunScriptsInTop()
+    {
+        if (m_warned)
+            m_warned(QStringLiteral("railkeep passed over: the page's top document was made without the view's "
+                                    "scripts: they are run there now"));
+        for (const QString& source : std::as_const(m_sources))
+            runJavaScript(source, QWebEngineScript::MainWorld);
+    }
+
     std::function<void(const QString&)> m_warned;
+    // The channel and top script, then the frame scripts.
+    QStringList m_sources;
 };
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -230,12 +261,6 @@ public:
         channel->registerObject(QStringLiteral("rkBridge"), bridge);
         m_page->setWebChannel(channel);
 
-        const QString channelJs = ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        if (channelJs.isEmpty())
-            qWarning("the web channel script is missing: the view cannot report input");
-        m_page->scripts().insert(Script(QStringLiteral("rk-top"), channelJs + setup.topScript, false));
-        for (int i = 0; i < setup.frameScripts.size(); ++i)
-            m_page->scripts().insert(Script(QStringLiteral("rk-frame%1").arg(i), setup.frameScripts[i], true));
         m_view->setPage(m_page);
     }
     ~PageEngineViewImpl() override

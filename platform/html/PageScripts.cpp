@@ -1,5 +1,8 @@
 #include "platform/html/PageScripts.h"
 
+#include "platform/html/Engine.h"
+#include "platform/html/PageJson.h"
+
 #include "platform/ui/Fonts.h"
 
 #include <QDir>
@@ -17,7 +20,9 @@ namespace {
 const char* const kTopScript = R"JS(
 (function () {
   if (window.__rkPost) return;
-  var queue = [], bridge = null;
+  // Reports the frames made before this ran (the engine ran it late) go first.
+  var queue = window.__rkWaiting || [], bridge = null;
+  window.__rkWaiting = null;
   window.__rkPost = function (json) { if (bridge) bridge.report(json); else queue.push(json); };
   function connect() {
     if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 5); return; }
@@ -161,10 +166,20 @@ const char* const kFrameScript = R"JS(
     message.frame = frame;
     message.generation = window.__rkGeneration;
     message.written = window.__rkWritten || 0;
+    var json = JSON.stringify(message);
     // The top page may be between documents: the report cannot reach the
     // program, and says so where the program hears the page's warnings.
-    try { window.top.__rkPost(JSON.stringify(message)); }
-    catch (e) { console.warn('railkeep passed over: a ' + message.type + ' report of the frame ' + frame + ' was lost: ' + e); }
+    try {
+      var top = window.top;
+      if (typeof top.__rkPost === 'function') { top.__rkPost(json); return; }
+      // The top document runs none of the view's scripts (the engine made
+      // it before it had them): the report waits there in its order, and
+      // the engine is asked, once, to run them there.
+      if (!top.__rkWaiting) { top.__rkWaiting = []; console.warn(%1); }
+      top.__rkWaiting.push(json);
+    } catch (e) {
+      console.warn('railkeep passed over: a ' + message.type + ' report of the frame ' + frame + ' was lost: ' + e);
+    }
   }
   function indexOf(el) {
     if (!el || el.ownerDocument !== document || el === document.body) return -1;
@@ -262,7 +277,8 @@ const char* const kFrameScript = R"JS(
   }, { passive: true });
   // Ready once laid out with the faces it uses (reading a size lays the page
   // out, which asks for them).
-  document.addEventListener('DOMContentLoaded', function () {
+  // (Run late in a document already parsed, it looks at once.)
+  function loaded() {
     var done = false;
     function ready() { if (!done) { done = true; post({ type: 'ready' }); } }
     try {
@@ -270,7 +286,9 @@ const char* const kFrameScript = R"JS(
       if (document.fonts && document.fonts.ready) { document.fonts.ready.then(ready, ready); setTimeout(ready, 3000); }
       else ready();
     } catch (e) { ready(); }
-  });
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', loaded);
+  else loaded();
 })();
 )JS";
 
@@ -278,7 +296,7 @@ const char* const kFrameScript = R"JS(
 
 QString TopScript() { return QLatin1String(kTopScript); }
 
-QString FrameScript() { return QLatin1String(kFrameScript); }
+QString FrameScript() { return QString::fromLatin1(kFrameScript).arg(Json(QString::fromLatin1(kTopScriptsMissing))); }
 
 // The program's faces under the font names the pages ask for (the same
 // substitution table as the windows'); fetched only when a page uses them.

@@ -206,6 +206,7 @@ void PageView::EnsurePage()
     };
     setup.rendererEnded = [this](RendererEnd end, int exitCode) { OnRendererEnded(end, exitCode); };
     d->m_page = engine->MakePageView(this, setup);
+    ++d->m_pagesMade;
     QWidget* widget = d->m_page->Widget();
     layout()->addWidget(widget);
     setFocusProxy(widget);
@@ -244,12 +245,18 @@ void PageView::Redraw()
     d->m_redrawHeardAtCheck = d->m_redrawHeard;
     d->m_redrawCheck.start();
     std::unique_ptr<EnginePageView> ended = std::move(d->m_page);
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadKeys = ended && focus && (focus == ended->Widget() || ended->Widget()->isAncestorOf(focus));
     if (ended)
         layout()->removeWidget(ended->Widget());
     d->m_queued.clear();
     setFocusProxy(nullptr);
     // Made before the old one goes, which keeps the profile they share.
     EnsurePage();
+    // The keys the collector types on go to the new page (kept until it is
+    // whole), not to the window the old one leaves without a focus.
+    if (hadKeys && d->m_page)
+        d->m_page->Widget()->setFocus(Qt::OtherFocusReason);
     ended.reset();
 }
 
@@ -321,11 +328,16 @@ void PageView::HandOnKeptKeys()
             CatchUp(wait.context, std::move(wait.done));
 }
 
-void PageView::NoteApplied()
+bool PageView::NoteApplied(int page)
 {
+    // The engine answers the scripts of a page it lets go of (its renderer
+    // ended) as it goes: they are not among those sent to the page now.
+    if (page != d->m_pagesMade)
+        return false;
     ++d->m_applied;
     if (!d->m_keptKeys.Empty() || d->m_keptKeys.Waiting())
         HandOnKeptKeys();
+    return true;
 }
 
 void PageView::EndUnansweringRenderer()
@@ -427,7 +439,7 @@ void PageView::LoadFrame(Frame* frame)
         ++d->m_sent;
         RunScript(QStringLiteral("window.__rkNavigate && __rkNavigate(%1, %2)")
                       .arg(Json(path), Json(ViewUrl(*frame).toString(QUrl::FullyEncoded))),
-                  [this](const QVariant&) { NoteApplied(); });
+                  [this, page = d->m_pagesMade](const QVariant&) { NoteApplied(page); });
     }
 }
 
@@ -651,7 +663,7 @@ void PageView::Send(const QString& path, int mark, const QStringList& patches)
     ++d->m_sent;
     RunScript(QStringLiteral("window.__rkApply && __rkApply(%1, %2, [%3], %4)")
                   .arg(Json(path), QString::number(mark), patches.join(QLatin1Char(',')), QString::number(written)),
-              [this](const QVariant&) { NoteApplied(); });
+              [this, page = d->m_pagesMade](const QVariant&) { NoteApplied(page); });
 }
 
 void PageView::Queue(const QString& path, int mark, const QString& patch)
@@ -725,8 +737,9 @@ void PageView::Flush()
         return;
     }
     ++d->m_sent;
-    d->m_page->RunJavaScript(script, [this, swaps](const QVariant& done) {
-        NoteApplied();
+    d->m_page->RunJavaScript(script, [this, swaps, page = d->m_pagesMade](const QVariant& done) {
+        if (!NoteApplied(page))
+            return;
         const QVariantList answers = done.toList();
         for (int i = 0; i < swaps.size(); ++i) {
             // The view no longer held what it was thought to show: load it all.
@@ -784,6 +797,10 @@ void TakeReportedValues(ViewEvent& event, const QJsonObject& json)
 bool PageView::Private::WrittenSince(const QString& path, const FrameState& state, const ViewEvent& event,
                                      int written) const
 {
+    // A report made before the document's values were put in place holds
+    // the boxes as served (empty), which the collector did not enter.
+    if (!state.ready || written < state.valuesAt)
+        return true;
     // The control as the model finds it: the view's places can run ahead of
     // the model's while patches are on their way, its id not.
     const Frame* frame = m_browser ? m_browser->FrameAt(path) : nullptr;
@@ -827,6 +844,8 @@ void PageView::OnFrameReady(const QString& path, int mark)
     if (d->m_redrawing && d->m_focusBack)
         if (const int box = FocusedBox(path); box >= 0)
             it->second.pending << PatchJson("focus", box).Done();
+    if (!it->second.pending.isEmpty())
+        it->second.valuesAt = ++it->second.written;
     Send(path, mark, it->second.pending);
     if (d->m_redrawing && IsShown()) {
         d->m_redrawing = false;
@@ -1153,8 +1172,10 @@ void PageView::NoteInput()
 
 bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
-    // While the page is drawn again, the keys typed into the view wait in it.
-    if (d->m_redrawing && d->m_page && d->m_keptKeys.Keep(this, watched, event, d->m_watch.GaveUp()))
+    // While the page is drawn again, and until the keys kept meanwhile are
+    // handed on, the keys typed into the view wait in it, in their order.
+    if ((d->m_redrawing || !d->m_keptKeys.Empty()) && d->m_page &&
+        d->m_keptKeys.Keep(this, watched, event, d->m_watch.GaveUp()))
         return true;
     bool input = false;
     switch (event->type()) {

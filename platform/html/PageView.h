@@ -159,8 +159,9 @@ private:
     void Redraw();
     // The keys typed while the page was drawn again, handed on once it is whole.
     void HandOnKeptKeys();
-    // A script sent to the page has run.
-    void NoteApplied();
+    // A script sent to the engine's page made `page`-th has run; false when
+    // that page is no longer the view's.
+    bool NoteApplied(int page);
     // The collector chose to draw again the page that does not answer.
     void EndUnansweringRenderer();
     void OnPatched(Frame* frame, const Patch& patch);

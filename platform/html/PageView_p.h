@@ -45,6 +45,10 @@ public:
         // does not carry that control's value back.
         int written = 0;
         std::unordered_map<const Element*, int> writtenAt;
+        // The write that put the document's values in place once it was
+        // ready: a report made before it carries the empty boxes the
+        // document was served with, not what the collector entered.
+        int valuesAt = 0;
     };
     // Patches waiting to go to one frame in one script, or (swap) the
     // frame's new document put in place of the one shown.
@@ -58,7 +62,7 @@ public:
 
     // Whether the program wrote the control an event of the frame names
     // after the view made its report (written: the last write the view had
-    // shown then).
+    // shown then), putting the document's values in place among them.
     bool WrittenSince(const QString& path, const FrameState& state, const ViewEvent& event, int written) const;
 
     QPointer<Browser> m_browser;
@@ -75,6 +79,8 @@ public:
     bool m_sendPosted = false;
     int m_sent = 0;
     int m_applied = 0;
+    // The engine's pages made so far; the last is m_page.
+    int m_pagesMade = 0;
     int m_marks = 0;
     // The catch-ups asked of the view (PageView::CatchUp), and the last
     // one it answered.

@@ -47,11 +47,11 @@ protected:
     }
 };
 
-// Off until the form drawn again after a give-up takes these keys: today
-// none of them reaches the notes, Apply is not offered and nothing is said;
-// on some runs the page's scripts also report a key's report lost with
-// "window.top.__rkPost is not a function".
-TEST_F(EndToEndGivenUpPage, DISABLED_KeysTypedAsTheFormIsDrawnAgainAfterAGiveUpAllReachIt)
+// The collector's click may reach the notes while they are still empty (the
+// values not yet in place), and the keys typed then wait in the view until
+// the form is whole; the engine now and then makes the form's top document
+// without the view's scripts, whose reports then wait there until they run.
+TEST_F(EndToEndGivenUpPage, KeysTypedAsTheFormIsDrawnAgainAfterAGiveUpAllReachIt)
 {
     frmMain& main = StartProgram();
     OpenNewCollection(main, QStringLiteral("Locomotives"));
@@ -96,7 +96,16 @@ TEST_F(EndToEndGivenUpPage, DISABLED_KeysTypedAsTheFormIsDrawnAgainAfterAGiveUpA
     // The collector clicks into the notes as soon as they are there and
     // types on at once, at a quick typist's pace, until the page has taken
     // a score of keys.
-    testsupport::Click(InputWidget(view), testsupport::ElementCentre(view, kDetail, QStringLiteral("f_notes"), kWait));
+    QVariantList notesAt;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            notesAt = testsupport::detail::CentreOf(view, kDetail, QStringLiteral("document.getElementById('f_notes')"),
+                                                    kWait);
+            return notesAt.size() == 2;
+        },
+        kWait))
+        << "the notes are not shown";
+    testsupport::Click(InputWidget(view), testsupport::detail::PointOf(notesAt));
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     QString typed;
     int afterShown = 0;
