@@ -10,6 +10,7 @@
 #include "reports/LibrarySettings.h"
 
 #include "support/Photographs.h"
+#include "support/ResidentMemory.h"
 #include "support/RunTool.h"
 #include "support/ScriptedPrompter.h"
 
@@ -54,15 +55,6 @@ bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
            std::abs(a.blue() - b.blue()) < 60;
-}
-
-// The resident set of this process, in bytes.
-qint64 Resident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * getpagesize();
 }
 
 }  // namespace
@@ -230,16 +222,16 @@ TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheI
         }
         fx.Db().Execute(QStringLiteral("COMMIT"));
         Measure measure;
-        const qint64 start = Resident();
+        const qint64 start = testsupport::ResidentBytes();
         const qint64 decodes = DecodedPictures::Decodes();
         auto entry = reports.Item(QStringLiteral("Summary"));
         auto report = entry->Report();
         qint64 peak = start;
         const auto sample = QObject::connect(report.get(), &platform::report::Report::Progress,
-                                             [&](int, int) { peak = std::max(peak, Resident()); });
+                                             [&](int, int) { peak = std::max(peak, testsupport::ResidentBytes()); });
         fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Engines"), Query(fx.CollectionID()));
         QObject::disconnect(sample);
-        peak = std::max(peak, Resident());
+        peak = std::max(peak, testsupport::ResidentBytes());
         EXPECT_EQ(DecodedPictures::Decodes(), decodes);
         measure.grown = peak - start;
         measure.pages = report->Pages().Count();
