@@ -7,8 +7,8 @@
 // nothing there.
 #include "ReportFixture.h"
 
+#include "support/HeapInUse.h"
 #include "support/Photographs.h"
-#include "support/ResidentMemory.h"
 #include "support/SmallDisk.h"
 
 #include "platform/core/ComError.h"
@@ -331,10 +331,12 @@ TEST(KeptPagesTest, RowsKeptOnDiskComeBackAsTheStatementGaveThem)
     EXPECT_EQ(onDisk.pages, inMemory.pages);
 }
 
-// A long run reads its rows forward and keeps them out of memory. From 2,000
-// to 20,000 things, each with notes of 1,000 characters that the report
-// prints, the run's peak grows by far less than the rows it reads: held
-// whole, as a list of values each, they took about 45 MiB more.
+// A long run reads its rows forward and keeps them out of memory, and keeps
+// no more of its laid-out texts and of the catalogue's pages than a few MiB.
+// From 2,000 to 20,000 things, each with notes of 500 characters that the
+// report prints, the run's peak grows by far less than what it reads: the
+// rows held whole, every note laid out kept and the catalogue's pages read
+// kept took about 68 MiB more.
 TEST(KeptPagesTest, ALongRunHoldsAboutTheSameMemoryWhateverItsRows)
 {
     FixtureDatabase db;
@@ -349,14 +351,14 @@ TEST(KeptPagesTest, ALongRunHoldsAboutTheSameMemoryWhateverItsRows)
                         QStringLiteral("%1 ").arg(made) + QString(500, QChar(u'a' + made % 26)));
         db.Execute(QStringLiteral("COMMIT"));
         auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
-        const qint64 start = testsupport::ResidentBytes();
+        const qint64 start = testsupport::HeapInUse();
         qint64 peak = start;
         QObject::connect(report.get(), &Report::Progress, [&](int done, int) {
             if (done % 50 == 0)
-                peak = std::max(peak, testsupport::ResidentBytes());
+                peak = std::max(peak, testsupport::HeapInUse());
         });
         report->Run();
-        peak = std::max(peak, testsupport::ResidentBytes());
+        peak = std::max(peak, testsupport::HeapInUse());
         const Page last = report->Pages().Item(report->Pages().Count() - 1);
         EXPECT_TRUE(last.Texts().join(QLatin1Char(' ')).contains(QStringLiteral("Thing %1").arg(things - 1)));
         report->Cancel();
@@ -365,7 +367,7 @@ TEST(KeptPagesTest, ALongRunHoldsAboutTheSameMemoryWhateverItsRows)
     const qint64 small = grownWith(2000);
     const qint64 large = grownWith(20000);
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the resident set is the sanitizer's under the address sanitizer";
+    GTEST_SKIP() << "the heap is the sanitizer's under the address sanitizer";
 #endif
     std::printf("grown by %lld KiB at 2,000 things, %lld KiB at 20,000\n", static_cast<long long>(small / 1024),
                 static_cast<long long>(large / 1024));
