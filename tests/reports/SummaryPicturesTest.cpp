@@ -278,9 +278,9 @@ TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheI
     // What the run keeps has its limits whatever the items: the first pages
     // (4 MiB), the rows not yet read in memory (4 MiB, the rest in the
     // temporary folder), the texts laid out (about 4 MiB) and the catalogue's
-    // pages read (8 MiB). Rows held whole (about 20 KiB an item with their
-    // notes, and the notes' laid-out texts) would add 36 MiB; pages held in
-    // memory, about 25 KiB an item, 44 MiB.
+    // pages read (8 MiB). Rows held whole with every note laid out kept
+    // (about 29 KiB an item) would add 51 MiB; pages held in memory, about
+    // 25 KiB an item, 44 MiB.
     std::printf("grown by %lld KiB at 200 items, %lld KiB at 2,000\n", static_cast<long long>(small.grown / 1024),
                 static_cast<long long>(large.grown / 1024));
     EXPECT_LT(large.grown - small.grown, 20LL * 1024 * 1024)
