@@ -513,27 +513,33 @@ bool Connection::RowView::Real(int index, double* value) const
     return true;
 }
 
-void Connection::ForEachRow(const QString& sql, const QVariantList& params,
-                            const std::function<void(const RowView&)>& row)
+QStringList Connection::ForEachRow(const QString& sql, const QVariantList& params,
+                                   const std::function<void(const RowView&)>& row)
 {
     RequireOpen();
     const auto& api = Api();
     StatementUse s(*this, sql);
     sqlite3_stmt* stmt = s.Get();
     BindAll(m_db, stmt, params);
+    QStringList names;
     QList<int> declared;
     const RowView view(stmt, declared);
-    for (;;) {
+    for (bool described = false;;) {
         const int rc = api.step(stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             ThrowEngine(m_db);
         // Read after the first step, as Run does.
-        if (declared.isEmpty())
+        if (!described) {
+            described = true;
             declared = DeclaredTypes(stmt);
+            for (int i = 0; i < declared.size(); ++i)
+                names.append(QString::fromUtf8(api.column_name(stmt, i)));
+        }
+        if (rc == SQLITE_DONE)
+            break;
         row(view);
     }
+    return names;
 }
 
 qint64 Connection::Execute(const QString& sql, const QVariantList& params)

@@ -105,7 +105,8 @@ public:
     // The first column of the first row, or Null.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     // Runs a SELECT and hands each row to `row` as it is read, keeping none:
-    // for results too large to hold whole. Fields read as Query's do.
+    // for results too large to hold whole. Fields read as Query's do. Gives
+    // the statement's column names, also when it has no rows.
     class RowView {
     public:
         int FieldCount() const;
@@ -127,7 +128,8 @@ public:
         sqlite3_stmt* m_statement;
         const QList<int>& m_declared;
     };
-    void ForEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
+    QStringList ForEachRow(const QString& sql, const QVariantList& params,
+                           const std::function<void(const RowView&)>& row);
 
     // Row writers: an existing row of `table` by its ID, or a new row.
     RowWriter OpenRow(const QString& table, qint64 id);

@@ -5,13 +5,8 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QDir>
 #include <QMutexLocker>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform::report {
 
@@ -20,7 +15,6 @@ std::atomic<qint64> g_memoryLimit{4LL * 1024 * 1024};
 constexpr size_t kRecentPages = 4;
 constexpr qint32 kPageFormat = 1;
 constexpr qint32 kPathAccess = 75;
-constexpr qint32 kDiskFull = 61;
 }  // namespace
 
 qint64 PageCollection::MemoryLimit() { return g_memoryLimit.load(); }
@@ -165,8 +159,6 @@ Page Decode(const QByteArray& bytes)
     return page;
 }
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // The page with its page number and the page count written into the fields
 // that show them.
 void FillInPageNumbers(Page& page, int index, int count)
@@ -189,11 +181,7 @@ qint64 EstimatedBytes(const Page& page)
     return bytes;
 }
 
-PageStore::~PageStore()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+PageStore::~PageStore() = default;
 
 int PageStore::Count() const
 {
@@ -204,7 +192,7 @@ int PageStore::Count() const
 bool PageStore::Spilled() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_fd >= 0;
+    return m_file.IsOpen();
 }
 
 void PageStore::Add(const Page& page)
@@ -213,7 +201,7 @@ void PageStore::Add(const Page& page)
     // A page read back before this one was added has the page count of then.
     m_recent.clear();
     const qint64 bytes = EstimatedBytes(page);
-    if (m_fd < 0 && m_heldBytes + bytes <= PageCollection::MemoryLimit()) {
+    if (!m_file.IsOpen() && m_heldBytes + bytes <= PageCollection::MemoryLimit()) {
         m_held.append(page);
         m_heldBytes += bytes;
         return;
@@ -221,47 +209,12 @@ void PageStore::Add(const Page& page)
     Spill(page);
 }
 
-void PageStore::OpenFile()
-{
-    const QString folder = QDir::tempPath();
-    const QByteArray path = QFile::encodeName(folder);
-    // A file without a name: nothing is left behind, whatever ends the program.
-    int fd = ::open(path.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        QByteArray name = path + "/railkeep-pages-XXXXXX";
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0)
-            ::unlink(name.constData());
-    }
-    if (fd < 0)
-        throw ComError(kPathAccess, QStringLiteral("Report"),
-                       QStringLiteral("The report's pages cannot be kept in the temporary folder \"%1\": %2.")
-                           .arg(QDir::toNativeSeparators(folder), SystemReason(errno)));
-    m_fd = fd;
-    m_offsets = {0};
-}
-
 void PageStore::Spill(const Page& page)
 {
-    if (m_fd < 0)
-        OpenFile();
     const QByteArray bytes = Encode(page);
     const qint64 start = m_offsets.last();
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(m_fd, bytes.constData() + written, size_t(bytes.size() - written), start + written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            // The part written is let go: the next page would start where this one did.
-            const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
-            throw ComError(full ? kDiskFull : kPathAccess, QStringLiteral("Report"),
-                           QStringLiteral("The report's pages cannot be kept in the temporary folder \"%1\": %2.")
-                               .arg(QDir::toNativeSeparators(QDir::tempPath()), SystemReason(error)));
-        }
-        written += n;
-    }
+    // A page only part written is let go: the next page starts where it did.
+    m_file.Write(start, bytes);
     m_offsets.append(start + bytes.size());
 }
 
@@ -273,18 +226,7 @@ Page PageStore::ReadStored(int stored) const
             return m_recent.front().second;
         }
     const qint64 start = m_offsets.at(stored);
-    QByteArray bytes(m_offsets.at(stored + 1) - start, Qt::Uninitialized);
-    qint64 read = 0;
-    while (read < bytes.size()) {
-        const ssize_t n = ::pread(m_fd, bytes.data() + read, size_t(bytes.size() - read), start + read);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw ComError(kPathAccess, QStringLiteral("Report"),
-                           QStringLiteral("A page of the report could not be read back from the temporary folder: %1.")
-                               .arg(SystemReason(n < 0 ? errno : EIO)));
-        read += n;
-    }
+    const QByteArray bytes = m_file.Read(start, m_offsets.at(stored + 1) - start);
     m_recent.emplace_front(stored, Decode(bytes));
     if (m_recent.size() > kRecentPages)
         m_recent.pop_back();

@@ -12,6 +12,7 @@
 // viewer paints).
 
 #include "platform/report/Pages.h"
+#include "platform/report/UnnamedFile_p.h"
 
 #include <QMutex>
 #include <list>
@@ -38,14 +39,13 @@ public:
 private:
     Page ReadStored(int stored) const;
     void Spill(const Page& page);
-    void OpenFile();
 
     mutable QMutex m_mutex;
     QList<Page> m_held;
     qint64 m_heldBytes = 0;
-    int m_fd = -1;
+    UnnamedFile m_file{QStringLiteral("pages")};
     // Where each page written lies in the file; the last entry is its end.
-    QList<qint64> m_offsets;
+    QList<qint64> m_offsets{0};
     // The last few pages read back, the most recent first: the viewer paints
     // a page again as it is zoomed or scrolled.
     mutable std::list<std::pair<int, Page>> m_recent;

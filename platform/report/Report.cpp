@@ -401,7 +401,7 @@ bool Report::HasMember(const QString& name) const
 void Report::ThrowMissing(const QString& name) const { ThrowNoSuchMember(Name(), name); }
 void Report::ThrowKind(const QString& name) const { ThrowWrongKind(Name(), name); }
 
-bool Report::HasCurrentRecord() const { return m_currentRow >= 0 && m_currentRow < m_rows.size(); }
+bool Report::HasCurrentRecord() const { return m_currentRow >= 0; }
 
 QVariant Report::FieldValue(const QString& column) const
 {
@@ -415,7 +415,7 @@ QVariant Report::FieldValue(const QString& column) const
     }
     if (!HasCurrentRecord())
         return QVariant();
-    return m_rows.at(m_currentRow).value(index);
+    return m_row.value(index);
 }
 
 void Report::Run() { detail::ReportRunner::RunTopLevel(*this); }

@@ -643,9 +643,10 @@ private:
     bool m_starting = false;  // ReportStart handlers are running
     bool m_cancelled = false;
     bool m_lastCancelled = false;
-    // Rows of the run in progress.
+    // The run in progress: its columns, and its current row and that row's
+    // values (the run reads its rows forward and keeps only these).
     QStringList m_columns;
-    QList<QVariantList> m_rows;
+    QVariantList m_row;
     int m_currentRow = -1;
 };
 

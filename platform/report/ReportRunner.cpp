@@ -5,6 +5,7 @@
 #include "platform/report/BandLayout_p.h"
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
+#include "platform/report/RunRows_p.h"
 
 #include <algorithm>
 #include <optional>
@@ -51,7 +52,9 @@ private:
     void PlaceGroupFooters(int fromInner, int toOuter);
     void PlaceWithoutRows();
     QList<int> GroupKeyColumns() const;
-    int ChangedGroup(int row, const QList<int>& keyColumns) const;
+    int ChangedGroup(int row, const QList<int>& keyColumns);
+    // Makes the row the report's current one; -1 for none.
+    void SetCurrentRow(int row);
     void PlaceRow(int fromGroup);
     void KeepHeadersWithRow(const QList<std::pair<Band, Section*>>& bands);
     void FinishPages();
@@ -106,7 +109,8 @@ private:
     QList<Section*> m_groupFooters;
     // Subreport content
     Band m_stack;
-    // The rows: the group keys' columns and the next row to place.
+    // The rows, the group keys' columns and the next row to place.
+    RunRows m_rows;
     QList<int> m_keyColumns;
     int m_nextRow = 0;
     bool m_rowsPlaced = false;
@@ -115,8 +119,7 @@ private:
 void ReportRunner::Runner::LoadData()
 {
     m_report.m_columns.clear();
-    m_report.m_rows.clear();
-    m_report.m_currentRow = -1;
+    SetCurrentRow(-1);
     DataControl* data = nullptr;
     for (const auto& s : m_report.Sections()) {
         for (const auto& c : s->Controls())
@@ -133,17 +136,14 @@ void ReportRunner::Runner::LoadData()
     // A stored amount past the money range stops no report: its row comes
     // with the number, and the layout leaves that figure blank and says so.
     const db::MoneyPastTheRangeAsNumber asNumber;
-    db::Recordset rows = connection.Query(data->Source().trimmed());
-    const int n = rows.FieldCount();
-    for (int i = 0; i < n; ++i)
-        m_report.m_columns << rows.FieldName(i);
-    for (; !rows.Eof(); rows.MoveNext()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << rows.Field(i);
-        m_report.m_rows << row;
-    }
+    m_rows.Load(connection, data->Source().trimmed());
+    m_report.m_columns = m_rows.Columns();
+}
+
+void ReportRunner::Runner::SetCurrentRow(int row)
+{
+    m_report.m_currentRow = row;
+    m_report.m_row = row >= 0 ? m_rows.At(row) : QVariantList();
 }
 
 void ReportRunner::Runner::Execute()
@@ -161,13 +161,13 @@ void ReportRunner::Runner::Begin()
     CheckCancel();
     LoadData();
     FindSections();
-    m_report.m_currentRow = m_report.m_rows.isEmpty() ? -1 : 0;
+    SetCurrentRow(m_rows.Count() == 0 ? -1 : 0);
     if (m_paginate) {
         m_paper = m_report.PageSetup().PaperTwips();
         StartPage();
     }
     PlaceSection(m_reportHeader, m_reportHeader ? m_reportHeader->NewPage() : 0);
-    if (m_report.m_rows.isEmpty()) {
+    if (m_rows.Count() == 0) {
         PlaceWithoutRows();
         m_rowsPlaced = true;
     } else {
@@ -273,11 +273,13 @@ QList<int> ReportRunner::Runner::GroupKeyColumns() const
 
 // The outermost group whose key changes at the row; the number of groups
 // when none does.
-int ReportRunner::Runner::ChangedGroup(int row, const QList<int>& keyColumns) const
+int ReportRunner::Runner::ChangedGroup(int row, const QList<int>& keyColumns)
 {
-    const auto& rows = m_report.m_rows;
+    // A copy: reading the row after it moves the rows at hand.
+    const QVariantList before = m_rows.At(row - 1);
+    const QVariantList& now = m_rows.At(row);
     for (int g = 0; g < keyColumns.size(); ++g)
-        if (keyColumns[g] >= 0 && !SameKey(rows[row - 1].value(keyColumns[g]), rows[row].value(keyColumns[g])))
+        if (keyColumns[g] >= 0 && !SameKey(before.value(keyColumns[g]), now.value(keyColumns[g])))
             return g;
     return static_cast<int>(keyColumns.size());
 }
@@ -290,7 +292,7 @@ bool ReportRunner::Runner::PlaceNextRow()
     if (m_rowsPlaced)
         return true;
     const int groups = static_cast<int>(m_groupHeaders.size());
-    const int rows = static_cast<int>(m_report.m_rows.size());
+    const int rows = m_rows.Count();
     const int i = m_nextRow++;
     if (m_paginate)
         emit m_report.Progress(i, rows);
@@ -299,14 +301,14 @@ bool ReportRunner::Runner::PlaceNextRow()
     if (i > 0) {
         level = ChangedGroup(i, m_keyColumns);
         // The footers of the groups that end, with their last row current.
-        m_report.m_currentRow = i - 1;
+        SetCurrentRow(i - 1);
         PlaceGroupFooters(groups - 1, level);
     }
-    m_report.m_currentRow = i;
+    SetCurrentRow(i);
     PlaceRow(level);
     if (m_nextRow < rows)
         return false;
-    m_report.m_currentRow = rows - 1;
+    SetCurrentRow(rows - 1);
     PlaceGroupFooters(groups - 1, 0);
     if (m_paginate)
         emit m_report.Progress(rows, rows);
@@ -371,9 +373,7 @@ bool ReportRunner::Runner::FormatSection(Section* section, Band& band)
             continue;
         // A column the rows lack binds as no value.
         const int index = ColumnIndex(m_report.m_columns, column);
-        const QVariant value = index >= 0 && m_report.HasCurrentRecord()
-                                   ? m_report.m_rows.at(m_report.m_currentRow).value(index)
-                                   : QVariant();
+        const QVariant value = index >= 0 && m_report.HasCurrentRecord() ? m_report.m_row.value(index) : QVariant();
         if (c->Kind() == ControlKind::Field) {
             auto* f = static_cast<Field*>(c.get());
             if (f->Summary() == PageSummary::None)
@@ -641,8 +641,8 @@ namespace {
 // Marks a report as running for the life of a run and clears its rows after.
 class RunningMark {
 public:
-    explicit RunningMark(Report& report, bool& running, QStringList& columns, QList<QVariantList>& rows, int& current)
-        : m_running(running), m_columns(columns), m_rows(rows), m_current(current)
+    explicit RunningMark(Report& report, bool& running, QStringList& columns, QVariantList& row, int& current)
+        : m_running(running), m_columns(columns), m_row(row), m_current(current)
     {
         m_running = true;
     }
@@ -650,14 +650,14 @@ public:
     {
         m_running = false;
         m_columns.clear();
-        m_rows.clear();
+        m_row.clear();
         m_current = -1;
     }
 
 private:
     bool& m_running;
     QStringList& m_columns;
-    QList<QVariantList>& m_rows;
+    QVariantList& m_row;
     int& m_current;
 };
 }  // namespace
@@ -693,7 +693,7 @@ ReportRunner::Stepped::Stepped(Report& report)
     m_state = std::make_unique<State>(report);
     report.m_cancelled = false;
     report.m_lastCancelled = false;
-    m_state->mark.emplace(report, report.m_running, report.m_columns, report.m_rows, report.m_currentRow);
+    m_state->mark.emplace(report, report.m_running, report.m_columns, report.m_row, report.m_currentRow);
     m_state->runner = std::make_unique<Runner>(report, m_state->context, true);
 }
 
@@ -735,7 +735,7 @@ Band ReportRunner::RunSubReport(Report& report, RunContext& context)
 {
     if (report.m_running)
         throw ComError(errors::kInvalidCall, report.Name(), QStringLiteral("The report is already running."));
-    RunningMark mark(report, report.m_running, report.m_columns, report.m_rows, report.m_currentRow);
+    RunningMark mark(report, report.m_running, report.m_columns, report.m_row, report.m_currentRow);
     Runner runner(report, context, false);
     runner.Execute();
     return runner.TakeBand();

@@ -47,6 +47,9 @@ private:
     Report& m_top;
     QHash<QString, std::shared_ptr<db::Connection>> m_connections;
     QHash<QString, TextLayout> m_texts;
+    // About what m_texts holds, and the most it is let hold.
+    qint64 m_textBytes = 0;
+    static constexpr qint64 kTextBytes = 4 * 1024 * 1024;
 };
 
 // A laid-out section (or a whole subreport): items relative to its top-left.

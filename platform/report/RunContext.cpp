@@ -38,6 +38,10 @@ db::Connection& RunContext::ConnectionFor(const db::KeyedFile& database)
     std::shared_ptr<db::Connection> connection = db::OpenDatabaseFile(database);
     // The run only reads.
     connection->Execute(QStringLiteral("PRAGMA query_only = 1"));
+    // It reads its rows once, in order: a larger cache would hold every page
+    // of a long run's rows until the run ends. The pages its lookups go back
+    // to (lookup tables, indexes) fit this one.
+    connection->Execute(QStringLiteral("PRAGMA cache_size = -8192"));
     m_connections.insert(key, connection);
     return *connection;
 }
@@ -87,8 +91,12 @@ const RunContext::TextLayout& RunContext::LayoutText(const QString& text, const 
            (font.Italic() ? u'i' : u'-') + QString::number(width) + (wrap ? u'w' : u'-');
     if (auto it = m_texts.constFind(key); it != m_texts.constEnd())
         return *it;
-    if (m_texts.size() > 20000)
+    // Texts that come back (captions, common values) are laid out once; a
+    // long run's own texts (every item's notes) would otherwise all be kept.
+    if (m_texts.size() > 20000 || m_textBytes > kTextBytes) {
         m_texts.clear();
+        m_textBytes = 0;
+    }
 
     TextLayout result;
     if (text.isEmpty())
@@ -106,6 +114,9 @@ const RunContext::TextLayout& RunContext::LayoutText(const QString& text, const 
         y = BreakParagraph(paragraph, qfont, width, wrap, lineHeight, y, result.lines);
     }
     result.height = y;
+    m_textBytes += 2 * key.size() + 64;
+    for (const TextLine& line : result.lines)
+        m_textBytes += 2 * line.text.size() + 48;
     return *m_texts.insert(key, result);
 }
 

@@ -9,6 +9,7 @@
 #include "reports/CReports.h"
 #include "reports/LibrarySettings.h"
 
+#include "support/HeapInUse.h"
 #include "support/Photographs.h"
 #include "support/RunTool.h"
 #include "support/ScriptedPrompter.h"
@@ -36,6 +37,17 @@ QString Query(qint64 collection)
     return SummaryQueryWith(QStringLiteral(" WHERE ITEMS.COLLECTIONID = %1 ORDER BY Items.Title ASC").arg(collection));
 }
 
+// A text of about `length` characters, beginning with `opening`.
+QString Story(const QString& opening, int length)
+{
+    QString text = opening + QStringLiteral(".");
+    for (int sentence = 1; text.size() < length; ++sentence)
+        text += QStringLiteral(" Shown at exhibition %1, repainted in livery %2 and run on the layout again.")
+                    .arg(sentence)
+                    .arg(sentence * 7 % 13);
+    return text;
+}
+
 // The pages of a PDF as pdftoppm draws them at `dpi`.
 QList<QImage> Raster(const QString& pdf, int dpi, const QString& folder)
 {
@@ -54,15 +66,6 @@ bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
            std::abs(a.blue() - b.blue()) < 60;
-}
-
-// The resident set of this process, in bytes.
-qint64 Resident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * getpagesize();
 }
 
 }  // namespace
@@ -204,10 +207,14 @@ TEST(SummaryPicturesTest, DamagedPhotographsAreNamedAndTheirItemsPrintWithoutThe
 }
 
 // What a run holds does not grow with its items: at 200 and at 2,000 items,
-// each with a photograph file of its own, the run decodes none and holds
-// about the same; painting pages holds only the few decoded last.
+// each with a photograph file of its own and notes and a history of 1,200
+// characters, the run decodes no photograph and holds about the same;
+// painting pages holds only the few decoded last.
 TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheItems)
 {
+    const int kFewItems = 200;
+    const int kManyItems = 2000;
+    const int kNotesLength = 1200;
     CollectionFixture fx;
     const QString original = fx.TempFile(QStringLiteral("original.jpg"));
     ASSERT_TRUE(testsupport::SaveAsCamera(testsupport::QuarterPattern(QSize(1600, 1200)), 1, original));
@@ -224,22 +231,26 @@ TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheI
         for (; made < items; ++made) {
             const QString path = fx.TempFile(QStringLiteral("photo%1.jpg").arg(made));
             EXPECT_EQ(::link(QFile::encodeName(original).constData(), QFile::encodeName(path).constData()), 0);
-            fx.AddPhotograph(fx.AddItem(QStringLiteral("Engine %1").arg(made, 5, 10, QLatin1Char('0')),
-                                        QStringLiteral("20260101"), QStringLiteral("C")),
-                             path, QStringLiteral("At rest"));
+            const QString title = QStringLiteral("Engine %1").arg(made, 5, 10, QLatin1Char('0'));
+            const qint64 item = fx.AddItem(title, QStringLiteral("20260101"), QStringLiteral("C"));
+            fx.AddPhotograph(item, path, QStringLiteral("At rest"));
+            // Notes and a history of its own, as collectors write them.
+            fx.Db().Execute(QStringLiteral("UPDATE Items SET GeneralNotes = ?, HistoryNotes = ? WHERE ID = ?"),
+                            {Story(QStringLiteral("Bought for %1").arg(title), kNotesLength),
+                             Story(QStringLiteral("History of %1").arg(title), kNotesLength), item});
         }
         fx.Db().Execute(QStringLiteral("COMMIT"));
         Measure measure;
-        const qint64 start = Resident();
+        const qint64 start = testsupport::HeapInUse();
         const qint64 decodes = DecodedPictures::Decodes();
         auto entry = reports.Item(QStringLiteral("Summary"));
         auto report = entry->Report();
         qint64 peak = start;
         const auto sample = QObject::connect(report.get(), &platform::report::Report::Progress,
-                                             [&](int, int) { peak = std::max(peak, Resident()); });
+                                             [&](int, int) { peak = std::max(peak, testsupport::HeapInUse()); });
         fx.Launch(reports, QStringLiteral("Summary"), QStringLiteral("Engines"), Query(fx.CollectionID()));
         QObject::disconnect(sample);
-        peak = std::max(peak, Resident());
+        peak = std::max(peak, testsupport::HeapInUse());
         EXPECT_EQ(DecodedPictures::Decodes(), decodes);
         measure.grown = peak - start;
         measure.pages = report->Pages().Count();
@@ -256,19 +267,22 @@ TEST(SummaryPicturesTest, TheRunHoldsNoPhotographAndItsMemoryDoesNotGrowWithTheI
         EXPECT_EQ(DecodedPictures::Count(), 0);
         return measure;
     };
-    const Measure small = runWith(200);
-    const Measure large = runWith(2000);
+    const Measure small = runWith(kFewItems);
+    const Measure large = runWith(kManyItems);
     EXPECT_GE(large.pages, 2000);
 #if defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer pads every block and keeps freed ones in
-    // quarantine: the resident set then says nothing of what the run holds.
-    GTEST_SKIP() << "the resident set is the sanitizer's under the address sanitizer";
+    // The address sanitizer keeps the heap itself: the allocator's figures
+    // then say nothing of what the run holds.
+    GTEST_SKIP() << "the heap is the sanitizer's under the address sanitizer";
 #endif
-    // The pages past the first few hundred are kept on disk: 1,800 more items
-    // add their rows alone (a few KiB each). Pages held in memory, about
-    // 25 KiB an item, would add 44 MiB.
+    // What the run keeps has its limits whatever the items: the first pages
+    // (4 MiB), the rows not yet read in memory (4 MiB, the rest in the
+    // temporary folder), the texts laid out (about 4 MiB) and the catalogue's
+    // pages read (8 MiB). Rows held whole with every note laid out kept
+    // (about 29 KiB an item) would add 51 MiB; pages held in memory, about
+    // 25 KiB an item, 44 MiB.
     std::printf("grown by %lld KiB at 200 items, %lld KiB at 2,000\n", static_cast<long long>(small.grown / 1024),
                 static_cast<long long>(large.grown / 1024));
-    EXPECT_LT(large.grown - small.grown, 24LL * 1024 * 1024)
+    EXPECT_LT(large.grown - small.grown, 20LL * 1024 * 1024)
         << "grown by " << small.grown / 1024 << " KiB at 200 items and " << large.grown / 1024 << " KiB at 2,000";
 }
