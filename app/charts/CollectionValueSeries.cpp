@@ -408,20 +408,22 @@ QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasur
 
     CoveredItems covered = ReadCoveredItems(m_cn, m_items, list.field);
     // Each item's present valuation, as the reports take it: the latest
-    // entry marked present.
-    ForEachRowOfCovered(
-        m_cn, covered,
-        QStringLiteral("SELECT PennetID, ID, chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory "
-                       "WHERE ValuationPresent <> 0"),
-        [](const platform::db::Connection::RowView& row, ItemHeld& item) {
-            const qint64 id = row.Field(1).toLongLong();
-            if (item.valuation != 0 && id < item.valuation)
-                return;
-            const QVariant raw = row.Field(2);
-            item.valuation = id;
-            item.raw = raw.toLongLong();
-            item.past = raw.isNull() && !row.Field(3).toBool();
-        });
+    // entry marked present. Counting items needs none.
+    if (measure == GroupMeasure::Value)
+        ForEachRowOfCovered(
+            m_cn, covered,
+            QStringLiteral(
+                "SELECT PennetID, ID, chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory "
+                "WHERE ValuationPresent <> 0"),
+            [](const platform::db::Connection::RowView& row, ItemHeld& item) {
+                const qint64 id = row.Field(1).toLongLong();
+                if (item.valuation != 0 && id < item.valuation)
+                    return;
+                const QVariant raw = row.Field(2);
+                item.valuation = id;
+                item.raw = raw.toLongLong();
+                item.past = raw.isNull() && !row.Field(3).toBool();
+            });
     // Items that name no entry of the list, or one no longer in it, are
     // counted together.
     struct Sum {

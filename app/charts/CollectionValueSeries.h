@@ -114,9 +114,9 @@ public:
     ValueOverTime ValueAndCost();
     // Actual costs and budgets by the year of the cost's date.
     SpendingPerYear Spending();
-    // The number of items and their present value by each entry of a
-    // look-up list (items naming none under "(none)"), largest first by
-    // `measure`.
+    // The number of items by each entry of a look-up list (items naming
+    // none under "(none)"), largest first by `measure`; by Value, with their
+    // present value (by Items, that is left at 0).
     QList<GroupFigure> ByField(LookupField field, GroupMeasure measure);
 
     // The first `keep` - 1 groups as they are, and the rest gathered as

@@ -310,8 +310,11 @@ TEST_F(ChartsFixture, GroupsCountItemsAndAddTheirPresentValuesLargestFirst)
         {"Diesel", 3, Amount("200"), false}, {"Steam", 2, Amount("115.005"), false}, {"(none)", 1, Amount("0"), false}};
     EXPECT_EQ(byValue, expectedByValue);
     const QList<GroupFigure> byCount = series.ByField(LookupField::Category, GroupMeasure::Items);
-    EXPECT_EQ(byCount.first().name, QStringLiteral("Diesel"));
-    EXPECT_EQ(byCount.last().name, QStringLiteral("(none)"));
+    const QList<std::pair<QString, qint64>> expectedByCount = {{"Diesel", 3}, {"Steam", 2}, {"(none)", 1}};
+    QList<std::pair<QString, qint64>> counted;
+    for (const GroupFigure& g : byCount)
+        counted.append({g.name, g.items});
+    EXPECT_EQ(counted, expectedByCount);
 
     // The filter's items alone.
     ChartItems filtered = ChartItems::Collection(collection);
