@@ -110,7 +110,7 @@ public:
     // At each valuation date, the sum over the items of each one's latest
     // valuation on or before it (the later entry on the same date); beside
     // it the actual costs added up to each cost's date. A sum past the money
-    // range, within a date, raises Overflow.
+    // range is kept as past the range at its date.
     ValueOverTime ValueAndCost();
     // Actual costs and budgets by the year of the cost's date.
     SpendingPerYear Spending();
