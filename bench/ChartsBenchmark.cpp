@@ -1,12 +1,13 @@
 // Charts benchmark: a generated collection (300,000 items by default, each
-// with one to three valuations, a range among them, and a cost), and each of
-// the collection's charts worked out, drawn, laid out and painted in the
-// shown window as the collector waits for it, against the bare statements a
-// user would run instead on the same connection for the same figures, with
-// the engine's own SUM over the stored numbers, without exact money and
-// without a chart. The value over time is timed against two: the series in
-// plain SQL alone, and the same valuations read once in date order with
-// each item's value kept by the client.
+// with one to three valuations, a range among them, and a cost, and an entry
+// of each look-up list), and each of the collection's charts worked out,
+// drawn, laid out and painted in the shown window as the collector waits for
+// it from choosing it, against the bare statements a user would run instead
+// on the same connection for the same figures, with the engine's own SUM over
+// the stored numbers, without exact money and without a chart. The value over
+// time is timed against two: the series in plain SQL alone, and the same
+// valuations read once in date order with each item's value kept by the
+// client. The machine's load is printed before and after.
 //   make bench            (or build/bench/ChartsBenchmark [item count] [--runs N])
 #include "OpenCatalogueBench.h"
 #include "charts/ChartDrawing.h"
@@ -17,6 +18,7 @@
 #include "platform/db/SqlCipherApi.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QtCharts/QChart>
@@ -31,6 +33,30 @@ using platform::db::Api;
 namespace {
 
 constexpr int kCollection = 100;
+
+// The look-up lists besides the category, each with its entries' count.
+struct List {
+    LookupField lookup;
+    const char* field;
+    const char* table;
+    const char* column;
+    int entries;
+};
+constexpr List kLists[] = {
+    {LookupField::SubCategory, "SubCategory", "SubCategory", "SubCategory", 12},
+    {LookupField::Medium, "Medium", "Medium", "Medium", 8},
+    {LookupField::Location, "Location", "Location", "Location", 30},
+    {LookupField::Artist, "Artist", "Artists", "Name", 50},
+};
+
+// The machine's load average over the last minute, five and fifteen.
+QString LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
+}
 
 void Run(platform::db::Connection& cn, const QString& sql)
 {
@@ -50,17 +76,36 @@ void MakeCollection(platform::db::Connection& cn, int count)
     for (int i = 0; i < 20; ++i)
         cn.Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES (?, ?)"),
                    {QStringLiteral("Class %1").arg(i), kCollection});
-    const qint64 firstCategory =
-        cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Category WHERE CollectionID = ?"), {kCollection}).toLongLong();
+    // The other look-up lists with more entries than a chart shows, so that
+    // the smallest are gathered.
+    for (const List& list : kLists) {
+        for (int i = 0; i < list.entries; ++i)
+            cn.Execute(QStringLiteral("INSERT INTO [%1] ([%2], CollectionID) VALUES (?, ?)")
+                           .arg(QLatin1String(list.table), QLatin1String(list.column)),
+                       {QStringLiteral("%1 %2").arg(QLatin1String(list.table)).arg(i), kCollection});
+    }
+    const auto first = [&](const char* table) {
+        return QString::number(
+            cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM [%1] WHERE CollectionID = ?").arg(QLatin1String(table)),
+                      {kCollection})
+                .toLongLong());
+    };
+    const qint64 firstCategory = first("Category").toLongLong();
     // Statements with printf formats are put together, not filled in with
     // arg(), whose markers the formats would look like.
     const QString numbers =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
         QString::number(count - 1) + QStringLiteral(") ");
     const QString collection = QString::number(kCollection);
-    Run(cn, numbers + QStringLiteral("INSERT INTO Items (CollectionID, Title, Category) SELECT ") + collection +
-                QStringLiteral(", printf('Engine %06d', i), ") + QString::number(firstCategory) +
-                QStringLiteral(" + i % 20 FROM n"));
+    QString columns;
+    QString values;
+    for (const List& list : kLists) {
+        columns += QStringLiteral(", [%1]").arg(QLatin1String(list.field));
+        values += QStringLiteral(", %1 + i % %2").arg(first(list.table)).arg(list.entries);
+    }
+    Run(cn, numbers + QStringLiteral("INSERT INTO Items (CollectionID, Title, Category") + columns +
+                QStringLiteral(") SELECT ") + collection + QStringLiteral(", printf('Engine %06d', i), ") +
+                QString::number(firstCategory) + QStringLiteral(" + i % 20") + values + QStringLiteral(" FROM n"));
     const QString firstItem = QString::number(
         cn.Scalar(QStringLiteral("SELECT MIN(ID) FROM Items WHERE CollectionID = ?"), {kCollection}).toLongLong());
     for (int k = 0; k < 3; ++k) {
@@ -133,6 +178,7 @@ int main(int argc, char** argv)
         auto& cn = bench.Catalogue();
         const double generate = benchsupport::Seconds([&] { MakeCollection(cn, count); });
         benchsupport::ResetPeakMemory();
+        const QString loadBefore = LoadAverage();
 
         const QLocale locale(QLocale::German, QLocale::Germany);
         ChartWindow window;
@@ -182,23 +228,31 @@ int main(int argc, char** argv)
         const auto valueOverTime = [&](CollectionValueSeries& s) {
             return ChartDrawing::ValueOverTimeChart(s.ValueAndCost(), locale);
         };
-        const auto byCategory = [&](bool pie) {
-            return [&, pie](CollectionValueSeries& s) {
-                return ChartDrawing::GroupsChart(s.ByField(LookupField::Category, GroupMeasure::Value),
-                                                 GroupMeasure::Value, pie, QStringLiteral("Category"), locale);
+        // Counts and values by each look-up list, as bars and as a pie.
+        const auto groups = [&](LookupField field, GroupMeasure measure, bool pie, const QString& caption) {
+            return [&locale, field, measure, pie, caption](CollectionValueSeries& s) {
+                return ChartDrawing::GroupsChart(s.ByField(field, measure), measure, pie, caption, locale);
             };
         };
-        const auto byCategoryBare =
-            bare(QStringLiteral("SELECT Items.Category, COUNT(*), SUM(p.Amount) FROM Items LEFT JOIN "
-                                "Report_Present_Valuations AS p ON p.PennetID = Items.ID WHERE Items.CollectionID = %1 "
-                                "GROUP BY Items.Category")
-                     .arg(kCollection));
+        const auto countsBare = [&](const QString& field) {
+            return bare(QStringLiteral("SELECT Items.[%1], COUNT(*) FROM Items WHERE Items.CollectionID = %2 GROUP BY "
+                                       "Items.[%1]")
+                            .arg(field)
+                            .arg(kCollection));
+        };
+        const auto valuesBare = [&](const QString& field) {
+            return bare(QStringLiteral("SELECT Items.[%1], COUNT(*), SUM(p.Amount) FROM Items LEFT JOIN "
+                                       "Report_Present_Valuations AS p ON p.PennetID = Items.ID WHERE "
+                                       "Items.CollectionID = %2 GROUP BY Items.[%1]")
+                            .arg(field)
+                            .arg(kCollection));
+        };
         struct Chart {
             QString step;
             std::function<ChartDrawing::Drawn(CollectionValueSeries&)> draw;
             std::function<void()> bare;
         };
-        const Chart charts[] = {
+        QList<Chart> charts = {
             {QStringLiteral("value over time and cost to date against the same series in plain SQL (each "
                             "valuation less the one it replaces, added by date)"),
              valueOverTime, plainValueOverTime},
@@ -210,11 +264,26 @@ int main(int argc, char** argv)
              bare(QStringLiteral("SELECT substr(CreatedDate, 1, 4), SUM(Actual), SUM(Budget) FROM CostSchedule WHERE "
                                  "PennetID IN (%1) GROUP BY substr(CreatedDate, 1, 4)")
                       .arg(items))},
-            {QStringLiteral("value by category (bars) against COUNT and SUM of present values by category"),
-             byCategory(false), byCategoryBare},
-            {QStringLiteral("value by category (pie) against COUNT and SUM of present values by category"),
-             byCategory(true), byCategoryBare},
         };
+        QList<std::pair<LookupField, QString>> lists = {{LookupField::Category, QStringLiteral("Category")}};
+        for (const List& list : kLists)
+            lists.append({list.lookup, QLatin1String(list.field)});
+        for (const auto& [field, name] : lists) {
+            // The category each way; the other lists one way each.
+            const bool everyWay = field == LookupField::Category;
+            const QString lower = name.toLower();
+            charts.append({QStringLiteral("items by %1 (bars) against COUNT by %1").arg(lower),
+                           groups(field, GroupMeasure::Items, false, name), countsBare(name)});
+            if (everyWay)
+                charts.append({QStringLiteral("items by %1 (pie) against COUNT by %1").arg(lower),
+                               groups(field, GroupMeasure::Items, true, name), countsBare(name)});
+            if (everyWay)
+                charts.append(
+                    {QStringLiteral("value by %1 (bars) against COUNT and SUM of present values by %1").arg(lower),
+                     groups(field, GroupMeasure::Value, false, name), valuesBare(name)});
+            charts.append({QStringLiteral("value by %1 (pie) against COUNT and SUM of present values by %1").arg(lower),
+                           groups(field, GroupMeasure::Value, true, name), valuesBare(name)});
+        }
         QList<Row> rows;
         double slowestMedian = 0;
         // The processor time the chart took as well: on a machine busy with
@@ -241,6 +310,8 @@ int main(int argc, char** argv)
         }
         std::printf("items: %d (generated in %.2f s); the bare statements' sums came to %.2f\n", count, generate,
                     bareSum);
+        std::printf("load average (1, 5, 15 minutes): %s before the runs, %s after them\n", qPrintable(loadBefore),
+                    qPrintable(LoadAverage()));
         benchsupport::PrintTable(QStringLiteral("Charts, %1 items (%2 cores; %3 alternating runs of each side)")
                                      .arg(QLocale(QLocale::English).toString(count))
                                      .arg(benchsupport::CoreCount())

@@ -62,8 +62,13 @@ QLineSeries* LineOf(const QString& name, const QList<DatedAmount>& points, const
     auto* series = new QLineSeries;
     series->setName(name);
     series->setPointsVisible(true);
+    // Handed over whole: each point appended alone is told to the chart
+    // and its axes again.
+    QList<QPointF> placed;
+    placed.reserve(points.size());
     for (const DatedAmount& p : points)
-        series->append(Place(p.date), Place(p.amount));
+        placed.append({Place(p.date), Place(p.amount)});
+    series->replace(placed);
     QObject::connect(series, &QLineSeries::hovered, series, [points, locale](const QPointF& at, bool state) {
         // The nearest point by date gives the exact amount.
         const auto nearest = std::min_element(points.begin(), points.end(), [&](const auto& a, const auto& b) {

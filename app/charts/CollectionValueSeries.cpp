@@ -1,5 +1,7 @@
 #include "charts/CollectionValueSeries.h"
 
+#include "charts/CoveredItems.h"
+
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
@@ -7,10 +9,13 @@
 #include "platform/db/SqlCipherApi.h"
 
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -22,10 +27,9 @@ namespace {
 // past the money range is known as such rather than wrapping round.
 using WideRaw = __int128;
 
-// Each amount is added by the engine in two parts, whole hundred-millionths
-// of it and the rest, so that no sum of whole numbers can overflow in the
-// engine however many items a collection holds; the parts are joined here.
-constexpr qint64 kSplit = 100000000;
+// The value over time orders its valuations by one number: a date's eight
+// digits (27 bits) above the valuation's place in the order of entry.
+constexpr int kEntryBits = 36;
 
 const QString kOther = QStringLiteral("Other");
 const QString kNone = QStringLiteral("(none)");
@@ -90,28 +94,6 @@ void ChartValueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         api.result_int64(ctx, value.Amount().Raw());
 }
 
-// A statement's rows with the value worked out once each: the engine would
-// otherwise work it out again for each sum that names it (OFFSET keeps the
-// inner statement whole).
-QString Valued(const QString& columns, const QString& from)
-{
-    return QStringLiteral("(SELECT %1 FROM %2 LIMIT -1 OFFSET 0)").arg(columns, from);
-}
-
-// The engine's exact sum of `expression` (ten-thousandths) as two columns.
-QString ExactSum(const QString& expression, const QString& name)
-{
-    return QStringLiteral("SUM((%1) / %3) AS %2_h, SUM((%1) % %3) AS %2_l").arg(expression, name).arg(kSplit);
-}
-
-WideRaw ReadExactSum(const platform::db::Recordset& rs, const QString& name)
-{
-    const auto part = [&](const char* suffix) {
-        return static_cast<WideRaw>(platform::NullToZero(rs.Field(name + QLatin1String(suffix))).toLongLong());
-    };
-    return part("_h") * kSplit + part("_l");
-}
-
 HeldMoney AsHeld(WideRaw raw, bool past)
 {
     if (past || raw > std::numeric_limits<qint64>::max())
@@ -121,15 +103,98 @@ HeldMoney AsHeld(WideRaw raw, bool past)
     return Currency::FromRaw(static_cast<qint64>(raw));
 }
 
-// A stored date with eight digits ("YYYYMMDD"); the others have no place on
-// a time axis.
-QString DatedTest(const QString& column)
+// An exact sum of amounts in ten-thousandths, carried wider than an amount.
+struct ExactSum {
+    WideRaw raw = 0;
+    bool past = false;
+    // `value`: chart_value's result, Null for an amount past the range and
+    // for no amount at all (`none`), which counts nothing.
+    void Add(const QVariant& value, bool none)
+    {
+        raw += value.toLongLong();
+        past = past || (value.isNull() && !none);
+    }
+    HeldMoney Held() const { return AsHeld(raw, past); }
+};
+
+// A stored date with eight digits ("YYYYMMDD", spaces either side, as the
+// engine's trim() takes them off) as one number; none for any other: such a
+// date has no place on a time axis.
+std::optional<qint32> EightDigits(const platform::db::Connection::RowView& row, int index)
 {
-    return QStringLiteral("(length(trim(%1)) = 8 AND trim(%1) NOT GLOB '*[^0-9]*')").arg(column);
+    QByteArrayView bytes;
+    QByteArray held;
+    if (!row.TextBytes(index, &bytes)) {
+        const QVariant stored = row.Field(index);
+        if (stored.isNull())
+            return std::nullopt;
+        held = stored.toString().toUtf8();
+        bytes = held;
+    }
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    constexpr qsizetype kDigits = 8;
+    if (bytes.size() != kDigits)
+        return std::nullopt;
+    qint32 number = 0;
+    for (const char c : bytes) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 // A stored date, as text or as its eight digits read as a number.
 QDate DateOf(const QVariant& stored) { return platform::FromStoredDate(stored.toString()); }
+
+// The day of a date's eight digits; none when they are no day of the calendar.
+QDate DayOf(qint32 digits) { return QDate(digits / 10000, digits / 100 % 100, digits % 100); }
+
+// The test of Items that chooses the covered items (the filter's parameters
+// bound in order).
+QString ItemsWhere(const ChartItems& items)
+{
+    QString where = QStringLiteral("Items.CollectionID = %1").arg(items.collectionId);
+    const QString clause = items.filterClause.trimmed();
+    if (clause.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive))
+        where += QStringLiteral(" AND (") + clause.mid(6) + QLatin1Char(')');
+    return where;
+}
+
+// The covered items by their IDs, each with its entry of the look-up list
+// `field` when one is named.
+CoveredItems ReadCoveredItems(platform::db::Connection& cn, const ChartItems& items, const char* field)
+{
+    CoveredItems covered;
+    // Room for every item of the catalogue at once (room never written to
+    // takes no memory), so that the lists are not copied as they grow.
+    covered.Reserve(cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toLongLong());
+    const QString sql =
+        QStringLiteral("SELECT Items.ID%1 FROM Items WHERE %2")
+            .arg(field ? QStringLiteral(", Items.[%1]").arg(QLatin1String(field)) : QString(), ItemsWhere(items));
+    cn.ForEachRow(sql, items.filterParams, [&](const platform::db::Connection::RowView& row) {
+        covered.Add(row.Field(0).toLongLong(), field ? row.Field(1).toLongLong() : 0);
+    });
+    covered.Index();
+    return covered;
+}
+
+// Hands `use` each row of `sql` (whose first column is the row's item) that
+// belongs to a covered item, with what is kept of that item. The table is
+// read once as it lies, the rows of other items left out here: the engine
+// would look each item up for each row, and its grouping would sort every
+// row before adding.
+void ForEachRowOfCovered(platform::db::Connection& cn, CoveredItems& covered, const QString& sql,
+                         const std::function<void(const platform::db::Connection::RowView&, ItemHeld&)>& use)
+{
+    cn.ForEachRow(sql, {}, [&](const platform::db::Connection::RowView& row) {
+        if (ItemHeld* item = covered.Find(row.Field(0).toLongLong()))
+            use(row, *item);
+    });
+}
 
 struct LookupList {
     const char* field;
@@ -184,20 +249,6 @@ void CollectionValueSeries::RegisterFunctions()
                                  QString::fromUtf8(api.errmsg(m_cn.Handle())));
 }
 
-QString CollectionValueSeries::ItemsWhere() const
-{
-    QString where = QStringLiteral("Items.CollectionID = %1").arg(m_items.collectionId);
-    const QString clause = m_items.filterClause.trimmed();
-    if (clause.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive))
-        where += QStringLiteral(" AND (") + clause.mid(6) + QLatin1Char(')');
-    return where;
-}
-
-QString CollectionValueSeries::ItemsTest() const
-{
-    return QStringLiteral("SELECT Items.ID FROM Items WHERE ") + ItemsWhere();
-}
-
 bool CollectionValueSeries::IsRangeUpper(const HeldMoney& upper)
 {
     // Rounded to a whole number, halves to even, an amount is 0 up to 0.5
@@ -218,85 +269,103 @@ HeldMoney CollectionValueSeries::ValuationValue(const HeldMoney& amount, const H
 ValueOverTime CollectionValueSeries::ValueAndCost()
 {
     ValueOverTime result;
-    const QString items = ItemsTest();
-    // The valuations in date order (the later entry of an item on the same
-    // date last), gone through once keeping each item's value in force: each
-    // valuation adds its value and takes away the one it replaces, and the
-    // running sum at the end of a date is the collection's value on it. The
-    // rows are read as they lie and put in order here, which costs less than
-    // the engine's sorting of whole rows.
-    const QString valuations =
-        QStringLiteral("SELECT CASE WHEN %2 THEN CAST(trim(ValuationDate) AS INTEGER) END, PennetID, ID, "
-                       "chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory WHERE PennetID IN (%1)")
-            .arg(items, DatedTest(QStringLiteral("ValuationDate")));
+    CoveredItems covered = ReadCoveredItems(m_cn, m_items, nullptr);
+    // The valuations, read once in the order they were entered and put in
+    // date order here (the later entry on the same date last), which costs
+    // less than the engine's sorting of whole rows. Gone through once, each
+    // item keeping its value in force: each valuation adds its value and
+    // takes away the one it replaces, and the running sum at the end of a
+    // date is the collection's value on it.
     struct Valuation {
-        qint64 date;
-        qint64 item;
-        qint64 id;
+        // The date's eight digits above the valuation's place in the order
+        // of entry.
+        quint64 order;
         qint64 raw;
-        // Past the range; Null in the engine, as is no amount at all, which
-        // counts nothing.
-        bool past;
+        ItemHeld* item;
+        qint32 Date() const { return static_cast<qint32>(order >> kEntryBits); }
+        size_t Entry() const { return static_cast<size_t>(order & ((quint64(1) << kEntryBits) - 1)); }
     };
     std::vector<Valuation> dated;
-    m_cn.ForEachRow(valuations, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
-        const QVariant date = row.Field(0);
-        if (date.isNull()) {
-            ++result.undated;
-            return;
-        }
-        const QVariant raw = row.Field(3);
-        dated.push_back({date.toLongLong(), row.Field(1).toLongLong(), row.Field(2).toLongLong(), raw.toLongLong(),
-                         raw.isNull() && !row.Field(4).toBool()});
-    });
-    std::sort(dated.begin(), dated.end(), [](const Valuation& a, const Valuation& b) {
-        return std::tie(a.date, a.item, a.id) < std::tie(b.date, b.item, b.id);
-    });
-    struct InForce {
-        qint64 raw = 0;
-        bool past = false;
-    };
-    QHash<qint64, InForce> inForce;
+    // Each valuation's value past the range, by its place in the order of
+    // entry: Null in the engine, as is no amount at all, which counts nothing.
+    std::vector<bool> pastAt;
+    // Room for every valuation at once: grown step by step, the list was
+    // copied, and its fresh memory faulted in, at every step. Room never
+    // written to takes no memory.
+    dated.reserve(m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM ValuationHistory")).toULongLong());
+    ForEachRowOfCovered(
+        m_cn, covered,
+        QStringLiteral("SELECT PennetID, ValuationDate, chart_value(Amount, AmountUpper), Amount IS "
+                       "NULL FROM ValuationHistory ORDER BY ID"),
+        [&](const platform::db::Connection::RowView& row, ItemHeld& item) {
+            const std::optional<qint32> date = EightDigits(row, 1);
+            if (!date) {
+                ++result.undated;
+                return;
+            }
+            const QVariant raw = row.Field(2);
+            const quint64 entry = dated.size();
+            dated.push_back({static_cast<quint64>(*date) << kEntryBits | entry, raw.toLongLong(), &item});
+            pastAt.push_back(raw.isNull() && !row.Field(3).toBool());
+        });
+    std::sort(dated.begin(), dated.end(), [](const Valuation& a, const Valuation& b) { return a.order < b.order; });
     WideRaw value = 0;
     qint64 pastItems = 0;
     for (auto v = dated.cbegin(); v != dated.cend();) {
         // Eight digits that are no day of the calendar have no place on the
         // axis either, nor in the sums.
-        const QDate day = DateOf(v->date);
-        const auto dayEnd = std::find_if(v, dated.cend(), [&](const Valuation& n) { return n.date != v->date; });
+        const qint32 date = v->Date();
+        const QDate day = DayOf(date);
+        const auto dayEnd = std::find_if(v, dated.cend(), [&](const Valuation& n) { return n.Date() != date; });
         if (!day.isValid()) {
             result.undated += std::distance(v, dayEnd);
             v = dayEnd;
             continue;
         }
         for (; v != dayEnd; ++v) {
-            InForce& held = inForce[v->item];
+            ItemHeld& held = *v->item;
+            const bool past = pastAt[v->Entry()];
             value += static_cast<WideRaw>(v->raw) - held.raw;
-            pastItems += static_cast<int>(v->past) - static_cast<int>(held.past);
-            held = {v->raw, v->past};
+            pastItems += static_cast<int>(past) - static_cast<int>(held.past);
+            held.raw = v->raw;
+            held.past = past;
         }
         result.value.append({day, AsHeld(value, pastItems > 0)});
     }
 
-    const QString costs = QStringLiteral("SELECT d, %1, COUNT(x) - COUNT(a) AS past, COUNT(*) AS n FROM %2 GROUP BY "
-                                         "d ORDER BY d")
-                              .arg(ExactSum(QStringLiteral("a"), QStringLiteral("a")),
-                                   Valued(QStringLiteral("CASE WHEN %1 THEN trim(CreatedDate) END AS d, Actual AS x, "
-                                                         "chart_value(Actual, NULL) AS a")
-                                              .arg(DatedTest(QStringLiteral("CreatedDate"))),
-                                          QStringLiteral("CostSchedule WHERE PennetID IN (%1)").arg(items)));
-    WideRaw cost = 0;
-    bool costPast = false;
-    for (auto rs = m_cn.Query(costs, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
-        const QDate date = DateOf(rs.Field(QStringLiteral("d")));
-        if (!date.isValid()) {
-            result.undated += rs.Field(QStringLiteral("n")).toLongLong();
+    // The actual costs added by date in one pass, then up to each date.
+    struct DaysCosts {
+        ExactSum actual;
+        qint64 count = 0;
+    };
+    QHash<qint32, DaysCosts> byDate;
+    ForEachRowOfCovered(
+        m_cn, covered,
+        QStringLiteral("SELECT PennetID, CreatedDate, chart_value(Actual, NULL), Actual IS NULL FROM CostSchedule"),
+        [&](const platform::db::Connection::RowView& row, ItemHeld&) {
+            const std::optional<qint32> date = EightDigits(row, 1);
+            if (!date) {
+                ++result.undated;
+                return;
+            }
+            DaysCosts& day = byDate[*date];
+            day.actual.Add(row.Field(2), row.Field(3).toBool());
+            ++day.count;
+        });
+    QList<qint32> dates = byDate.keys();
+    std::sort(dates.begin(), dates.end());
+    ExactSum cost;
+    for (const qint32 date : dates) {
+        const DaysCosts& costs = byDate[date];
+        const QDate day = DayOf(date);
+        if (!day.isValid()) {
+            result.undated += costs.count;
             continue;
         }
-        cost += ReadExactSum(rs, QStringLiteral("a"));
         // A cost past the range leaves every later sum without a figure.
-        costPast = costPast || rs.Field(QStringLiteral("past")).toLongLong() > 0;
-        result.cost.append({date, AsHeld(cost, costPast)});
+        cost.raw += costs.actual.raw;
+        cost.past = cost.past || costs.actual.past;
+        result.cost.append({day, cost.Held()});
     }
     return result;
 }
@@ -304,40 +373,27 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
 SpendingPerYear CollectionValueSeries::Spending()
 {
     SpendingPerYear result;
-    // One pass over the costs, added by year here: a handful of years needs
-    // no sorting of the rows.
-    const QString sql = QStringLiteral("SELECT CASE WHEN %2 THEN CAST(trim(CreatedDate) AS INTEGER) END, "
-                                       "chart_value(Actual, NULL), Actual IS NULL, chart_value(Budget, NULL), Budget "
-                                       "IS NULL FROM CostSchedule WHERE PennetID IN (%1)")
-                            .arg(ItemsTest(), DatedTest(QStringLiteral("CreatedDate")));
-    struct Sum {
-        WideRaw raw = 0;
-        bool past = false;
-        // Null: past the range, or no amount at all, which counts nothing.
-        void Add(const QVariant& value, bool none)
-        {
-            raw += value.toLongLong();
-            past = past || (value.isNull() && !none);
-        }
-    };
-    std::map<int, std::pair<Sum, Sum>> years;
-    m_cn.ForEachRow(sql, m_items.filterParams, [&](const platform::db::Connection::RowView& row) {
-        // Eight digits that are no day of the calendar count in no year,
-        // as they stand on no date of the value line.
-        const QVariant date = row.Field(0);
-        const qint64 digits = date.toLongLong();
-        const int year = static_cast<int>(digits / 10000);
-        if (date.isNull() ||
-            !QDate::isValid(year, static_cast<int>(digits / 100 % 100), static_cast<int>(digits % 100))) {
-            ++result.undated;
-            return;
-        }
-        auto& [actual, budget] = years[year];
-        actual.Add(row.Field(1), row.Field(2).toBool());
-        budget.Add(row.Field(3), row.Field(4).toBool());
-    });
+    CoveredItems covered = ReadCoveredItems(m_cn, m_items, nullptr);
+    // One pass over the costs, added by year here.
+    std::map<int, std::pair<ExactSum, ExactSum>> years;
+    ForEachRowOfCovered(m_cn, covered,
+                        QStringLiteral("SELECT PennetID, CreatedDate, chart_value(Actual, NULL), Actual IS NULL, "
+                                       "chart_value(Budget, NULL), Budget IS NULL FROM CostSchedule"),
+                        [&](const platform::db::Connection::RowView& row, ItemHeld&) {
+                            // Eight digits that are no day of the calendar
+                            // count in no year, as they stand on no date of
+                            // the value line.
+                            const std::optional<qint32> date = EightDigits(row, 1);
+                            if (!date || !DayOf(*date).isValid()) {
+                                ++result.undated;
+                                return;
+                            }
+                            auto& [actual, budget] = years[*date / 10000];
+                            actual.Add(row.Field(2), row.Field(3).toBool());
+                            budget.Add(row.Field(4), row.Field(5).toBool());
+                        });
     for (const auto& [year, sums] : years)
-        result.years.append({year, AsHeld(sums.first.raw, sums.first.past), AsHeld(sums.second.raw, sums.second.past)});
+        result.years.append({year, sums.first.Held(), sums.second.Held()});
     return result;
 }
 
@@ -350,14 +406,24 @@ QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasur
     for (auto rs = m_cn.Query(namesSql, {m_items.collectionId}); !rs.Eof(); rs.MoveNext())
         names.insert(rs.Field(0).toLongLong(), rs.Field(1).toString());
 
-    const QString sql =
-        QStringLiteral("SELECT k, COUNT(*) AS n, %1, COUNT(x) - COUNT(a) AS past FROM %2 GROUP BY k")
-            .arg(ExactSum(QStringLiteral("a"), QStringLiteral("v")),
-                 Valued(QStringLiteral("Items.[%1] AS k, p.Amount AS x, chart_value(p.Amount, p.AmountUpper) AS a")
-                            .arg(QLatin1String(list.field)),
-                        QStringLiteral("Items LEFT JOIN Report_Present_Valuations AS p ON p.PennetID = Items.ID "
-                                       "WHERE ") +
-                            ItemsWhere()));
+    CoveredItems covered = ReadCoveredItems(m_cn, m_items, list.field);
+    // Each item's present valuation, as the reports take it: the latest
+    // entry marked present. Counting items needs none.
+    if (measure == GroupMeasure::Value)
+        ForEachRowOfCovered(
+            m_cn, covered,
+            QStringLiteral(
+                "SELECT PennetID, ID, chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory "
+                "WHERE ValuationPresent <> 0"),
+            [](const platform::db::Connection::RowView& row, ItemHeld& item) {
+                const qint64 id = row.Field(1).toLongLong();
+                if (item.valuation != 0 && id < item.valuation)
+                    return;
+                const QVariant raw = row.Field(2);
+                item.valuation = id;
+                item.raw = raw.toLongLong();
+                item.past = raw.isNull() && !row.Field(3).toBool();
+            });
     // Items that name no entry of the list, or one no longer in it, are
     // counted together.
     struct Sum {
@@ -365,23 +431,24 @@ QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasur
         WideRaw value = 0;
         bool past = false;
     };
+    QHash<qint64, Sum> byEntry;
+    for (const ItemHeld& item : covered.Items()) {
+        Sum& sum = byEntry[item.entry];
+        ++sum.items;
+        sum.value += item.raw;
+        sum.past = sum.past || item.past;
+    }
     QHash<QString, Sum> sums;
-    QStringList order;
-    for (auto rs = m_cn.Query(sql, m_items.filterParams); !rs.Eof(); rs.MoveNext()) {
-        const QString name = names.value(rs.Field(QStringLiteral("k")).toLongLong(), kNone);
-        if (!sums.contains(name))
-            order.append(name);
-        Sum& sum = sums[name];
-        sum.items += rs.Field(QStringLiteral("n")).toLongLong();
-        sum.value += ReadExactSum(rs, QStringLiteral("v"));
-        sum.past = sum.past || rs.Field(QStringLiteral("past")).toLongLong() > 0;
+    for (auto entry = byEntry.cbegin(); entry != byEntry.cend(); ++entry) {
+        Sum& sum = sums[names.value(entry.key(), kNone)];
+        sum.items += entry->items;
+        sum.value += entry->value;
+        sum.past = sum.past || entry->past;
     }
     QList<GroupFigure> groups;
-    groups.reserve(order.size());
-    for (const QString& name : order) {
-        const Sum& sum = sums[name];
-        groups.append({name, sum.items, AsHeld(sum.value, sum.past), false});
-    }
+    groups.reserve(sums.size());
+    for (auto sum = sums.cbegin(); sum != sums.cend(); ++sum)
+        groups.append({sum.key(), sum->items, AsHeld(sum->value, sum->past), false});
     std::stable_sort(groups.begin(), groups.end(), measure == GroupMeasure::Value ? LargerValue : MoreItems);
     return groups;
 }

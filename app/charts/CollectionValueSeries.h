@@ -3,13 +3,14 @@
 // The figures the collection's charts draw, worked out from the catalogue
 // once per chart, with no widget in sight.
 //
-// Every sum is made by the database engine over exact ten-thousandths (the
-// money reading's own amounts, added as whole numbers), never over binary
-// floating point; a chart converts an amount to a double only to place it on
-// an axis. An item's value is worked out as the reports work it out: the
-// amount, or the midpoint of a range when the upper end is one. An amount the
-// money range cannot hold, or a sum that passes the range, is kept as past
-// the range (HeldMoney), so that a chart leaves it out and says so rather
+// The engine reads each stored amount as the money reading reads it, in
+// exact ten-thousandths; the program adds them as whole numbers wider than
+// an amount, in one pass over each table and never in binary floating point.
+// A chart converts an amount to a double only to place it on an axis. An
+// item's value is worked out as the reports work it out: the amount, or the
+// midpoint of a range when the upper end is one. An amount the money range
+// cannot hold, or a sum that passes the range, is kept as past the range
+// (HeldMoney), so that a chart leaves it out and says so rather
 // than drawing a figure that is none.
 //
 //   CollectionValueSeries series(cn, ChartItems::Collection(7));
@@ -109,13 +110,13 @@ public:
     // At each valuation date, the sum over the items of each one's latest
     // valuation on or before it (the later entry on the same date); beside
     // it the actual costs added up to each cost's date. A sum past the money
-    // range, within a date, raises Overflow.
+    // range is kept as past the range at its date.
     ValueOverTime ValueAndCost();
     // Actual costs and budgets by the year of the cost's date.
     SpendingPerYear Spending();
-    // The number of items and their present value by each entry of a
-    // look-up list (items naming none under "(none)"), largest first by
-    // `measure`.
+    // The number of items by each entry of a look-up list (items naming
+    // none under "(none)"), largest first by `measure`; by Value, with their
+    // present value (by Items, that is left at 0).
     QList<GroupFigure> ByField(LookupField field, GroupMeasure measure);
 
     // The first `keep` - 1 groups as they are, and the rest gathered as
@@ -132,10 +133,6 @@ public:
     static bool IsRangeUpper(const HeldMoney& upper);
 
 private:
-    // The test of Items that chooses the covered items (the filter's
-    // parameters bound in order), and a statement listing their IDs.
-    QString ItemsWhere() const;
-    QString ItemsTest() const;
     // Makes the engine's money functions known to the connection.
     void RegisterFunctions();
 

@@ -35,11 +35,12 @@ public:
 
     platform::db::Connection& Db() { return Cn(); }
 
-    qint32 Item(const QString& title, qint32 category = 0)
+    qint32 Item(const QString& title, qint32 category = 0) { return ItemOf(collection, title, category); }
+    qint32 ItemOf(qint64 inCollection, const QString& title, qint32 category = 0)
     {
         CItem item;
         item.BeginEdit();
-        item.SetCollectionID(static_cast<qint32>(collection));
+        item.SetCollectionID(static_cast<qint32>(inCollection));
         item.SetTitle(title);
         item.SetCategory(category);
         item.ApplyEdit();
@@ -84,6 +85,15 @@ public:
         Db().Execute(QStringLiteral("UPDATE ValuationHistory SET Amount = %1 WHERE ID = ?").arg(QLatin1String(number)),
                      {id});
         return id;
+    }
+    // Another collection, whose items no chart of this one covers.
+    qint64 OtherCollection()
+    {
+        auto row = Db().NewRow(QStringLiteral("Collections"));
+        row.Set(QStringLiteral("CollectionName"), QStringLiteral("Wagons"));
+        row.Set(QStringLiteral("DateAdded"), QStringLiteral("20260101"));
+        row.Set(QStringLiteral("CollectionType"), 1);
+        return row.Update();
     }
     // An entry of a look-up list of the collection.
     qint32 LookUp(const char* table, const char* name)

@@ -7,6 +7,7 @@
 #include "ChartsFixture.h"
 
 #include "charts/CollectionValueSeries.h"
+#include "charts/CoveredItems.h"
 #include "platform/db/Connection.h"
 
 #include "platform/core/Values.h"
@@ -228,6 +229,21 @@ const SeriesCase kCases[] = {
      },
      {"2020-01-01 $15.00", "2024-01-01 $17.00"},
      {"2020-01-01 $3.00"}},
+    {"the items of another collection count nothing",
+     [](ChartsFixture& f) {
+         const qint64 wagons = f.OtherCollection();
+         const qint32 before = f.ItemOf(wagons, QStringLiteral("Brake van"));
+         f.Valuation(f.Item("Mallard"), "20200101", "40");
+         const qint32 after = f.ItemOf(wagons, QStringLiteral("Tank wagon"));
+         for (const qint32 other : {before, after}) {
+             f.Valuation(other, "20200101", "1000");
+             f.Valuation(other, "20210101", "2000");
+             f.Cost(other, "20200101", "500", "500");
+         }
+         f.Cost(f.Item("Tornado"), "20200102", "7", "0");
+     },
+     {"2020-01-01 $40.00"},
+     {"2020-01-02 $7.00"}},
     {"a sum past the money range is told, not drawn",
      [](ChartsFixture& f) {
          // Nine of the largest amounts add up within the range, ten do not.
@@ -285,6 +301,8 @@ TEST_F(ChartsFixture, GroupsCountItemsAndAddTheirPresentValuesLargestFirst)
     Item("Class 47", diesel);
     Item("Class 08", diesel);
     Item("Unsorted");
+    // Another collection's item counts in no group, though it names one.
+    Valuation(ItemOf(OtherCollection(), QStringLiteral("Brake van"), diesel), "20200101", "5000", nullptr, true);
     CollectionValueSeries series(Db(), ChartItems::Collection(collection));
 
     const QList<GroupFigure> byValue = series.ByField(LookupField::Category, GroupMeasure::Value);
@@ -292,8 +310,11 @@ TEST_F(ChartsFixture, GroupsCountItemsAndAddTheirPresentValuesLargestFirst)
         {"Diesel", 3, Amount("200"), false}, {"Steam", 2, Amount("115.005"), false}, {"(none)", 1, Amount("0"), false}};
     EXPECT_EQ(byValue, expectedByValue);
     const QList<GroupFigure> byCount = series.ByField(LookupField::Category, GroupMeasure::Items);
-    EXPECT_EQ(byCount.first().name, QStringLiteral("Diesel"));
-    EXPECT_EQ(byCount.last().name, QStringLiteral("(none)"));
+    const QList<std::pair<QString, qint64>> expectedByCount = {{"Diesel", 3}, {"Steam", 2}, {"(none)", 1}};
+    QList<std::pair<QString, qint64>> counted;
+    for (const GroupFigure& g : byCount)
+        counted.append({g.name, g.items});
+    EXPECT_EQ(counted, expectedByCount);
 
     // The filter's items alone.
     ChartItems filtered = ChartItems::Collection(collection);
@@ -317,6 +338,33 @@ TEST_F(ChartsFixture, TheSmallestGroupsAreGatheredAsOther)
     EXPECT_EQ(gathered[9], (GroupFigure{"Other", 6, Amount("6.015"), true}));
     groups[11].value = HeldMoney::PastTheRange(1);
     EXPECT_TRUE(CollectionValueSeries::GatherSmallest(groups, 10).last().value.IsPastTheRange());
+}
+
+// Items are found by their IDs from a table when the IDs lie close
+// together and by hashing when they lie far apart; both find every covered
+// item, the lowest and the highest among them, and no other.
+TEST(CoveredItemsTest, FindsEveryCoveredItemAndNoOtherWhereverTheIDsLie)
+{
+    const QList<QList<qint64>> cases = {{7}, {3, 4, 6, 10}, {12, 5, 9}, {1, 1000000, 2000000000000}, {-5, 0, 5}};
+    for (const QList<qint64>& ids : cases) {
+        CoveredItems covered;
+        covered.Reserve(ids.size());
+        for (const qint64 id : ids)
+            covered.Add(id, id * 2);
+        covered.Index();
+        const qint64 low = *std::min_element(ids.begin(), ids.end());
+        const qint64 high = *std::max_element(ids.begin(), ids.end());
+        for (qint64 probe : {low - 1, low, low + 1, high - 1, high, high + 1, qint64(0), qint64(8)}) {
+            ItemHeld* item = covered.Find(probe);
+            EXPECT_EQ(item != nullptr, ids.contains(probe)) << "ID " << probe;
+            if (item) {
+                EXPECT_EQ(item->entry, probe * 2) << "ID " << probe;
+            }
+        }
+    }
+    CoveredItems none;
+    none.Index();
+    EXPECT_EQ(none.Find(1), nullptr);
 }
 
 TEST_F(ChartsFixture, AnItemsValuationsComeInDateOrderWithTheirRanges)
