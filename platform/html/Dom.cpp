@@ -24,6 +24,16 @@ const QString kSource = QStringLiteral("Railkeep.HTMLDocument");
 
 // ---- parsing ---------------------------------------------------------------
 
+// The parser's options: the markup's errors are not recorded. The tree is the
+// same; the program reads no error, and each one recorded cost a copy of the
+// open elements (a page of item blocks has a few dozen).
+GumboOptions ParseOptions()
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    return options;
+}
+
 QString TagNameOf(const GumboNode* node)
 {
     const GumboElement& el = node->v.element;
@@ -422,6 +432,9 @@ void Element::SetAttribute(const QString& name, const QString& value)
     } else {
         m_attributes.emplace_back(lower, value);
     }
+    // An element on no page (one being parsed) has nothing to show it.
+    if (!OwnerDocument())
+        return;
     Patch p{Patch::Kind::Attribute};
     p.name = lower;
     p.text = value;
@@ -687,8 +700,8 @@ DocumentPtr Document::Parse(const QString& html, const QUrl& url)
     auto doc = std::make_shared<Document>();
     doc->m_url = url;
     const QByteArray utf8 = html.toUtf8();
-    GumboOutput* output =
-        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), static_cast<size_t>(utf8.size()));
+    const GumboOptions options = ParseOptions();
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
     std::vector<NodePtr> children;
     const GumboDocument& gdoc = output->document->v.document;
     if (gdoc.has_doctype) {
@@ -697,7 +710,7 @@ DocumentPtr Document::Parse(const QString& html, const QUrl& url)
         children.push_back(std::move(doctype));
     }
     ConvertChildren(gdoc.children, children);
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    gumbo_destroy_output(&options, output);
     doc->ReplaceChildren(std::move(children));
     return doc;
 }
@@ -732,17 +745,20 @@ void Document::CopyChildren(const Node& from, Node& to)
 
 namespace {
 
-// The few large fragments parsed last, with their markup: a page of item
+// The few large fragments written last, with their markup: a page of item
 // blocks written again (the list opened again, a page shown again) is copied
-// from its parse, several times quicker than parsing it. The one used least
-// lately goes first: a list opened again and again keeps its first page
-// while the pages moved to come and go. Small fragments parse quicker than
-// they would be looked up.
+// from its parse, several times quicker than parsing it. The parse is kept
+// from the second writing on: a page written once (each page moved to in a
+// large collection) goes to the page as parsed, without a copy kept. The one
+// used least lately goes first: a list opened again and again keeps its first
+// page while the pages moved to come and go. Small fragments parse quicker
+// than they would be looked up.
 constexpr qsizetype kKeptFragmentSize = 4096;
 constexpr size_t kKeptFragments = 4;
 struct KeptFragment {
     QString contextName;
     QString markup;
+    // None until the fragment is written again.
     std::shared_ptr<Element> parsed;
 };
 std::deque<KeptFragment>& KeptFragments()
@@ -766,13 +782,17 @@ std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QStrin
     };
     const bool keep = markup.size() >= kKeptFragmentSize;
     auto& kept = KeptFragments();
+    bool seen = false;
     if (keep)
         for (auto it = kept.begin(); it != kept.end(); ++it)
             if (it->markup == markup && it->contextName == contextName) {
                 std::rotate(kept.begin(), it, std::next(it));
-                return copyOf(*kept.front().parsed);
+                if (kept.front().parsed)
+                    return copyOf(*kept.front().parsed);
+                seen = true;
+                break;
             }
-    GumboOptions options = kGumboDefaultOptions;
+    GumboOptions options = ParseOptions();
     options.fragment_context = ContextTag(contextName);
     const QByteArray utf8 = markup.toUtf8();
     GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
@@ -782,12 +802,16 @@ std::vector<NodePtr> Document::ParseFragment(const QString& markup, const QStrin
     gumbo_destroy_output(&options, output);
     if (!keep)
         return nodes;
-    // The parse is kept as it is; the page gets a copy.
+    if (!seen) {
+        if (kept.size() >= kKeptFragments)
+            kept.pop_back();
+        kept.push_front(KeptFragment{contextName, markup, nullptr});
+        return nodes;
+    }
+    // Written again: the parse is kept as it is; the page gets a copy.
     auto parsed = std::make_shared<Element>(contextName);
     parsed->ReplaceChildren(std::move(nodes));
-    if (kept.size() >= kKeptFragments)
-        kept.pop_back();
-    kept.push_front(KeptFragment{contextName, markup, parsed});
+    kept.front().parsed = parsed;
     return copyOf(*parsed);
 }
 

@@ -329,4 +329,12 @@ QString FontScript()
         .arg(QString::fromUtf8(QJsonDocument(faces).toJson(QJsonDocument::Compact)));
 }
 
+QString EvaluateScript(const QString& framePath, const QString& expression)
+{
+    return QStringLiteral("(function () { var w = window; var p = %1; if (p !== '') { var parts = p.split('.');"
+                          " for (var i = 0; i < parts.length; ++i) w = w.frames[+parts[i]]; }"
+                          " return (function () { return eval(%2); }).call(w); })()")
+        .arg(Json(framePath), Json(QStringLiteral("with (this) { ") + expression + QStringLiteral(" }")));
+}
+
 }  // namespace platform::html

@@ -16,5 +16,9 @@ QString TopScript();
 QString FrameScript();
 // Adds the program's faces to a page, fetched only when the page uses them.
 QString FontScript();
+// Evaluates `expression` in the frame at `framePath` (the indexes of its
+// frames from the top, joined by dots) with the frame's window as `this`
+// and in scope; the script's result is the expression's.
+QString EvaluateScript(const QString& framePath, const QString& expression);
 
 }  // namespace platform::html

@@ -2,10 +2,13 @@
 #include "platform/html/PageView_p.h"
 
 #include "platform/html/AnswerWatch.h"
+#include "platform/html/CatchUps.h"
 #include "platform/html/DocumentDiff.h"
 #include "platform/html/KeptKeys.h"
 #include "platform/html/PageFiles.h"
 #include "platform/html/PageJson.h"
+#include "platform/html/PageMarkup.h"
+#include "platform/html/PageReports.h"
 #include "platform/html/PageScripts.h"
 
 #include "platform/core/ComError.h"
@@ -16,14 +19,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaMethod>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -97,6 +98,8 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
 {
     d->m_browser = browser;
     d->m_host = QStringLiteral("view%1").arg(++g_viewCount);
+    d->m_markup = std::make_unique<PageMarkup>([this](const QString& path) { return OwnFileUrl(path); },
+                                               [this](const Frame& frame) { return ViewUrl(frame); });
     ViewsByHost().insert(d->m_host, this);
     // The pages are screens of the program, not documents to go back in or reload.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -125,19 +128,6 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     // pauses. A key comes to the engine's own widget, which the engine may
     // make again: the program's filter sees it wherever it goes.
     qApp->installEventFilter(this);
-    d->m_inputPause.setSingleShot(true);
-    d->m_inputPause.setInterval(100);
-    connect(&d->m_inputPause, &QTimer::timeout, this, [this] {
-        const auto top = d->m_frames.find(QString());
-        const auto asked = d->m_inputAsked.find(d->m_settleAsked);
-        const bool askedAlready =
-            asked != d->m_inputAsked.end() && asked->second == d->m_inputSeen && d->m_markerLoad == d->m_topLoads;
-        if (HasUnreportedInput() && !askedAlready && d->m_page && !d->m_page->RendererGone() &&
-            top != d->m_frames.end() && top->second.ready)
-            AskSettle();
-    });
-    d->m_catchUpWatch.setInterval(100);
-    connect(&d->m_catchUpWatch, &QTimer::timeout, this, &PageView::WatchCatchUps);
     // A page that stops answering the questions about the collector's
     // input is told of on a bar atop the view.
     d->m_answers = std::make_unique<AnswerWatch>(
@@ -146,10 +136,19 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
             // A page loaded again since, or one whose renderer has ended,
             // answers nothing more: its own ways tell of it.
             return d->m_page && !d->m_page->RendererGone() && !d->m_redrawing && load == d->m_topLoads &&
-                   d->m_settled < question;
+                   d->m_catchUps->Settled() < question;
         },
         [this] { return d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput(); });
     connect(d->m_answers.get(), &AnswerWatch::DrawAgain, this, &PageView::EndUnansweringRenderer);
+    CatchUps::Page page;
+    page.load = [this] { return d->m_topLoads; };
+    page.alive = [this] { return d->m_page && !d->m_page->RendererGone(); };
+    page.ready = [this] {
+        const auto top = d->m_frames.find(QString());
+        return top != d->m_frames.end() && top->second.ready;
+    };
+    page.ask = [this](int mark, int markers) { return AskSettle(mark, markers); };
+    d->m_catchUps = std::make_unique<CatchUps>(std::move(page), d->m_answers.get());
     d->m_redrawCheck.setSingleShot(true);
     d->m_redrawCheck.setInterval(kRedrawCheckMs);
     connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
@@ -443,61 +442,6 @@ void PageView::LoadFrame(Frame* frame)
     }
 }
 
-namespace {
-
-// The place of a frame element among the frame and iframe elements of its
-// document, which is the place of its frame among the frame's children.
-int FrameIndex(const Document& doc, const Element& el)
-{
-    int index = 0;
-    for (const ElementPtr& other : doc.All()) {
-        if (other.get() == &el)
-            break;
-        if (other->Is("frame") || other->Is("iframe"))
-            ++index;
-    }
-    return index;
-}
-
-}  // namespace
-
-QString PageView::Markup(const Node& node, bool childrenOnly) const
-{
-    const Document* doc = node.OwnerDocument();
-    if (!doc && node.NodeKind() == Node::Kind::Document)
-        doc = static_cast<const Document*>(&node);
-    auto rewrite = [this, doc](const Element& el, const QString& name, const QString& value) -> QString {
-        const bool frameSource = name == QLatin1String("src") && (el.Is("frame") || el.Is("iframe"));
-        if (!frameSource || !doc || !doc->OwnerFrame())
-            return AttributeText(el, name, value);
-        // A frame whose document the model holds shows it from the view's own address.
-        const Frame* child = doc->OwnerFrame()->Child(FrameIndex(*doc, el));
-        return child && child->Generation() > 0 ? ViewUrl(*child).toString(QUrl::FullyEncoded) : value;
-    };
-    return childrenOnly ? node.SerializeChildren(rewrite) : node.Serialize(rewrite);
-}
-
-QString PageView::AttributeText(const Element& el, const QString& name, const QString& value) const
-{
-    // The model runs the inline handlers it knows; the view runs none.
-    if (name.startsWith(QLatin1String("on")))
-        return QString();
-    if (name == QLatin1String("src"))
-        if (const Document* doc = el.OwnerDocument()) {
-            const QUrl resolved = doc->ResolveResource(value.trimmed());
-            if (resolved.isLocalFile())
-                return OwnFileUrl(resolved.toLocalFile()).toString(QUrl::FullyEncoded);
-        }
-    return value;
-}
-
-DocumentDiff PageView::Diff() const
-{
-    return DocumentDiff(
-        [this](const Element& el, const QString& name, const QString& value) { return AttributeText(el, name, value); },
-        [this](const Node& node, bool childrenOnly) { return Markup(node, childrenOnly); });
-}
-
 // A frame's new document of the same shape as the one the view shows takes
 // its place without a load (the view shows it at once) when the views next
 // get what changed: until then its changes are in it, and another document
@@ -507,7 +451,7 @@ bool PageView::Swap(Frame* frame)
     const QString path = frame->Path();
     auto it = d->m_frames.find(path);
     if (it == d->m_frames.end() || !it->second.ready || !it->second.shown || !frame->Doc() ||
-        !Diff().CanSwap(*frame, *it->second.shown))
+        !d->m_markup->Diff().CanSwap(*frame, *it->second.shown))
         return false;
     Private::FrameState& state = it->second;
     state.generation = frame->Generation();
@@ -537,7 +481,7 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
     Private::FrameState& state = it->second;
     state.swapPending = false;
     if (!frame->Doc() || !state.shown || frame->Generation() != state.generation ||
-        !Diff().CanSwap(*frame, *state.shown)) {
+        !d->m_markup->Diff().CanSwap(*frame, *state.shown)) {
         load = true;
         return QString();
     }
@@ -550,13 +494,13 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
         // The elements the view shows are kept where the new body has them
         // too: only what differs is changed (a form's controls made again
         // cost the view far more than a few texts).
-        Diff().DiffElement(*bodyBefore, *bodyAfter, PlacesOf(&after), patches);
+        d->m_markup->Diff().DiffElement(*bodyBefore, *bodyAfter, PlacesOf(&after), patches);
         patches += DocumentDiff::FormState(after);
     } else {
         const auto all = after.All();
         const auto was = before.All();
         for (size_t i = 0; i < all.size(); ++i)
-            Diff().DiffAttributes(*was[i], *all[i], static_cast<int>(i), patches);
+            d->m_markup->Diff().DiffAttributes(*was[i], *all[i], static_cast<int>(i), patches);
     }
     const int shownMark = state.mark;
     mark = ++d->m_marks;
@@ -578,7 +522,7 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
 
 void PageView::Reload()
 {
-    EndCatchUps(false, QStringLiteral("the page was loaded again"));
+    d->m_catchUps->End(false, QStringLiteral("the page was loaded again"));
     d->m_frames.clear();
     if (!d->m_page || !d->m_browser || d->m_browser->Top().Generation() == 0)
         return;
@@ -605,49 +549,20 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
     if (it == d->m_frames.end() || !it->second.served || it->second.generation != frame->Generation() ||
         it->second.swapPending)
         return;
-    QString text;
-    switch (patch.kind) {
-    case Patch::Kind::Html:
-        if (!patch.nodes.empty() && it->second.ready) {
-            // What the element held before is in the view: only what differs
-            // changes there (blocks of the same shape keep their elements).
-            QStringList patches;
-            Diff().DiffChildren(patch.nodes, *patch.element, PlacesOf(patch.element->OwnerDocument()), patches);
-            for (const QString& one : patches)
-                Queue(it->first, it->second.mark, one);
-            return;
-        }
-        text = PatchJson("html", patch.index).Text("html", Markup(*patch.element, true)).Done();
-        break;
-    case Patch::Kind::Outer: {
-        QString html;
-        for (const NodePtr& node : patch.nodes)
-            html += Markup(*node, false);
-        text = PatchJson("outer", patch.index).Text("html", html).Done();
-        break;
+    if (patch.kind == Patch::Kind::Html && !patch.nodes.empty() && it->second.ready) {
+        // What the element held before is in the view: only what differs
+        // changes there (blocks of the same shape keep their elements).
+        QStringList patches;
+        d->m_markup->Diff().DiffChildren(patch.nodes, *patch.element, PlacesOf(patch.element->OwnerDocument()),
+                                         patches);
+        for (const QString& one : patches)
+            Queue(it->first, it->second.mark, one);
+        return;
     }
-    case Patch::Kind::Attribute:
-        // Written as the served markup would have it.
-        text = AttributePatch(patch.index, patch.name,
-                              patch.text ? std::optional(AttributeText(*patch.element, patch.name, *patch.text))
-                                         : std::nullopt);
-        break;
-    case Patch::Kind::Value:
+    if (patch.kind == Patch::Kind::Value || patch.kind == Patch::Kind::Checked ||
+        patch.kind == Patch::Kind::SelectedIndex)
         it->second.writtenAt[patch.element.get()] = ++it->second.written;
-        text = PatchJson("value", patch.index).Text("value", patch.text.value_or(QString())).Done();
-        break;
-    case Patch::Kind::Checked:
-        it->second.writtenAt[patch.element.get()] = ++it->second.written;
-        text = PatchJson("checked", patch.index).Flag("flag", patch.flag).Done();
-        break;
-    case Patch::Kind::SelectedIndex:
-        it->second.writtenAt[patch.element.get()] = ++it->second.written;
-        text = PatchJson("selected", patch.index).Number("number", patch.number).Done();
-        break;
-    case Patch::Kind::Scroll:
-        text = PatchJson("scroll", patch.index).Text("name", patch.name).Done();
-        break;
-    }
+    const QString text = d->m_markup->PatchText(patch);
     if (it->second.ready)
         Queue(it->first, it->second.mark, text);
     else
@@ -765,55 +680,6 @@ void PageView::RunScript(const QString& script, const std::function<void(const Q
     d->m_page->RunJavaScript(script, done);
 }
 
-namespace {
-
-// What the user did, as the view reports it, without the control's value.
-ViewEvent ReportedEvent(const QJsonObject& json, const QString& path, int generation)
-{
-    ViewEvent event;
-    event.frame = path;
-    event.generation = generation;
-    event.type = json.value(QStringLiteral("type")).toString();
-    event.target = json.value(QStringLiteral("target")).toInt(-1);
-    event.targetId = json.value(QStringLiteral("targetId")).toString();
-    event.active = json.value(QStringLiteral("active")).toInt(-1);
-    event.activeId = json.value(QStringLiteral("activeId")).toString();
-    return event;
-}
-
-// The control's value, check and choice that the report carries.
-void TakeReportedValues(ViewEvent& event, const QJsonObject& json)
-{
-    if (json.contains(QStringLiteral("value")))
-        event.value = json.value(QStringLiteral("value")).toString();
-    if (json.contains(QStringLiteral("checked")))
-        event.checked = json.value(QStringLiteral("checked")).toBool();
-    if (json.contains(QStringLiteral("selectedIndex")))
-        event.selectedIndex = json.value(QStringLiteral("selectedIndex")).toInt();
-}
-
-}  // namespace
-
-bool PageView::Private::WrittenSince(const QString& path, const FrameState& state, const ViewEvent& event,
-                                     int written) const
-{
-    // A report made before the document's values were put in place holds
-    // the boxes as served (empty), which the collector did not enter.
-    if (!state.ready || written < state.valuesAt)
-        return true;
-    // The control as the model finds it: the view's places can run ahead of
-    // the model's while patches are on their way, its id not.
-    const Frame* frame = m_browser ? m_browser->FrameAt(path) : nullptr;
-    const DocumentPtr doc = frame ? frame->Doc() : nullptr;
-    if (!doc)
-        return false;
-    ElementPtr target = doc->ElementAt(event.target);
-    if (!event.targetId.isEmpty() && (!target || target->Id() != event.targetId))
-        target = doc->GetElementById(event.targetId);
-    const auto at = state.writtenAt.find(target.get());
-    return target && at != state.writtenAt.end() && at->second > written;
-}
-
 int PageView::FocusedBox(const QString& path) const
 {
     // The model follows the focus with every report of the frame: only the
@@ -916,7 +782,7 @@ void PageView::ApplyReport(const QJsonObject& json)
     const QString path = json.value(QStringLiteral("frame")).toString();
     const int mark = json.value(QStringLiteral("generation")).toInt();
     if (json.value(QStringLiteral("type")).toString() == QLatin1String("settled")) {
-        SettleAnswered(json.value(QStringLiteral("mark")).toInt());
+        d->m_catchUps->Answered(json.value(QStringLiteral("mark")).toInt());
         return;
     }
     const auto it = d->m_frames.find(path);
@@ -925,10 +791,12 @@ void PageView::ApplyReport(const QJsonObject& json)
     // What the user did in a document the view no longer shows is dropped.
     ViewEvent event = ReportedEvent(json, path, current ? current->generation : -1);
     // A control's value as the view had it before it showed the program's
-    // own later write of that control (the user typed, then the program put
-    // another item's value there, and the report of the typing came after)
-    // is not the control's value any more: the event goes without it.
-    if (!current || !d->WrittenSince(path, *current, event, json.value(QStringLiteral("written")).toInt()))
+    // own later write of that control is not the control's value any more;
+    // nor is one reported before the document's values were put in place,
+    // which holds the boxes as served (empty), not what the collector entered.
+    const int written = json.value(QStringLiteral("written")).toInt();
+    if (!current || (current->ready && written >= current->valuesAt &&
+                     !WrittenSince(d->m_browser->FrameAt(path), current->writtenAt, event, written)))
         TakeReportedValues(event, json);
     try {
         d->m_browser->ApplyViewEvent(event);
@@ -975,7 +843,7 @@ SchemeAnswer PageView::Serve(const QUrl& url)
         state.shown = frame->Doc();
         answer.kind = SchemeAnswer::Kind::Data;
         answer.mimeType = QByteArrayLiteral("text/html;charset=utf-8");
-        answer.data = Markup(*frame->Doc(), false).toUtf8();
+        answer.data = d->m_markup->Markup(*frame->Doc(), false).toUtf8();
         return answer;
     }
     return ServePageFile(*d->m_browser, path, devicePixelRatioF(), this);
@@ -1008,9 +876,9 @@ void PageView::WaitUntilShown(int timeoutMs)
     WaitFor(shown, timeoutMs, QStringLiteral("the page to show"));
 }
 
-bool PageView::HasUnreportedInput() const { return d->m_inputSeen != d->m_inputReported; }
+bool PageView::HasUnreportedInput() const { return d->m_catchUps->HasUnreportedInput(); }
 
-bool PageView::CatchingUp() const { return !d->m_catchUps.isEmpty() || d->m_keptKeys.Waiting(); }
+bool PageView::CatchingUp() const { return d->m_catchUps->Waiting() || d->m_keptKeys.Waiting(); }
 
 bool PageView::ShowsNotAnswering() const { return d->m_answers->Shown(); }
 
@@ -1049,125 +917,38 @@ void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done
         done(false);
         return;
     }
-    // One question covers every input seen so far: a catch-up asked while
-    // another waits only waits with it, unless input came since.
-    int mark = d->m_settleAsked;
-    const auto asked = d->m_inputAsked.find(mark);
-    if (asked == d->m_inputAsked.end() || asked->second != d->m_inputSeen || d->m_markerLoad != d->m_topLoads)
-        mark = AskSettle();
-    d->m_catchUps.append({mark, d->m_topLoads, QPointer<QObject>(context), std::move(done)});
-    d->m_catchUpWatch.start();
+    d->m_catchUps->Wait(context, std::move(done));
 }
 
-int PageView::AskSettle()
+bool PageView::AskSettle(int mark, int markers)
 {
-    const int mark = ++d->m_settleAsked;
-    d->m_inputAsked[mark] = d->m_inputSeen;
-    if (!d->m_answers->Watching())
-        d->m_answers->Watch(mark, d->m_topLoads);
-    if (d->m_markerLoad != d->m_topLoads) {
-        d->m_markerLoad = d->m_topLoads;
-        d->m_markersSent = 0;
-    }
     // The marker follows the keys typed last by the way they went, also when
     // the focus has left the view since (the collector clicked elsewhere at
     // once): the engine hands the page a key sent to its widget either way,
     // and a question asked without one could overtake the last keys.
     const bool marked = isVisible();
-    const int marker = d->m_markersSent + (marked ? 1 : 0);
+    const int marker = markers + (marked ? 1 : 0);
     QPointer<PageView> self(this);
     RunScript(QStringLiteral("window.__rkSettle ? __rkSettle(%1, %2) : false").arg(mark).arg(marker),
               [self, mark](const QVariant& answered) {
                   // A page between documents has no fields yet: nothing to
                   // wait for.
                   if (self && !answered.toBool())
-                      self->SettleAnswered(mark);
+                      self->d->m_catchUps->Answered(mark);
               });
-    if (marked) {
-        ++d->m_markersSent;
+    if (marked)
         d->m_page->SendMarkerKey();
-    }
-    return mark;
-}
-
-void PageView::SettleAnswered(int mark)
-{
-    d->m_settled = std::max(d->m_settled, mark);
-    d->m_answers->Answered(d->m_settled, d->m_settleAsked, d->m_topLoads);
-    // The page answers in the order asked: each answer covers the input
-    // seen when its question, and every one before it, was asked.
-    for (auto it = d->m_inputAsked.begin(); it != d->m_inputAsked.end() && it->first <= mark;) {
-        d->m_inputReported = std::max(d->m_inputReported, it->second);
-        it = d->m_inputAsked.erase(it);
-    }
-    QList<Private::CatchUpWait> done;
-    for (auto it = d->m_catchUps.begin(); it != d->m_catchUps.end();) {
-        if (it->mark <= mark) {
-            done.append(std::move(*it));
-            it = d->m_catchUps.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (d->m_catchUps.isEmpty())
-        d->m_catchUpWatch.stop();
-    // From the event loop: the answer is taken among the page's reports,
-    // and what waits may ask the collector.
-    for (Private::CatchUpWait& wait : done)
-        QTimer::singleShot(0, this, [wait = std::move(wait)] {
-            if (wait.context)
-                wait.done(true);
-        });
-}
-
-void PageView::EndCatchUps(bool caughtUp, const QString& why)
-{
-    // The questions asked of a page that is gone are answered by none.
-    d->m_inputAsked.clear();
-    if (d->m_catchUps.isEmpty())
-        return;
-    const QList<Private::CatchUpWait> ended = std::exchange(d->m_catchUps, {});
-    d->m_catchUpWatch.stop();
-    if (caughtUp)
-        d->m_inputReported = d->m_inputSeen;
-    else
-        platform::PassedOver("PageView::CatchUp",
-                             why + QStringLiteral(": what the user typed after the page's last report is not in "
-                                                  "the model"));
-    for (const Private::CatchUpWait& wait : ended)
-        QTimer::singleShot(0, this, [wait, caughtUp] {
-            if (wait.context)
-                wait.done(caughtUp);
-        });
+    return marked;
 }
 
 void PageView::GoOnWithoutAnswer()
 {
-    EndCatchUps(false, QStringLiteral("the collector went on without the page's answer"));
+    d->m_catchUps->GoOn();
     for (const KeptKeys::Wait& wait : d->m_keptKeys.TakeWaits())
         QTimer::singleShot(0, this, [wait] {
             if (wait.context)
                 wait.done(false);
         });
-    d->m_inputReported = d->m_inputSeen;
-}
-
-void PageView::WatchCatchUps()
-{
-    if (!d->m_page || d->m_page->RendererGone()) {
-        EndCatchUps(false, QStringLiteral("the page's renderer has ended"));
-        return;
-    }
-    // The model loaded another document in place of the one asked: what was
-    // typed into that one went with it.
-    if (!d->m_catchUps.isEmpty() && d->m_catchUps.first().loads != d->m_topLoads)
-        EndCatchUps(true, QString());
-}
-
-void PageView::NoteInput()
-{
-    ++d->m_inputSeen;
-    d->m_inputPause.start();
 }
 
 bool PageView::eventFilter(QObject* watched, QEvent* event)
@@ -1177,28 +958,11 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
     if ((d->m_redrawing || !d->m_keptKeys.Empty()) && d->m_page &&
         d->m_keptKeys.Keep(this, watched, event, d->m_watch.GaveUp()))
         return true;
-    bool input = false;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        input = static_cast<QKeyEvent*>(event)->key() != Qt::Key_F24;
-        break;
-    case QEvent::MouseButtonPress:
-        // A click's own report comes as fast as the click could be followed
-        // by another; a middle-button paste puts text in as keys do.
-        input = static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
-        break;
-    case QEvent::InputMethod:
-    case QEvent::Drop:
-        input = true;
-        break;
-    default:
-        break;
-    }
     // Only what goes to the engine's view: the keys the page did not take
     // come back to this widget after the page has seen them.
-    if (input && d->m_page && watched->isWidgetType() &&
+    if (CatchUps::IsInput(*event) && d->m_page && watched->isWidgetType() &&
         d->m_page->Widget()->isAncestorOf(static_cast<QWidget*>(watched)))
-        NoteInput();
+        d->m_catchUps->NoteInput();
     // The keys let go of in the page, against its key-ups: keys typed after
     // the page's last report are lost with a renderer that ends.
     if (event->type() == QEvent::KeyRelease && d->m_page && watched->isWidgetType() &&
@@ -1217,12 +981,7 @@ QVariant PageView::Evaluate(const QString& framePath, const QString& expression,
     EnsurePage();
     if (!d->m_page)
         return {};
-    const QString script =
-        QStringLiteral("(function () { var w = window; var p = %1; if (p !== '') { var parts = p.split('.');"
-                       " for (var i = 0; i < parts.length; ++i) w = w.frames[+parts[i]]; }"
-                       " return (function () { return eval(%2); }).call(w); })()")
-            .arg(Json(framePath), Json(QStringLiteral("with (this) { ") + expression + QStringLiteral(" }")));
-    RunScript(script, [answer](const QVariant& value) {
+    RunScript(EvaluateScript(framePath, expression), [answer](const QVariant& value) {
         answer->second = value;
         answer->first = true;
     });

@@ -34,8 +34,6 @@
 
 namespace platform::html {
 
-class DocumentDiff;
-
 // The web engine refuses its sandbox to the superuser: run as root, it goes
 // without. Call before the first view is made.
 void AllowEngineWithoutSandboxForRoot();
@@ -187,20 +185,11 @@ private:
     void SendQueued();
     // Sends what waits, held or not.
     void Flush();
-    // Asks the page to report what it has not reported yet; its answer
-    // (SettleAnswered) carries the number given back.
-    int AskSettle();
-    void SettleAnswered(int mark);
-    // Ends the catch-ups waiting: answered (true), or unanswerable.
-    void EndCatchUps(bool caughtUp, const QString& why);
-    void WatchCatchUps();
-    void NoteInput();
+    // Asks the page question `mark` of the catch-ups (CatchUps.h), with the
+    // marker keys sent since its load; true when a marker key went with it.
+    bool AskSettle(int mark, int markers);
     QString SwapScript(const QString& path, int& mark, bool& load);
     void RunScript(const QString& script, const std::function<void(const QVariant&)>& done);
-    QString Markup(const Node& node, bool childrenOnly) const;
-    QString AttributeText(const Element& el, const QString& name, const QString& value) const;
-    // What differs between documents, written as this view serves them.
-    DocumentDiff Diff() const;
 };
 
 }  // namespace platform::html

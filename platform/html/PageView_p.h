@@ -26,6 +26,8 @@ class QLabel;
 namespace platform::html {
 
 class AnswerWatch;
+class CatchUps;
+class PageMarkup;
 
 class PageView::Private {
 public:
@@ -60,14 +62,11 @@ public:
         int written = 0;  // the frame's last write among the patches
     };
 
-    // Whether the program wrote the control an event of the frame names
-    // after the view made its report (written: the last write the view had
-    // shown then), putting the document's values in place among them.
-    bool WrittenSince(const QString& path, const FrameState& state, const ViewEvent& event, int written) const;
-
     QPointer<Browser> m_browser;
     // The view's host in the page scheme: its pages' origin.
     QString m_host;
+    // How the view writes the model's documents for its page.
+    std::unique_ptr<PageMarkup> m_markup;
     // The engine's view: made when the view is first shown or waited for;
     // none once the program ends.
     std::unique_ptr<EnginePageView> m_page;
@@ -82,31 +81,6 @@ public:
     // The engine's pages made so far; the last is m_page.
     int m_pagesMade = 0;
     int m_marks = 0;
-    // The catch-ups asked of the view (PageView::CatchUp), and the last
-    // one it answered.
-    int m_settleAsked = 0;
-    int m_settled = 0;
-    // The input events the view took, the count each question was asked
-    // at, and the count the page's last answer covers.
-    int m_inputSeen = 0;
-    int m_inputReported = 0;
-    std::map<int, int> m_inputAsked;
-    // The marker keys sent to the page since its load (m_markerLoad).
-    int m_markersSent = 0;
-    int m_markerLoad = -1;
-    // Who waits for the page's answer: the question's number, the load it
-    // was asked of, and what runs then.
-    struct CatchUpWait {
-        int mark = 0;
-        int loads = 0;
-        QPointer<QObject> context;
-        std::function<void(bool)> done;
-    };
-    QList<CatchUpWait> m_catchUps;
-    // Looks for a renderer that ended while a catch-up waits.
-    QTimer m_catchUpWatch;
-    // Asks the page once the input pauses.
-    QTimer m_inputPause;
     // The loads of the whole page: a question the page was asked goes with
     // the document it was asked of.
     int m_topLoads = 0;
@@ -140,6 +114,9 @@ public:
     // A question about input that the page has not answered for a while
     // (its renderer stopped, or stuck): the bar atop the view says so.
     std::unique_ptr<AnswerWatch> m_answers;
+    // The input the page has not reported, and the catch-ups waiting for
+    // it (PageView::CatchUp).
+    std::unique_ptr<CatchUps> m_catchUps;
     // The collector chose to draw the page again: the renderer's end that
     // follows is not counted against the renderer, and the keys it loses
     // were named on the bar already.

@@ -192,7 +192,9 @@ TEST(DomTest, MarkupWrittenAgainGivesNewElementsOfTheSameShape)
               QString());
     doc->Dispatch(EventType::Click, again);
     EXPECT_EQ(clicks, 0);
-    // Written again over itself, the first list is new elements too.
+    again->SetValue(QStringLiteral("typed again"));
+    // Written again over itself, the first list is new elements too, as
+    // parsed whatever either list gathered.
     first->SetInnerHtml(blocks);
     EXPECT_EQ(first->InnerHtml(), parsed);
     EXPECT_EQ(first->ElementsByTagName(QStringLiteral("input")).front()->Value(), QStringLiteral("v0"));
