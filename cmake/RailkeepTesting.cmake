@@ -25,7 +25,8 @@ add_custom_target(RailkeepSanitizedSuites)
 set(RAILKEEP_THREAD_SANITIZED_SUITES
   BackupTest RestoreTest BackupJobTest LeftoversTest BackupKillTest
   FirstScreenTest
-  PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest)
+  PlatformSysTest.RegistryStoreTest PlatformSysTest.SingleInstanceTest
+  PlatformCoreTest.BatchWorkerTest)
 add_custom_target(RailkeepThreadSanitizedSuites)
 
 # The time limit of every test, in seconds: a few times what the test takes

@@ -2,6 +2,7 @@
 
 #include "data/HeldMoney.h"
 #include "data/modDatabase.h"
+#include "platform/core/BatchWorker.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Values.h"
@@ -17,8 +18,11 @@
 #include <QHash>
 #include <QSet>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
+#include <vector>
 
 using platform::Currency;
 using platform::spreadsheet::SheetCell;
@@ -557,17 +561,17 @@ public:
         }
     }
     // The XLSX writer takes the cells as they are; the others a row of them.
-    void AddRow(const QList<Cell>& cells)
+    void AddRow(std::span<const Cell> cells)
     {
         if (m_xlsx) {
-            for (qsizetype c = 0; c < cells.size(); ++c)
+            for (std::size_t c = 0; c < cells.size(); ++c)
                 cells[c].WriteTo(*m_xlsx, int(c));
             m_xlsx->EndRow();
             return;
         }
-        m_row.resize(cells.size());
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            m_row[c] = cells[c].ToSheetCell();
+        m_row.resize(qsizetype(cells.size()));
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            m_row[qsizetype(c)] = cells[c].ToSheetCell();
         AddRow(m_row);
     }
     void AddRow(const SheetRow& row, bool header = false)
@@ -594,6 +598,49 @@ private:
     std::unique_ptr<platform::spreadsheet::OdsWriter> m_ods;
     std::unique_ptr<platform::spreadsheet::CsvWriter> m_csv;
     SheetRow m_row;
+};
+
+// Rows of cells on their way to the writing thread, their texts copied into
+// one buffer of the batch (the cells of a row read point into the row).
+struct RowBatch {
+    std::vector<Cell> cells;
+    std::vector<std::size_t> rowEnds;  // where each row's cells end
+    std::vector<std::size_t> textAt;  // each text cell's offset in `texts`
+    std::vector<char> texts;
+
+    std::size_t Rows() const { return rowEnds.size(); }
+    void Add(const QList<Cell>& row)
+    {
+        for (const Cell& cell : row) {
+            cells.push_back(cell);
+            if (cell.kind == SheetCell::Kind::Text) {
+                textAt.push_back(texts.size());
+                texts.insert(texts.end(), cell.utf8, cell.utf8 + std::strlen(cell.utf8) + 1);
+            }
+        }
+        rowEnds.push_back(cells.size());
+    }
+    // Each row to the writer, its texts pointed into the batch's buffer,
+    // which no longer grows.
+    void WriteTo(AnySheetWriter& writer)
+    {
+        std::size_t next = 0;
+        for (Cell& cell : cells)
+            if (cell.kind == SheetCell::Kind::Text)
+                cell.utf8 = texts.data() + textAt[next++];
+        std::size_t from = 0;
+        for (const std::size_t end : rowEnds) {
+            writer.AddRow(std::span<const Cell>(cells).subspan(from, end - from));
+            from = end;
+        }
+    }
+    void Clear()
+    {
+        cells.clear();
+        rowEnds.clear();
+        textAt.clear();
+        texts.clear();
+    }
 };
 
 // Copies an item's photographs beside the sheet under names built from its
@@ -669,13 +716,19 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
             inventoryColumn = int(c);
     // A valuation's amount past the money range reads as a number, and is left out.
     const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
+    // Reading an item (its row, look-ups, valuation, costs, photographs)
+    // takes about as long as writing its cells: the rows are written on a
+    // thread of their own while the next ones are read.
+    platform::BatchWorker<RowBatch> writing([&writer](RowBatch& rows) { rows.WriteTo(writer); });
     db.ForEachRow(kItemsSql, {RowBuilder::PhotographSeparator(), collectionId},
                   [&](const platform::db::Connection::RowView& item) {
                       const qint32 id = WholeNumber(item, 0);
                       if (!options.exportAll && !wanted.contains(id))
                           return;
                       const QList<Cell>& cells = builder.Build(item);
-                      writer.AddRow(cells);
+                      writing.Filling().Add(cells);
+                      if (writing.Filling().Rows() == 256)
+                          writing.HandOn();
                       if (options.copyPhotographs)
                           CopyPhotographs(result.photographFolder, QString::fromUtf8(cells[inventoryColumn].utf8), id,
                                           builder.Photographs(item), result);
@@ -686,6 +739,9 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
     // A cancel that came after the last row still leaves no file.
     if (progress && !progress(result.items, total))
         throw Cancelled{};
+    if (writing.Filling().Rows() > 0)
+        writing.HandOn();
+    writing.Finish();
     writer.Finish();
     return result;
 }

@@ -10,8 +10,9 @@ namespace platform {
 // alone, a write that the system cuts short (a full disk, the file-size
 // limit) is taken up where it stopped, and when the rest cannot be written
 // either, commit() fails with the system's reason and the half-written file
-// goes. QSaveFile by itself can commit such a file, and the next read then
-// finds it damaged.
+// goes; so does a file whose last buffered bytes the disk refuses at
+// commit(). QSaveFile by itself can commit such a file, and the next read
+// then finds it damaged.
 //
 //   WholeSaveFile file(path);
 //   if (!file.open(QIODevice::WriteOnly)) ...file.errorString()...

@@ -2,10 +2,10 @@
 
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/WholeSaveFile.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
 
@@ -223,10 +223,10 @@ void CsvWriter::AddRow(const SheetRow& row)
 
 void CsvWriter::Finish()
 {
-    QSaveFile file(m_path);
+    WholeSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit())
         throw ComError(errors::kUnwritable, kErrorSource,
-                       QStringLiteral("Could not write %1: %2").arg(m_path, file.errorString()));
+                       QStringLiteral("Could not write %1: %2").arg(m_path, file.Reason()));
 }
 
 }  // namespace platform::spreadsheet

@@ -340,6 +340,9 @@ struct XlsxWriter::Book {
     lxw_format* money = nullptr;
     lxw_row_t row = 0;
     lxw_error error = LXW_NO_ERROR;
+    // The rows with a cell, which the sheet's XML holds a row element for.
+    bool rowHasCell = false;
+    qint64 rowsWithCells = 0;
 
     // A text's UTF-8 in one buffer kept from cell to cell (libxlsxwriter
     // copies what it is given): plain ASCII copied as it is, anything else
@@ -365,7 +368,74 @@ struct XlsxWriter::Book {
         if (error == LXW_NO_ERROR)
             error = e;
     }
+    // A cell was written into the current row.
+    void Wrote(lxw_error e)
+    {
+        rowHasCell = true;
+        Note(e);
+    }
 };
+
+namespace {
+
+// libxlsxwriter writes a workbook's parts to temporary files before it packs
+// them, and does not look at what those writes answer: on a full disk or past
+// the file-size limit a part is cut short, and the workbook still closes
+// without an error. So the package is read back before it takes the file's
+// name: its directory, each part whole by its size and checksum and ending
+// with the element it began with, and the sheet with a row element for each
+// row that had a cell. Gives false when any of that fails.
+bool WrittenWhole(const QString& file, qint64 rows)
+{
+    static const QString kSheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    static const QByteArrayView kRow("<row ");
+    try {
+        const zip::ZipPackageReader package(file);
+        if (!package.HasPart(kSheet))
+            return false;
+        for (const QString& name : package.PartNames()) {
+            if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
+                continue;
+            QByteArray head;
+            QByteArray tail;
+            qint64 rowElements = 0;
+            package.ReadPart(name, [&](QByteArrayView piece) {
+                if (head.size() < 512)
+                    head.append(piece.first(std::min<qsizetype>(piece.size(), 512 - head.size())));
+                if (name == kSheet) {
+                    // A row element across the pieces' border begins in the tail's last bytes.
+                    const qsizetype carried = std::min<qsizetype>(tail.size(), kRow.size() - 1);
+                    QByteArray border = tail.right(carried);
+                    border.append(piece.first(std::min(piece.size(), carried)));
+                    for (qsizetype at = border.indexOf(kRow); at >= 0 && at < carried;
+                         at = border.indexOf(kRow, at + 1))
+                        ++rowElements;
+                    for (qsizetype at = piece.indexOf(kRow); at >= 0; at = piece.indexOf(kRow, at + 1))
+                        ++rowElements;
+                }
+                tail.append(piece.last(std::min<qsizetype>(piece.size(), 256)));
+                tail = tail.right(256);
+            });
+            // The root element's name, after the XML declaration.
+            qsizetype from = head.indexOf('<');
+            while (from >= 0 && from + 1 < head.size() && (head[from + 1] == '?' || head[from + 1] == '!'))
+                from = head.indexOf('<', from + 1);
+            if (from < 0)
+                return false;
+            qsizetype to = from + 1;
+            while (to < head.size() && !QByteArrayView(" \t\r\n/>").contains(head[to]))
+                ++to;
+            const QByteArray closing = "</" + head.mid(from + 1, to - from - 1) + ">";
+            if (!tail.trimmed().endsWith(closing) || (name == kSheet && rowElements != rows))
+                return false;
+        }
+        return true;
+    } catch (const ComError&) {
+        return false;
+    }
+}
+
+}  // namespace
 
 XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : m(std::make_unique<Book>())
 {
@@ -418,8 +488,10 @@ void XlsxWriter::AddRow(const SheetRow& row, bool header)
             WriteBoolean(column, cell.text == QLatin1String("TRUE"));
             break;
         case SheetCell::Kind::Text:
-            m->Note(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), m->Utf8(cell.text),
-                                           header ? m->bold : nullptr));
+            // An empty text without a format would write no cell.
+            if (!cell.text.isEmpty() || header)
+                m->Wrote(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), m->Utf8(cell.text),
+                                                header ? m->bold : nullptr));
             break;
         }
     }
@@ -429,13 +501,13 @@ void XlsxWriter::AddRow(const SheetRow& row, bool header)
 void XlsxWriter::WriteText(int column, const char* utf8)
 {
     if (*utf8 != '\0')
-        m->Note(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), utf8, nullptr));
+        m->Wrote(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), utf8, nullptr));
 }
 
 void XlsxWriter::WriteNumber(int column, double value, SheetCell::Display display)
 {
-    m->Note(worksheet_write_number(m->sheet, m->row, lxw_col_t(column), value,
-                                   display == SheetCell::Money ? m->money : nullptr));
+    m->Wrote(worksheet_write_number(m->sheet, m->row, lxw_col_t(column), value,
+                                    display == SheetCell::Money ? m->money : nullptr));
 }
 
 void XlsxWriter::WriteDate(int column, const QDate& day)
@@ -444,15 +516,20 @@ void XlsxWriter::WriteDate(int column, const QDate& day)
     when.year = day.year();
     when.month = day.month();
     when.day = day.day();
-    m->Note(worksheet_write_datetime(m->sheet, m->row, lxw_col_t(column), &when, m->date));
+    m->Wrote(worksheet_write_datetime(m->sheet, m->row, lxw_col_t(column), &when, m->date));
 }
 
 void XlsxWriter::WriteBoolean(int column, bool value)
 {
-    m->Note(worksheet_write_boolean(m->sheet, m->row, lxw_col_t(column), value, nullptr));
+    m->Wrote(worksheet_write_boolean(m->sheet, m->row, lxw_col_t(column), value, nullptr));
 }
 
-void XlsxWriter::EndRow() { ++m->row; }
+void XlsxWriter::EndRow()
+{
+    m->rowsWithCells += m->rowHasCell ? 1 : 0;
+    m->rowHasCell = false;
+    ++m->row;
+}
 
 void XlsxWriter::Finish()
 {
@@ -464,6 +541,13 @@ void XlsxWriter::Finish()
         throw ComError(
             errors::kUnwritable, kErrorSource,
             QStringLiteral("Could not write %1: %2").arg(m->path, QString::fromUtf8(lxw_strerror(m->error))));
+    }
+    if (!WrittenWhole(m->partial, m->rowsWithCells)) {
+        QFile::remove(m->partial);
+        throw ComError(errors::kUnwritable, kErrorSource,
+                       QStringLiteral("Could not write %1: part of it was not written; the disk may be full, or the "
+                                      "file too large for it.")
+                           .arg(m->path));
     }
     // rename(2) puts the whole file in place at once, over an older one.
     if (std::rename(QFile::encodeName(m->partial).constData(), QFile::encodeName(m->path).constData()) != 0) {

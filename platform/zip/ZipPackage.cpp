@@ -1,12 +1,13 @@
 #include "platform/zip/ZipPackage.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/WholeSaveFile.h"
 #include "platform/zip/Zip.h"
 #include "platform/zip/ZipBytes.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+#include <memory>
 #include <zlib.h>
 
 namespace platform::zip {
@@ -99,7 +100,7 @@ void ZipPackageReader::ReadDirectory()
     }
 }
 
-QByteArray ZipPackageReader::Part(const QString& name) const
+const ZipPackageReader::Entry& ZipPackageReader::DataOf(const QString& name, qsizetype* data) const
 {
     const auto found = m_entries.constFind(name);
     if (found == m_entries.cend())
@@ -114,10 +115,16 @@ QByteArray ZipPackageReader::Part(const QString& name) const
     const qsizetype header = qsizetype(e.offset);
     if (header + kLocalHeaderSize > m_bytes.size() || Get32(m_bytes, header) != kLocalSig)
         Fail(QStringLiteral("%1 is damaged").arg(name));
-    const qsizetype data =
-        header + kLocalHeaderSize + qsizetype(Get16(m_bytes, header + 26)) + qsizetype(Get16(m_bytes, header + 28));
-    if (data + e.packed > m_bytes.size())
+    *data = header + kLocalHeaderSize + qsizetype(Get16(m_bytes, header + 26)) + qsizetype(Get16(m_bytes, header + 28));
+    if (*data + e.packed > m_bytes.size())
         Fail(QStringLiteral("%1 is cut short").arg(name));
+    return e;
+}
+
+QByteArray ZipPackageReader::Part(const QString& name) const
+{
+    qsizetype data = 0;
+    const Entry& e = DataOf(name, &data);
     QByteArray out;
     if (e.method == 0) {
         out = m_bytes.mid(data, qsizetype(e.packed));
@@ -150,6 +157,46 @@ QByteArray ZipPackageReader::Part(const QString& name) const
     return out;
 }
 
+void ZipPackageReader::ReadPart(const QString& name, const std::function<void(QByteArrayView piece)>& take) const
+{
+    qsizetype data = 0;
+    const Entry& e = DataOf(name, &data);
+    const auto damaged = [&] {
+        throw ComError(errors::kBadEntry, kSource, QStringLiteral("%1 in %2 is damaged.").arg(name, m_path));
+    };
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 size = 0;
+    const auto hand = [&](const char* bytes, qsizetype length) {
+        size += length;
+        if (size > e.size)
+            damaged();
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), uInt(length));
+        take(QByteArrayView(bytes, length));
+    };
+    if (e.method == 0) {
+        hand(m_bytes.constData() + data, qsizetype(e.packed));
+    } else {
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);
+        // Freed however the reading ends.
+        const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&z, inflateEnd);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_bytes.constData() + data));
+        z.avail_in = uInt(e.packed);
+        QByteArray piece(256 * 1024, Qt::Uninitialized);
+        int status = Z_OK;
+        while (status == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(piece.data());
+            z.avail_out = uInt(piece.size());
+            status = inflate(&z, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END)
+                damaged();
+            hand(piece.constData(), piece.size() - qsizetype(z.avail_out));
+        }
+    }
+    if (size != e.size || quint32(crc) != e.crc)
+        damaged();
+}
+
 void ZipPackageWriter::Add(const QString& name, const QByteArray& data, Method method)
 {
     bytes::EntryHeader w;
@@ -177,12 +224,12 @@ void ZipPackageWriter::Finish()
         directory.append(bytes::CentralRecord(w));
     const int entries = int(m_written.size());
     const QByteArray end = bytes::EndRecord(0, 0, entries, entries, directory.size(), m_body.size());
-    QSaveFile file(m_path);
+    WholeSaveFile file(m_path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(m_body) == m_body.size() &&
                          file.write(directory) == directory.size() && file.write(end) == end.size() && file.commit();
     if (!written)
         throw ComError(errors::kArchiveFailed, kSource,
-                       QStringLiteral("Could not write %1: %2").arg(m_path, file.errorString()));
+                       QStringLiteral("Could not write %1: %2").arg(m_path, file.Reason()));
 }
 
 }  // namespace platform::zip

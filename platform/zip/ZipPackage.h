@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace platform::zip {
@@ -28,6 +29,9 @@ public:
     bool HasPart(const QString& name) const { return m_entries.contains(name); }
     // The part's bytes; a part the package lacks raises.
     QByteArray Part(const QString& name) const;
+    // The same handed over a piece at a time as it is inflated, for a part
+    // too large to hold whole; its size and CRC are checked at its end.
+    void ReadPart(const QString& name, const std::function<void(QByteArrayView piece)>& take) const;
 
     // The largest part this reader inflates: a package claiming more is no
     // spreadsheet a collector keeps.
@@ -37,6 +41,8 @@ private:
     using Entry = bytes::EntryHeader;
     [[noreturn]] void Fail(const QString& why) const;
     void ReadDirectory();
+    // The entry of the part and where its data begins, checked to lie in the file.
+    const Entry& DataOf(const QString& name, qsizetype* data) const;
 
     QString m_path;
     QByteArray m_bytes;

@@ -6,9 +6,13 @@
 #include "spreadsheet/SpreadsheetImport.h"
 
 #include "../../platform/spreadsheet/OutsidePython.h"
+#include "platform/core/ComError.h"
+#include "platform/db/Connection.h"
+#include "support/FileSizeLimit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <optional>
 
 using platform::spreadsheet::SpreadsheetFormat;
 
@@ -245,6 +249,173 @@ TEST_F(SpreadsheetExportTest, AnAmountStoredAsTextGoesOutAsItsTextAndLeavesTheTo
     EXPECT_TRUE(cell(QStringLiteral("Cost Budget")).IsEmpty());
     EXPECT_TRUE(cell(QStringLiteral("Cost Actual")).IsEmpty());
     EXPECT_EQ(sheet.rows[1].value(0).text, QStringLiteral("Flying Scotsman 1")) << "the other items go out";
+}
+
+}  // namespace
+
+namespace {
+
+// A collection longer than the rows an export reads ahead of its writing,
+// with texts of every kind: the exported rows are written on a thread of
+// their own while the next items are read.
+class LongExportTest : public spreadsheettest::SpreadsheetFixture {
+protected:
+    static constexpr int kItems = 1500;
+
+    void SetUp() override
+    {
+        SpreadsheetFixture::SetUp();
+        platform::db::Transaction transaction(Cn());
+        for (int i = 0; i < kItems; ++i) {
+            CItem item;
+            item.BeginEdit();
+            item.SetCollectionID(m_collection);
+            item.SetTitle(Title(i));
+            item.SetInventoryNumber(QStringLiteral("INV-%1").arg(i, 5, 10, QLatin1Char('0')));
+            item.SetGeneralNotes(Notes(i));
+            item.ApplyEdit();
+        }
+        transaction.Commit();
+    }
+    // ASCII, accented and non-Latin letters, characters XML escapes.
+    static QString Title(int i)
+    {
+        switch (i % 4) {
+        case 0:
+            return QStringLiteral("Engine %1").arg(i);
+        case 1:
+            return QStringLiteral("Größe %1 <O & K>").arg(i);
+        case 2:
+            return QStringLiteral("\u6a5f\u95a2\u8eca %1").arg(i);
+        default:
+            return QStringLiteral("\"Coronation\" %1").arg(i);
+        }
+    }
+    // Empty, several lines, and long.
+    static QString Notes(int i)
+    {
+        if (i % 3 == 0)
+            return QString();
+        if (i % 3 == 1)
+            return QStringLiteral("Line one of %1\nLine two; with a comma, too").arg(i);
+        return QStringLiteral("A long note on item %1. ").arg(i).repeated(40).trimmed();
+    }
+    QString Export(SpreadsheetFormat format, const QString& path, const std::function<bool(int, int)>& progress = {})
+    {
+        SpreadsheetExport::Options options;
+        options.path = path;
+        options.format = format;
+        options.locale = QLocale::c();
+        EXPECT_EQ(SpreadsheetExport::Run(m_collection, options, progress).items, kItems);
+        return path;
+    }
+};
+
+TEST_F(LongExportTest, EveryItemGoesOutWholeAndInOrderInEveryFormat)
+{
+    // The title and the notes of each row, by the columns' headers.
+    const QString script = QStringLiteral(R"(
+import sys, json, csv
+path = sys.argv[1]
+if path.endswith(".xlsx"):
+    import openpyxl
+    rows = [["" if v is None else str(v) for v in row]
+            for row in openpyxl.load_workbook(path, read_only=True).worksheets[0].iter_rows(values_only=True)]
+elif path.endswith(".ods"):
+    from odf.opendocument import load
+    from odf.table import Table, TableRow, TableCell
+    from odf import teletype
+    rows = []
+    for tr in load(path).spreadsheet.getElementsByType(Table)[0].getElementsByType(TableRow):
+        row = []
+        for c in tr.getElementsByType(TableCell):
+            text = "\n".join(teletype.extractText(p) for p in c.childNodes)
+            row += [text] * int(c.getAttribute("numbercolumnsrepeated") or 1)
+        rows.append(row)
+else:
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        rows = list(csv.reader(f))
+title, notes = rows[0].index("Model"), rows[0].index("Notes")
+print(json.dumps([[r[title] if title < len(r) else "", r[notes] if notes < len(r) else ""] for r in rows[1:]]))
+)");
+    QStringList expected;
+    for (int i = 0; i < kItems; ++i)
+        expected << Title(i) + QLatin1Char('|') + Notes(i);
+    for (const auto& [format, name] : {std::pair{SpreadsheetFormat::Xlsx, QStringLiteral("long.xlsx")},
+                                       std::pair{SpreadsheetFormat::Ods, QStringLiteral("long.ods")},
+                                       std::pair{SpreadsheetFormat::Csv, QStringLiteral("long.csv")}}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto [code, out] = testsupport::RunPython(script, {Export(format, m_files.filePath(name))});
+        ASSERT_EQ(code, 0) << out.toStdString();
+        QStringList read;
+        for (const auto& row : QJsonDocument::fromJson(out.toUtf8()).array())
+            read << row.toArray()[0].toString() + QLatin1Char('|') + row.toArray()[1].toString();
+        ASSERT_EQ(read.size(), kItems);
+        for (int i = 0; i < kItems; ++i)
+            ASSERT_EQ(read[i].toStdString(), expected[i].toStdString()) << "row " << i + 1;
+    }
+}
+
+// Cancelled part-way, or refused by the disk part-way (a file-size limit),
+// an export leaves the file it was to replace as it was and nothing beside.
+TEST_F(LongExportTest, ACancelOrAFailedWritePartWayLeavesTheEarlierFileAndNothingBeside)
+{
+    struct Case {
+        const char* name;
+        SpreadsheetFormat format;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"XLSX cancelled", SpreadsheetFormat::Xlsx, true}, {"ODS cancelled", SpreadsheetFormat::Ods, true},
+        {"CSV cancelled", SpreadsheetFormat::Csv, true},   {"XLSX too large", SpreadsheetFormat::Xlsx, false},
+        {"ODS too large", SpreadsheetFormat::Ods, false},  {"CSV too large", SpreadsheetFormat::Csv, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("collection.sheet"));
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the export of last year");
+        earlier.close();
+
+        SpreadsheetExport::Options options;
+        options.path = path;
+        options.format = c.format;
+        int reported = 0;
+        QString failure;
+        try {
+            // Well past the header, well short of the sheet.
+            std::optional<FileSizeLimit> limit;
+            if (!c.cancel)
+                limit.emplace(32 * 1024);
+            SpreadsheetExport::Run(m_collection, options, [&](int done, int) {
+                reported = done;
+                return !c.cancel || done < kItems / 2;
+            });
+            ADD_FAILURE() << "the export went through, " << QFileInfo(path).size() << " bytes";
+        } catch (const SpreadsheetExport::Cancelled&) {
+            failure = QStringLiteral("cancelled");
+        } catch (const platform::ComError& e) {
+            failure = e.Description();
+        }
+        if (c.cancel) {
+            EXPECT_EQ(failure, QStringLiteral("cancelled"));
+            EXPECT_EQ(reported, kItems / 2);
+        } else {
+            // libxlsxwriter keeps no reason: the read-back finds the workbook cut short.
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("Could not write %1: ").arg(path)) &&
+                        failure.contains(c.format == SpreadsheetFormat::Xlsx
+                                             ? QLatin1String("part of it was not written")
+                                             : QLatin1String("File too large")))
+                << failure.toStdString();
+        }
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("the export of last year"));
+        earlier.close();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("collection.sheet")});
+    }
 }
 
 }  // namespace
