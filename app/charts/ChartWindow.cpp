@@ -1,6 +1,7 @@
 #include "charts/ChartWindow.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/WholeSaveFile.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/modErrorHandling.h"
@@ -16,7 +17,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSvgGenerator>
@@ -37,11 +37,11 @@ constexpr int kExportResolution = 96;
 // when the writing fails.
 void WriteWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
+    platform::WholeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         CannotWrite(path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        CannotWrite(path, file.errorString());
+        CannotWrite(path, file.Reason());
 }
 
 }  // namespace

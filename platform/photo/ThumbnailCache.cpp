@@ -1,5 +1,7 @@
 #include "platform/photo/ThumbnailCache.h"
 
+#include "platform/core/WholeSaveFile.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -105,12 +106,12 @@ Thumbnail ThumbnailCache::MakeNow(const QString& path, QSize size, const QString
     const QString file = stem + (alpha ? kPng : kJpeg);
     QDir().mkpath(Folder());
     // Written whole or not at all: a page never reads half a thumbnail.
-    QSaveFile out(file);
+    WholeSaveFile out(file);
     if (out.open(QIODevice::WriteOnly) && out.write(made.data) == made.data.size() && out.commit())
         made.file = file;
     else
         qWarning("thumbnail of %s not kept in %s: %s", qPrintable(path), qPrintable(Folder()),
-                 qPrintable(out.errorString()));
+                 qPrintable(out.Reason()));
     return made;
 }
 
