@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,12 +49,18 @@ ExportDialog::ExportDialog(qint32 collectionId, QList<qint32> shownIds, int coll
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     fileRow->addWidget(txtFile, 1);
     fileRow->addWidget(cmdBrowse);
-    form->addRow(QStringLiteral("&File:"), fileRow);
+    // A row of two widgets takes no buddy of itself: Alt+F goes to the box.
+    auto* fileLabel = new QLabel(QStringLiteral("&File:"), this);
+    fileLabel->setBuddy(txtFile);
+    form->addRow(fileLabel, fileRow);
     layout->addLayout(form);
     auto* which = new QGroupBox(QStringLiteral("Items"), this);
     auto* whichLayout = new QVBoxLayout(which);
-    optAll = new QRadioButton(QStringLiteral("&All %1 items of the collection").arg(collectionCount), which);
-    optShown = new QRadioButton(QStringLiteral("The %1 items the &list shows").arg(m_shownIds.size()), which);
+    const auto items = [](qsizetype count) {
+        return count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count);
+    };
+    optAll = new QRadioButton(QStringLiteral("&All %1 of the collection").arg(items(collectionCount)), which);
+    optShown = new QRadioButton(QStringLiteral("The %1 the &list shows").arg(items(m_shownIds.size())), which);
     optAll->setObjectName(QStringLiteral("optAll"));
     optShown->setObjectName(QStringLiteral("optShown"));
     optAll->setChecked(true);

@@ -98,7 +98,10 @@ QWizardPage* ImportWizard::MakeFilePage()
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     fileRow->addWidget(txtFile);
     fileRow->addWidget(cmdBrowse);
-    form->addRow(QStringLiteral("&File:"), fileRow);
+    // A row of two widgets takes no buddy of itself: Alt+F goes to the box.
+    auto* fileLabel = new QLabel(QStringLiteral("&File:"), page);
+    fileLabel->setBuddy(txtFile);
+    form->addRow(fileLabel, fileRow);
     cboSheet = new QComboBox(page);
     cboSheet->setObjectName(QStringLiteral("cboSheet"));
     form->addRow(QStringLiteral("&Sheet:"), cboSheet);

@@ -135,7 +135,12 @@ TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
                                        testsupport::kPatience));
     EXPECT_TRUE(WithinScreen(wizard)) << "the wizard reaches past the screen";
 
-    // The file.
+    // The file: its box is reached by its label's Alt+F.
+    ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
+    testsupport::Key(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return Find<QLineEdit>(wizard, "txtFile")->hasFocus(); }, testsupport::kPatience))
+        << "Alt+F does not reach the file box";
     testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("3 rows")); },
@@ -229,8 +234,12 @@ TEST_F(ImportWizardTest, AnExportCancelledThroughItsProgressWindowWritesNoFile)
     dialog.show();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.isVisible() && dialog.windowHandle()->isExposed(); },
                                        testsupport::kPatience));
+    EXPECT_EQ(Find<QAbstractButton>(dialog, "optAll")->text(), QStringLiteral("&All 1 item of the collection"));
     auto* file = Find<QLineEdit>(dialog, "txtFile");
-    ASSERT_TRUE(testsupport::Focus(file));
+    ASSERT_TRUE(testsupport::ActivateWindow(&dialog));
+    testsupport::Key(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return file->hasFocus(); }, testsupport::kPatience))
+        << "Alt+F does not reach the file box";
     testsupport::Type(path);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return file->text() == path; }, testsupport::kPatience));
 
