@@ -9,11 +9,13 @@ bool WholeSaveFile::commit()
     // What is still in the write buffer goes to the disk here and not in
     // QSaveFile::commit, which writes it too but gives the file its name
     // whether or not that write went through. A write cut short is tried
-    // once more for the system's reason.
+    // again, for the rest or for the system's reason; one that writes
+    // nothing at all is a failure.
     while (m_failure.isEmpty() && bytesToWrite() > 0) {
         const qint64 waiting = bytesToWrite();
         errno = 0;
-        if (!flush() && bytesToWrite() >= waiting)
+        flush();
+        if (bytesToWrite() >= waiting)
             m_failure = qt_error_string(errno != 0 ? errno : ENOSPC);
     }
     if (!m_failure.isEmpty()) {

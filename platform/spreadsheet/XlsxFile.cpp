@@ -378,6 +378,59 @@ struct XlsxWriter::Book {
 
 namespace {
 
+// What the read-back of a written part keeps as the part goes by: its first
+// and last bytes and, for the sheet, how many row elements it holds.
+class PartEnds {
+public:
+    explicit PartEnds(bool countRows) : m_countRows(countRows) { }
+
+    void Take(QByteArrayView piece)
+    {
+        if (m_head.size() < kKept)
+            m_head.append(piece.first(std::min(piece.size(), kKept - m_head.size())));
+        if (m_countRows)
+            CountRows(piece);
+        m_tail.append(piece.last(std::min(piece.size(), kKept)));
+        m_tail = m_tail.right(kKept);
+    }
+    qint64 Rows() const { return m_rows; }
+    // Whether the part ends by closing the element it began with (after its
+    // XML declaration).
+    bool Closed() const
+    {
+        qsizetype from = m_head.indexOf('<');
+        while (from >= 0 && from + 1 < m_head.size() && (m_head[from + 1] == '?' || m_head[from + 1] == '!'))
+            from = m_head.indexOf('<', from + 1);
+        if (from < 0)
+            return false;
+        qsizetype to = from + 1;
+        while (to < m_head.size() && !QByteArrayView(" \t\r\n/>").contains(m_head[to]))
+            ++to;
+        return m_tail.trimmed().endsWith("</" + m_head.mid(from + 1, to - from - 1) + ">");
+    }
+
+private:
+    static constexpr qsizetype kKept = 512;
+    static constexpr QByteArrayView kRow{"<row "};
+
+    void CountRows(QByteArrayView piece)
+    {
+        // A row element across the pieces' border begins in the last bytes before it.
+        const qsizetype carried = std::min(m_tail.size(), kRow.size() - 1);
+        QByteArray border = m_tail.right(carried);
+        border.append(piece.first(std::min(piece.size(), carried)));
+        for (qsizetype at = border.indexOf(kRow); at >= 0 && at < carried; at = border.indexOf(kRow, at + 1))
+            ++m_rows;
+        for (qsizetype at = piece.indexOf(kRow); at >= 0; at = piece.indexOf(kRow, at + 1))
+            ++m_rows;
+    }
+
+    bool m_countRows;
+    QByteArray m_head;
+    QByteArray m_tail;
+    qint64 m_rows = 0;
+};
+
 // libxlsxwriter writes a workbook's parts to temporary files before it packs
 // them, and does not look at what those writes answer: on a full disk or past
 // the file-size limit a part is cut short, and the workbook still closes
@@ -388,7 +441,6 @@ namespace {
 bool WrittenWhole(const QString& file, qint64 rows)
 {
     static const QString kSheet = QStringLiteral("xl/worksheets/sheet1.xml");
-    static const QByteArrayView kRow("<row ");
     try {
         const zip::ZipPackageReader package(file);
         if (!package.HasPart(kSheet))
@@ -396,37 +448,9 @@ bool WrittenWhole(const QString& file, qint64 rows)
         for (const QString& name : package.PartNames()) {
             if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
                 continue;
-            QByteArray head;
-            QByteArray tail;
-            qint64 rowElements = 0;
-            package.ReadPart(name, [&](QByteArrayView piece) {
-                if (head.size() < 512)
-                    head.append(piece.first(std::min<qsizetype>(piece.size(), 512 - head.size())));
-                if (name == kSheet) {
-                    // A row element across the pieces' border begins in the tail's last bytes.
-                    const qsizetype carried = std::min<qsizetype>(tail.size(), kRow.size() - 1);
-                    QByteArray border = tail.right(carried);
-                    border.append(piece.first(std::min(piece.size(), carried)));
-                    for (qsizetype at = border.indexOf(kRow); at >= 0 && at < carried;
-                         at = border.indexOf(kRow, at + 1))
-                        ++rowElements;
-                    for (qsizetype at = piece.indexOf(kRow); at >= 0; at = piece.indexOf(kRow, at + 1))
-                        ++rowElements;
-                }
-                tail.append(piece.last(std::min<qsizetype>(piece.size(), 256)));
-                tail = tail.right(256);
-            });
-            // The root element's name, after the XML declaration.
-            qsizetype from = head.indexOf('<');
-            while (from >= 0 && from + 1 < head.size() && (head[from + 1] == '?' || head[from + 1] == '!'))
-                from = head.indexOf('<', from + 1);
-            if (from < 0)
-                return false;
-            qsizetype to = from + 1;
-            while (to < head.size() && !QByteArrayView(" \t\r\n/>").contains(head[to]))
-                ++to;
-            const QByteArray closing = "</" + head.mid(from + 1, to - from - 1) + ">";
-            if (!tail.trimmed().endsWith(closing) || (name == kSheet && rowElements != rows))
+            PartEnds ends(name == kSheet);
+            package.ReadPart(name, [&ends](QByteArrayView piece) { ends.Take(piece); });
+            if (!ends.Closed() || (name == kSheet && ends.Rows() != rows))
                 return false;
         }
         return true;

@@ -110,8 +110,6 @@ const ZipPackageReader::Entry& ZipPackageReader::DataOf(const QString& name, qsi
         Fail(QStringLiteral("it is encrypted"));
     if (e.method != 0 && e.method != 8)
         Fail(QStringLiteral("%1 is compressed by an unsupported method").arg(name));
-    if (e.size > kLargestPart)
-        Fail(QStringLiteral("%1 is too large").arg(name));
     const qsizetype header = qsizetype(e.offset);
     if (header + kLocalHeaderSize > m_bytes.size() || Get32(m_bytes, header) != kLocalSig)
         Fail(QStringLiteral("%1 is damaged").arg(name));
@@ -125,6 +123,8 @@ QByteArray ZipPackageReader::Part(const QString& name) const
 {
     qsizetype data = 0;
     const Entry& e = DataOf(name, &data);
+    if (e.size > kLargestPart)
+        Fail(QStringLiteral("%1 is too large").arg(name));
     QByteArray out;
     if (e.method == 0) {
         out = m_bytes.mid(data, qsizetype(e.packed));

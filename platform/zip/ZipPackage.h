@@ -30,7 +30,8 @@ public:
     // The part's bytes; a part the package lacks raises.
     QByteArray Part(const QString& name) const;
     // The same handed over a piece at a time as it is inflated, for a part
-    // too large to hold whole; its size and CRC are checked at its end.
+    // too large to hold whole (none is too large for this); its size and CRC
+    // are checked at its end.
     void ReadPart(const QString& name, const std::function<void(QByteArrayView piece)>& take) const;
 
     // The largest part this reader inflates: a package claiming more is no
