@@ -47,6 +47,7 @@ const char* const kCollectionOnlyTools[] = {"mnuFileNewItem",
                                             "mnuToolsSearch",
                                             "btnRemove",
                                             "mnuClose",
+                                            "mnuImportSpreadsheet",
                                             nullptr};
 const char* const kCollectionTools[] = {"mnuFileNewItem",
                                         "btnAdd",
@@ -85,8 +86,8 @@ const char* const kCollectionTools[] = {"mnuFileNewItem",
                                         nullptr};
 
 const char* const kNoItemsTools[] = {
-    "mnuMedia", "mnuFileDeleteItem", "mnuPrint",         "mnuSearchandReport", "mnuTextSearch",
-    "mnuPages", "btnSearch",         "btnTextualSearch", "btnPrint",           nullptr};
+    "mnuMedia",  "mnuFileDeleteItem", "mnuPrint", "mnuSearchandReport",   "mnuTextSearch", "mnuPages",
+    "btnSearch", "btnTextualSearch",  "btnPrint", "mnuExportSpreadsheet", nullptr};
 
 }  // namespace
 

@@ -62,7 +62,9 @@ const char* const kCollectionTools[] = {"btnAdd",
                                         "btnApply",
                                         "mnuPrefItemScroller",
                                         "mnuMultiAddPhotograph",
-                                        "mnuMultiAddDocument"};
+                                        "mnuMultiAddDocument",
+                                        "mnuImportSpreadsheet",
+                                        "mnuExportSpreadsheet"};
 const char* const kAlwaysTools[] = {"mnuItems", "mnuConfigure", "mnuPref",      "mnuSearch",        "mnuPrefCaptions",
                                     "btnHelp",  "mnuContents",  "mnuHelpAbout", "mnuGettingStarted"};
 
@@ -168,9 +170,16 @@ TEST_F(CollectionStateTest, NoCollectionAtStartUpEnablesOnlyWhatCanWork)
     EXPECT_TRUE(
         Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuConfigureCollections")));
 
-    // Once a collection is open the tools follow the item list again.
+    // A new, empty collection takes a spreadsheet in; it has nothing to give out.
+    const qint64 empty = AddCollection(QStringLiteral("From a spreadsheet"), 4);
     const qint64 coll = AddCollection(QStringLiteral("Locos"), 4);
     AddItem(coll, QStringLiteral("Mallard"));
+    Open(empty);
+    EXPECT_TRUE(Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuImportSpreadsheet")));
+    EXPECT_FALSE(
+        Child<platform::ui::ToolBands>(*main, "ActiveBar1")->IsEnabled(QStringLiteral("mnuExportSpreadsheet")));
+
+    // Once a collection is open the tools follow the item list again.
     Open(coll);
     EXPECT_FALSE(Session::Current().NoCollectionMark);
     for (const char* tool : kCollectionTools) {
