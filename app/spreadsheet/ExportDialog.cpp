@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
+#include "spreadsheet/Counted.h"
 #include "spreadsheet/WorkerProgress.h"
 
 #include <QCheckBox>
@@ -56,11 +57,12 @@ ExportDialog::ExportDialog(qint32 collectionId, QList<qint32> shownIds, int coll
     layout->addLayout(form);
     auto* which = new QGroupBox(QStringLiteral("Items"), this);
     auto* whichLayout = new QVBoxLayout(which);
-    const auto items = [](qsizetype count) {
-        return count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count);
-    };
-    optAll = new QRadioButton(QStringLiteral("&All %1 of the collection").arg(items(collectionCount)), which);
-    optShown = new QRadioButton(QStringLiteral("The %1 the &list shows").arg(items(m_shownIds.size())), which);
+    optAll = new QRadioButton(QStringLiteral("&All %1 of the collection")
+                                  .arg(Counted(collectionCount, QLatin1String("item"), QLatin1String("items"))),
+                              which);
+    optShown = new QRadioButton(QStringLiteral("The %1 the &list shows")
+                                    .arg(Counted(m_shownIds.size(), QLatin1String("item"), QLatin1String("items"))),
+                                which);
     optAll->setObjectName(QStringLiteral("optAll"));
     optShown->setObjectName(QStringLiteral("optShown"));
     optAll->setChecked(true);
@@ -157,11 +159,11 @@ void ExportDialog::accept()
 
 QString ExportDialog::Summary() const
 {
-    QString text = QStringLiteral("%1 items written.").arg(m_result.items);
+    QString text = Counted(m_result.items, QLatin1String("item"), QLatin1String("items")) + QStringLiteral(" written.");
     if (!m_result.photographFolder.isEmpty())
-        text += QStringLiteral(" %1 photographs copied to %2.")
-                    .arg(m_result.photographsCopied)
-                    .arg(m_result.photographFolder);
+        text += QStringLiteral(" %1 copied to %2.")
+                    .arg(Counted(m_result.photographsCopied, QLatin1String("photograph"), QLatin1String("photographs")),
+                         m_result.photographFolder);
     if (!m_result.missingPhotographs.isEmpty())
         text += QStringLiteral("\n\nThese photographs were not found:\n") +
                 m_result.missingPhotographs.join(QLatin1Char('\n'));

@@ -9,6 +9,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
+#include "spreadsheet/Counted.h"
 #include "spreadsheet/WorkerProgress.h"
 
 #include <QCheckBox>
@@ -300,7 +301,9 @@ bool ImportWizard::ReadFile()
     m_sheet = std::move(read.sheet);
     const bool csv = read.format == platform::spreadsheet::SpreadsheetFormat::Csv;
     m_locale = csv ? SpreadsheetImport::LocaleForCsv(read.delimiter, QLocale()) : QLocale();
-    QString found = QStringLiteral("%1 rows below the headers.").arg(std::max<qsizetype>(0, m_sheet.rows.size() - 1));
+    QString found =
+        Counted(std::max<qsizetype>(0, m_sheet.rows.size() - 1), QLatin1String("row"), QLatin1String("rows")) +
+        QStringLiteral(" below the headers.");
     if (csv)
         found += QStringLiteral(" Text in %1, split by %2.")
                      .arg(read.encoding, read.delimiter == QLatin1Char('\t')  ? QStringLiteral("tabs")
@@ -394,13 +397,12 @@ void ImportWizard::FillPreview()
     }
     tblPreview->resizeColumnsToContents();
     tblProblems->resizeColumnsToContents();
-    const auto leftOut = std::count_if(problems.cbegin(), problems.cend(),
-                                       [](const SpreadsheetImport::Problem& p) { return p.leavesRowOut; });
-    lblSummary->setText(problems.isEmpty() ? QStringLiteral("%1 rows, no problems.").arg(m_import->RowCount())
-                                           : QStringLiteral("%1 rows; %2 problems; rows left out: %3.")
-                                                 .arg(m_import->RowCount())
-                                                 .arg(problems.size())
-                                                 .arg(leftOut));
+    const QString rowCount = Counted(m_import->RowCount(), QLatin1String("row"), QLatin1String("rows"));
+    lblSummary->setText(problems.isEmpty() ? rowCount + QStringLiteral(", no problems.")
+                                           : QStringLiteral("%1; %2; rows left out: %3.")
+                                                 .arg(rowCount, Counted(problems.size(), QLatin1String("problem"),
+                                                                        QLatin1String("problems")))
+                                                 .arg(m_import->LeftOutCount()));
 }
 
 void ImportWizard::initializePage(int id)
@@ -474,14 +476,13 @@ bool ImportWizard::RunImport()
 
 QString ImportWizard::Summary() const
 {
-    return QStringLiteral("%1 items added, %2 updated, %3 unchanged, %4 rows skipped; %5 names added to the lists, "
-                          "%6 photographs linked.")
-        .arg(m_result.added)
+    return QStringLiteral("%1 added, %2 updated, %3 unchanged, %4 skipped; %5 added to the lists, %6 linked.")
+        .arg(Counted(m_result.added, QLatin1String("item"), QLatin1String("items")))
         .arg(m_result.updated)
         .arg(m_result.unchanged)
-        .arg(m_result.skipped)
-        .arg(m_result.listValuesAdded)
-        .arg(m_result.photographsLinked);
+        .arg(Counted(m_result.skipped, QLatin1String("row"), QLatin1String("rows")),
+             Counted(m_result.listValuesAdded, QLatin1String("name"), QLatin1String("names")),
+             Counted(m_result.photographsLinked, QLatin1String("photograph"), QLatin1String("photographs")));
 }
 
 QStringList ImportWizard::RememberedMapping(qint32 collectionId)

@@ -871,6 +871,11 @@ QList<QStringList> SpreadsheetImport::PreviewRows(int count) const
 
 bool SpreadsheetImport::IsLeftOut(int previewRow) const { return m_rows.value(previewRow).leftOut; }
 
+int SpreadsheetImport::LeftOutCount() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const auto& row) { return row.leftOut; }));
+}
+
 QStringList SpreadsheetImport::NewListValues() const
 {
     QStringList names;

@@ -117,6 +117,8 @@ public:
     QStringList PreviewHeaders() const;
     QList<QStringList> PreviewRows(int count) const;
     bool IsLeftOut(int previewRow) const;
+    // How many rows are left out, each once however many problems it has.
+    int LeftOutCount() const;
     // The names that are not in their look-up lists yet.
     QStringList NewListValues() const;
 

@@ -91,6 +91,22 @@ TEST_F(SpreadsheetImportTest, ThePreviewListsEveryProblemByRowAndColumn)
     }
 }
 
+// A row with several problems is one row left out, however many it has.
+TEST_F(SpreadsheetImportTest, ARowWithSeveralProblemsIsLeftOutOnce)
+{
+    SpreadsheetImport import(m_collection,
+                             TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Date made"),
+                                         QStringLiteral("Current Valuation")},
+                                        {QStringLiteral("INV-1"), QStringLiteral("2/31/2020"), QStringLiteral("lots")},
+                                        {QStringLiteral("INV-2"), QStringLiteral("2/3/2020"), QStringLiteral("12.5")},
+                                        {QStringLiteral("INV-3"), QStringLiteral("someday"), QStringLiteral("3")}}));
+    import.GuessMapping();
+    import.Settings().locale = kUs;
+    import.Prepare();
+    EXPECT_EQ(import.Problems().size(), 3);
+    EXPECT_EQ(import.LeftOutCount(), 2);
+}
+
 TEST_F(SpreadsheetImportTest, ATooLongTextIsCutOnlyWhenTheCollectorSaysSo)
 {
     const QString longTitle = QString(49, QLatin1Char('a')) + QStringLiteral("bc");
