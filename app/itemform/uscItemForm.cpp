@@ -363,6 +363,12 @@ void uscItemForm::Use(std::shared_ptr<CItem>& objItem)
         emit ItemShown();
         return;
     }
+    // Pages loaded afresh since the look-up lists were last filled (an item
+    // list that came back empty reloads them; an import then fills it) have
+    // only the placeholders of the lists and of the units: they are filled
+    // before the item is shown in them.
+    if (m_blank && m_item)
+        PopulateData();
     PopulateForm();
     EnableApply(false);
     SetupHTMLEventHandlers();

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -139,18 +140,22 @@ void ExportDialog::accept()
     const platform::db::KeyedFile catalogue = modDatabase::SharedConnection()->Keyed();
     WorkerProgress progress(QStringLiteral("Exporting..."), this);
     progress.setObjectName(QStringLiteral("ExportProgress"));
-    try {
-        progress.Run([&](const WorkerProgress::Report& report) {
+    bool cancelled = false;
+    const bool ended = progress.Attempt(
+        [&](const WorkerProgress::Report& report) {
             const auto db = platform::db::OpenDatabaseFile(catalogue);
-            m_result = SpreadsheetExport::Run(*db, m_collectionId, options, report);
-        });
-    } catch (const SpreadsheetExport::Cancelled&) {
+            try {
+                m_result = SpreadsheetExport::Run(*db, m_collectionId, options, report);
+            } catch (const SpreadsheetExport::Cancelled&) {
+                cancelled = true;
+            }
+        },
+        QStringLiteral("The export to %1 failed.").arg(QDir::toNativeSeparators(path)));
+    if (!ended)
+        return;
+    if (cancelled) {
         platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, windowTitle(),
                                     QStringLiteral("The export was cancelled; no file was written."));
-        return;
-    } catch (const platform::ComError& e) {
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, windowTitle(),
-                                    QStringLiteral("The export failed.\n\n%1").arg(e.Description()));
         return;
     }
     m_exported = true;

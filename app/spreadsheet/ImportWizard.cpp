@@ -1,17 +1,20 @@
 #include "spreadsheet/ImportWizard.h"
 
+#include "data/EntityRecord.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
 #include "platform/db/Connection.h"
+#include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/spreadsheet/SpreadsheetFile.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/Choosers.h"
-#include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
 #include "spreadsheet/Counted.h"
+#include "spreadsheet/ImportLocale.h"
 #include "spreadsheet/WorkerProgress.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -33,6 +36,58 @@ namespace reg = platform::sys::reg;
 const QString kMappingKey = QStringLiteral("Software\\QBRN\\Railkeep\\Spreadsheet Import");
 // Rows the preview shows.
 constexpr int kPreviewRows = 20;
+
+QString ValueName(qint32 collectionId, const QString& what)
+{
+    return QStringLiteral("Collection %1%2").arg(collectionId).arg(what);
+}
+
+QString RememberedText(qint32 collectionId, const QString& what)
+{
+    auto& store = platform::sys::CurrentRegistryStore();
+    platform::sys::RegHandle key = 0;
+    if (store.OpenKey(reg::HKEY_CURRENT_USER, kMappingKey, reg::KeyQueryValue, &key) != reg::Success)
+        return {};
+    quint32 type = 0;
+    QByteArray data;
+    const long read = store.QueryValue(key, ValueName(collectionId, what), &type, &data);
+    store.CloseKey(key);
+    if (read != reg::Success || type != reg::RegSz)
+        return {};
+    return platform::sys::RegistryStore::StringFromData(data);
+}
+
+void RememberText(qint32 collectionId, const QString& what, const QString& text)
+{
+    auto& store = platform::sys::CurrentRegistryStore();
+    platform::sys::RegHandle key = 0;
+    quint32 disposition = 0;
+    // What is remembered is a convenience: the import stands without it, and
+    // a failure to keep it is traced.
+    long result = store.CreateKey(reg::HKEY_CURRENT_USER, kMappingKey, reg::KeySetValue, &key, &disposition);
+    if (result == reg::Success) {
+        result = store.SetValue(key, ValueName(collectionId, what), reg::RegSz,
+                                platform::sys::RegistryStore::StringData(text));
+        store.CloseKey(key);
+    }
+    if (result != reg::Success)
+        platform::PassedOver("ImportWizard::RememberMapping",
+                             QStringLiteral("the import's choices were not kept (registry result %1)").arg(result));
+}
+
+// The sheet columns that hold something: a header or a cell.
+QList<bool> UsedColumns(const platform::spreadsheet::Sheet& sheet)
+{
+    QList<bool> used;
+    for (const auto& row : sheet.rows) {
+        if (used.size() < row.size())
+            used.resize(row.size(), false);
+        for (qsizetype c = 0; c < row.size(); ++c)
+            if (!used[c] && !row[c].IsEmpty())
+                used[c] = true;
+    }
+    return used;
+}
 
 QTableWidget* MakeTable(const QString& name, QWidget* parent)
 {
@@ -113,17 +168,19 @@ QWizardPage* ImportWizard::MakeFilePage()
     cboDelimiter->addItem(QStringLiteral("Semicolon"), QStringLiteral(";"));
     cboDelimiter->addItem(QStringLiteral("Tab"), QStringLiteral("\t"));
     form->addRow(QStringLiteral("CSV &delimiter:"), cboDelimiter);
+    cboNumbers = new QComboBox(page);
+    cboNumbers->setObjectName(QStringLiteral("cboNumbers"));
+    for (const ImportLocale::Form& f : ImportLocale::Offered())
+        cboNumbers->addItem(f.label, f.key);
+    ShowNumbers(RememberedNumbers(m_collectionId));
+    form->addRow(QStringLiteral("N&umbers and dates:"), cboNumbers);
     lblFileFound = new QLabel(page);
     lblFileFound->setObjectName(QStringLiteral("lblFileFound"));
     lblFileFound->setWordWrap(true);
     form->addRow(lblFileFound);
     connect(cmdBrowse, &QPushButton::clicked, this, &ImportWizard::ChooseFile);
-    connect(txtFile, &QLineEdit::editingFinished, this, [this] {
-        m_readPath.clear();
-        cboSheet->clear();
-        if (!txtFile->text().trimmed().isEmpty())
-            ReadFile();
-    });
+    connect(txtFile, &QLineEdit::editingFinished, this, &ImportWizard::FileNameEdited);
+    connect(cboNumbers, &QComboBox::activated, this, [this] { m_numbersChosen = true; });
     return page;
 }
 
@@ -236,9 +293,29 @@ void ImportWizard::ChooseFile()
     if (path.isEmpty())
         return;
     txtFile->setText(path);
-    m_readPath.clear();
-    cboSheet->clear();
+    m_refusedPath.clear();
     ReadFile();
+}
+
+void ImportWizard::FileNameEdited()
+{
+    // A name typed is read when the collector moves on within the page (to
+    // choose its sheet). Next and Enter read it themselves, and leaving the
+    // box as the page changes reads nothing: the next page has the import
+    // of the file read.
+    const QWidget* to = QApplication::focusWidget();
+    if (currentId() != FilePage || !to || to == txtFile || !currentPage()->isAncestorOf(to))
+        return;
+    const QString path = txtFile->text().trimmed();
+    if (path.isEmpty() || path == m_readPath || path == m_refusedPath)
+        return;
+    ReadFile();
+}
+
+void ImportWizard::ShowNumbers(const QString& key)
+{
+    const int at = cboNumbers->findData(key.isEmpty() ? ImportLocale::kDesktop : key);
+    cboNumbers->setCurrentIndex(std::max(0, at));
 }
 
 void ImportWizard::ChoosePhotographFolder()
@@ -256,51 +333,73 @@ void ImportWizard::ChoosePhotographFolder()
 bool ImportWizard::ReadFile()
 {
     const QString path = txtFile->text().trimmed();
-    const int sheet = std::max(0, cboSheet->currentIndex());
+    // Another file starts at its first sheet.
+    const int sheet = path == m_readPath ? std::max(0, cboSheet->currentIndex()) : 0;
     const QString delimiter = cboDelimiter->currentData().toString();
-    if (path == m_readPath && sheet == m_readSheet && delimiter == QString(m_readDelimiter))
+    const QChar wantedDelimiter = delimiter.isEmpty() ? QChar() : delimiter.at(0);
+    if (path == m_readPath && sheet == m_readSheet && wantedDelimiter == m_readDelimiter)
         return true;
+    const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isFile()) {
+        m_refusedPath = path;
         Say(QStringLiteral("There is no file %1.").arg(path), true);
         return false;
     }
-    // The file is read on a worker; the wizard repaints meanwhile.
+    // The file is read on a worker, which stops between rows at Cancel; the
+    // wizard repaints meanwhile.
     struct Read {
         QStringList sheetNames;
         platform::spreadsheet::Sheet sheet;
+        QList<bool> usedColumns;
         platform::spreadsheet::SpreadsheetFormat format = platform::spreadsheet::SpreadsheetFormat::Csv;
         QString encoding;
         QChar delimiter;
+        QString numbers;
+        bool cancelled = false;
     } read;
-    const QChar wantedDelimiter = delimiter.isEmpty() ? QChar() : delimiter.at(0);
-    WorkerProgress progress(QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()), this);
+    WorkerProgress progress(QStringLiteral("Reading %1...").arg(name), this);
     progress.setObjectName(QStringLiteral("ReadProgress"));
-    try {
-        progress.Run([&](const WorkerProgress::Report&) {
-            platform::spreadsheet::SpreadsheetFile file(path);
-            file.SetDelimiter(wantedDelimiter);
-            read.sheetNames = file.SheetNames();
-            read.sheet = file.ReadSheet(std::min(sheet, int(read.sheetNames.size()) - 1));
-            read.format = file.Format();
-            read.encoding = file.Encoding();
-            read.delimiter = file.Delimiter();
-        });
-    } catch (const platform::ComError& e) {
+    const bool ended = progress.Attempt(
+        [&](const WorkerProgress::Report&) {
+            try {
+                platform::spreadsheet::SpreadsheetFile file(path);
+                file.SetDelimiter(wantedDelimiter);
+                file.SetCancel([&progress] { return progress.WasCancelled(); });
+                read.sheetNames = file.SheetNames();
+                read.sheet = file.ReadSheet(std::min(sheet, int(read.sheetNames.size()) - 1));
+                read.format = file.Format();
+                read.encoding = file.Encoding();
+                read.delimiter = file.Delimiter();
+            } catch (const platform::ComError& e) {
+                if (e.Number() != platform::spreadsheet::errors::kCancelled)
+                    throw;
+                read.cancelled = true;
+                return;
+            }
+            read.usedColumns = UsedColumns(read.sheet);
+            const bool csv = read.format == platform::spreadsheet::SpreadsheetFormat::Csv;
+            read.numbers = ImportLocale::Guess(read.sheet, QLocale(), csv ? read.delimiter : QChar());
+        },
+        QStringLiteral("%1 could not be read.").arg(name));
+    if (!ended) {
         lblFileFound->clear();
-        Say(e.Description(), true);
+        m_refusedPath = path;
         return false;
     }
-    // The reader cannot stop part-way: what it read once Cancel was pressed is let go.
-    if (progress.WasCancelled())
+    if (read.cancelled || progress.WasCancelled())
         return false;
-    if (cboSheet->count() != read.sheetNames.size()) {
+    m_refusedPath.clear();
+    if (path != m_readPath || cboSheet->count() != read.sheetNames.size()) {
         const QSignalBlocker blocker(cboSheet);
         cboSheet->clear();
         cboSheet->addItems(read.sheetNames);
+        cboSheet->setCurrentIndex(sheet);
     }
     m_sheet = std::move(read.sheet);
+    m_usedColumns = std::move(read.usedColumns);
+    if (!m_numbersChosen && !read.numbers.isEmpty())
+        ShowNumbers(read.numbers);
     const bool csv = read.format == platform::spreadsheet::SpreadsheetFormat::Csv;
-    m_locale = csv ? SpreadsheetImport::LocaleForCsv(read.delimiter, QLocale()) : QLocale();
     QString found =
         Counted(std::max<qsizetype>(0, m_sheet.rows.size() - 1), QLatin1String("row"), QLatin1String("rows")) +
         QStringLiteral(" below the headers.");
@@ -312,9 +411,18 @@ bool ImportWizard::ReadFile()
     lblFileFound->setText(found);
     m_readPath = path;
     m_readSheet = sheet;
-    m_readDelimiter = delimiter.isEmpty() ? QChar() : delimiter.at(0);
+    m_readDelimiter = wantedDelimiter;
+    // The next page makes the import of the sheet read.
     m_import.reset();
+    m_preparedWith.clear();
     return true;
+}
+
+SpreadsheetImport& ImportWizard::Import()
+{
+    if (!m_import)
+        FillColumns();
+    return *m_import;
 }
 
 void ImportWizard::FillColumns()
@@ -322,20 +430,31 @@ void ImportWizard::FillColumns()
     m_import = std::make_unique<SpreadsheetImport>(m_collectionId, m_sheet);
     m_import->GuessMapping();
     m_import->ApplyMappingText(RememberedMapping(m_collectionId));
+    m_preparedWith.clear();
     const QStringList headers = m_import->Headers();
     const QList<int> mapping = m_import->Mapping();
-    tblColumns->setRowCount(int(headers.size()));
-    for (int r = 0; r < headers.size(); ++r) {
-        tblColumns->setItem(r, 0, new QTableWidgetItem(headers[r]));
-        const auto& rows = m_sheet.rows;
-        const QString first = rows.size() > 1 && r < rows[1].size() ? rows[1][r].Shown() : QString();
+    // Only the columns that hold something are offered: a sheet's repeated
+    // empty columns are no columns to give.
+    QList<int> shown;
+    for (int c = 0; c < headers.size(); ++c)
+        if (m_usedColumns.value(c, false))
+            shown.append(c);
+    tblColumns->clearContents();
+    tblColumns->setRowCount(int(shown.size()));
+    const auto& rows = m_sheet.rows;
+    for (int r = 0; r < shown.size(); ++r) {
+        const int c = shown[r];
+        auto* header = new QTableWidgetItem(headers[c]);
+        header->setData(Qt::UserRole, c);
+        tblColumns->setItem(r, 0, header);
+        const QString first = rows.size() > 1 && c < rows[1].size() ? rows[1][c].Shown() : QString();
         tblColumns->setItem(r, 1, new QTableWidgetItem(first.left(60)));
         auto* field = new QComboBox(tblColumns);
-        field->setObjectName(QStringLiteral("cboField%1").arg(r));
+        field->setObjectName(QStringLiteral("cboField%1").arg(c));
         field->addItem(QStringLiteral("(leave out)"), -1);
-        for (int c = 0; c < m_import->Columns().size(); ++c)
-            field->addItem(m_import->Columns()[c].header, c);
-        field->setCurrentIndex(field->findData(mapping.value(r, -1)));
+        for (int k = 0; k < m_import->Columns().size(); ++k)
+            field->addItem(m_import->Columns()[k].header, k);
+        field->setCurrentIndex(field->findData(mapping.value(c, -1)));
         tblColumns->setCellWidget(r, 2, field);
     }
     tblColumns->resizeColumnsToContents();
@@ -343,17 +462,20 @@ void ImportWizard::FillColumns()
 
 void ImportWizard::TakeColumns()
 {
-    QList<int> mapping;
+    SpreadsheetImport& import = Import();
+    QList<int> mapping(import.Headers().size(), -1);
     for (int r = 0; r < tblColumns->rowCount(); ++r) {
+        const int c = tblColumns->item(r, 0)->data(Qt::UserRole).toInt();
         auto* field = qobject_cast<QComboBox*>(tblColumns->cellWidget(r, 2));
-        mapping.append(field ? field->currentData().toInt() : -1);
+        if (field && c >= 0 && c < mapping.size())
+            mapping[c] = field->currentData().toInt();
     }
-    m_import->SetMapping(mapping);
+    import.SetMapping(mapping);
 }
 
 void ImportWizard::TakeOptions()
 {
-    SpreadsheetImport::Options& o = m_import->Settings();
+    SpreadsheetImport::Options& o = Import().Settings();
     o.addNewListValues = chkAddNames->isChecked();
     o.duplicates = optAddAsNew->isChecked() ? SpreadsheetImport::Duplicates::AddAsNew
                    : optUpdate->isChecked() ? SpreadsheetImport::Duplicates::Update
@@ -362,15 +484,64 @@ void ImportWizard::TakeOptions()
     o.tooLong = optCut->isChecked() ? SpreadsheetImport::TooLong::Cut : SpreadsheetImport::TooLong::LeaveRowOut;
     o.photographFolder = txtPhotoFolder->text().trimmed();
     o.photographsByInventoryNumber = chkByInventory->isChecked();
-    o.locale = m_locale;
+    o.locale = ImportLocale::ForKey(cboNumbers->currentData().toString());
+}
+
+QString ImportWizard::OptionsText() const
+{
+    const SpreadsheetImport::Options& o = m_import->Settings();
+    QStringList parts{QString::number(o.addNewListValues),
+                      QString::number(int(o.duplicates)),
+                      o.duplicateKey,
+                      QString::number(int(o.tooLong)),
+                      o.photographFolder,
+                      QString::number(o.photographsByInventoryNumber),
+                      cboNumbers->currentData().toString()};
+    for (const int index : m_import->Mapping())
+        parts.append(QString::number(index));
+    return parts.join(QLatin1Char('\n'));
+}
+
+bool ImportWizard::PrepareRows()
+{
+    TakeOptions();
+    const QString with = OptionsText();
+    if (with == m_preparedWith)
+        return true;
+    m_preparedWith.clear();
+    // Every row, look-up and photograph is checked on a worker, through a
+    // connection of its own; Cancel stops it between rows.
+    const platform::db::KeyedFile catalogue = modDatabase::SharedConnection()->Keyed();
+    const QString name = QFileInfo(m_readPath).fileName();
+    WorkerProgress progress(QStringLiteral("Checking the rows of %1...").arg(name), this);
+    progress.setObjectName(QStringLiteral("CheckProgress"));
+    bool cancelled = false;
+    const bool ended = progress.Attempt(
+        [&](const WorkerProgress::Report& report) {
+            const auto db = platform::db::OpenDatabaseFile(catalogue);
+            const RecordConnection records(*db);
+            try {
+                m_import->Prepare(report);
+            } catch (const SpreadsheetImport::Cancelled&) {
+                cancelled = true;
+            }
+        },
+        QStringLiteral("The rows of %1 could not be checked.").arg(name));
+    if (!ended || cancelled)
+        return false;
+    m_preparedWith = with;
+    return true;
 }
 
 void ImportWizard::FillPreview()
 {
-    TakeOptions();
-    {
-        const platform::ui::Hourglass hourglass;
-        m_import->Prepare();
+    if (!PrepareRows()) {
+        tblPreview->clear();
+        tblPreview->setRowCount(0);
+        tblPreview->setColumnCount(0);
+        tblProblems->setRowCount(0);
+        lblSummary->setText(QStringLiteral("The rows were not checked. Press Check Again to check them."));
+        return;
     }
     const QStringList headers = m_import->PreviewHeaders();
     const QList<QStringList> rows = m_import->PreviewRows(kPreviewRows);
@@ -436,12 +607,14 @@ bool ImportWizard::validateCurrentPage()
             return false;
         }
         return ReadFile();
-    case ColumnsPage:
+    case ColumnsPage: {
         TakeColumns();
-        if (std::any_of(m_import->Mapping().cbegin(), m_import->Mapping().cend(), [](int i) { return i >= 0; }))
+        const QList<int> mapping = m_import->Mapping();
+        if (std::any_of(mapping.cbegin(), mapping.cend(), [](int i) { return i >= 0; }))
             return true;
         Say(QStringLiteral("Give at least one column to a field."), true);
         return false;
+    }
     case PreviewPage:
         return RunImport();
     default:
@@ -451,26 +624,37 @@ bool ImportWizard::validateCurrentPage()
 
 bool ImportWizard::RunImport()
 {
-    FillPreview();
+    // The rows are checked again only when a choice changed since.
+    if (!PrepareRows()) {
+        FillPreview();
+        return false;
+    }
     // The rows are written on a worker, through a connection of its own; the
     // progress window keeps the collector from the catalogue meanwhile.
     const platform::db::KeyedFile catalogue = modDatabase::SharedConnection()->Keyed();
     WorkerProgress progress(QStringLiteral("Importing..."), this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
-    try {
-        progress.Run([&](const WorkerProgress::Report& report) {
+    bool cancelled = false;
+    const bool ended = progress.Attempt(
+        [&](const WorkerProgress::Report& report) {
             const auto db = platform::db::OpenDatabaseFile(catalogue);
-            m_result = m_import->Run(*db, report);
-        });
-    } catch (const SpreadsheetImport::Cancelled&) {
-        Say(QStringLiteral("The import was cancelled: the catalogue is as it was."), false);
+            try {
+                m_result = m_import->Run(*db, report);
+            } catch (const SpreadsheetImport::Cancelled&) {
+                cancelled = true;
+            }
+        },
+        QStringLiteral("The import of %1 failed, and the catalogue is as it was.")
+            .arg(QFileInfo(m_readPath).fileName()));
+    if (!ended)
         return false;
-    } catch (const platform::ComError& e) {
-        Say(QStringLiteral("The import failed, and the catalogue is as it was.\n\n%1").arg(e.Description()), true);
+    if (cancelled) {
+        Say(QStringLiteral("The import was cancelled: the catalogue is as it was."), false);
         return false;
     }
     m_imported = true;
     RememberMapping(m_collectionId, m_import->MappingText());
+    RememberNumbers(m_collectionId, cboNumbers->currentData().toString());
     return true;
 }
 
@@ -487,33 +671,20 @@ QString ImportWizard::Summary() const
 
 QStringList ImportWizard::RememberedMapping(qint32 collectionId)
 {
-    auto& store = platform::sys::CurrentRegistryStore();
-    platform::sys::RegHandle key = 0;
-    if (store.OpenKey(reg::HKEY_CURRENT_USER, kMappingKey, reg::KeyQueryValue, &key) != reg::Success)
-        return {};
-    quint32 type = 0;
-    QByteArray data;
-    const long read = store.QueryValue(key, QStringLiteral("Collection %1").arg(collectionId), &type, &data);
-    store.CloseKey(key);
-    if (read != reg::Success || type != reg::RegSz)
-        return {};
-    return platform::sys::RegistryStore::StringFromData(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return RememberedText(collectionId, QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void ImportWizard::RememberMapping(qint32 collectionId, const QStringList& mapping)
 {
-    auto& store = platform::sys::CurrentRegistryStore();
-    platform::sys::RegHandle key = 0;
-    quint32 disposition = 0;
-    // The mapping is a convenience: the import stands without it, and a
-    // failure to keep it is traced.
-    long result = store.CreateKey(reg::HKEY_CURRENT_USER, kMappingKey, reg::KeySetValue, &key, &disposition);
-    if (result == reg::Success) {
-        result = store.SetValue(key, QStringLiteral("Collection %1").arg(collectionId), reg::RegSz,
-                                platform::sys::RegistryStore::StringData(mapping.join(QLatin1Char('\n'))));
-        store.CloseKey(key);
-    }
-    if (result != reg::Success)
-        platform::PassedOver("ImportWizard::RememberMapping",
-                             QStringLiteral("the column mapping was not kept (registry result %1)").arg(result));
+    RememberText(collectionId, QString(), mapping.join(QLatin1Char('\n')));
+}
+
+QString ImportWizard::RememberedNumbers(qint32 collectionId)
+{
+    return RememberedText(collectionId, QStringLiteral(" numbers"));
+}
+
+void ImportWizard::RememberNumbers(qint32 collectionId, const QString& key)
+{
+    RememberText(collectionId, QStringLiteral(" numbers"), key);
 }

@@ -3,7 +3,6 @@
 #include "platform/spreadsheet/SheetCell.h"
 #include "spreadsheet/SpreadsheetImport.h"
 
-#include <QLocale>
 #include <QWizard>
 #include <memory>
 
@@ -37,6 +36,9 @@ public:
     // The mapping remembered for a collection, as SpreadsheetImport::MappingText gives it.
     static QStringList RememberedMapping(qint32 collectionId);
     static void RememberMapping(qint32 collectionId, const QStringList& mapping);
+    // How the collection's last import read numbers and dates (an ImportLocale key; empty when none).
+    static QString RememberedNumbers(qint32 collectionId);
+    static void RememberNumbers(qint32 collectionId, const QString& key);
 
     bool validateCurrentPage() override;
     void initializePage(int id) override;
@@ -47,10 +49,15 @@ private:
     QWizardPage* MakePreviewPage();
     void ChooseFile();
     void ChoosePhotographFolder();
+    void FileNameEdited();
     bool ReadFile();
+    void ShowNumbers(const QString& key);
+    SpreadsheetImport& Import();
     void FillColumns();
     void TakeColumns();
     void TakeOptions();
+    QString OptionsText() const;
+    bool PrepareRows();
     void FillPreview();
     bool RunImport();
     void Say(const QString& text, bool error) const;
@@ -61,7 +68,14 @@ private:
     QString m_readPath;
     int m_readSheet = -1;
     QChar m_readDelimiter;
-    QLocale m_locale;
+    // The name of the file last refused, not to be refused twice for one change.
+    QString m_refusedPath;
+    // The sheet columns with a header or a cell.
+    QList<bool> m_usedColumns;
+    // Whether the collector chose how numbers and dates are written, and not the guess.
+    bool m_numbersChosen = false;
+    // What the rows were last prepared with (OptionsText); empty when they were not.
+    QString m_preparedWith;
     bool m_imported = false;
     SpreadsheetImport::Result m_result;
 
@@ -69,6 +83,7 @@ private:
     QPushButton* cmdBrowse = nullptr;
     QComboBox* cboSheet = nullptr;
     QComboBox* cboDelimiter = nullptr;
+    QComboBox* cboNumbers = nullptr;
     QLabel* lblFileFound = nullptr;
     QTableWidget* tblColumns = nullptr;
     QCheckBox* chkAddNames = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
+#include "spreadsheet/ImportLocale.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -806,12 +807,15 @@ void SpreadsheetImport::ReadRow(int sheetRow, Prepared& out)
         out.photographs = FindPhotographs(sheetRow, photographColumn, photographNames, inventoryNumber);
 }
 
-void SpreadsheetImport::Prepare()
+void SpreadsheetImport::Prepare(const std::function<bool(int, int)>& progress)
 {
     m_problems.clear();
     m_rows.clear();
     LoadLists();
-    for (int r = 2; r <= m_sheet.rows.size(); ++r) {
+    const int total = int(m_sheet.rows.size());
+    for (int r = 2; r <= total; ++r) {
+        if (progress && !progress(r - 1, total))
+            throw Cancelled{};
         if (std::all_of(m_sheet.rows[r - 1].cbegin(), m_sheet.rows[r - 1].cend(),
                         [](const SheetCell& c) { return c.IsEmpty(); }))
             continue;  // an empty line of the sheet is no item
@@ -838,9 +842,9 @@ QString SpreadsheetImport::PreviewText(const SpreadsheetColumn& column, const QV
     case Kind::Date:
         return platform::FormatShortDate(value.toDate());
     case Kind::Money:
-        return value.value<Currency>().ToString();
+        return ImportLocale::AmountText(value.value<Currency>());
     case Kind::Measure:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return QLocale().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case Kind::Flag:
         return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     case Kind::LookUp:

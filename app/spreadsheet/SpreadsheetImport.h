@@ -82,7 +82,7 @@ public:
         int photographsLinked = 0;
     };
 
-    // Raised by Run when the progress callback answers false.
+    // Raised by Prepare and Run when the progress callback answers false.
     struct Cancelled { };
 
     SpreadsheetImport(qint32 collectionId, platform::spreadsheet::Sheet sheet);
@@ -109,8 +109,11 @@ public:
 
     Options& Settings() { return m_options; }
 
-    // Reads every row as it will be stored; lists the problems.
-    void Prepare();
+    // Reads every row as it will be stored; lists the problems. `progress`
+    // is asked after each row (done, total) and cancels by answering false:
+    // Prepare then raises Cancelled. On a worker thread, under a
+    // RecordConnection of that thread.
+    void Prepare(const std::function<bool(int, int)>& progress = {});
     const QList<Problem>& Problems() const { return m_problems; }
     // The first rows as they will be stored, one text per mapped column
     // (PreviewHeaders), and whether each is left out.

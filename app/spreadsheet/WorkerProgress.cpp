@@ -1,5 +1,8 @@
 #include "spreadsheet/WorkerProgress.h"
 
+#include "platform/core/ComError.h"
+#include "platform/ui/Prompt.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -14,6 +17,7 @@
 #include <QWindow>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 // How long the work runs before its window shows.
@@ -128,4 +132,33 @@ void WorkerProgress::Run(const std::function<void(const Report&)>& work)
     hide();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool WorkerProgress::Attempt(const std::function<void(const Report&)>& work, const QString& failed)
+{
+    try {
+        Run(work);
+        return true;
+    } catch (...) {
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, windowTitle(),
+                                    failed + QStringLiteral("\n\n") + Reason());
+        return false;
+    }
+}
+
+QString WorkerProgress::Reason()
+{
+    if (!std::current_exception())
+        return QStringLiteral("It stopped on an unexpected failure.");
+    try {
+        throw;
+    } catch (const platform::ComError& e) {
+        return e.Description();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("There was not enough memory for it.");
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("It stopped on an unexpected failure.");
+    }
 }

@@ -19,7 +19,9 @@ class QPushButton;
 // longer than a second; until then, as once it shows, no other window of
 // the program takes a click, a key or a close, so nothing the work relies on
 // can change under it. Whatever the work raises is raised again to the
-// caller when the worker has ended.
+// caller when the worker has ended; Attempt instead tells it in a message
+// over the owner, whatever it is, so that no failure of the work can end
+// the program.
 //
 //   WorkerProgress progress(QStringLiteral("Exporting..."), this);
 //   progress.setObjectName(QStringLiteral("ExportProgress"));
@@ -36,6 +38,13 @@ public:
     // Returns when the work has ended, its window hidden.
     void Run(const std::function<void(const Report&)>& work);
     bool WasCancelled() const { return m_cancel.load(); }
+    // As Run, and answers whether the work ended without raising anything.
+    // What it raised (the program's own error, std::bad_alloc, any other
+    // exception) is told in a message over the owner: `failed` ("Reading
+    // collection.csv failed."), then the reason.
+    bool Attempt(const std::function<void(const Report&)>& work, const QString& failed);
+    // What the exception being handled says to the collector: call it in a catch block.
+    static QString Reason();
 
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -38,18 +38,29 @@ SpreadsheetFile::SpreadsheetFile(QString path) : m_path(std::move(path))
     }
 }
 
+void SpreadsheetFile::SetCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+
 Sheet SpreadsheetFile::ReadSheet(int index)
 {
+    const auto stopIfCancelled = [this] {
+        if (m_cancelled && m_cancelled())
+            throw ComError(errors::kCancelled, kErrorSource, QStringLiteral("The reading was cancelled."));
+    };
+    stopIfCancelled();
+    Sheet sheet;
     switch (m_format) {
     case SpreadsheetFormat::Xlsx:
-        return XlsxReader(m_path).ReadSheet(index);
+        sheet = XlsxReader(m_path).ReadSheet(index);
+        break;
     case SpreadsheetFormat::Ods:
-        return OdsReader(m_path).ReadSheet(index);
+        sheet = OdsReader(m_path).ReadSheet(index);
+        break;
     case SpreadsheetFormat::Csv:
+        sheet = CsvText::ReadFile(m_path, m_delimiter, &m_encoding, &m_usedDelimiter);
+        sheet.name = m_names.value(0);
         break;
     }
-    Sheet sheet = CsvText::ReadFile(m_path, m_delimiter, &m_encoding, &m_usedDelimiter);
-    sheet.name = m_names.value(0);
+    stopIfCancelled();
     return sheet;
 }
 

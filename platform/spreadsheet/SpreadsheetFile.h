@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform::spreadsheet {
 
@@ -29,6 +30,10 @@ public:
     QChar Delimiter() const { return m_usedDelimiter; }
     QString Encoding() const { return m_encoding; }
 
+    // Asked between rows (and between blocks of a part being inflated); when it
+    // answers true, ReadSheet stops and raises ComError kCancelled.
+    void SetCancel(std::function<bool()> cancelled);
+
     Sheet ReadSheet(int index);
 
     // The format a file name's extension asks for when writing.
@@ -41,6 +46,7 @@ private:
     QChar m_delimiter;
     QChar m_usedDelimiter;
     QString m_encoding;
+    std::function<bool()> m_cancelled;
 };
 
 }  // namespace platform::spreadsheet

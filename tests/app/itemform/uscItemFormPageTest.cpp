@@ -7,6 +7,7 @@
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
 #include "shell/modWindows.h"
+#include "spreadsheet/SpreadsheetImport.h"
 #include "support/Photographs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Waits.h"
@@ -20,6 +21,7 @@
 
 using namespace platform::html;
 using testsupport::ItemFormFixture;
+using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
 
 namespace {
@@ -404,6 +406,60 @@ TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOff
     ShowItem(next);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Detail()->ElementsByTagName(QStringLiteral("IMG")).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// An import into a collection whose item list came back empty: the form's
+// pages were loaded afresh for the empty list, and the imported items are
+// then shown in them, each with its units and its new category, and without
+// a word from the error window.
+TEST_F(uscItemFormPageTest, ItemsBroughtInFromASpreadsheetOpenInTheForm)
+{
+    // What the shell does when the collection is chosen, then when its item list comes back empty.
+    OpenCollection();
+    form->Initialise();
+    form->PopulateCaptionSet();
+
+    using platform::spreadsheet::SheetCell;
+    platform::spreadsheet::Sheet sheet;
+    const auto row = [](std::initializer_list<const char*> texts) {
+        platform::spreadsheet::SheetRow cells;
+        for (const char* t : texts)
+            cells.append(SheetCell::OfText(QString::fromUtf8(t)));
+        return cells;
+    };
+    sheet.rows = {row({"Title", "InventoryNumber", "DimensionsHeight", "DimensionsUnits", "Category"}),
+                  row({"Mallard", "INV-1", "12.5", "cm", "Steam"}), row({"Deltic", "INV-2", "3", "in", "Diesel"})};
+    SpreadsheetImport import(static_cast<qint32>(collection), sheet);
+    import.GuessMapping();
+    import.Settings().addNewListValues = true;
+    import.Settings().locale = QLocale::c();
+    import.Prepare();
+    ASSERT_EQ(import.Run({}).added, 2);
+
+    ScriptedModalRunner windows;
+    const struct {
+        const char* inventory;
+        const char* title;
+        const char* units;
+        const char* category;
+    } expected[] = {{"INV-1", "Mallard", "cm", "Steam"}, {"INV-2", "Deltic", "in", "Diesel"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.inventory);
+        ShowItem(Db().Scalar(QStringLiteral("SELECT ID FROM Items WHERE InventoryNumber = ?"),
+                             {QString::fromLatin1(e.inventory)})
+                     .toInt());
+        EXPECT_EQ(El(QStringLiteral("f_title"))->Value(), QString::fromLatin1(e.title));
+        const ElementPtr units = El(QStringLiteral("f_dimensionsunits"));
+        ASSERT_TRUE(units);
+        EXPECT_EQ(units->Options()[units->SelectedIndex()]->InnerText(), QString::fromLatin1(e.units));
+        const ElementPtr category = El(QStringLiteral("f_ownership"));
+        EXPECT_EQ(category->Options()[category->SelectedIndex()]->InnerText(), QString::fromLatin1(e.category));
+    }
+    EXPECT_EQ(windows.Shown(), 0) << "the error window was shown";
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 // run writes the README's picture of the preview there.
 #include "SpreadsheetFixture.h"
 
+#include "platform/core/ComError.h"
 #include "platform/db/SqlCipherApi.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
 #include "spreadsheet/ExportDialog.h"
 #include "spreadsheet/ImportWizard.h"
+#include "spreadsheet/WorkerProgress.h"
+#include "support/HeapInUse.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Waits.h"
@@ -22,8 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +123,13 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+    // A file name typed over the box's text, reached by its Alt+F.
+    static void TypeFileName(const QString& path)
+    {
+        testsupport::Key(Qt::Key_F, Qt::AltModifier);
+        testsupport::Key(Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(path);
+    }
     static bool WithinScreen(QWidget& window)
     {
         const QRect screen = window.screen()->availableGeometry();
@@ -182,7 +197,8 @@ TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
     EXPECT_TRUE(listed.contains(QStringLiteral("4 Date made No date"))) << listed.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("2 Railway company Not in the list")))
         << listed.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->item(0, 4)->text(), QStringLiteral("1234.5"));
+    // The amount as the collector reads amounts.
+    EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->item(0, 4)->text(), QLocale().toString(1234.5, 'f', 2));
     EXPECT_TRUE(WithinScreen(wizard));
     for (const char* name : {"tblPreview", "tblProblems", "optUpdate", "cmdCheck"}) {
         QWidget* w = Find<QWidget>(wizard, name);
@@ -320,6 +336,436 @@ TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatal
               QStringList{QStringLiteral("1,Old")});
     EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || count(*) FROM Category")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(ToolRows(QStringLiteral("PRAGMA integrity_check; SELECT 'v:ok'")), QStringList{QStringLiteral("ok")});
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the test's folder with these bytes.
+QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size())
+        << path.toStdString();
+    return path;
+}
+
+// A zip package made by the stock zip tool from these entries, in order.
+QString ZipFile(const QTemporaryDir& folder, const QString& name, const QList<QPair<QString, QByteArray>>& entries)
+{
+    const QString parts = folder.filePath(name + QStringLiteral(".parts"));
+    QStringList names;
+    for (const auto& [entry, bytes] : entries) {
+        QDir().mkpath(QFileInfo(QDir(parts).filePath(entry)).path());
+        QFile f(QDir(parts).filePath(entry));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        names << entry;
+    }
+    const QString path = folder.filePath(name);
+    const auto run = testsupport::SpawnTool(
+        QStringLiteral("zip"), QStringList{QStringLiteral("-X"), QStringLiteral("-q"), path} + names, parts);
+    EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+    return path;
+}
+
+// The ways through the wizard's pages a collector takes, by keys and clicks.
+enum class Do { TypeName, TypeOtherName, TypeMissingName, Tab, AltN, AltB, Enter, ClickNext, ClickBack, Escape };
+struct Step {
+    Do what;
+    int page;  // the page after the step; -1 once the wizard has closed
+    bool refused = false;  // the step is refused with a message
+};
+struct Road {
+    const char* name;
+    std::vector<Step> steps;
+    const char* summary;  // what the preview says at the end, if it is reached
+};
+
+class ImportWizardRoadTest : public ImportWizardTest {
+protected:
+    void SetUp() override
+    {
+        ImportWizardTest::SetUp();
+        m_other = WriteFile(m_files, QStringLiteral("diesels.csv"),
+                            "Model;Inventory number\r\nDeltic;D-1\r\nClass 47;D-2\r\n");
+    }
+    // Takes the step; answers whether the wizard came to the page the step leads to.
+    bool Take(ImportWizard& wizard, const Step& step)
+    {
+        auto* file = wizard.findChild<QLineEdit*>(QStringLiteral("txtFile"));
+        const auto type = [&](const QString& name) {
+            TypeFileName(name);
+            return testsupport::WaitUntil([&] { return file->text() == name; }, testsupport::kPatience);
+        };
+        switch (step.what) {
+        case Do::TypeName:
+            return type(m_csv);
+        case Do::TypeOtherName:
+            return type(m_other);
+        case Do::TypeMissingName:
+            return type(m_files.filePath(QStringLiteral("gone.csv")));
+        case Do::Tab:
+            // Moving on within the page reads the file, for its sheets.
+            testsupport::Key(Qt::Key_Tab);
+            return testsupport::WaitUntil(
+                [&] {
+                    return wizard.findChild<QLabel*>(QStringLiteral("lblFileFound"))
+                        ->text()
+                        .contains(QLatin1String("rows"));
+                },
+                testsupport::kPatience);
+        case Do::AltN:
+            testsupport::Key(Qt::Key_N, Qt::AltModifier);
+            break;
+        case Do::AltB:
+            testsupport::Key(Qt::Key_B, Qt::AltModifier);
+            break;
+        case Do::Enter:
+            testsupport::Key(Qt::Key_Return);
+            break;
+        case Do::ClickNext:
+            testsupport::Click(wizard.button(QWizard::NextButton));
+            break;
+        case Do::ClickBack:
+            testsupport::Click(wizard.button(QWizard::BackButton));
+            break;
+        case Do::Escape:
+            testsupport::Key(Qt::Key_Escape);
+            break;
+        }
+        // A button's access key clicks it a moment later: a step that keeps
+        // the page waits for what the click says.
+        if (step.refused && !testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
+            return false;
+        return testsupport::WaitUntil(
+            [&] { return step.page < 0 ? !wizard.isVisible() : wizard.currentId() == step.page; },
+            testsupport::kPatience);
+    }
+    QString m_other;
+};
+
+constexpr int F = ImportWizard::FilePage;
+constexpr int C = ImportWizard::ColumnsPage;
+constexpr int P = ImportWizard::PreviewPage;
+
+// Whatever order the collector takes Next, Back, Enter, Tab, the access keys
+// and the mouse in, the wizard reads the file whose name is in the box, once
+// for each name, and each page works on the import of that file.
+TEST_F(ImportWizardRoadTest, EveryRoadThroughThePagesEndsOnThePreviewOfTheFileNamed)
+{
+    const Road roads[] = {
+        {"a missing name refused, then the right one",
+         {{Do::TypeMissingName, F}, {Do::AltN, F, true}, {Do::TypeName, F}, {Do::AltN, C}, {Do::AltN, P}},
+         "3 rows"},
+        {"a typed name, then Alt+N twice", {{Do::TypeName, F}, {Do::AltN, C}, {Do::AltN, P}}, "3 rows"},
+        {"a typed name, then Enter twice", {{Do::TypeName, F}, {Do::Enter, C}, {Do::Enter, P}}, "3 rows"},
+        {"Tab reads; Next, Back, Alt+N, Next",
+         {{Do::TypeName, F}, {Do::Tab, F}, {Do::ClickNext, C}, {Do::AltB, F}, {Do::AltN, C}, {Do::ClickNext, P}},
+         "3 rows"},
+        {"another file named after Back",
+         {{Do::TypeName, F}, {Do::AltN, C}, {Do::ClickBack, F}, {Do::TypeOtherName, F}, {Do::AltN, C}, {Do::AltN, P}},
+         "2 rows"},
+        {"back from the preview to the file and on by Enter",
+         {{Do::TypeName, F},
+          {Do::AltN, C},
+          {Do::AltN, P},
+          {Do::AltB, C},
+          {Do::ClickBack, F},
+          {Do::Enter, C},
+          {Do::Enter, P}},
+         "3 rows"},
+        {"Escape on the columns page", {{Do::TypeName, F}, {Do::AltN, C}, {Do::Escape, -1}}, nullptr},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (std::any_of(road.steps.cbegin(), road.steps.cend(), [](const Step& s) { return s.refused; }))
+            m_prompts.ExpectPrefix(QStringLiteral("Import from a Spreadsheet"), QStringLiteral("There is no file "));
+        ImportWizard wizard(m_collection);
+        wizard.show();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
+                                           testsupport::kPatience));
+        ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
+        for (size_t i = 0; i < road.steps.size(); ++i)
+            ASSERT_TRUE(Take(wizard, road.steps[i])) << "step " << i + 1 << ": on page " << wizard.currentId();
+        EXPECT_TRUE(m_prompts.AllShown());
+        if (!road.summary)
+            continue;
+        EXPECT_TRUE(Find<QLabel>(wizard, "lblSummary")->text().startsWith(QLatin1String(road.summary)))
+            << Find<QLabel>(wizard, "lblSummary")->text().toStdString();
+        // The preview's rows are those of the file named last.
+        const bool other = road.summary == std::string("2 rows");
+        auto* preview = Find<QTableWidget>(wizard, "tblPreview");
+        ASSERT_GT(preview->rowCount(), 0);
+        QStringList first;
+        for (int c = 0; c < preview->columnCount(); ++c)
+            first << (preview->item(0, c) ? preview->item(0, c)->text() : QString());
+        EXPECT_TRUE(first.contains(other ? QStringLiteral("Deltic") : QStringLiteral("Flying Scotsman")))
+            << first.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The columns page offers the columns that hold something: a workbook whose
+// rows repeat empty cells thousands of times over gets one field box for each
+// column with a header or a value, and stays quick and small.
+TEST_F(ImportWizardTest, TheColumnsPageOffersOnlyColumnsThatHoldSomething)
+{
+    const QByteArray gap = "<table:table-cell table:number-columns-repeated=\"16000\"/>";
+    const auto cell = [](const char* text) {
+        return QByteArray("<table:table-cell office:value-type=\"string\"><text:p>") + text +
+               "</text:p></table:table-cell>";
+    };
+    const auto row = [&](const char* first, const char* last) {
+        return "<table:table-row>" + cell(first) + gap + cell(last) + "</table:table-row>";
+    };
+    const QByteArray content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+        "<office:body><office:spreadsheet><table:table table:name=\"Locomotives\">" +
+        row("Model", "Railway company") + row("Mallard", "LNER") +
+        "<table:table-row table:number-rows-repeated=\"3\">" + gap + "</table:table-row>" + row("Deltic", "BR") +
+        "</table:table></office:spreadsheet></office:body></office:document-content>";
+    const QString path = ZipFile(m_files, QStringLiteral("repeated.ods"),
+                                 {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                                  {QStringLiteral("content.xml"), content}});
+    m_chooser.ExpectFile(path);
+    const qint64 before = testsupport::HeapInUse();
+    ImportWizard wizard(m_collection);
+    wizard.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
+                                       testsupport::kPatience));
+    testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("rows")); },
+        testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::NextButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    auto* columns = Find<QTableWidget>(wizard, "tblColumns");
+    ASSERT_EQ(columns->rowCount(), 2);
+    EXPECT_EQ(columns->item(0, 0)->text(), QStringLiteral("Model"));
+    EXPECT_EQ(columns->item(1, 0)->text(), QStringLiteral("Railway company"));
+    EXPECT_EQ(columns->item(1, 1)->text(), QStringLiteral("LNER"));
+    EXPECT_EQ(wizard.findChildren<QComboBox*>(QRegularExpression(QStringLiteral("^cboField"))).size(), 2);
+    // The sheet of 16,002 columns, held once, is all the wizard grew by.
+    EXPECT_LT(testsupport::HeapInUse() - before, 64LL * 1024 * 1024);
+    testsupport::Click(wizard.button(QWizard::NextButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
+                                       testsupport::kPatience));
+    auto* preview = Find<QTableWidget>(wizard, "tblPreview");
+    ASSERT_EQ(preview->rowCount(), 2);
+    EXPECT_EQ(preview->item(1, 0)->text(), QStringLiteral("Deltic"));
+}
+
+// A file the readers refuse is named with the reason, and the wizard stays on
+// its file page for the next file, which goes through.
+TEST_F(ImportWizardTest, AFileTheReaderRefusesIsToldAndTheWizardGoesOn)
+{
+    const struct {
+        const char* name;
+        QString path;
+    } refused[] = {
+        {"a zip that holds no spreadsheet",
+         ZipFile(m_files, QStringLiteral("notes.xlsx"), {{QStringLiteral("notes.txt"), "Not a workbook"}})},
+        {"a workbook cut off in its sheet",
+         ZipFile(m_files, QStringLiteral("cut.ods"),
+                 {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                  {QStringLiteral("content.xml"),
+                   "<?xml version=\"1.0\"?><office:document-content "
+                   "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+                   "<table:table table:name=\"A\"><table:table-row><table:table-cell"}})},
+    };
+    ImportWizard wizard(m_collection);
+    wizard.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
+                                       testsupport::kPatience));
+    ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        m_prompts.ExpectPrefix(QStringLiteral("Import from a Spreadsheet"),
+                               QFileInfo(file.path).fileName() + QStringLiteral(" could not be read.\n\n"));
+        TypeFileName(file.path);
+        testsupport::Key(Qt::Key_N, Qt::AltModifier);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience));
+        EXPECT_EQ(wizard.currentId(), int(ImportWizard::FilePage));
+        ASSERT_FALSE(m_prompts.Shown().isEmpty());
+        EXPECT_GT(m_prompts.Shown().last().text.size(), QFileInfo(file.path).fileName().size() + 24)
+            << "no reason given: " << m_prompts.Shown().last().text.toStdString();
+    }
+    TypeFileName(m_csv);
+    testsupport::Key(Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    testsupport::Key(Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
+                                       testsupport::kPatience));
+    EXPECT_TRUE(Find<QLabel>(wizard, "lblSummary")->text().startsWith(QLatin1String("3 rows")));
+}
+
+// Whatever the work on a worker raises, the window that started it tells it
+// with the file's name and the reason, and the program goes on.
+TEST_F(ImportWizardTest, WhateverAWorkerRaisesIsToldWithTheFileName)
+{
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        QString reason;
+    } failures[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, QStringLiteral("There was not enough memory for it.")},
+        {"a library's exception", [] { throw std::runtime_error("the stream ended early"); },
+         QStringLiteral("the stream ended early")},
+        {"the program's own error",
+         [] { throw platform::ComError(31001, QStringLiteral("Spreadsheet"), QStringLiteral("No spreadsheet.")); },
+         QStringLiteral("No spreadsheet.")},
+        {"anything else", [] { throw 42; }, QStringLiteral("It stopped on an unexpected failure.")},
+    };
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Import from a Spreadsheet"));
+    owner.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return owner.windowHandle() && owner.windowHandle()->isExposed(); },
+                                       testsupport::kPatience));
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        m_prompts.Expect(QStringLiteral("Import from a Spreadsheet"),
+                         QStringLiteral("collection.csv could not be read.\n\n") + f.reason);
+        WorkerProgress progress(QStringLiteral("Reading collection.csv..."), &owner);
+        EXPECT_FALSE(progress.Attempt([&](const WorkerProgress::Report&) { f.fail(); },
+                                      QStringLiteral("collection.csv could not be read.")));
+        EXPECT_TRUE(m_prompts.AllShown());
+    }
+    // The program goes on: the next work runs and ends.
+    WorkerProgress progress(QStringLiteral("Reading collection.csv..."), &owner);
+    bool ran = false;
+    EXPECT_TRUE(progress.Attempt([&](const WorkerProgress::Report&) { ran = true; }, QString()));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(owner.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A German CSV (semicolons, 1.234,56, 17.12.2026) on a desktop of the C
+// locale, whose own way reads neither its amounts nor its dates.
+class GermanSheetTest : public ImportWizardTest {
+protected:
+    void SetUp() override
+    {
+        ImportWizardTest::SetUp();
+        QLocale::setDefault(QLocale::c());
+        ImportWizard::RememberNumbers(m_collection, QString());
+        m_german = WriteFile(m_files, QStringLiteral("sammlung.csv"),
+                             "Inventory number;Model;Date made;Current Valuation\r\n"
+                             "INV-7;Mallard;17.12.2026;1.234,56\r\n"
+                             "INV-8;Deltic;3.1.1961;99,5\r\n");
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(m_desktop);
+        ImportWizardTest::TearDown();
+    }
+    void ReadIt(ImportWizard& wizard)
+    {
+        m_chooser.ExpectFile(m_german);
+        wizard.show();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
+                                           testsupport::kPatience));
+        ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
+        testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("semicolons")); },
+            testsupport::kPatience));
+    }
+    // The numbers box set by its keys, as a collector sets it.
+    void Choose(ImportWizard& wizard, const QString& key)
+    {
+        auto* numbers = Find<QComboBox>(wizard, "cboNumbers");
+        testsupport::Key(Qt::Key_U, Qt::AltModifier);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return numbers->hasFocus(); }, testsupport::kPatience))
+            << "Alt+U does not reach the numbers box";
+        const int wanted = numbers->findData(key);
+        ASSERT_GE(wanted, 0);
+        while (numbers->currentIndex() != wanted) {
+            const int before = numbers->currentIndex();
+            testsupport::Key(before < wanted ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_TRUE(
+                testsupport::WaitUntil([&] { return numbers->currentIndex() != before; }, testsupport::kPatience));
+        }
+    }
+    void Next(ImportWizard& wizard, int page)
+    {
+        testsupport::Click(wizard.button(QWizard::NextButton));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == page; }, testsupport::kPatience));
+    }
+    QString Shown(ImportWizard& wizard, int row, const QString& header)
+    {
+        auto* preview = Find<QTableWidget>(wizard, "tblPreview");
+        for (int c = 0; c < preview->columnCount(); ++c)
+            if (preview->horizontalHeaderItem(c)->text() == header)
+                return preview->item(row, c) ? preview->item(row, c)->text() : QString();
+        ADD_FAILURE() << "no column " << header.toStdString();
+        return QString();
+    }
+
+    QLocale m_desktop;
+    QString m_german;
+};
+
+// Read as written in ISO, every amount and date is a problem; chosen as
+// German, none is, and the import stores them exactly.
+TEST_F(GermanSheetTest, ChoosingGermanReadsItsAmountsAndDates)
+{
+    ImportWizard wizard(m_collection);
+    ReadIt(wizard);
+    Choose(wizard, QStringLiteral("iso"));
+    Next(wizard, ImportWizard::ColumnsPage);
+    Next(wizard, ImportWizard::PreviewPage);
+    EXPECT_EQ(Find<QTableWidget>(wizard, "tblProblems")->rowCount(), 4);
+    EXPECT_EQ(Shown(wizard, 0, QStringLiteral("Current Valuation")), QString());
+
+    testsupport::Click(wizard.button(QWizard::BackButton));
+    testsupport::Click(wizard.button(QWizard::BackButton));
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::FilePage; }, testsupport::kPatience));
+    Choose(wizard, QStringLiteral("de_DE"));
+    Next(wizard, ImportWizard::ColumnsPage);
+    Next(wizard, ImportWizard::PreviewPage);
+    EXPECT_EQ(Find<QTableWidget>(wizard, "tblProblems")->rowCount(), 0)
+        << Find<QLabel>(wizard, "lblSummary")->text().toStdString();
+    // Amounts as the collector's desktop writes them.
+    EXPECT_EQ(Shown(wizard, 0, QStringLiteral("Current Valuation")), QStringLiteral("1234.56"));
+    EXPECT_EQ(Shown(wizard, 1, QStringLiteral("Current Valuation")), QStringLiteral("99.50"));
+
+    testsupport::Click(wizard.button(QWizard::FinishButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.Imported(); }, testsupport::kPatience));
+    EXPECT_EQ(wizard.Result().added, 2);
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || i.InventoryNumber || '|' || i.OriginalDate || '|' || "
+                                      "printf('%.4f', v.Amount) FROM Items i JOIN ValuationHistory v ON "
+                                      "v.PennetID = i.ID WHERE i.InventoryNumber LIKE 'INV-%' ORDER BY 1")),
+              (QStringList{QStringLiteral("INV-7|20261217|1234.5600"), QStringLiteral("INV-8|19610103|99.5000")}));
+    // Kept with the collection's columns for its next import.
+    EXPECT_EQ(ImportWizard::RememberedNumbers(m_collection), QStringLiteral("de_DE"));
+    ImportWizard next(m_collection);
+    EXPECT_EQ(Find<QComboBox>(next, "cboNumbers")->currentData().toString(), QStringLiteral("de_DE"));
+}
+
+// Left to itself, the wizard sees the decimal commas and dotted dates and
+// picks German.
+TEST_F(GermanSheetTest, TheCellsTellTheWizardTheSheetIsGerman)
+{
+    ImportWizard wizard(m_collection);
+    EXPECT_EQ(Find<QComboBox>(wizard, "cboNumbers")->currentData().toString(), QStringLiteral("desktop"));
+    ReadIt(wizard);
+    EXPECT_EQ(Find<QComboBox>(wizard, "cboNumbers")->currentData().toString(), QStringLiteral("de_DE"));
+    Next(wizard, ImportWizard::ColumnsPage);
+    Next(wizard, ImportWizard::PreviewPage);
+    EXPECT_EQ(Find<QTableWidget>(wizard, "tblProblems")->rowCount(), 0)
+        << Find<QLabel>(wizard, "lblSummary")->text().toStdString();
+    EXPECT_EQ(Shown(wizard, 0, QStringLiteral("Current Valuation")), QStringLiteral("1234.56"));
 }
 
 }  // namespace
