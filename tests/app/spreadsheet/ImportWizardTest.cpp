@@ -769,3 +769,46 @@ TEST_F(GermanSheetTest, TheCellsTellTheWizardTheSheetIsGerman)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows are checked on a worker. While another writer holds the
+// catalogue the check waits, its progress window shows and takes the
+// collector's Cancel; the preview then says the rows were not checked, and
+// Check Again checks them.
+TEST_F(ImportWizardTest, ACheckCancelledThroughItsProgressWindowIsTakenUpAgainByCheckAgain)
+{
+    m_chooser.ExpectFile(m_csv);
+    ImportWizard wizard(m_collection);
+    wizard.show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
+                                       testsupport::kPatience));
+    testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("3 rows")); },
+        testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::NextButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    {
+        CancelWhileHeld cancel(Cn(), QStringLiteral("CheckProgress"));
+        testsupport::Click(wizard.button(QWizard::NextButton));
+        EXPECT_FALSE(cancel.held) << "the progress window never showed";
+        EXPECT_EQ(cancel.said, QStringLiteral("Stopping..."));
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
+                                       testsupport::kPatience));
+    auto* summary = Find<QLabel>(wizard, "lblSummary");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return summary->text().contains(QLatin1String("not checked")); },
+                                       testsupport::kPatience))
+        << summary->text().toStdString();
+    EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->rowCount(), 0);
+    testsupport::Click(Find<QAbstractButton>(wizard, "cmdCheck"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return summary->text().startsWith(QLatin1String("3 rows")); },
+                                       testsupport::kPatience))
+        << summary->text().toStdString();
+    EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->rowCount(), 3);
+    EXPECT_TRUE(m_prompts.Shown().isEmpty()) << "a cancel is no failure";
+}
+
+}  // namespace
