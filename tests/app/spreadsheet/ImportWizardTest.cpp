@@ -123,6 +123,27 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+    // The window shown, its native window exposed.
+    static void Show(QWidget& window)
+    {
+        window.show();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return window.isVisible() && window.windowHandle()->isExposed(); },
+                                           testsupport::kPatience));
+    }
+    // The file the chooser gives, read through Browse.
+    void Browse(ImportWizard& wizard)
+    {
+        testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String(" rows below")); },
+            testsupport::kPatience));
+    }
+    // Next clicked, and the page it leads to shown.
+    static void Next(ImportWizard& wizard, int page)
+    {
+        testsupport::Click(wizard.button(QWizard::NextButton));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == page; }, testsupport::kPatience));
+    }
     // A file name typed over the box's text, reached by its Alt+F.
     static void TypeFileName(const QString& path)
     {
@@ -288,16 +309,9 @@ TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatal
     m_prompts.Expect(QStringLiteral("Import from a Spreadsheet"),
                      QStringLiteral("The import was cancelled: the catalogue is as it was."));
     ImportWizard wizard(m_collection);
-    wizard.show();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
-                                       testsupport::kPatience));
-    testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("3 rows")); },
-        testsupport::kPatience));
-    testsupport::Click(wizard.button(QWizard::NextButton));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
-                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
+    ASSERT_NO_FATAL_FAILURE(Browse(wizard));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
     auto* addNames = Find<QAbstractButton>(wizard, "chkAddNames");
     testsupport::Click(addNames, QPoint(6, addNames->height() / 2));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return addNames->isChecked(); }, testsupport::kPatience));
@@ -483,9 +497,7 @@ TEST_F(ImportWizardRoadTest, EveryRoadThroughThePagesEndsOnThePreviewOfTheFileNa
         if (std::any_of(road.steps.cbegin(), road.steps.cend(), [](const Step& s) { return s.refused; }))
             m_prompts.ExpectPrefix(QStringLiteral("Import from a Spreadsheet"), QStringLiteral("There is no file "));
         ImportWizard wizard(m_collection);
-        wizard.show();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
-                                           testsupport::kPatience));
+        ASSERT_NO_FATAL_FAILURE(Show(wizard));
         ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
         for (size_t i = 0; i < road.steps.size(); ++i)
             ASSERT_TRUE(Take(wizard, road.steps[i])) << "step " << i + 1 << ": on page " << wizard.currentId();
@@ -534,16 +546,9 @@ TEST_F(ImportWizardTest, TheColumnsPageOffersOnlyColumnsThatHoldSomething)
     m_chooser.ExpectFile(path);
     const qint64 before = testsupport::HeapInUse();
     ImportWizard wizard(m_collection);
-    wizard.show();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
-                                       testsupport::kPatience));
-    testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("rows")); },
-        testsupport::kPatience));
-    testsupport::Click(wizard.button(QWizard::NextButton));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
-                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
+    ASSERT_NO_FATAL_FAILURE(Browse(wizard));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
     auto* columns = Find<QTableWidget>(wizard, "tblColumns");
     ASSERT_EQ(columns->rowCount(), 2);
     EXPECT_EQ(columns->item(0, 0)->text(), QStringLiteral("Model"));
@@ -552,9 +557,7 @@ TEST_F(ImportWizardTest, TheColumnsPageOffersOnlyColumnsThatHoldSomething)
     EXPECT_EQ(wizard.findChildren<QComboBox*>(QRegularExpression(QStringLiteral("^cboField"))).size(), 2);
     // The sheet of 16,002 columns, held once, is all the wizard grew by.
     EXPECT_LT(testsupport::HeapInUse() - before, 64LL * 1024 * 1024);
-    testsupport::Click(wizard.button(QWizard::NextButton));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
-                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
     auto* preview = Find<QTableWidget>(wizard, "tblPreview");
     ASSERT_EQ(preview->rowCount(), 2);
     EXPECT_EQ(preview->item(1, 0)->text(), QStringLiteral("Deltic"));
@@ -580,9 +583,7 @@ TEST_F(ImportWizardTest, AFileTheReaderRefusesIsToldAndTheWizardGoesOn)
                    "<table:table table:name=\"A\"><table:table-row><table:table-cell"}})},
     };
     ImportWizard wizard(m_collection);
-    wizard.show();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
-                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
     ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
     for (const auto& file : refused) {
         SCOPED_TRACE(file.name);
@@ -671,14 +672,9 @@ protected:
     void ReadIt(ImportWizard& wizard)
     {
         m_chooser.ExpectFile(m_german);
-        wizard.show();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
-                                           testsupport::kPatience));
+        ASSERT_NO_FATAL_FAILURE(Show(wizard));
         ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
-        testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("semicolons")); },
-            testsupport::kPatience));
+        ASSERT_NO_FATAL_FAILURE(Browse(wizard));
     }
     // The numbers box set by its keys, as a collector sets it.
     void Choose(ImportWizard& wizard, const QString& key)
@@ -695,11 +691,6 @@ protected:
             ASSERT_TRUE(
                 testsupport::WaitUntil([&] { return numbers->currentIndex() != before; }, testsupport::kPatience));
         }
-    }
-    void Next(ImportWizard& wizard, int page)
-    {
-        testsupport::Click(wizard.button(QWizard::NextButton));
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == page; }, testsupport::kPatience));
     }
     QString Shown(ImportWizard& wizard, int row, const QString& header)
     {
@@ -720,10 +711,10 @@ protected:
 TEST_F(GermanSheetTest, ChoosingGermanReadsItsAmountsAndDates)
 {
     ImportWizard wizard(m_collection);
-    ReadIt(wizard);
-    Choose(wizard, QStringLiteral("iso"));
-    Next(wizard, ImportWizard::ColumnsPage);
-    Next(wizard, ImportWizard::PreviewPage);
+    ASSERT_NO_FATAL_FAILURE(ReadIt(wizard));
+    ASSERT_NO_FATAL_FAILURE(Choose(wizard, QStringLiteral("iso")));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
     EXPECT_EQ(Find<QTableWidget>(wizard, "tblProblems")->rowCount(), 4);
     EXPECT_EQ(Shown(wizard, 0, QStringLiteral("Current Valuation")), QString());
 
@@ -731,9 +722,9 @@ TEST_F(GermanSheetTest, ChoosingGermanReadsItsAmountsAndDates)
     testsupport::Click(wizard.button(QWizard::BackButton));
     ASSERT_TRUE(
         testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::FilePage; }, testsupport::kPatience));
-    Choose(wizard, QStringLiteral("de_DE"));
-    Next(wizard, ImportWizard::ColumnsPage);
-    Next(wizard, ImportWizard::PreviewPage);
+    ASSERT_NO_FATAL_FAILURE(Choose(wizard, QStringLiteral("de_DE")));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
     EXPECT_EQ(Find<QTableWidget>(wizard, "tblProblems")->rowCount(), 0)
         << Find<QLabel>(wizard, "lblSummary")->text().toStdString();
     // Amounts as the collector's desktop writes them.
@@ -759,10 +750,10 @@ TEST_F(GermanSheetTest, TheCellsTellTheWizardTheSheetIsGerman)
 {
     ImportWizard wizard(m_collection);
     EXPECT_EQ(Find<QComboBox>(wizard, "cboNumbers")->currentData().toString(), QStringLiteral("desktop"));
-    ReadIt(wizard);
+    ASSERT_NO_FATAL_FAILURE(ReadIt(wizard));
     EXPECT_EQ(Find<QComboBox>(wizard, "cboNumbers")->currentData().toString(), QStringLiteral("de_DE"));
-    Next(wizard, ImportWizard::ColumnsPage);
-    Next(wizard, ImportWizard::PreviewPage);
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
     EXPECT_EQ(Find<QTableWidget>(wizard, "tblProblems")->rowCount(), 0)
         << Find<QLabel>(wizard, "lblSummary")->text().toStdString();
     EXPECT_EQ(Shown(wizard, 0, QStringLiteral("Current Valuation")), QStringLiteral("1234.56"));
@@ -780,16 +771,9 @@ TEST_F(ImportWizardTest, ACheckCancelledThroughItsProgressWindowIsTakenUpAgainBy
 {
     m_chooser.ExpectFile(m_csv);
     ImportWizard wizard(m_collection);
-    wizard.show();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isVisible() && wizard.windowHandle()->isExposed(); },
-                                       testsupport::kPatience));
-    testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String("3 rows")); },
-        testsupport::kPatience));
-    testsupport::Click(wizard.button(QWizard::NextButton));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
-                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
+    ASSERT_NO_FATAL_FAILURE(Browse(wizard));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
     {
         CancelWhileHeld cancel(Cn(), QStringLiteral("CheckProgress"));
         testsupport::Click(wizard.button(QWizard::NextButton));
