@@ -103,12 +103,17 @@ protected:
             QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber) VALUES (?, 'Old', 'INV-1')"),
             {m_collection});
         m_csv = m_files.filePath(QStringLiteral("collection.csv"));
+        ASSERT_NO_FATAL_FAILURE(WriteCollection());
+    }
+    void WriteCollection(const QByteArray& more = QByteArray())
+    {
         QFile f(m_csv);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("\xEF\xBB\xBFInventory number,Model,Railway company,Date made,Price paid\r\n"
                 "INV-1,Flying Scotsman,LNER,2/24/1923,\"1,234.50\"\r\n"
                 "INV-2,Mallard,LNER,7/3/1938,99\r\n"
-                "INV-3,City of Truro,GWR,the year 1903,12\r\n");
+                "INV-3,City of Truro,GWR,the year 1903,12\r\n" +
+                more);
     }
     void TearDown() override
     {
@@ -385,7 +390,19 @@ QString ZipFile(const QTemporaryDir& folder, const QString& name, const QList<QP
 }
 
 // The ways through the wizard's pages a collector takes, by keys and clicks.
-enum class Do { TypeName, TypeOtherName, TypeMissingName, Tab, AltN, AltB, Enter, ClickNext, ClickBack, Escape };
+enum class Do {
+    TypeName,
+    TypeOtherName,
+    TypeMissingName,
+    FileChanges,  // the file named gains a row on the disk
+    Tab,
+    AltN,
+    AltB,
+    Enter,
+    ClickNext,
+    ClickBack,
+    Escape
+};
 struct Step {
     Do what;
     int page;  // the page after the step; -1 once the wizard has closed
@@ -420,6 +437,9 @@ protected:
             return type(m_other);
         case Do::TypeMissingName:
             return type(m_files.filePath(QStringLiteral("gone.csv")));
+        case Do::FileChanges:
+            WriteCollection("INV-4,Evening Star,BR,3/18/1960,40\r\n");
+            return !HasFatalFailure();
         case Do::Tab:
             // Moving on within the page reads the file, for its sheets.
             testsupport::Key(Qt::Key_Tab);
@@ -481,10 +501,12 @@ TEST_F(ImportWizardRoadTest, EveryRoadThroughThePagesEndsOnThePreviewOfTheFileNa
         {"another file named after Back",
          {{Do::TypeName, F}, {Do::AltN, C}, {Do::ClickBack, F}, {Do::TypeOtherName, F}, {Do::AltN, C}, {Do::AltN, P}},
          "2 rows"},
+        // The name unchanged, the file is not read again.
         {"back from the preview to the file and on by Enter",
          {{Do::TypeName, F},
           {Do::AltN, C},
           {Do::AltN, P},
+          {Do::FileChanges, P},
           {Do::AltB, C},
           {Do::ClickBack, F},
           {Do::Enter, C},
@@ -496,6 +518,7 @@ TEST_F(ImportWizardRoadTest, EveryRoadThroughThePagesEndsOnThePreviewOfTheFileNa
         SCOPED_TRACE(road.name);
         if (std::any_of(road.steps.cbegin(), road.steps.cend(), [](const Step& s) { return s.refused; }))
             m_prompts.ExpectPrefix(QStringLiteral("Import from a Spreadsheet"), QStringLiteral("There is no file "));
+        ASSERT_NO_FATAL_FAILURE(WriteCollection());
         ImportWizard wizard(m_collection);
         ASSERT_NO_FATAL_FAILURE(Show(wizard));
         ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
