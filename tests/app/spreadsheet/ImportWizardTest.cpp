@@ -819,3 +819,28 @@ TEST_F(ImportWizardTest, ACheckCancelledThroughItsProgressWindowIsTakenUpAgainBy
 }
 
 }  // namespace
+
+namespace {
+
+// An export that cannot write its file names the file and the reason, and
+// leaves its window open for another try.
+TEST_F(ImportWizardTest, AnExportThatCannotWriteNamesTheFile)
+{
+    const QString path = m_files.filePath(QStringLiteral("no such folder/collection.ods"));
+    m_prompts.ExpectPrefix(QStringLiteral("Export to a Spreadsheet"),
+                           QStringLiteral("The export to %1 failed.\n\n").arg(QDir::toNativeSeparators(path)));
+    ExportDialog dialog(m_collection, {}, 1);
+    ASSERT_NO_FATAL_FAILURE(Show(dialog));
+    ASSERT_TRUE(testsupport::ActivateWindow(&dialog));
+    TypeFileName(path);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Find<QLineEdit>(dialog, "txtFile")->text() == path; },
+                                       testsupport::kPatience));
+    testsupport::Click(Find<QAbstractButton>(dialog, "cmdOK"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
+        << "the failure was not told";
+    EXPECT_GT(m_prompts.Shown().last().text.size(), path.size() + 30) << "no reason given";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.Exported());
+}
+
+}  // namespace
