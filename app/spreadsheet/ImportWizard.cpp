@@ -71,7 +71,7 @@ void RememberText(qint32 collectionId, const QString& what, const QString& text)
         store.CloseKey(key);
     }
     if (result != reg::Success)
-        platform::PassedOver("ImportWizard::RememberMapping",
+        platform::PassedOver("ImportWizard::RememberText",
                              QStringLiteral("the import's choices were not kept (registry result %1)").arg(result));
 }
 
