@@ -8,12 +8,14 @@
 #include "diary/uscDiary.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/Dates.h"
+#include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/ToolBands.h"
 #include "session/frmError.h"
 #include "session/modGeneralSettings.h"
 #include "shell/frmMain.h"
+#include "shell/modCollections.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/FakeDesktop.h"
@@ -163,6 +165,50 @@ TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
     EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT Title FROM Items WHERE ID = ?"), {item}).toString(),
               QStringLiteral("Mallard"));
     EXPECT_TRUE(main->CurrentItem()->IsEditing());
+}
+
+// An item saved through the save question shows its new title in the item
+// list once the move is made, as Apply shows it; and a renamed open
+// collection names itself anew in the main title.
+TEST_F(frmMainTest, NamesFollowASaveThroughTheQuestionAndARename)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Trains"), 4);
+    const qint64 first = AddItem(coll, QStringLiteral("Flying Scotsman"));
+    const qint64 second = AddItem(coll, QStringLiteral("Evening Star"));
+    Click(frmMain::Inventory);
+    Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(coll);
+    ASSERT_TRUE(main->CurrentItem());
+    const qint64 edited = main->CurrentItem()->ID();
+    const qint64 other = edited == first ? second : first;
+    auto listText = [&] { return Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->Document()->Body()->InnerText(); };
+    ASSERT_FALSE(listText().contains(QStringLiteral("Mallard")));
+    main->CurrentItem()->SetTitle(QStringLiteral("Mallard"));
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"),
+                       QStringLiteral("Yes"));
+        // The other item's block in the list, as the collector clicks it.
+        auto* list = Child<uscHTMLScroller>(*main, "uscHTMLScroller1");
+        const auto block =
+            list->Document()->GetElementById(QStringLiteral("T") + uscHTMLScroller::ID6(static_cast<long>(other)));
+        ASSERT_TRUE(block);
+        platform::html::user::Click(block->ElementsByTagName(QStringLiteral("div"))[0]);
+    }
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return listText().contains(QStringLiteral("Mallard")); }, testsupport::kPatience))
+        << listText().toStdString();
+    ASSERT_TRUE(main->CurrentItem());
+    EXPECT_EQ(main->CurrentItem()->ID(), other);
+
+    Db().Execute(QStringLiteral("UPDATE Collections SET CollectionName = 'Big Four' WHERE ID = ?"), {coll});
+    modGeneral::GetCollections();  // as the collection dialog's Save leaves it, through the main window's link
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(),
+              QStringLiteral("Railkeep - Inventories [Big Four]"));
+    // Another view's title is left as it is.
+    Click(frmMain::Diary);
+    Db().Execute(QStringLiteral("UPDATE Collections SET CollectionName = 'GWR' WHERE ID = ?"), {coll});
+    modGeneral::GetCollections();
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Diary"));
 }
 
 TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
