@@ -25,10 +25,12 @@
 #include "web/uscOpening.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -336,6 +338,61 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     ASSERT_NE(platform::ui::HelpWindow(), nullptr);
     EXPECT_TRUE(platform::ui::HelpWindow()->isVisible());
     closeHelp();
+}
+
+// A desktop whose program for HTML is no web browser (a text editor in a
+// terminal, or none at all) never gets the help page: the program shows it in
+// its own window, and the opener is not run. A browser gets it.
+TEST_F(frmMainTest, HelpGoesToTheDesktopOnlyWhenItsProgramForHtmlIsABrowser)
+{
+    testsupport::FakeDesktop desktop;
+    testsupport::AnswersCounted answers;
+    const QString opener = QStringLiteral("xdg-open");
+    desktop.Helper(opener, "exit 0");
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const auto entry = [&](const char* name, const char* lines) {
+        QFile file(QDir(applications).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\n" + lines);
+    };
+    entry("vim.desktop", "Exec=vim %F\nTerminal=true\nMimeType=text/html;text/plain;\nCategories=TextEditor;\n");
+    entry("editor.desktop", "Exec=editor %F\nMimeType=text/html;\nCategories=TextEditor;\n");
+    entry("browser.desktop",
+          "Exec=browser %u\nMimeType=text/html;x-scheme-handler/http;\nCategories=Network;WebBrowser;\n");
+    const auto pressHelp = [&] {
+        testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Help)));
+    };
+    const struct {
+        const char* mime;  // what `xdg-mime query default text/html` answers
+        bool browser;
+    } cases[] = {
+        {"echo vim.desktop", false},    {"exit 0", false}, {"echo editor.desktop", false}, {"echo gone.desktop", false},
+        {"echo browser.desktop", true},
+    };
+    int answered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mime);
+        desktop.Helper(QStringLiteral("xdg-mime"), c.mime);
+        const qsizetype opened = desktop.Calls(opener).size();
+        pressHelp();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.Count() == answered + 1; }, testsupport::kPatience))
+            << "the desktop was never asked, or never answered";
+        ++answered;
+        ASSERT_TRUE(testsupport::RunPosted());
+        if (c.browser) {
+            EXPECT_EQ(desktop.Calls(opener).size(), opened + 1);
+            EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+        } else {
+            EXPECT_EQ(desktop.Calls(opener).size(), opened);
+            ASSERT_NE(platform::ui::HelpWindow(), nullptr);
+            EXPECT_TRUE(platform::ui::HelpWindow()->isVisible());
+            platform::ui::HelpWindow()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    for (const char* name : {"vim.desktop", "editor.desktop", "browser.desktop"})
+        QFile::remove(QDir(applications).filePath(QLatin1String(name)));
 }
 
 // The contacts panel's E-mail through the main window on a desktop of the
