@@ -260,24 +260,10 @@ SELECT p.PennetID AS PennetID, p.Path AS Path, p.Title AS Title
 FROM Photographs AS p
 WHERE p.ID = (SELECT MIN(d.ID) FROM Photographs AS d WHERE d.PennetID = p.PennetID AND d.DefaultPhoto <> 0);
 
--- The present valuation of each item that has one (the latest so marked).
-CREATE VIEW Report_Present_Valuations AS
-SELECT v.PennetID AS PennetID, v.Amount AS Amount, v.AmountUpper AS AmountUpper
-FROM ValuationHistory AS v
-WHERE v.ID = (SELECT MAX(w.ID) FROM ValuationHistory AS w WHERE w.PennetID = v.PennetID AND w.ValuationPresent <> 0);
-
-CREATE VIEW Report_ValuationDetail AS
-SELECT v.PennetID AS ID, v.Amount AS Amount, v.AmountUpper AS AmountUpper, v.ValuationDate AS ValuationDate,
-       v.ValuationNotes AS ValuationNotes, t.Name AS Name
-FROM ValuationHistory AS v LEFT JOIN ValuationTypes AS t ON t.ID = v.ValuationType
-WHERE v.ID = (SELECT MAX(w.ID) FROM ValuationHistory AS w WHERE w.PennetID = v.PennetID AND w.ValuationPresent <> 0);
-
--- Every valuation of every item, and one row without values for an item
--- that has none (the valuation history subreport prints its notice then).
-CREATE VIEW Report_Valuations AS
-SELECT i.ID AS ID, v.ValuationDate AS ValuationDate, v.Amount AS Amount, v.AmountUpper AS AmountUpper,
-       t.Name AS Name, v.ValuationPresent AS ValuationPresent
-FROM (Items AS i LEFT JOIN ValuationHistory AS v ON v.PennetID = i.ID) LEFT JOIN ValuationTypes AS t ON t.ID = v.ValuationType;
+-- The views over valuations (Report_Present_Valuations, Report_ValuationDetail,
+-- Report_Valuations) are made by the program itself (platform/db/CatalogueSchema.cpp),
+-- here and in an older catalogue at start-up, so that every catalogue has them as
+-- they are now.
 
 -- One row per item with what the summary reports print.
 CREATE VIEW Report_Summary AS

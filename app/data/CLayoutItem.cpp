@@ -52,6 +52,9 @@ void CLayoutItem::DeleteForLayout(qint32 LayoutID)
 
 qint32 CLayoutItem::LayoutItemsCount(qint32 lItemID) const
 {
-    return ChildRecords::CountOf(QStringLiteral("SELECT COUNT(ID) As Counted FROM LayoutItems WHERE LayoutID = ?"),
+    // Only the models that still exist: a removed collection's items leave
+    // their link rows behind.
+    return ChildRecords::CountOf(QStringLiteral("SELECT COUNT(l.ID) As Counted FROM LayoutItems AS l INNER JOIN "
+                                                "Items AS i ON i.ID = l.ItemID WHERE l.LayoutID = ?"),
                                  {lItemID});
 }

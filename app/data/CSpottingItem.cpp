@@ -60,12 +60,17 @@ void CSpottingItem::DeleteForItem(qint32 ItemID)
 
 qint32 CSpottingItem::ItemSpottedCount(qint32 lItemID) const
 {
-    return ChildRecords::CountOf(QStringLiteral("SELECT COUNT(ID) As Counted FROM SpottingItems WHERE ItemID = ?"),
+    // Only the sightings whose occasion still exists: a removed collection's
+    // items leave their link rows behind.
+    return ChildRecords::CountOf(QStringLiteral("SELECT COUNT(s.ID) As Counted FROM SpottingItems AS s INNER JOIN "
+                                                "Items AS i ON i.ID = s.SpottingID WHERE s.ItemID = ?"),
                                  {lItemID});
 }
 
 qint32 CSpottingItem::SpottedItemsCount(qint32 lItemID) const
 {
-    return ChildRecords::CountOf(QStringLiteral("SELECT COUNT(ID) As Counted FROM SpottingItems WHERE SpottingID = ?"),
+    // Only the items that still exist.
+    return ChildRecords::CountOf(QStringLiteral("SELECT COUNT(s.ID) As Counted FROM SpottingItems AS s INNER JOIN "
+                                                "Items AS i ON i.ID = s.ItemID WHERE s.SpottingID = ?"),
                                  {lItemID});
 }

@@ -44,6 +44,10 @@ void CValuation::Load(qint32 ValuationID)
 
 void CValuation::SaveRecord()
 {
+    // A fixed figure has no upper amount: one kept from when the row was a
+    // range would read as a range wherever the upper amount is looked at.
+    if (!m_state.IsRange)
+        m_state.AmountUpper = platform::Currency();
     // A new row is given every amount: one past the range has no number to
     // write, and Overflow says so rather than storing a default in its place.
     if (IsNew()) {

@@ -141,6 +141,7 @@ bool OpenPennetsConnection()
                        .arg(QDir::toNativeSeparators(database), missing.size() == 1 ? QString() : QStringLiteral("s"),
                             missing.join(QStringLiteral(", "))));
         }
+        CatalogueSchema::BringViewsUpToDate(*g_connection);
         return true;
     } catch (const platform::ComError& e) {
         if (g_connection && g_connection->IsOpen())

@@ -465,11 +465,12 @@ void uscItemForm::PopulateImages()
         CVZGenericBox::Instance().GenericBox(QStringLiteral("Warning"), PictureFit::LoadErrorText(path, problem),
                                              FormColour(), false, false, true, false);
     };
+    // The section is emptied first: while a warning about this item's
+    // photographs is up, the last item's may not still show as this one's.
+    El(QStringLiteral("imagessection"))->SetInnerHtml(QString());
     m_images->Take(photographs, warn);
-    if (photographs.Count() == 0) {
-        El(QStringLiteral("imagessection"))->SetInnerHtml(QString());
+    if (photographs.Count() == 0)
         return;
-    }
     SetInnerHTML(QStringLiteral("imagessection"), m_images->Markup());
     // The thumbnails fill in as they are made; one that proves damaged is
     // named and its photograph taken out of the section.

@@ -47,6 +47,9 @@ void SpotsDialog::PopulateCollections()
         if (!FillBox(m_kind.collectionType)) {
             lstNotAdded->clear();
             lstAdded->clear();
+            // No collection of the kind yet: the list is headed by the
+            // captions a new one starts with (the default set, kept under its type).
+            LinkLists::SetHeadings(lstNotAdded, ColumnFields(), m_kind.collectionType);
             for (QPushButton* b : {cmdAddItem, cmdAdd, cmdRemove, cmdEdit})
                 b->setEnabled(false);
             return;

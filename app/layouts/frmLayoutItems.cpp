@@ -73,6 +73,9 @@ void frmLayoutItems::PopulateCollections()
         if (!FillBox(4)) {
             lstNotAdded->clear();
             lstAdded->clear();
+            // No model inventory yet: the list is headed by the captions a
+            // new one starts with (the default set, kept under its type).
+            LinkLists::SetHeadings(lstNotAdded, ColumnFields(), 4);
             for (QPushButton* b : {cmdAddItem, cmdAdd, cmdAddAll, cmdRemove, cmdRemoveAll})
                 b->setEnabled(false);
             return;

@@ -47,7 +47,7 @@ void MainMenuBar::Build(platform::ui::ToolBands& tools)
                  QStringLiteral("Item Pages"));
     bar->AddMenu(QStringLiteral("mnuPref"), QStringLiteral("P&references"), QStringLiteral("Preferences"));
     fill("Preferences", {{"mnuPrefItemScroller", "&Item Scroller...", "Configure Item Scroller", false},
-                         {"mnuPrefSchemes", "Display &Schemes...", "Configure Kithaven Schemes", false}});
+                         {"mnuPrefSchemes", "Display &Schemes...", "Configure Railkeep Schemes", false}});
     bar->AddMenu(QStringLiteral("mnuMedia"), QStringLiteral("&Media"), QStringLiteral("Media"),
                  QStringLiteral("Media"));
     fill("Media", {{"mnuMultiAddPhotograph", "Add &Photograph...", "Add Photograph", false},

@@ -80,8 +80,8 @@ frmGettingStarted::frmGettingStarted(QWidget* owner) : QDialog(owner, Qt::Dialog
              1750, 1500);
     lblPlannedStart =
         Note(fraSteps, "lblPlannedStart",
-             QStringLiteral("Once you are familiar with Kithaven you will see the benefits of planning the way you "
-                            "configure Kithaven to define your collection requirements. "),
+             QStringLiteral("Once you are familiar with Railkeep you will see the benefits of planning the way you "
+                            "configure Railkeep to define your collection requirements. "),
              3400, 1200);
 
     fraQuickStart = Frame(fraSteps, "fraQuickStart", QStringLiteral("Quick Start"), 4080, 300, 4600, 900);

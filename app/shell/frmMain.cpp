@@ -194,6 +194,8 @@ void frmMain::SetItemListWidth(int pixels)
 
 void frmMain::SetCaption(const QString& caption) { uscMainTitleBar1->SetCaption(caption); }
 
+QString frmMain::Caption() const { return uscMainTitleBar1->Caption(); }
+
 void frmMain::RefreshLookup(const QString& table)
 {
     static const std::pair<const char*, void (uscItemForm::*)()> kLists[] = {
@@ -535,7 +537,27 @@ modGeneral::Answer frmMain::CheckIfItemNeedsSaved(std::function<void()> again)
         uscItemForm1->EnableApply(false);
         mobjCurrentItem->BeginEdit();
     }
+    if (answer == Answer::Yes)
+        RelistAfterSave();
     return answer;
+}
+
+void frmMain::RelistAfterSave()
+{
+    // The saved item's title and genre show in the item list as Apply shows
+    // them: the page is written again once the move the question was asked
+    // for has been made, and the item then current is marked.
+    uscItemForm1->SetRefreshScroller(false);
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<frmMain>(this)] {
+            if (!self || Session::Current().NoCollectionMark || modGeneral::CurrentPageKey().isEmpty())
+                return;
+            modGeneral::ChangePage(modGeneral::CurrentPageKey(), false);
+            if (self->mobjCurrentItem)
+                self->uscHTMLScroller1->MarkItem(self->mobjCurrentItem->ID());
+        },
+        Qt::QueuedConnection);
 }
 
 void frmMain::OnItemSaved()

@@ -92,6 +92,7 @@ public:
     void SetItemListWidth(int pixels);
     // The caption of the title bar.
     void SetCaption(const QString& caption);
+    QString Caption() const;
     // Fills the item form's look-up list of a look-up table again.
     void RefreshLookup(const QString& table);
     // Fills the contacts view's group list again.
@@ -151,6 +152,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void RelistAfterSave();
     // The commands of the menus and the tool bar reach the window's views.
     friend class MainCommands;
 

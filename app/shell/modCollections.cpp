@@ -12,12 +12,45 @@
 
 namespace modGeneral {
 
+namespace {
+
+// The name the collection list holds for the open collection, or the empty text.
+QString OpenCollectionName()
+{
+    const auto& list = Session::Current().CollectionList;
+    if (!list || Session::Current().NoCollectionMark)
+        return {};
+    const auto collection = list->Item(QStringLiteral("C%1").arg(Session::Current().CurrentCollectionID));
+    return collection ? collection->CollectionName() : QString();
+}
+
+// A renamed open collection shows its new name in the main title at once,
+// wherever the title names it ("Railkeep - Inventories [name]", filtered or not).
+void RetitleOpenCollection(const QString& before)
+{
+    frmMain* main = frmMain::Instance();
+    const QString after = OpenCollectionName();
+    if (!main || before.isEmpty() || after.isEmpty() || after == before)
+        return;
+    QString caption = main->Caption();
+    const QString named = QStringLiteral(" [") + before;
+    const qsizetype at = caption.lastIndexOf(named);
+    if (at < 0)
+        return;
+    caption.replace(at, named.size(), QStringLiteral(" [") + after);
+    main->SetCaption(caption);
+}
+
+}  // namespace
+
 void GetCollections()
 {
     modErrorHandling::TraceEnter(QStringLiteral("modGeneral"), QStringLiteral("GetCollections"));
     try {
+        const QString before = OpenCollectionName();
         Session::Current().CollectionList = std::make_shared<CCollections>();
         Session::Current().CollectionList->LoadAll(static_cast<qint16>(Session::Current().CurrentCollectionType));
+        RetitleOpenCollection(before);
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(QStringLiteral("modGeneral"), QStringLiteral("GetCollections"), e.Description());
     }

@@ -359,8 +359,8 @@ void frmArtistLibrary::ShowArtist(int position)
         txtOtherWorks->setPlainText(artist->OtherWorks());
         txtPath->setText(artist->PicturePath());
         txtRelatedWebSite->setPlainText(artist->RelatedWebSite());
-        dtDOB->setText(m_fromNotApplicable ? QString() : modGeneral::FormatStoredDate(artist->DOB()));
-        dtDOD->setText(m_toNotApplicable ? QString() : modGeneral::FormatStoredDate(artist->DOD()));
+        dtDOB->setText(m_fromNotApplicable ? QString() : platform::FormatStoredDateTyped(artist->DOB()));
+        dtDOD->setText(m_toNotApplicable ? QString() : platform::FormatStoredDateTyped(artist->DOD()));
         // What was not applied to the artist shown before is let go.
         m_artist = artist;
         m_artist->BeginEdit();

@@ -177,7 +177,7 @@ frmCostSchedule::frmCostSchedule(QWidget* parent) : QDialog(parent, Qt::Dialog |
     // date shown, not written into it).
     m_entry = std::make_shared<CCostSchedule>();
     m_filling = true;
-    dtCreated->setText(platform::FormatShortDate(platform::Today()));
+    dtCreated->setText(platform::FormatTypedDate(platform::Today()));
     m_filling = false;
     m_entry->BeginEdit();
     modGeneral::RegisterLoadedWindow(this);
@@ -195,7 +195,7 @@ void frmCostSchedule::PopulateCostEntry()
 {
     m_filling = true;
     const auto date = [](const QString& stored) {
-        return stored.trimmed().isEmpty() ? QString() : modGeneral::FormatStoredDate(stored);
+        return stored.trimmed().isEmpty() ? QString() : platform::FormatStoredDateTyped(stored);
     };
     dtCreated->setText(date(m_entry->CreatedDate()));
     txtDetails->setPlainText(m_entry->Details());

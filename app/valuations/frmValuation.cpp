@@ -276,7 +276,7 @@ void frmValuation::PopulateValuation()
 {
     m_filling = true;
     try {
-        dtValuationDate->setText(modGeneral::FormatStoredDate(m_valuation->ValuationDate()));
+        dtValuationDate->setText(platform::FormatStoredDateTyped(m_valuation->ValuationDate()));
         txtNotes->setPlainText(m_valuation->ValuationNotes());
         if (m_valuation->IsRange()) {
             ShowAmountIn(txtLower, m_valuation->AmountHeld());

@@ -82,7 +82,37 @@ bool WholeNumber(const QString& text, int& value)
 
 }  // namespace
 
-QString FormatStoredDate(const QString& storedDate)
+namespace {
+
+QString FormatStoredDateWith(const QString& storedDate, QString (*format)(const QDate&));
+
+}  // namespace
+
+QString FormatStoredDate(const QString& storedDate) { return FormatStoredDateWith(storedDate, FormatShortDate); }
+
+QString TypedDateFormat()
+{
+    const QString format = ShortDateFormat();
+    for (const QChar c : format)
+        if (c != QLatin1Char('d') && c != QLatin1Char('M') && c != QLatin1Char('y') && c != QLatin1Char('-') &&
+            c != QLatin1Char('.') && c != QLatin1Char('/'))
+            return QStringLiteral("yyyy-MM-dd");
+    // Months by number only: "MMM" is a month's name.
+    if (format.contains(QStringLiteral("MMM")) || format.contains(QStringLiteral("ddd")))
+        return QStringLiteral("yyyy-MM-dd");
+    return format;
+}
+
+QString FormatTypedDate(const QDate& date)
+{
+    return date.isValid() ? QLocale().toString(date, TypedDateFormat()) : QString();
+}
+
+QString FormatStoredDateTyped(const QString& storedDate) { return FormatStoredDateWith(storedDate, FormatTypedDate); }
+
+namespace {
+
+QString FormatStoredDateWith(const QString& storedDate, QString (*format)(const QDate&))
 {
     // Anything that is not a stored date is shown as it is.
     if (storedDate.size() != 8)
@@ -104,9 +134,11 @@ QString FormatStoredDate(const QString& storedDate)
     }
     const QDate date(year, month, day);
     if (date.isValid())
-        return platform::FormatShortDate(date);
+        return format(date);
     // A day that its month does not have: day, month name and year as built.
     return QStringLiteral("%1-%2-%3").arg(day).arg(QLocale().monthName(month, QLocale::ShortFormat)).arg(year);
 }
+
+}  // namespace
 
 }  // namespace platform

@@ -25,4 +25,14 @@ QDate FromStoredDate(const QString& stored);
 // unchanged; a day its month lacks comes back as day, month name and year.
 QString FormatStoredDate(const QString& storedDate);
 
+// The form the date boxes show a date in, so that it can be typed back as
+// shown through their key filter (digits, "-", "." and "/"): the short date
+// format where it is written so (en_US, de_DE, fr_FR, ...), otherwise (the C
+// locale's "17 Dec 2026", a format with month names or other marks) ISO
+// yyyy-MM-dd, which DateReader reads in every locale.
+QString TypedDateFormat();
+QString FormatTypedDate(const QDate& date);
+// FormatStoredDate in that form.
+QString FormatStoredDateTyped(const QString& storedDate);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // with the password of the program folder's configuration file.
 //   RkMakeDatabase <script.sql> <Railkeep.conf> <objects.tda>
 #include "platform/core/ComError.h"
+#include "platform/db/CatalogueSchema.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/WriteLimit.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
     const QString temporary = target + QStringLiteral(".new");
     QFile::remove(temporary);
     try {
-        platform::db::CreateDatabaseFile(temporary, password, QString::fromUtf8(script.readAll()));
+        platform::db::CreateDatabaseFile(temporary, password,
+                                         QString::fromUtf8(script.readAll()) + CatalogueSchema::ViewScript());
     } catch (const platform::ComError& e) {
         std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(e.Description()));
         return 1;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -35,6 +36,18 @@ public:
     bool StartProgram(const QString& program, const QStringList& arguments) override
     {
         return QProcess::startDetached(program, arguments, QFileInfo(program).absolutePath());
+    }
+    void OpenHtmlPage(const QString& url, OpenAnswer answer) override
+    {
+        // The opener hands HTML to whatever the desktop has for it, a text
+        // editor in a terminal behind the window when it has no browser.
+        // A desktop that cannot be asked leaves it to the opener's answer.
+        AskDesktopDefault(QStringLiteral("text/html"), [this, url, answer](const DesktopDefault& found) {
+            if (!found.asked || IsWebBrowserEntry(found.program))
+                OpenDocument(url, answer);
+            else if (answer)
+                answer(false);
+        });
     }
 };
 
@@ -183,12 +196,47 @@ Launcher& CurrentLauncher()
 
 void SetLauncher(Launcher* launcher) { Override() = launcher; }
 
+bool IsWebBrowserEntry(const QString& desktopEntry)
+{
+    if (desktopEntry.isEmpty() || desktopEntry.contains(QLatin1Char('/')))
+        return false;
+    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopEntry);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inEntry = false;
+    bool terminal = false;
+    bool browser = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QStringList values = line.mid(equals + 1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (key == QLatin1String("Terminal"))
+            terminal = values.value(0).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        else if (key == QLatin1String("Categories") && values.contains(QLatin1String("WebBrowser")))
+            browser = true;
+        else if (key == QLatin1String("MimeType") && (values.contains(QLatin1String("x-scheme-handler/http")) ||
+                                                      values.contains(QLatin1String("x-scheme-handler/https"))))
+            browser = true;
+    }
+    return browser && !terminal;
+}
+
 bool OpenHelp(const QString& fileName, OpenAnswer answer)
 {
     const QString path = QDir(ProgramFile(QStringLiteral("Help"))).filePath(fileName);
     if (!QFileInfo(path).isFile())
         return false;
-    CurrentLauncher().OpenDocument(QUrl::fromLocalFile(path).toString(), std::move(answer));
+    CurrentLauncher().OpenHtmlPage(QUrl::fromLocalFile(path).toString(), std::move(answer));
     return true;
 }
 

@@ -44,7 +44,19 @@ public:
     // on the user-interface thread with the program's desktop entry, empty
     // when the desktop associates none (at once when nothing need be asked).
     virtual void AssociatedProgram(const QString& filePath, ProgramAnswer answer);
+    // Opens an HTML page of the program's own (help) in the desktop's web
+    // browser, as OpenDocument does, when the program the desktop names for
+    // HTML is a web browser; answers false, opening nothing, when it names
+    // none or one that is not (a text editor, a terminal program), so that
+    // the caller shows the page itself.
+    virtual void OpenHtmlPage(const QString& url, OpenAnswer answer = {}) { OpenDocument(url, std::move(answer)); }
 };
+
+// Whether the desktop entry (a file name such as "firefox-esr.desktop", found
+// in the desktop's application folders) is a web browser: it names itself
+// one (category WebBrowser) or takes web addresses, and does not run in a
+// terminal.
+bool IsWebBrowserEntry(const QString& desktopEntry);
 
 // Asks the desktop for its association of a file type given by its MIME name
 // ("audio/x-wav"), as `xdg-mime query default` answers it, and returns at

@@ -212,10 +212,17 @@ void RememberFolder(FileKind kind, const QString& chosenFile)
 
 QString StartPath(const FileChoice& choice)
 {
+    // A name that is a pattern ("*.rkb", "*.jpg;*.png") is the filter's to
+    // show: the dialogs here would show it in the name box, as a name to type
+    // over. The dialog opens in the folder with the name box empty.
+    const QString name = QFileInfo(choice.initialPath).fileName();
+    const bool pattern = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
     if (!choice.initialPath.isEmpty() && QDir::isAbsolutePath(choice.initialPath))
-        return choice.initialPath;
+        return pattern ? QFileInfo(choice.initialPath).path() : choice.initialPath;
     const QString folder = StartFolder(choice.kind);
-    return choice.initialPath.isEmpty() ? folder : QDir(folder).filePath(choice.initialPath);
+    if (choice.initialPath.isEmpty() || pattern)
+        return folder;
+    return QDir(folder).filePath(choice.initialPath);
 }
 
 QStringList FilterEntries(const QString& filter) { return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts); }

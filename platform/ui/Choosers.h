@@ -63,7 +63,8 @@ QString StartFolder(FileKind kind);
 // Remembers the folder of a chosen file for the kind's next chooser, in the
 // current user's settings.
 void RememberFolder(FileKind kind, const QString& chosenFile);
-// What the dialog opens with: the choice's name in the kind's start folder.
+// What the dialog opens with: the choice's name in the kind's start folder;
+// a name that is a pattern ("*.rkb") leaves the name box empty.
 QString StartPath(const FileChoice& choice);
 
 // The file and colour choosers, behind one seam so that tests can answer them.

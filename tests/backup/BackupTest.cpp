@@ -498,7 +498,7 @@ TEST_F(BackupTest, BrowseOpensAtHomeThenWhereTheLastArchiveWasChosen)
     Tick(w);
     const auto first = testsupport::Browse(w.cmdBrowse, Archive());
     EXPECT_EQ(first->Folder(), home.Path());
-    EXPECT_EQ(first->NameBox(), QStringLiteral("*.rkb"));
+    EXPECT_EQ(first->NameBox(), QString());  // "*.rkb" is the filter's, not a name
     EXPECT_EQ(w.txtPath->text(), Archive());
     WriteFile(Archive(), "last week");
     testsupport::Click(w.optRestore);

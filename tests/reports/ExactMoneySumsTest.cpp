@@ -143,3 +143,55 @@ TEST_F(ExactMoneySumsGermanTest, TheHalfCentRoundsUpInTheCollectorsOwnFormat)
 }
 
 }  // namespace
+
+namespace {
+
+// A valuation that was a range (500 to 600) and is now a fixed 700: the
+// reports print the fixed figure alone and count it as 700 in every total,
+// also where the row kept its upper amount from an earlier version.
+class FixedFigureAfterARangeTest : public MoneyReports { };
+
+TEST_F(FixedFigureAfterARangeTest, ReportsPrintTheFixedFigureAndItsTotals)
+{
+    const qint32 engine = AddItem(QStringLiteral("Engine 01"));
+    AddValuation(engine, QStringLiteral("20220101"), false, Amount("50"));
+    AddValuation(engine, QStringLiteral("20230101"), false, Amount("100"));
+    const qint32 changed = AddValuation(engine, QStringLiteral("20240101"), true, Amount("500"), Amount("600"));
+    AddValuation(AddItem(QStringLiteral("Engine 02")), QStringLiteral("20240101"), true, Amount("100"));
+    CValuation valuation;
+    valuation.Load(changed);
+    valuation.BeginEdit();
+    valuation.SetIsRange(false);
+    valuation.SetAmount(Amount("700"));
+    valuation.ApplyEdit();
+
+    const LocaleScope american(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const bool keptByAnEarlierVersion : {false, true}) {
+        SCOPED_TRACE(keptByAnEarlierVersion ? "upper amount kept in the row" : "as saved now");
+        if (keptByAnEarlierVersion)
+            fx.Db().Execute(QStringLiteral("UPDATE ValuationHistory SET AmountUpper = 600 WHERE ID = ?"), {changed});
+        for (const QString entry : {QStringLiteral("List"), QStringLiteral("Detail")}) {
+            SCOPED_TRACE(entry.toStdString());
+            const QString text =
+                PdfTextOf(*Launch(entry, SummaryQueryWith(Clause())), fx.TempFile(QStringLiteral("fixed.pdf")));
+            EXPECT_EQ(Occurrences(text, QStringLiteral("$600.00")), 0) << text.toStdString();
+            EXPECT_TRUE(InOrder(text, {QStringLiteral("Lowest Valuation"), QStringLiteral("$800.00"),
+                                       QStringLiteral("Average Valuation"), QStringLiteral("$800.00"),
+                                       QStringLiteral("Highest Valuation"), QStringLiteral("$800.00"),
+                                       QStringLiteral("Lowest Valued"), QStringLiteral("$100.00"),
+                                       QStringLiteral("Item Average Value"), QStringLiteral("$400.00"),
+                                       QStringLiteral("Highest Valued"), QStringLiteral("$700.00")}))
+                << text.toStdString();
+        }
+        const QString summary = PdfTextOf(*Launch(QStringLiteral("Summary"), SummaryQueryWith(Clause())),
+                                          fx.TempFile(QStringLiteral("summary.pdf")));
+        EXPECT_EQ(Occurrences(summary, QStringLiteral("$600.00")), 0) << summary.toStdString();
+        EXPECT_TRUE(
+            InOrder(summary, {QStringLiteral("Engine 01"), QStringLiteral("$700.00"), QStringLiteral("Lowest Value:"),
+                              QStringLiteral("$50.00"), QStringLiteral("Average Value:"), QStringLiteral("$283.33"),
+                              QStringLiteral("Highest Value:"), QStringLiteral("$700.00")}))
+            << summary.toStdString();
+    }
+}
+
+}  // namespace

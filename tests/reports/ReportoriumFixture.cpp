@@ -66,9 +66,11 @@ void CollectionFixture::AddValuation(qint64 item, const QString& date, const QVa
 {
     Db().Execute(QStringLiteral(
                      "INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationType, ValuationPresent, Amount, "
-                     "AmountUpper) VALUES (?, ?, (SELECT IIf(IsNull(MAX(ID)), 0, MAX(ID)) FROM ValuationTypes "
-                     "WHERE Name = ?), ?, ?, ?)"),
-                 {item, date, typeName, present ? -1 : 0, amount, upper});
+                     "AmountUpper, IsRange) VALUES (?, ?, (SELECT IIf(IsNull(MAX(ID)), 0, MAX(ID)) FROM ValuationTypes "
+                     "WHERE Name = ?), ?, ?, ?, ?)"),
+                 {item, date, typeName, present ? -1 : 0, amount, upper,
+                  // A range is a valuation with an upper amount, as the valuation window stores it.
+                  !upper.isNull() && upper.toDouble() != 0 ? -1 : 0});
 }
 
 void CollectionFixture::AddPhotograph(qint64 item, const QString& path, const QString& title)

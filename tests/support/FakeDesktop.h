@@ -145,6 +145,14 @@ public:
             ++*count;
         });
     }
+    void OpenHtmlPage(const QString& url, platform::sys::OpenAnswer answer = {}) override
+    {
+        m_inner.OpenHtmlPage(url, [count = m_count, answer](bool opened) {
+            if (answer)
+                answer(opened);
+            ++*count;
+        });
+    }
     bool StartProgram(const QString& program, const QStringList& arguments) override
     {
         return m_inner.StartProgram(program, arguments);

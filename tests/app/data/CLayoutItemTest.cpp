@@ -2,6 +2,7 @@
 
 #include "data/CLayoutItem.h"
 #include "data/CSpottingItem.h"
+#include "data/ShellQueries.h"
 
 using recordtest::ErrorOf;
 
@@ -9,6 +10,15 @@ namespace {
 
 class CLayoutItemTest : public recordtest::DatabaseTest {
 protected:
+    void SetUp() override
+    {
+        recordtest::DatabaseTest::SetUp();
+        // The layouts, occasions and models the links name: counts read only
+        // the links whose items exist.
+        for (const int id : {1, 2, 3, 50, 51, 60, 61, 62})
+            Cn().Execute(QStringLiteral("INSERT INTO Items (ID, Title, CollectionID) VALUES (?, ?, 14)"),
+                         {id, QStringLiteral("Item %1").arg(id)});
+    }
     qint32 Link(qint32 layoutId, qint32 itemId)
     {
         CLayoutItem link;
@@ -104,6 +114,31 @@ TEST_F(CLayoutItemTest, SpottingLinksSaveLoadCountAndDeleteSetWise)
     last.ApplyEdit();
     EXPECT_EQ(Rows(QStringLiteral("SpottingItems")), 0);
     EXPECT_TRUE(last.IsNew());
+}
+
+// A layout holding a model of a collection that is then removed: the link row
+// stays, as removing a collection leaves it, but the layout counts only the
+// models that exist.
+TEST_F(CLayoutItemTest, CountsLeaveOutTheItemsOfARemovedCollection)
+{
+    Cn().Execute(
+        QStringLiteral("INSERT INTO Collections (ID, CollectionName, CollectionType) VALUES (900, 'Gone', 4)"));
+    Cn().Execute(QStringLiteral("INSERT INTO Items (ID, Title, CollectionID) VALUES (901, 'Class 08', 900)"));
+    Link(50, 901);
+    Link(50, 2);
+    Spot(60, 901);
+    CLayoutItem layouts;
+    CSpottingItem spots;
+    EXPECT_EQ(layouts.LayoutItemsCount(50), 2);
+    EXPECT_EQ(spots.SpottedItemsCount(60), 1);
+    ShellQueries::RemoveCollectionRows(Cn(), 900);
+    EXPECT_EQ(Rows(QStringLiteral("LayoutItems"), QStringLiteral("ItemID = 901")), 1);
+    EXPECT_EQ(layouts.LayoutItemsCount(50), 1);
+    EXPECT_EQ(spots.SpottedItemsCount(60), 0);
+    // The models' own side: a sighting whose occasion is gone is not counted.
+    Spot(901, 3);
+    Cn().Execute(QStringLiteral("DELETE FROM Items WHERE ID = 901"));
+    EXPECT_EQ(spots.ItemSpottedCount(3), 0);
 }
 
 }  // namespace

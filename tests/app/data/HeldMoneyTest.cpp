@@ -320,6 +320,7 @@ TEST_F(HeldMoneyTest, ANewRowIsNeverStoredWithoutItsAmount)
     CValuation valuation;
     valuation.BeginEdit();
     valuation.SetPennetID(kItem);
+    valuation.SetIsRange(true);
     valuation.SetAmountUpper(HeldMoney::PastTheRange(-1));
     EXPECT_EQ(ErrorOf([&] { valuation.ApplyEdit(); }), platform::errors::Overflow);
     EXPECT_EQ(Rows(QStringLiteral("CostSchedule")) + Rows(QStringLiteral("ValuationHistory")), 0);

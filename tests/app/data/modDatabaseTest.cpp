@@ -1,5 +1,6 @@
 #include "data/modDatabase.h"
 #include "data/CItem.h"
+#include "data/CValuation.h"
 
 #include "platform/sys/ProgramFolder.h"
 #include "support/ScriptedPrompter.h"
@@ -60,6 +61,77 @@ TEST_F(modDatabaseTest, OpensTheProgramFoldersDatabase)
     EXPECT_EQ(cn->Provider(), modDatabase::kProvider40);
     EXPECT_EQ(cn->Scalar(QStringLiteral("SELECT CollectionName FROM Collections WHERE ID = 14")).toString(),
               QStringLiteral("Layouts"));
+}
+
+// A valuation saved as a fixed figure after it was a range kept its upper
+// amount in catalogues of earlier versions, and the views the reports read
+// gave it as a range. Opening such a catalogue makes its views again, so that
+// the reports go by IsRange; saving a fixed figure stores no upper amount; and
+// a catalogue already up to date is opened without a byte written.
+TEST_F(modDatabaseTest, FixedFiguresHaveNoUpperAmountInAnyCatalogue)
+{
+    TempProgramFolder folder;
+    const auto bytes = [&] {
+        QFile file(folder.DatabasePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    platform::sys::SetCommandLineForTesting(QString());
+    modDatabase::SetADOProvider();
+    // A new catalogue has the views as they are now: opening writes nothing.
+    const QByteArray fresh = bytes();
+    ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+    modDatabase::ReleaseSharedConnection();
+    EXPECT_EQ(bytes(), fresh);
+
+    qint64 item = 0;
+    {
+        auto cn = platform::db::OpenDatabaseFile(folder.DatabasePath(), TempProgramFolder::Password());
+        auto row = cn->NewRow(QStringLiteral("Items"));
+        row.Set(QStringLiteral("Title"), QStringLiteral("Class 47"));
+        row.Set(QStringLiteral("CollectionID"), 14);
+        item = row.Update();
+        // As an earlier version left it: a fixed 700 that was a range of 500 to 600.
+        cn->Execute(QStringLiteral("INSERT INTO ValuationHistory (PennetID, ValuationDate, ValuationPresent, Amount, "
+                                   "AmountUpper, IsRange) VALUES (?, '20240101', -1, 700, 600, 0)"),
+                    {item});
+        cn->Execute(QStringLiteral("DROP VIEW Report_Present_Valuations"));
+        cn->Execute(QStringLiteral(
+            "CREATE VIEW Report_Present_Valuations AS SELECT v.PennetID AS PennetID, v.Amount AS Amount, "
+            "v.AmountUpper AS AmountUpper FROM ValuationHistory AS v WHERE v.ID = (SELECT MAX(w.ID) FROM "
+            "ValuationHistory AS w WHERE w.PennetID = v.PennetID AND w.ValuationPresent <> 0)"));
+    }
+    const auto upperInView = [&] {
+        return modDatabase::SharedConnection()
+            ->Scalar(QStringLiteral("SELECT AmountUpper FROM Report_Present_Valuations WHERE PennetID = ?"), {item})
+            .value<platform::Currency>();
+    };
+    ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+    EXPECT_EQ(upperInView(), platform::Currency());
+    modDatabase::ReleaseSharedConnection();
+
+    // Up to date: opening writes nothing.
+    const QByteArray before = bytes();
+    ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+    modDatabase::ReleaseSharedConnection();
+    EXPECT_EQ(bytes(), before);
+
+    // A range of 500 to 600 changed to a fixed 700 through the record.
+    ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+    CValuation valuation;
+    valuation.BeginEdit();
+    valuation.SetPennetID(static_cast<qint32>(item));
+    valuation.SetValuationDate(QStringLiteral("20250101"));
+    valuation.SetIsRange(true);
+    valuation.SetAmount(platform::Currency::FromRaw(500 * 10000));
+    valuation.SetAmountUpper(platform::Currency::FromRaw(600 * 10000));
+    valuation.ApplyEdit();
+    valuation.BeginEdit();
+    valuation.SetIsRange(false);
+    valuation.SetAmount(platform::Currency::FromRaw(700 * 10000));
+    valuation.ApplyEdit();
+    const QVariant stored = modDatabase::SharedConnection()->Scalar(
+        QStringLiteral("SELECT AmountUpper FROM ValuationHistory WHERE ID = ?"), {valuation.ID()});
+    EXPECT_EQ(stored.value<platform::Currency>(), platform::Currency());
 }
 
 TEST_F(modDatabaseTest, MissingFileShowsTheBoxAndCreatesNothing)

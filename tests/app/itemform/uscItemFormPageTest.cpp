@@ -180,7 +180,11 @@ TEST_F(uscItemFormPageTest, EveryFieldOfAFilledItemIsShown)
 TEST_F(uscItemFormPageTest, TheInformationPanelFollowsTheCollectionType)
 {
     const qint32 id = NewItem([](CItem& i) { i.SetOriginalDate(QStringLiteral("20240612")); });
-    Db().Execute(QStringLiteral("INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?, 1), (?, 2)"), {id, id});
+    // Two models of the layout, and a link to one that is gone, which is not counted.
+    const qint32 first = NewItem();
+    const qint32 second = NewItem();
+    Db().Execute(QStringLiteral("INSERT INTO LayoutItems (LayoutID, ItemID) VALUES (?, ?), (?, ?), (?, 999999)"),
+                 {id, first, id, second, id});
     Session::Current().CurrentCollectionType = 1;
     OpenCollection();
     ShowItem(id);
@@ -339,6 +343,48 @@ TEST_F(uscItemFormPageTest, ThumbnailsAreFittedAndUnreadablePicturesLeftOut)
     // Without photographs the section is empty.
     ShowItem(NewItem());
     EXPECT_EQ(El(QStringLiteral("imagessection"))->InnerHtml(), QString());
+}
+
+// While the warning about the next item's photograph is up, the form no
+// longer shows the previous item's photographs.
+TEST_F(uscItemFormPageTest, APhotographWarningNeverShowsThePreviousItemsPhotograph)
+{
+    QTemporaryDir pictures;
+    const QString shown =
+        testsupport::WritePhotograph(pictures.filePath(QStringLiteral("first.jpg")), QSize(400, 300), 1);
+    const auto itemWith = [&](const QString& path) {
+        const qint32 id = NewItem();
+        CPhotograph photo;
+        photo.BeginEdit();
+        photo.SetPennetID(id);
+        photo.SetTitle(QStringLiteral("Photograph"));
+        photo.SetPath(path);
+        photo.ApplyEdit();
+        return id;
+    };
+    const qint32 first = itemWith(shown);
+    const qint32 second = itemWith(pictures.filePath(QStringLiteral("gone.jpg")));
+    OpenCollection();
+    ShowItem(first);
+    ASSERT_TRUE(El(QStringLiteral("imagessection"))->InnerHtml().contains(QStringLiteral("first.jpg")));
+
+    // What the images section holds when the box is asked.
+    class SectionAtTheBox : public ScriptedPrompter {
+    public:
+        std::function<QString()> look;
+        QStringList seen;
+        QString Ask(const platform::ui::PromptRequest& request) override
+        {
+            seen << look();
+            return ScriptedPrompter::Ask(request);
+        }
+    } prompts;
+    prompts.look = [&] { return El(QStringLiteral("imagessection"))->InnerHtml(); };
+    prompts.ExpectPrefix(QStringLiteral("Warning"), QStringLiteral("Error loading image file."));
+    ShowItem(second);
+    EXPECT_TRUE(prompts.AllShown());
+    ASSERT_EQ(prompts.seen.size(), 1);
+    EXPECT_FALSE(prompts.seen[0].contains(QStringLiteral("first.jpg"))) << prompts.seen[0].toStdString();
 }
 
 TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOffOneIsNamed)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using testsupport::Child;
 
@@ -188,6 +189,12 @@ TEST_F(frmLayoutItemsTest, WithoutAModelInventoryOnlyThePictureButtonWorks)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(Child<QToolButton>(*dialog, "cmdNewInventory")->isEnabled());
     EXPECT_EQ(Child<QToolButton>(*dialog, "cmdNewInventory")->toolTip(), QStringLiteral("Add New Inventory"));
+    // The empty list is headed by the captions a new model inventory starts
+    // with, never by column numbers.
+    const QTreeWidgetItem* headings = Child<QTreeWidget>(*dialog, "lstNotAdded")->headerItem();
+    EXPECT_EQ(headings->text(0), QStringLiteral("Model"));
+    for (int column = 0; column < headings->columnCount(); ++column)
+        EXPECT_NE(headings->text(column), QString::number(column + 1)) << column;
 
     ScriptedModalRunner runner;
     runner.Expect(QStringLiteral("frmCollection"), [](QDialog& d) { d.reject(); });

@@ -428,9 +428,11 @@ TEST_F(frmSearchTest, ValuationsPastTheMoneyRangeAreListedAndAmountsShownExactly
         valuation.SetValuationPresent(true);
         valuation.ApplyEdit();
         // The stored numbers themselves, as no window of the program writes them.
-        Db().Execute(QStringLiteral("UPDATE ValuationHistory SET Amount = %1, AmountUpper = %2 WHERE ID = ?")
-                         .arg(QLatin1String(c.amount), QLatin1String(c.upper ? c.upper : "0")),
-                     {valuation.ID()});
+        Db().Execute(
+            QStringLiteral("UPDATE ValuationHistory SET Amount = %1, AmountUpper = %2, IsRange = %3 WHERE ID = ?")
+                .arg(QLatin1String(c.amount), QLatin1String(c.upper ? c.upper : "0"),
+                     QLatin1String(c.upper ? "-1" : "0")),
+            {valuation.ID()});
     }
     MakeCurrent(coll, 4);
     struct LocaleRestored {

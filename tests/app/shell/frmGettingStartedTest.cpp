@@ -9,6 +9,9 @@
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -125,6 +128,30 @@ TEST_F(frmGettingStartedTest, EachStepLeavesItsWordAndClosesTheWindow)
     }
     emit Child<uscTitleBar>(probe, "uscTitleBar1")->MoveWindow(1500, 3000);
     EXPECT_EQ(probe.pos(), QPoint(100, 200));
+}
+
+// The program names itself Railkeep in every text it shows: the getting-started
+// window's notes, captions and tips, and the main window's menus and tips.
+TEST_F(frmGettingStartedTest, EveryShownTextNamesTheProgramRailkeep)
+{
+    frmMain main;
+    frmGettingStarted window;
+    QStringList shown;
+    for (QWidget* top : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&main)}) {
+        shown << top->windowTitle();
+        for (const QWidget* w : top->findChildren<QWidget*>()) {
+            shown << w->toolTip() << w->statusTip() << w->whatsThis();
+            if (const auto* label = qobject_cast<const QLabel*>(w))
+                shown << label->text();
+            if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+                shown << button->text();
+        }
+        for (const QAction* a : top->findChildren<QAction*>())
+            shown << a->text() << a->toolTip() << a->statusTip();
+    }
+    ASSERT_GT(shown.join(QString()).count(QStringLiteral("Railkeep")), 2);
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("Kithaven"), Qt::CaseInsensitive)) << text.toStdString();
 }
 
 TEST_F(frmGettingStartedTest, NothingIsShownWhenNotAskedAndClosingEndsTheLoop)

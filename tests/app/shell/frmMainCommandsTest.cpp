@@ -237,7 +237,7 @@ TEST_F(frmMainCommandsTest, MenusAndToolBarHoldTheirToolsInOrderWithTheirTexts)
         {"mnuConfigureArtistLibrary", "&Artist Library...", "Show Artist Library"},
         {"mnuConfigureCollections", "C&ollections...", "Manage your collections"},
         {"mnuPrefItemScroller", "&Item Scroller...", "Configure Item Scroller"},
-        {"mnuPrefSchemes", "Display &Schemes...", "Configure Kithaven Schemes"},
+        {"mnuPrefSchemes", "Display &Schemes...", "Configure Railkeep Schemes"},
         {"mnuMultiAddPhotograph", "Add &Photograph...", "Add Photograph"},
         {"mnuMultiAddVideoClip", "Add &Video Clip...", "Add Video Clip"},
         {"mnuMultiAddVoiceRecording", "Add Voice &Recording...", "Add Voice Recording"},

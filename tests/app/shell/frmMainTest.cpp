@@ -8,12 +8,14 @@
 #include "diary/uscDiary.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/Dates.h"
+#include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/ToolBands.h"
 #include "session/frmError.h"
 #include "session/modGeneralSettings.h"
 #include "shell/frmMain.h"
+#include "shell/modCollections.h"
 #include "shell/uscMainTitleBar.h"
 #include "support/Child.h"
 #include "support/FakeDesktop.h"
@@ -23,10 +25,12 @@
 #include "web/uscOpening.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -165,6 +169,50 @@ TEST_F(frmMainTest, CancelToTheSaveQuestionKeepsTheOldButtonDown)
     EXPECT_TRUE(main->CurrentItem()->IsEditing());
 }
 
+// An item saved through the save question shows its new title in the item
+// list once the move is made, as Apply shows it; and a renamed open
+// collection names itself anew in the main title.
+TEST_F(frmMainTest, NamesFollowASaveThroughTheQuestionAndARename)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Trains"), 4);
+    const qint64 first = AddItem(coll, QStringLiteral("Flying Scotsman"));
+    const qint64 second = AddItem(coll, QStringLiteral("Evening Star"));
+    Click(frmMain::Inventory);
+    Child<uscCollections>(*main, "uscCollections1")->ChooseCollection(coll);
+    ASSERT_TRUE(main->CurrentItem());
+    const qint64 edited = main->CurrentItem()->ID();
+    const qint64 other = edited == first ? second : first;
+    auto listText = [&] { return Child<uscHTMLScroller>(*main, "uscHTMLScroller1")->Document()->Body()->InnerText(); };
+    ASSERT_FALSE(listText().contains(QStringLiteral("Mallard")));
+    main->CurrentItem()->SetTitle(QStringLiteral("Mallard"));
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Warning"), QStringLiteral("Do you want to save changes to item 'Mallard'?"),
+                       QStringLiteral("Yes"));
+        // The other item's block in the list, as the collector clicks it.
+        auto* list = Child<uscHTMLScroller>(*main, "uscHTMLScroller1");
+        const auto block =
+            list->Document()->GetElementById(QStringLiteral("T") + uscHTMLScroller::ID6(static_cast<long>(other)));
+        ASSERT_TRUE(block);
+        platform::html::user::Click(block->ElementsByTagName(QStringLiteral("div"))[0]);
+    }
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return listText().contains(QStringLiteral("Mallard")); }, testsupport::kPatience))
+        << listText().toStdString();
+    ASSERT_TRUE(main->CurrentItem());
+    EXPECT_EQ(main->CurrentItem()->ID(), other);
+
+    Db().Execute(QStringLiteral("UPDATE Collections SET CollectionName = 'Big Four' WHERE ID = ?"), {coll});
+    modGeneral::GetCollections();  // as the collection dialog's Save leaves it, through the main window's link
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(),
+              QStringLiteral("Railkeep - Inventories [Big Four]"));
+    // Another view's title is left as it is.
+    Click(frmMain::Diary);
+    Db().Execute(QStringLiteral("UPDATE Collections SET CollectionName = 'GWR' WHERE ID = ?"), {coll});
+    modGeneral::GetCollections();
+    EXPECT_EQ(Child<uscMainTitleBar>(*main, "uscMainTitleBar1")->Caption(), QStringLiteral("Railkeep - Diary"));
+}
+
 TEST_F(frmMainTest, ASaveThatFailsAfterYesIsReportedAndAnsweredCancel)
 {
     const qint64 coll = AddCollection(QStringLiteral("Trains"), 4);
@@ -290,6 +338,61 @@ TEST_F(frmMainTest, HelpOpensItsOwnWindowWhenTheDesktopsOpenerFailsHoweverLate)
     ASSERT_NE(platform::ui::HelpWindow(), nullptr);
     EXPECT_TRUE(platform::ui::HelpWindow()->isVisible());
     closeHelp();
+}
+
+// A desktop whose program for HTML is no web browser (a text editor in a
+// terminal, or none at all) never gets the help page: the program shows it in
+// its own window, and the opener is not run. A browser gets it.
+TEST_F(frmMainTest, HelpGoesToTheDesktopOnlyWhenItsProgramForHtmlIsABrowser)
+{
+    testsupport::FakeDesktop desktop;
+    testsupport::AnswersCounted answers;
+    const QString opener = QStringLiteral("xdg-open");
+    desktop.Helper(opener, "exit 0");
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const auto entry = [&](const char* name, const char* lines) {
+        QFile file(QDir(applications).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\n" + lines);
+    };
+    entry("vim.desktop", "Exec=vim %F\nTerminal=true\nMimeType=text/html;text/plain;\nCategories=TextEditor;\n");
+    entry("editor.desktop", "Exec=editor %F\nMimeType=text/html;\nCategories=TextEditor;\n");
+    entry("browser.desktop",
+          "Exec=browser %u\nMimeType=text/html;x-scheme-handler/http;\nCategories=Network;WebBrowser;\n");
+    const auto pressHelp = [&] {
+        testsupport::Click(Child<QToolButton>(*main, QStringLiteral("cmdButton%1").arg(frmMain::Help)));
+    };
+    const struct {
+        const char* mime;  // what `xdg-mime query default text/html` answers
+        bool browser;
+    } cases[] = {
+        {"echo vim.desktop", false},    {"exit 0", false}, {"echo editor.desktop", false}, {"echo gone.desktop", false},
+        {"echo browser.desktop", true},
+    };
+    int answered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mime);
+        desktop.Helper(QStringLiteral("xdg-mime"), c.mime);
+        const qsizetype opened = desktop.Calls(opener).size();
+        pressHelp();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return answers.Count() == answered + 1; }, testsupport::kPatience))
+            << "the desktop was never asked, or never answered";
+        ++answered;
+        ASSERT_TRUE(testsupport::RunPosted());
+        if (c.browser) {
+            EXPECT_EQ(desktop.Calls(opener).size(), opened + 1);
+            EXPECT_EQ(platform::ui::HelpWindow(), nullptr);
+        } else {
+            EXPECT_EQ(desktop.Calls(opener).size(), opened);
+            ASSERT_NE(platform::ui::HelpWindow(), nullptr);
+            EXPECT_TRUE(platform::ui::HelpWindow()->isVisible());
+            platform::ui::HelpWindow()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    for (const char* name : {"vim.desktop", "editor.desktop", "browser.desktop"})
+        QFile::remove(QDir(applications).filePath(QLatin1String(name)));
 }
 
 // The contacts panel's E-mail through the main window on a desktop of the

@@ -379,4 +379,41 @@ TEST_F(frmValuationTest, TheDateBoxTakesOnlyDateCharacters)
     EXPECT_EQ(dialog->Valuation()->ValuationDate(), QStringLiteral("20260310"));
 }
 
+// The date box shows its date in a form its key filter lets through, so the
+// collector can type a date as the box shows one, in every locale: the C
+// locale's short form names the month ("17 Dec 2026") and is shown as ISO.
+TEST_F(frmValuationTest, ADateIsTypedInTheFormTheBoxShowsIt)
+{
+    const struct {
+        const char* locale;
+        const char* shown;
+        const char* typed;
+    } cases[] = {
+        {"C", "2025-03-17", "2025-03-18"},
+        {"en_US", "3/17/2025", "3/18/2025"},
+        {"de_DE", "17.03.2025", "18.03.2025"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Db().Execute(QStringLiteral("DELETE FROM ValuationHistory"));
+        auto dialog = Edit(Valuation(QStringLiteral("20250317"), 10));
+        dialog->show();
+        auto* box = Child<QLineEdit>(*dialog, "dtValuationDate");
+        EXPECT_EQ(box->text(), QLatin1String(c.shown));
+        testsupport::Focus(box);
+        testsupport::Key(Qt::Key_End);
+        testsupport::Key(Qt::Key_Home, Qt::ShiftModifier);
+        testsupport::Type(QLatin1String(c.typed));
+        testsupport::Key(Qt::Key_Tab);
+        EXPECT_EQ(box->text(), QLatin1String(c.typed));
+        testsupport::Click(Child<QPushButton>(*dialog, "cmdApply"));
+        ASSERT_TRUE(dialog->Changed());
+        EXPECT_EQ(Stored(QStringLiteral("ValuationHistory"), QStringLiteral("ValuationDate"), dialog->Valuation()->ID())
+                      .toString()
+                      .trimmed(),
+                  QStringLiteral("20250318"));
+    }
+}
+
 }  // namespace

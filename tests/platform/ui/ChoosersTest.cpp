@@ -162,7 +162,8 @@ TEST(ChoosersTest, PictureAndClipChoosersListTodaysTypesAfterTheirOwnPatterns)
     for (const QString& name : pictures)
         EXPECT_TRUE(driver.Listed().contains(name)) << name.toStdString();
     EXPECT_FALSE(driver.Listed().contains(QStringLiteral("notes.txt")));
-    EXPECT_EQ(driver.NameBox(), choice.initialPath);
+    // The patterns are the filter's: the name box is left for a name.
+    EXPECT_EQ(driver.NameBox(), QString());
 }
 
 // A store that takes nothing: the settings folder cannot be written.
