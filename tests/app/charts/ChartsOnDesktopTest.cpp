@@ -118,6 +118,45 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
     EXPECT_TRUE(text.contains(QStringLiteral("2019"))) << text.toStdString();
 }
 
+// Labels that stand in each other's way, or are cut short to "...", cannot
+// be read.
+void ExpectReadable(const QList<chartstest::DrawnText>& texts, const char* chart)
+{
+    for (const chartstest::DrawnText& t : texts)
+        EXPECT_FALSE(t.text.contains(QLatin1String("...")) || t.text.contains(QChar(0x2026)))
+            << chart << ": the label \"" << t.text.toStdString() << "\" is cut short";
+}
+
+TEST_P(ChartsOnDesktop, ThirtyYearsAreLabelledAsFarAsTheLabelsFit)
+{
+    const qint32 a = Item(QStringLiteral("Mallard"));
+    for (int year = 1995; year <= 2024; ++year) {
+        Valuation(a, QStringLiteral("%1").arg(year) + QStringLiteral("0301"),
+                  QByteArray::number(year - 1900).constData());
+        Cost(a, QStringLiteral("%1").arg(year) + QStringLiteral("0615"), "100", "120");
+    }
+    CollectionChartsWindow window(Db(), ChartItems::Collection(collection), {});
+    window.show();
+    ASSERT_TRUE(testsupport::ActivateWindow(&window));
+    for (const auto kind : {CollectionChartsWindow::Kind::ValueOverTime, CollectionChartsWindow::Kind::Spending}) {
+        window.cboChart->setCurrentIndex(static_cast<int>(kind));
+        ASSERT_TRUE(testsupport::WaitUntilIdle());
+        QChart* chart = window.Chart();
+        ASSERT_NE(chart, nullptr);
+        const std::string name = chart->title().toStdString();
+        ExpectReadable(chartstest::DrawnTexts(chart), name.c_str());
+        // The axis under the chart: several labels, none over another.
+        const QList<chartstest::DrawnText> below = chartstest::LabelsUnder(chart);
+        EXPECT_GE(below.size(), 4) << name;
+        for (qsizetype i = 0; i + 1 < below.size(); ++i)
+            EXPECT_LE(below[i].place.right(), below[i + 1].place.left() + 1)
+                << name << ": \"" << below[i].text.toStdString() << "\" runs into \"" << below[i + 1].text.toStdString()
+                << "\"";
+        // The value axis carries its figures.
+        EXPECT_GE(chartstest::ValueAxisLabels(chart).size(), 3) << name;
+    }
+}
+
 // Moves the desktop's pointer itself to a point of a widget: the window
 // system sends the motion to whatever window lies under it there.
 void PointerTo(QWidget* widget, QPoint pos)
