@@ -78,6 +78,15 @@ QList<QPointF> StepCorners(const QList<QPointF>& points, double end)
     return corners;
 }
 
+// The date the figures of a chart from `first` to `last` are drawn to: a
+// little past the last, so that the last figure shows as a level of its own
+// rather than a rise at the chart's edge.
+QDate HeldTo(QDate first, QDate last)
+{
+    constexpr qint64 kShare = 40;
+    return last.addDays(std::max<qint64>(1, first.daysTo(last) / kShare));
+}
+
 // How far, in pixels of `chart`, `at` lies from the level that the value of
 // `points[i]` holds on the step line (from its date to the next one's, or to
 // `end`).
@@ -276,6 +285,7 @@ Drawn ValueOverTimeChart(const ValueOverTime& figures, const QLocale& locale)
             last = last.isValid() ? std::max(last, p.date) : p.date;
         }
     }
+    last = HeldTo(first, last);
     auto* dates = ChartAxes::DateAxis(*drawn.chart, first, last, locale);
     auto* money = ChartAxes::MoneyAxis(extremes.low, extremes.high, locale);
     drawn.chart->addAxis(dates, Qt::AlignBottom);
@@ -457,8 +467,9 @@ Drawn ItemValuationsChart(const ItemValuations& figures, const QString& itemTitl
     if (values.isEmpty())
         return drawn;
     drawn.chart = NewChart(QStringLiteral("Valuations of ") + itemTitle, locale);
-    auto* dates = ChartAxes::DateAxis(*drawn.chart, values.first().date, values.last().date, locale);
-    const double end = Place(values.last().date);
+    const QDate heldTo = HeldTo(values.first().date, values.last().date);
+    auto* dates = ChartAxes::DateAxis(*drawn.chart, values.first().date, heldTo, locale);
+    const double end = Place(heldTo);
     Extremes extremes;
     const bool anyRange = std::any_of(points.begin(), points.end(), [](const auto& p) { return p.isRange; });
     if (anyRange) {

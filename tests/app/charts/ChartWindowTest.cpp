@@ -79,16 +79,18 @@ TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
     auto window = Window();
 
     // The value line: 1,234.52 (a range's midpoint) from 2020, 1,234.525
-    // from June 2021 on; the costs to date step up likewise and hold to the
-    // axis's last date.
+    // from June 2021 on; the costs to date step up likewise. The last
+    // figures hold a fortieth of the span past the last date (518 days: 12).
     QChart* chart = window->Chart();
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(Points(chart, QStringLiteral("Value")),
-              (QList<QPointF>{{At(2020, 1, 1), 1234.52}, {At(2021, 6, 1), 1234.52}, {At(2021, 6, 1), 1234.525}}));
+    EXPECT_EQ(Points(chart, QStringLiteral("Value")), (QList<QPointF>{{At(2020, 1, 1), 1234.52},
+                                                                      {At(2021, 6, 1), 1234.52},
+                                                                      {At(2021, 6, 1), 1234.525},
+                                                                      {At(2021, 6, 13), 1234.525}}));
     EXPECT_EQ(Points(chart, QStringLiteral("Actual cost to date")), (QList<QPointF>{{At(2019, 12, 31), 1234.515},
                                                                                     {At(2021, 1, 1), 1234.515},
                                                                                     {At(2021, 1, 1), 1334.515},
-                                                                                    {At(2021, 6, 1), 1334.515}}));
+                                                                                    {At(2021, 6, 13), 1334.515}}));
     EXPECT_TRUE(MoneyLabels(chart).contains(QStringLiteral("1.500 €"))) << MoneyLabels(chart).join(u'|').toStdString();
     EXPECT_EQ(
         Plain(ChartDrawing::PointText(QDate(2021, 6, 1), chartstest::Amount(QStringLiteral("1234.525")), QLocale())),
@@ -146,7 +148,9 @@ TEST_F(ChartWindowTest, AnAmountPastTheRangeIsToldNotDrawn)
     ValuationStoredAs(a, QStringLiteral("20210101"), "1e20");
     auto window = Window();
     ASSERT_NE(window->Chart(), nullptr);
-    EXPECT_EQ(Points(window->Chart(), QStringLiteral("Value")).size(), 1);
+    // The line stops a day after the last value it can draw.
+    EXPECT_EQ(Points(window->Chart(), QStringLiteral("Value")),
+              (QList<QPointF>{{At(2020, 1, 1), 5}, {At(2020, 1, 2), 5}}));
     EXPECT_EQ(window->LeftOutText(),
               QStringLiteral("1 value of the collection lies past the range of amounts Railkeep can hold and is not "
                              "drawn."));
@@ -164,16 +168,20 @@ TEST_F(ChartWindowTest, AnItemsRangesAreABandAroundItsValueLine)
     Valuation(a, QStringLiteral("20220101"), "150", "250.01");
     ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
     ASSERT_NE(item.Chart(), nullptr);
-    EXPECT_EQ(Points(item.Chart(), QStringLiteral("Value")),
-              (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 200.005}}));
+    EXPECT_EQ(
+        Points(item.Chart(), QStringLiteral("Value")),
+        (QList<QPointF>{
+            {At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 200.005}, {At(2022, 1, 19), 200.005}}));
     QAreaSeries* band = nullptr;
     for (QAbstractSeries* s : item.Chart()->series())
         band = band ? band : qobject_cast<QAreaSeries*>(s);
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->upperSeries()->points(),
-              (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 250.01}}));
-    EXPECT_EQ(band->lowerSeries()->points(),
-              (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 150}}));
+              (QList<QPointF>{
+                  {At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 250.01}, {At(2022, 1, 19), 250.01}}));
+    EXPECT_EQ(
+        band->lowerSeries()->points(),
+        (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 150}, {At(2022, 1, 19), 150}}));
 }
 
 // Where a drawn line passes over `x`: on a rise or fall at `x` itself, the
@@ -204,8 +212,8 @@ TEST_F(ChartWindowTest, AValueHoldsUntilTheNextValuation)
     const QList<QPointF> cost = Points(window->Chart(), QStringLiteral("Actual cost to date"));
     EXPECT_EQ(HeightAt(value, At(2023, 7, 1)), 350.0);
     EXPECT_EQ(HeightAt(value, At(2024, 1, 1)), 1234867.89);
-    // The last valuation holds to the last cost's date.
-    EXPECT_EQ(HeightAt(value, At(2024, 12, 31)), 1234867.89);
+    // The last valuation holds past the last cost's date.
+    EXPECT_EQ(HeightAt(value, At(2025, 1, 1)), 1234867.89);
     EXPECT_EQ(HeightAt(cost, At(2023, 7, 1)), 250.0);
     EXPECT_EQ(HeightAt(cost, At(2025, 1, 1)), 300.0);
 
