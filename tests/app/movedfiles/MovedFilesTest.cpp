@@ -89,6 +89,14 @@ protected:
         return dialog;
     }
 
+    // Looks in `where` as the collector does, and waits until the search has ended.
+    static bool LookIn(MovedFilesDialog& dialog, const QString& where)
+    {
+        FolderAnswer answer(where);
+        testsupport::Click(dialog.cmdLook);
+        return testsupport::WaitUntil([&] { return !dialog.Busy(); }, testsupport::kPatience);
+    }
+
     testsupport::TempProgramFolder folder;
     QTemporaryDir old;
     QTemporaryDir moved;
@@ -121,9 +129,7 @@ TEST_F(MovedFilesTest, FilesMovedIntoSubfoldersAreFoundAndRelinkedPreferringTheS
     ASSERT_EQ(dialog->lstFiles->topLevelItemCount(), 3);
     EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(0), old.filePath(QStringLiteral("Class 37/Cab.jpg")));
     EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(1), QStringLiteral("Item 'Class 37'"));
-    FolderAnswer answer(moved.path());
-    testsupport::Click(dialog->cmdLook);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->Busy(); }, testsupport::kPatience));
+    ASSERT_TRUE(LookIn(*dialog, moved.path()));
     EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(2), moved.filePath(QStringLiteral("2019/Cab.jpg")));
     EXPECT_EQ(dialog->lstFiles->topLevelItem(2)->text(2), QStringLiteral("not found"));
     QSignalSpy accepted(dialog.get(), &QDialog::accepted);
@@ -142,9 +148,7 @@ TEST_F(MovedFilesTest, AFileOfAnotherSizeIsOfferedUntickedAndNotLinkedUnlessTick
     CatalogueLinks::RecordSizes(platform::sys::DataFolder(), {{path, 5000}});
     Write(moved.filePath(QStringLiteral("web/Cab.jpg")), 800, 's');
     auto dialog = Open();
-    FolderAnswer answer(moved.path());
-    testsupport::Click(dialog->cmdLook);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->Busy(); }, testsupport::kPatience));
+    ASSERT_TRUE(LookIn(*dialog, moved.path()));
     QTreeWidgetItem* row = dialog->lstFiles->topLevelItem(0);
     EXPECT_TRUE(row->text(2).startsWith(moved.filePath(QStringLiteral("web/Cab.jpg")))) << row->text(2).toStdString();
     EXPECT_EQ(row->checkState(2), Qt::Unchecked);
@@ -232,9 +236,7 @@ TEST_F(MovedFilesTest, TwoFilesOfTheNameAreBothShownUntickedAndTheOneTickedIsLin
     Write(moved.filePath(QStringLiteral("a/IMG_0001.JPG")), 100, 'a');
     Write(moved.filePath(QStringLiteral("b/IMG_0001.JPG")), 200, 'b');
     auto dialog = Open();
-    FolderAnswer answer(moved.path());
-    testsupport::Click(dialog->cmdLook);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->Busy(); }, testsupport::kPatience));
+    ASSERT_TRUE(LookIn(*dialog, moved.path()));
     QTreeWidgetItem* row = dialog->lstFiles->topLevelItem(0);
     ASSERT_EQ(row->childCount(), 2);
     EXPECT_FALSE(row->data(2, Qt::CheckStateRole).isValid()) << "the missing file's own row has no tick";
