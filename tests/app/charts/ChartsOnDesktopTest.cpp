@@ -39,8 +39,10 @@ namespace {
 
 struct LocaleCase {
     const char* name;
-    // What hovering the value line's last point shows, and a label of the
-    // spending chart's money axis.
+    // What resting on the value line's first level shows, what moving along
+    // it to its last point shows, and a label of the spending chart's money
+    // axis.
+    const char* firstLevel;
     const char* hover;
     const char* axisLabel;
     // What hovering the value bars' first bar and the pie's second slice shows.
@@ -81,7 +83,9 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
         << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on "
         << screen.width() << "x" << screen.height();
 
-    // Hovering the value line's last point: its date and exact amount.
+    // Resting on the value line between its two valuations (in the spring
+    // of 2021, where the cost to date has risen above it): the first one's
+    // date and exact amount, which holds there.
     QChart* chart = window.Chart();
     ASSERT_NE(chart, nullptr);
     QLineSeries* value = nullptr;
@@ -89,13 +93,23 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
         if (s->name() == QLatin1String("Value"))
             value = qobject_cast<QLineSeries*>(s);
     ASSERT_NE(value, nullptr);
-    const QPointF inChart = chart->mapToPosition(value->points().last(), value);
-    const QPoint inView = window.View()->mapFromScene(chart->mapToScene(inChart));
-    MoveTo(window.View()->viewport(), inView + QPoint(-6, 0));
-    MoveTo(window.View()->viewport(), inView);
-    EXPECT_TRUE(testsupport::WaitUntil([] { return !QToolTip::text().isEmpty(); }, testsupport::kPatience))
+    const auto inView = [&](QPointF point) {
+        return window.View()->mapFromScene(chart->mapToScene(chart->mapToPosition(point, value)));
+    };
+    const QList<QPointF> line = value->points();
+    ASSERT_EQ(line.size(), 4);
+    const QPoint firstLevel = inView({line[1].x() - (line[1].x() - line[0].x()) / 6, line[0].y()});
+    MoveTo(window.View()->viewport(), firstLevel + QPoint(-6, 0));
+    MoveTo(window.View()->viewport(), firstLevel);
+    const auto shown = [] { return QToolTip::text().replace(QChar(0xA0), QLatin1Char(' ')); };
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !shown().isEmpty(); }, testsupport::kPatience))
         << "no hover text came";
-    EXPECT_EQ(QToolTip::text().replace(QChar(0xA0), QLatin1Char(' ')), QString::fromUtf8(GetParam().hover));
+    EXPECT_EQ(shown(), QString::fromUtf8(GetParam().firstLevel));
+    // Along the line (the two levels lie a fraction of a pixel apart) to
+    // its end: the second valuation's.
+    MoveTo(window.View()->viewport(), inView(line.last()) + QPoint(-6, 0));
+    MoveTo(window.View()->viewport(), inView(line.last()));
+    EXPECT_EQ(shown(), QString::fromUtf8(GetParam().hover));
 
     // The keyboard chooses the spending chart.
     ASSERT_TRUE(testsupport::Focus(window.cboChart));
@@ -324,9 +338,9 @@ TEST_F(ChartPictures, EachChartOfAFilledCatalogue)
 }
 
 const LocaleCase kLocales[] = {
-    {"C", "1 Jun 2021: 1234.53", "1500", "Steam: 1234.52", "Diesel: 765.49"},
-    {"en_US", "6/1/2021: $1,234.53", "$1,500", "Steam: $1,234.52", "Diesel: $765.49"},
-    {"de_DE", "01.06.2021: 1.234,53 €", "1.500 €", "Steam: 1.234,52 €", "Diesel: 765,49 €"},
+    {"C", "1 Jan 2020: 1234.52", "1 Jun 2021: 1234.53", "1500", "Steam: 1234.52", "Diesel: 765.49"},
+    {"en_US", "1/1/2020: $1,234.52", "6/1/2021: $1,234.53", "$1,500", "Steam: $1,234.52", "Diesel: $765.49"},
+    {"de_DE", "01.01.2020: 1.234,52 €", "01.06.2021: 1.234,53 €", "1.500 €", "Steam: 1.234,52 €", "Diesel: 765,49 €"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, ChartsOnDesktop, ::testing::ValuesIn(kLocales),
