@@ -1,9 +1,14 @@
 #include "charts/ChartDrawing.h"
 
+#include "charts/ChartAxes.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QDateTime>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QPen>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QToolTip>
 #include <QtCharts/QAreaSeries>
@@ -16,7 +21,6 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
-#include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -57,54 +61,146 @@ Line Drawable(const QList<DatedAmount>& points)
     return line;
 }
 
-QLineSeries* LineOf(const QString& name, const QList<DatedAmount>& points, const QLocale& locale)
+// The corners of a step line through `points` (in date order): each value
+// holds until the next one's date, where the line rises or falls to it, and
+// the last holds until `end` when that is later.
+QList<QPointF> StepCorners(const QList<QPointF>& points, double end)
+{
+    QList<QPointF> corners;
+    corners.reserve(points.size() * 2 + 1);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i > 0 && points[i].x() != points[i - 1].x())
+            corners.append({points[i].x(), points[i - 1].y()});
+        corners.append(points[i]);
+    }
+    if (!points.isEmpty() && end > points.last().x())
+        corners.append({end, points.last().y()});
+    return corners;
+}
+
+// The date the figures of a chart from `first` to `last` are drawn to: a
+// little past the last, so that the last figure shows as a level of its own
+// rather than a rise at the chart's edge.
+QDate HeldTo(QDate first, QDate last)
+{
+    constexpr qint64 kShare = 40;
+    return last.addDays(std::max<qint64>(1, first.daysTo(last) / kShare));
+}
+
+// How far, in pixels of `chart`, `at` lies from the level that the value of
+// `points[i]` holds on the step line (from its date to the next one's, or to
+// `end`).
+double DistanceToLevel(QChart& chart, QAbstractSeries* series, const QList<DatedAmount>& points, qsizetype i,
+                       double end, QPointF at)
+{
+    const double until = i + 1 < points.size() ? Place(points[i + 1].date) : std::max(end, Place(points[i].date));
+    const QPointF from = chart.mapToPosition({Place(points[i].date), Place(points[i].amount)}, series);
+    const QPointF to = chart.mapToPosition({until, Place(points[i].amount)}, series);
+    const QPointF pointer = chart.mapToPosition(at, series);
+    const double dx = pointer.x() < from.x() ? from.x() - pointer.x() : std::max(0.0, pointer.x() - to.x());
+    return std::hypot(dx, pointer.y() - from.y());
+}
+
+// The point whose value the step line holds where the pointer rests: the
+// level nearest on the screen among the one in force at the pointer's date
+// and its neighbours, so that on a rise the end the pointer is at counts;
+// within half a pixel, the later one, in force from its date on.
+qsizetype LevelAt(QChart& chart, QAbstractSeries* series, const QList<DatedAmount>& points, double end, QPointF at)
+{
+    constexpr double kHalfPixel = 0.5;
+    const auto after = std::upper_bound(points.begin(), points.end(), at.x(),
+                                        [](double x, const DatedAmount& p) { return x < Place(p.date); });
+    const qsizetype inForce = std::max<qsizetype>(0, std::distance(points.begin(), after) - 1);
+    qsizetype nearest = -1;
+    double best = 0;
+    for (qsizetype i = std::max<qsizetype>(0, inForce - 1); i <= std::min(inForce + 1, points.size() - 1); ++i) {
+        const double distance = DistanceToLevel(chart, series, points, i, end, at);
+        if (nearest < 0 || distance <= best + kHalfPixel) {
+            best = nearest < 0 ? distance : std::min(best, distance);
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+// While the pointer is on a step line, keeps the hover text on the figure
+// of the level under it: the series tells only when the pointer comes onto
+// the line and leaves it, and a step line holds several figures along its
+// way.
+class StepHover : public QObject {
+public:
+    StepHover(QLineSeries* series, QList<DatedAmount> points, double end, QLocale locale)
+        : QObject(series), m_series(series), m_points(std::move(points)), m_end(end), m_locale(std::move(locale))
+    {
+        connect(series, &QLineSeries::hovered, this, &StepHover::Hovered);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_on && event->type() == QEvent::GraphicsSceneMouseMove) {
+            if (QChart* chart = m_series->chart()) {
+                const QPointF scene = static_cast<QGraphicsSceneMouseEvent*>(event)->scenePos();
+                Show(*chart, chart->mapToValue(chart->mapFromScene(scene), m_series));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Hovered(QPointF at, bool state)
+    {
+        QChart* chart = m_series->chart();
+        m_on = state && chart && !m_points.isEmpty();
+        if (!m_on) {
+            m_shown = -1;
+            ShowHoverText(false, {});
+            return;
+        }
+        if (chart->scene() && chart->scene() != m_watched) {
+            if (m_watched)
+                m_watched->removeEventFilter(this);
+            m_watched = chart->scene();
+            m_watched->installEventFilter(this);
+        }
+        m_shown = -1;
+        Show(*chart, at);
+    }
+    void Show(QChart& chart, QPointF at)
+    {
+        const qsizetype level = LevelAt(chart, m_series, m_points, m_end, at);
+        if (level == m_shown)
+            return;
+        m_shown = level;
+        ShowHoverText(true, PointText(m_points[level].date, m_points[level].amount, m_locale));
+    }
+
+    QLineSeries* m_series;
+    QList<DatedAmount> m_points;
+    double m_end;
+    QLocale m_locale;
+    QPointer<QGraphicsScene> m_watched;
+    bool m_on = false;
+    qsizetype m_shown = -1;
+};
+
+// A step line through the points (in date order) to `end`; hovering it
+// shows the date and exact amount of the value it holds there.
+QLineSeries* StepLineOf(const QString& name, const QList<DatedAmount>& points, double end, const QLocale& locale)
 {
     auto* series = new QLineSeries;
     series->setName(name);
-    series->setPointsVisible(true);
-    // Handed over whole: each point appended alone is told to the chart
-    // and its axes again.
     QList<QPointF> placed;
     placed.reserve(points.size());
     for (const DatedAmount& p : points)
         placed.append({Place(p.date), Place(p.amount)});
-    series->replace(placed);
-    QObject::connect(series, &QLineSeries::hovered, series, [points, locale](const QPointF& at, bool state) {
-        // The nearest point by date gives the exact amount.
-        const auto nearest = std::min_element(points.begin(), points.end(), [&](const auto& a, const auto& b) {
-            return std::abs(Place(a.date) - at.x()) < std::abs(Place(b.date) - at.x());
-        });
-        if (nearest != points.end())
-            ShowHoverText(state, PointText(nearest->date, nearest->amount, locale));
-    });
+    // Handed over whole: each point appended alone is told to the chart
+    // and its axes again.
+    series->replace(StepCorners(placed, end));
+    // The dots would mark the corners between valuations as well.
+    series->setPointsVisible(false);
+    new StepHover(series, points, end, locale);
     return series;
-}
-
-QCategoryAxis* MoneyAxis(double low, double high, const QLocale& locale)
-{
-    const MoneyTicks ticks = MoneyAxisTicks(low, high, locale);
-    auto* axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const double step = ticks.values.size() > 1 ? ticks.values[1] - ticks.values[0] : 1.0;
-    axis->setStartValue(ticks.values.first() - step);
-    for (qsizetype i = 0; i < ticks.values.size(); ++i)
-        axis->append(ticks.labels[i], ticks.values[i]);
-    axis->setRange(ticks.values.first(), ticks.values.last());
-    return axis;
-}
-
-QDateTimeAxis* DateAxis(QDate first, QDate last, const QLocale& locale)
-{
-    if (first == last) {
-        first = first.addDays(-1);
-        last = last.addDays(1);
-    }
-    auto* axis = new QDateTimeAxis;
-    axis->setFormat(locale.dateFormat(QLocale::ShortFormat)
-                        .replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy")));
-    axis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 59)));
-    axis->setTickCount(6);
-    return axis;
 }
 
 std::unique_ptr<QChart> NewChart(const QString& title, const QLocale& locale)
@@ -164,35 +260,6 @@ QString PointText(const QDate& date, const HeldMoney& amount, const QLocale& loc
     return DateText(date, locale) + QStringLiteral(": ") + AmountText(amount, locale);
 }
 
-MoneyTicks MoneyAxisTicks(double low, double high, const QLocale& locale)
-{
-    low = std::min(low, 0.0);
-    high = std::max(high, 0.0);
-    if (high - low <= 0)
-        high = low + 1;
-    const double rough = (high - low) / 5;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = magnitude;
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        step = factor * magnitude;
-        if (step >= rough)
-            break;
-    }
-    // Ticks below a cent are no amounts.
-    step = std::max(step, 0.01);
-    MoneyTicks ticks;
-    const double first = std::floor(low / step) * step;
-    const int count = static_cast<int>(std::ceil((high - first) / step - 1e-9)) + 1;
-    for (int i = 0; i < count; ++i) {
-        const double tick = first + i * step;
-        ticks.values.append(tick);
-        const Currency amount = Currency::FromDouble(std::round(tick * 100) / 100);
-        ticks.labels.append(step >= 1 ? locale.toCurrencyString(static_cast<qlonglong>(std::llround(tick)))
-                                      : amount.ToCurrencyText(locale));
-    }
-    return ticks;
-}
-
 Drawn ValueOverTimeChart(const ValueOverTime& figures, const QLocale& locale)
 {
     Drawn drawn;
@@ -218,16 +285,19 @@ Drawn ValueOverTimeChart(const ValueOverTime& figures, const QLocale& locale)
             last = last.isValid() ? std::max(last, p.date) : p.date;
         }
     }
-    auto* dates = DateAxis(first, last, locale);
-    auto* money = MoneyAxis(extremes.low, extremes.high, locale);
+    last = HeldTo(first, last);
+    auto* dates = ChartAxes::DateAxis(*drawn.chart, first, last, locale);
+    auto* money = ChartAxes::MoneyAxis(extremes.low, extremes.high, locale);
     drawn.chart->addAxis(dates, Qt::AlignBottom);
     drawn.chart->addAxis(money, Qt::AlignLeft);
+    // Each line holds its last figure to the end of the axis: a value stands
+    // until the next valuation, a cost to date until the next cost.
     const std::pair<const Line*, QString> lines[] = {{&value, QStringLiteral("Value")},
                                                      {&cost, QStringLiteral("Actual cost to date")}};
     for (const auto& [line, name] : lines) {
         if (line->drawn.isEmpty())
             continue;
-        QLineSeries* series = LineOf(name, line->drawn, locale);
+        QLineSeries* series = StepLineOf(name, line->drawn, Place(last), locale);
         drawn.chart->addSeries(series);
         series->attachAxis(dates);
         series->attachAxis(money);
@@ -245,11 +315,11 @@ Drawn SpendingChart(const SpendingPerYear& figures, const QLocale& locale)
     drawn.chart = NewChart(QStringLiteral("Spending per year"), locale);
     auto* actual = new QBarSet(QStringLiteral("Actual"));
     auto* budget = new QBarSet(QStringLiteral("Budget"));
-    QStringList years;
+    QList<int> years;
     Extremes extremes;
     int pastCount = 0;
     for (const YearSpending& y : figures.years) {
-        years << QString::number(y.year);
+        years << y.year;
         for (const auto& [set, amount] : {std::pair{actual, y.actual}, std::pair{budget, y.budget}}) {
             if (!amount.IsAmount()) {
                 ++pastCount;
@@ -279,11 +349,10 @@ Drawn SpendingChart(const SpendingPerYear& figures, const QLocale& locale)
     series->append(actual);
     series->append(budget);
     drawn.chart->addSeries(series);
-    auto* axis = new QBarCategoryAxis;
-    axis->append(years);
+    auto* axis = ChartAxes::YearAxis(*drawn.chart, years);
     drawn.chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
-    auto* money = MoneyAxis(extremes.low, extremes.high, locale);
+    auto* money = ChartAxes::MoneyAxis(extremes.low, extremes.high, locale);
     drawn.chart->addAxis(money, Qt::AlignLeft);
     series->attachAxis(money);
     return drawn;
@@ -338,15 +407,8 @@ void AddBars(QChart& chart, const QList<GroupFigure>& shown, const GroupFace& fa
     axis->append(names);
     chart.addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
-    QAbstractAxis* size = nullptr;
-    if (face.byValue) {
-        size = MoneyAxis(extremes.low, extremes.high, face.locale);
-    } else {
-        auto* count = new QValueAxis;
-        count->setRange(0, std::max(1.0, extremes.high));
-        count->setLabelFormat(QStringLiteral("%d"));
-        size = count;
-    }
+    QAbstractAxis* size = face.byValue ? ChartAxes::MoneyAxis(extremes.low, extremes.high, face.locale)
+                                       : ChartAxes::CountAxis(extremes.high, face.locale);
     chart.addAxis(size, Qt::AlignLeft);
     series->attachAxis(size);
 }
@@ -405,20 +467,27 @@ Drawn ItemValuationsChart(const ItemValuations& figures, const QString& itemTitl
     if (values.isEmpty())
         return drawn;
     drawn.chart = NewChart(QStringLiteral("Valuations of ") + itemTitle, locale);
-    auto* dates = DateAxis(values.first().date, values.last().date, locale);
+    const QDate heldTo = HeldTo(values.first().date, values.last().date);
+    auto* dates = ChartAxes::DateAxis(*drawn.chart, values.first().date, heldTo, locale);
+    const double end = Place(heldTo);
     Extremes extremes;
     const bool anyRange = std::any_of(points.begin(), points.end(), [](const auto& p) { return p.isRange; });
     if (anyRange) {
-        // The band runs from each valuation's lower end to its upper one; a
-        // fixed amount narrows it to the line.
+        // The band runs from each valuation's lower end to its upper one
+        // until the next valuation, as the value does; a fixed amount
+        // narrows it to the line.
+        QList<QPointF> lowerEnds;
+        QList<QPointF> upperEnds;
+        for (const ValuationPoint& p : points) {
+            lowerEnds.append({Place(p.date), Place(p.amount)});
+            upperEnds.append({Place(p.date), Place(p.isRange ? p.upper : p.amount)});
+            extremes.Offer(lowerEnds.last().y());
+            extremes.Offer(upperEnds.last().y());
+        }
         auto* lower = new QLineSeries;
         auto* upper = new QLineSeries;
-        for (const ValuationPoint& p : points) {
-            lower->append(Place(p.date), Place(p.amount));
-            upper->append(Place(p.date), Place(p.isRange ? p.upper : p.amount));
-            extremes.Offer(Place(p.amount));
-            extremes.Offer(Place(p.isRange ? p.upper : p.amount));
-        }
+        lower->replace(StepCorners(lowerEnds, end));
+        upper->replace(StepCorners(upperEnds, end));
         auto* band = new QAreaSeries(upper, lower);
         band->setName(QStringLiteral("Range"));
         QColor fill(70, 130, 180, 70);
@@ -428,14 +497,14 @@ Drawn ItemValuationsChart(const ItemValuations& figures, const QString& itemTitl
     }
     for (const DatedAmount& v : values)
         extremes.Offer(Place(v.amount));
-    auto* money = MoneyAxis(extremes.low, extremes.high, locale);
+    auto* money = ChartAxes::MoneyAxis(extremes.low, extremes.high, locale);
     drawn.chart->addAxis(dates, Qt::AlignBottom);
     drawn.chart->addAxis(money, Qt::AlignLeft);
     for (QAbstractSeries* band : drawn.chart->series()) {
         band->attachAxis(dates);
         band->attachAxis(money);
     }
-    QLineSeries* line = LineOf(QStringLiteral("Value"), values, locale);
+    QLineSeries* line = StepLineOf(QStringLiteral("Value"), values, end, locale);
     drawn.chart->addSeries(line);
     line->attachAxis(dates);
     line->attachAxis(money);

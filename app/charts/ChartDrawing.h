@@ -39,12 +39,4 @@ QString AmountText(const HeldMoney& amount, const QLocale& locale);
 // A date in the locale's short format, with four digits of the year.
 QString DateText(const QDate& date, const QLocale& locale);
 
-// The ticks of a money axis from `low` to `high` (in whole units, as
-// doubles) and their labels in the locale.
-struct MoneyTicks {
-    QList<double> values;
-    QStringList labels;
-};
-MoneyTicks MoneyAxisTicks(double low, double high, const QLocale& locale);
-
 }  // namespace ChartDrawing

@@ -12,21 +12,36 @@ class Connection;
 
 // Linked files that are no longer where the catalogue says, and the search
 // for them in a folder the collector chooses: by name, in that folder and
-// below, a file of the size the missing one had (when Railkeep knows it)
-// before any other, then the one whose folders match the old path's most
-// closely.
+// below. A file found is taken as the missing one only when nothing else
+// could be: it is the one file of the name with the size the missing one had
+// (when Railkeep knows it), or, with no size known, the one file of the name
+// there is, and no other missing file has the same claim to it. Otherwise
+// every file of the name is offered for the collector to choose, the ones
+// whose folders match the old path's most closely first.
 //
 //   /old/Pictures/Class 37/Cab.jpg  missing, 81,234 bytes when last seen
-//   /new/Pictures/Class 37/Cab.jpg  81,234 bytes   <- found
+//   /new/Pictures/Class 37/Cab.jpg  81,234 bytes   <- taken
 //   /new/Pictures/small/Cab.jpg     12,001 bytes      (same name, other size)
+//
+//   /old/2019/IMG_0001.JPG          missing, size not known
+//   /new/a/IMG_0001.JPG                            <- offered
+//   /new/b/IMG_0001.JPG                            <- offered
 namespace MovedFiles {
+
+struct FoundFile {
+    QString path;
+    qint64 size = -1;
+    friend bool operator==(const FoundFile&, const FoundFile&) = default;
+};
 
 struct MissingFile {
     QString path;  // as the catalogue holds it
     QStringList users;  // "Item 'Class 37'", ...
     qint64 knownSize = -1;  // when last seen; -1 when not known
-    QString found;  // empty until a search finds a file
-    qint64 foundSize = -1;
+    // The files a search found for it: the one it surely is, or those the
+    // collector chooses among (none, one of another size, or several).
+    QList<FoundFile> found;
+    bool sure = false;
 };
 
 struct Scan {
@@ -42,12 +57,22 @@ struct Links {
     QHash<QString, QStringList> users;
 };
 Links ReadLinks(platform::db::Connection& db);
-Scan Look(const Links& links, const QHash<QString, qint64>& recordedSizes);
+
+// Asked between files and folders: true when the collector has cancelled.
+using Cancelled = std::function<bool()>;
+
+// Looks at each linked path; a cancelled look gives what it had seen.
+Scan Look(const Links& links, const QHash<QString, qint64>& recordedSizes, const Cancelled& cancelled = {});
 
 // Looks for each missing file in `folder` and below (symbolic links to
-// folders are not followed), setting `found` where a file of its name is
-// there; a file found for one missing file is offered for no other.
-// `cancelled` is asked between folders.
-void Search(QList<MissingFile>& files, const QString& folder, const std::function<bool()>& cancelled = {});
+// folders are not followed), setting what it finds. A cancelled search
+// leaves the files as they were.
+void Search(QList<MissingFile>& files, const QString& folder, const Cancelled& cancelled = {});
+
+// Called on the looking thread before each linked path is looked at and
+// each file of a search is read, with that path. A folder on a network
+// mount that no longer answers holds the looking there; tests hold it at a
+// gate of their own the same way. None by default.
+void SetBeforeEachFile(std::function<void(const QString&)> probe);
 
 }  // namespace MovedFiles

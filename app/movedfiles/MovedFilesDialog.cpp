@@ -13,9 +13,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace {
 
@@ -41,7 +43,7 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
     layout->addWidget(intro);
     lstFiles = new QTreeWidget(this);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
-    lstFiles->setRootIsDecorated(false);
+    lstFiles->setRootIsDecorated(true);
     lstFiles->setHeaderLabels({QStringLiteral("Missing file"), QStringLiteral("Used by"), QStringLiteral("Found")});
     lstFiles->header()->setSectionResizeMode(QHeaderView::Interactive);
     lstFiles->setColumnWidth(kMissing, 280);
@@ -73,13 +75,15 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
     connect(cmdLook, &QPushButton::clicked, this, &MovedFilesDialog::LookInFolder);
     connect(buttons, &QDialogButtonBox::accepted, this, &MovedFilesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MovedFilesDialog::reject);
+    connect(lstFiles, &QTreeWidget::itemChanged, this, &MovedFilesDialog::OneTickEach);
 
     // The catalogue is read here, on its connection's thread; the files are looked at on the worker.
     const MovedFiles::Links links = MovedFiles::ReadLinks(m_db);
     const QHash<QString, qint64> recorded = CatalogueLinks::RecordedSizes(m_dataFolder);
     auto scan = std::make_shared<MovedFiles::Scan>();
     lblStatus->setText(QStringLiteral("Looking at %1 linked files...").arg(QLocale().toString(links.paths.size())));
-    RunWork([links, recorded, scan] { *scan = MovedFiles::Look(links, recorded); },
+    RunWork([links, recorded,
+             scan](const MovedFiles::Cancelled& cancelled) { *scan = MovedFiles::Look(links, recorded, cancelled); },
             [this, scan] {
                 m_missing = scan->missing;
                 CatalogueLinks::RecordSizes(m_dataFolder, scan->presentSizes);
@@ -89,22 +93,34 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
 
 MovedFilesDialog::~MovedFilesDialog() { StopWork(); }
 
-void MovedFilesDialog::RunWork(std::function<void()> work, std::function<void()> done)
+void MovedFilesDialog::RunWork(std::function<void(const MovedFiles::Cancelled&)> work, std::function<void()> done)
 {
-    m_stop = false;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stop = stop;
     cmdLook->setEnabled(false);
     cmdOK->setEnabled(false);
-    QThread* thread = QThread::create(std::move(work));
-    // Goes with the window at the latest, should the window go first.
-    thread->setParent(this);
+    auto failure = std::make_shared<QString>();
+    QThread* thread = QThread::create([work = std::move(work), stop, failure] {
+        // Whatever the work throws ends here and is told in the window,
+        // rather than ending the program.
+        try {
+            work([stop] { return stop->load(); });
+        } catch (const std::exception& e) {
+            *failure = QString::fromLocal8Bit(e.what());
+        }
+    });
+    // Not the window's: a run let go ends by itself, after the window if it must.
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_worker = thread;
-    connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)] {
-        thread->deleteLater();
+    connect(thread, &QThread::finished, this, [this, thread, failure, done = std::move(done)] {
         // A run that was stopped has been let go already.
         if (m_worker != thread)
             return;
         m_worker = nullptr;
-        done();
+        if (failure->isEmpty())
+            done();
+        else
+            lblStatus->setText(QStringLiteral("Railkeep could not look at the files: %1").arg(*failure));
         cmdLook->setEnabled(!m_missing.isEmpty());
         cmdOK->setEnabled(true);
         emit Ready();
@@ -116,8 +132,9 @@ void MovedFilesDialog::StopWork()
 {
     if (!m_worker)
         return;
-    m_stop = true;
-    m_worker->wait();
+    // Let go, not waited for: it stops at its next file, and what it finds
+    // after this reaches nothing.
+    m_stop->store(true);
     m_worker = nullptr;
 }
 
@@ -147,35 +164,96 @@ void MovedFilesDialog::LookInFolder()
         return;
     lblStatus->setText(QStringLiteral("Looking in %1 and its subfolders...").arg(folder));
     auto files = std::make_shared<QList<MovedFiles::MissingFile>>(m_missing);
-    RunWork([files, folder, this] { MovedFiles::Search(*files, folder, [this] { return bool(m_stop); }); },
+    RunWork([files, folder](const MovedFiles::Cancelled& cancelled) { MovedFiles::Search(*files, folder, cancelled); },
             [this, files, folder] {
                 m_missing = *files;
                 ShowFound(folder);
             });
 }
 
+namespace {
+
+// A file found, with its size beside the one the missing file had when they differ.
+QString FoundText(const MovedFiles::MissingFile& m, const MovedFiles::FoundFile& f)
+{
+    if (m.knownSize >= 0 && f.size != m.knownSize)
+        return QStringLiteral("%1 (%2, the missing file had %3)").arg(f.path, SizeText(f.size), SizeText(m.knownSize));
+    return f.path;
+}
+
+}  // namespace
+
 void MovedFilesDialog::ShowFound(const QString& folder)
 {
+    // Ticks set here are the window's own, not the collector's.
+    const QSignalBlocker quiet(lstFiles);
     int found = 0;
+    int choices = 0;
     for (int i = 0; i < m_missing.size(); ++i) {
         const MovedFiles::MissingFile& m = m_missing[i];
         QTreeWidgetItem* row = lstFiles->topLevelItem(i);
+        qDeleteAll(row->takeChildren());
+        row->setData(kFound, Qt::CheckStateRole, QVariant());
+        row->setToolTip(kFound, QString());
         if (m.found.isEmpty()) {
             row->setText(kFound, QStringLiteral("not found"));
-            row->setData(kFound, Qt::CheckStateRole, QVariant());
             continue;
         }
         ++found;
-        const bool otherSize = m.knownSize >= 0 && m.foundSize != m.knownSize;
-        row->setText(kFound, otherSize ? QStringLiteral("%1 (%2, the missing file had %3)")
-                                             .arg(m.found, SizeText(m.foundSize), SizeText(m.knownSize))
-                                       : m.found);
-        row->setToolTip(kFound, m.found);
-        // A file of another size may be another picture of the same name: the collector ticks it if it is the one.
-        row->setCheckState(kFound, otherSize ? Qt::Unchecked : Qt::Checked);
+        if (m.found.size() == 1) {
+            // One file: ticked when it surely is the missing one; one of
+            // another size may be another picture of the same name, and the
+            // collector ticks it if it is the one.
+            row->setText(kFound, FoundText(m, m.found.first()));
+            row->setToolTip(kFound, m.found.first().path);
+            row->setCheckState(kFound, m.sure ? Qt::Checked : Qt::Unchecked);
+            choices += m.sure ? 0 : 1;
+            continue;
+        }
+        ++choices;
+        row->setText(
+            kFound,
+            QStringLiteral("%1 files of this name: tick the one it is").arg(QLocale().toString(m.found.size())));
+        for (const MovedFiles::FoundFile& f : m.found) {
+            auto* choice = new QTreeWidgetItem(row);
+            choice->setText(kFound, FoundText(m, f));
+            choice->setToolTip(kFound, f.path);
+            choice->setCheckState(kFound, Qt::Unchecked);
+        }
+        row->setExpanded(true);
     }
-    lblStatus->setText(QStringLiteral("Found %1 of %2 missing files in %3. Ticked files are linked on OK.")
-                           .arg(QLocale().toString(found), QLocale().toString(m_missing.size()), folder));
+    QString status = QStringLiteral("Found %1 of %2 missing files in %3. Ticked files are linked on OK.")
+                         .arg(QLocale().toString(found), QLocale().toString(m_missing.size()), folder);
+    if (choices > 0)
+        status += QStringLiteral(" %1 could be more than one file, or one of another size: tick the right one.")
+                      .arg(QLocale().toString(choices));
+    lblStatus->setText(status);
+}
+
+void MovedFilesDialog::OneTickEach(QTreeWidgetItem* changed)
+{
+    QTreeWidgetItem* parent = changed->parent();
+    if (!parent || changed->checkState(kFound) != Qt::Checked)
+        return;
+    const QSignalBlocker quiet(lstFiles);
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i) != changed)
+            parent->child(i)->setCheckState(kFound, Qt::Unchecked);
+}
+
+QHash<QString, MovedFiles::FoundFile> MovedFilesDialog::Ticked() const
+{
+    QHash<QString, MovedFiles::FoundFile> ticked;
+    for (int i = 0; i < m_missing.size(); ++i) {
+        const MovedFiles::MissingFile& m = m_missing[i];
+        const QTreeWidgetItem* row = lstFiles->topLevelItem(i);
+        if (m.found.size() == 1 && row->checkState(kFound) == Qt::Checked)
+            ticked.insert(m.path, m.found.first());
+        for (int j = 0; j < row->childCount() && j < m.found.size(); ++j)
+            if (row->child(j)->checkState(kFound) == Qt::Checked)
+                ticked.insert(m.path, m.found[j]);
+    }
+    return ticked;
 }
 
 void MovedFilesDialog::accept()
@@ -184,12 +262,10 @@ void MovedFilesDialog::accept()
         return;
     QHash<QString, QString> moves;
     QHash<QString, qint64> sizes;
-    for (int i = 0; i < m_missing.size(); ++i) {
-        const QTreeWidgetItem* row = lstFiles->topLevelItem(i);
-        if (!m_missing[i].found.isEmpty() && row->checkState(kFound) == Qt::Checked) {
-            moves.insert(m_missing[i].path, m_missing[i].found);
-            sizes.insert(m_missing[i].found, m_missing[i].foundSize);
-        }
+    const QHash<QString, MovedFiles::FoundFile> ticked = Ticked();
+    for (auto t = ticked.cbegin(); t != ticked.cend(); ++t) {
+        moves.insert(t.key(), t->path);
+        sizes.insert(t->path, t->size);
     }
     try {
         m_relinked = CatalogueLinks::Relink(m_db, moves);

@@ -8,6 +8,7 @@
 #include "charts/ItemValuationChart.h"
 #include "platform/core/ComError.h"
 #include "support/RunTool.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -25,8 +26,10 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <gtest/gtest.h>
+#include <optional>
 
 using chartstest::ChartsFixture;
+using chartstest::ValueAxisLabels;
 
 namespace {
 
@@ -75,13 +78,19 @@ TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
     FillSmallCollection();
     auto window = Window();
 
-    // The value line: 1,234.52 (a range's midpoint) from 2020, 1,234.525 from 2021 on.
+    // The value line: 1,234.52 (a range's midpoint) from 2020, 1,234.525
+    // from June 2021 on; the costs to date step up likewise. The last
+    // figures hold a fortieth of the span past the last date (518 days: 12).
     QChart* chart = window->Chart();
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(Points(chart, QStringLiteral("Value")),
-              (QList<QPointF>{{At(2020, 1, 1), 1234.52}, {At(2021, 6, 1), 1234.525}}));
-    EXPECT_EQ(Points(chart, QStringLiteral("Actual cost to date")),
-              (QList<QPointF>{{At(2019, 12, 31), 1234.515}, {At(2021, 1, 1), 1334.515}}));
+    EXPECT_EQ(Points(chart, QStringLiteral("Value")), (QList<QPointF>{{At(2020, 1, 1), 1234.52},
+                                                                      {At(2021, 6, 1), 1234.52},
+                                                                      {At(2021, 6, 1), 1234.525},
+                                                                      {At(2021, 6, 13), 1234.525}}));
+    EXPECT_EQ(Points(chart, QStringLiteral("Actual cost to date")), (QList<QPointF>{{At(2019, 12, 31), 1234.515},
+                                                                                    {At(2021, 1, 1), 1234.515},
+                                                                                    {At(2021, 1, 1), 1334.515},
+                                                                                    {At(2021, 6, 13), 1334.515}}));
     EXPECT_TRUE(MoneyLabels(chart).contains(QStringLiteral("1.500 €"))) << MoneyLabels(chart).join(u'|').toStdString();
     EXPECT_EQ(
         Plain(ChartDrawing::PointText(QDate(2021, 6, 1), chartstest::Amount(QStringLiteral("1234.525")), QLocale())),
@@ -139,7 +148,9 @@ TEST_F(ChartWindowTest, AnAmountPastTheRangeIsToldNotDrawn)
     ValuationStoredAs(a, QStringLiteral("20210101"), "1e20");
     auto window = Window();
     ASSERT_NE(window->Chart(), nullptr);
-    EXPECT_EQ(Points(window->Chart(), QStringLiteral("Value")).size(), 1);
+    // The line stops a day after the last value it can draw.
+    EXPECT_EQ(Points(window->Chart(), QStringLiteral("Value")),
+              (QList<QPointF>{{At(2020, 1, 1), 5}, {At(2020, 1, 2), 5}}));
     EXPECT_EQ(window->LeftOutText(),
               QStringLiteral("1 value of the collection lies past the range of amounts Railkeep can hold and is not "
                              "drawn."));
@@ -157,14 +168,84 @@ TEST_F(ChartWindowTest, AnItemsRangesAreABandAroundItsValueLine)
     Valuation(a, QStringLiteral("20220101"), "150", "250.01");
     ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
     ASSERT_NE(item.Chart(), nullptr);
-    EXPECT_EQ(Points(item.Chart(), QStringLiteral("Value")),
-              (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 200.005}}));
+    EXPECT_EQ(
+        Points(item.Chart(), QStringLiteral("Value")),
+        (QList<QPointF>{
+            {At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 200.005}, {At(2022, 1, 19), 200.005}}));
     QAreaSeries* band = nullptr;
     for (QAbstractSeries* s : item.Chart()->series())
         band = band ? band : qobject_cast<QAreaSeries*>(s);
     ASSERT_NE(band, nullptr);
-    EXPECT_EQ(band->upperSeries()->points(), (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 250.01}}));
-    EXPECT_EQ(band->lowerSeries()->points(), (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 150}}));
+    EXPECT_EQ(band->upperSeries()->points(),
+              (QList<QPointF>{
+                  {At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 250.01}, {At(2022, 1, 19), 250.01}}));
+    EXPECT_EQ(
+        band->lowerSeries()->points(),
+        (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 150}, {At(2022, 1, 19), 150}}));
+}
+
+// Where a drawn line passes over `x`: on a rise or fall at `x` itself, the
+// end it reaches.
+std::optional<double> HeightAt(const QList<QPointF>& line, double x)
+{
+    std::optional<double> height;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const QPointF a = line[i];
+        const QPointF b = line[i + 1];
+        if (x < a.x() || x > b.x())
+            continue;
+        height = a.x() == b.x() ? b.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+    }
+    return height;
+}
+
+TEST_F(ChartWindowTest, AValueHoldsUntilTheNextValuation)
+{
+    const qint32 a = Item(QStringLiteral("Mallard"));
+    Valuation(a, QStringLiteral("20220101"), "300", "400");
+    Valuation(a, QStringLiteral("20240101"), "1234867.89");
+    Cost(a, QStringLiteral("20210101"), "250", "0");
+    Cost(a, QStringLiteral("20250101"), "50", "0");
+    auto window = Window();
+    ASSERT_NE(window->Chart(), nullptr);
+    const QList<QPointF> value = Points(window->Chart(), QStringLiteral("Value"));
+    const QList<QPointF> cost = Points(window->Chart(), QStringLiteral("Actual cost to date"));
+    EXPECT_EQ(HeightAt(value, At(2023, 7, 1)), 350.0);
+    EXPECT_EQ(HeightAt(value, At(2024, 1, 1)), 1234867.89);
+    // The last valuation holds past the last cost's date.
+    EXPECT_EQ(HeightAt(value, At(2025, 1, 1)), 1234867.89);
+    EXPECT_EQ(HeightAt(cost, At(2023, 7, 1)), 250.0);
+    EXPECT_EQ(HeightAt(cost, At(2025, 1, 1)), 300.0);
+
+    // The item's own chart: its value and its range's band hold likewise.
+    ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
+    ASSERT_NE(item.Chart(), nullptr);
+    EXPECT_EQ(HeightAt(Points(item.Chart(), QStringLiteral("Value")), At(2023, 7, 1)), 350.0);
+    QAreaSeries* band = nullptr;
+    for (QAbstractSeries* s : item.Chart()->series())
+        band = band ? band : qobject_cast<QAreaSeries*>(s);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(HeightAt(band->upperSeries()->points(), At(2023, 7, 1)), 400.0);
+    EXPECT_EQ(HeightAt(band->lowerSeries()->points(), At(2023, 7, 1)), 300.0);
+}
+
+TEST_F(ChartWindowTest, TheCountByAListHasNumbersOnItsAxis)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const qint32 steam = LookUp("Category", "Steam");
+    for (int i = 0; i < 23; ++i)
+        Item(QStringLiteral("Wagon %1").arg(i), i % 3 == 0 ? steam : 0);
+    auto window = Window();
+    window->cboChart->setCurrentIndex(static_cast<int>(CollectionChartsWindow::Kind::ByList));
+    window->cboMeasure->setCurrentIndex(0);
+    window->resize(800, 560);
+    window->show();
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    QChart* chart = window->Chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->title(), QStringLiteral("Items by Railway"));
+    // (none) holds 15 items, Steam 8: whole numbers from 0 to past 15.
+    EXPECT_EQ(ValueAxisLabels(chart), (QStringList{"0", "5", "10", "15"}));
 }
 
 // The texts of an SVG drawing, in document order.

@@ -10,11 +10,61 @@
 #include "data/HeldMoney.h"
 #include "platform/core/Currency.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLocale>
+#include <QtCharts/QChart>
+#include <functional>
 
 namespace chartstest {
 
 inline HeldMoney Amount(const QString& text) { return *platform::Currency::FromString(text); }
+
+// The texts the chart has drawn (titles, axis labels, the legend's), each
+// with where it stands in the chart's scene, as a reader sees them: those
+// hidden are left out.
+struct DrawnText {
+    QString text;
+    QRectF place;
+    bool inLegend = false;
+};
+inline QList<DrawnText> DrawnTexts(QChart* chart)
+{
+    QList<DrawnText> texts;
+    if (!chart || !chart->scene())
+        return texts;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && !text->toPlainText().isEmpty())
+            texts.append({text->toPlainText(), text->sceneBoundingRect(), chart->legend()->isAncestorOf(text)});
+    }
+    return texts;
+}
+// The drawn texts left of the plot area (the value axis's labels, from the
+// bottom up) or under it (the date or year axis's, from the left), the
+// legend's left out.
+inline QStringList ValueAxisLabels(QChart* chart)
+{
+    QList<DrawnText> left;
+    for (const DrawnText& t : DrawnTexts(chart))
+        if (!t.inLegend && t.place.right() <= chart->plotArea().left() + 1 &&
+            t.place.bottom() > chart->plotArea().top() - 2)
+            left.append(t);
+    std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.place.y() > b.place.y(); });
+    QStringList labels;
+    for (const DrawnText& t : left)
+        labels << t.text;
+    return labels;
+}
+inline QList<DrawnText> LabelsUnder(QChart* chart)
+{
+    QList<DrawnText> below;
+    for (const DrawnText& t : DrawnTexts(chart))
+        if (!t.inLegend && t.place.top() >= chart->plotArea().bottom() - 1)
+            below.append(t);
+    std::sort(below.begin(), below.end(), [](const auto& a, const auto& b) { return a.place.x() < b.place.x(); });
+    return below;
+}
 
 class ChartsFixture : public recordtest::DatabaseTest {
 public:

@@ -39,8 +39,10 @@ namespace {
 
 struct LocaleCase {
     const char* name;
-    // What hovering the value line's last point shows, and a label of the
-    // spending chart's money axis.
+    // What resting on the value line's first level shows, what moving along
+    // it to its last point shows, and a label of the spending chart's money
+    // axis.
+    const char* firstLevel;
     const char* hover;
     const char* axisLabel;
     // What hovering the value bars' first bar and the pie's second slice shows.
@@ -81,7 +83,9 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
         << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on "
         << screen.width() << "x" << screen.height();
 
-    // Hovering the value line's last point: its date and exact amount.
+    // Resting on the value line between its two valuations (in the spring
+    // of 2021, where the cost to date has risen above it): the first one's
+    // date and exact amount, which holds there.
     QChart* chart = window.Chart();
     ASSERT_NE(chart, nullptr);
     QLineSeries* value = nullptr;
@@ -89,13 +93,23 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
         if (s->name() == QLatin1String("Value"))
             value = qobject_cast<QLineSeries*>(s);
     ASSERT_NE(value, nullptr);
-    const QPointF inChart = chart->mapToPosition(value->points().last(), value);
-    const QPoint inView = window.View()->mapFromScene(chart->mapToScene(inChart));
-    MoveTo(window.View()->viewport(), inView + QPoint(-6, 0));
-    MoveTo(window.View()->viewport(), inView);
-    EXPECT_TRUE(testsupport::WaitUntil([] { return !QToolTip::text().isEmpty(); }, testsupport::kPatience))
+    const auto inView = [&](QPointF point) {
+        return window.View()->mapFromScene(chart->mapToScene(chart->mapToPosition(point, value)));
+    };
+    const QList<QPointF> line = value->points();
+    ASSERT_EQ(line.size(), 4);
+    const QPoint firstLevel = inView({line[1].x() - (line[1].x() - line[0].x()) / 6, line[0].y()});
+    MoveTo(window.View()->viewport(), firstLevel + QPoint(-6, 0));
+    MoveTo(window.View()->viewport(), firstLevel);
+    const auto shown = [] { return QToolTip::text().replace(QChar(0xA0), QLatin1Char(' ')); };
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !shown().isEmpty(); }, testsupport::kPatience))
         << "no hover text came";
-    EXPECT_EQ(QToolTip::text().replace(QChar(0xA0), QLatin1Char(' ')), QString::fromUtf8(GetParam().hover));
+    EXPECT_EQ(shown(), QString::fromUtf8(GetParam().firstLevel));
+    // Along the line (the two levels lie a fraction of a pixel apart) to
+    // its end: the second valuation's.
+    MoveTo(window.View()->viewport(), inView(line.last()) + QPoint(-6, 0));
+    MoveTo(window.View()->viewport(), inView(line.last()));
+    EXPECT_EQ(shown(), QString::fromUtf8(GetParam().hover));
 
     // The keyboard chooses the spending chart.
     ASSERT_TRUE(testsupport::Focus(window.cboChart));
@@ -116,6 +130,45 @@ TEST_P(ChartsOnDesktop, TheWindowFitsHoversChoosesAndSaves)
     EXPECT_TRUE(QString(text).replace(QChar(0xA0), QLatin1Char(' ')).contains(QString::fromUtf8(GetParam().axisLabel)))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2019"))) << text.toStdString();
+}
+
+// Labels that stand in each other's way, or are cut short to "...", cannot
+// be read.
+void ExpectReadable(const QList<chartstest::DrawnText>& texts, const char* chart)
+{
+    for (const chartstest::DrawnText& t : texts)
+        EXPECT_FALSE(t.text.contains(QLatin1String("...")) || t.text.contains(QChar(0x2026)))
+            << chart << ": the label \"" << t.text.toStdString() << "\" is cut short";
+}
+
+TEST_P(ChartsOnDesktop, ThirtyYearsAreLabelledAsFarAsTheLabelsFit)
+{
+    const qint32 a = Item(QStringLiteral("Mallard"));
+    for (int year = 1995; year <= 2024; ++year) {
+        Valuation(a, QStringLiteral("%1").arg(year) + QStringLiteral("0301"),
+                  QByteArray::number(year - 1900).constData());
+        Cost(a, QStringLiteral("%1").arg(year) + QStringLiteral("0615"), "100", "120");
+    }
+    CollectionChartsWindow window(Db(), ChartItems::Collection(collection), {});
+    window.show();
+    ASSERT_TRUE(testsupport::ActivateWindow(&window));
+    for (const auto kind : {CollectionChartsWindow::Kind::ValueOverTime, CollectionChartsWindow::Kind::Spending}) {
+        window.cboChart->setCurrentIndex(static_cast<int>(kind));
+        ASSERT_TRUE(testsupport::WaitUntilIdle());
+        QChart* chart = window.Chart();
+        ASSERT_NE(chart, nullptr);
+        const std::string name = chart->title().toStdString();
+        ExpectReadable(chartstest::DrawnTexts(chart), name.c_str());
+        // The axis under the chart: several labels, none over another.
+        const QList<chartstest::DrawnText> below = chartstest::LabelsUnder(chart);
+        EXPECT_GE(below.size(), 4) << name;
+        for (qsizetype i = 0; i + 1 < below.size(); ++i)
+            EXPECT_LE(below[i].place.right(), below[i + 1].place.left() + 1)
+                << name << ": \"" << below[i].text.toStdString() << "\" runs into \"" << below[i + 1].text.toStdString()
+                << "\"";
+        // The value axis carries its figures.
+        EXPECT_GE(chartstest::ValueAxisLabels(chart).size(), 3) << name;
+    }
 }
 
 // Moves the desktop's pointer itself to a point of a widget: the window
@@ -285,9 +338,9 @@ TEST_F(ChartPictures, EachChartOfAFilledCatalogue)
 }
 
 const LocaleCase kLocales[] = {
-    {"C", "1 Jun 2021: 1234.53", "1500", "Steam: 1234.52", "Diesel: 765.49"},
-    {"en_US", "6/1/2021: $1,234.53", "$1,500", "Steam: $1,234.52", "Diesel: $765.49"},
-    {"de_DE", "01.06.2021: 1.234,53 €", "1.500 €", "Steam: 1.234,52 €", "Diesel: 765,49 €"},
+    {"C", "1 Jan 2020: 1234.52", "1 Jun 2021: 1234.53", "1500", "Steam: 1234.52", "Diesel: 765.49"},
+    {"en_US", "1/1/2020: $1,234.52", "6/1/2021: $1,234.53", "$1,500", "Steam: $1,234.52", "Diesel: $765.49"},
+    {"de_DE", "01.01.2020: 1.234,52 €", "01.06.2021: 1.234,53 €", "1.500 €", "Steam: 1.234,52 €", "Diesel: 765,49 €"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, ChartsOnDesktop, ::testing::ValuesIn(kLocales),

@@ -171,6 +171,19 @@ const SeriesCase kCases[] = {
      },
      {"2020-01-01 $100.00", "2021-01-01 $130.00", "2022-01-01 $80.00", "2023-01-01 $38.00"},
      {}},
+    {"of many entries on one day the last entered is in force",
+     [](ChartsFixture& f) {
+         // Entered alternately, so that the entries of a day lie apart and
+         // enough of them that only the order of entry puts them in order.
+         const qint32 a = f.Item("Mallard");
+         const qint32 b = f.Item("Tornado");
+         for (int i = 1; i <= 30; ++i) {
+             f.Valuation(b, "20220101", QByteArray::number(i).constData());
+             f.Valuation(a, "20230101", QByteArray::number(31 - i).constData());
+         }
+     },
+     {"2022-01-01 $30.00", "2023-01-01 $31.00"},
+     {}},
     {"items with no valuation count nothing",
      [](ChartsFixture& f) {
          f.Item("Unvalued");

@@ -107,15 +107,21 @@ TEST_F(SearchChartsTest, ChartsCoverExactlyTheItemsTheSearchFound)
     EXPECT_TRUE(dialog->rect().contains(cmdChart->geometry()));
 
     // By title: the two classes, each item's latest valuation on or before
-    // each date added up (a range at its midpoint), Mallard left out.
+    // each date added up (a range at its midpoint), Mallard left out; each
+    // figure holds until the next, the last a little past the last date.
     ASSERT_TRUE(testsupport::Focus(Child<QLineEdit>(*dialog, "txtTitle")));
     testsupport::Type(QStringLiteral("class"));
     testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
     ASSERT_TRUE(cmdChart->isEnabled());
     auto lines = ChartedFrom(*dialog);
-    EXPECT_EQ(lines[QStringLiteral("Value")],
-              (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2021, 1, 1), 350.005}, {At(2022, 1, 1), 400.005}}));
-    EXPECT_EQ(lines[QStringLiteral("Actual cost to date")], (QList<QPointF>{{At(2020, 3, 1), 12.5}}));
+    EXPECT_EQ(lines[QStringLiteral("Value")], (QList<QPointF>{{At(2020, 1, 1), 100},
+                                                              {At(2021, 1, 1), 100},
+                                                              {At(2021, 1, 1), 350.005},
+                                                              {At(2022, 1, 1), 350.005},
+                                                              {At(2022, 1, 1), 400.005},
+                                                              {At(2022, 1, 19), 400.005}}));
+    EXPECT_EQ(lines[QStringLiteral("Actual cost to date")],
+              (QList<QPointF>{{At(2020, 3, 1), 12.5}, {At(2022, 1, 19), 12.5}}));
 
     // By the present valuation's amount: Mallard alone, though the criteria
     // are changed and not searched again until Search is pressed.
@@ -127,11 +133,12 @@ TEST_F(SearchChartsTest, ChartsCoverExactlyTheItemsTheSearchFound)
     testsupport::Type(QStringLiteral("900"));
     ASSERT_TRUE(testsupport::Focus(Child<QLineEdit>(*dialog, "txtValTo")));
     testsupport::Type(QStringLiteral("2000"));
-    EXPECT_EQ(ChartedFrom(*dialog)[QStringLiteral("Value")].size(), 3) << "the list shown is the one charted";
+    EXPECT_EQ(ChartedFrom(*dialog)[QStringLiteral("Value")].size(), 6) << "the list shown is the one charted";
     testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
     lines = ChartedFrom(*dialog);
-    EXPECT_EQ(lines[QStringLiteral("Value")], (QList<QPointF>{{At(2020, 6, 1), 1000}}));
-    EXPECT_EQ(lines[QStringLiteral("Actual cost to date")], (QList<QPointF>{{At(2020, 7, 1), 99}}));
+    EXPECT_EQ(lines[QStringLiteral("Value")], (QList<QPointF>{{At(2020, 6, 1), 1000}, {At(2020, 7, 2), 1000}}));
+    EXPECT_EQ(lines[QStringLiteral("Actual cost to date")],
+              (QList<QPointF>{{At(2020, 7, 1), 99}, {At(2020, 7, 2), 99}}));
 
     // Nothing found: nothing to chart.
     ASSERT_TRUE(testsupport::Focus(Child<QLineEdit>(*dialog, "txtValFrom")));
