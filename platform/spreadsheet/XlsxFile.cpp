@@ -1,6 +1,8 @@
 #include "platform/spreadsheet/XlsxFile.h"
 
 #include "platform/core/ComError.h"
+#include "platform/spreadsheet/PartXml.h"
+#include "platform/spreadsheet/ReadLimits.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/zip/ZipPackage.h"
 
@@ -31,19 +33,68 @@ QString RelationshipId(const QXmlStreamAttributes& attributes)
 }
 
 // The column index (0-based) of a reference such as "AB12"; -1 when none.
-int ColumnOf(QStringView reference)
+// Past the columns a sheet holds it stops counting.
+qint64 ColumnOf(QStringView reference)
 {
-    int column = 0;
+    qint64 column = 0;
     int letters = 0;
     for (const QChar c : reference) {
         if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
             break;
-        column = column * 26 + (c.unicode() - 'A' + 1);
+        if (column <= limits::kColumns)
+            column = column * 26 + (c.unicode() - 'A' + 1);
         ++letters;
-        if (letters > 3)
-            return -1;
     }
     return letters == 0 ? -1 : column - 1;
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Where text[at] begins an escape "_xHHHH_", the character it stands for; else -1.
+int EscapeAt(QStringView text, qsizetype at)
+{
+    if (at + 7 > text.size() || text[at] != QLatin1Char('_') || text[at + 1] != QLatin1Char('x') ||
+        text[at + 6] != QLatin1Char('_'))
+        return -1;
+    int code = 0;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        const int digit = HexDigit(text[i]);
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
+// A workbook's text as written: "_xHHHH_" is the character HHHH (a line's
+// carriage return is "_x000D_"), and "_x005F_" a "_" that keeps a literal
+// "_xHHHH_" from being read as one.
+QString Unescaped(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = EscapeAt(text, i);
+        if (code < 0) {
+            out.append(text[i]);
+            continue;
+        }
+        out.append(QChar(char16_t(code)));
+        i += 6;
+    }
+    return out;
 }
 
 // True when a number format shows a date: the built-in date formats, or a
@@ -96,6 +147,8 @@ QString ResolvedPart(const QString& target)
     throw ComError(errors::kUnreadable, kErrorSource, QStringLiteral("%1 cannot be read: %2").arg(path, why));
 }
 
+bool Named(const QXmlStreamReader& xml, QLatin1String name) { return xml.name() == name; }
+
 }  // namespace
 
 struct XlsxReader::Workbook {
@@ -103,100 +156,120 @@ struct XlsxReader::Workbook {
     std::unique_ptr<zip::ZipPackageReader> package;
     QStringList names;
     QStringList parts;
+    // Read with the first sheet, kept for the others.
+    bool textsRead = false;
     QStringList shared;
     QSet<int> dateStyles;
+    qint64 held = 0;
     bool from1904 = false;
 
-    void ReadBook()
+    void ReadBook(ReadBudget& budget)
     {
         QHash<QString, QString> targets;
         {
-            QXmlStreamReader xml(package->Part(QStringLiteral("xl/_rels/workbook.xml.rels")));
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
-                    targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
-                                   xml.attributes().value(QLatin1String("Target")).toString());
+            PartXml rels(*package, QStringLiteral("xl/_rels/workbook.xml.rels"), budget);
+            while (rels.Next()) {
+                const QXmlStreamReader& xml = rels.Xml();
+                if (xml.isStartElement() && Named(xml, QLatin1String("Relationship"))) {
+                    const QString id = xml.attributes().value(QLatin1String("Id")).toString();
+                    const QString target = xml.attributes().value(QLatin1String("Target")).toString();
+                    budget.Held(0, 2 * (id.size() + target.size()));
+                    targets.insert(id, target);
+                }
             }
         }
-        QXmlStreamReader xml(package->Part(QStringLiteral("xl/workbook.xml")));
-        while (!xml.atEnd()) {
-            xml.readNext();
+        PartXml book(*package, QStringLiteral("xl/workbook.xml"), budget);
+        while (book.Next()) {
+            const QXmlStreamReader& xml = book.Xml();
             if (!xml.isStartElement())
                 continue;
-            if (xml.name() == QLatin1String("workbookPr")) {
+            if (Named(xml, QLatin1String("workbookPr"))) {
                 const auto v = xml.attributes().value(QLatin1String("date1904"));
                 from1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (xml.name() == QLatin1String("sheet")) {
+            } else if (Named(xml, QLatin1String("sheet"))) {
                 const QString target = targets.value(RelationshipId(xml.attributes()));
                 if (target.isEmpty())
                     continue;
                 names.append(xml.attributes().value(QLatin1String("name")).toString());
                 parts.append(ResolvedPart(target));
+                budget.Held(0, 2 * (names.last().size() + parts.last().size()));
             }
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
         if (names.isEmpty())
             Damaged(path, QStringLiteral("it holds no sheet"));
     }
 
-    void ReadSharedStrings()
+    void ReadSharedStrings(ReadBudget& budget)
     {
         if (!package->HasPart(QStringLiteral("xl/sharedStrings.xml")))
             return;
-        QXmlStreamReader xml(package->Part(QStringLiteral("xl/sharedStrings.xml")));
+        PartXml part(*package, QStringLiteral("xl/sharedStrings.xml"), budget);
         QString current;
-        int phonetic = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (part.Next()) {
+            const QXmlStreamReader& xml = part.Xml();
             if (xml.isStartElement()) {
-                if (xml.name() == QLatin1String("si"))
+                if (Named(xml, QLatin1String("si"))) {
                     current.clear();
-                else if (xml.name() == QLatin1String("rPh"))
-                    ++phonetic;
-                else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                    current += xml.readElementText();
-            } else if (xml.isEndElement()) {
-                if (xml.name() == QLatin1String("si"))
-                    shared.append(current);
-                else if (xml.name() == QLatin1String("rPh"))
-                    --phonetic;
+                } else if (Named(xml, QLatin1String("rPh"))) {
+                    part.Skip();  // the reading aid of a phonetic script, no part of the text
+                } else if (Named(xml, QLatin1String("t"))) {
+                    current += Unescaped(part.Text(0));
+                    budget.CheckText(0, current.size());
+                }
+            } else if (xml.isEndElement() && Named(xml, QLatin1String("si"))) {
+                budget.Held(0, qint64(sizeof(QString)) + 2 * current.size());
+                shared.append(current);
             }
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
     }
 
-    void ReadStyles()
+    void ReadStyles(ReadBudget& budget)
     {
         if (!package->HasPart(QStringLiteral("xl/styles.xml")))
             return;
-        QXmlStreamReader xml(package->Part(QStringLiteral("xl/styles.xml")));
+        PartXml part(*package, QStringLiteral("xl/styles.xml"), budget);
         QHash<int, QString> codes;
         bool inCellXfs = false;
         int style = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (part.Next()) {
+            const QXmlStreamReader& xml = part.Xml();
             if (xml.isStartElement()) {
                 const auto a = xml.attributes();
-                if (xml.name() == QLatin1String("numFmt"))
-                    codes.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                 a.value(QLatin1String("formatCode")).toString());
-                else if (xml.name() == QLatin1String("cellXfs"))
+                if (Named(xml, QLatin1String("numFmt"))) {
+                    const QString code = a.value(QLatin1String("formatCode")).toString();
+                    budget.Held(0, 32 + 2 * code.size());
+                    codes.insert(a.value(QLatin1String("numFmtId")).toInt(), code);
+                } else if (Named(xml, QLatin1String("cellXfs"))) {
                     inCellXfs = true;
-                else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                } else if (inCellXfs && Named(xml, QLatin1String("xf"))) {
                     const int id = a.value(QLatin1String("numFmtId")).toInt();
-                    if (IsDateFormat(id, codes.value(id)))
+                    if (IsDateFormat(id, codes.value(id))) {
+                        budget.Held(0, 16);
                         dateStyles.insert(style);
+                    }
                     ++style;
                 }
-            } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+            } else if (xml.isEndElement() && Named(xml, QLatin1String("cellXfs"))) {
                 inCellXfs = false;
             }
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
+    }
+
+    // The shared texts and the styles, once for every sheet.
+    void ReadTexts(ReadBudget& budget)
+    {
+        if (textsRead)
+            return;
+        try {
+            ReadSharedStrings(budget);
+            ReadStyles(budget);
+        } catch (...) {
+            shared.clear();
+            dateStyles.clear();
+            throw;
+        }
+        held = budget.HeldBytes();
+        textsRead = true;
     }
 
     SheetCell CellOf(const QString& type, int style, const QString& value, const QString& inlineText) const
@@ -232,56 +305,67 @@ struct XlsxReader::Workbook {
         return SheetCell::Number(value.trimmed());
     }
 
-    // The reading of one sheet's rows and cells, element by element.
+    // The reading of one sheet's rows and cells, element by element; every
+    // row and cell is counted against the budget before it is held.
     struct SheetParser {
-        explicit SheetParser(const Workbook& workbook) : book(workbook) { }
+        SheetParser(const Workbook& workbook, ReadBudget& readBudget) : book(workbook), budget(readBudget) { }
         const Workbook& book;
+        ReadBudget& budget;
         Sheet sheet;
-        int rowNumber = 0;
+        qint64 rowNumber = 0;
         SheetRow row;
-        int column = 0;
+        qint64 column = 0;
         QString type;
         QString value;
         QString inlineText;
         int style = 0;
         bool inCell = false;
 
-        void Start(QXmlStreamReader& xml)
+        void Start(PartXml& part)
         {
-            const auto name = xml.name();
-            if (name == QLatin1String("row")) {
-                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+            const QXmlStreamReader& xml = part.Xml();
+            if (Named(xml, QLatin1String("row"))) {
+                const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong();
                 rowNumber = r > 0 ? r : rowNumber + 1;
+                budget.Row(rowNumber);
                 row.clear();
                 column = 0;
-            } else if (name == QLatin1String("c")) {
+            } else if (Named(xml, QLatin1String("c"))) {
                 const auto a = xml.attributes();
-                const int c = ColumnOf(a.value(QLatin1String("r")));
+                const qint64 c = ColumnOf(a.value(QLatin1String("r")));
                 column = c >= 0 ? c : column;
                 type = a.value(QLatin1String("t")).toString();
                 style = a.value(QLatin1String("s")).toInt();
                 value.clear();
                 inlineText.clear();
                 inCell = true;
-            } else if (inCell && name == QLatin1String("v")) {
-                value = xml.readElementText();
-            } else if (inCell && name == QLatin1String("t")) {
-                inlineText += xml.readElementText();
+            } else if (inCell && Named(xml, QLatin1String("v"))) {
+                value = part.Text(rowNumber);
+            } else if (inCell && Named(xml, QLatin1String("t"))) {
+                inlineText += Unescaped(part.Text(rowNumber));
+                budget.CheckText(rowNumber, inlineText.size());
+            } else if (inCell && Named(xml, QLatin1String("rPh"))) {
+                part.Skip();
             }
         }
 
         void End(const QXmlStreamReader& xml)
         {
-            if (xml.name() == QLatin1String("c")) {
+            if (Named(xml, QLatin1String("c"))) {
                 const SheetCell cell = book.CellOf(type, style, value, inlineText);
                 if (cell.kind != SheetCell::Kind::Empty) {
+                    budget.Column(rowNumber, column);
+                    budget.Cells(rowNumber, std::max<qint64>(1, column - row.size() + 1));
+                    if (type != QLatin1String("s"))
+                        budget.Text(rowNumber, cell.text.size());
                     while (row.size() < column)
                         row.append(SheetCell());
                     row.append(cell);
                 }
                 ++column;
                 inCell = false;
-            } else if (xml.name() == QLatin1String("row") && !row.isEmpty()) {
+            } else if (Named(xml, QLatin1String("row")) && !row.isEmpty()) {
+                budget.Rows(rowNumber, std::max<qint64>(1, rowNumber - sheet.rows.size()));
                 while (sheet.rows.size() < rowNumber - 1)
                     sheet.rows.append(SheetRow());
                 sheet.rows.append(row);
@@ -289,44 +373,47 @@ struct XlsxReader::Workbook {
         }
     };
 
-    Sheet ReadSheet(int index) const
+    Sheet ReadSheet(int index, const std::function<bool()>& cancelled)
     {
-        SheetParser parser(*this);
+        ReadBudget budget(path, cancelled);
+        ReadTexts(budget);
+        if (budget.HeldBytes() == 0)
+            budget.Held(0, held);
+        SheetParser parser(*this, budget);
         parser.sheet.name = names.value(index);
-        QXmlStreamReader xml(package->Part(parts.value(index)));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement())
-                parser.Start(xml);
-            else if (xml.isEndElement())
-                parser.End(xml);
+        PartXml part(*package, parts.value(index), budget);
+        while (part.Next()) {
+            if (part.Xml().isStartElement())
+                parser.Start(part);
+            else if (part.Xml().isEndElement())
+                parser.End(part.Xml());
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
         return parser.sheet;
     }
 };
 
-XlsxReader::XlsxReader(const QString& path) : m(std::make_unique<Workbook>())
+XlsxReader::XlsxReader(const QString& path) : XlsxReader(path, OpenWorkbook(path)) { }
+
+XlsxReader::XlsxReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package)
+    : m(std::make_unique<Workbook>())
 {
     m->path = path;
-    m->package = std::make_unique<zip::ZipPackageReader>(path);
+    m->package = std::move(package);
     if (!m->package->HasPart(QStringLiteral("xl/workbook.xml")))
         Damaged(path, QStringLiteral("it is no Excel workbook"));
-    m->ReadBook();
-    m->ReadSharedStrings();
-    m->ReadStyles();
+    ReadBudget budget(path, {});
+    m->ReadBook(budget);
 }
 
 XlsxReader::~XlsxReader() = default;
 
 QStringList XlsxReader::SheetNames() const { return m->names; }
 
-Sheet XlsxReader::ReadSheet(int index) const
+Sheet XlsxReader::ReadSheet(int index, const std::function<bool()>& cancelled)
 {
     if (index < 0 || index >= m->names.size())
         Damaged(m->path, QStringLiteral("it has no sheet %1").arg(index + 1));
-    return m->ReadSheet(index);
+    return m->ReadSheet(index, cancelled);
 }
 
 struct XlsxWriter::Book {

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform::zip {
+
+class ZipPackagePart;
 
 // A zip file read as a package of named parts, the way office documents are
 // built (an ODS or XLSX file is a zip of XML parts). The whole file is read
@@ -27,6 +30,9 @@ public:
 
     QStringList PartNames() const { return m_order; }
     bool HasPart(const QString& name) const { return m_entries.contains(name); }
+    // The size the package's directory declares for the part once inflated
+    // (-1 when it lacks the part): what a reader checks before it starts.
+    qint64 DeclaredSize(const QString& name) const;
     // The part's bytes; a part the package lacks raises.
     QByteArray Part(const QString& name) const;
     // The same handed over a piece at a time as it is inflated, for a part
@@ -39,6 +45,7 @@ public:
     static constexpr qint64 kLargestPart = qint64(1) << 30;
 
 private:
+    friend class ZipPackagePart;
     using Entry = bytes::EntryHeader;
     [[noreturn]] void Fail(const QString& why) const;
     void ReadDirectory();
@@ -49,6 +56,46 @@ private:
     QByteArray m_bytes;
     QHash<QString, Entry> m_entries;
     QStringList m_order;
+};
+
+// One part of a package inflated a block at a time, as its reader asks
+// for it: nothing of the part is held but the block being handed over. A
+// part that inflates past its declared size is refused as soon as it
+// does; its size and CRC are checked at its end. The package must outlive
+// the part.
+//
+//   ZipPackagePart part(package, QStringLiteral("content.xml"));
+//   while (const qsizetype n = part.Read(buffer, sizeof buffer)) ...
+class ZipPackagePart {
+public:
+    // Raises platform::ComError when the package lacks the part or cannot
+    // give it (encrypted, an unknown method, damaged).
+    ZipPackagePart(const ZipPackageReader& package, const QString& name);
+    ~ZipPackagePart();
+    ZipPackagePart(const ZipPackagePart&) = delete;
+    ZipPackagePart& operator=(const ZipPackagePart&) = delete;
+
+    QString Name() const { return m_name; }
+    qint64 DeclaredSize() const { return m_entry.size; }
+    qint64 Inflated() const { return m_inflated; }
+    // Up to `max` bytes of the part into `out`; 0 at its end. Raises
+    // platform::ComError (errors::kBadEntry) when the part is damaged.
+    qsizetype Read(char* out, qsizetype max);
+
+private:
+    struct Stream;
+    [[noreturn]] void Damaged() const;
+    void Hand(const char* bytes, qsizetype length);
+
+    const ZipPackageReader& m_package;
+    QString m_name;
+    // Where the part's data begins in the package: set by the entry's look-up.
+    qsizetype m_data = 0;
+    bytes::EntryHeader m_entry;
+    qint64 m_inflated = 0;
+    quint32 m_crc = 0;
+    bool m_ended = false;
+    std::unique_ptr<Stream> m_stream;
 };
 
 // Writes a package part by part, in the order added, and puts it in place
