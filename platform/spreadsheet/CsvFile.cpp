@@ -204,6 +204,7 @@ private:
         m_budget.Rows(row, m_pendingRows + 1);
         for (; m_pendingRows > 0; --m_pendingRows)
             m_sheet.rows.append(SheetRow());
+        m_row.squeeze();
         m_sheet.rows.append(m_row);
         m_row.clear();
     }

@@ -34,11 +34,20 @@ bool Is(const QXmlStreamReader& xml, const QString& ns, QLatin1String name)
     return xml.namespaceUri() == ns && xml.name() == name;
 }
 
-// A repeat count, at least 1; one past `largest` stands for any more.
-qint64 Repeat(const QXmlStreamReader& xml, QLatin1String attribute, qint64 largest)
+// A repeat count, at least 1; a count past any sheet's size stands for
+// "more than a sheet holds", which the budget refuses with the count.
+qint64 Repeat(const QXmlStreamReader& xml, QLatin1String attribute)
 {
-    const qint64 n = xml.attributes().value(kTable, attribute).toLongLong();
-    return std::clamp<qint64>(n, 1, largest + 1);
+    constexpr qint64 kPastAnySheet = qint64(1) << 40;
+    const QStringView text = xml.attributes().value(kTable, attribute).trimmed();
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok) {
+        const bool digits =
+            !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        return digits ? kPastAnySheet : 1;
+    }
+    return std::clamp<qint64>(n, 1, kPastAnySheet);
 }
 
 // The text of a cell's paragraph: spaces, tabs and line breaks as written.
@@ -113,7 +122,7 @@ SheetRow ReadRow(PartXml& part, ReadBudget& budget, qint64 rowNumber)
             part.Skip();
             continue;
         }
-        const qint64 repeat = Repeat(xml, QLatin1String("number-columns-repeated"), limits::kColumns);
+        const qint64 repeat = Repeat(xml, QLatin1String("number-columns-repeated"));
         const SheetCell value = ReadCell(part, budget, rowNumber);
         if (value.kind == SheetCell::Kind::Empty) {
             pendingEmpty = std::min(pendingEmpty + repeat, limits::kColumns + 1);
@@ -127,6 +136,7 @@ SheetRow ReadRow(PartXml& part, ReadBudget& budget, qint64 rowNumber)
         for (qint64 i = 0; i < repeat; ++i)
             row.append(value);
     }
+    row.squeeze();
     return row;
 }
 
@@ -141,7 +151,7 @@ void ReadRows(PartXml& part, ReadBudget& budget, Sheet& sheet)
         const QXmlStreamReader& xml = part.Xml();
         if (!xml.isStartElement() || !Is(xml, kTable, QLatin1String("table-row")))
             continue;
-        const qint64 repeat = Repeat(xml, QLatin1String("number-rows-repeated"), limits::kRows);
+        const qint64 repeat = Repeat(xml, QLatin1String("number-rows-repeated"));
         const qint64 first = sheet.rows.size() + pendingEmpty + 1;
         budget.CheckCancel();
         const SheetRow row = ReadRow(part, budget, first);

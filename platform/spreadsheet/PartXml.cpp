@@ -97,8 +97,10 @@ bool PartXml::Next()
     if (m_xml.atEnd() && !m_xml.hasError())
         return false;
     m_xml.readNext();
+    // What stopped the bytes (a limit, the cancel, a damaged part) comes
+    // first, also where the XML reader took the stop for the document's end.
+    m_device->RaiseFailure();
     if (m_xml.hasError()) {
-        m_device->RaiseFailure();
         throw ComError(errors::kUnreadable, kErrorSource,
                        QStringLiteral("%1 cannot be read: its part %2 is damaged (%3, line %4).")
                            .arg(m_budget.Path(), m_part, m_xml.errorString())

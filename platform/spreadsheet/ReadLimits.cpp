@@ -10,7 +10,7 @@ namespace platform::spreadsheet {
 
 QString LimitText(qint64 value, bool bytes)
 {
-    const QLocale c = QLocale::c();
+    const QLocale c(QLocale::English, QLocale::UnitedStates);
     if (!bytes)
         return c.toString(value);
     if (value >= (qint64(1) << 30) && value % (qint64(1) << 30) == 0)
@@ -75,7 +75,12 @@ void ReadBudget::Cells(qint64 row, qint64 count)
     Held(row, count * qint64(sizeof(SheetCell)));
 }
 
-void ReadBudget::Rows(qint64 row, qint64 count) { Held(row, count * qint64(sizeof(SheetRow))); }
+void ReadBudget::Rows(qint64 row, qint64 count)
+{
+    // Each entry of the list of rows three times over: a list grows by
+    // doubling, and holds its old block while it moves.
+    Held(row, 3 * count * qint64(sizeof(SheetRow)));
+}
 
 void ReadBudget::CheckText(qint64 row, qint64 length) const
 {
@@ -87,15 +92,27 @@ void ReadBudget::CheckText(qint64 row, qint64 length) const
 void ReadBudget::Text(qint64 row, qint64 length)
 {
     CheckText(row, length);
-    Held(row, length * qint64(sizeof(QChar)));
+    Held(row, TextCost(length));
 }
 
 void ReadBudget::Held(qint64 row, qint64 bytes)
 {
     m_held += bytes;
-    if (m_held > limits::kHeldBytes)
-        PastLimit(QStringLiteral("by %1 it would take more than the %2 of memory this program gives one read.")
-                      .arg(Where(row), LimitText(limits::kHeldBytes, true)));
+    if (m_held <= limits::kHeldBytes)
+        return;
+    const QString limit = LimitText(limits::kHeldBytes, true);
+    if (row > 0)
+        PastLimit(QStringLiteral("by row %1 it would take more than the %2 of memory this program gives one read.")
+                      .arg(LimitText(row, false), limit));
+    PastLimit(
+        QStringLiteral("its shared texts and styles would take more than the %1 of memory this program gives one read.")
+            .arg(limit));
+}
+
+qint64 ReadBudget::TextCost(qint64 length)
+{
+    // The text's characters and its block's header, as the heap keeps them.
+    return length > 0 ? 48 + length * qint64(sizeof(QChar)) : 0;
 }
 
 }  // namespace platform::spreadsheet

@@ -71,6 +71,8 @@ public:
     // Counts bytes held by something else of the read (a shared text).
     void Held(qint64 row, qint64 bytes);
     qint64 HeldBytes() const { return m_held; }
+    // What a text of `length` characters holds.
+    static qint64 TextCost(qint64 length);
 
     [[noreturn]] void PastLimit(const QString& what) const;
     const QString& Path() const { return m_path; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/ComError.h"
 #include "platform/spreadsheet/PartXml.h"
+#include "platform/spreadsheet/PartialFile.h"
 #include "platform/spreadsheet/ReadLimits.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/zip/ZipPackage.h"
@@ -14,10 +15,10 @@
 #include <QXmlStreamReader>
 #include <xlsxwriter.h>
 
-#include <cerrno>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 namespace platform::spreadsheet {
 
@@ -217,7 +218,13 @@ struct XlsxReader::Workbook {
                     budget.CheckText(0, current.size());
                 }
             } else if (xml.isEndElement() && Named(xml, QLatin1String("si"))) {
-                budget.Held(0, qint64(sizeof(QString)) + 2 * current.size());
+                if (shared.size() >= limits::kCells)
+                    budget.PastLimit(QStringLiteral("its list of shared texts holds more than the %1 texts a "
+                                                    "sheet can use.")
+                                         .arg(LimitText(limits::kCells, false)));
+                // The list's entry three times over: a list grows by doubling,
+                // and holds its old block while it moves.
+                budget.Held(0, 3 * qint64(sizeof(QString)) + ReadBudget::TextCost(current.size()));
                 shared.append(current);
             }
         }
@@ -368,6 +375,7 @@ struct XlsxReader::Workbook {
                 budget.Rows(rowNumber, std::max<qint64>(1, rowNumber - sheet.rows.size()));
                 while (sheet.rows.size() < rowNumber - 1)
                     sheet.rows.append(SheetRow());
+                row.squeeze();
                 sheet.rows.append(row);
             }
         }
@@ -416,9 +424,77 @@ Sheet XlsxReader::ReadSheet(int index, const std::function<bool()>& cancelled)
     return m->ReadSheet(index, cancelled);
 }
 
+namespace {
+
+// libxlsxwriter prints its numbers (cell values, page margins, widths) with
+// the C library, which follows the calling thread's LC_NUMERIC; the toolkit
+// sets the process's from the desktop, and a German one writes "425,45",
+// which no spreadsheet reads as the number. Every call into the library
+// therefore runs with the numeric part of the C locale on its thread,
+// whichever thread that is, and the thread's own locale back afterwards.
+class CNumbers {
+public:
+    CNumbers()
+    {
+        const locale_t current = duplocale(LC_GLOBAL_LOCALE);
+        m_locale = current ? newlocale(LC_NUMERIC_MASK, "C", current) : locale_t(nullptr);
+        if (!m_locale) {
+            if (current)
+                freelocale(current);
+            m_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        }
+    }
+    ~CNumbers()
+    {
+        if (m_locale)
+            freelocale(m_locale);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+    // While it lives, the thread prints numbers as the C locale does.
+    class Here {
+    public:
+        explicit Here(const CNumbers& numbers)
+            : m_previous(numbers.m_locale ? uselocale(numbers.m_locale) : locale_t(nullptr))
+        { }
+        ~Here()
+        {
+            if (m_previous)
+                uselocale(m_previous);
+        }
+        Here(const Here&) = delete;
+        Here& operator=(const Here&) = delete;
+
+    private:
+        locale_t m_previous;
+    };
+
+private:
+    locale_t m_locale = nullptr;
+};
+
+// A text as the workbook keeps it: a "_" that begins what reads as an
+// escape "_xHHHH_" is itself escaped ("_x005F_"), so that the text reads
+// back as written. (libxlsxwriter escapes control characters, not this.)
+QString EscapedLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 7);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (EscapeAt(text, i) >= 0)
+            out.append(QLatin1String("_x005F"));
+        out.append(text[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
 struct XlsxWriter::Book {
     QString path;
-    QString partial;
+    std::unique_ptr<PartialFile> partial;
+    CNumbers numbers;
     QTemporaryDir scratch;
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
@@ -436,8 +512,9 @@ struct XlsxWriter::Book {
     // converted by Qt.
     QByteArray utf8;
 
-    const char* Utf8(const QString& text)
+    const char* Utf8(const QString& given)
     {
+        const QString text = given.contains(QLatin1String("_x")) ? EscapedLiteral(given) : given;
         utf8.resize(text.size());
         char* out = utf8.data();
         for (const QChar ch : text) {
@@ -551,13 +628,13 @@ bool WrittenWhole(const QString& file, qint64 rows)
 XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : m(std::make_unique<Book>())
 {
     m->path = path;
-    const QFileInfo target(path);
-    m->partial = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial");
+    m->partial = std::make_unique<PartialFile>(path);
+    const CNumbers::Here numbers(m->numbers);
     const QByteArray scratch = QFile::encodeName(m->scratch.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(scratch.constData());
-    m->workbook = workbook_new_opt(QFile::encodeName(m->partial).constData(), &options);
+    m->workbook = workbook_new_opt(QFile::encodeName(m->partial->Path()).constData(), &options);
     if (!m->workbook)
         throw ComError(errors::kUnwritable, kErrorSource, QStringLiteral("Could not write %1.").arg(path));
     QString name = sheetName.left(31);
@@ -575,14 +652,15 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : m(std::m
 XlsxWriter::~XlsxWriter()
 {
     if (m->workbook) {
-        // Abandoned: the partial file goes, an existing file stays.
+        // Abandoned: the partial file goes (with the Book), an existing file stays.
+        const CNumbers::Here numbers(m->numbers);
         workbook_close(m->workbook);
-        QFile::remove(m->partial);
     }
 }
 
 void XlsxWriter::AddRow(const SheetRow& row, bool header)
 {
+    const CNumbers::Here numbers(m->numbers);
     for (qsizetype i = 0; i < row.size(); ++i) {
         const SheetCell& cell = row[i];
         const auto column = int(i);
@@ -611,12 +689,16 @@ void XlsxWriter::AddRow(const SheetRow& row, bool header)
 
 void XlsxWriter::WriteText(int column, const char* utf8)
 {
-    if (*utf8 != '\0')
-        m->Wrote(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), utf8, nullptr));
+    if (*utf8 == '\0')
+        return;
+    const CNumbers::Here numbers(m->numbers);
+    const char* text = std::strstr(utf8, "_x") ? m->Utf8(QString::fromUtf8(utf8)) : utf8;
+    m->Wrote(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), text, nullptr));
 }
 
 void XlsxWriter::WriteNumber(int column, double value, SheetCell::Display display)
 {
+    const CNumbers::Here numbers(m->numbers);
     m->Wrote(worksheet_write_number(m->sheet, m->row, lxw_col_t(column), value,
                                     display == SheetCell::Money ? m->money : nullptr));
 }
@@ -627,11 +709,13 @@ void XlsxWriter::WriteDate(int column, const QDate& day)
     when.year = day.year();
     when.month = day.month();
     when.day = day.day();
+    const CNumbers::Here numbers(m->numbers);
     m->Wrote(worksheet_write_datetime(m->sheet, m->row, lxw_col_t(column), &when, m->date));
 }
 
 void XlsxWriter::WriteBoolean(int column, bool value)
 {
+    const CNumbers::Here numbers(m->numbers);
     m->Wrote(worksheet_write_boolean(m->sheet, m->row, lxw_col_t(column), value, nullptr));
 }
 
@@ -644,28 +728,27 @@ void XlsxWriter::EndRow()
 
 void XlsxWriter::Finish()
 {
-    const lxw_error closed = workbook_close(m->workbook);
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        const CNumbers::Here numbers(m->numbers);
+        closed = workbook_close(m->workbook);
+    }
     m->workbook = nullptr;
     m->Note(closed);
     if (m->error != LXW_NO_ERROR) {
-        QFile::remove(m->partial);
+        m->partial->Discard();
         throw ComError(
             errors::kUnwritable, kErrorSource,
             QStringLiteral("Could not write %1: %2").arg(m->path, QString::fromUtf8(lxw_strerror(m->error))));
     }
-    if (!WrittenWhole(m->partial, m->rowsWithCells)) {
-        QFile::remove(m->partial);
+    if (!WrittenWhole(m->partial->Path(), m->rowsWithCells)) {
+        m->partial->Discard();
         throw ComError(errors::kUnwritable, kErrorSource,
                        QStringLiteral("Could not write %1: part of it was not written; the disk may be full, or the "
                                       "file too large for it.")
                            .arg(m->path));
     }
-    // rename(2) puts the whole file in place at once, over an older one.
-    if (std::rename(QFile::encodeName(m->partial).constData(), QFile::encodeName(m->path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(m->partial);
-        throw ComError(errors::kUnwritable, kErrorSource, QStringLiteral("Could not write %1: %2").arg(m->path, why));
-    }
+    m->partial->Commit();
 }
 
 }  // namespace platform::spreadsheet
