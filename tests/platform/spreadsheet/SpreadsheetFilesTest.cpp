@@ -511,4 +511,36 @@ doc.save(sys.argv[1])
     EXPECT_EQ(At(sheet, 4, 0).text, QStringLiteral("last"));
 }
 
+// A workbook is read from disk once, when it is opened: its sheets are read
+// from what was read then, also after the file is gone.
+TEST_F(SpreadsheetFilesTest, AWorkbookIsReadFromDiskOnce)
+{
+    for (const QString& name : {QStringLiteral("once.xlsx"), QStringLiteral("once.ods")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = Path(name);
+        if (name.endsWith(QLatin1String("xlsx"))) {
+            Make(QStringLiteral("import openpyxl, sys\nwb = openpyxl.Workbook()\nwb.active.title = 'One'\n"
+                                "wb.active['A1'] = 'first'\nwb.create_sheet('Two')['B2'] = 'second'\n"
+                                "wb.save(sys.argv[1])\n"),
+                 path);
+        } else {
+            Make(QStringLiteral("import sys\nfrom odf.opendocument import OpenDocumentSpreadsheet\n"
+                                "from odf.table import Table, TableRow, TableCell\nfrom odf.text import P\n"
+                                "doc = OpenDocumentSpreadsheet()\nfor name, text in (('One', 'first'), ('Two', "
+                                "'second')):\n    t = Table(name=name)\n    r = TableRow()\n"
+                                "    c = TableCell(valuetype='string')\n    c.addElement(P(text=text))\n"
+                                "    r.addElement(c)\n    t.addElement(r)\n    doc.spreadsheet.addElement(t)\n"
+                                "doc.save(sys.argv[1])\n"),
+                 path);
+        }
+        SpreadsheetFile file(path);
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_EQ(file.SheetNames(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+        EXPECT_EQ(At(file.ReadSheet(0), 0, 0).text, QStringLiteral("first"));
+        const Sheet second = file.ReadSheet(1);
+        EXPECT_TRUE(second.rows.last().last().text == QStringLiteral("second"));
+        EXPECT_EQ(At(file.ReadSheet(0), 0, 0).text, QStringLiteral("first"));
+    }
+}
+
 }  // namespace
