@@ -458,6 +458,15 @@ TEST_F(SpreadsheetFilesTest, TextEscapesReadBackToTheCharactersWritten)
         writer.Finish();
     }
     const Sheet back = SpreadsheetFile(written).ReadSheet(0);
+    // An OpenDocument paragraph's spaces, tab, line break and a carriage
+    // return kept as a character reference, and a second paragraph.
+    const QString ods = Path(QStringLiteral("escapes.ods"));
+    testsupport::hostile::OpenDocument(
+        ods, testsupport::hostile::Content(
+                 "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"3\"/>b"
+                 "<text:s/>c<text:tab/>d<text:line-break/>e&#13;</text:p><text:p>f</text:p></table:table-cell>"
+                 "</table:table-row>"));
+    EXPECT_EQ(At(SpreadsheetFile(ods).ReadSheet(0), 0, 0).text, QStringLiteral("a   b c\td\ne\r\nf"));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].text.toStdString());
         EXPECT_EQ(At(read, i, 0).text, cases[i].text);
