@@ -183,6 +183,8 @@ TEST_F(SpreadsheetFilesTest, ReadsCsvAsSpreadsheetsSaveIt)
         EXPECT_EQ(file.Encoding(), QString::fromLatin1(c.encoding));
         EXPECT_EQ(file.Delimiter(), QLatin1Char(c.delimiter));
         ASSERT_EQ(sheet.rows.size(), 3);
+        EXPECT_TRUE(At(sheet, 0, 0).text == QStringLiteral("Title") || At(sheet, 0, 0).text == QStringLiteral("Titel"))
+            << "the header holds what the file begins with, a byte-order mark aside";
         EXPECT_EQ(At(sheet, 1, 0).text, c.title);
         EXPECT_EQ(At(sheet, 1, 1).text, c.price);
         EXPECT_TRUE(At(sheet, 2, 0).text.contains(QLatin1Char('\n')));
