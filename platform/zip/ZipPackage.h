@@ -16,8 +16,10 @@ class ZipPackagePart;
 
 // A zip file read as a package of named parts, the way office documents are
 // built (an ODS or XLSX file is a zip of XML parts). The whole file is read
-// once; a part is inflated when asked for and checked against its CRC and
-// size. A damaged, encrypted or foreign file, or a part that inflates past
+// once (a reader of files from outside checks its size first); a part is
+// inflated when asked for, whole (Part), a piece at a time to a callback
+// (ReadPart) or as its reader pulls it (ZipPackagePart), and checked against
+// its CRC and size. A damaged, encrypted or foreign file, or a part that inflates past
 // the size its directory declares, raises platform::ComError
 // (errors::kArchiveFailed or errors::kBadEntry) with a description that names
 // the file.
@@ -33,14 +35,14 @@ public:
     // The size the package's directory declares for the part once inflated
     // (-1 when it lacks the part): what a reader checks before it starts.
     qint64 DeclaredSize(const QString& name) const;
-    // The part's bytes; a part the package lacks raises.
+    // The part's bytes, held whole (up to kLargestPart); a part the package
+    // lacks raises.
     QByteArray Part(const QString& name) const;
     // The same handed over a piece at a time as it is inflated, for a part
-    // too large to hold whole (none is too large for this); its size and CRC
-    // are checked at its end.
+    // too large to hold whole; its size and CRC are checked at its end.
     void ReadPart(const QString& name, const std::function<void(QByteArrayView piece)>& take) const;
 
-    // The largest part this reader inflates: a package claiming more is no
+    // The largest part Part inflates whole: a package claiming more is no
     // spreadsheet a collector keeps.
     static constexpr qint64 kLargestPart = qint64(1) << 30;
 
