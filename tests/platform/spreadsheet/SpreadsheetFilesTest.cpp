@@ -19,7 +19,9 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 
 using namespace platform::spreadsheet;
 using testsupport::RunPython;
@@ -354,7 +356,10 @@ TEST_F(SpreadsheetFilesTest, WorkbooksWrittenUnderEveryDesktopLanguageReadBackEq
 {
     const double largest = platform::Currency::FromRaw(std::numeric_limits<qint64>::max()).ToDouble();
     const QList<double> amounts = {425.45, 1234567.89, -0.05, largest};
-    const QString previous = QString::fromLatin1(std::setlocale(LC_NUMERIC, nullptr));
+    // The process's numbers as they were, however the test ends.
+    const QByteArray previous(std::setlocale(LC_NUMERIC, nullptr));
+    const std::unique_ptr<const char, void (*)(const char*)> restore(
+        previous.constData(), [](const char* name) { std::setlocale(LC_NUMERIC, name); });
     QStringList openpyxlReads;
     QStringList gnumericReads;
     for (const char* language : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
@@ -365,18 +370,26 @@ TEST_F(SpreadsheetFilesTest, WorkbooksWrittenUnderEveryDesktopLanguageReadBackEq
         std::snprintf(printed.data(), printed.size(), "%.2f", 0.75);
         ASSERT_STREQ(printed.data(), language[0] == 'C' ? "0.75" : "0,75");
         const QString path = Path(QStringLiteral("amounts-%1.xlsx").arg(QLatin1String(language).left(2)));
-        {
-            XlsxWriter writer(path, QStringLiteral("Amounts"));
-            writer.AddRow({SheetCell::OfText(QStringLiteral("Amount")), SheetCell::OfText(QStringLiteral("Plain"))},
-                          true);
-            for (const double amount : amounts) {
-                writer.WriteNumber(0, amount, SheetCell::Money);
-                writer.WriteNumber(1, amount / 4, SheetCell::Plain);
-                writer.EndRow();
+        // The header on this thread, the rows and the closing on a thread of
+        // their own, as the export writes them.
+        XlsxWriter writer(path, QStringLiteral("Amounts"));
+        writer.AddRow({SheetCell::OfText(QStringLiteral("Amount")), SheetCell::OfText(QStringLiteral("Plain"))}, true);
+        QString failed;
+        std::thread rows([&] {
+            try {
+                for (const double amount : amounts) {
+                    writer.WriteNumber(0, amount, SheetCell::Money);
+                    writer.WriteNumber(1, amount / 4, SheetCell::Plain);
+                    writer.EndRow();
+                }
+                writer.Finish();
+            } catch (const platform::ComError& e) {
+                failed = e.Description();
             }
-            writer.Finish();
-        }
-        std::setlocale(LC_NUMERIC, previous.toLatin1().constData());
+        });
+        rows.join();
+        std::setlocale(LC_NUMERIC, previous.constData());
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
         // The sheet's own XML: points, not commas, in the cells and the margins.
         const QByteArray xml = platform::zip::ZipPackageReader(path).Part(QStringLiteral("xl/worksheets/sheet1.xml"));
         EXPECT_TRUE(xml.contains("<v>425.45</v>")) << xml.toStdString();
