@@ -9,8 +9,8 @@ namespace platform::spreadsheet {
 namespace errors {
 constexpr int kUnreadable = 31001;  // a file that cannot be opened or is no spreadsheet of its kind
 constexpr int kUnwritable = 31002;  // a file that cannot be written
-constexpr int kCancelled = 31003;  // a read stopped by its cancel
-constexpr int kPastLimit = 31004;  // a file past one of the readers' limits (ReadLimits.h)
+constexpr int kCancelled = 31003;
+constexpr int kPastLimit = 31004;
 }  // namespace errors
 
 inline const QString kErrorSource = QStringLiteral("Spreadsheet");
