@@ -3,6 +3,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
 #include "platform/core/WholeSaveFile.h"
+#include "platform/spreadsheet/ReadLimits.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192
                                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString FromCp1252(const QByteArray& bytes)
+QString FromCp1252(QByteArrayView bytes)
 {
     QString text;
     text.reserve(bytes.size());
@@ -99,68 +100,226 @@ QChar CsvText::DetectDelimiter(const QString& text)
     return best;
 }
 
-Sheet CsvText::Parse(const QString& text, QChar delimiter)
-{
-    Sheet sheet;
-    SheetRow row;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    const auto endField = [&] {
-        row.append(SheetCell::OfText(field));
-        field.clear();
-        wasQuoted = false;
-    };
-    const auto endRow = [&] {
-        endField();
-        while (!row.isEmpty() && row.last().kind == SheetCell::Kind::Empty)
-            row.removeLast();
-        sheet.rows.append(row);
-        row.clear();
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c != QLatin1Char('"'))
-                field.append(c);
-            else if (i + 1 < n && text[i + 1] == QLatin1Char('"'))
-                field.append(text[++i]);
+// Comma-separated text fed a piece at a time, as a file is decoded. Empty
+// fields and empty rows are held only where a filled one follows them, and
+// every field is counted against the budget as it grows.
+class CsvParser {
+public:
+    CsvParser(QChar delimiter, ReadBudget& budget) : m_delimiter(delimiter), m_budget(budget) { }
+
+    void Feed(QStringView text)
+    {
+        for (const QChar c : text)
+            Take(c);
+    }
+
+    Sheet Finish()
+    {
+        if (m_quoteInQuoted) {
+            m_quoteInQuoted = false;
+            m_quoted = false;
+        }
+        if (m_quoted)
+            throw ComError(errors::kUnreadable, kErrorSource,
+                           QStringLiteral("%1 cannot be read: the quoted field that row %2 begins is never closed.")
+                               .arg(m_budget.Path(), LimitText(m_quoteRow, false)));
+        if (!m_field.isEmpty() || !m_row.isEmpty() || m_wasQuoted)
+            EndRow();
+        return std::move(m_sheet);
+    }
+
+private:
+    qint64 RowNumber() const { return m_sheet.rows.size() + m_pendingRows + 1; }
+
+    void Take(QChar c)
+    {
+        if (m_quoteInQuoted) {
+            m_quoteInQuoted = false;
+            if (c == QLatin1Char('"')) {
+                Append(c);
+                return;
+            }
+            m_quoted = false;
+        }
+        if (m_afterCr) {
+            m_afterCr = false;
+            if (c == QLatin1Char('\n'))
+                return;
+        }
+        if (m_quoted) {
+            if (c == QLatin1Char('"'))
+                m_quoteInQuoted = true;
             else
-                quoted = false;
+                Append(c);
         } else if (c == QLatin1Char('"')) {
-            quoted = true;
-            wasQuoted = true;
-        } else if (c == delimiter) {
-            endField();
+            m_quoteRow = RowNumber();
+            m_quoted = true;
+            m_wasQuoted = true;
+        } else if (c == m_delimiter) {
+            EndField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            endRow();
+            m_afterCr = c == QLatin1Char('\r');
+            EndRow();
         } else {
-            field.append(c);
+            Append(c);
         }
     }
-    if (!field.isEmpty() || !row.isEmpty() || wasQuoted)
-        endRow();
-    while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty())
-        sheet.rows.removeLast();
-    return sheet;
+
+    void Append(QChar c)
+    {
+        m_field.append(c);
+        if (m_field.size() > limits::kTextLength)
+            m_budget.CheckText(RowNumber(), m_field.size());
+    }
+
+    void EndField()
+    {
+        const SheetCell cell = SheetCell::OfText(m_field);
+        m_field.clear();
+        m_wasQuoted = false;
+        if (cell.kind == SheetCell::Kind::Empty) {
+            m_pendingCells = std::min(m_pendingCells + 1, limits::kColumns + 1);
+            return;
+        }
+        const qint64 row = RowNumber();
+        m_budget.Column(row, m_row.size() + m_pendingCells);
+        m_budget.Cells(row, m_pendingCells + 1);
+        m_budget.Text(row, cell.text.size());
+        for (; m_pendingCells > 0; --m_pendingCells)
+            m_row.append(SheetCell());
+        m_row.append(cell);
+    }
+
+    void EndRow()
+    {
+        EndField();
+        m_pendingCells = 0;
+        m_budget.CheckCancel();
+        if (m_row.isEmpty()) {
+            m_pendingRows = std::min(m_pendingRows + 1, limits::kRows + 1);
+            return;
+        }
+        const qint64 row = RowNumber();
+        m_budget.Row(row);
+        m_budget.Rows(row, m_pendingRows + 1);
+        for (; m_pendingRows > 0; --m_pendingRows)
+            m_sheet.rows.append(SheetRow());
+        m_row.squeeze();
+        m_sheet.rows.append(m_row);
+        m_row.clear();
+    }
+
+    QChar m_delimiter;
+    ReadBudget& m_budget;
+    Sheet m_sheet;
+    SheetRow m_row;
+    QString m_field;
+    qint64 m_pendingCells = 0;
+    qint64 m_pendingRows = 0;
+    qint64 m_quoteRow = 0;
+    bool m_quoted = false;
+    bool m_wasQuoted = false;
+    bool m_quoteInQuoted = false;
+    bool m_afterCr = false;
+};
+
+Sheet CsvText::Parse(const QString& text, QChar delimiter)
+{
+    ReadBudget budget(QStringLiteral("The text"), {});
+    CsvParser parser(delimiter, budget);
+    parser.Feed(text);
+    return parser.Finish();
 }
 
-Sheet CsvText::ReadFile(const QString& path, QChar delimiter, QString* encoding, QChar* detected)
+namespace {
+
+constexpr qint64 kBlock = qint64(1) << 20;
+
+// How the file's bytes are text: a byte-order mark names UTF-8 or UTF-16;
+// otherwise UTF-8 is tried first, and Windows-1252 read when the bytes are
+// no UTF-8.
+enum class Encoding { Utf8Bom, Utf16, Utf8, Cp1252 };
+
+QString EncodingName(Encoding e)
+{
+    switch (e) {
+    case Encoding::Utf8Bom:
+        return QStringLiteral("UTF-8 with BOM");
+    case Encoding::Utf16:
+        return QStringLiteral("UTF-16");
+    case Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Encoding::Cp1252:
+        break;
+    }
+    return QStringLiteral("Windows-1252");
+}
+
+// The file's text a block at a time; false when the bytes turn out to be no
+// text of the encoding tried (UTF-8 without a mark).
+bool DecodeFile(QFile& file, Encoding encoding, const std::function<void(QStringView)>& take)
+{
+    if (!file.seek(0))
+        return false;
+    QStringDecoder decoder(encoding == Encoding::Utf16 ? QStringDecoder::Utf16 : QStringDecoder::Utf8);
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(block.data(), kBlock);
+        if (n < 0)
+            throw ComError(errors::kUnreadable, kErrorSource,
+                           QStringLiteral("Could not read %1: %2").arg(file.fileName(), file.errorString()));
+        if (n == 0)
+            break;
+        const QByteArrayView bytes(block.constData(), n);
+        if (encoding == Encoding::Cp1252) {
+            take(FromCp1252(bytes));
+            continue;
+        }
+        const QString text = decoder.decode(bytes);
+        if (encoding == Encoding::Utf8 && decoder.hasError())
+            return false;
+        take(text);
+    }
+    const QString rest = decoder.decode(QByteArrayView());
+    if (encoding == Encoding::Utf8 && decoder.hasError())
+        return false;
+    take(rest);
+    return true;
+}
+
+}  // namespace
+
+Sheet CsvText::ReadFile(const QString& path, QChar delimiter, QString* encoding, QChar* detected,
+                        const std::function<bool()>& cancelled)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ComError(errors::kUnreadable, kErrorSource,
                        QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
-    const CsvText text = Decode(file.readAll());
-    const QChar used = delimiter.isNull() ? DetectDelimiter(text.text) : delimiter;
-    if (encoding)
-        *encoding = text.encoding;
-    if (detected)
-        *detected = used;
-    return Parse(text.text, used);
+    ReadBudget(path, {}).File(file.size());
+    const QByteArray head = file.read(kBlock);
+    Encoding found = Encoding::Utf8;
+    if (head.startsWith("\xEF\xBB\xBF"))
+        found = Encoding::Utf8Bom;
+    else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        found = Encoding::Utf16;
+    // The delimiter is the one that splits the first lines most evenly.
+    const QChar used = !delimiter.isNull()        ? delimiter
+                       : found == Encoding::Utf16 ? DetectDelimiter(Decode(head).text)
+                                                  : DetectDelimiter(QString::fromUtf8(head));
+    for (;;) {
+        ReadBudget budget(path, cancelled);
+        CsvParser parser(used, budget);
+        if (!DecodeFile(file, found, [&parser](QStringView text) { parser.Feed(text); })) {
+            found = Encoding::Cp1252;
+            continue;
+        }
+        if (encoding)
+            *encoding = EncodingName(found);
+        if (detected)
+            *detected = used;
+        return parser.Finish();
+    }
 }
 
 CsvWriter::CsvWriter(QString path, const QLocale& locale, bool plainNumbers)

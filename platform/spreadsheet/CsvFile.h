@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 namespace platform::spreadsheet {
 
 // Comma-separated text as spreadsheets save it.
@@ -16,7 +18,9 @@ namespace platform::spreadsheet {
 // 1252 that a spreadsheet on another system writes. The delimiter (comma,
 // semicolon, tab) is the one that splits the first lines most evenly; it can
 // be given instead. Quoted fields may hold delimiters, doubled quotes and line
-// breaks. Every cell reads as text: what it means is for its column to say.
+// breaks; a quoted field never closed is refused. Every cell reads as text:
+// what it means is for its column to say. A file is read a block at a time
+// within ReadLimits.h.
 //
 //   CsvText text = CsvText::Decode(bytes);     // text.encoding == "Windows-1252"
 //   Sheet sheet = CsvText::Parse(text.text, CsvText::DetectDelimiter(text.text));
@@ -28,8 +32,9 @@ struct CsvText {
     static QChar DetectDelimiter(const QString& text);
     static Sheet Parse(const QString& text, QChar delimiter);
     // Reads the file (ComError when it cannot); a null delimiter is detected.
+    // `cancelled` is asked between rows.
     static Sheet ReadFile(const QString& path, QChar delimiter = QChar(), QString* encoding = nullptr,
-                          QChar* detected = nullptr);
+                          QChar* detected = nullptr, const std::function<bool()>& cancelled = {});
 };
 
 // Writes rows as CSV a spreadsheet opens as it stands: UTF-8 with a

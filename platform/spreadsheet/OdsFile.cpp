@@ -1,11 +1,15 @@
 #include "platform/spreadsheet/OdsFile.h"
 
 #include "platform/core/ComError.h"
+#include "platform/spreadsheet/PartXml.h"
+#include "platform/spreadsheet/ReadLimits.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/zip/ZipPackage.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace platform::spreadsheet {
 
@@ -19,8 +23,6 @@ const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo
 const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 const QByteArray kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-// A cell repeated more often than this is padding to the sheet's edge.
-constexpr int kLargestRepeat = 100000;
 
 [[noreturn]] void Damaged(const QString& path, const QString& why)
 {
@@ -32,55 +34,65 @@ bool Is(const QXmlStreamReader& xml, const QString& ns, QLatin1String name)
     return xml.namespaceUri() == ns && xml.name() == name;
 }
 
-int Repeat(const QXmlStreamReader& xml, QLatin1String attribute)
+// A repeat count, at least 1; a count past any sheet's size stands for
+// "more than a sheet holds", which the budget refuses with the count.
+qint64 Repeat(const QXmlStreamReader& xml, QLatin1String attribute)
 {
-    const int n = xml.attributes().value(kTable, attribute).toInt();
-    return n > 1 ? n : 1;
+    constexpr qint64 kPastAnySheet = qint64(1) << 40;
+    const QStringView text = xml.attributes().value(kTable, attribute).trimmed();
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok) {
+        const bool digits =
+            !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        return digits ? kPastAnySheet : 1;
+    }
+    return std::clamp<qint64>(n, 1, kPastAnySheet);
 }
 
-// The text of a cell's paragraphs: spaces, tabs and line breaks as written,
-// paragraphs joined by line breaks. The reader stands on the first text:p.
-QString ParagraphText(QXmlStreamReader& xml)
+// The text of a cell's paragraph: spaces, tabs and line breaks as written.
+// The reader stands on the text:p start and is left on its end; `text`
+// holds the cell's paragraphs before this one.
+void AddParagraphText(PartXml& part, ReadBudget& budget, qint64 row, QString& text)
 {
-    QString text;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
+    const int depth = part.Depth();
+    while (part.Next() && part.Depth() >= depth) {
+        const QXmlStreamReader& xml = part.Xml();
         if (xml.isCharacters()) {
+            budget.CheckText(row, text.size() + xml.text().size());
             text += xml.text();
-        } else if (xml.isStartElement()) {
-            ++depth;
-            if (Is(xml, kText, QLatin1String("s"))) {
-                const int n = xml.attributes().value(kText, QLatin1String("c")).toInt();
-                text += QString(std::max(1, n), QLatin1Char(' '));
-            } else if (Is(xml, kText, QLatin1String("tab"))) {
-                text += QLatin1Char('\t');
-            } else if (Is(xml, kText, QLatin1String("line-break"))) {
-                text += QLatin1Char('\n');
-            } else if (Is(xml, kOffice, QLatin1String("annotation"))) {
-                xml.skipCurrentElement();
-                --depth;
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
+        } else if (!xml.isStartElement()) {
+            continue;
+        } else if (Is(xml, kText, QLatin1String("s"))) {
+            const qint64 n = std::max<qint64>(1, xml.attributes().value(kText, QLatin1String("c")).toLongLong());
+            budget.CheckText(row, text.size() + n);
+            text += QString(qsizetype(n), QLatin1Char(' '));
+        } else if (Is(xml, kText, QLatin1String("tab"))) {
+            text += QLatin1Char('\t');
+        } else if (Is(xml, kText, QLatin1String("line-break"))) {
+            text += QLatin1Char('\n');
+        } else if (Is(xml, kOffice, QLatin1String("annotation"))) {
+            part.Skip();
         }
     }
-    return text;
 }
 
 // One cell; the reader stands on its start and is left on its end.
-SheetCell ReadCell(QXmlStreamReader& xml)
+SheetCell ReadCell(PartXml& part, ReadBudget& budget, qint64 row)
 {
-    const auto a = xml.attributes();
+    const QXmlStreamAttributes a = part.Xml().attributes();
     const QString type = a.value(kOffice, QLatin1String("value-type")).toString();
     QString text;
     int paragraphs = 0;
-    while (xml.readNextStartElement()) {
-        if (Is(xml, kText, QLatin1String("p"))) {
-            text += (paragraphs++ > 0 ? QStringLiteral("\n") : QString()) + ParagraphText(xml);
-        } else {
-            xml.skipCurrentElement();
+    const int depth = part.Depth();
+    while (part.NextChild(depth)) {
+        if (!Is(part.Xml(), kText, QLatin1String("p"))) {
+            part.Skip();
+            continue;
         }
+        if (paragraphs++ > 0)
+            text += QLatin1Char('\n');
+        AddParagraphText(part, budget, row, text);
     }
     if (type == QLatin1String("float") || type == QLatin1String("currency") || type == QLatin1String("percentage"))
         return SheetCell::Number(a.value(kOffice, QLatin1String("value")).toString().trimmed());
@@ -96,110 +108,114 @@ SheetCell ReadCell(QXmlStreamReader& xml)
     return SheetCell::OfText(text);
 }
 
-// One row's cells; the reader stands on the row's start.
-SheetRow ReadRow(QXmlStreamReader& xml, const QString& path)
+// One row's cells; the reader stands on the row's start and is left on its
+// end. Empty cells are held only where a filled one follows them; a filled
+// cell repeated is held as often as it is repeated.
+SheetRow ReadRow(PartXml& part, ReadBudget& budget, qint64 rowNumber)
 {
     SheetRow row;
     qint64 pendingEmpty = 0;
-    while (xml.readNextStartElement()) {
-        const bool cell = Is(xml, kTable, QLatin1String("table-cell"));
-        const bool covered = Is(xml, kTable, QLatin1String("covered-table-cell"));
-        if (!cell && !covered) {
-            xml.skipCurrentElement();
+    const int depth = part.Depth();
+    while (part.NextChild(depth)) {
+        const QXmlStreamReader& xml = part.Xml();
+        if (!Is(xml, kTable, QLatin1String("table-cell")) && !Is(xml, kTable, QLatin1String("covered-table-cell"))) {
+            part.Skip();
             continue;
         }
-        const int repeat = Repeat(xml, QLatin1String("number-columns-repeated"));
-        const SheetCell value = ReadCell(xml);
+        const qint64 repeat = Repeat(xml, QLatin1String("number-columns-repeated"));
+        const SheetCell value = ReadCell(part, budget, rowNumber);
         if (value.kind == SheetCell::Kind::Empty) {
-            pendingEmpty += repeat;
+            pendingEmpty = std::min(pendingEmpty + repeat, limits::kColumns + 1);
             continue;
         }
-        if (pendingEmpty + repeat > kLargestRepeat || row.size() + pendingEmpty + repeat > kLargestRepeat)
-            Damaged(path, QStringLiteral("a row is wider than a sheet holds"));
+        budget.Column(rowNumber, row.size() + pendingEmpty + repeat - 1);
+        budget.Cells(rowNumber, pendingEmpty + repeat);
+        budget.Text(rowNumber, value.text.size());
         for (; pendingEmpty > 0; --pendingEmpty)
             row.append(SheetCell());
-        for (int i = 0; i < repeat; ++i)
+        for (qint64 i = 0; i < repeat; ++i)
             row.append(value);
     }
+    row.squeeze();
     return row;
-}
-
-}  // namespace
-
-OdsReader::OdsReader(const QString& path) : m_path(path)
-{
-    const zip::ZipPackageReader package(path);
-    if (!package.HasPart(QStringLiteral("content.xml")))
-        Damaged(path, QStringLiteral("it is no OpenDocument file"));
-    if (package.HasPart(QStringLiteral("mimetype")) && package.Part(QStringLiteral("mimetype")).trimmed() != kMimeType)
-        Damaged(path, QStringLiteral("it is an OpenDocument file of another kind"));
-    m_content = package.Part(QStringLiteral("content.xml"));
-    QXmlStreamReader xml(m_content);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && Is(xml, kTable, QLatin1String("table"))) {
-            m_names.append(xml.attributes().value(kTable, QLatin1String("name")).toString());
-            xml.skipCurrentElement();
-        }
-    }
-    if (xml.hasError())
-        Damaged(path, xml.errorString());
-    if (m_names.isEmpty())
-        Damaged(path, QStringLiteral("it holds no sheet"));
 }
 
 // The rows of the table the reader stands on, also where header-row and
 // row-group elements wrap them; the reader is left on the table's end.
-static void ReadRows(QXmlStreamReader& xml, Sheet& sheet, const QString& path)
+// Empty rows are held only where a filled one follows them.
+void ReadRows(PartXml& part, ReadBudget& budget, Sheet& sheet)
 {
     qint64 pendingEmpty = 0;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement())
-            --depth;
-        if (!xml.isStartElement())
+    const int depth = part.Depth();
+    while (part.Next() && part.Depth() >= depth) {
+        const QXmlStreamReader& xml = part.Xml();
+        if (!xml.isStartElement() || !Is(xml, kTable, QLatin1String("table-row")))
             continue;
-        if (!Is(xml, kTable, QLatin1String("table-row"))) {
-            ++depth;
-            continue;
-        }
-        const int repeat = Repeat(xml, QLatin1String("number-rows-repeated"));
-        const SheetRow row = ReadRow(xml, path);
+        const qint64 repeat = Repeat(xml, QLatin1String("number-rows-repeated"));
+        const qint64 first = sheet.rows.size() + pendingEmpty + 1;
+        budget.CheckCancel();
+        const SheetRow row = ReadRow(part, budget, first);
         if (row.isEmpty()) {
-            pendingEmpty += repeat;
+            pendingEmpty = std::min(pendingEmpty + repeat, limits::kRows + 1);
             continue;
         }
-        if (sheet.rows.size() + pendingEmpty + repeat > 1048576)
-            Damaged(path, QStringLiteral("it has more rows than a sheet holds"));
+        budget.Row(first + repeat - 1);
+        budget.Rows(first, pendingEmpty + repeat);
+        budget.Cells(first, (repeat - 1) * row.size());
         for (; pendingEmpty > 0; --pendingEmpty)
             sheet.rows.append(SheetRow());
-        for (int i = 0; i < repeat; ++i)
+        for (qint64 i = 0; i < repeat; ++i)
             sheet.rows.append(row);
     }
 }
 
-Sheet OdsReader::ReadSheet(int index) const
+}  // namespace
+
+OdsReader::OdsReader(const QString& path) : OdsReader(path, OpenWorkbook(path)) { }
+
+OdsReader::OdsReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package)
+    : m_path(path), m_package(std::move(package))
+{
+    if (!m_package->HasPart(QStringLiteral("content.xml")))
+        Damaged(path, QStringLiteral("it is no OpenDocument file"));
+    const QString mime = QStringLiteral("mimetype");
+    if (m_package->HasPart(mime) &&
+        (m_package->DeclaredSize(mime) > kMimeType.size() + 2 || m_package->Part(mime).trimmed() != kMimeType))
+        Damaged(path, QStringLiteral("it is an OpenDocument file of another kind"));
+    ReadBudget budget(path, {});
+    PartXml part(*m_package, QStringLiteral("content.xml"), budget);
+    while (part.Next()) {
+        if (part.Xml().isStartElement() && Is(part.Xml(), kTable, QLatin1String("table"))) {
+            m_names.append(part.Xml().attributes().value(kTable, QLatin1String("name")).toString());
+            budget.Held(0, 2 * m_names.last().size());
+            part.Skip();
+        }
+    }
+    if (m_names.isEmpty())
+        Damaged(path, QStringLiteral("it holds no sheet"));
+}
+
+OdsReader::~OdsReader() = default;
+
+Sheet OdsReader::ReadSheet(int index, const std::function<bool()>& cancelled) const
 {
     if (index < 0 || index >= m_names.size())
         Damaged(m_path, QStringLiteral("it has no sheet %1").arg(index + 1));
     Sheet sheet;
     sheet.name = m_names[index];
-    QXmlStreamReader xml(m_content);
+    ReadBudget budget(m_path, cancelled);
+    PartXml part(*m_package, QStringLiteral("content.xml"), budget);
     int table = -1;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || !Is(xml, kTable, QLatin1String("table")))
+    while (part.Next()) {
+        if (!part.Xml().isStartElement() || !Is(part.Xml(), kTable, QLatin1String("table")))
             continue;
         if (++table < index) {
-            xml.skipCurrentElement();
+            part.Skip();
             continue;
         }
-        ReadRows(xml, sheet, m_path);
+        ReadRows(part, budget, sheet);
         break;
     }
-    if (xml.hasError())
-        Damaged(m_path, xml.errorString());
     return sheet;
 }
 

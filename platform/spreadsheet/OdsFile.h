@@ -5,6 +5,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace platform::zip {
+class ZipPackageReader;
+}
 
 namespace platform::spreadsheet {
 
@@ -12,17 +18,22 @@ namespace platform::spreadsheet {
 // Qt's XML stream reader: its tables' names, and one table's cells with their
 // value types (float, currency and percentage as numbers, date, boolean,
 // string). Repeated rows and cells are expanded where data follows them;
-// the repeats that pad a table to the sheet's edge are not.
+// the repeats that pad a table to the sheet's edge are not. The content is
+// read as it is inflated, within ReadLimits.h.
 class OdsReader {
 public:
     // Raises platform::ComError when the file is no spreadsheet or is damaged.
     explicit OdsReader(const QString& path);
+    // The same over a package already open (read from `path`).
+    OdsReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package);
+    ~OdsReader();
     QStringList SheetNames() const { return m_names; }
-    Sheet ReadSheet(int index) const;
+    // `cancelled` is asked between rows and between blocks of the content.
+    Sheet ReadSheet(int index, const std::function<bool()>& cancelled = {}) const;
 
 private:
     QString m_path;
-    QByteArray m_content;
+    std::unique_ptr<zip::ZipPackageReader> m_package;
     QStringList m_names;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/ComError.h"
 #include "platform/spreadsheet/CsvFile.h"
 #include "platform/spreadsheet/OdsFile.h"
+#include "platform/spreadsheet/PartXml.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/spreadsheet/XlsxFile.h"
 #include "platform/zip/ZipPackage.h"
@@ -25,42 +26,33 @@ SpreadsheetFile::SpreadsheetFile(QString path) : m_path(std::move(path))
         m_names = QStringList{QFileInfo(m_path).completeBaseName()};
         return;
     }
-    const zip::ZipPackageReader package(m_path);
-    if (package.HasPart(QStringLiteral("xl/workbook.xml"))) {
+    std::unique_ptr<zip::ZipPackageReader> package = OpenWorkbook(m_path);
+    if (package->HasPart(QStringLiteral("xl/workbook.xml"))) {
         m_format = SpreadsheetFormat::Xlsx;
-        m_names = XlsxReader(m_path).SheetNames();
-    } else if (package.HasPart(QStringLiteral("content.xml"))) {
+        m_xlsx = std::make_unique<XlsxReader>(m_path, std::move(package));
+        m_names = m_xlsx->SheetNames();
+    } else if (package->HasPart(QStringLiteral("content.xml"))) {
         m_format = SpreadsheetFormat::Ods;
-        m_names = OdsReader(m_path).SheetNames();
+        m_ods = std::make_unique<OdsReader>(m_path, std::move(package));
+        m_names = m_ods->SheetNames();
     } else {
         throw ComError(errors::kUnreadable, kErrorSource,
                        QStringLiteral("%1 is a zip file, but no spreadsheet.").arg(m_path));
     }
 }
 
+SpreadsheetFile::~SpreadsheetFile() = default;
+
 void SpreadsheetFile::SetCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
 
 Sheet SpreadsheetFile::ReadSheet(int index)
 {
-    const auto stopIfCancelled = [this] {
-        if (m_cancelled && m_cancelled())
-            throw ComError(errors::kCancelled, kErrorSource, QStringLiteral("The reading was cancelled."));
-    };
-    stopIfCancelled();
-    Sheet sheet;
-    switch (m_format) {
-    case SpreadsheetFormat::Xlsx:
-        sheet = XlsxReader(m_path).ReadSheet(index);
-        break;
-    case SpreadsheetFormat::Ods:
-        sheet = OdsReader(m_path).ReadSheet(index);
-        break;
-    case SpreadsheetFormat::Csv:
-        sheet = CsvText::ReadFile(m_path, m_delimiter, &m_encoding, &m_usedDelimiter);
-        sheet.name = m_names.value(0);
-        break;
-    }
-    stopIfCancelled();
+    if (m_xlsx)
+        return m_xlsx->ReadSheet(index, m_cancelled);
+    if (m_ods)
+        return m_ods->ReadSheet(index, m_cancelled);
+    Sheet sheet = CsvText::ReadFile(m_path, m_delimiter, &m_encoding, &m_usedDelimiter, m_cancelled);
+    sheet.name = m_names.value(0);
     return sheet;
 }
 

@@ -6,21 +6,31 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace platform::spreadsheet {
+
+class OdsReader;
+class XlsxReader;
 
 enum class SpreadsheetFormat { Csv, Ods, Xlsx };
 
 // A spreadsheet file opened for reading, whatever its kind: an ODS or XLSX
 // workbook by its content (a zip package holding content.xml or
-// xl/workbook.xml), anything else as CSV. Raises platform::ComError when the
-// file cannot be read.
+// xl/workbook.xml), anything else as CSV. A workbook is opened and indexed
+// once, whatever is read from it. Raises platform::ComError when the file
+// cannot be read, and errors::kPastLimit when it is past a limit of
+// ReadLimits.h.
 //
 //   SpreadsheetFile file(path);
+//   file.SetCancel([&stop] { return stop.load(); });
 //   Sheet sheet = file.ReadSheet(0);
 class SpreadsheetFile {
 public:
     explicit SpreadsheetFile(QString path);
+    ~SpreadsheetFile();
+    SpreadsheetFile(const SpreadsheetFile&) = delete;
+    SpreadsheetFile& operator=(const SpreadsheetFile&) = delete;
 
     SpreadsheetFormat Format() const { return m_format; }
     // One name for a CSV file: its file name.
@@ -47,6 +57,8 @@ private:
     QChar m_usedDelimiter;
     QString m_encoding;
     std::function<bool()> m_cancelled;
+    std::unique_ptr<XlsxReader> m_xlsx;
+    std::unique_ptr<OdsReader> m_ods;
 };
 
 }  // namespace platform::spreadsheet

@@ -1,6 +1,9 @@
 #include "platform/spreadsheet/XlsxFile.h"
 
 #include "platform/core/ComError.h"
+#include "platform/spreadsheet/PartXml.h"
+#include "platform/spreadsheet/PartialFile.h"
+#include "platform/spreadsheet/ReadLimits.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/zip/ZipPackage.h"
 
@@ -12,10 +15,10 @@
 #include <QXmlStreamReader>
 #include <xlsxwriter.h>
 
-#include <cerrno>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 namespace platform::spreadsheet {
 
@@ -31,19 +34,68 @@ QString RelationshipId(const QXmlStreamAttributes& attributes)
 }
 
 // The column index (0-based) of a reference such as "AB12"; -1 when none.
-int ColumnOf(QStringView reference)
+// Past the columns a sheet holds it stops counting.
+qint64 ColumnOf(QStringView reference)
 {
-    int column = 0;
+    qint64 column = 0;
     int letters = 0;
     for (const QChar c : reference) {
         if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
             break;
-        column = column * 26 + (c.unicode() - 'A' + 1);
+        if (column <= limits::kColumns)
+            column = column * 26 + (c.unicode() - 'A' + 1);
         ++letters;
-        if (letters > 3)
-            return -1;
     }
     return letters == 0 ? -1 : column - 1;
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Where text[at] begins an escape "_xHHHH_", the character it stands for; else -1.
+int EscapeAt(QStringView text, qsizetype at)
+{
+    if (at + 7 > text.size() || text[at] != QLatin1Char('_') || text[at + 1] != QLatin1Char('x') ||
+        text[at + 6] != QLatin1Char('_'))
+        return -1;
+    int code = 0;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        const int digit = HexDigit(text[i]);
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
+// A workbook's text as written: "_xHHHH_" is the character HHHH (a line's
+// carriage return is "_x000D_"), and "_x005F_" a "_" that keeps a literal
+// "_xHHHH_" from being read as one.
+QString Unescaped(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = EscapeAt(text, i);
+        if (code < 0) {
+            out.append(text[i]);
+            continue;
+        }
+        out.append(QChar(char16_t(code)));
+        i += 6;
+    }
+    return out;
 }
 
 // True when a number format shows a date: the built-in date formats, or a
@@ -96,6 +148,8 @@ QString ResolvedPart(const QString& target)
     throw ComError(errors::kUnreadable, kErrorSource, QStringLiteral("%1 cannot be read: %2").arg(path, why));
 }
 
+bool Named(const QXmlStreamReader& xml, QLatin1String name) { return xml.name() == name; }
+
 }  // namespace
 
 struct XlsxReader::Workbook {
@@ -103,100 +157,126 @@ struct XlsxReader::Workbook {
     std::unique_ptr<zip::ZipPackageReader> package;
     QStringList names;
     QStringList parts;
+    // Read with the first sheet, kept for the others.
+    bool textsRead = false;
     QStringList shared;
     QSet<int> dateStyles;
+    qint64 held = 0;
     bool from1904 = false;
 
-    void ReadBook()
+    void ReadBook(ReadBudget& budget)
     {
         QHash<QString, QString> targets;
         {
-            QXmlStreamReader xml(package->Part(QStringLiteral("xl/_rels/workbook.xml.rels")));
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
-                    targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
-                                   xml.attributes().value(QLatin1String("Target")).toString());
+            PartXml rels(*package, QStringLiteral("xl/_rels/workbook.xml.rels"), budget);
+            while (rels.Next()) {
+                const QXmlStreamReader& xml = rels.Xml();
+                if (xml.isStartElement() && Named(xml, QLatin1String("Relationship"))) {
+                    const QString id = xml.attributes().value(QLatin1String("Id")).toString();
+                    const QString target = xml.attributes().value(QLatin1String("Target")).toString();
+                    budget.Held(0, 2 * (id.size() + target.size()));
+                    targets.insert(id, target);
+                }
             }
         }
-        QXmlStreamReader xml(package->Part(QStringLiteral("xl/workbook.xml")));
-        while (!xml.atEnd()) {
-            xml.readNext();
+        PartXml book(*package, QStringLiteral("xl/workbook.xml"), budget);
+        while (book.Next()) {
+            const QXmlStreamReader& xml = book.Xml();
             if (!xml.isStartElement())
                 continue;
-            if (xml.name() == QLatin1String("workbookPr")) {
+            if (Named(xml, QLatin1String("workbookPr"))) {
                 const auto v = xml.attributes().value(QLatin1String("date1904"));
                 from1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (xml.name() == QLatin1String("sheet")) {
+            } else if (Named(xml, QLatin1String("sheet"))) {
                 const QString target = targets.value(RelationshipId(xml.attributes()));
                 if (target.isEmpty())
                     continue;
                 names.append(xml.attributes().value(QLatin1String("name")).toString());
                 parts.append(ResolvedPart(target));
+                budget.Held(0, 2 * (names.last().size() + parts.last().size()));
             }
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
         if (names.isEmpty())
             Damaged(path, QStringLiteral("it holds no sheet"));
     }
 
-    void ReadSharedStrings()
+    void ReadSharedStrings(ReadBudget& budget)
     {
         if (!package->HasPart(QStringLiteral("xl/sharedStrings.xml")))
             return;
-        QXmlStreamReader xml(package->Part(QStringLiteral("xl/sharedStrings.xml")));
+        PartXml part(*package, QStringLiteral("xl/sharedStrings.xml"), budget);
         QString current;
-        int phonetic = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (part.Next()) {
+            const QXmlStreamReader& xml = part.Xml();
             if (xml.isStartElement()) {
-                if (xml.name() == QLatin1String("si"))
+                if (Named(xml, QLatin1String("si"))) {
                     current.clear();
-                else if (xml.name() == QLatin1String("rPh"))
-                    ++phonetic;
-                else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                    current += xml.readElementText();
-            } else if (xml.isEndElement()) {
-                if (xml.name() == QLatin1String("si"))
-                    shared.append(current);
-                else if (xml.name() == QLatin1String("rPh"))
-                    --phonetic;
+                } else if (Named(xml, QLatin1String("rPh"))) {
+                    part.Skip();  // the reading aid of a phonetic script, no part of the text
+                } else if (Named(xml, QLatin1String("t"))) {
+                    current += Unescaped(part.Text(0));
+                    budget.CheckText(0, current.size());
+                }
+            } else if (xml.isEndElement() && Named(xml, QLatin1String("si"))) {
+                if (shared.size() >= limits::kCells)
+                    budget.PastLimit(QStringLiteral("its list of shared texts holds more than the %1 texts a "
+                                                    "sheet can use.")
+                                         .arg(LimitText(limits::kCells, false)));
+                // The list's entry three times over: a list grows by doubling,
+                // and holds its old block while it moves.
+                budget.Held(0, 3 * qint64(sizeof(QString)) + ReadBudget::TextCost(current.size()));
+                shared.append(current);
             }
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
     }
 
-    void ReadStyles()
+    void ReadStyles(ReadBudget& budget)
     {
         if (!package->HasPart(QStringLiteral("xl/styles.xml")))
             return;
-        QXmlStreamReader xml(package->Part(QStringLiteral("xl/styles.xml")));
+        PartXml part(*package, QStringLiteral("xl/styles.xml"), budget);
         QHash<int, QString> codes;
         bool inCellXfs = false;
         int style = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        while (part.Next()) {
+            const QXmlStreamReader& xml = part.Xml();
             if (xml.isStartElement()) {
                 const auto a = xml.attributes();
-                if (xml.name() == QLatin1String("numFmt"))
-                    codes.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                 a.value(QLatin1String("formatCode")).toString());
-                else if (xml.name() == QLatin1String("cellXfs"))
+                if (Named(xml, QLatin1String("numFmt"))) {
+                    const QString code = a.value(QLatin1String("formatCode")).toString();
+                    budget.Held(0, 32 + 2 * code.size());
+                    codes.insert(a.value(QLatin1String("numFmtId")).toInt(), code);
+                } else if (Named(xml, QLatin1String("cellXfs"))) {
                     inCellXfs = true;
-                else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                } else if (inCellXfs && Named(xml, QLatin1String("xf"))) {
                     const int id = a.value(QLatin1String("numFmtId")).toInt();
-                    if (IsDateFormat(id, codes.value(id)))
+                    if (IsDateFormat(id, codes.value(id))) {
+                        budget.Held(0, 16);
                         dateStyles.insert(style);
+                    }
                     ++style;
                 }
-            } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+            } else if (xml.isEndElement() && Named(xml, QLatin1String("cellXfs"))) {
                 inCellXfs = false;
             }
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
+    }
+
+    // The shared texts and the styles, once for every sheet.
+    void ReadTexts(ReadBudget& budget)
+    {
+        if (textsRead)
+            return;
+        try {
+            ReadSharedStrings(budget);
+            ReadStyles(budget);
+        } catch (...) {
+            shared.clear();
+            dateStyles.clear();
+            throw;
+        }
+        held = budget.HeldBytes();
+        textsRead = true;
     }
 
     SheetCell CellOf(const QString& type, int style, const QString& value, const QString& inlineText) const
@@ -232,106 +312,189 @@ struct XlsxReader::Workbook {
         return SheetCell::Number(value.trimmed());
     }
 
-    // The reading of one sheet's rows and cells, element by element.
+    // The reading of one sheet's rows and cells, element by element; every
+    // row and cell is counted against the budget before it is held.
     struct SheetParser {
-        explicit SheetParser(const Workbook& workbook) : book(workbook) { }
+        SheetParser(const Workbook& workbook, ReadBudget& readBudget) : book(workbook), budget(readBudget) { }
         const Workbook& book;
+        ReadBudget& budget;
         Sheet sheet;
-        int rowNumber = 0;
+        qint64 rowNumber = 0;
         SheetRow row;
-        int column = 0;
+        qint64 column = 0;
         QString type;
         QString value;
         QString inlineText;
         int style = 0;
         bool inCell = false;
 
-        void Start(QXmlStreamReader& xml)
+        void Start(PartXml& part)
         {
-            const auto name = xml.name();
-            if (name == QLatin1String("row")) {
-                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+            const QXmlStreamReader& xml = part.Xml();
+            if (Named(xml, QLatin1String("row"))) {
+                const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong();
                 rowNumber = r > 0 ? r : rowNumber + 1;
+                budget.Row(rowNumber);
                 row.clear();
                 column = 0;
-            } else if (name == QLatin1String("c")) {
+            } else if (Named(xml, QLatin1String("c"))) {
                 const auto a = xml.attributes();
-                const int c = ColumnOf(a.value(QLatin1String("r")));
+                const qint64 c = ColumnOf(a.value(QLatin1String("r")));
                 column = c >= 0 ? c : column;
                 type = a.value(QLatin1String("t")).toString();
                 style = a.value(QLatin1String("s")).toInt();
                 value.clear();
                 inlineText.clear();
                 inCell = true;
-            } else if (inCell && name == QLatin1String("v")) {
-                value = xml.readElementText();
-            } else if (inCell && name == QLatin1String("t")) {
-                inlineText += xml.readElementText();
+            } else if (inCell && Named(xml, QLatin1String("v"))) {
+                value = part.Text(rowNumber);
+            } else if (inCell && Named(xml, QLatin1String("t"))) {
+                inlineText += Unescaped(part.Text(rowNumber));
+                budget.CheckText(rowNumber, inlineText.size());
+            } else if (inCell && Named(xml, QLatin1String("rPh"))) {
+                part.Skip();
             }
         }
 
         void End(const QXmlStreamReader& xml)
         {
-            if (xml.name() == QLatin1String("c")) {
+            if (Named(xml, QLatin1String("c"))) {
                 const SheetCell cell = book.CellOf(type, style, value, inlineText);
                 if (cell.kind != SheetCell::Kind::Empty) {
+                    budget.Column(rowNumber, column);
+                    budget.Cells(rowNumber, std::max<qint64>(1, column - row.size() + 1));
+                    if (type != QLatin1String("s"))
+                        budget.Text(rowNumber, cell.text.size());
                     while (row.size() < column)
                         row.append(SheetCell());
                     row.append(cell);
                 }
                 ++column;
                 inCell = false;
-            } else if (xml.name() == QLatin1String("row") && !row.isEmpty()) {
+            } else if (Named(xml, QLatin1String("row")) && !row.isEmpty()) {
+                budget.Rows(rowNumber, std::max<qint64>(1, rowNumber - sheet.rows.size()));
                 while (sheet.rows.size() < rowNumber - 1)
                     sheet.rows.append(SheetRow());
+                row.squeeze();
                 sheet.rows.append(row);
             }
         }
     };
 
-    Sheet ReadSheet(int index) const
+    Sheet ReadSheet(int index, const std::function<bool()>& cancelled)
     {
-        SheetParser parser(*this);
+        ReadBudget budget(path, cancelled);
+        ReadTexts(budget);
+        if (budget.HeldBytes() == 0)
+            budget.Held(0, held);
+        SheetParser parser(*this, budget);
         parser.sheet.name = names.value(index);
-        QXmlStreamReader xml(package->Part(parts.value(index)));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement())
-                parser.Start(xml);
-            else if (xml.isEndElement())
-                parser.End(xml);
+        PartXml part(*package, parts.value(index), budget);
+        while (part.Next()) {
+            if (part.Xml().isStartElement())
+                parser.Start(part);
+            else if (part.Xml().isEndElement())
+                parser.End(part.Xml());
         }
-        if (xml.hasError())
-            Damaged(path, xml.errorString());
         return parser.sheet;
     }
 };
 
-XlsxReader::XlsxReader(const QString& path) : m(std::make_unique<Workbook>())
+XlsxReader::XlsxReader(const QString& path) : XlsxReader(path, OpenWorkbook(path)) { }
+
+XlsxReader::XlsxReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package)
+    : m(std::make_unique<Workbook>())
 {
     m->path = path;
-    m->package = std::make_unique<zip::ZipPackageReader>(path);
+    m->package = std::move(package);
     if (!m->package->HasPart(QStringLiteral("xl/workbook.xml")))
         Damaged(path, QStringLiteral("it is no Excel workbook"));
-    m->ReadBook();
-    m->ReadSharedStrings();
-    m->ReadStyles();
+    ReadBudget budget(path, {});
+    m->ReadBook(budget);
 }
 
 XlsxReader::~XlsxReader() = default;
 
 QStringList XlsxReader::SheetNames() const { return m->names; }
 
-Sheet XlsxReader::ReadSheet(int index) const
+Sheet XlsxReader::ReadSheet(int index, const std::function<bool()>& cancelled)
 {
     if (index < 0 || index >= m->names.size())
         Damaged(m->path, QStringLiteral("it has no sheet %1").arg(index + 1));
-    return m->ReadSheet(index);
+    return m->ReadSheet(index, cancelled);
 }
+
+namespace {
+
+// libxlsxwriter prints its numbers (cell values, page margins, widths) with
+// the C library, which follows the calling thread's LC_NUMERIC; the toolkit
+// sets the process's from the desktop, and a German one writes "425,45",
+// which no spreadsheet reads as the number. Every call into the library
+// therefore runs with the numeric part of the C locale on its thread,
+// whichever thread that is, and the thread's own locale back afterwards.
+class CNumbers {
+public:
+    CNumbers()
+    {
+        const locale_t current = duplocale(LC_GLOBAL_LOCALE);
+        m_locale = current ? newlocale(LC_NUMERIC_MASK, "C", current) : locale_t(nullptr);
+        if (!m_locale) {
+            if (current)
+                freelocale(current);
+            m_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        }
+    }
+    ~CNumbers()
+    {
+        if (m_locale)
+            freelocale(m_locale);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+    // While it lives, the thread prints numbers as the C locale does.
+    class Here {
+    public:
+        explicit Here(const CNumbers& numbers)
+            : m_previous(numbers.m_locale ? uselocale(numbers.m_locale) : locale_t(nullptr))
+        { }
+        ~Here()
+        {
+            if (m_previous)
+                uselocale(m_previous);
+        }
+        Here(const Here&) = delete;
+        Here& operator=(const Here&) = delete;
+
+    private:
+        locale_t m_previous;
+    };
+
+private:
+    locale_t m_locale = nullptr;
+};
+
+// A text as the workbook keeps it: a "_" that begins what reads as an
+// escape "_xHHHH_" is itself escaped ("_x005F_"), so that the text reads
+// back as written. (libxlsxwriter escapes control characters, not this.)
+QString EscapedLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 7);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (EscapeAt(text, i) >= 0)
+            out.append(QLatin1String("_x005F"));
+        out.append(text[i]);
+    }
+    return out;
+}
+
+}  // namespace
 
 struct XlsxWriter::Book {
     QString path;
-    QString partial;
+    std::unique_ptr<PartialFile> partial;
+    CNumbers numbers;
     QTemporaryDir scratch;
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
@@ -349,8 +512,9 @@ struct XlsxWriter::Book {
     // converted by Qt.
     QByteArray utf8;
 
-    const char* Utf8(const QString& text)
+    const char* Utf8(const QString& given)
     {
+        const QString text = given.contains(QLatin1String("_x")) ? EscapedLiteral(given) : given;
         utf8.resize(text.size());
         char* out = utf8.data();
         for (const QChar ch : text) {
@@ -464,13 +628,13 @@ bool WrittenWhole(const QString& file, qint64 rows)
 XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : m(std::make_unique<Book>())
 {
     m->path = path;
-    const QFileInfo target(path);
-    m->partial = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial");
+    m->partial = std::make_unique<PartialFile>(path);
+    const CNumbers::Here numbers(m->numbers);
     const QByteArray scratch = QFile::encodeName(m->scratch.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(scratch.constData());
-    m->workbook = workbook_new_opt(QFile::encodeName(m->partial).constData(), &options);
+    m->workbook = workbook_new_opt(QFile::encodeName(m->partial->Path()).constData(), &options);
     if (!m->workbook)
         throw ComError(errors::kUnwritable, kErrorSource, QStringLiteral("Could not write %1.").arg(path));
     QString name = sheetName.left(31);
@@ -488,14 +652,15 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : m(std::m
 XlsxWriter::~XlsxWriter()
 {
     if (m->workbook) {
-        // Abandoned: the partial file goes, an existing file stays.
+        // Abandoned: the partial file goes (with the Book), an existing file stays.
+        const CNumbers::Here numbers(m->numbers);
         workbook_close(m->workbook);
-        QFile::remove(m->partial);
     }
 }
 
 void XlsxWriter::AddRow(const SheetRow& row, bool header)
 {
+    const CNumbers::Here numbers(m->numbers);
     for (qsizetype i = 0; i < row.size(); ++i) {
         const SheetCell& cell = row[i];
         const auto column = int(i);
@@ -524,12 +689,16 @@ void XlsxWriter::AddRow(const SheetRow& row, bool header)
 
 void XlsxWriter::WriteText(int column, const char* utf8)
 {
-    if (*utf8 != '\0')
-        m->Wrote(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), utf8, nullptr));
+    if (*utf8 == '\0')
+        return;
+    const CNumbers::Here numbers(m->numbers);
+    const char* text = std::strstr(utf8, "_x") ? m->Utf8(QString::fromUtf8(utf8)) : utf8;
+    m->Wrote(worksheet_write_string(m->sheet, m->row, lxw_col_t(column), text, nullptr));
 }
 
 void XlsxWriter::WriteNumber(int column, double value, SheetCell::Display display)
 {
+    const CNumbers::Here numbers(m->numbers);
     m->Wrote(worksheet_write_number(m->sheet, m->row, lxw_col_t(column), value,
                                     display == SheetCell::Money ? m->money : nullptr));
 }
@@ -540,11 +709,13 @@ void XlsxWriter::WriteDate(int column, const QDate& day)
     when.year = day.year();
     when.month = day.month();
     when.day = day.day();
+    const CNumbers::Here numbers(m->numbers);
     m->Wrote(worksheet_write_datetime(m->sheet, m->row, lxw_col_t(column), &when, m->date));
 }
 
 void XlsxWriter::WriteBoolean(int column, bool value)
 {
+    const CNumbers::Here numbers(m->numbers);
     m->Wrote(worksheet_write_boolean(m->sheet, m->row, lxw_col_t(column), value, nullptr));
 }
 
@@ -557,28 +728,27 @@ void XlsxWriter::EndRow()
 
 void XlsxWriter::Finish()
 {
-    const lxw_error closed = workbook_close(m->workbook);
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        const CNumbers::Here numbers(m->numbers);
+        closed = workbook_close(m->workbook);
+    }
     m->workbook = nullptr;
     m->Note(closed);
     if (m->error != LXW_NO_ERROR) {
-        QFile::remove(m->partial);
+        m->partial->Discard();
         throw ComError(
             errors::kUnwritable, kErrorSource,
             QStringLiteral("Could not write %1: %2").arg(m->path, QString::fromUtf8(lxw_strerror(m->error))));
     }
-    if (!WrittenWhole(m->partial, m->rowsWithCells)) {
-        QFile::remove(m->partial);
+    if (!WrittenWhole(m->partial->Path(), m->rowsWithCells)) {
+        m->partial->Discard();
         throw ComError(errors::kUnwritable, kErrorSource,
                        QStringLiteral("Could not write %1: part of it was not written; the disk may be full, or the "
                                       "file too large for it.")
                            .arg(m->path));
     }
-    // rename(2) puts the whole file in place at once, over an older one.
-    if (std::rename(QFile::encodeName(m->partial).constData(), QFile::encodeName(m->path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(m->partial);
-        throw ComError(errors::kUnwritable, kErrorSource, QStringLiteral("Could not write %1: %2").arg(m->path, why));
-    }
+    m->partial->Commit();
 }
 
 }  // namespace platform::spreadsheet

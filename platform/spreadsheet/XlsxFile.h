@@ -4,7 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+namespace platform::zip {
+class ZipPackageReader;
+}
 
 namespace platform::spreadsheet {
 
@@ -12,14 +17,19 @@ namespace platform::spreadsheet {
 // Qt's XML stream reader: the names of its sheets, and one sheet's cells with
 // their types. Shared strings and inline strings read as text; a number whose
 // cell style is a date format reads as that day (1900 or 1904 date system);
-// a formula's cached value is taken.
+// a formula's cached value is taken. The package is opened and indexed
+// once; the shared texts and styles are read with the first sheet and kept
+// for the others. Everything read is held within ReadLimits.h.
 class XlsxReader {
 public:
     // Raises platform::ComError when the file is no workbook or is damaged.
     explicit XlsxReader(const QString& path);
+    // The same over a package already open (read from `path`).
+    XlsxReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package);
     ~XlsxReader();
     QStringList SheetNames() const;
-    Sheet ReadSheet(int index) const;
+    // `cancelled` is asked between rows and between blocks of a part.
+    Sheet ReadSheet(int index, const std::function<bool()>& cancelled = {});
 
 private:
     struct Workbook;

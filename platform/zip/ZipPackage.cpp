@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <cstring>
 #include <memory>
 #include <zlib.h>
 
@@ -119,82 +120,109 @@ const ZipPackageReader::Entry& ZipPackageReader::DataOf(const QString& name, qsi
     return e;
 }
 
+qint64 ZipPackageReader::DeclaredSize(const QString& name) const
+{
+    const auto found = m_entries.constFind(name);
+    return found == m_entries.cend() ? -1 : found->size;
+}
+
 QByteArray ZipPackageReader::Part(const QString& name) const
 {
-    qsizetype data = 0;
-    const Entry& e = DataOf(name, &data);
-    if (e.size > kLargestPart)
+    ZipPackagePart part(*this, name);
+    if (part.DeclaredSize() > kLargestPart)
         Fail(QStringLiteral("%1 is too large").arg(name));
-    QByteArray out;
-    if (e.method == 0) {
-        out = m_bytes.mid(data, qsizetype(e.packed));
-    } else {
-        out.resize(qsizetype(e.size));
-        z_stream z{};
-        inflateInit2(&z, -MAX_WBITS);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_bytes.constData() + data));
-        z.avail_in = uInt(e.packed);
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = uInt(out.size());
-        int status = inflate(&z, Z_FINISH);
-        if (status == Z_BUF_ERROR && z.avail_out == 0) {
-            // The output is full: it is whole only when nothing more comes out.
-            char probe = 0;
-            z.next_out = reinterpret_cast<Bytef*>(&probe);
-            z.avail_out = 1;
-            status = inflate(&z, Z_FINISH);
-            if (z.avail_out == 0)
-                status = Z_DATA_ERROR;
-        }
-        const uLong inflated = z.total_out;
-        inflateEnd(&z);
-        if (status != Z_STREAM_END || qint64(inflated) != e.size)
-            throw ComError(errors::kBadEntry, kSource, QStringLiteral("%1 in %2 is damaged.").arg(name, m_path));
+    QByteArray out(qsizetype(part.DeclaredSize()), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < out.size()) {
+        const qsizetype n = part.Read(out.data() + filled, out.size() - filled);
+        if (n == 0)
+            break;
+        filled += n;
     }
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()));
-    if (qint64(out.size()) != e.size || quint32(crc) != e.crc)
+    // Nothing may follow the declared size: the read past it checks the end.
+    char probe = 0;
+    if (part.Read(&probe, 1) != 0 || filled != out.size())
         throw ComError(errors::kBadEntry, kSource, QStringLiteral("%1 in %2 is damaged.").arg(name, m_path));
     return out;
 }
 
 void ZipPackageReader::ReadPart(const QString& name, const std::function<void(QByteArrayView piece)>& take) const
 {
-    qsizetype data = 0;
-    const Entry& e = DataOf(name, &data);
-    const auto damaged = [&] {
-        throw ComError(errors::kBadEntry, kSource, QStringLiteral("%1 in %2 is damaged.").arg(name, m_path));
-    };
-    uLong crc = crc32(0L, Z_NULL, 0);
-    qint64 size = 0;
-    const auto hand = [&](const char* bytes, qsizetype length) {
-        size += length;
-        if (size > e.size)
-            damaged();
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), uInt(length));
-        take(QByteArrayView(bytes, length));
-    };
-    if (e.method == 0) {
-        hand(m_bytes.constData() + data, qsizetype(e.packed));
-    } else {
-        z_stream z{};
-        inflateInit2(&z, -MAX_WBITS);
-        // Freed however the reading ends.
-        const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&z, inflateEnd);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_bytes.constData() + data));
-        z.avail_in = uInt(e.packed);
-        QByteArray piece(256 * 1024, Qt::Uninitialized);
-        int status = Z_OK;
-        while (status == Z_OK) {
-            z.next_out = reinterpret_cast<Bytef*>(piece.data());
-            z.avail_out = uInt(piece.size());
-            status = inflate(&z, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END)
-                damaged();
-            hand(piece.constData(), piece.size() - qsizetype(z.avail_out));
-        }
+    ZipPackagePart part(*this, name);
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    while (const qsizetype n = part.Read(piece.data(), piece.size()))
+        take(QByteArrayView(piece.constData(), n));
+}
+
+struct ZipPackagePart::Stream {
+    z_stream z{};
+    bool open = false;
+    ~Stream()
+    {
+        if (open)
+            inflateEnd(&z);
     }
-    if (size != e.size || quint32(crc) != e.crc)
-        damaged();
+};
+
+ZipPackagePart::ZipPackagePart(const ZipPackageReader& package, const QString& name)
+    : m_package(package), m_name(name), m_entry(package.DataOf(name, &m_data)), m_crc(quint32(crc32(0L, Z_NULL, 0)))
+{
+    if (m_entry.method == 0)
+        return;
+    m_stream = std::make_unique<Stream>();
+    if (inflateInit2(&m_stream->z, -MAX_WBITS) != Z_OK)
+        Damaged();
+    m_stream->open = true;
+    m_stream->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(package.m_bytes.constData() + m_data));
+    m_stream->z.avail_in = uInt(m_entry.packed);
+}
+
+ZipPackagePart::~ZipPackagePart() = default;
+
+void ZipPackagePart::Damaged() const
+{
+    throw ComError(errors::kBadEntry, kSource, QStringLiteral("%1 in %2 is damaged.").arg(m_name, m_package.m_path));
+}
+
+void ZipPackagePart::Hand(const char* bytes, qsizetype length)
+{
+    m_inflated += length;
+    if (m_inflated > m_entry.size)
+        Damaged();
+    m_crc = quint32(crc32(m_crc, reinterpret_cast<const Bytef*>(bytes), uInt(length)));
+}
+
+qsizetype ZipPackagePart::Read(char* out, qsizetype max)
+{
+    if (m_ended || max <= 0)
+        return 0;
+    qsizetype given = 0;
+    if (!m_stream) {
+        given = qsizetype(std::min<qint64>(max, m_entry.packed - m_inflated));
+        std::memcpy(out, m_package.m_bytes.constData() + m_data + m_inflated, size_t(given));
+        m_ended = m_inflated + given == m_entry.packed;
+    } else {
+        z_stream& z = m_stream->z;
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = uInt(std::min<qsizetype>(max, 1 << 30));
+        const uInt room = z.avail_out;
+        // A stream can take input without giving output for a while; the
+        // input is finite, so this ends.
+        while (z.avail_out == room) {
+            const int status = inflate(&z, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                m_ended = true;
+                break;
+            }
+            if (status != Z_OK)
+                Damaged();
+        }
+        given = qsizetype(room - z.avail_out);
+    }
+    Hand(out, given);
+    if (m_ended && (m_inflated != m_entry.size || m_crc != m_entry.crc))
+        Damaged();
+    return given;
 }
 
 void ZipPackageWriter::Add(const QString& name, const QByteArray& data, Method method)

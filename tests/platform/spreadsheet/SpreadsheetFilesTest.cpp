@@ -1,16 +1,27 @@
 #include "OutsidePython.h"
+#include "support/HostileSheets.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/Currency.h"
 #include "platform/spreadsheet/CsvFile.h"
 #include "platform/spreadsheet/OdsFile.h"
 #include "platform/spreadsheet/SpreadsheetFile.h"
 #include "platform/spreadsheet/XlsxFile.h"
+#include "platform/zip/ZipPackage.h"
+#include "support/RunTool.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
 
 using namespace platform::spreadsheet;
 using testsupport::RunPython;
@@ -174,6 +185,8 @@ TEST_F(SpreadsheetFilesTest, ReadsCsvAsSpreadsheetsSaveIt)
         EXPECT_EQ(file.Encoding(), QString::fromLatin1(c.encoding));
         EXPECT_EQ(file.Delimiter(), QLatin1Char(c.delimiter));
         ASSERT_EQ(sheet.rows.size(), 3);
+        EXPECT_TRUE(At(sheet, 0, 0).text == QStringLiteral("Title") || At(sheet, 0, 0).text == QStringLiteral("Titel"))
+            << "the header holds what the file begins with, a byte-order mark aside";
         EXPECT_EQ(At(sheet, 1, 0).text, c.title);
         EXPECT_EQ(At(sheet, 1, 1).text, c.price);
         EXPECT_TRUE(At(sheet, 2, 0).text.contains(QLatin1Char('\n')));
@@ -333,6 +346,225 @@ TEST_F(SpreadsheetFilesTest, AFailedWriteLeavesTheOldFile)
     OdsWriter ods(nowhere, QStringLiteral("S"));
     ods.AddRow(SampleRow());
     EXPECT_THROW(ods.Finish(), platform::ComError);
+}
+
+// The toolkit sets the process's LC_NUMERIC from the desktop; a German or
+// French one prints "425,45" through the C library. Whatever it is, the
+// workbook holds its numbers as the format asks, and two programs nobody
+// here wrote read every amount back as written.
+TEST_F(SpreadsheetFilesTest, WorkbooksWrittenUnderEveryDesktopLanguageReadBackEqual)
+{
+    const double largest = platform::Currency::FromRaw(std::numeric_limits<qint64>::max()).ToDouble();
+    const QList<double> amounts = {425.45, 1234567.89, -0.05, largest};
+    // The process's numbers as they were, however the test ends.
+    const QByteArray previous(std::setlocale(LC_NUMERIC, nullptr));
+    const std::unique_ptr<const char, void (*)(const char*)> restore(
+        previous.constData(), [](const char* name) { std::setlocale(LC_NUMERIC, name); });
+    QStringList openpyxlReads;
+    QStringList gnumericReads;
+    for (const char* language : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
+        SCOPED_TRACE(language);
+        ASSERT_NE(std::setlocale(LC_NUMERIC, language), nullptr) << "the locale is not installed";
+        // As the C library now prints a number for this thread.
+        std::array<char, 16> printed{};
+        std::snprintf(printed.data(), printed.size(), "%.2f", 0.75);
+        ASSERT_STREQ(printed.data(), language[0] == 'C' ? "0.75" : "0,75");
+        const QString path = Path(QStringLiteral("amounts-%1.xlsx").arg(QLatin1String(language).left(2)));
+        // The header on this thread, the rows and the closing on a thread of
+        // their own, as the export writes them.
+        XlsxWriter writer(path, QStringLiteral("Amounts"));
+        writer.AddRow({SheetCell::OfText(QStringLiteral("Amount")), SheetCell::OfText(QStringLiteral("Plain"))}, true);
+        QString failed;
+        std::thread rows([&] {
+            try {
+                for (const double amount : amounts) {
+                    writer.WriteNumber(0, amount, SheetCell::Money);
+                    writer.WriteNumber(1, amount / 4, SheetCell::Plain);
+                    writer.EndRow();
+                }
+                writer.Finish();
+            } catch (const platform::ComError& e) {
+                failed = e.Description();
+            }
+        });
+        rows.join();
+        std::setlocale(LC_NUMERIC, previous.constData());
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        // The sheet's own XML: points, not commas, in the cells and the margins.
+        const QByteArray xml = platform::zip::ZipPackageReader(path).Part(QStringLiteral("xl/worksheets/sheet1.xml"));
+        EXPECT_TRUE(xml.contains("<v>425.45</v>")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("top=\"0.75\"")) << xml.toStdString();
+
+        const auto [code, out] = RunPython(QStringLiteral(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in ws.iter_rows(min_row=2, values_only=True):
+    print(repr(row[0]), repr(row[1]))
+)"),
+                                           {path});
+        ASSERT_EQ(code, 0) << out.toStdString();
+        openpyxlReads.append(out);
+        const testsupport::ToolRun gnumeric = testsupport::SpawnTool(
+            QStringLiteral("/usr/bin/env"),
+            {QStringLiteral("LC_ALL=C"), QStringLiteral("ssconvert"),
+             QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), path, QStringLiteral("fd://1")},
+            QString(), QByteArray(), true);
+        ASSERT_EQ(gnumeric.code, 0) << gnumeric.error.toStdString();
+        gnumericReads.append(QString::fromUtf8(gnumeric.output));
+    }
+    // Every amount as written, the same from every language's file.
+    const QStringList expectedPython = {QStringLiteral("425.45 106.3625"), QStringLiteral("1234567.89 308641.9725"),
+                                        QStringLiteral("-0.05 -0.0125"),
+                                        QStringLiteral("922337203685477.6 230584300921369.4")};
+    EXPECT_EQ(openpyxlReads[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedPython);
+    const QStringList expectedGnumeric = {QStringLiteral("Amount,Plain"), QStringLiteral("425.45,106.3625"),
+                                          QStringLiteral("1234567.89,308641.9725"), QStringLiteral("-0.05,-0.0125"),
+                                          QStringLiteral("922337203685477.6,230584300921369.4")};
+    EXPECT_EQ(gnumericReads[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedGnumeric)
+        << gnumericReads[0].toStdString();
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(openpyxlReads[i], openpyxlReads[0]);
+        EXPECT_EQ(gnumericReads[i], gnumericReads[0]);
+    }
+}
+
+// A workbook's texts read back as written: the escapes "_xHHHH_" of other
+// programs are the characters they stand for, "_x005F_" keeps a literal
+// one, and a note's CR LF goes out and comes back as it was.
+TEST_F(SpreadsheetFilesTest, TextEscapesReadBackToTheCharactersWritten)
+{
+    struct Case {
+        QByteArray stored;  // as another program writes it
+        QString text;  // as the collector typed it
+    };
+    const Case cases[] = {
+        {"Line one_x000D_\nLine two", QStringLiteral("Line one\r\nLine two")},
+        {"_x0041__x00e9_", QStringLiteral("A\u00e9")},
+        {"a _x005F_x0041_ literally", QStringLiteral("a _x0041_ literally")},
+        {"_x005F_x005F_", QStringLiteral("_x005F_")},
+        {"not one: _x41_ _xZZZZ_ _x0041", QStringLiteral("not one: _x41_ _xZZZZ_ _x0041")},
+    };
+    // As shared texts and as inline texts, in a workbook made by hand.
+    QByteArray shared = "<?xml version=\"1.0\"?><sst xmlns=\"" + testsupport::hostile::kMain + "\">";
+    QByteArray rows;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        shared += "<si><t xml:space=\"preserve\">" + cases[i].stored + "</t></si>";
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>%2</v></c><c r=\"B%1\" t=\"inlineStr\"><is><t>")
+                    .arg(i + 1)
+                    .arg(i)
+                    .toUtf8() +
+                cases[i].stored + "</t></is></c></row>";
+    }
+    const QString made = Path(QStringLiteral("escapes.xlsx"));
+    testsupport::hostile::Workbook(made, testsupport::hostile::Content(rows),
+                                   testsupport::hostile::Content(shared + "</sst>"));
+    const Sheet read = SpreadsheetFile(made).ReadSheet(0);
+    // And through our own writer, both of its roads.
+    const QString written = Path(QStringLiteral("written.xlsx"));
+    {
+        XlsxWriter writer(written, QStringLiteral("Notes"));
+        for (const Case& c : cases)
+            writer.AddRow({SheetCell::OfText(c.text)});
+        for (const Case& c : cases) {
+            const QByteArray utf8 = c.text.toUtf8();
+            writer.WriteText(0, utf8.constData());
+            writer.EndRow();
+        }
+        writer.Finish();
+    }
+    const Sheet back = SpreadsheetFile(written).ReadSheet(0);
+    // An OpenDocument paragraph's spaces, tab, line break and a carriage
+    // return kept as a character reference, and a second paragraph.
+    const QString ods = Path(QStringLiteral("escapes.ods"));
+    testsupport::hostile::OpenDocument(
+        ods, testsupport::hostile::Content(
+                 "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"3\"/>b"
+                 "<text:s/>c<text:tab/>d<text:line-break/>e&#13;</text:p><text:p>f</text:p></table:table-cell>"
+                 "</table:table-row>"));
+    EXPECT_EQ(At(SpreadsheetFile(ods).ReadSheet(0), 0, 0).text, QStringLiteral("a   b c\td\ne\r\nf"));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].text.toStdString());
+        EXPECT_EQ(At(read, i, 0).text, cases[i].text);
+        EXPECT_EQ(At(read, i, 1).text, cases[i].text);
+        EXPECT_EQ(At(back, i, 0).text, cases[i].text);
+        EXPECT_EQ(At(back, i + int(std::size(cases)), 0).text, cases[i].text);
+    }
+}
+
+// A filled cell repeated across columns, and a filled row repeated down the
+// sheet, are read as often as they are repeated.
+TEST_F(SpreadsheetFilesTest, AFilledRepeatedOdsCellIsReadAsOftenAsRepeated)
+{
+    const QString path = Path(QStringLiteral("repeated.ods"));
+    Make(QStringLiteral(R"(
+import sys
+from odf.opendocument import OpenDocumentSpreadsheet
+from odf.table import Table, TableRow, TableCell
+from odf.text import P
+doc = OpenDocumentSpreadsheet()
+t = Table(name="Trains")
+def text(s, **kw):
+    c = TableCell(valuetype="string", **kw)
+    c.addElement(P(text=s))
+    return c
+r = TableRow()
+r.addElement(text("twice", numbercolumnsrepeated=2))
+r.addElement(text("after"))
+t.addElement(r)
+r = TableRow(numberrowsrepeated=3)
+r.addElement(TableCell(numbercolumnsrepeated=2))
+r.addElement(text("thrice down"))
+t.addElement(r)
+r = TableRow()
+r.addElement(text("last"))
+t.addElement(r)
+doc.spreadsheet.addElement(t)
+doc.save(sys.argv[1])
+)"),
+         path);
+    const Sheet sheet = SpreadsheetFile(path).ReadSheet(0);
+    ASSERT_EQ(sheet.rows.size(), 5);
+    ASSERT_EQ(sheet.rows[0].size(), 3);
+    EXPECT_EQ(At(sheet, 0, 0).text, QStringLiteral("twice"));
+    EXPECT_EQ(At(sheet, 0, 1).text, QStringLiteral("twice"));
+    EXPECT_EQ(At(sheet, 0, 2).text, QStringLiteral("after"));
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(At(sheet, row, 2).text, QStringLiteral("thrice down"));
+        EXPECT_TRUE(At(sheet, row, 0).IsEmpty());
+    }
+    EXPECT_EQ(At(sheet, 4, 0).text, QStringLiteral("last"));
+}
+
+// A workbook is read from disk once, when it is opened: its sheets are read
+// from what was read then, also after the file is gone.
+TEST_F(SpreadsheetFilesTest, AWorkbookIsReadFromDiskOnce)
+{
+    for (const QString& name : {QStringLiteral("once.xlsx"), QStringLiteral("once.ods")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = Path(name);
+        if (name.endsWith(QLatin1String("xlsx"))) {
+            Make(QStringLiteral("import openpyxl, sys\nwb = openpyxl.Workbook()\nwb.active.title = 'One'\n"
+                                "wb.active['A1'] = 'first'\nwb.create_sheet('Two')['B2'] = 'second'\n"
+                                "wb.save(sys.argv[1])\n"),
+                 path);
+        } else {
+            Make(QStringLiteral("import sys\nfrom odf.opendocument import OpenDocumentSpreadsheet\n"
+                                "from odf.table import Table, TableRow, TableCell\nfrom odf.text import P\n"
+                                "doc = OpenDocumentSpreadsheet()\nfor name, text in (('One', 'first'), ('Two', "
+                                "'second')):\n    t = Table(name=name)\n    r = TableRow()\n"
+                                "    c = TableCell(valuetype='string')\n    c.addElement(P(text=text))\n"
+                                "    r.addElement(c)\n    t.addElement(r)\n    doc.spreadsheet.addElement(t)\n"
+                                "doc.save(sys.argv[1])\n"),
+                 path);
+        }
+        SpreadsheetFile file(path);
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_EQ(file.SheetNames(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+        EXPECT_EQ(At(file.ReadSheet(0), 0, 0).text, QStringLiteral("first"));
+        const Sheet second = file.ReadSheet(1);
+        EXPECT_TRUE(second.rows.last().last().text == QStringLiteral("second"));
+        EXPECT_EQ(At(file.ReadSheet(0), 0, 0).text, QStringLiteral("first"));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "platform/zip/Zip.h"
 #include "platform/core/ComError.h"
 
+#include "platform/zip/ZipPackage.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeapInUse.h"
+#include "support/HostileSheets.h"
 
 #include <QDir>
 #include <QFile>
@@ -526,3 +529,49 @@ TEST_F(ZipTest, TheCancelCheckStopsCompressAndExtractAtTheNextBlock)
 }
 
 }  // namespace
+
+// A package's part is handed over a block at a time as it inflates: a part
+// of 64 MiB is read with the heap holding no more than a block of it, and a
+// part that inflates past the size its directory declares is refused as
+// soon as it does, not when it ends.
+TEST(ZipPackageTest, APartIsReadABlockAtATimeAndRefusedOnceItPassesItsDeclaredSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parts.zip"));
+    const QByteArray line = "<row><c><v>425.45</v></c></row>\n";
+    const qint64 lines = (qint64(64) << 20) / line.size();
+    testsupport::hostile::Part honest = testsupport::hostile::Content("<sheet>", line, lines, "</sheet>");
+    honest.name = QStringLiteral("honest.xml");
+    testsupport::hostile::Part lying = testsupport::hostile::Content("<sheet>", line, lines, "</sheet>", 4096);
+    lying.name = QStringLiteral("lying.xml");
+    testsupport::hostile::WritePackage(path, {honest, lying});
+    const platform::zip::ZipPackageReader package(path);
+    EXPECT_EQ(package.DeclaredSize(QStringLiteral("honest.xml")), 7 + lines * line.size() + 8);
+    EXPECT_EQ(package.DeclaredSize(QStringLiteral("missing.xml")), -1);
+
+    std::vector<char> block(64 * 1024);
+    const qint64 before = testsupport::HeapInUse();
+    qint64 peak = before;
+    qint64 read = 0;
+    platform::zip::ZipPackagePart part(package, QStringLiteral("honest.xml"));
+    while (const qsizetype n = part.Read(block.data(), qsizetype(block.size()))) {
+        read += n;
+        peak = std::max(peak, testsupport::HeapInUse());
+    }
+    EXPECT_EQ(read, package.DeclaredSize(QStringLiteral("honest.xml")));
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peak - before, qint64(1) << 20);
+#endif
+
+    platform::zip::ZipPackagePart liar(package, QStringLiteral("lying.xml"));
+    qint64 given = 0;
+    try {
+        while (const qsizetype n = liar.Read(block.data(), qsizetype(block.size())))
+            given += n;
+        ADD_FAILURE() << "a part past its declared size was read whole";
+    } catch (const platform::ComError& e) {
+        EXPECT_EQ(e.Number(), platform::zip::errors::kBadEntry);
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("lying.xml"))) << e.Description().toStdString();
+    }
+    EXPECT_LE(given, 4096);
+}

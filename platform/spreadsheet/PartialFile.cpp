@@ -1,0 +1,119 @@
+#include "platform/spreadsheet/PartialFile.h"
+
+#include "platform/core/ComError.h"
+#include "platform/spreadsheet/SpreadsheetErrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::spreadsheet {
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".xlsx.partial");
+
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The same file as the open one, by device and inode.
+bool SameFile(int fd, const QByteArray& path)
+{
+    struct stat open { };
+    struct stat named { };
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+QString PartialFile::NameFor(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".partial");
+}
+
+bool PartialFile::IsPartialName(const QString& fileName)
+{
+    return fileName.size() > 1 + kSuffix.size() && fileName.startsWith(QLatin1Char('.')) &&
+           fileName.endsWith(kSuffix, Qt::CaseInsensitive);
+}
+
+int PartialFile::RemoveStale(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!IsPartialName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // A running export holds its lock; a killed one's went with it.
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path) &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+PartialFile::PartialFile(const QString& target) : m_target(target), m_path(NameFor(target))
+{
+    RemoveStale(QFileInfo(target).absolutePath());
+    const QByteArray path = QFile::encodeName(m_path);
+    // Made and locked; made again should a removal come between the two.
+    for (int attempt = 0; attempt < 2 && m_fd < 0; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw ComError(errors::kUnwritable, kErrorSource,
+                           QStringLiteral("Could not write %1: %2").arg(target, SystemReason()));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            throw ComError(errors::kUnwritable, kErrorSource,
+                           QStringLiteral("Could not write %1: another export is writing it now.").arg(target));
+        }
+        if (SameFile(fd, path))
+            m_fd = fd;
+        else
+            ::close(fd);
+    }
+    if (m_fd < 0)
+        throw ComError(errors::kUnwritable, kErrorSource,
+                       QStringLiteral("Could not write %1: its working file was removed as it was made.").arg(target));
+}
+
+PartialFile::~PartialFile() { Discard(); }
+
+void PartialFile::Discard()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void PartialFile::Commit()
+{
+    // rename(2) puts the whole file in place at once, over an older one.
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        const QString why = SystemReason();
+        Discard();
+        throw ComError(errors::kUnwritable, kErrorSource, QStringLiteral("Could not write %1: %2").arg(m_target, why));
+    }
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+}  // namespace platform::spreadsheet
