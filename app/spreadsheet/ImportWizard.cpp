@@ -10,6 +10,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
 #include "spreadsheet/Counted.h"
+#include "spreadsheet/CsvFormulas.h"
 #include "spreadsheet/WorkerProgress.h"
 
 #include <QCheckBox>
@@ -65,6 +66,10 @@ QString ProblemName(SpreadsheetImport::ProblemKind kind)
         return QStringLiteral("Not in the list");
     case K::MissingPhotograph:
         return QStringLiteral("Photograph missing");
+    case K::NotAPicture:
+        return QStringLiteral("No picture");
+    case K::DuplicateKey:
+        return QStringLiteral("Same item twice");
     }
     return QString();
 }
@@ -300,6 +305,8 @@ bool ImportWizard::ReadFile()
     }
     m_sheet = std::move(read.sheet);
     const bool csv = read.format == platform::spreadsheet::SpreadsheetFormat::Csv;
+    if (csv)
+        CsvFormulas::TakeOffGuards(m_sheet);
     m_locale = csv ? SpreadsheetImport::LocaleForCsv(read.delimiter, QLocale()) : QLocale();
     QString found =
         Counted(std::max<qsizetype>(0, m_sheet.rows.size() - 1), QLatin1String("row"), QLatin1String("rows")) +
@@ -403,6 +410,8 @@ void ImportWizard::FillPreview()
                                                  .arg(rowCount, Counted(problems.size(), QLatin1String("problem"),
                                                                         QLatin1String("problems")))
                                                  .arg(m_import->LeftOutCount()));
+    if (const QStringList notes = m_import->PreviewNotes(); !notes.isEmpty())
+        lblSummary->setText(lblSummary->text() + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
 }
 
 void ImportWizard::initializePage(int id)
@@ -417,10 +426,10 @@ void ImportWizard::initializePage(int id)
             if (index < 0)
                 continue;
             const SpreadsheetColumn& column = m_import->Columns()[index];
-            if (column.kind == SpreadsheetColumn::Kind::Text && column.width > 0)
+            if (SpreadsheetImport::CanBeKey(column))
                 cboKey->addItem(column.header, column.key);
         }
-        const int keep = cboKey->findData(key.isEmpty() ? QStringLiteral("InventoryNumber") : key);
+        const int keep = cboKey->findData(key.isEmpty() ? m_import->PreferredKey() : key);
         cboKey->setCurrentIndex(std::max(0, keep));
         FillPreview();
     }
