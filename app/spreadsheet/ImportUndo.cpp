@@ -179,7 +179,8 @@ QList<ImportUndo::Watch> ImportUndo::Watches() const
     for (const QString& table : m_tables) {
         if (!IsList(table))
             continue;
-        const auto [user, column] = UserOf(table);
+        const QString user = UserOf(table).first;
+        const QString column = UserOf(table).second;
         if (!m_before.contains(user))
             continue;
         const qint64 before = m_before.value(table);

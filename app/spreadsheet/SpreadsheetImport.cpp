@@ -95,6 +95,19 @@ std::optional<double> ReadMeasure(const SheetCell& cell, const QLocale& locale)
     return number;
 }
 
+// An item's ID as the export writes it: a whole number from 1, in a number
+// cell (which a workbook may give a decimal part of nothing, "12.0") or a text.
+std::optional<qint64> ReadIdentity(const SheetCell& cell)
+{
+    if (cell.kind != SheetCell::Kind::Number && cell.kind != SheetCell::Kind::Text)
+        return std::nullopt;
+    bool read = false;
+    const double number = cell.text.trimmed().toDouble(&read);
+    if (!read || number < 1 || number > double(std::numeric_limits<qint32>::max()) || std::floor(number) != number)
+        return std::nullopt;
+    return qint64(number);
+}
+
 QDate ReadDate(const SheetCell& cell, const QLocale& locale)
 {
     if (cell.kind == SheetCell::Kind::Date)
@@ -236,21 +249,9 @@ QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const Spread
                     : refuse(ProblemKind::NotYesOrNo, QStringLiteral("\"%1\" is neither yes nor no.").arg(shown));
     }
     case Kind::Identity: {
-        bool whole = false;
-        const qint64 id = cell.kind == SheetCell::Kind::Number || cell.kind == SheetCell::Kind::Text
-                              ? shown.trimmed().toLongLong(&whole)
-                              : 0;
-        if (!whole && cell.kind == SheetCell::Kind::Number) {
-            // A workbook's number may carry a decimal part of nothing ("12.0").
-            const double number = shown.trimmed().toDouble(&whole);
-            whole = whole && number >= 1 && number <= double(std::numeric_limits<qint32>::max()) &&
-                    std::floor(number) == number;
-            return whole ? QVariant(qint64(number))
-                         : refuse(ProblemKind::NotANumber, QStringLiteral("\"%1\" is no Railkeep ID.").arg(shown));
-        }
-        return whole && id >= 1 && id <= std::numeric_limits<qint32>::max()
-                   ? QVariant(id)
-                   : refuse(ProblemKind::NotANumber, QStringLiteral("\"%1\" is no Railkeep ID.").arg(shown));
+        const auto id = ReadIdentity(cell);
+        return id ? QVariant(*id)
+                  : refuse(ProblemKind::NotANumber, QStringLiteral("\"%1\" is no Railkeep ID.").arg(shown));
     }
     case Kind::Units: {
         const auto unit = ReadUnit(shown);
@@ -277,16 +278,23 @@ QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const Spread
         }
         text = text.trimmed().left(column.width);
     }
-    // A name the list will gain is told once for its list (PreviewNotes);
-    // one that leaves its field empty is a problem of its row.
-    if (column.kind == Kind::LookUp && !m_lists.value(column.table).contains(Folded(text))) {
-        if (!m_options.addNewListValues)
-            AddProblem(sheetRow, sheetColumn, ProblemKind::NotInList,
-                       QStringLiteral("\"%1\" is not in the list: the field is left empty.").arg(text), false);
-        if (!m_newNames[column.table].contains(Folded(text)))
-            m_newNames[column.table].insert(Folded(text), text);
-    }
+    if (column.kind == Kind::LookUp)
+        NoteListName(sheetRow, sheetColumn, column, text);
     return text;
+}
+
+// A name the list will gain is told once for its list (PreviewNotes); one
+// that leaves its field empty is a problem of its row.
+void SpreadsheetImport::NoteListName(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
+                                     const QString& name)
+{
+    if (m_lists.value(column.table).contains(Folded(name)))
+        return;
+    if (!m_options.addNewListValues)
+        AddProblem(sheetRow, sheetColumn, ProblemKind::NotInList,
+                   QStringLiteral("\"%1\" is not in the list: the field is left empty.").arg(name), false);
+    if (!m_newNames[column.table].contains(Folded(name)))
+        m_newNames[column.table].insert(Folded(name), name);
 }
 
 QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, const QString& names,
@@ -327,12 +335,7 @@ QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, co
     }
     if (!m_options.photographsByInventoryNumber || inventoryNumber.trimmed().isEmpty())
         return found;
-    // INV-002.jpg first, then INV-002-2.png, INV-002-3.jpg and so on.
-    const QString base = inventoryNumber.trimmed().toCaseFolded();
-    QStringList byNumber = m_photographFiles.value(base);
-    for (int n = 2; m_photographFiles.contains(base + QLatin1Char('-') + QString::number(n)); ++n)
-        byNumber += m_photographFiles.value(base + QLatin1Char('-') + QString::number(n));
-    for (const QString& path : byNumber) {
+    for (const QString& path : PhotographsNamedAfter(inventoryNumber)) {
         if (found.contains(path) || path.size() > CPhotograph::kTextWidth)
             continue;
         if (const QString problem = PictureProblem(path); !problem.isEmpty())
@@ -387,6 +390,16 @@ void SpreadsheetImport::Prepare()
         m_rows.append(row);
     }
     FindDuplicateKeys();
+}
+
+// INV-002.jpg first, then INV-002-2.png, INV-002-3.jpg and so on.
+QStringList SpreadsheetImport::PhotographsNamedAfter(const QString& inventoryNumber) const
+{
+    const QString base = inventoryNumber.trimmed().toCaseFolded();
+    QStringList byNumber = m_photographFiles.value(base);
+    for (int n = 2; m_photographFiles.contains(base + QLatin1Char('-') + QString::number(n)); ++n)
+        byNumber += m_photographFiles.value(base + QLatin1Char('-') + QString::number(n));
+    return byNumber;
 }
 
 QString SpreadsheetImport::PictureProblem(const QString& path) const

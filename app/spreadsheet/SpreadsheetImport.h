@@ -167,6 +167,8 @@ private:
     void LoadLists();
     void FindDuplicateKeys();
     QString PictureProblem(const QString& path) const;
+    QStringList PhotographsNamedAfter(const QString& inventoryNumber) const;
+    void NoteListName(int sheetRow, int sheetColumn, const SpreadsheetColumn& column, const QString& name);
     void ReadRow(int sheetRow, Prepared& out);
     void AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text, bool leavesRowOut);
     QVariant ReadCell(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
