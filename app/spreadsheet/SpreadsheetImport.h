@@ -50,6 +50,7 @@ public:
 
     struct Options {
         Duplicates duplicates = Duplicates::Skip;
+        // The item field that names the same item, or SpreadsheetColumns::kRailkeepId (PreferredKey).
         QString duplicateKey = QStringLiteral("InventoryNumber");
         bool addNewListValues = false;
         TooLong tooLong = TooLong::LeaveRowOut;

@@ -345,6 +345,12 @@ print(json.dumps({"titles": [r[model] for r in rows[1:]], "height": rows[1][heig
         EXPECT_EQ(written[3 + i].toString(), expected[i]);
     const auto result = ImportInto(m_collection, path, QLocale::c());
     EXPECT_EQ(result.unchanged, m_items);
+    // Texts no item field keeps at its start (a tab, a carriage return), and apostrophes before a sign.
+    for (const QString& text : {QStringLiteral("\t=1"), QStringLiteral("\r+1"), QStringLiteral("''-1"),
+                                QStringLiteral("'"), QStringLiteral("''"), QStringLiteral("it's")}) {
+        EXPECT_FALSE(CsvFormulas::ReadsAsFormula(CsvFormulas::Guarded(text))) << text.toStdString();
+        EXPECT_EQ(CsvFormulas::Unguarded(CsvFormulas::Guarded(text)), text);
+    }
     EXPECT_EQ(Dump(m_collection).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
 }
 }  // namespace
