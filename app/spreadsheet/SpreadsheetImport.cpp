@@ -96,16 +96,18 @@ std::optional<double> ReadMeasure(const SheetCell& cell, const QLocale& locale)
 }
 
 // An item's ID as the export writes it: a whole number from 1, in a number
-// cell (which a workbook may give a decimal part of nothing, "12.0") or a text.
-std::optional<qint64> ReadIdentity(const SheetCell& cell)
+// cell (which a workbook may give a decimal part of nothing, "12.0") or, in
+// CSV, a text in the file's locale ("123,456" in English, "123.456" in German).
+std::optional<qint64> ReadIdentity(const SheetCell& cell, const QLocale& locale)
 {
     if (cell.kind != SheetCell::Kind::Number && cell.kind != SheetCell::Kind::Text)
         return std::nullopt;
-    bool read = false;
-    const double number = cell.text.trimmed().toDouble(&read);
-    if (!read || number < 1 || number > double(std::numeric_limits<qint32>::max()) || std::floor(number) != number)
+    const auto number =
+        platform::NumberReader::Read(cell.text.trimmed(), cell.kind == SheetCell::Kind::Number ? QLocale::c() : locale);
+    if (!number || *number < 1 || *number > double(std::numeric_limits<qint32>::max()) ||
+        std::floor(*number) != *number)
         return std::nullopt;
-    return qint64(number);
+    return qint64(*number);
 }
 
 QDate ReadDate(const SheetCell& cell, const QLocale& locale)
@@ -249,7 +251,7 @@ QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const Spread
                     : refuse(ProblemKind::NotYesOrNo, QStringLiteral("\"%1\" is neither yes nor no.").arg(shown));
     }
     case Kind::Identity: {
-        const auto id = ReadIdentity(cell);
+        const auto id = ReadIdentity(cell, m_options.locale);
         return id ? QVariant(*id)
                   : refuse(ProblemKind::NotANumber, QStringLiteral("\"%1\" is no Railkeep ID.").arg(shown));
     }

@@ -211,9 +211,12 @@ TEST_F(SpreadsheetExportTest, ARoundTripChangesNothing)
         {SpreadsheetFormat::Csv, "trip-plain.csv", QLocale(QLocale::German, QLocale::Germany), true, true},
     };
     // Notes brought from a Windows program end their lines in CR LF; items
-    // made with Add have no inventory number, and come back by their Railkeep ID.
+    // made with Add have no inventory number, and come back by their Railkeep
+    // ID, one of six digits (written "123,456" in an English CSV file).
+    Cn().Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 123455 WHERE name = 'Items'"));
     const qint32 tender = AddItem(QStringLiteral("Tender"), QString());
     AddItem(QStringLiteral("Coach"), QString());
+    ASSERT_EQ(tender, 123456);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CItem note;
