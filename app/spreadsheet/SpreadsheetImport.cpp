@@ -100,10 +100,7 @@ std::optional<double> ReadMeasure(const SheetCell& cell, const QLocale& locale)
 // CSV, a text in the file's locale ("123,456" in English, "123.456" in German).
 std::optional<qint64> ReadIdentity(const SheetCell& cell, const QLocale& locale)
 {
-    if (cell.kind != SheetCell::Kind::Number && cell.kind != SheetCell::Kind::Text)
-        return std::nullopt;
-    const auto number =
-        platform::NumberReader::Read(cell.text.trimmed(), cell.kind == SheetCell::Kind::Number ? QLocale::c() : locale);
+    const auto number = ReadMeasure(cell, locale);
     if (!number || *number < 1 || *number > double(std::numeric_limits<qint32>::max()) ||
         std::floor(*number) != *number)
         return std::nullopt;
