@@ -1,6 +1,7 @@
 #include "backup/BackupFiles.h"
 
 #include "backup/CatalogueFiles.h"
+#include "platform/core/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,41 +22,6 @@ namespace RailkeepBackup {
 namespace {
 
 const QString kNewLine = QStringLiteral("\r\n");
-
-// A name every file system the collector may restore to takes: no
-// characters a FAT or NTFS disk refuses, no blanks or dots at the end.
-QString SafeName(const QString& name)
-{
-    QString safe;
-    for (const QChar c : name)
-        safe += (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
-    while (safe.endsWith(QLatin1Char(' ')) || safe.endsWith(QLatin1Char('.')))
-        safe.chop(1);
-    return safe.isEmpty() ? QStringLiteral("file") : safe;
-}
-
-// The n-th name for `name`: itself, then "Cab (2).jpg", "Cab (3).jpg", ...
-QString Numbered(const QString& name, int n)
-{
-    if (n <= 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
-        return QStringLiteral("%1 (%2)").arg(name).arg(n);
-    return QStringLiteral("%1 (%2)%3").arg(name.left(dot)).arg(n).arg(name.mid(dot));
-}
-
-// The first numbered name of `name` not in `taken` (compared without letter case), now taken.
-QString FreeName(const QString& name, QSet<QString>& taken)
-{
-    for (int n = 1;; ++n) {
-        const QString candidate = Numbered(name, n);
-        if (!taken.contains(candidate.toCaseFolded())) {
-            taken.insert(candidate.toCaseFolded());
-            return candidate;
-        }
-    }
-}
 
 // True when the file at `path` holds what the entry holds.
 bool SameContent(const QString& path, const platform::zip::Zip::EntryInfo& entry)
@@ -113,8 +79,10 @@ BackupFiles BackupFiles::Plan(const QStringList& paths)
             continue;
         }
         byFile.insert(canonical, plan.m_files.size());
-        plan.m_files.append(
-            {kFolder + FreeName(SafeName(info.fileName()), taken), info.absoluteFilePath(), info.size(), {path}});
+        plan.m_files.append({kFolder + platform::FreeFileName(platform::SafeFileName(info.fileName()), taken),
+                             info.absoluteFilePath(),
+                             info.size(),
+                             {path}});
     }
     return plan;
 }
@@ -214,7 +182,7 @@ QList<BackupFiles::Placement> BackupFiles::Place(const QString& folder,
         const QString name = f.stored.mid(kFolder.size());
         Placement place{&f, QString(), false};
         for (int n = 1; place.target.isEmpty(); ++n) {
-            const QString candidate = Numbered(name, n);
+            const QString candidate = platform::NumberedFileName(name, n);
             if (taken.contains(candidate.toCaseFolded()))
                 continue;
             const QString path = dir.filePath(candidate);
@@ -245,7 +213,7 @@ QString BackupFiles::Settle(const QString& partial, const QString& target)
 {
     const QFileInfo info(target);
     for (int n = 1; n < 10000; ++n) {
-        const QString candidate = info.dir().filePath(Numbered(info.fileName(), n));
+        const QString candidate = info.dir().filePath(platform::NumberedFileName(info.fileName(), n));
         if (RenameNoReplace(partial, candidate))
             return candidate;
         if (errno != EEXIST)

@@ -30,4 +30,9 @@ QVariant CountWithId(platform::db::Connection& cn, qlonglong collectionId)
     return cn.Scalar(QStringLiteral("SELECT count(*) FROM Collections WHERE ID = ?"), {collectionId});
 }
 
+QVariant ItemCount(platform::db::Connection& cn, qint32 collectionId)
+{
+    return cn.Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collectionId});
+}
+
 }  // namespace CollectionQueries

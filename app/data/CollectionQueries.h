@@ -20,5 +20,7 @@ QVariant TypeOf(platform::db::Connection& cn, qint32 collectionId);
 QVariant NameTakenCount(platform::db::Connection& cn, const QString& name);
 // How many collections have the ID (0 or 1).
 QVariant CountWithId(platform::db::Connection& cn, qlonglong collectionId);
+// How many items the collection holds.
+QVariant ItemCount(platform::db::Connection& cn, qint32 collectionId);
 
 }  // namespace CollectionQueries

@@ -1,6 +1,7 @@
 #include "shell/modSpreadsheetCommands.h"
 
 #include "data/CItemDesc.h"
+#include "data/CollectionQueries.h"
 #include "data/modDatabase.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompt.h"
@@ -56,9 +57,7 @@ void ExportToSpreadsheet()
     const auto& positions = ItemPositions();
     for (int i = 1; i <= positions.Count(); ++i)
         shown.append(positions.ItemID(i));
-    const int all = modDatabase::SharedConnection()
-                        ->Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collection})
-                        .toInt();
+    const int all = CollectionQueries::ItemCount(*modDatabase::SharedConnection(), collection).toInt();
     ExportDialog dialog(collection, shown, all, frmMain::Instance());
     platform::ui::RunModal(dialog);
     if (dialog.Exported())

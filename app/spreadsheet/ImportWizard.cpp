@@ -11,6 +11,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
 #include "spreadsheet/Counted.h"
+#include "spreadsheet/CsvFormulas.h"
 #include "spreadsheet/ImportLocale.h"
 #include "spreadsheet/WorkerProgress.h"
 
@@ -120,6 +121,10 @@ QString ProblemName(SpreadsheetImport::ProblemKind kind)
         return QStringLiteral("Not in the list");
     case K::MissingPhotograph:
         return QStringLiteral("Photograph missing");
+    case K::NotAPicture:
+        return QStringLiteral("No picture");
+    case K::DuplicateKey:
+        return QStringLiteral("Same item twice");
     }
     return QString();
 }
@@ -400,6 +405,8 @@ bool ImportWizard::ReadFile()
     if (!m_numbersChosen && !read.numbers.isEmpty())
         ShowNumbers(read.numbers);
     const bool csv = read.format == platform::spreadsheet::SpreadsheetFormat::Csv;
+    if (csv)
+        CsvFormulas::TakeOffGuards(m_sheet);
     QString found =
         Counted(std::max<qsizetype>(0, m_sheet.rows.size() - 1), QLatin1String("row"), QLatin1String("rows")) +
         QStringLiteral(" below the headers.");
@@ -574,6 +581,8 @@ void ImportWizard::FillPreview()
                                                  .arg(rowCount, Counted(problems.size(), QLatin1String("problem"),
                                                                         QLatin1String("problems")))
                                                  .arg(m_import->LeftOutCount()));
+    if (const QStringList notes = m_import->PreviewNotes(); !notes.isEmpty())
+        lblSummary->setText(lblSummary->text() + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
 }
 
 void ImportWizard::initializePage(int id)
@@ -588,10 +597,10 @@ void ImportWizard::initializePage(int id)
             if (index < 0)
                 continue;
             const SpreadsheetColumn& column = m_import->Columns()[index];
-            if (column.kind == SpreadsheetColumn::Kind::Text && column.width > 0)
+            if (SpreadsheetImport::CanBeKey(column))
                 cboKey->addItem(column.header, column.key);
         }
-        const int keep = cboKey->findData(key.isEmpty() ? QStringLiteral("InventoryNumber") : key);
+        const int keep = cboKey->findData(key.isEmpty() ? m_import->PreferredKey() : key);
         cboKey->setCurrentIndex(std::max(0, keep));
         FillPreview();
     }

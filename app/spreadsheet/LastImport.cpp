@@ -35,10 +35,11 @@ bool Undo(QString* why)
         *why = QStringLiteral("There is no import to undo.");
         return false;
     }
-    if (!g_undo->StillApplies(*db)) {
+    if (const QStringList changed = g_undo->WhatChanged(*db); !changed.isEmpty()) {
         Forget();
         *why = QStringLiteral("The catalogue has been changed since the import, so the import can no longer be "
-                              "undone.");
+                              "undone; nothing has been taken out.\n\n") +
+               changed.join(QLatin1Char('\n'));
         return false;
     }
     try {

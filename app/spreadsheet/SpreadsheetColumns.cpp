@@ -79,6 +79,7 @@ QList<SpreadsheetColumn> ForCollection(platform::db::Connection& db, qint32 coll
     extra(kCostActual, QStringLiteral("Cost Actual"), Kind::Money);
     extra(kCostDate, QStringLiteral("Cost Date"), Kind::Date);
     extra(kPhotographs, QStringLiteral("Photographs"), Kind::Photographs, 255);
+    extra(kRailkeepId, QStringLiteral("Railkeep ID"), Kind::Identity);
     return columns;
 }
 
@@ -92,7 +93,7 @@ int Matching(const QList<SpreadsheetColumn>& columns, const QString& header)
         if (columns[i].header.compare(wanted, Qt::CaseInsensitive) == 0)
             return int(i);
     for (qsizetype i = 0; i < columns.size(); ++i)
-        if (columns[i].key.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (columns[i].kind != Kind::Identity && columns[i].key.compare(wanted, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }

@@ -1,16 +1,19 @@
 #include "spreadsheet/SpreadsheetExport.h"
 
+#include "data/CollectionQueries.h"
 #include "data/HeldMoney.h"
 #include "data/modDatabase.h"
 #include "platform/core/BatchWorker.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
 #include "platform/spreadsheet/CsvFile.h"
 #include "platform/spreadsheet/OdsFile.h"
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/spreadsheet/XlsxFile.h"
+#include "spreadsheet/CsvFormulas.h"
 #include "spreadsheet/SpreadsheetColumns.h"
 
 #include <QDir>
@@ -313,7 +316,8 @@ private:
         CostBudget,
         CostActual,
         CostDate,
-        Photographs
+        Photographs,
+        Identity
     };
 
     static Role RoleOf(const SpreadsheetColumn& column)
@@ -326,6 +330,7 @@ private:
             {SpreadsheetColumns::kCostActual, Role::CostActual},
             {SpreadsheetColumns::kCostDate, Role::CostDate},
             {SpreadsheetColumns::kPhotographs, Role::Photographs},
+            {SpreadsheetColumns::kRailkeepId, Role::Identity},
         };
         if (extras.contains(column.key))
             return extras.value(column.key);
@@ -460,6 +465,9 @@ private:
         case Role::Field:
             FieldCell(c, item);
             return;
+        case Role::Identity:
+            cell.SetNumber(double(WholeNumber(item, m_idIndex)));
+            return;
         }
     }
 
@@ -581,7 +589,7 @@ public:
         else if (m_ods)
             m_ods->AddRow(row, header);
         else
-            m_csv->AddRow(row);
+            m_csv->AddRow(Guarded(row));
     }
     void Finish()
     {
@@ -594,6 +602,15 @@ public:
     }
 
 private:
+    // A CSV file's texts, none of them read as a formula (CsvFormulas).
+    static SheetRow Guarded(SheetRow row)
+    {
+        for (SheetCell& cell : row)
+            if (cell.kind == SheetCell::Kind::Text)
+                cell.text = CsvFormulas::Guarded(cell.text);
+        return row;
+    }
+
     std::unique_ptr<platform::spreadsheet::XlsxWriter> m_xlsx;
     std::unique_ptr<platform::spreadsheet::OdsWriter> m_ods;
     std::unique_ptr<platform::spreadsheet::CsvWriter> m_csv;
@@ -644,13 +661,14 @@ struct RowBatch {
 };
 
 // Copies an item's photographs beside the sheet under names built from its
-// inventory number (or its ID when it has none).
+// inventory number (or its ID when it has none): INV-002.jpg, INV-002-2.png.
+// A name another item's photograph took in this export (two equal inventory
+// numbers, or two that differ only in a character a file name cannot hold)
+// is numbered instead: INV-002 (2).jpg. No photograph replaces another.
 void CopyPhotographs(const QString& folder, const QString& inventoryNumber, qint32 id, const QStringList& paths,
-                     SpreadsheetExport::Result& result)
+                     QSet<QString>& taken, SpreadsheetExport::Result& result)
 {
-    QString base = inventoryNumber.trimmed();
-    for (const QChar bad : QStringLiteral("/\\:*?\"<>|"))
-        base.replace(bad, QLatin1Char('_'));
+    QString base = inventoryNumber.trimmed().isEmpty() ? QString() : platform::SafeFileName(inventoryNumber.trimmed());
     if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
         base = QStringLiteral("Item-%1").arg(id);
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -659,9 +677,11 @@ void CopyPhotographs(const QString& folder, const QString& inventoryNumber, qint
             result.missingPhotographs.append(paths[i]);
             continue;
         }
-        const QString name =
-            (i == 0 ? base : base + QStringLiteral("-%1").arg(i + 1)) + QLatin1Char('.') + source.suffix().toLower();
+        const QString name = platform::FreeFileName((i == 0 ? base : base + QStringLiteral("-%1").arg(i + 1)) +
+                                                        QLatin1Char('.') + source.suffix().toLower(),
+                                                    taken);
         const QString target = QDir(folder).filePath(name);
+        // A file of an earlier export under the name goes; this export's own never does (`taken`).
         QFile::remove(target);
         if (!QFile::copy(source.filePath(), target))
             throw platform::ComError(platform::spreadsheet::errors::kUnwritable, platform::spreadsheet::kErrorSource,
@@ -690,10 +710,7 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
     Result result;
     const QList<SpreadsheetColumn> columns = SpreadsheetColumns::ForCollection(db, collectionId);
     const QSet<qint32> wanted(options.itemIds.cbegin(), options.itemIds.cend());
-    const int total =
-        options.exportAll
-            ? db.Scalar(QStringLiteral("SELECT Count(*) FROM Items WHERE CollectionID = ?"), {collectionId}).toInt()
-            : int(wanted.size());
+    const int total = options.exportAll ? CollectionQueries::ItemCount(db, collectionId).toInt() : int(wanted.size());
     Catalogue catalogue;
     catalogue.Load(db, collectionId);
     const QString sheetName =
@@ -710,6 +727,7 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
                                      QStringLiteral("Could not make the folder %1.").arg(result.photographFolder));
     }
     RowBuilder builder(columns, catalogue);
+    QSet<QString> copiedNames;  // the photographs' names in the folder, as its file system compares them
     int inventoryColumn = -1;
     for (qsizetype c = 0; c < columns.size(); ++c)
         if (columns[c].key == QLatin1String("InventoryNumber"))
@@ -731,7 +749,7 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
                           writing.HandOn();
                       if (options.copyPhotographs)
                           CopyPhotographs(result.photographFolder, QString::fromUtf8(cells[inventoryColumn].utf8), id,
-                                          builder.Photographs(item), result);
+                                          builder.Photographs(item), copiedNames, result);
                       ++result.items;
                       if (progress && !progress(result.items, total))
                           throw Cancelled{};

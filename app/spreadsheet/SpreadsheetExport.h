@@ -16,10 +16,13 @@ class Connection;
 // collection's captions (SpreadsheetColumns): every field, look-up values by
 // name, dates as date cells and amounts as number cells with two decimals in
 // ODS and XLSX, and in CSV as text in the collector's locale or as plain
-// numbers. Optionally the photographs are copied into a folder beside the
-// sheet ("<sheet> Photographs"), named after the inventory number
-// (INV-002.jpg, INV-002-2.png). What an export writes, an import reads back
-// unchanged.
+// numbers, and last each item's Railkeep ID (its ID in the catalogue), by
+// which an import finds it again. A CSV text a spreadsheet would run as a
+// formula is written behind an apostrophe (CsvFormulas). Optionally the
+// photographs are copied into a folder beside the sheet ("<sheet>
+// Photographs"), named after the inventory number (INV-002.jpg,
+// INV-002-2.png; a name another item's photograph took is numbered,
+// INV-002 (2).jpg). What an export writes, an import reads back unchanged.
 //
 //   SpreadsheetExport::Options options;
 //   options.path = "/home/me/Trains.xlsx";

@@ -1,11 +1,6 @@
 #include "spreadsheet/SpreadsheetImport.h"
 
-#include "data/CArtist.h"
-#include "data/CCostSchedule.h"
-#include "data/CItem.h"
 #include "data/CPhotograph.h"
-#include "data/CValuation.h"
-#include "data/CValuations.h"
 #include "data/EntityRecord.h"
 #include "data/ItemFields.h"
 #include "platform/core/DateReader.h"
@@ -15,10 +10,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
 #include "spreadsheet/ImportLocale.h"
+#include "platform/photo/PhotoReader.h"
+#include "spreadsheet/Counted.h"
+#include "spreadsheet/CsvFormulas.h"
+#include "spreadsheet/ImportNames.h"
+#include "spreadsheet/ImportRowWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -31,14 +30,8 @@ using Kind = SpreadsheetColumn::Kind;
 
 namespace {
 
-QString Folded(const QString& text) { return text.trimmed().toCaseFolded(); }
-
-// The column of a look-up table that holds its names.
-QString NameColumn(const QString& table)
-{
-    return table == QLatin1String("Artists") || table == QLatin1String("ValuationTypes") ? QStringLiteral("Name")
-                                                                                         : table;
-}
+using ImportNames::Folded;
+using ImportNames::NameColumn;
 
 const QStringList& PictureSuffixes()
 {
@@ -104,6 +97,18 @@ std::optional<double> ReadMeasure(const SheetCell& cell, const QLocale& locale)
     return number;
 }
 
+// An item's ID as the export writes it: a whole number from 1, in a number
+// cell (which a workbook may give a decimal part of nothing, "12.0") or, in
+// CSV, a text in the file's locale ("123,456" in English, "123.456" in German).
+std::optional<qint64> ReadIdentity(const SheetCell& cell, const QLocale& locale)
+{
+    const auto number = ReadMeasure(cell, locale);
+    if (!number || *number < 1 || *number > double(std::numeric_limits<qint32>::max()) ||
+        std::floor(*number) != *number)
+        return std::nullopt;
+    return qint64(*number);
+}
+
 QDate ReadDate(const SheetCell& cell, const QLocale& locale)
 {
     if (cell.kind == SheetCell::Kind::Date)
@@ -113,459 +118,7 @@ QDate ReadDate(const SheetCell& cell, const QLocale& locale)
     return platform::DateReader::Read(cell.text.trimmed(), locale);
 }
 
-QString StoredDate(const QVariant& value)
-{
-    return value.isValid() ? platform::ToStoredDate(value.toDate()) : QString();
-}
-
-// What a prepared value sets on an item, and whether it differs from what
-// the item holds. Texts compare as the record returns them (without outer
-// blanks), so that a round trip leaves a stored value alone.
-using Assign = std::function<bool(CItem&, const QVariant&)>;
-
-template <typename Get, typename Set>
-Assign TextField(Get get, Set set)
-{
-    return [get, set](CItem& item, const QVariant& v) {
-        const QString text = v.toString();
-        if ((item.*get)().trimmed() == text.trimmed())
-            return false;
-        (item.*set)(text);
-        return true;
-    };
-}
-
-template <typename Get, typename Set, typename T>
-Assign ValueField(Get get, Set set, T empty)
-{
-    return [get, set, empty](CItem& item, const QVariant& v) {
-        const T value = v.isValid() ? v.value<T>() : empty;
-        if ((item.*get)() == value)
-            return false;
-        (item.*set)(value);
-        return true;
-    };
-}
-
-// A measure read back from a workbook: XLSX numbers carry sixteen
-// significant digits, so one that differs from the held value in the last
-// of seventeen is the same measure, and the held value stays.
-template <typename Get, typename Set>
-Assign MeasureField(Get get, Set set)
-{
-    return [get, set](CItem& item, const QVariant& v) {
-        const double value = v.isValid() ? v.toDouble() : 0.0;
-        const double held = (item.*get)();
-        const double scale = std::max(std::abs(value), std::abs(held));
-        if (std::abs(value - held) <= 4 * std::numeric_limits<double>::epsilon() * scale)
-            return false;
-        (item.*set)(value);
-        return true;
-    };
-}
-
-const QHash<QString, Assign>& ItemAssignments()
-{
-    static const QHash<QString, Assign> assign = {
-        {QStringLiteral("Title"), TextField(&CItem::Title, &CItem::SetTitle)},
-        {QStringLiteral("InventoryNumber"), TextField(&CItem::InventoryNumber, &CItem::SetInventoryNumber)},
-        {QStringLiteral("AlarmCode"), TextField(&CItem::AlarmCode, &CItem::SetAlarmCode)},
-        {QStringLiteral("GeneralNotes"), TextField(&CItem::GeneralNotes, &CItem::SetGeneralNotes)},
-        {QStringLiteral("HistoryNotes"), TextField(&CItem::HistoryNotes, &CItem::SetHistoryNotes)},
-        {QStringLiteral("SaleDetails"), TextField(&CItem::SaleDetails, &CItem::SetSaleDetails)},
-        {QStringLiteral("DimensionsDetails"), TextField(&CItem::DimensionsDetails, &CItem::SetDimensionsDetails)},
-        {QStringLiteral("Category"), ValueField(&CItem::Category, &CItem::SetCategory, qint32(0))},
-        {QStringLiteral("SubCategory"), ValueField(&CItem::SubCategory, &CItem::SetSubCategory, qint32(0))},
-        {QStringLiteral("Medium"), ValueField(&CItem::Medium, &CItem::SetMedium, qint32(0))},
-        {QStringLiteral("Location"), ValueField(&CItem::Location, &CItem::SetLocation, qint32(0))},
-        {QStringLiteral("Artist"), ValueField(&CItem::Artist, &CItem::SetArtist, qint32(0))},
-        {QStringLiteral("OriginalDateApprox"),
-         ValueField(&CItem::OriginalDateAnnual, &CItem::SetOriginalDateAnnual, false)},
-        {QStringLiteral("Archived"), ValueField(&CItem::Archived, &CItem::SetArchived, false)},
-        {QStringLiteral("DimensionsHeight"), MeasureField(&CItem::DimensionsHeight, &CItem::SetDimensionsHeight)},
-        {QStringLiteral("DimensionsWidth"), MeasureField(&CItem::DimensionsWidth, &CItem::SetDimensionsWidth)},
-        {QStringLiteral("DimensionsDepth"), MeasureField(&CItem::DimensionsDepth, &CItem::SetDimensionsDepth)},
-        {QStringLiteral("OriginalDate"),
-         [](CItem& item, const QVariant& v) {
-             const QString stored = v.isValid() ? StoredDate(v) : QStringLiteral(" ");
-             if (item.OriginalDate() == stored.trimmed())
-                 return false;
-             item.SetOriginalDate(stored);
-             return true;
-         }},
-        {QStringLiteral("DimensionsUnits"),
-         [](CItem& item, const QVariant& v) {
-             const QString unit = v.isValid() ? v.toString() : QStringLiteral(" ");
-             if (item.DimensionsUnits() == unit)
-                 return false;
-             item.SetDimensionsUnits(unit == QLatin1String(" ") ? QString() : unit);
-             return true;
-         }},
-    };
-    return assign;
-}
-
 }  // namespace
-
-// The writing half of Run: the records, the lists and what was done.
-struct SpreadsheetImport::Writer {
-    Writer(SpreadsheetImport& owner, platform::db::Connection& connection) : import(owner), db(connection) { }
-    SpreadsheetImport& import;
-    platform::db::Connection& db;
-    Result result;
-    QHash<QString, qint32> byKey;  // folded key -> item ID
-    int keyColumn = -1;
-    QHash<QString, QSet<qint32>> listIds;  // table -> the IDs its rows have
-
-    int ColumnOf(const QString& key) const
-    {
-        for (qsizetype i = 0; i < import.m_columns.size(); ++i)
-            if (import.m_columns[i].key == key)
-                return int(i);
-        return -1;
-    }
-
-    // The ID of a name of a look-up list; 0 for none, or for a new name
-    // the collector did not agree to add.
-    qint32 ListId(const QString& table, const QString& name)
-    {
-        if (name.trimmed().isEmpty())
-            return 0;
-        QHash<QString, qint32>& list = import.m_lists[table];
-        const QString folded = Folded(name);
-        if (const auto found = list.constFind(folded); found != list.cend())
-            return *found;
-        if (!import.m_options.addNewListValues)
-            return 0;
-        qint32 id = 0;
-        if (table == QLatin1String("Artists")) {
-            CArtist artist;
-            artist.BeginEdit();
-            artist.SetCollectionID(import.m_collectionId);
-            artist.SetName(name.trimmed());
-            artist.ApplyEdit();
-            id = artist.ID();
-        } else {
-            auto row = db.NewRow(table);
-            row.Set(NameColumn(table), name.trimmed());
-            if (table != QLatin1String("ValuationTypes"))
-                row.Set(QStringLiteral("CollectionID"), import.m_collectionId);
-            id = qint32(row.Update());
-        }
-        list.insert(folded, id);
-        listIds[table].insert(id);
-        ++result.listValuesAdded;
-        return id;
-    }
-
-    void LoadKeys()
-    {
-        const QString key = ItemFields::Checked(import.m_options.duplicateKey);
-        keyColumn = key.isEmpty() ? -1 : ColumnOf(key);
-        if (keyColumn < 0 || !import.m_mapping.contains(keyColumn))
-            return;
-        db.ForEachRow(QStringLiteral("SELECT ID, [%1] FROM Items WHERE CollectionID = ? ORDER BY ID").arg(key),
-                      {import.m_collectionId}, [this](const platform::db::Connection::RowView& row) {
-                          const QString folded = Folded(row.Field(1).toString());
-                          if (!folded.isEmpty() && !byKey.contains(folded))
-                              byKey.insert(folded, row.Field(0).toInt());
-                      });
-    }
-
-    // The value the row gives a field, in the record's terms (look-up names
-    // become IDs). A look-up left empty keeps an ID that names no row of its
-    // list: the sheet could not name it.
-    QVariant FieldValue(const SpreadsheetColumn& column, const QVariant& value, const CItem& item)
-    {
-        if (column.kind != Kind::LookUp)
-            return value;
-        const qint32 id = ListId(column.table, value.toString());
-        if (id == 0 && !value.isValid()) {
-            const qint32 held = ItemAssignments().contains(column.key) ? CurrentId(column.key, item) : 0;
-            if (held != 0 && !listIds.value(column.table).contains(held))
-                return held;
-        }
-        return id;
-    }
-
-    static qint32 CurrentId(const QString& key, const CItem& item)
-    {
-        if (key == QLatin1String("Category"))
-            return item.Category();
-        if (key == QLatin1String("SubCategory"))
-            return item.SubCategory();
-        if (key == QLatin1String("Medium"))
-            return item.Medium();
-        if (key == QLatin1String("Location"))
-            return item.Location();
-        return key == QLatin1String("Artist") ? item.Artist() : 0;
-    }
-
-    bool AssignFields(CItem& item, const Prepared& row)
-    {
-        bool changed = false;
-        for (const int index : import.m_mapping) {
-            if (index < 0)
-                continue;
-            const SpreadsheetColumn& column = import.m_columns[index];
-            const auto assign = ItemAssignments().constFind(column.key);
-            if (assign == ItemAssignments().cend())
-                continue;
-            changed = (*assign)(item, FieldValue(column, row.values.value(index), item)) || changed;
-        }
-        return changed;
-    }
-
-    // A new item's row, written by the statement the item record runs when
-    // it saves a new item, with its rules: the long texts and the title
-    // without outer blanks, the codes as given, a missing date as one
-    // blank, the unit's letter or one blank. Ten thousand item records (each
-    // an object with its lists, an edit copy and a read of the largest ID)
-    // took three times the row's own INSERT.
-    qint32 AddItem(const Prepared& row)
-    {
-        static const QStringList columns = {QStringLiteral("AlarmCode"),
-                                            QStringLiteral("Artist"),
-                                            QStringLiteral("SaleDetails"),
-                                            QStringLiteral("CollectionID"),
-                                            QStringLiteral("DimensionsDepth"),
-                                            QStringLiteral("DimensionsHeight"),
-                                            QStringLiteral("DimensionsWidth"),
-                                            QStringLiteral("DimensionsUnits"),
-                                            QStringLiteral("SubCategory"),
-                                            QStringLiteral("HistoryNotes"),
-                                            QStringLiteral("InventoryNumber"),
-                                            QStringLiteral("Location"),
-                                            QStringLiteral("GeneralNotes"),
-                                            QStringLiteral("OriginalDate"),
-                                            QStringLiteral("OriginalDateAnnual"),
-                                            QStringLiteral("Category"),
-                                            QStringLiteral("DimensionsDetails"),
-                                            QStringLiteral("Title"),
-                                            QStringLiteral("Medium"),
-                                            QStringLiteral("Archived")};
-        static const QString insert =
-            QStringLiteral("INSERT INTO Items (%1) VALUES (%2)")
-                .arg(columns.join(QStringLiteral(", ")),
-                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        QHash<QString, QVariant> given;
-        for (const int index : import.m_mapping) {
-            if (index < 0)
-                continue;
-            const SpreadsheetColumn& column = import.m_columns[index];
-            const QVariant value = row.values.value(index);
-            QString key = column.key;
-            if (key == QLatin1String("OriginalDateApprox"))
-                key = QStringLiteral("OriginalDateAnnual");
-            if (column.kind == Kind::LookUp)
-                given.insert(key, ListId(column.table, value.toString()));
-            else if (column.kind == Kind::Date && key == QLatin1String("OriginalDate"))
-                given.insert(key, value.isValid() ? StoredDate(value) : QStringLiteral(" "));
-            else if (column.kind == Kind::Text && key != QLatin1String("AlarmCode") &&
-                     key != QLatin1String("InventoryNumber"))
-                given.insert(key, value.toString().trimmed());
-            else if (value.isValid())
-                given.insert(key, value);
-        }
-        QVariantList params;
-        params.reserve(columns.size());
-        for (const QString& column : columns)
-            params.append(given.value(column, DefaultOf(column)));
-        params[3] = import.m_collectionId;
-        db.Execute(insert, params);
-        const auto id = qint32(platform::db::Api().last_insert_rowid(db.Handle()));
-        ++result.added;
-        if (keyColumn >= 0) {
-            const QString folded = Folded(row.values.value(keyColumn).toString());
-            if (!folded.isEmpty() && !byKey.contains(folded))
-                byKey.insert(folded, id);
-        }
-        return id;
-    }
-
-    // What a new item record holds in a field the sheet does not give.
-    static QVariant DefaultOf(const QString& column)
-    {
-        static const QHash<QString, QVariant> defaults = {
-            {QStringLiteral("OriginalDate"), QStringLiteral(" ")},
-            {QStringLiteral("DimensionsUnits"), QStringLiteral(" ")},
-            {QStringLiteral("OriginalDateAnnual"), false},
-            {QStringLiteral("Archived"), false},
-            {QStringLiteral("DimensionsDepth"), 0.0},
-            {QStringLiteral("DimensionsHeight"), 0.0},
-            {QStringLiteral("DimensionsWidth"), 0.0},
-            {QStringLiteral("Artist"), 0},
-            {QStringLiteral("SubCategory"), 0},
-            {QStringLiteral("Location"), 0},
-            {QStringLiteral("Category"), 0},
-            {QStringLiteral("Medium"), 0},
-        };
-        return defaults.value(column, QString());
-    }
-
-    // Updates the item; true when anything of it changed.
-    bool UpdateItem(qint32 id, const Prepared& row)
-    {
-        CItem item;
-        item.Load(id, false, false);
-        item.BeginEdit();
-        if (!AssignFields(item, row)) {
-            item.CancelEdit();
-            return false;
-        }
-        import.m_undo.NoteChangedRow(db, QStringLiteral("Items"), id);
-        item.ApplyEdit();
-        return true;
-    }
-
-    bool Has(const Prepared& row, const QString& key) const
-    {
-        const int column = ColumnOf(key);
-        return column >= 0 && row.values.contains(column);
-    }
-    QVariant Value(const Prepared& row, const QString& key) const { return row.values.value(ColumnOf(key)); }
-
-    // The current valuation: a new one, marked current, unless the item's
-    // current one already has the amount, date and type.
-    bool WriteValuation(qint32 itemId, const Prepared& row, bool isNew)
-    {
-        if (!Has(row, SpreadsheetColumns::kValuationAmount))
-            return false;
-        const Currency amount = Value(row, SpreadsheetColumns::kValuationAmount).value<Currency>();
-        const QDate day = Has(row, SpreadsheetColumns::kValuationDate)
-                              ? Value(row, SpreadsheetColumns::kValuationDate).toDate()
-                              : platform::Today();
-        const qint32 type =
-            ListId(QStringLiteral("ValuationTypes"), Value(row, SpreadsheetColumns::kValuationType).toString());
-        CValuations present;
-        if (!isNew)
-            present.LoadPresent(itemId);
-        for (qint32 i = 1; i <= present.Count(); ++i) {
-            const auto held = present.Item(i);
-            if (!held->AmountHeld().IsPastTheRange() && held->Amount() == amount &&
-                held->ValuationDate() == platform::ToStoredDate(day) && held->ValuationType() == type)
-                return false;
-        }
-        for (qint32 i = 1; i <= present.Count(); ++i) {
-            const auto held = present.Item(i);
-            import.m_undo.NoteChangedRow(db, QStringLiteral("ValuationHistory"), held->ID());
-            held->BeginEdit();
-            held->SetValuationPresent(false);
-            held->ApplyEdit();
-        }
-        CValuation valuation;
-        valuation.BeginEdit();
-        valuation.SetPennetID(itemId);
-        valuation.SetAmount(amount);
-        valuation.SetAmountUpper(Currency());
-        valuation.SetValuationDate(platform::ToStoredDate(day));
-        valuation.SetValuationType(type);
-        valuation.SetValuationPresent(true);
-        valuation.ApplyEdit();
-        return true;
-    }
-
-    // The cost totals: an entry for what the sheet's totals add to the
-    // item's schedule; none when they agree.
-    bool WriteCost(qint32 itemId, const Prepared& row, bool isNew)
-    {
-        const bool budgetGiven = Has(row, SpreadsheetColumns::kCostBudget);
-        const bool actualGiven = Has(row, SpreadsheetColumns::kCostActual);
-        if (!budgetGiven && !actualGiven)
-            return false;
-        Currency budget;
-        Currency actual;
-        if (!isNew) {
-            const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
-            auto rs = db.Query(QStringLiteral("SELECT Budget, Actual FROM CostSchedule WHERE PennetID = ?"), {itemId});
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const HeldMoney b = HeldMoney::Read(rs.Field(0));
-                const HeldMoney a = HeldMoney::Read(rs.Field(1));
-                if (b.IsPastTheRange() || a.IsPastTheRange())
-                    return false;  // no total to compare with: the schedule stays as it is
-                budget = budget + b.Amount();
-                actual = actual + a.Amount();
-            }
-        }
-        const Currency wantBudget =
-            budgetGiven ? Value(row, SpreadsheetColumns::kCostBudget).value<Currency>() : budget;
-        const Currency wantActual =
-            actualGiven ? Value(row, SpreadsheetColumns::kCostActual).value<Currency>() : actual;
-        if (wantBudget == budget && wantActual == actual)
-            return false;
-        const QDate day = Has(row, SpreadsheetColumns::kCostDate) ? Value(row, SpreadsheetColumns::kCostDate).toDate()
-                                                                  : platform::Today();
-        CCostSchedule cost;
-        cost.BeginEdit();
-        cost.SetPennetID(itemId);
-        cost.SetCreatedDate(platform::ToStoredDate(day));
-        cost.SetFollowUpDate(QString());
-        cost.SetBudget(wantBudget - budget);
-        cost.SetActual(wantActual - actual);
-        cost.ApplyEdit();
-        return true;
-    }
-
-    // Links the photographs the item does not have yet; the first becomes
-    // the default when the item has none.
-    bool WritePhotographs(qint32 itemId, const Prepared& row, bool isNew)
-    {
-        if (row.photographs.isEmpty())
-            return false;
-        QSet<QString> held;
-        bool hasDefault = false;
-        if (!isNew) {
-            auto rs =
-                db.Query(QStringLiteral("SELECT Path, DefaultPhoto FROM Photographs WHERE PennetID = ?"), {itemId});
-            for (; !rs.Eof(); rs.MoveNext()) {
-                held.insert(rs.Field(0).toString().trimmed());
-                hasDefault = hasDefault || platform::ToBool(rs.Field(1));
-            }
-        }
-        bool linked = false;
-        for (const QString& path : row.photographs) {
-            if (held.contains(path))
-                continue;
-            CPhotograph photo;
-            photo.BeginEdit();
-            photo.SetPennetID(itemId);
-            photo.SetTitle(QFileInfo(path).completeBaseName().left(CPhotograph::kTitleWidth));
-            photo.SetNotes(QStringLiteral("(none)"));
-            photo.SetPhotoDescription(QStringLiteral("(none)"));
-            photo.SetPath(path);
-            photo.SetDefaultPhoto(!hasDefault);
-            photo.ApplyEdit();
-            hasDefault = true;
-            held.insert(path);
-            linked = true;
-            ++result.photographsLinked;
-        }
-        return linked;
-    }
-
-    void WriteRow(const Prepared& row)
-    {
-        if (row.leftOut) {
-            ++result.skipped;
-            return;
-        }
-        qint32 existing = 0;
-        if (keyColumn >= 0 && import.m_options.duplicates != Duplicates::AddAsNew)
-            existing = byKey.value(Folded(row.values.value(keyColumn).toString()));
-        if (existing != 0 && import.m_options.duplicates == Duplicates::Skip) {
-            ++result.skipped;
-            return;
-        }
-        const bool isNew = existing == 0;
-        const qint32 id = isNew ? AddItem(row) : existing;
-        bool changed = !isNew && UpdateItem(id, row);
-        changed = WriteValuation(id, row, isNew) || changed;
-        changed = WriteCost(id, row, isNew) || changed;
-        changed = WritePhotographs(id, row, isNew) || changed;
-        if (!isNew)
-            ++(changed ? result.updated : result.unchanged);
-    }
-};
 
 SpreadsheetImport::SpreadsheetImport(qint32 collectionId, platform::spreadsheet::Sheet sheet)
     : m_collectionId(collectionId), m_sheet(std::move(sheet)),
@@ -696,6 +249,11 @@ QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const Spread
         return flag ? QVariant(*flag)
                     : refuse(ProblemKind::NotYesOrNo, QStringLiteral("\"%1\" is neither yes nor no.").arg(shown));
     }
+    case Kind::Identity: {
+        const auto id = ReadIdentity(cell, m_options.locale);
+        return id ? QVariant(*id)
+                  : refuse(ProblemKind::NotANumber, QStringLiteral("\"%1\" is no Railkeep ID.").arg(shown));
+    }
     case Kind::Units: {
         const auto unit = ReadUnit(shown);
         return unit ? QVariant(*unit)
@@ -721,15 +279,23 @@ QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const Spread
         }
         text = text.trimmed().left(column.width);
     }
-    if (column.kind == Kind::LookUp && !m_lists.value(column.table).contains(Folded(text))) {
-        AddProblem(sheetRow, sheetColumn, ProblemKind::NotInList,
-                   QStringLiteral("\"%1\" is not in the list: %2")
-                       .arg(text, m_options.addNewListValues ? QStringLiteral("it will be added.")
-                                                             : QStringLiteral("the field is left empty.")),
-                   false);
-        m_newNames[column.table].insert(Folded(text), text);
-    }
+    if (column.kind == Kind::LookUp)
+        NoteListName(sheetRow, sheetColumn, column, text);
     return text;
+}
+
+// A name the list will gain is told once for its list (PreviewNotes); one
+// that leaves its field empty is a problem of its row.
+void SpreadsheetImport::NoteListName(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
+                                     const QString& name)
+{
+    if (m_lists.value(column.table).contains(Folded(name)))
+        return;
+    if (!m_options.addNewListValues)
+        AddProblem(sheetRow, sheetColumn, ProblemKind::NotInList,
+                   QStringLiteral("\"%1\" is not in the list: the field is left empty.").arg(name), false);
+    if (!m_newNames[column.table].contains(Folded(name)))
+        m_newNames[column.table].insert(Folded(name), name);
 }
 
 QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, const QString& names,
@@ -752,6 +318,10 @@ QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, co
                        QStringLiteral("The photograph \"%1\" was not found.").arg(name), false);
             continue;
         }
+        if (const QString problem = PictureProblem(path); !problem.isEmpty()) {
+            AddProblem(sheetRow, sheetColumn, ProblemKind::NotAPicture, problem, false);
+            continue;
+        }
         if (path.size() > CPhotograph::kTextWidth) {
             AddProblem(sheetRow, sheetColumn, ProblemKind::TooLong,
                        QStringLiteral("The path of \"%1\" is longer than the %2 characters a photograph's path "
@@ -766,14 +336,14 @@ QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, co
     }
     if (!m_options.photographsByInventoryNumber || inventoryNumber.trimmed().isEmpty())
         return found;
-    // INV-002.jpg first, then INV-002-2.png, INV-002-3.jpg and so on.
-    const QString base = inventoryNumber.trimmed().toCaseFolded();
-    QStringList byNumber = m_photographFiles.value(base);
-    for (int n = 2; m_photographFiles.contains(base + QLatin1Char('-') + QString::number(n)); ++n)
-        byNumber += m_photographFiles.value(base + QLatin1Char('-') + QString::number(n));
-    for (const QString& path : byNumber)
-        if (!found.contains(path) && path.size() <= CPhotograph::kTextWidth)
+    for (const QString& path : PhotographsNamedAfter(inventoryNumber)) {
+        if (found.contains(path) || path.size() > CPhotograph::kTextWidth)
+            continue;
+        if (const QString problem = PictureProblem(path); !problem.isEmpty())
+            AddProblem(sheetRow, sheetColumn, ProblemKind::NotAPicture, problem, false);
+        else
             found.append(path);
+    }
     return found;
 }
 
@@ -822,6 +392,89 @@ void SpreadsheetImport::Prepare(const std::function<bool(int, int)>& progress)
         Prepared row;
         ReadRow(r, row);
         m_rows.append(row);
+    }
+    FindDuplicateKeys();
+}
+
+// INV-002.jpg first, then INV-002-2.png, INV-002-3.jpg and so on.
+QStringList SpreadsheetImport::PhotographsNamedAfter(const QString& inventoryNumber) const
+{
+    const QString base = inventoryNumber.trimmed().toCaseFolded();
+    QStringList byNumber = m_photographFiles.value(base);
+    for (int n = 2; m_photographFiles.contains(base + QLatin1Char('-') + QString::number(n)); ++n)
+        byNumber += m_photographFiles.value(base + QLatin1Char('-') + QString::number(n));
+    return byNumber;
+}
+
+QString SpreadsheetImport::PictureProblem(const QString& path) const
+{
+    // By its content: a name ending in .jpg says nothing of what the file holds.
+    const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
+    if (info.Ok() || info.problem == platform::photo::Problem::TooLarge)
+        return QString();
+    return platform::photo::Describe(path, info.problem) + QStringLiteral(" It is not linked as a photograph.");
+}
+
+int SpreadsheetImport::KeyColumn() const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].key == m_options.duplicateKey && CanBeKey(m_columns[i]) && m_mapping.contains(int(i)))
+            return int(i);
+    return -1;
+}
+
+QString SpreadsheetImport::KeyField() const
+{
+    if (m_options.duplicateKey == SpreadsheetColumns::kRailkeepId)
+        return QStringLiteral("ID");
+    return ItemFields::Checked(m_options.duplicateKey);
+}
+
+bool SpreadsheetImport::CanBeKey(const SpreadsheetColumn& column)
+{
+    return column.kind == Kind::Identity ||
+           (column.kind == Kind::Text && column.width > 0 && !ItemFields::Checked(column.key).isEmpty());
+}
+
+QString SpreadsheetImport::PreferredKey() const
+{
+    for (const int index : m_mapping)
+        if (index >= 0 && m_columns[index].kind == Kind::Identity)
+            return m_columns[index].key;
+    return QStringLiteral("InventoryNumber");
+}
+
+// Two rows of the sheet that name one item: the later is left out, so that
+// the first is what the item becomes. Rows whose key is empty are counted
+// for the notes: they are added as new items.
+void SpreadsheetImport::FindDuplicateKeys()
+{
+    m_emptyKeys = 0;
+    const int key = KeyColumn();
+    if (key < 0 || m_options.duplicates == Duplicates::AddAsNew)
+        return;
+    const int sheetColumn = int(m_mapping.indexOf(key));
+    QHash<QString, int> firstRow;  // folded key -> the sheet row that has it first
+    for (Prepared& row : m_rows) {
+        if (row.leftOut)
+            continue;
+        const QString text = row.values.value(key).toString();
+        const QString folded = Folded(text);
+        if (folded.isEmpty()) {
+            ++m_emptyKeys;
+            continue;
+        }
+        const auto first = firstRow.constFind(folded);
+        if (first == firstRow.cend()) {
+            firstRow.insert(folded, row.sheetRow);
+            continue;
+        }
+        AddProblem(row.sheetRow, sheetColumn, ProblemKind::DuplicateKey,
+                   QStringLiteral("\"%1\" is also in row %2, which names the same item: this row is left out.")
+                       .arg(text.trimmed())
+                       .arg(*first),
+                   true);
+        row.leftOut = true;
     }
 }
 
@@ -880,6 +533,39 @@ int SpreadsheetImport::LeftOutCount() const
     return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const auto& row) { return row.leftOut; }));
 }
 
+QStringList SpreadsheetImport::PreviewNotes() const
+{
+    QStringList notes;
+    // The names the rows that are written bring, a line for each list in the order of the columns.
+    for (const int index : m_mapping) {
+        if (!m_options.addNewListValues || index < 0 || m_columns[index].kind != Kind::LookUp)
+            continue;
+        const QString& table = m_columns[index].table;
+        QHash<QString, QString> added;
+        for (const Prepared& row : m_rows) {
+            const QString name = row.values.value(index).toString().trimmed();
+            if (!row.leftOut && !name.isEmpty() && !m_lists.value(table).contains(Folded(name)) &&
+                !added.contains(Folded(name)))
+                added.insert(Folded(name), name);
+        }
+        QStringList names = added.values();
+        if (names.isEmpty())
+            continue;
+        names.sort(Qt::CaseInsensitive);
+        notes.append(QStringLiteral("%1: %2: %3")
+                         .arg(m_columns[index].header,
+                              Counted(names.size(), QLatin1String("new name"), QLatin1String("new names")),
+                              names.join(QStringLiteral(", "))));
+    }
+    if (m_emptyKeys > 0) {
+        const int key = KeyColumn();
+        notes.append(QStringLiteral("%1 is empty in %2: %3 added as new items.")
+                         .arg(m_columns[key].header, Counted(m_emptyKeys, QLatin1String("row"), QLatin1String("rows")),
+                              m_emptyKeys == 1 ? QStringLiteral("it will be") : QStringLiteral("they will be")));
+    }
+    return notes;
+}
+
 QStringList SpreadsheetImport::NewListValues() const
 {
     QStringList names;
@@ -900,26 +586,22 @@ SpreadsheetImport::Result SpreadsheetImport::Run(platform::db::Connection& db,
 {
     // The records write through the same connection, on whatever thread this runs.
     const RecordConnection records(db);
-    Writer writer(*this, db);
     m_undo = ImportUndo();
-    platform::db::Transaction transaction(writer.db);
+    platform::db::Transaction transaction(db);
     for (const QString& table :
          {QStringLiteral("Category"), QStringLiteral("SubCategory"), QStringLiteral("Medium"),
           QStringLiteral("Location"), QStringLiteral("Artists"), QStringLiteral("ValuationTypes"),
           QStringLiteral("Items"), QStringLiteral("ValuationHistory"), QStringLiteral("CostSchedule"),
           QStringLiteral("Photographs")})
-        m_undo.NoteTable(writer.db, table);
-    for (auto table = m_lists.cbegin(); table != m_lists.cend(); ++table)
-        for (const qint32 id : table.value())
-            writer.listIds[table.key()].insert(id);
-    writer.LoadKeys();
+        m_undo.NoteTable(db, table);
+    ImportRowWriter writer(*this, db);
     const int total = int(m_rows.size());
     for (int i = 0; i < total; ++i) {
         writer.WriteRow(m_rows[i]);
         if (progress && !progress(i + 1, total))
             throw Cancelled{};
     }
-    m_undo.Seal(writer.db);
+    m_undo.Seal(db);
     transaction.Commit();
-    return writer.result;
+    return writer.Done();
 }

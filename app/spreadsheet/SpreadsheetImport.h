@@ -38,7 +38,11 @@ class Connection;
 // otherwise leaves the field empty. An item whose key column (the inventory
 // number unless another is chosen) matches an item of the collection is
 // added as new, updated or skipped, as chosen; an update writes only the
-// columns mapped, and only what differs.
+// columns mapped, and only what differs. The key may be the Railkeep ID an
+// export writes, so that items without an inventory number come back as
+// themselves. Two rows of the sheet with the same key leave the later out;
+// rows with an empty key are added as new, and the preview notes say how
+// many. A photograph is linked only when its file is a picture.
 class SpreadsheetImport {
 public:
     enum class Duplicates { AddAsNew, Update, Skip };
@@ -46,6 +50,7 @@ public:
 
     struct Options {
         Duplicates duplicates = Duplicates::Skip;
+        // The item field that names the same item, or SpreadsheetColumns::kRailkeepId (PreferredKey).
         QString duplicateKey = QStringLiteral("InventoryNumber");
         bool addNewListValues = false;
         TooLong tooLong = TooLong::LeaveRowOut;
@@ -63,7 +68,9 @@ public:
         NotAUnit,
         TooLong,
         NotInList,
-        MissingPhotograph
+        MissingPhotograph,
+        NotAPicture,
+        DuplicateKey
     };
     struct Problem {
         int row = 0;  // the row's number in the sheet, from 1
@@ -124,6 +131,18 @@ public:
     int LeftOutCount() const;
     // The names that are not in their look-up lists yet.
     QStringList NewListValues() const;
+    // What the collector should know beside the problems, a line each: the
+    // names each look-up list will gain ("Category: 2 new names: GWR,
+    // LNER"), and a key column that is empty in some rows (they are added
+    // as new items).
+    QStringList PreviewNotes() const;
+
+    // The columns an import can take as its key (the mapped texts that
+    // name an item, and the Railkeep ID), and the one it takes unless the
+    // collector chooses: the Railkeep ID when the sheet has it, else the
+    // inventory number.
+    static bool CanBeKey(const SpreadsheetColumn& column);
+    QString PreferredKey() const;
 
     // Writes the prepared rows; `progress` is asked after each row (done,
     // total) and cancels by answering false. Raises platform::ComError on a
@@ -136,6 +155,7 @@ public:
     ImportUndo Undo() const { return m_undo; }
 
 private:
+    friend class ImportRowWriter;
     // One row as it will be stored: by index in Columns(), the value read
     // (absent for an empty cell).
     struct Prepared {
@@ -144,8 +164,15 @@ private:
         QHash<int, QVariant> values;
         QStringList photographs;
     };
-    struct Writer;
+    // The column of Columns() the rows are keyed by, when it is mapped; -1 otherwise.
+    int KeyColumn() const;
+    // The column of Items that holds the key.
+    QString KeyField() const;
     void LoadLists();
+    void FindDuplicateKeys();
+    QString PictureProblem(const QString& path) const;
+    QStringList PhotographsNamedAfter(const QString& inventoryNumber) const;
+    void NoteListName(int sheetRow, int sheetColumn, const SpreadsheetColumn& column, const QString& name);
     void ReadRow(int sheetRow, Prepared& out);
     void AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text, bool leavesRowOut);
     QVariant ReadCell(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
@@ -166,5 +193,6 @@ private:
     // Folded name -> the name as first met, by table, for the names to add.
     QHash<QString, QHash<QString, QString>> m_newNames;
     QHash<QString, QStringList> m_photographFiles;  // folded base name -> paths in the folder
+    int m_emptyKeys = 0;  // rows whose key is empty: added as new
     ImportUndo m_undo;
 };

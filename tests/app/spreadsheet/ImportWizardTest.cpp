@@ -214,15 +214,16 @@ TEST_F(ImportWizardTest, TheCollectorBringsASpreadsheetInThroughTheWizard)
 
     // The preview: the date that is no date, by row and column.
     auto* problems = Find<QTableWidget>(wizard, "tblProblems");
-    // Three names not in the list yet (to be added) and the date, by row and column.
-    ASSERT_EQ(problems->rowCount(), 4);
+    // The date, by row and column; the name the list will gain is a note beside, not a problem.
+    ASSERT_EQ(problems->rowCount(), 1);
     QStringList listed;
     for (int r = 0; r < problems->rowCount(); ++r)
         listed << problems->item(r, 0)->text() + QLatin1Char(' ') + problems->item(r, 1)->text() + QLatin1Char(' ') +
                       problems->item(r, 2)->text();
     EXPECT_TRUE(listed.contains(QStringLiteral("4 Date made No date"))) << listed.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(listed.contains(QStringLiteral("2 Railway company Not in the list")))
-        << listed.join(QLatin1Char('|')).toStdString();
+    const QString summary = Find<QLabel>(wizard, "lblSummary")->text();
+    EXPECT_TRUE(summary.contains(QLatin1String("1 problem;"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QLatin1String("Railway company: 1 new name: LNER"))) << summary.toStdString();
     // The amount as the collector reads amounts.
     EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->item(0, 4)->text(), QLocale().toString(1234.5, 'f', 2));
     EXPECT_TRUE(WithinScreen(wizard));

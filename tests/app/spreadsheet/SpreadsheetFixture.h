@@ -54,24 +54,31 @@ protected:
         QFile f(m_folder->DatabasePath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Rows the stock sqlcipher tool reads from the file ("v:" lines).
-    QStringList ToolRows(const QString& select) const
+    // What the stock sqlcipher tool answers to the commands, on the file.
+    QString Sqlcipher(const QString& commands) const
     {
         QString key = testsupport::TempProgramFolder::Password();
         key.replace(QLatin1String("'"), QLatin1String("''"));
         // The text collation of the catalogue's columns comes from the program's extension.
-        const QString script = QStringLiteral("PRAGMA key = '%1';\n.headers off\n.load %2\n%3;\n")
-                                   .arg(key, QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"), select);
+        const QString script = QStringLiteral("PRAGMA key = '%1';\n.headers off\n.load %2\n%3\n")
+                                   .arg(key, QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"), commands);
         const auto run =
             testsupport::SpawnTool(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), m_folder->DatabasePath()},
                                    QString(), script.toUtf8());
         EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+        return QString::fromUtf8(run.output);
+    }
+    // Rows the stock sqlcipher tool reads from the file ("v:" lines).
+    QStringList ToolRows(const QString& select) const
+    {
         QStringList rows;
-        for (const QString& line : QString::fromUtf8(run.output).split(QLatin1Char('\n')))
+        for (const QString& line : Sqlcipher(select + QLatin1Char(';')).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("v:")))
                 rows << line.mid(2);
         return rows;
     }
+    // The whole catalogue as the stock sqlcipher tool dumps it.
+    QString ToolDump() const { return Sqlcipher(QStringLiteral(".dump")); }
     // Every stored value of the collection's items and what hangs from them,
     // in item order, without the row IDs.
     QStringList Dump(qint32 collection)

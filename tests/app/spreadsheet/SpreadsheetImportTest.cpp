@@ -1,11 +1,19 @@
 #include "SpreadsheetFixture.h"
 
+#include "data/CDocument.h"
+#include "data/CItem.h"
+#include "data/CLayoutItem.h"
+#include "data/CPhotograph.h"
+#include "data/CSpottingItem.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
 #include "platform/spreadsheet/SpreadsheetFile.h"
+#include "spreadsheet/LastImport.h"
 #include "spreadsheet/SpreadsheetImport.h"
 
 #include "../../platform/spreadsheet/OutsidePython.h"
+
+#include <QRegularExpression>
 
 using platform::spreadsheet::Sheet;
 using Problem = SpreadsheetImport::ProblemKind;
@@ -408,6 +416,243 @@ TEST_F(SpreadsheetImportTest, UndoTakesOutWhatWasAddedAndPutsBackWhatChanged)
     ASSERT_TRUE(m_undo.StillApplies(Cn()));
     Cn().Execute(QStringLiteral("UPDATE Items SET Title = 'Edited' WHERE Title = 'Again'"));
     EXPECT_FALSE(m_undo.StillApplies(Cn()));
+}
+
+// Two rows that name one item are told by row before anything is written,
+// the later left out; names a list will gain are one line a list, apart
+// from the problems; rows without a key are counted as the new items they become.
+TEST_F(SpreadsheetImportTest, ThePreviewNamesRowsOfOneItemAndEachListsNewNamesOnce)
+{
+    AddListValue(QStringLiteral("Category"), QStringLiteral("LNER"));
+    const Sheet sheet =
+        TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Model"), QStringLiteral("Railway company"),
+                    QStringLiteral("Manufacturer")},
+                   {QStringLiteral("INV-1"), QStringLiteral("A"), QStringLiteral("GWR"), QStringLiteral("Hornby")},
+                   {QStringLiteral("INV-2"), QStringLiteral("B"), QStringLiteral("lner"), QStringLiteral("Bachmann")},
+                   {QStringLiteral(" inv-1"), QStringLiteral("C"), QStringLiteral("Midland"), QStringLiteral("hornby")},
+                   {QString(), QStringLiteral("D"), QStringLiteral("LMS"), QString()},
+                   {QString(), QStringLiteral("E"), QStringLiteral("gwr"), QString()}});
+    struct Case {
+        SpreadsheetImport::Duplicates choice;
+        qsizetype problems;
+        int added, skipped;
+    };
+    for (const Case& c :
+         {Case{SpreadsheetImport::Duplicates::Skip, 1, 4, 1}, Case{SpreadsheetImport::Duplicates::Update, 1, 4, 1},
+          Case{SpreadsheetImport::Duplicates::AddAsNew, 0, 5, 0}}) {
+        SCOPED_TRACE(int(c.choice));
+        Cn().Execute(QStringLiteral("DELETE FROM Items"));
+        Cn().Execute(QStringLiteral("DELETE FROM Category WHERE Category <> 'LNER'"));
+        Cn().Execute(QStringLiteral("DELETE FROM Artists"));
+        SpreadsheetImport import(m_collection, sheet);
+        import.GuessMapping();
+        import.Settings().locale = kUs;
+        import.Settings().addNewListValues = true;
+        import.Settings().duplicates = c.choice;
+        import.Prepare();
+        ASSERT_EQ(import.Problems().size(), c.problems);
+        QStringList notes = {QStringLiteral("Railway company: 2 new names: GWR, LMS"),
+                             QStringLiteral("Manufacturer: 2 new names: Bachmann, Hornby")};
+        if (c.problems > 0) {
+            const auto& twice = import.Problems()[0];
+            EXPECT_EQ(twice.row, 4);
+            EXPECT_EQ(twice.column, QStringLiteral("Inventory number"));
+            EXPECT_EQ(twice.kind, Problem::DuplicateKey);
+            EXPECT_TRUE(twice.leavesRowOut);
+            EXPECT_TRUE(twice.text.contains(QLatin1String("row 2"))) << twice.text.toStdString();
+            EXPECT_EQ(import.LeftOutCount(), 1);
+            notes << QStringLiteral("Inventory number is empty in 2 rows: they will be added as new items.");
+        } else {
+            notes[0] = QStringLiteral("Railway company: 3 new names: GWR, LMS, Midland");
+        }
+        EXPECT_EQ(import.PreviewNotes(), notes);
+        const auto result = import.Run(nullptr);
+        EXPECT_EQ(result.added, c.added);
+        EXPECT_EQ(result.skipped, c.skipped);
+        EXPECT_EQ(Title(QStringLiteral("INV-1")), QStringLiteral("A")) << "the first row is what the item becomes";
+    }
+}
+
+// A photograph's path must lead to a picture, by what the file holds: a key
+// file or a text named .jpg is a problem of its row and is not linked.
+TEST_F(SpreadsheetImportTest, OnlyPicturesAreLinkedAsPhotographs)
+{
+    const QString folder = m_files.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto text = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n");
+    };
+    const QString key = m_files.filePath(QStringLiteral("id_rsa"));
+    text(key);
+    text(QDir(folder).filePath(QStringLiteral("fake.jpg")));
+    text(QDir(folder).filePath(QStringLiteral("INV-3.jpg")));
+    Picture(QDir(folder).filePath(QStringLiteral("real.jpg")));
+    SpreadsheetImport import(m_collection,
+                             TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Photographs")},
+                                        {QStringLiteral("INV-1"), key + QStringLiteral("; real.jpg")},
+                                        {QStringLiteral("INV-2"), QStringLiteral("fake.jpg")},
+                                        {QStringLiteral("INV-3"), QString()}}));
+    import.GuessMapping();
+    import.Settings().photographFolder = folder;
+    import.Prepare();
+    QList<int> rows;
+    for (const auto& p : import.Problems()) {
+        EXPECT_EQ(p.kind, Problem::NotAPicture) << p.text.toStdString();
+        EXPECT_FALSE(p.leavesRowOut);
+        rows << p.row;
+    }
+    EXPECT_EQ(rows, (QList<int>{2, 3, 4}));
+    EXPECT_EQ(import.Run(nullptr).photographsLinked, 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Trim(Path) FROM Photographs")).toString(),
+              QDir(folder).filePath(QStringLiteral("real.jpg")));
+    EXPECT_EQ(Count(QStringLiteral("Photographs")), 1);
+}
+
+// Every column of the catalogue that holds an item's ID is one the undo watches.
+TEST_F(SpreadsheetImportTest, UndoWatchesEveryColumnThatHoldsAnItem)
+{
+    // The tables as the stock tool reads them from the file, each on one line.
+    QStringList columns;
+    const QRegularExpression holdsAnItem(QStringLiteral("\\[(PennetID|ItemID|LayoutID|SpottingID)\\]"));
+    for (const QString& table : ToolRows(QStringLiteral("SELECT 'v:' || name || char(9) || replace(sql, char(10), ' ') "
+                                                        "FROM sqlite_master WHERE type = 'table'"))) {
+        const QString name = table.section(QLatin1Char('\t'), 0, 0);
+        for (auto match = holdsAnItem.globalMatch(table.section(QLatin1Char('\t'), 1)); match.hasNext();)
+            columns << name + QLatin1Char('.') + match.next().captured(1);
+    }
+    ASSERT_FALSE(columns.isEmpty());
+    QStringList watched;
+    for (const auto& reference : ImportUndo::ItemReferences())
+        watched << reference.table + QLatin1Char('.') + reference.column;
+    for (const QString& column : columns)
+        EXPECT_TRUE(watched.contains(column)) << column.toStdString();
+}
+
+// Work done after the import on what it wrote, through the records as the
+// windows do it: Undo Last Import says what changed and leaves the catalogue
+// exactly as it is (dumped by the stock sqlcipher tool).
+TEST_F(SpreadsheetImportTest, UndoIsRefusedOnceLaterWorkHoldsWhatTheImportWrote)
+{
+    struct Imported {
+        qint32 updated = 0;
+        qint32 added = 0;
+        qint32 other = 0;  // an item the import did not touch
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const Imported&)> act;
+        const char* said;  // empty: nothing changed, the undo goes through
+    };
+    const Case cases[] = {
+        {"nothing", [](const Imported&) {}, ""},
+        {"a document linked to an added item",
+         [](const Imported& i) {
+             CDocument document;
+             document.BeginEdit();
+             document.SetPennetID(i.added);
+             document.SetTitle(QStringLiteral("Receipt"));
+             document.SetPath(QStringLiteral("/home/me/receipt.pdf"));
+             document.ApplyEdit();
+         },
+         "A document of an item of the import"},
+        {"an added item put in a layout",
+         [](const Imported& i) {
+             CLayoutItem placement;
+             placement.BeginEdit();
+             placement.SetLayoutID(i.other);
+             placement.SetItemID(i.added);
+             placement.ApplyEdit();
+         },
+         "A layout entry of an item of the import"},
+        {"an added item spotted",
+         [](const Imported& i) {
+             CSpottingItem spot;
+             spot.BeginEdit();
+             spot.SetSpottingID(i.other);
+             spot.SetItemID(i.added);
+             spot.SetSpotTime(QStringLiteral("10:15"));
+             spot.ApplyEdit();
+         },
+         "A spotting of an item of the import"},
+        {"the updated item edited",
+         [](const Imported& i) {
+             CItem item;
+             item.Load(i.updated, false, false);
+             item.BeginEdit();
+             item.SetAlarmCode(QStringLiteral("R2000"));
+             item.ApplyEdit();
+         },
+         "An item the import updated has been edited"},
+        {"a photograph given to the updated item",
+         [this](const Imported& i) {
+             const QString path = m_files.filePath(QStringLiteral("later.jpg"));
+             Picture(path);
+             CPhotograph photo;
+             photo.BeginEdit();
+             photo.SetPennetID(i.updated);
+             photo.SetTitle(QStringLiteral("later"));
+             photo.SetPath(path);
+             photo.ApplyEdit();
+         },
+         "A photograph"},
+        {"a name the import added given to another item",
+         [this](const Imported& i) {
+             CItem item;
+             item.Load(i.other, false, false);
+             item.BeginEdit();
+             item.SetCategory(Value(QStringLiteral("SELECT MAX(ID) FROM Category")).toInt());
+             item.ApplyEdit();
+         },
+         "the import added has been given to an item"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        const QString number = QStringLiteral("INV-%1").arg(round);
+        Imported imported;
+        for (qint32* id : {&imported.updated, &imported.other}) {
+            CItem item;
+            item.BeginEdit();
+            item.SetCollectionID(m_collection);
+            item.SetTitle(QStringLiteral("Old"));
+            item.SetInventoryNumber(id == &imported.updated ? number : number + QStringLiteral("-other"));
+            item.ApplyEdit();
+            *id = item.ID();
+        }
+        Import(
+            TextSheet({{QStringLiteral("Inventory number"), QStringLiteral("Model"), QStringLiteral("Railway company")},
+                       {number, QStringLiteral("New"), QStringLiteral("Company %1").arg(round)},
+                       {number + QStringLiteral("-added"), QStringLiteral("Added"), QString()}}),
+            [](SpreadsheetImport& i) {
+                i.Settings().duplicates = SpreadsheetImport::Duplicates::Update;
+                i.Settings().addNewListValues = true;
+            });
+        imported.added =
+            Value(QStringLiteral("SELECT ID FROM Items WHERE InventoryNumber = ?"), {number + QStringLiteral("-added")})
+                .toInt();
+        ASSERT_NE(imported.added, 0);
+        c.act(imported);
+        LastImport::Keep(m_undo, QStringLiteral("the import"));
+        const QString before = ToolDump();
+        ASSERT_TRUE(before.contains(QLatin1String("CREATE TABLE")));
+        QString why;
+        const bool undone = LastImport::Undo(&why);
+        EXPECT_FALSE(LastImport::Has());
+        if (*c.said == '\0') {
+            EXPECT_TRUE(undone) << why.toStdString();
+            EXPECT_EQ(Count(QStringLiteral("Items"), QStringLiteral("ID = ?"), {imported.added}), 0);
+            EXPECT_EQ(Title(number), QStringLiteral("Old"));
+            continue;
+        }
+        EXPECT_FALSE(undone);
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.said))) << why.toStdString();
+        EXPECT_EQ(ToolDump(), before) << "nothing was undone";
+        EXPECT_THROW(m_undo.Apply(Cn()), platform::ComError) << "nor can it be by the undo itself";
+        EXPECT_EQ(ToolDump(), before);
+    }
 }
 
 }  // namespace
