@@ -295,7 +295,8 @@ ValueOverTime CollectionValueSeries::ValueAndCost()
     dated.reserve(m_cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM ValuationHistory")).toULongLong());
     ForEachRowOfCovered(
         m_cn, covered,
-        QStringLiteral("SELECT PennetID, ValuationDate, chart_value(Amount, AmountUpper), Amount IS "
+        QStringLiteral("SELECT PennetID, ValuationDate, chart_value(Amount, CASE WHEN IsRange <> 0 THEN AmountUpper "
+                       "END), Amount IS "
                        "NULL FROM ValuationHistory ORDER BY ID"),
         [&](const platform::db::Connection::RowView& row, ItemHeld& item) {
             const std::optional<qint32> date = EightDigits(row, 1);
@@ -410,20 +411,19 @@ QList<GroupFigure> CollectionValueSeries::ByField(LookupField field, GroupMeasur
     // Each item's present valuation, as the reports take it: the latest
     // entry marked present. Counting items needs none.
     if (measure == GroupMeasure::Value)
-        ForEachRowOfCovered(
-            m_cn, covered,
-            QStringLiteral(
-                "SELECT PennetID, ID, chart_value(Amount, AmountUpper), Amount IS NULL FROM ValuationHistory "
-                "WHERE ValuationPresent <> 0"),
-            [](const platform::db::Connection::RowView& row, ItemHeld& item) {
-                const qint64 id = row.Field(1).toLongLong();
-                if (item.valuation != 0 && id < item.valuation)
-                    return;
-                const QVariant raw = row.Field(2);
-                item.valuation = id;
-                item.raw = raw.toLongLong();
-                item.past = raw.isNull() && !row.Field(3).toBool();
-            });
+        ForEachRowOfCovered(m_cn, covered,
+                            QStringLiteral("SELECT PennetID, ID, chart_value(Amount, CASE WHEN IsRange <> 0 THEN "
+                                           "AmountUpper END), Amount IS NULL FROM ValuationHistory "
+                                           "WHERE ValuationPresent <> 0"),
+                            [](const platform::db::Connection::RowView& row, ItemHeld& item) {
+                                const qint64 id = row.Field(1).toLongLong();
+                                if (item.valuation != 0 && id < item.valuation)
+                                    return;
+                                const QVariant raw = row.Field(2);
+                                item.valuation = id;
+                                item.raw = raw.toLongLong();
+                                item.past = raw.isNull() && !row.Field(3).toBool();
+                            });
     // Items that name no entry of the list, or one no longer in it, are
     // counted together.
     struct Sum {
@@ -476,7 +476,10 @@ ItemValuations CollectionValueSeries::ForItem(platform::db::Connection& cn, qint
 {
     ItemValuations result;
     const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
-    auto rs = cn.Query(QStringLiteral("SELECT trim(ValuationDate) AS d, Amount, AmountUpper FROM ValuationHistory "
+    // A valuation that is no range has no upper amount, whatever its row
+    // kept from when it was one.
+    auto rs = cn.Query(QStringLiteral("SELECT trim(ValuationDate) AS d, Amount, CASE WHEN IsRange <> 0 THEN "
+                                      "AmountUpper ELSE 0 END AS AmountUpper FROM ValuationHistory "
                                       "WHERE PennetID = ? ORDER BY trim(ValuationDate), ID"),
                        {itemId});
     for (; !rs.Eof(); rs.MoveNext()) {

@@ -52,10 +52,12 @@ QList<DatedAmount> ValueByHand(platform::db::Connection& cn, qint64 collection)
 {
     const platform::db::MoneyPastTheRangeAsNumber pastTheRange;
     std::vector<Row> rows;
-    auto rs = cn.Query(QStringLiteral("SELECT v.PennetID, v.ValuationDate, v.ID, v.Amount, v.AmountUpper FROM "
-                                      "ValuationHistory AS v INNER JOIN Items ON Items.ID = v.PennetID WHERE "
-                                      "Items.CollectionID = ?"),
-                       {collection});
+    auto rs =
+        cn.Query(QStringLiteral("SELECT v.PennetID, v.ValuationDate, v.ID, v.Amount, CASE WHEN v.IsRange <> 0 THEN "
+                                "v.AmountUpper ELSE 0 END FROM "
+                                "ValuationHistory AS v INNER JOIN Items ON Items.ID = v.PennetID WHERE "
+                                "Items.CollectionID = ?"),
+                 {collection});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString date = rs.Field(1).toString().trimmed();
         if (date.size() != 8 || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
@@ -394,6 +396,25 @@ TEST_F(ChartsFixture, AnItemsValuationsComeInDateOrderWithTheirRanges)
     EXPECT_EQ(figures.points[1],
               (ValuationPoint{QDate(2022, 1, 1), Amount("150"), true, Amount("250.01"), Amount("200.005")}));
     EXPECT_TRUE(figures.points[2].value.IsPastTheRange());
+}
+
+// A range of 500 to 600 saved as a fixed 700 by an earlier version kept its
+// upper amount in the row: the charts go by IsRange and count 700.
+TEST_F(ChartsFixture, AFixedFigureCountsAsItselfWhateverUpperAmountItsRowKept)
+{
+    const qint32 a = Item("Mallard");
+    const qint32 id = Valuation(a, "20240101", "700");
+    Db().Execute(QStringLiteral("UPDATE ValuationHistory SET AmountUpper = 600, IsRange = 0, ValuationPresent = -1 "
+                                "WHERE ID = ?"),
+                 {id});
+    const ItemValuations figures = CollectionValueSeries::ForItem(Db(), a);
+    ASSERT_EQ(figures.points.size(), 1);
+    EXPECT_EQ(figures.points[0], (ValuationPoint{QDate(2024, 1, 1), Amount("700"), false, {}, Amount("700")}));
+    CollectionValueSeries series(Db(), ChartItems::Collection(collection));
+    const ValueOverTime over = series.ValueAndCost();
+    ASSERT_FALSE(over.value.isEmpty());
+    EXPECT_EQ(over.value.constLast().amount, HeldMoney(Amount("700")));
+    EXPECT_EQ(over.value, ValueByHand(Db(), collection));
 }
 
 }  // namespace

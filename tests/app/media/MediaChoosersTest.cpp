@@ -132,13 +132,16 @@ TEST_F(MediaChoosersTest, EachBrowseOpensInTheKindsFolderThenWhereItsLastFileWas
                     for (const QString& file : waiting)
                         EXPECT_TRUE(driver.Listed().contains(file)) << file.toStdString();
                 }
+                // The patterns are the filter's; the name box is left for a name.
+                EXPECT_EQ(driver.NameBox(), QString());
+                const QString filters = driver.Filters().join(QLatin1Char('|'));
                 if (c.picture) {
-                    EXPECT_TRUE(driver.NameBox().contains(QStringLiteral("*.png")));
-                    EXPECT_TRUE(driver.NameBox().contains(QStringLiteral("*.jpeg")));
+                    EXPECT_TRUE(filters.contains(QStringLiteral("*.png"))) << filters.toStdString();
+                    EXPECT_TRUE(filters.contains(QStringLiteral("*.jpeg"))) << filters.toStdString();
                 }
                 // The Part's own patterns come first.
                 if (c.clip) {
-                    EXPECT_TRUE(driver.NameBox().startsWith(QStringLiteral("*.avi;*.mov;*.wav;")));
+                    EXPECT_TRUE(filters.contains(QStringLiteral("(*.avi *.mov *.wav "))) << filters.toStdString();
                 }
             }
             EXPECT_EQ(Child<QLineEdit>(w, c.pathBox)->text(), chosen);
