@@ -32,11 +32,14 @@ namespace {
     throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, text);
 }
 
-std::unique_ptr<platform::db::Connection> TestOpen(const QString& path, const QString& password)
+// `lockWaitMs`: how long the open waits for another program's lock on the
+// file; a file held beyond it does not open ("database is locked").
+std::unique_ptr<platform::db::Connection> TestOpen(const QString& path, const QString& password, int lockWaitMs = 5000)
 {
     auto cn = std::make_unique<platform::db::Connection>();
     cn->SetProvider(gstrProvider);
     cn->SetProperty(platform::db::kPasswordProperty, password);
+    cn->SetProperty(platform::db::kLockWaitProperty, lockWaitMs);
     cn->Open(path, QString(), QString(), -1);
     return cn;
 }
@@ -151,12 +154,14 @@ bool OpenCatalogueConnection()
         const QString password = DatabasePassword(&problem);
         if (!problem.isEmpty())
             Fail(problem);
-        if (!CatalogueLock().Taken() || CatalogueFiles::InUse(catalogue, password, 0))
+        if (!CatalogueLock().Taken())
             return false;
         // What the main program refuses to open is no catalogue to back up:
-        // an empty file, or one without the catalogue's tables.
+        // an empty file, or one without the catalogue's tables. One open
+        // answers all at once, without waiting for a lock another program
+        // holds: the key is costly to derive, and the collector waits for it.
         RefuseEmpty(catalogue);
-        gcnnTest = TestOpen(catalogue, password);
+        gcnnTest = TestOpen(catalogue, password, 0);
         RefuseWithoutTables(*gcnnTest, catalogue);
         return true;
     } catch (const platform::ComError& e) {
@@ -167,16 +172,18 @@ bool OpenCatalogueConnection()
     }
 }
 
-void ProveCatalogue(const QString& path, const QString& password)
+std::unique_ptr<platform::db::Connection> OpenProvedCatalogue(const QString& path, const QString& password)
 {
     RefuseEmpty(path);
-    // Opened with the key first: a journal a crash left beside the file is
-    // played back as any open of the catalogue does, before its pages are checked.
+    // A journal a crash left beside the file is played back as any open of
+    // the catalogue does, before its pages are checked.
     auto cn = TestOpen(path, password);
     RefuseWithoutTables(*cn, path);
-    cn->Close();
-    CatalogueFiles::ProveWhole(path, password);
+    CatalogueFiles::CheckPages(cn->Handle(), path);
+    return cn;
 }
+
+void ProveCatalogue(const QString& path, const QString& password) { OpenProvedCatalogue(path, password)->Close(); }
 
 bool OpenBackupConnection(const QString& path, const QString& password, QString* description)
 {
@@ -244,6 +251,9 @@ bool Start(int mainProgramWaitMs)
 
     instance->AnswerCalls([] { platform::ui::BringProgramForward(); });
     MoveEarlierCatalogue();
+    // No other copy runs on this data folder: a journal of the working copy
+    // found now was left by a run stopped part-way.
+    CatalogueFiles::RemoveOrphanedWorkingCopyJournals(platform::sys::DataFolder());
     // The look-up finds the file whatever its letter case; only the exact name counts.
     const QStringList found =
         QDir(platform::sys::DataFolder()).entryList({QStringLiteral("objects.tda")}, QDir::Files, QDir::Name);
