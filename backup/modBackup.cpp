@@ -11,6 +11,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/ComeForward.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <future>
 
 namespace RailkeepBackup::modBackup {
 
@@ -66,14 +69,30 @@ void RefuseWithoutTables(platform::db::Connection& cn, const QString& path)
                  .arg(path, missing.size() == 1 ? QString() : QStringLiteral("s"), missing.join(QStringLiteral(", "))));
 }
 
-// Step 4 of start-up: the test-open of the catalogue, then the window.
+// A box of start-up, in the program's faces.
+void Tell(platform::ui::PromptIcon icon, const QString& text)
+{
+    platform::ui::LoadApplicationFonts();
+    platform::ui::ShowSystemBox(icon, QStringLiteral("Backup Utility"), text);
+}
+
+// Step 4 of start-up: the test-open of the catalogue, then the window. The
+// test-open stretches the catalogue's passphrase into its key, the costliest
+// step of start-up; it runs on a thread of its own while the window's faces
+// load on this one, and the window waits for both.
 void TestCatalogueAndShow()
 {
     if (gblnDatabaseOK) {
-        if (!OpenCatalogueConnection())
+        auto test = std::async(std::launch::async, [] {
+            const bool opened = OpenCatalogueConnection();
+            CloseTestConnection();
+            return opened;
+        });
+        platform::ui::LoadApplicationFonts();
+        if (!test.get())
             gblnDatabaseOK = false;
-        CloseTestConnection();
     }
+    platform::ui::LoadApplicationFonts();
     // A program the collector has just started comes to the front, over the
     // main program's window that may still be up.
     auto* window = new frmMain;
@@ -93,18 +112,14 @@ void MoveEarlierCatalogue()
         return;
     const platform::db::CatalogueHome home = platform::db::SetUpCatalogue(DatabasePassword(nullptr), false);
     for (const QString& journal : home.journalsSetAside)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
-                                    platform::db::JournalSetAsideText(journal));
+        Tell(platform::ui::PromptIcon::Information, platform::db::JournalSetAsideText(journal));
     if (home.outcome == platform::db::CatalogueHome::Outcome::Moved)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
-                                    platform::db::MovedCatalogueText(home));
+        Tell(platform::ui::PromptIcon::Information, platform::db::MovedCatalogueText(home));
     else if (home.outcome == platform::db::CatalogueHome::Outcome::NotMoved)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
-                                    platform::db::NotMovedText(home));
+        Tell(platform::ui::PromptIcon::Exclamation, platform::db::NotMovedText(home));
     else if (home.outcome == platform::db::CatalogueHome::Outcome::Missing && !home.problem.isEmpty())
         // A journal that could not be set aside, or a data folder that cannot be made.
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
-                                    home.problem);
+        Tell(platform::ui::PromptIcon::Exclamation, home.problem);
 }
 
 }  // namespace
@@ -243,9 +258,8 @@ bool Start(int mainProgramWaitMs)
         if (holder.isEmpty())
             platform::sys::SingleInstance::CallHolder(QStringLiteral("RailkeepBackup"));
         else
-            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
-                                        QStringLiteral("The backup utility cannot start on this catalogue.\r\n\r\n") +
-                                            holder);
+            Tell(platform::ui::PromptIcon::Exclamation,
+                 QStringLiteral("The backup utility cannot start on this catalogue.\r\n\r\n") + holder);
         return false;
     }
 
