@@ -46,7 +46,8 @@ QString PlainSize(qint64 bytes)
         return QStringLiteral("%1 bytes").arg(bytes);
     double value = double(bytes);
     int unit = -1;
-    while (value >= 1000 && unit < 4) {
+    // Past 999.9 the rounding up would give 1000.0: the next unit says it.
+    while (value > 999.9 && unit < 4) {
         value /= 1000;
         ++unit;
     }
