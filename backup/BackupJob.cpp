@@ -74,6 +74,7 @@ void BackupJob::Run()
     // The catalogue is this program's until the job ends.
     m_lock = std::make_unique<CatalogueLock>();
     Steps();
+    m_catalogue.reset();
     m_lock.reset();
 }
 
@@ -86,8 +87,9 @@ void BackupJob::Steps()
     if (!CatalogueIsWhole() || !ClearNumberedArchive() || StoppedBeforeWork())
         return;
     RemoveLeftovers();
-    // The compaction writes to a destination that must not exist yet.
-    QFile::remove(m_workingCopy);
+    // The compaction writes to a destination that must not exist yet; a
+    // journal an earlier run stopped part-way left beside it goes with it.
+    CatalogueFiles::RemoveWithCompanions(m_workingCopy);
     if (!Compact() || StoppedBeforeWork() || !(m_settings.includeFiles ? ZipWithFiles() : ZipWorkingCopy()))
         return;
     CatalogueFiles::RemoveWithCompanions(m_workingCopy);
@@ -107,8 +109,8 @@ bool BackupJob::CatalogueIsWhole()
     try {
         if (!m_settings.passwordProblem.isEmpty())
             CatalogueFiles::Fail(m_settings.passwordProblem);
-        modBackup::ProveCatalogue(QDir(m_settings.programFolder).filePath(CatalogueFiles::kCatalogue),
-                                  m_settings.password);
+        m_catalogue = modBackup::OpenProvedCatalogue(
+            QDir(m_settings.programFolder).filePath(CatalogueFiles::kCatalogue), m_settings.password);
         return true;
     } catch (const platform::ComError& e) {
         Notice(kTitle, QStringLiteral("Failed to backup database.") + kNewLine + e.Description());
@@ -142,7 +144,7 @@ bool BackupJob::ClearNumberedArchive()
 void BackupJob::RemoveLeftovers()
 {
     if (m_lock->Taken())
-        CatalogueFiles::RemoveLeftoversOfWholeCatalogue(m_settings.programFolder, m_settings.password);
+        CatalogueFiles::RemoveLeftoversBesideProvedCatalogue(m_settings.programFolder);
     CatalogueFiles::RemoveUnfinishedArchives(QFileInfo(m_settings.archive).absolutePath());
 }
 
@@ -167,13 +169,18 @@ bool BackupJob::Compact()
 
 void BackupJob::CompactOnce(const QString& engineType)
 {
-    // The main program may have ended since the job began.
-    if (!m_lock->Taken())
+    // The main program may have ended since the job began; it may have
+    // changed the catalogue after its proof, which is made again then.
+    if (!m_lock->Taken()) {
         m_lock = std::make_unique<CatalogueLock>();
-    if (!m_lock->Taken())
-        throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, m_lock->Refusal());
-    JetEngine().CompactDatabase(QDir(m_settings.programFolder).filePath(CatalogueFiles::kCatalogue), m_workingCopy,
-                                m_settings.password, engineType);
+        if (!m_lock->Taken())
+            throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, m_lock->Refusal());
+        m_catalogue.reset();
+    }
+    if (!m_catalogue)
+        m_catalogue = modBackup::OpenProvedCatalogue(
+            QDir(m_settings.programFolder).filePath(CatalogueFiles::kCatalogue), m_settings.password);
+    JetEngine().CompactDatabase(*m_catalogue, m_workingCopy, engineType);
 }
 
 bool BackupJob::ZipWorkingCopy()
@@ -199,18 +206,15 @@ bool BackupJob::ZipWorkingCopy()
 }
 
 // The working copy with every file it links, each once, and their list
-// (BackupFiles). The paths are read from the working copy: the files are
-// those of the catalogue being archived.
+// (BackupFiles). The paths are read from the catalogue the working copy was
+// just made from, under the lock that kept it unchanged since.
 bool BackupJob::ZipWithFiles()
 {
     emit Status(QStringLiteral("Processing backup..."));
     const QString list = QDir(m_settings.programFolder).filePath(kFilesList);
     BackupFiles files;
     try {
-        {
-            const auto db = platform::db::OpenDatabaseFile(m_workingCopy, m_settings.password);
-            files = BackupFiles::Plan(CatalogueLinks::Paths(*db));
-        }
+        files = BackupFiles::Plan(CatalogueLinks::Paths(*m_catalogue));
         QFile out(list);
         const QByteArray json = files.ToJson();
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(json) != json.size() || !out.flush())

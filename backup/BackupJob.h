@@ -5,6 +5,10 @@
 
 #include <memory>
 
+namespace platform::db {
+class Connection;
+}
+
 namespace RailkeepBackup {
 
 // A backup: the catalogue compacted into the working copy rkqbackup.tda and
@@ -58,6 +62,10 @@ private:
     Settings m_settings;
     QString m_workingCopy;
     std::unique_ptr<CatalogueLock> m_lock;
+    // The catalogue, open with its key from its proof to the job's end: the
+    // proof, the compaction and the list of linked files share one key
+    // derivation.
+    std::unique_ptr<platform::db::Connection> m_catalogue;
     // The linked files that were not found, told at the end.
     QString m_missingText;
 };

@@ -145,9 +145,14 @@ void ProveWhole(const QString& path, const QString& password)
 {
     if (!QFileInfo(path).isFile())
         EngineFail(QStringLiteral("Could not find file '%1'.").arg(path));
-    const auto& api = platform::db::Api();
     Handle handle;
     OpenKeyed(handle, path, password, SQLITE_OPEN_READONLY);
+    CheckPages(handle.db, path);
+}
+
+void CheckPages(sqlite3* db, const QString& path)
+{
+    const auto& api = platform::db::Api();
     QStringList check;
     auto collect = [](void* out, int columns, char** values, char**) {
         auto* list = static_cast<QStringList*>(out);
@@ -155,8 +160,8 @@ void ProveWhole(const QString& path, const QString& password)
             list->append(QString::fromUtf8(values[i] ? values[i] : ""));
         return 0;
     };
-    if (api.exec(handle.db, "PRAGMA quick_check", collect, &check, nullptr) != SQLITE_OK)
-        EngineFail(QString::fromUtf8(api.errmsg(handle.db)));
+    if (api.exec(db, "PRAGMA quick_check", collect, &check, nullptr) != SQLITE_OK)
+        EngineFail(QString::fromUtf8(api.errmsg(db)));
     if (check != QStringList{QStringLiteral("ok")})
         EngineFail(QStringLiteral("The database '%1' is damaged: %2").arg(path, check.value(0)));
 }
@@ -217,13 +222,29 @@ QStringList RemoveUnfinishedArchives(const QString& folder)
 
 QStringList RemoveLeftoversOfWholeCatalogue(const QString& folder, const QString& password)
 {
-    const QStringList leftovers = LeftoverSafetyCopies(folder);
-    if (leftovers.isEmpty() || !IsWhole(QDir(folder).filePath(kCatalogue), password))
+    if (LeftoverSafetyCopies(folder).isEmpty() || !IsWhole(QDir(folder).filePath(kCatalogue), password))
         return {};
+    return RemoveLeftoversBesideProvedCatalogue(folder);
+}
+
+QStringList RemoveLeftoversBesideProvedCatalogue(const QString& folder)
+{
     QStringList removed;
-    for (const QString& file : leftovers)
+    for (const QString& file : LeftoverSafetyCopies(folder))
         if (QFile::remove(file))
             removed.append(file);
+    return removed;
+}
+
+QStringList RemoveOrphanedWorkingCopyJournals(const QString& folder)
+{
+    const QString workingCopy = QDir(folder).filePath(kWorkingCopy);
+    if (QFileInfo::exists(workingCopy))
+        return {};
+    QStringList removed;
+    for (const QString& journal : Companions(workingCopy))
+        if (QFile::remove(journal))
+            removed.append(journal);
     return removed;
 }
 

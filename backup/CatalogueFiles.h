@@ -7,6 +7,8 @@
 // the careful file steps they take with them: a copy that is whole or absent,
 // a rename in one step, the journals the database engine keeps beside a
 // database, and the safety copies that a restore killed part-way leaves.
+struct sqlite3;
+
 namespace RailkeepBackup::CatalogueFiles {
 
 inline const QString kCatalogue = QStringLiteral("objects.tda");
@@ -35,6 +37,9 @@ void CopyWhole(const QString& from, const QString& to);
 // changing it: opened read-only, its pages checked. Raises
 // platform::ComError with the engine's description when it is not.
 void ProveWhole(const QString& path, const QString& password);
+// The page check of ProveWhole, on a database already open with its key
+// (the file at `path`).
+void CheckPages(sqlite3* db, const QString& path);
 bool IsWhole(const QString& path, const QString& password);
 
 // True when another program is using the database: it holds the engine's
@@ -50,6 +55,16 @@ QStringList LeftoverSafetyCopies(const QString& folder);
 // copy of anything the collector has not chosen to replace. Gives the files
 // removed; a catalogue that is missing or damaged keeps them all.
 QStringList RemoveLeftoversOfWholeCatalogue(const QString& folder, const QString& password);
+// The same for a caller that has just proved the catalogue whole itself.
+QStringList RemoveLeftoversBesideProvedCatalogue(const QString& folder);
+
+// A journal of the working copy without the working copy beside it: what a
+// run stopped part-way (a file-size limit, a full disk) can leave. It belongs
+// to no database, and would be taken for one of the next working copy's, so
+// it goes. A working copy that is there keeps its journals: a run removes
+// both together before it makes its own. The catalogue's journals are never
+// touched here. Gives the files removed.
+QStringList RemoveOrphanedWorkingCopyJournals(const QString& folder);
 
 // Removes the archives that a backup cut short (the computer switched off,
 // say) left unfinished in `folder`, whatever archive name they were written

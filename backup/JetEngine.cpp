@@ -19,6 +19,15 @@ namespace {
     throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, text);
 }
 
+// A destination that does not exist yet, in a format the engine writes.
+void RequireNew(const QString& destinationPath, const QString& engineType)
+{
+    if (engineType != QLatin1String("4") && engineType != QLatin1String("5"))
+        Fail(QStringLiteral("Unrecognized database format '%1'.").arg(destinationPath));
+    if (QFileInfo::exists(destinationPath))
+        Fail(QStringLiteral("Database '%1' already exists.").arg(destinationPath));
+}
+
 // The export's destination while it is written: attached to the source's
 // connection, and removed again unless the export is finished.
 class Destination {
@@ -26,21 +35,28 @@ public:
     Destination(platform::db::Connection& source, QString path) : m_source(source), m_path(std::move(path)) { }
     Destination(const Destination&) = delete;
     Destination& operator=(const Destination&) = delete;
+    // A failed export may leave its transaction open, which keeps the copy
+    // attached: it is rolled back first, so that the copy and its journal
+    // are let go of and removed together.
     ~Destination()
     {
         if (m_done)
             return;
-        if (m_attached)
+        if (m_attached && !Exec("DETACH DATABASE rkcompact")) {
+            Exec("ROLLBACK");
             Exec("DETACH DATABASE rkcompact");
-        if (m_source.IsOpen())
-            m_source.Close();
+        }
         QFile::remove(m_path);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(m_path + QLatin1String(suffix));
     }
 
     // The connection may not create files: the new file starts empty, which
-    // the engine takes as an empty database. The file name and the key are
-    // bound, never part of the statement's text.
-    void Attach(const QString& password)
+    // the engine takes as an empty database. The file name is bound, never
+    // part of the statement's text. Without a KEY clause the engine gives the
+    // copy the key it derived for the source, as a raw key: the passphrase is
+    // not stretched a second time.
+    void Attach()
     {
         {
             QFile create(m_path);
@@ -53,12 +69,10 @@ public:
         }
         const auto& api = platform::db::Api();
         sqlite3_stmt* attach = nullptr;
-        if (api.prepare_v2(Db(), "ATTACH DATABASE ? AS rkcompact KEY ?", -1, &attach, nullptr) != SQLITE_OK)
+        if (api.prepare_v2(Db(), "ATTACH DATABASE ? AS rkcompact", -1, &attach, nullptr) != SQLITE_OK)
             Fail(EngineError());
         const QByteArray file = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
-        const QByteArray key = password.toUtf8();
         api.bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-        api.bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
         const int rc = api.step(attach);
         api.finalize(attach);
         if (rc != SQLITE_DONE)
@@ -88,7 +102,6 @@ public:
     {
         Run("DETACH DATABASE rkcompact");
         m_attached = false;
-        m_source.Close();
         m_done = true;
     }
 
@@ -128,19 +141,21 @@ private:
 void JetEngine::CompactDatabase(const QString& sourcePath, const QString& destinationPath, const QString& password,
                                 const QString& engineType)
 {
-    if (engineType != QLatin1String("4") && engineType != QLatin1String("5"))
-        Fail(QStringLiteral("Unrecognized database format '%1'.").arg(destinationPath));
-    if (QFileInfo::exists(destinationPath))
-        Fail(QStringLiteral("Database '%1' already exists.").arg(destinationPath));
+    RequireNew(destinationPath, engineType);
+    platform::db::Connection source;
+    source.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+    source.SetProperty(platform::db::kPasswordProperty, password);
+    source.Open(sourcePath);
+    CompactDatabase(source, destinationPath, engineType);
+}
 
+void JetEngine::CompactDatabase(platform::db::Connection& source, const QString& destinationPath,
+                                const QString& engineType)
+{
+    RequireNew(destinationPath, engineType);
     try {
-        platform::db::Connection source;
-        source.SetProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
-        source.SetProperty(platform::db::kPasswordProperty, password);
-        source.Open(sourcePath);
-
         Destination destination(source, destinationPath);
-        destination.Attach(password);
+        destination.Attach();
         destination.Export();
         destination.Finish();
     } catch (const platform::ComError& e) {

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace platform::db {
+class Connection;
+}
+
 namespace RailkeepBackup {
 
 // Compacts a catalogue database into a new file: the live rows of every table,
@@ -14,6 +18,11 @@ public:
     // Raises platform::ComError (E_FAIL) on any failure; a half-written
     // destination is removed. The destination must not exist.
     void CompactDatabase(const QString& sourcePath, const QString& destinationPath, const QString& password,
+                         const QString& engineType = QStringLiteral("4"));
+    // The same from a connection already open on the catalogue with its key:
+    // the copy takes the key the connection derived, as a raw key, so the
+    // passphrase is not stretched again. The connection stays open.
+    void CompactDatabase(platform::db::Connection& source, const QString& destinationPath,
                          const QString& engineType = QStringLiteral("4"));
 };
 

@@ -165,6 +165,11 @@ void Job::Attach(platform::zip::Zip& zip)
                      });
 }
 
+platform::zip::Medium Job::MediumOf(const QString& folder) const
+{
+    return m_probe ? m_probe(folder) : platform::zip::ProbeMedium(folder);
+}
+
 void Job::CountFiles(platform::zip::Zip& zip)
 {
     auto shown = std::make_shared<QString>();

@@ -120,6 +120,8 @@ protected:
     void Attach(platform::zip::Zip& zip);
     // The archive's count of files and bytes told through FilesCounted.
     void CountFiles(platform::zip::Zip& zip);
+    // The medium of a folder, as the archive component sees it for this job.
+    platform::zip::Medium MediumOf(const QString& folder) const;
 
 private:
     void RunToEnd();

@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -25,6 +27,33 @@ const QString kNewLine = QStringLiteral("\r\n");
 RestoreJob::RenameHook g_rename;
 // The list of an archive's files while it is read, in the data folder.
 const QString kFilesList = QStringLiteral("rkqfiles.json");
+
+// The catalogue in an archive is encrypted, and encrypted pages do not
+// compress: however the archive was packed, its catalogue entry inflates to
+// about the bytes it takes in the archive. An entry that claims more than 16
+// times those bytes and 64 MiB besides is no catalogue. It is refused before
+// a byte of it is written; as the archive component never writes more than
+// an entry claims, no stream can run past this bound either.
+constexpr qint64 kCatalogueInflation = 16;
+constexpr qint64 kCatalogueInflationSlack = qint64(64) << 20;
+
+// A number of bytes as the collector reads it ("1.2 GB"), rounded up, so
+// that room said to be needed is never less than is needed.
+QString PlainSize(qint64 bytes)
+{
+    static const char* const kUnits[] = {"kB", "MB", "GB", "TB", "PB"};
+    if (bytes < 1000)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    double value = double(bytes);
+    int unit = -1;
+    // Past 999.9 the rounding up would give 1000.0: the next unit says it.
+    while (value > 999.9 && unit < 4) {
+        value /= 1000;
+        ++unit;
+    }
+    return QLocale().toString(std::ceil(value * 10 - 1e-9) / 10, 'f', 1) + QLatin1Char(' ') +
+           QLatin1String(kUnits[unit]);
+}
 
 // The engine's words for a file its key does not open: it cannot tell a key
 // that does not fit from a file that is no database at all.
@@ -169,6 +198,7 @@ bool RestoreJob::ExtractWorkingCopy()
         zip.SetEntryName(CatalogueFiles::kWorkingCopy);
         zip.SetExtractSwitch(true);
         zip.SetDestinationFolder(m_settings.programFolder);
+        RequireSaneCatalogueEntry(zip);
         zip.Extract();
     } catch (const platform::ComError& e) {
         if (e.Number() == platform::zip::errors::kAmbiguousEntry)
@@ -178,6 +208,41 @@ bool RestoreJob::ExtractWorkingCopy()
         return false;
     }
     return !Cancelled();
+}
+
+// What the archive's directory says of its catalogue is checked before the
+// extraction writes anything: its size against a catalogue's bound and
+// against the room the data folder's disk has. An archive without one entry
+// of that name is left to the extraction, which names what is wrong.
+void RestoreJob::RequireSaneCatalogueEntry(platform::zip::Zip& zip)
+{
+    const QList<platform::zip::Zip::EntryInfo> entries = zip.Entries();
+    const auto named = [](const auto& e) { return e.name == CatalogueFiles::kWorkingCopy; };
+    const auto entry = std::find_if(entries.begin(), entries.end(), named);
+    if (entry == entries.end() || std::count_if(entries.begin(), entries.end(), named) != 1)
+        return;
+    const QString what = QStringLiteral("%1 in %2").arg(entry->name, m_settings.archive);
+    if (entry->size > entry->packed * kCatalogueInflation + kCatalogueInflationSlack)
+        CatalogueFiles::Fail(QStringLiteral("%1 claims %2 from %3 in the archive; a catalogue does not compress so, "
+                                            "so the archive is damaged or holds no Railkeep catalogue. Nothing has "
+                                            "been written.")
+                                 .arg(what, PlainSize(entry->size), PlainSize(entry->packed)));
+    RequireRoom(what, m_settings.programFolder, entry->size);
+}
+
+// Refuses `bytes` to go into `folder` when its disk cannot hold them with
+// the extraction's margin to spare, saying how much more room it needs.
+void RestoreJob::RequireRoom(const QString& what, const QString& folder, qint64 bytes)
+{
+    const platform::zip::Medium disk = MediumOf(folder);
+    const qint64 more = bytes + platform::zip::kExtractMargin - disk.freeBytes;
+    if (disk.freeBytes < 0 || more <= 0)
+        return;
+    CatalogueFiles::Fail(QStringLiteral("%1 takes %2, but the disk of %3 has %4 free and a restore keeps %5 of it "
+                                        "to spare: it needs %6 more. Free that much room on the disk, then restore "
+                                        "again.")
+                             .arg(what, PlainSize(bytes), folder, PlainSize(disk.freeBytes),
+                                  PlainSize(platform::zip::kExtractMargin), PlainSize(more)));
 }
 
 // Steps 10 to 12: the working copy must be a whole catalogue with the
@@ -310,12 +375,16 @@ void RestoreJob::PutFilesBack(const BackupFiles& files, const QString& folder,
     const QString partial = QDir(folder).filePath(BackupFiles::kPartial);
     QList<platform::zip::Member> toWrite;
     QList<qsizetype> which;
+    qint64 bytes = 0;
     for (qsizetype i = 0; i < placements.size(); ++i) {
         if (placements[i].reused)
             continue;
         toWrite.append({partial, placements[i].file->stored});
         which.append(i);
+        bytes += placements[i].file->size;
     }
+    if (!toWrite.isEmpty())
+        RequireRoom(QStringLiteral("The %1 files of %2").arg(toWrite.size()).arg(m_settings.archive), folder, bytes);
     BackupFiles::WriteNote(m_settings.programFolder, folder);
     emit Status(QStringLiteral("Processing restore..."));
     platform::zip::Zip zip;

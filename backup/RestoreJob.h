@@ -45,6 +45,8 @@ private:
     void Prepare();
     bool TakeCatalogue();
     bool ExtractWorkingCopy();
+    void RequireSaneCatalogueEntry(platform::zip::Zip& zip);
+    void RequireRoom(const QString& what, const QString& folder, qint64 bytes);
     bool ProveWorkingCopy();
     bool RestoreFiles();
     bool ReadFilesList(BackupFiles* files, QList<platform::zip::Zip::EntryInfo>* entries);

@@ -2,7 +2,6 @@
 #include "backup/modBackup.h"
 #include "platform/sys/WriteLimit.h"
 #include "platform/ui/Conventions.h"
-#include "platform/ui/Fonts.h"
 
 #include <QApplication>
 
@@ -14,6 +13,6 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("RailkeepBackup"));
     // Enter, Tab and the default button as the windows were designed for.
     platform::ui::InstallControlConventions();
-    platform::ui::LoadApplicationFonts();
+    // The program's faces load during start-up, beside the catalogue's test-open.
     return RailkeepBackup::modBackup::Main();
 }

@@ -11,6 +11,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/ComeForward.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <future>
 
 namespace RailkeepBackup::modBackup {
 
@@ -32,11 +35,14 @@ namespace {
     throw platform::ComError(platform::db::errors::kEngine, platform::db::kEngineSource, text);
 }
 
-std::unique_ptr<platform::db::Connection> TestOpen(const QString& path, const QString& password)
+// `lockWaitMs`: how long the open waits for another program's lock on the
+// file; a file held beyond it does not open ("database is locked").
+std::unique_ptr<platform::db::Connection> TestOpen(const QString& path, const QString& password, int lockWaitMs = 5000)
 {
     auto cn = std::make_unique<platform::db::Connection>();
     cn->SetProvider(gstrProvider);
     cn->SetProperty(platform::db::kPasswordProperty, password);
+    cn->SetProperty(platform::db::kLockWaitProperty, lockWaitMs);
     cn->Open(path, QString(), QString(), -1);
     return cn;
 }
@@ -63,14 +69,30 @@ void RefuseWithoutTables(platform::db::Connection& cn, const QString& path)
                  .arg(path, missing.size() == 1 ? QString() : QStringLiteral("s"), missing.join(QStringLiteral(", "))));
 }
 
-// Step 4 of start-up: the test-open of the catalogue, then the window.
+// A box of start-up, in the program's faces.
+void Tell(platform::ui::PromptIcon icon, const QString& text)
+{
+    platform::ui::LoadApplicationFonts();
+    platform::ui::ShowSystemBox(icon, QStringLiteral("Backup Utility"), text);
+}
+
+// Step 4 of start-up: the test-open of the catalogue, then the window. The
+// test-open stretches the catalogue's passphrase into its key, the costliest
+// step of start-up; it runs on a thread of its own while the window's faces
+// load on this one, and the window waits for both.
 void TestCatalogueAndShow()
 {
     if (gblnDatabaseOK) {
-        if (!OpenCatalogueConnection())
+        auto test = std::async(std::launch::async, [] {
+            const bool opened = OpenCatalogueConnection();
+            CloseTestConnection();
+            return opened;
+        });
+        platform::ui::LoadApplicationFonts();
+        if (!test.get())
             gblnDatabaseOK = false;
-        CloseTestConnection();
     }
+    platform::ui::LoadApplicationFonts();
     // A program the collector has just started comes to the front, over the
     // main program's window that may still be up.
     auto* window = new frmMain;
@@ -90,18 +112,14 @@ void MoveEarlierCatalogue()
         return;
     const platform::db::CatalogueHome home = platform::db::SetUpCatalogue(DatabasePassword(nullptr), false);
     for (const QString& journal : home.journalsSetAside)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
-                                    platform::db::JournalSetAsideText(journal));
+        Tell(platform::ui::PromptIcon::Information, platform::db::JournalSetAsideText(journal));
     if (home.outcome == platform::db::CatalogueHome::Outcome::Moved)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Backup Utility"),
-                                    platform::db::MovedCatalogueText(home));
+        Tell(platform::ui::PromptIcon::Information, platform::db::MovedCatalogueText(home));
     else if (home.outcome == platform::db::CatalogueHome::Outcome::NotMoved)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
-                                    platform::db::NotMovedText(home));
+        Tell(platform::ui::PromptIcon::Exclamation, platform::db::NotMovedText(home));
     else if (home.outcome == platform::db::CatalogueHome::Outcome::Missing && !home.problem.isEmpty())
         // A journal that could not be set aside, or a data folder that cannot be made.
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
-                                    home.problem);
+        Tell(platform::ui::PromptIcon::Exclamation, home.problem);
 }
 
 }  // namespace
@@ -151,12 +169,14 @@ bool OpenCatalogueConnection()
         const QString password = DatabasePassword(&problem);
         if (!problem.isEmpty())
             Fail(problem);
-        if (!CatalogueLock().Taken() || CatalogueFiles::InUse(catalogue, password, 0))
+        if (!CatalogueLock().Taken())
             return false;
         // What the main program refuses to open is no catalogue to back up:
-        // an empty file, or one without the catalogue's tables.
+        // an empty file, or one without the catalogue's tables. One open
+        // answers all at once, without waiting for a lock another program
+        // holds: the key is costly to derive, and the collector waits for it.
         RefuseEmpty(catalogue);
-        gcnnTest = TestOpen(catalogue, password);
+        gcnnTest = TestOpen(catalogue, password, 0);
         RefuseWithoutTables(*gcnnTest, catalogue);
         return true;
     } catch (const platform::ComError& e) {
@@ -167,16 +187,18 @@ bool OpenCatalogueConnection()
     }
 }
 
-void ProveCatalogue(const QString& path, const QString& password)
+std::unique_ptr<platform::db::Connection> OpenProvedCatalogue(const QString& path, const QString& password)
 {
     RefuseEmpty(path);
-    // Opened with the key first: a journal a crash left beside the file is
-    // played back as any open of the catalogue does, before its pages are checked.
+    // A journal a crash left beside the file is played back as any open of
+    // the catalogue does, before its pages are checked.
     auto cn = TestOpen(path, password);
     RefuseWithoutTables(*cn, path);
-    cn->Close();
-    CatalogueFiles::ProveWhole(path, password);
+    CatalogueFiles::CheckPages(cn->Handle(), path);
+    return cn;
 }
+
+void ProveCatalogue(const QString& path, const QString& password) { OpenProvedCatalogue(path, password)->Close(); }
 
 bool OpenBackupConnection(const QString& path, const QString& password, QString* description)
 {
@@ -236,14 +258,16 @@ bool Start(int mainProgramWaitMs)
         if (holder.isEmpty())
             platform::sys::SingleInstance::CallHolder(QStringLiteral("RailkeepBackup"));
         else
-            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Backup Utility"),
-                                        QStringLiteral("The backup utility cannot start on this catalogue.\r\n\r\n") +
-                                            holder);
+            Tell(platform::ui::PromptIcon::Exclamation,
+                 QStringLiteral("The backup utility cannot start on this catalogue.\r\n\r\n") + holder);
         return false;
     }
 
     instance->AnswerCalls([] { platform::ui::BringProgramForward(); });
     MoveEarlierCatalogue();
+    // No other copy runs on this data folder: a journal of the working copy
+    // found now was left by a run stopped part-way.
+    CatalogueFiles::RemoveOrphanedWorkingCopyJournals(platform::sys::DataFolder());
     // The look-up finds the file whatever its letter case; only the exact name counts.
     const QStringList found =
         QDir(platform::sys::DataFolder()).entryList({QStringLiteral("objects.tda")}, QDir::Files, QDir::Name);

@@ -47,6 +47,9 @@ bool OpenBackupConnection(const QString& path, const QString& password, QString*
 // it writes anything, as the restore proves an archive's working copy.
 // Raises platform::ComError with the reason when it is not.
 void ProveCatalogue(const QString& path, const QString& password);
+// ProveCatalogue, giving the connection it proved the file on, open: the
+// catalogue's key is derived once for the proof and the work that follows.
+std::unique_ptr<platform::db::Connection> OpenProvedCatalogue(const QString& path, const QString& password);
 // Closes and releases the test connection, ignoring errors.
 void CloseTestConnection();
 

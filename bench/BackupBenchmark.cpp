@@ -1,14 +1,15 @@
 // Backup benchmark: a catalogue of 100,000 items backed up, against the bare
-// steps of the same work in the same run: the engine's export into a new file
-// and `zip -0` of that file (the archive stores the encrypted copy as it is,
-// and so does zip -0). Timed two ways:
+// steps of the same work in the same run: the catalogue's pages checked
+// (quick_check, as the backup proves the catalogue before it writes), the
+// engine's export into a new file and `zip -0` of that file (the archive
+// stores the encrypted copy as it is, and so does zip -0). Timed two ways:
 // - as the collector waits for it: RailkeepBackup started as a whole process
 //   (its window driven by BackupDriver, loaded into it), from its start until
-//   it has ended after the backup, against the stock sqlcipher tool's export
-//   and zip -0, each a whole process too; the started program's peak memory
+//   it has ended after the backup, against the stock sqlcipher tool's check
+//   and export and zip -0, each a whole process too; the started program's peak memory
 //   is its own, at its end;
 // - inside this process, through the backup program's window, against the
-//   export on a connection of this process and zip -0.
+//   check and export on a connection of this process and zip -0.
 //   make bench            (or build/bench/BackupBenchmark [item count] [--runs N])
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
         // As the README does it by hand: the key, then the program folder's
         // collation extension, which the catalogue's columns need.
         const QByteArray exportScript =
-            (QStringLiteral("PRAGMA key = %1;\n.load %3\nATTACH DATABASE %2 AS e KEY %1;\n"
+            (QStringLiteral("PRAGMA key = %1;\n.load %3\nPRAGMA quick_check;\nATTACH DATABASE %2 AS e KEY %1;\n"
                             "SELECT sqlcipher_export('e');\nDETACH DATABASE e;\n")
                  .arg(Quoted(password), Quoted(exported), QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so")))
                 .toUtf8();
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
         }
     }
     whole.step = QStringLiteral("RailkeepBackup started as a whole process, backing up %1 items (%2 MB archive) "
-                                "until it ends, against the sqlcipher tool's export and zip -0")
+                                "until it ends, against the sqlcipher tool's quick_check and export and zip -0")
                      .arg(locale)
                      .arg(archiveMB, 0, 'f', 1);
 
@@ -179,6 +180,8 @@ int main(int argc, char** argv)
         const QString zipped = dir.filePath(QStringLiteral("export%1.zip").arg(round));
         bare.push_back(Seconds([&] {
             auto cn = platform::db::OpenDatabaseFile(catalogue, password);
+            if (platform::db::Api().exec(cn->Handle(), "PRAGMA quick_check", nullptr, nullptr, nullptr) != SQLITE_OK)
+                benchsupport::Fail(QStringLiteral("the catalogue's check failed"));
             QFile(exported).open(QIODevice::WriteOnly);
             cn->Execute(QStringLiteral("ATTACH DATABASE ? AS e KEY ?"), {exported, password});
             cn->Scalar(QStringLiteral("SELECT sqlcipher_export('e')"));
@@ -199,7 +202,7 @@ int main(int argc, char** argv)
     platform::ui::SetChooser(nullptr);
     platform::ui::SetPrompter(nullptr);
     row.step = QStringLiteral("back up %1 items (%2 MB archive) inside a process already started, against "
-                              "sqlcipher_export and zip -0")
+                              "quick_check, sqlcipher_export and zip -0")
                    .arg(locale)
                    .arg(archiveMB, 0, 'f', 1);
     benchsupport::PrintTable(QStringLiteral("Backup, %1 items (%2 cores; %3 alternating runs of each side)")

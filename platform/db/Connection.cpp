@@ -317,7 +317,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     const QByteArray key = Property(kPasswordProperty).toString().toUtf8();
     if (!key.isEmpty() && api.key(db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
         fail(QString::fromUtf8(api.errmsg(db)));
-    api.busy_timeout(db, 5000);
+    const QVariant lockWait = Property(kLockWaitProperty);
+    api.busy_timeout(db, lockWait.isValid() ? lockWait.toInt() : 5000);
     // The first read proves the password: a wrong one only fails here.
     if (api.exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QString::fromUtf8(api.errmsg(db)));

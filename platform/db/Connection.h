@@ -31,6 +31,9 @@ constexpr qint32 kProviderNotFound = static_cast<qint32>(0x800A0E7Au);  // 3706
 inline const QString kEngineSource = QStringLiteral("SQLCipher");
 // The provider-specific property that carries the database password.
 inline const QString kPasswordProperty = QStringLiteral("Jet OLEDB:Database Password");
+// How long (ms) an open waits for another program's lock on the file before
+// it fails with "database is locked"; 5000 unless set.
+inline const QString kLockWaitProperty = QStringLiteral("Lock Wait");
 // The provider a connection opens with unless told otherwise.
 inline const QString kDefaultProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
 

@@ -3,6 +3,8 @@
 #include "platform/core/ComError.h"
 #include "platform/db/JetFunctions.h"
 
+#include <atomic>
+#include <cctype>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -15,6 +17,30 @@ bool Resolve(void* handle, const char* name, F& target)
 {
     target = reinterpret_cast<F>(dlsym(handle, name));
     return target != nullptr;
+}
+
+// The engine's own sqlite3_key, which the table's `key` calls after counting.
+int (*g_engineKey)(sqlite3*, const void*, int) = nullptr;
+std::atomic<qint64> g_passphraseKeys{0};
+
+// A raw key, x'<hex>', is used as it stands; any other key is a passphrase
+// that the engine stretches into the key at the handle's first read.
+bool IsRawKey(const void* key, int size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(key);
+    if (size < 4 || (bytes[0] != 'x' && bytes[0] != 'X') || bytes[1] != '\'' || bytes[size - 1] != '\'')
+        return false;
+    for (int i = 2; i < size - 1; ++i)
+        if (!std::isxdigit(bytes[i]))
+            return false;
+    return true;
+}
+
+int CountedKey(sqlite3* db, const void* key, int size)
+{
+    if (!IsRawKey(key, size))
+        ++g_passphraseKeys;
+    return g_engineKey(db, key, size);
 }
 
 struct Loaded {
@@ -69,13 +95,18 @@ Loaded Load()
     if (!ok) {
         l.error = QStringLiteral("The encrypted database library lacks a required entry point.");
         dlclose(h);
+        return l;
     }
+    g_engineKey = a.key;
+    a.key = &CountedKey;
     return l;
 }
 
 }  // namespace
 
 bool RegisterJetFunctions(sqlite3* db, QString* error) { return RegisterJetFunctions(db, Api(), error); }
+
+qint64 PassphraseKeysApplied() { return g_passphraseKeys.load(); }
 
 const SqlCipherApi& Api()
 {

@@ -3,6 +3,7 @@
 // The encrypted database engine is loaded privately (its own symbol scope), so
 // that it never mixes with the plain SQLite library another component of the
 // process may load. All calls go through this table.
+#include <QtGlobal>
 #include <sqlcipher/sqlite3.h>
 
 namespace platform::db {
@@ -62,6 +63,12 @@ struct SqlCipherApi {
     void (*result_error)(sqlite3_context*, const char*, int);
     void* (*user_data)(sqlite3_context*);
 };
+
+// How many passphrase keys have been given to the engine through `key` in
+// this process. Each costs a key derivation (the passphrase stretched
+// through many rounds) at the handle's first read; a raw key, x'<hex>',
+// costs none and is not counted.
+qint64 PassphraseKeysApplied();
 
 // The loaded engine; throws platform::ComError when the library cannot be loaded.
 const SqlCipherApi& Api();

@@ -817,7 +817,7 @@ QList<Zip::EntryInfo> Zip::Entries()
     reader.ReadEnd();
     QList<EntryInfo> list;
     for (const ZipReader::Entry& e : reader.ReadDirectory())
-        list.append({e.text, e.size, e.crc});
+        list.append({e.text, e.size, e.crc, e.packed});
     return list;
 }
 

@@ -122,6 +122,7 @@ public:
         QString name;
         qint64 size = 0;
         quint32 crc = 0;
+        qint64 packed = 0;  // the bytes it takes in the archive
     };
     QList<EntryInfo> Entries();
     // Writes each named entry (the only one of its name) to the file at its

@@ -1,7 +1,9 @@
 // The backup program's start-up, its window's rules and the backup itself.
 #include "BackupTestSupport.h"
+#include "LinkedFiles.h"
 
 #include "platform/core/ComError.h"
+#include "platform/db/SqlCipherApi.h"
 #include "platform/zip/Zip.h"
 #include "support/AwkwardPasswords.h"
 #include "support/FileDialogDriver.h"
@@ -25,6 +27,50 @@ namespace backuptest {
 namespace {
 
 class BackupTest : public BackupFixture { };
+
+// Stretching the catalogue's passphrase into its key is the costliest step
+// of opening it. From the program's start to the end of a backup it is done
+// twice at most: once for the start's test-open, once for the backup's own
+// connection, which proves the catalogue and is copied from.
+TEST_F(BackupTest, ABackupDerivesTheCatalogueKeyAtMostTwice)
+{
+    QTemporaryDir pictures;
+    UsePicturesFolder(pictures.path());
+    AddItems(50, QStringLiteral("counted"));
+    struct Case {
+        const char* name;
+        std::function<void()> backUp;
+    };
+    const Case cases[] = {
+        {"the catalogue alone", [this] { BackUpTo(Archive()); }},
+        {"beside the safety copy of a restore killed part-way",
+         [this] {
+             QFile::copy(Catalogue(), InFolder(QStringLiteral("objectstemp.tda")));
+             BackUpTo(Archive());
+             EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
+         }},
+        {"with the linked files", [this] { BackUpWithFiles(Archive()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Archive());
+        const qint64 before = platform::db::PassphraseKeysApplied();
+        c.backUp();
+        EXPECT_LE(platform::db::PassphraseKeysApplied() - before, 2);
+        EXPECT_EQ(ArchiveFiles(), QStringList{QStringLiteral("weekly.rkb")});
+    }
+    // The copy made with the derived key opens with the passphrase, as the stock tool opens it.
+    const qint64 items = Count(Catalogue());
+    QFile::remove(Catalogue());
+    RestoreAndSucceed(RestoreWindow(Archive()));
+    QString key = testsupport::TempProgramFolder::Password();
+    key.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const auto [code, output] =
+        Tool(QStringLiteral("sqlcipher"),
+             {Catalogue(), QStringLiteral("PRAGMA key = '%1'; SELECT count(*) FROM Items;").arg(key)});
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QString::number(items));
+}
 
 TEST_F(BackupTest, StartUpOffersBackupOnlyForAnOpenableCatalogueAndSaysNothing)
 {

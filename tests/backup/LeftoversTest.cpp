@@ -7,6 +7,7 @@
 #include "backup/BackupJob.h"
 #include "backup/JetEngine.h"
 #include "backup/RestoreJob.h"
+#include "platform/db/SqlCipherApi.h"
 #include "platform/zip/Zip.h"
 
 #include <QDateTime>
@@ -190,6 +191,80 @@ TEST_F(LeftoversTest, ABackupThatFailsLeavesNothingBehind)
         EXPECT_EQ(ArchiveFiles(), archivesBefore);
         EXPECT_EQ(ReadFile(Catalogue()), before);
         QFile::remove(Archive());
+    }
+}
+
+// A backup stopped by the file-size limit part-way through its working copy
+// leaves nothing of it. A journal of the working copy that a run stopped
+// otherwise left (the working copy itself gone) goes at the next start of the
+// program and at the next backup; the catalogue's own journal, live while
+// another program writes to it, is never touched.
+TEST_F(LeftoversTest, AStoppedBackupsJournalGoesAtTheNextStartOrBackup)
+{
+    AddItems(300, QStringLiteral("kept"));
+    const qint64 workingCopy = CompactedSize(Catalogue());
+    const QString copy = InFolder(QStringLiteral("rkqbackup.tda"));
+    const QString journal = copy + QStringLiteral("-journal");
+    {
+        BackupJob job(BackupJob::CurrentSettings(Archive()));
+        QStringList asked;
+        {
+            FileSizeLimit limit(workingCopy / 2);
+            asked = Run(job);
+        }
+        EXPECT_FALSE(job.Succeeded());
+        EXPECT_TRUE(asked.join(QLatin1Char('\n')).contains(QStringLiteral("File too large")))
+            << asked.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Leftovers(folder.Path()), QStringList());
+
+    // A journal as the engine writes it, taken while its transaction is open.
+    RailkeepBackup::JetEngine().CompactDatabase(Catalogue(), copy, testsupport::TempProgramFolder::Password());
+    QByteArray stale;
+    {
+        auto db = Open(copy);
+        db->BeginTrans();
+        db->Execute(QStringLiteral("DELETE FROM Items"));
+        stale = ReadFile(journal);
+        db->RollbackTrans();
+    }
+    QFile::remove(copy);
+    ASSERT_GT(stale.size(), 512);
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the next start",
+         [] {
+             StartProgram();
+             delete RailkeepBackup::frmMain::Instance();
+             RailkeepBackup::modBackup::CloseTestConnection();
+         }},
+        {"the next backup",
+         [this] {
+             BackupJob job(BackupJob::CurrentSettings(Archive()));
+             Run(job);
+             EXPECT_TRUE(job.Succeeded());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Archive());
+        WriteFile(journal, stale);
+        // Another program in the middle of a change to the catalogue.
+        auto writer = Open(Catalogue());
+        writer->BeginTrans();
+        writer->Execute(QStringLiteral("UPDATE Items SET Title = 'changing' WHERE ID = 1"));
+        const QByteArray live = ReadFile(Catalogue() + QStringLiteral("-journal"));
+        ASSERT_FALSE(live.isEmpty());
+        c.run();
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(ReadFile(Catalogue() + QStringLiteral("-journal")), live);
+        writer->RollbackTrans();
+        writer.reset();
+        EXPECT_EQ(Leftovers(folder.Path()), QStringList());
     }
 }
 

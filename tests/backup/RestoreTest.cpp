@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/SqlCipherApi.h"
 #include "platform/zip/Zip.h"
+#include "platform/zip/ZipBytes.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QtEndian>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 using RailkeepBackup::frmMain;
 namespace modBackup = RailkeepBackup::modBackup;
@@ -23,6 +25,64 @@ using testsupport::ScriptedPrompter;
 
 namespace backuptest {
 namespace {
+
+// An archive whose one entry, "rkqbackup.tda", is deflated zeros that inflate
+// to `mib` MiB: about a kilobyte of archive for each MiB it claims.
+void InflatingArchive(const QString& archive, int mib)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    // One MiB of zeros as blocks that refer to nothing before them, so that
+    // copies of them follow one another; then the final, empty block.
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+    z.avail_in = uInt(zeros.size());
+    z.next_out = reinterpret_cast<Bytef*>(block.data());
+    z.avail_out = uInt(block.size());
+    ASSERT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    block.resize(block.size() - qsizetype(z.avail_out));
+    QByteArray last(64, Qt::Uninitialized);
+    z.next_out = reinterpret_cast<Bytef*>(last.data());
+    z.avail_out = uInt(last.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    last.resize(last.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+
+    const uLong oneCrc = crc32(0L, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (int i = 0; i < mib; ++i)
+        crc = crc32_combine(crc, oneCrc, zeros.size());
+    platform::zip::bytes::EntryHeader e;
+    e.name = "rkqbackup.tda";
+    e.method = 8;
+    e.crc = quint32(crc);
+    e.packed = block.size() * mib + last.size();
+    e.size = qint64(mib) << 20;
+    QFile out(archive);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(platform::zip::bytes::LocalHeader(e));
+    for (int i = 0; i < mib; ++i)
+        out.write(block);
+    out.write(last);
+    const qint64 directory = out.pos();
+    const QByteArray record = platform::zip::bytes::CentralRecord(e);
+    out.write(record);
+    out.write(platform::zip::bytes::EndRecord(0, 0, 1, 1, record.size(), directory));
+    ASSERT_TRUE(out.flush());
+}
+
+// The bytes this process has handed to the system to write so far.
+qint64 BytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 class RestoreTest : public BackupFixture {
 protected:
@@ -468,6 +528,41 @@ TEST_F(RestoreTest, ASafetyCopyBesideADamagedCatalogueIsKeptAndThisRestoreMakesI
     EXPECT_FALSE(QFileInfo::exists(earlier + QStringLiteral("-journal")));
 }
 
+// A catalogue entry that claims 4,000 MiB from about 4 MB of archive is no
+// catalogue: it is refused before anything of it is written, however much
+// room the disk has. What the restore wrote is measured; a file-size limit
+// keeps a run that would write it all from filling the disk.
+TEST_F(RestoreTest, ACatalogueEntryClaimingGigabytesIsRefusedBeforeAnythingIsWritten)
+{
+    InflatingArchive(Archive(), 4000);
+    ASSERT_LT(QFileInfo(Archive()).size(), 8 << 20);
+    const QByteArray before = ReadFile(Catalogue());
+    frmMain& w = RestoreWindow(Archive());
+    QObject::connect(&w, &frmMain::JobCreated, [](RailkeepBackup::Job& job) {
+        job.SetMediumProbe([](const QString&) { return platform::zip::Medium{false, qint64(1) << 40}; });
+    });
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
+    prompts.ExpectPrefix(
+        QStringLiteral("Restore Utility"),
+        QStringLiteral("Restore failed.\r\n\r\nrkqbackup.tda in %1 claims 4.2 GB from ").arg(Archive()));
+    const qint64 written = BytesWritten();
+    ASSERT_GE(written, 0);
+    {
+        FileSizeLimit limit(qint64(256) << 20);
+        RunStart(w);
+    }
+    EXPECT_LT(BytesWritten() - written, qint64(1) << 20);
+    EXPECT_TRUE(prompts.AllShown());
+    EXPECT_TRUE(prompts.Shown().value(1).text.endsWith(QStringLiteral(
+        " MB in the archive; a catalogue does not compress so, so the archive is damaged or holds no Railkeep "
+        "catalogue. Nothing has been written.")))
+        << prompts.Shown().value(1).text.toStdString();
+    EXPECT_EQ(ReadFile(Catalogue()), before);
+    ExpectIdle(w);
+    ExpectNoLeftovers();
+}
+
 TEST_F(RestoreTest, AnEntryLargerThanTheDiskCanHoldIsRefusedAndNothingOfItIsLeft)
 {
     BackUpTo(Archive());
@@ -489,6 +584,11 @@ TEST_F(RestoreTest, AnEntryLargerThanTheDiskCanHoldIsRefusedAndNothingOfItIsLeft
                          QStringLiteral("Restore failed.\r\n\r\nrkqbackup.tda in %1 takes ").arg(Archive()));
     RunStart(w);
     EXPECT_TRUE(prompts.AllShown());
+    // How much more room it needs, in plain figures: the margin's half, less the archive's headers.
+    const QString told = prompts.Shown().value(1).text;
+    EXPECT_TRUE(told.endsWith(QStringLiteral(": it needs 33.6 MB more. Free that much room on the disk, then "
+                                             "restore again.")))
+        << told.toStdString();
     EXPECT_EQ(ReadFile(Catalogue()), before);
     EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
     ExpectIdle(w);
