@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <list>
@@ -51,6 +52,26 @@ Cache& TheCache()
     return cache;
 }
 
+// What Inspect found of each file, by its stamp: the picture, or what is
+// wrong with it. At most kMostInspected files; past that it starts again.
+struct Inspected {
+    std::shared_ptr<const PictureFile> picture;
+    photo::Problem problem = photo::Problem::None;
+};
+
+struct InspectedFiles {
+    static constexpr qsizetype kMostInspected = 20000;
+    QMutex mutex;
+    QHash<QString, Inspected> files;
+    qint64 inspections = 0;
+};
+
+InspectedFiles& TheInspected()
+{
+    static InspectedFiles inspected;
+    return inspected;
+}
+
 QString SizeKey(const QSize& size)
 {
     return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
@@ -60,17 +81,48 @@ QString SizeKey(const QSize& size)
 
 std::shared_ptr<const PictureFile> PictureFile::Inspect(const QString& path)
 {
-    const photo::PhotoInfo info = photo::Inspect(path);
-    const photo::Problem problem = info.Ok() ? photo::CheckWhole(path) : info.problem;
-    if (problem != photo::Problem::None)
-        throw ComError(problem == photo::Problem::Missing ? kFileNotFound : kInvalidPicture,
-                       QStringLiteral("LoadPicture"), photo::Describe(path, problem));
-    auto picture = std::make_shared<PictureFile>();
-    picture->m_path = QFileInfo(path).absoluteFilePath();
-    picture->m_key = StampOf(QFileInfo(path));
-    picture->m_size = info.size;
-    picture->m_jpeg = info.format == "jpeg" || info.format == "jpg";
-    return picture;
+    const QFileInfo file(path);
+    // No stamp for a file that is not there: nothing to remember it by.
+    const QString key = file.exists() ? StampOf(file) : QString();
+    InspectedFiles& inspected = TheInspected();
+    Inspected found;
+    bool known = false;
+    if (!key.isEmpty()) {
+        const QMutexLocker lock(&inspected.mutex);
+        const auto it = inspected.files.constFind(key);
+        known = it != inspected.files.constEnd();
+        if (known)
+            found = *it;
+    }
+    if (!known) {
+        const photo::PhotoInfo info = photo::Inspect(path);
+        found.problem = info.Ok() ? photo::CheckWhole(path) : info.problem;
+        if (found.problem == photo::Problem::None) {
+            auto picture = std::make_shared<PictureFile>();
+            picture->m_path = file.absoluteFilePath();
+            picture->m_key = key;
+            picture->m_size = info.size;
+            picture->m_jpeg = info.format == "jpeg" || info.format == "jpg";
+            found.picture = std::move(picture);
+        }
+        const QMutexLocker lock(&inspected.mutex);
+        ++inspected.inspections;
+        if (!key.isEmpty()) {
+            if (inspected.files.size() >= InspectedFiles::kMostInspected)
+                inspected.files.clear();
+            inspected.files.insert(key, found);
+        }
+    }
+    if (found.problem != photo::Problem::None)
+        throw ComError(found.problem == photo::Problem::Missing ? kFileNotFound : kInvalidPicture,
+                       QStringLiteral("LoadPicture"), photo::Describe(path, found.problem));
+    return found.picture;
+}
+
+qint64 PictureFile::Inspections()
+{
+    const QMutexLocker lock(&TheInspected().mutex);
+    return TheInspected().inspections;
 }
 
 QImage PictureFile::Decoded(const QSize& pixels) const
