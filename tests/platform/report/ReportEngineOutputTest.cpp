@@ -210,6 +210,22 @@ TEST(ReportEngineOutputTest, KeptPicturesAreDecodedAgainOnceForgotten)
     EXPECT_EQ(picture.Image().pixelColor(10, 10), QColor(Qt::red));
 }
 
+// A list report over Things whose detail also shows the picture file each
+// row's Notes name, in a box of `box` twips.
+std::shared_ptr<Report> PicturedReport(const FixtureDatabase& db, int detailHeight, QSize box)
+{
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    auto& detail = report->GetSection(QStringLiteral("Detail"));
+    detail.SetHeight(detailHeight);
+    Picture* picture = &detail.Controls().AddPicture(QStringLiteral("Image1"), 6000, 0, box.width(), box.height());
+    Report* shown = report.get();
+    QObject::connect(&detail, &Section::Format, shown, [shown, picture] {
+        picture->ClearPicture();
+        picture->LoadPicture(shown->FieldValue(QStringLiteral("Notes")).toString());
+    });
+    return report;
+}
+
 // One photograph placed on every row of a long report is read from its
 // header, and walked to its end, once: not again for the next row, the PDF,
 // nor the next run. Once the file changes it is read anew, and a file now
@@ -221,14 +237,7 @@ TEST(ReportEngineOutputTest, APicturePlacedOnEveryRowIsInspectedOnceUntilItsFile
     ASSERT_FALSE(path.isEmpty());
     for (int i = 0; i < 120; ++i)
         db.AddThing(QStringLiteral("Row%1").arg(i), i, path);
-    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
-    auto& detail = report->GetSection(QStringLiteral("Detail"));
-    detail.SetHeight(1000);
-    auto& picture = detail.Controls().AddPicture(QStringLiteral("Image1"), 6000, 0, 1200, 900);
-    QObject::connect(&detail, &Section::Format, report.get(), [&] {
-        picture.ClearPicture();
-        picture.LoadPicture(report->FieldValue(QStringLiteral("Notes")).toString());
-    });
+    auto report = PicturedReport(db, 1000, QSize(1200, 900));
 
     const qint64 inspections = PictureFile::Inspections();
     const qint64 walks = platform::photo::WholeFileWalks();
@@ -379,14 +388,7 @@ TEST(ReportEngineOutputTest, EachPictureFileIsDecodedOnceForThePdfAndEmbeddedOnc
     // Thirty rows, each with one of three files in turn.
     for (int i = 0; i < 30; ++i)
         db.AddThing(QStringLiteral("Row%1").arg(i), i, files.at(i % 3));
-    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
-    auto& detail = report->GetSection(QStringLiteral("Detail"));
-    detail.SetHeight(1400);
-    auto& picture = detail.Controls().AddPicture(QStringLiteral("Image1"), 6000, 0, 1600, 1200);
-    QObject::connect(&detail, &Section::Format, report.get(), [&] {
-        picture.ClearPicture();
-        picture.LoadPicture(report->FieldValue(QStringLiteral("Notes")).toString());
-    });
+    auto report = PicturedReport(db, 1400, QSize(1600, 1200));
     report->Run();
 
     QHash<QString, int> placements;
