@@ -52,18 +52,42 @@ Cache& TheCache()
     return cache;
 }
 
-// What Inspect found of each file, by its stamp: the picture, or what is
-// wrong with it. At most kMostInspected files; past that it starts again.
-struct Inspected {
-    std::shared_ptr<const PictureFile> picture;
-    photo::Problem problem = photo::Problem::None;
-};
+// The pictures Inspect found good, by their files' stamps. A file found
+// wrong is not kept: one that could not be read may be readable once its
+// permissions are mended, which leaves its stamp as it was. At most
+// kMostInspected files; past that it starts again.
+class InspectedFiles {
+public:
+    std::shared_ptr<const PictureFile> Find(const QString& key)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return key.isEmpty() ? nullptr : m_files.value(key);
+    }
+    void Keep(const QString& key, const std::shared_ptr<const PictureFile>& picture)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (key.isEmpty())
+            return;
+        if (m_files.size() >= kMostInspected)
+            m_files.clear();
+        m_files.insert(key, picture);
+    }
+    void CountOne()
+    {
+        const QMutexLocker lock(&m_mutex);
+        ++m_inspections;
+    }
+    qint64 Inspections()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_inspections;
+    }
 
-struct InspectedFiles {
+private:
     static constexpr qsizetype kMostInspected = 20000;
-    QMutex mutex;
-    QHash<QString, Inspected> files;
-    qint64 inspections = 0;
+    QMutex m_mutex;
+    QHash<QString, std::shared_ptr<const PictureFile>> m_files;
+    qint64 m_inspections = 0;
 };
 
 InspectedFiles& TheInspected()
@@ -82,48 +106,27 @@ QString SizeKey(const QSize& size)
 std::shared_ptr<const PictureFile> PictureFile::Inspect(const QString& path)
 {
     const QFileInfo file(path);
-    // No stamp for a file that is not there: nothing to remember it by.
+    // No stamp for a file that is not there: nothing to know it by.
     const QString key = file.exists() ? StampOf(file) : QString();
     InspectedFiles& inspected = TheInspected();
-    Inspected found;
-    bool known = false;
-    if (!key.isEmpty()) {
-        const QMutexLocker lock(&inspected.mutex);
-        const auto it = inspected.files.constFind(key);
-        known = it != inspected.files.constEnd();
-        if (known)
-            found = *it;
-    }
-    if (!known) {
-        const photo::PhotoInfo info = photo::Inspect(path);
-        found.problem = info.Ok() ? photo::CheckWhole(path) : info.problem;
-        if (found.problem == photo::Problem::None) {
-            auto picture = std::make_shared<PictureFile>();
-            picture->m_path = file.absoluteFilePath();
-            picture->m_key = key;
-            picture->m_size = info.size;
-            picture->m_jpeg = info.format == "jpeg" || info.format == "jpg";
-            found.picture = std::move(picture);
-        }
-        const QMutexLocker lock(&inspected.mutex);
-        ++inspected.inspections;
-        if (!key.isEmpty()) {
-            if (inspected.files.size() >= InspectedFiles::kMostInspected)
-                inspected.files.clear();
-            inspected.files.insert(key, found);
-        }
-    }
-    if (found.problem != photo::Problem::None)
-        throw ComError(found.problem == photo::Problem::Missing ? kFileNotFound : kInvalidPicture,
-                       QStringLiteral("LoadPicture"), photo::Describe(path, found.problem));
-    return found.picture;
+    if (auto known = inspected.Find(key))
+        return known;
+    inspected.CountOne();
+    const photo::PhotoInfo info = photo::Inspect(path);
+    const photo::Problem problem = info.Ok() ? photo::CheckWhole(path) : info.problem;
+    if (problem != photo::Problem::None)
+        throw ComError(problem == photo::Problem::Missing ? kFileNotFound : kInvalidPicture,
+                       QStringLiteral("LoadPicture"), photo::Describe(path, problem));
+    auto picture = std::make_shared<PictureFile>();
+    picture->m_path = file.absoluteFilePath();
+    picture->m_key = key;
+    picture->m_size = info.size;
+    picture->m_jpeg = info.format == "jpeg" || info.format == "jpg";
+    inspected.Keep(key, picture);
+    return picture;
 }
 
-qint64 PictureFile::Inspections()
-{
-    const QMutexLocker lock(&TheInspected().mutex);
-    return TheInspected().inspections;
-}
+qint64 PictureFile::Inspections() { return TheInspected().Inspections(); }
 
 QImage PictureFile::Decoded(const QSize& pixels) const
 {
