@@ -1,13 +1,17 @@
 // Report engine benchmark: detail rows with a picture every tenth row (ten
-// photograph files in turn), run and written to PDF by the report engine,
-// against the bare work a collector could pick instead: QTextDocument
-// printing the same rows on the same pages to PDF, each photograph scaled
-// once to the size it prints at and drawn from that one image. Both timers stop when the PDF is written.
+// photograph files in turn), and the same rows without pictures, run and
+// written to PDF by the report engine, against the bare work a collector
+// could pick instead: QTextDocument printing the same rows on the same pages
+// to PDF, each photograph scaled once to the size it prints at and drawn from
+// that one image. Both timers stop when the PDF is written.
 // Each size is timed twice: in this process, warm, the engine forgetting the
 // pictures it decoded before each run as the document decodes its own anew;
 // and in a fresh process for every run of each side. The peak memory of each
 // side is printed for every size.
-//   make bench   (or build/bench/ReportEngineBenchmark [rows ...] [--runs N]; 1,000 and 10,000 rows by default)
+//   make bench   (or build/bench/ReportEngineBenchmark [rows ...] [--runs N]; 100, 1,000 and 10,000 rows by default)
+// With RAILKEEP_BENCH_EARLIER_BUILD naming this benchmark as built from an
+// earlier commit, each fresh-process run is also timed against that build's
+// engine, started the same way on the same catalogue.
 #include "support/BenchSupport.h"
 
 #include "platform/db/Connection.h"
@@ -64,27 +68,27 @@ bool ResetPeakMemory()
 struct Catalogue {
     QString dbPath;
     QString password = QStringLiteral("bench");
-    QStringList pictures;
+    QStringList pictures;  // empty for rows without pictures
 };
 
 // The catalogue of `rows` rows in `dir`, as MakeCatalogue leaves it.
-Catalogue CatalogueIn(const QString& dir, int rows)
+Catalogue CatalogueIn(const QString& dir, int rows, bool pictures)
 {
     Catalogue c;
-    c.dbPath = QDir(dir).filePath(QStringLiteral("bench%1.tda").arg(rows));
-    for (int p = 0; p < 10; ++p)
+    c.dbPath = QDir(dir).filePath(QStringLiteral("bench%1%2.tda").arg(rows).arg(pictures ? "" : "-text"));
+    for (int p = 0; pictures && p < 10; ++p)
         c.pictures << QDir(dir).filePath(QStringLiteral("photo%1.jpg").arg(p));
     return c;
 }
 
-Catalogue MakeCatalogue(const QString& dir, int rows)
+Catalogue MakeCatalogue(const QString& dir, int rows, bool pictures)
 {
-    Catalogue c = CatalogueIn(dir, rows);
+    Catalogue c = CatalogueIn(dir, rows, pictures);
     platform::db::CreateDatabaseFile(c.dbPath, c.password,
                                      QStringLiteral("CREATE TABLE [Things] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, "
                                                     "[Name] TEXT(255), [Notes] MEMO TEXT, [Path] TEXT(255));"));
     // Ten photographs, 1600 by 1200 pixels, taken in turn by every tenth row.
-    for (int p = 0; p < 10; ++p) {
+    for (int p = 0; p < c.pictures.size(); ++p) {
         const QString& path = c.pictures.at(p);
         if (!QFileInfo::exists(path)) {
             QImage image(1600, 1200, QImage::Format_RGB32);
@@ -100,9 +104,10 @@ Catalogue MakeCatalogue(const QString& dir, int rows)
     auto connection = platform::db::OpenDatabaseFile(c.dbPath, c.password);
     platform::db::Transaction transaction(*connection);
     for (int i = 1; i <= rows; ++i)
-        connection->Execute(QStringLiteral("INSERT INTO Things (Name, Notes, Path) VALUES (?, ?, ?)"),
-                            {QStringLiteral("Item %1").arg(i), Notes(i),
-                             i % 10 == 0 ? QVariant(c.pictures.at((i / 10) % 10)) : QVariant()});
+        connection->Execute(
+            QStringLiteral("INSERT INTO Things (Name, Notes, Path) VALUES (?, ?, ?)"),
+            {QStringLiteral("Item %1").arg(i), Notes(i),
+             i % 10 == 0 && !c.pictures.isEmpty() ? QVariant(c.pictures.at((i / 10) % 10)) : QVariant()});
     transaction.Commit();
     return c;
 }
@@ -250,8 +255,8 @@ std::unique_ptr<Report> RunEngine(const Catalogue& catalogue, const QString& pdf
 }
 
 // One side once in this process, as a fresh process started for it runs
-// it (--fresh engine|document <folder> <rows> <rows of each page>): prints
-// the seconds it took and the process's peak memory.
+// it (--fresh engine|document <folder> <rows> <rows of each page>
+// [--text]): prints the seconds it took and the process's peak memory.
 int RunFresh(const QStringList& args)
 {
     const QString side = args.value(2);
@@ -261,8 +266,9 @@ int RunFresh(const QStringList& args)
     for (const QString& n : args.value(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
         perPage << n.toInt();
     if (rows < 1 || (side != QLatin1String("engine") && side != QLatin1String("document")))
-        benchsupport::Fail(QStringLiteral("--fresh takes engine|document <folder> <rows> <rows of each page>"));
-    const Catalogue catalogue = CatalogueIn(folder, rows);
+        benchsupport::Fail(
+            QStringLiteral("--fresh takes engine|document <folder> <rows> <rows of each page> [--text]"));
+    const Catalogue catalogue = CatalogueIn(folder, rows, args.value(6) != QLatin1String("--text"));
     const QString pdfPath = QDir(folder).filePath(QStringLiteral("fresh-%1.pdf").arg(side));
     const double seconds = benchsupport::Seconds([&] {
         if (side == QLatin1String("engine"))
@@ -279,16 +285,30 @@ struct FreshRun {
     double peakMiB = 0;
 };
 
-// Starts this program afresh for one run of a side (RunFresh).
-FreshRun StartFresh(const QString& side, const QString& folder, int rows, const QList<int>& perPage)
+// What a fresh process runs: a side of one catalogue, by this program or by
+// the same benchmark built from an earlier commit.
+struct FreshSide {
+    QString program;
+    QString side;
+    QString folder;
+    int rows = 0;
+    bool pictures = true;
+};
+
+// Starts the program afresh for one run of a side (RunFresh).
+FreshRun StartFresh(const FreshSide& fresh, const QList<int>& perPage)
 {
     QStringList pages;
     for (const int n : perPage)
         pages << QString::number(n);
+    QStringList arguments{QStringLiteral("--fresh"), fresh.side, fresh.folder, QString::number(fresh.rows),
+                          pages.join(QLatin1Char(','))};
+    if (!fresh.pictures)
+        arguments << QStringLiteral("--text");
+    const QString side = fresh.side;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--fresh"), side, folder, QString::number(rows), pages.join(QLatin1Char(','))});
+    process.start(fresh.program, arguments);
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         benchsupport::Fail(QStringLiteral("a fresh process of the %1 did not end well").arg(side));
     FreshRun run;
@@ -301,6 +321,85 @@ FreshRun StartFresh(const QString& side, const QString& folder, int rows, const 
     if (run.seconds <= 0)
         benchsupport::Fail(QStringLiteral("a fresh process of the %1 printed no time").arg(side));
     return run;
+}
+
+// Times one catalogue: its rows with or without pictures, warm and in fresh
+// processes, and against an earlier build's engine when one is named; adds
+// its rows to the table and its memory to the peaks.
+void Measure(const QString& folder, int rows, bool pictures, int runs, const QString& earlier,
+             QList<benchsupport::Row>& table, QStringList& peaks)
+{
+    const Catalogue catalogue = MakeCatalogue(folder, rows, pictures);
+    const QString enginePdf = QDir(folder).filePath(QStringLiteral("engine.pdf"));
+    const QString documentPdf = QDir(folder).filePath(QStringLiteral("document.pdf"));
+
+    std::unique_ptr<Report> report;
+    // One run of each side on its own, for its peak memory and the pages.
+    const bool fresh = ResetPeakMemory();
+    report = RunEngine(catalogue, enginePdf);
+    const double enginePeak = benchsupport::PeakMemoryMiB();
+    const int enginePages = report->Pages().Count();
+    const QList<int> perPage = RowsPerPage(*report);
+    report.reset();
+    ResetPeakMemory();
+    const int overflowing = PrintDocument(catalogue, perPage, documentPdf);
+    const double documentPeak = benchsupport::PeakMemoryMiB();
+    if (overflowing > 0)
+        benchsupport::Fail(
+            QStringLiteral("%1 of the document's pages ran off the paper at %2 rows").arg(overflowing).arg(rows));
+
+    const QString what =
+        pictures ? QStringLiteral("%1 pictures of 10 files").arg(rows / 10) : QStringLiteral("no pictures");
+    const QString step = QStringLiteral("report to PDF, %1 rows, %2 pages, %3").arg(rows).arg(enginePages).arg(what);
+    // In this process, warm: both sides find the fonts, the picture
+    // readers and the PDF writer ready. The engine forgets the pictures
+    // it decoded before each run, as the document decodes its own anew.
+    benchsupport::Row warm{step + QStringLiteral(", a warm process"), {}, {}};
+    benchsupport::Compare(
+        warm, runs, [&] { report = RunEngine(catalogue, enginePdf); },
+        [&] { PrintDocument(catalogue, perPage, documentPdf); },
+        [&] {
+            report.reset();
+            Picture::ForgetDecodedPictures();
+        });
+    report.reset();
+    table << warm;
+    // A fresh process for every run, as a collector's first report after
+    // starting the program: each side's time from its start of work to
+    // the written PDF; the earlier build's engine in turn with them.
+    benchsupport::Row cold{step + QStringLiteral(", a fresh process each run"), {}, {}};
+    benchsupport::Row older{step + QStringLiteral(", a fresh process each run, against the earlier build"), {}, {}};
+    const QString self = QCoreApplication::applicationFilePath();
+    QList<double> engineFreshPeak;
+    QList<double> documentFreshPeak;
+    for (int i = 0; i < runs; ++i) {
+        const FreshRun engine = StartFresh({self, QStringLiteral("engine"), folder, rows, pictures}, perPage);
+        cold.program << engine.seconds;
+        older.program << engine.seconds;
+        engineFreshPeak << engine.peakMiB;
+        const FreshRun document = StartFresh({self, QStringLiteral("document"), folder, rows, pictures}, perPage);
+        cold.bare << document.seconds;
+        documentFreshPeak << document.peakMiB;
+        if (!earlier.isEmpty())
+            older.bare << StartFresh({earlier, QStringLiteral("engine"), folder, rows, pictures}, perPage).seconds;
+    }
+    table << cold;
+    if (!earlier.isEmpty())
+        table << older;
+    peaks << QStringLiteral("%1 rows, %2: report engine %3 MiB, QTextDocument %4 MiB%5; PDF %6 KiB against %7 KiB")
+                 .arg(rows)
+                 .arg(what)
+                 .arg(enginePeak, 0, 'f', 0)
+                 .arg(documentPeak, 0, 'f', 0)
+                 .arg(fresh ? QString() : QStringLiteral(" (process peaks)"))
+                 .arg(QFileInfo(enginePdf).size() / 1024)
+                 .arg(QFileInfo(documentPdf).size() / 1024);
+    peaks << QStringLiteral("%1 rows, %2, a fresh process each run (medians, the whole process): report engine %3 "
+                            "MiB, QTextDocument %4 MiB")
+                 .arg(rows)
+                 .arg(what)
+                 .arg(benchsupport::Summarise(engineFreshPeak).median, 0, 'f', 0)
+                 .arg(benchsupport::Summarise(documentFreshPeak).median, 0, 'f', 0);
 }
 
 }  // namespace
@@ -316,76 +415,19 @@ int main(int argc, char** argv)
     for (int i = 1; i < app.arguments().size(); ++i)
         sized = sized || (app.arguments().at(i).toInt() > 0 && app.arguments().at(i - 1) != QLatin1String("--runs"));
     if (!sized)
-        arguments.sizes = {1000, 10000};
+        arguments.sizes = {100, 1000, 10000};
+    // The same benchmark built from an earlier commit, whose engine the
+    // fresh processes are also timed against.
+    const QString earlier = qEnvironmentVariable("RAILKEEP_BENCH_EARLIER_BUILD");
+    if (!earlier.isEmpty() && !QFileInfo(earlier).isExecutable())
+        benchsupport::Fail(QStringLiteral("RAILKEEP_BENCH_EARLIER_BUILD names no program: %1").arg(earlier));
 
     QTemporaryDir dir;
     QList<benchsupport::Row> table;
     QStringList peaks;
-    for (const int rows : arguments.sizes) {
-        const Catalogue catalogue = MakeCatalogue(dir.path(), rows);
-        const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));
-        const QString documentPdf = dir.filePath(QStringLiteral("document.pdf"));
-
-        std::unique_ptr<Report> report;
-        // One run of each side on its own, for its peak memory and the pages.
-        const bool fresh = ResetPeakMemory();
-        report = RunEngine(catalogue, enginePdf);
-        const double enginePeak = benchsupport::PeakMemoryMiB();
-        const int enginePages = report->Pages().Count();
-        const QList<int> perPage = RowsPerPage(*report);
-        report.reset();
-        ResetPeakMemory();
-        const int overflowing = PrintDocument(catalogue, perPage, documentPdf);
-        const double documentPeak = benchsupport::PeakMemoryMiB();
-        if (overflowing > 0)
-            benchsupport::Fail(
-                QStringLiteral("%1 of the document's pages ran off the paper at %2 rows").arg(overflowing).arg(rows));
-
-        const QString step = QStringLiteral("report to PDF, %1 rows, %2 pages, %3 pictures of 10 files")
-                                 .arg(rows)
-                                 .arg(enginePages)
-                                 .arg(rows / 10);
-        // In this process, warm: both sides find the fonts, the picture
-        // readers and the PDF writer ready. The engine forgets the pictures
-        // it decoded before each run, as the document decodes its own anew.
-        benchsupport::Row warm{step + QStringLiteral(", a warm process"), {}, {}};
-        benchsupport::Compare(
-            warm, arguments.runs, [&] { report = RunEngine(catalogue, enginePdf); },
-            [&] { PrintDocument(catalogue, perPage, documentPdf); },
-            [&] {
-                report.reset();
-                Picture::ForgetDecodedPictures();
-            });
-        report.reset();
-        table << warm;
-        // A fresh process for every run, as a collector's first report after
-        // starting the program: each side's time from its start of work to
-        // the written PDF.
-        benchsupport::Row cold{step + QStringLiteral(", a fresh process each run"), {}, {}};
-        QList<double> engineFreshPeak;
-        QList<double> documentFreshPeak;
-        for (int i = 0; i < arguments.runs; ++i) {
-            const FreshRun engine = StartFresh(QStringLiteral("engine"), dir.path(), rows, perPage);
-            cold.program << engine.seconds;
-            engineFreshPeak << engine.peakMiB;
-            const FreshRun document = StartFresh(QStringLiteral("document"), dir.path(), rows, perPage);
-            cold.bare << document.seconds;
-            documentFreshPeak << document.peakMiB;
-        }
-        table << cold;
-        peaks << QStringLiteral("%1 rows: report engine %2 MiB, QTextDocument %3 MiB%4; PDF %5 KiB against %6 KiB")
-                     .arg(rows)
-                     .arg(enginePeak, 0, 'f', 0)
-                     .arg(documentPeak, 0, 'f', 0)
-                     .arg(fresh ? QString() : QStringLiteral(" (process peaks)"))
-                     .arg(QFileInfo(enginePdf).size() / 1024)
-                     .arg(QFileInfo(documentPdf).size() / 1024);
-        peaks << QStringLiteral("%1 rows, a fresh process each run (medians, the whole process): report engine %2 "
-                                "MiB, QTextDocument %3 MiB")
-                     .arg(rows)
-                     .arg(benchsupport::Summarise(engineFreshPeak).median, 0, 'f', 0)
-                     .arg(benchsupport::Summarise(documentFreshPeak).median, 0, 'f', 0);
-    }
+    for (const int rows : arguments.sizes)
+        for (const bool pictures : {true, false})
+            Measure(dir.path(), rows, pictures, arguments.runs, earlier, table, peaks);
     benchsupport::PrintTable(QStringLiteral("Report engine against QTextDocument printing the same rows on the same "
                                             "pages, pictures scaled once (bare)"),
                              table);

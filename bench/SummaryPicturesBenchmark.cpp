@@ -7,10 +7,10 @@
 //   first page is painted as the viewer paints it, against the same rows
 //   read by the Summary's statement on the same catalogue and the first
 //   item's photograph decoded at the size it prints at;
-// - the report written to PDF (up to 1,000 items: every photograph is then
-//   decoded), against the bare work of printing the same photographs: each
-//   decoded at the size it prints at and drawn on a page of its own with its
-//   title, by QPdfWriter.
+// - the report run and written to PDF (every photograph is then decoded),
+//   against the bare work of printing the same photographs: the same rows
+//   read, each photograph decoded at the size it prints at and drawn on a
+//   page of its own with its title, by QPdfWriter.
 // The peak memory of the process is printed for each size and step: it must
 // not grow with the number of items.
 //   make bench   (or build/bench/SummaryPicturesBenchmark [items ...] [--runs N]; 1,000 and 5,000 by default)
@@ -229,21 +229,25 @@ int main(int argc, char** argv)
                                   QString::number(report->Pages().Count()));
         benchsupport::PrintPeakMemory(Step(QStringLiteral("while the Summary of %1 items was run and shown"), items));
 
-        if (items <= 1000) {
-            entry->SetSQL(statement);
+        {
             const QString pdf = photos.filePath(QStringLiteral("summary.pdf"));
             const QString bare = photos.filePath(QStringLiteral("bare.pdf"));
-            Picture::ForgetDecodedPictures();
+            reset();
             benchsupport::ResetPeakMemory();
-            benchsupport::Row exported{Step(QStringLiteral("%1 items, write the report to PDF"), items), {}, {}};
+            benchsupport::Row exported{
+                Step(QStringLiteral("%1 items, run the report and write it to PDF"), items), {}, {}};
             PdfExport writer;
             writer.SetFileName(pdf);
             benchsupport::Compare(
-                exported, arguments.runs, [&] { writer.Export(report->Pages()); },
-                [&] { PrintPhotographs(*db, statement, bare); }, [] { Picture::ForgetDecodedPictures(); });
+                exported, arguments.runs,
+                [&] {
+                    entry->SetSQL(statement);
+                    writer.Export(report->Pages());
+                },
+                [&] { PrintPhotographs(*db, statement, bare); }, reset);
             table << exported;
             benchsupport::PrintPeakMemory(
-                Step(QStringLiteral("while the Summary of %1 items was written to PDF"), items));
+                Step(QStringLiteral("while the Summary of %1 items was run and written to PDF"), items));
         }
         reset();
         malloc_trim(0);

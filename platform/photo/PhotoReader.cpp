@@ -5,13 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform::photo {
 
@@ -85,6 +90,56 @@ PhotoInfo Header(QImageReader& reader, const QString& path)
     info.size = Stored(info.stored, info.orientation);
     return info;
 }
+
+// A file as it is now: its length and time of last change, to the
+// nanosecond the file system keeps. An empty stamp for a file that is not.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 changed = 0;
+    bool operator==(const FileStamp&) const = default;
+    bool Valid() const { return size >= 0; }
+};
+
+FileStamp StampOf(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The files found whole, by absolute path. It holds at most kMostRemembered
+// files, about 200 bytes each; past that it starts again empty, which costs
+// only a walk of each file asked for again.
+class WholeFiles {
+public:
+    static WholeFiles& Instance()
+    {
+        static WholeFiles files;
+        return files;
+    }
+    bool Has(const QString& path, const FileStamp& stamp)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_files.constFind(path);
+        return it != m_files.constEnd() && *it == stamp;
+    }
+    void Add(const QString& path, const FileStamp& stamp)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_files.size() >= kMostRemembered)
+            m_files.clear();
+        m_files.insert(path, stamp);
+    }
+    std::atomic<qint64> walks{0};
+
+private:
+    static constexpr qsizetype kMostRemembered = 100000;
+    QMutex m_mutex;
+    QHash<QString, FileStamp> m_files;
+};
+
+QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 // The place of the marker that ends a scan's data starting at `i`, or -1
 // when the file ends first. The bytes of a scan never hold 0xFF followed by
@@ -246,6 +301,13 @@ PhotoInfo Inspect(const QString& path)
 
 Problem CheckWhole(const QString& path)
 {
+    const QString absolute = AbsolutePath(path);
+    // The stamp taken before the walk: a file changed while it is walked has
+    // another stamp when it is next asked for, and is walked again.
+    const FileStamp stamp = StampOf(absolute);
+    WholeFiles& whole = WholeFiles::Instance();
+    if (stamp.Valid() && whole.Has(absolute, stamp))
+        return Problem::None;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Problem::Missing;
@@ -256,13 +318,26 @@ Problem CheckWhole(const QString& path)
     if (!p)
         return Problem::None;
     Problem problem = Problem::None;
-    if (p[0] == 0xFF && p[1] == 0xD8)
-        problem = JpegWhole(p, n);
-    else if (std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0)
-        problem = PngWhole(p, n);
+    const bool jpeg = p[0] == 0xFF && p[1] == 0xD8;
+    const bool png = !jpeg && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0;
+    if (jpeg || png) {
+        whole.walks.fetch_add(1, std::memory_order_relaxed);
+        problem = jpeg ? JpegWhole(p, n) : PngWhole(p, n);
+        if (problem == Problem::None && stamp.Valid())
+            whole.Add(absolute, stamp);
+    }
     file.unmap(const_cast<uchar*>(p));
     return problem;
 }
+
+bool ProvedWhole(const QString& path)
+{
+    const QString absolute = AbsolutePath(path);
+    const FileStamp stamp = StampOf(absolute);
+    return stamp.Valid() && WholeFiles::Instance().Has(absolute, stamp);
+}
+
+qint64 WholeFileWalks() { return WholeFiles::Instance().walks.load(std::memory_order_relaxed); }
 
 QSize Within(QSize picture, QSize box)
 {

@@ -48,7 +48,17 @@ PhotoInfo Inspect(const QString& path);
 
 // Whether the file holds its whole picture: JPEG and PNG files are walked to
 // their end marker without being decoded. Problem::None, Missing or CutOff.
+// A file found whole is remembered by its path, length and time of change for
+// the rest of the process: asked again while it is unchanged (another page
+// of a report, its thumbnail, a later report) it is not read again.
 Problem CheckWhole(const QString& path);
+
+// Whether the file was found whole since the process started and has not
+// changed since; nothing is read but the file's length and time of change.
+bool ProvedWhole(const QString& path);
+
+// How many files CheckWhole has read to their end since the process started.
+qint64 WholeFileWalks();
 
 // The picture upright, decoded at `size` (the shown size, its aspect that of
 // the picture or not). An empty size decodes at the natural size, but no

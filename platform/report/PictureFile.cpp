@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <list>
@@ -51,6 +52,50 @@ Cache& TheCache()
     return cache;
 }
 
+// The pictures Inspect found good, by their files' stamps. A file found
+// wrong is not kept: one that could not be read may be readable once its
+// permissions are mended, which leaves its stamp as it was. At most
+// kMostInspected files; past that it starts again.
+class InspectedFiles {
+public:
+    std::shared_ptr<const PictureFile> Find(const QString& key)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return key.isEmpty() ? nullptr : m_files.value(key);
+    }
+    void Keep(const QString& key, const std::shared_ptr<const PictureFile>& picture)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (key.isEmpty())
+            return;
+        if (m_files.size() >= kMostInspected)
+            m_files.clear();
+        m_files.insert(key, picture);
+    }
+    void CountOne()
+    {
+        const QMutexLocker lock(&m_mutex);
+        ++m_inspections;
+    }
+    qint64 Inspections()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_inspections;
+    }
+
+private:
+    static constexpr qsizetype kMostInspected = 20000;
+    QMutex m_mutex;
+    QHash<QString, std::shared_ptr<const PictureFile>> m_files;
+    qint64 m_inspections = 0;
+};
+
+InspectedFiles& TheInspected()
+{
+    static InspectedFiles inspected;
+    return inspected;
+}
+
 QString SizeKey(const QSize& size)
 {
     return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
@@ -60,18 +105,28 @@ QString SizeKey(const QSize& size)
 
 std::shared_ptr<const PictureFile> PictureFile::Inspect(const QString& path)
 {
+    const QFileInfo file(path);
+    // No stamp for a file that is not there: nothing to know it by.
+    const QString key = file.exists() ? StampOf(file) : QString();
+    InspectedFiles& inspected = TheInspected();
+    if (auto known = inspected.Find(key))
+        return known;
+    inspected.CountOne();
     const photo::PhotoInfo info = photo::Inspect(path);
     const photo::Problem problem = info.Ok() ? photo::CheckWhole(path) : info.problem;
     if (problem != photo::Problem::None)
         throw ComError(problem == photo::Problem::Missing ? kFileNotFound : kInvalidPicture,
                        QStringLiteral("LoadPicture"), photo::Describe(path, problem));
     auto picture = std::make_shared<PictureFile>();
-    picture->m_path = QFileInfo(path).absoluteFilePath();
-    picture->m_key = StampOf(QFileInfo(path));
+    picture->m_path = file.absoluteFilePath();
+    picture->m_key = key;
     picture->m_size = info.size;
     picture->m_jpeg = info.format == "jpeg" || info.format == "jpg";
+    inspected.Keep(key, picture);
     return picture;
 }
+
+qint64 PictureFile::Inspections() { return TheInspected().Inspections(); }
 
 QImage PictureFile::Decoded(const QSize& pixels) const
 {

@@ -29,8 +29,14 @@ public:
     // Reads the file's header and checks that the file is whole. Raises
     // ComError 53 when there is no such file, 481 when it is no picture, is
     // cut off or cannot be read; the description names the file and what is
-    // wrong with it.
+    // wrong with it. A good file is read once for as long as it is unchanged
+    // (its path, length and time of change): a report that places it on
+    // every tenth row, and the next report, are told what the first reading
+    // found. A file found wrong is read again each time it is asked for.
     static std::shared_ptr<const PictureFile> Inspect(const QString& path);
+    // How many times a file's header was read since the process started
+    // (tests and benchmarks).
+    static qint64 Inspections();
 
     QString Path() const { return m_path; }
     // The picture's size with the camera's turn applied.

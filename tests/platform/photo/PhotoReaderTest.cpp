@@ -6,6 +6,7 @@
 #include "support/Photographs.h"
 #include "support/Waits.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,6 +211,49 @@ TEST_F(PhotoReaderTest, AThumbnailIsMadeOnceAndAgainWhenItsPhotographChanges)
         qunsetenv("XDG_CACHE_HOME");
     else
         qputenv("XDG_CACHE_HOME", was);
+}
+
+// A photograph found whole is not read to its end again while it is
+// unchanged: not by the next check, nor by reading it. A changed file is
+// walked again, and a file cut off is never taken as whole.
+TEST_F(PhotoReaderTest, AFileFoundWholeIsNotWalkedAgainUntilItChanges)
+{
+    const QString path = Path(QStringLiteral("remembered.jpg"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("o6.jpg")), path));
+    const auto walks = [] { return platform::photo::WholeFileWalks(); };
+
+    const qint64 before = walks();
+    EXPECT_FALSE(platform::photo::ProvedWhole(path));
+    EXPECT_EQ(platform::photo::CheckWhole(path), Problem::None);
+    EXPECT_EQ(platform::photo::CheckWhole(path), Problem::None);
+    EXPECT_FALSE(platform::photo::Read(path, QSize(75, 100)).isNull());
+    EXPECT_TRUE(platform::photo::ProvedWhole(path));
+    EXPECT_EQ(walks() - before, 1);
+
+    // Touched: the same bytes at another time of change are walked again.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_FALSE(platform::photo::ProvedWhole(path));
+    EXPECT_EQ(platform::photo::CheckWhole(path), Problem::None);
+    EXPECT_EQ(walks() - before, 2);
+
+    // Cut off in place, its time of change kept: its length tells.
+    const QDateTime changed = QFileInfo(path).lastModified();
+    ASSERT_EQ(testsupport::WriteCutOff(Path(QStringLiteral("o6.jpg")), path), path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(platform::photo::CheckWhole(path), Problem::CutOff);
+        Problem problem = Problem::None;
+        EXPECT_TRUE(platform::photo::Read(path, QSize(75, 100), &problem).isNull());
+        EXPECT_EQ(problem, Problem::CutOff);
+    }
+    EXPECT_FALSE(platform::photo::ProvedWhole(path));
+    EXPECT_EQ(walks() - before, 6);
 }
 
 }  // namespace

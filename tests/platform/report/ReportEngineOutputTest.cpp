@@ -5,6 +5,11 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 
+#include "platform/core/ComError.h"
+#include "platform/photo/PhotoReader.h"
+#include "platform/report/PictureFile.h"
+
+#include "support/Photographs.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDateTime>
@@ -205,6 +210,72 @@ TEST(ReportEngineOutputTest, KeptPicturesAreDecodedAgainOnceForgotten)
     EXPECT_EQ(picture.Image().pixelColor(10, 10), QColor(Qt::red));
 }
 
+// A list report over Things whose detail also shows the picture file each
+// row's Notes name, in a box of `box` twips.
+std::shared_ptr<Report> PicturedReport(const FixtureDatabase& db, int detailHeight, QSize box)
+{
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    auto& detail = report->GetSection(QStringLiteral("Detail"));
+    detail.SetHeight(detailHeight);
+    Picture* picture = &detail.Controls().AddPicture(QStringLiteral("Image1"), 6000, 0, box.width(), box.height());
+    Report* shown = report.get();
+    QObject::connect(&detail, &Section::Format, shown, [shown, picture] {
+        picture->ClearPicture();
+        picture->LoadPicture(shown->FieldValue(QStringLiteral("Notes")).toString());
+    });
+    return report;
+}
+
+// One photograph placed on every row of a long report is read from its
+// header, and walked to its end, once: not again for the next row, the PDF,
+// nor the next run. Once the file changes it is read anew, and a file now
+// cut off stops the run naming it.
+TEST(ReportEngineOutputTest, APicturePlacedOnEveryRowIsInspectedOnceUntilItsFileChanges)
+{
+    FixtureDatabase db;
+    const QString path = testsupport::WritePhotograph(db.TempFile(QStringLiteral("class47.jpg")), {4000, 3000}, 6);
+    ASSERT_FALSE(path.isEmpty());
+    for (int i = 0; i < 120; ++i)
+        db.AddThing(QStringLiteral("Row%1").arg(i), i, path);
+    auto report = PicturedReport(db, 1000, QSize(1200, 900));
+
+    const qint64 inspections = PictureFile::Inspections();
+    const qint64 walks = platform::photo::WholeFileWalks();
+    report->Run();
+    ASSERT_GT(report->Pages().Count(), 5);
+    EXPECT_EQ(PictureFile::Inspections() - inspections, 1);
+    EXPECT_EQ(platform::photo::WholeFileWalks() - walks, 1);
+    EXPECT_TRUE(platform::photo::ProvedWhole(path));
+
+    const QString pdfPath = db.TempFile(QStringLiteral("rows.pdf"));
+    PdfExport pdf;
+    pdf.SetFileName(pdfPath);
+    pdf.Export(report->Pages());
+    report->Run();
+    EXPECT_EQ(PictureFile::Inspections() - inspections, 1);
+    EXPECT_EQ(platform::photo::WholeFileWalks() - walks, 1);
+    // pdfimages -list: two heading lines, then one line per image placed.
+    const QStringList images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .filter(QStringLiteral(" image "));
+    EXPECT_EQ(images.size(), 120);
+
+    // The same path, now a copy cut off at a third.
+    const QString whole = db.TempFile(QStringLiteral("whole.jpg"));
+    ASSERT_TRUE(QFile::rename(path, whole));
+    ASSERT_EQ(testsupport::WriteCutOff(whole, path), path);
+    EXPECT_FALSE(platform::photo::ProvedWhole(path));
+    try {
+        report->Run();
+        ADD_FAILURE() << "a photograph cut off after the first run was printed";
+    } catch (const platform::ComError& e) {
+        EXPECT_EQ(e.Number(), 481);
+        EXPECT_TRUE(e.Description().contains(QLatin1String("class47.jpg"))) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains(QLatin1String("cut off"))) << e.Description().toStdString();
+    }
+    EXPECT_EQ(PictureFile::Inspections() - inspections, 2);
+}
+
 TEST(ReportEngineOutputTest, ExportsReplaceTheTargetWholeAndRefuseBadPaths)
 {
     FixtureDatabase db;
@@ -317,14 +388,7 @@ TEST(ReportEngineOutputTest, EachPictureFileIsDecodedOnceForThePdfAndEmbeddedOnc
     // Thirty rows, each with one of three files in turn.
     for (int i = 0; i < 30; ++i)
         db.AddThing(QStringLiteral("Row%1").arg(i), i, files.at(i % 3));
-    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
-    auto& detail = report->GetSection(QStringLiteral("Detail"));
-    detail.SetHeight(1400);
-    auto& picture = detail.Controls().AddPicture(QStringLiteral("Image1"), 6000, 0, 1600, 1200);
-    QObject::connect(&detail, &Section::Format, report.get(), [&] {
-        picture.ClearPicture();
-        picture.LoadPicture(report->FieldValue(QStringLiteral("Notes")).toString());
-    });
+    auto report = PicturedReport(db, 1400, QSize(1600, 1200));
     report->Run();
 
     QHash<QString, int> placements;
