@@ -32,6 +32,16 @@ bool SameFile(int fd, const QByteArray& path)
            open.st_ino == named.st_ino;
 }
 
+// Locks the open file or folder `fd` named `path` (waiting for another
+// process's lock when `wait`), and answers whether it is locked and still
+// the one the name leads to: a name removed or replaced meanwhile is not.
+bool LockedAndSame(int fd, const QByteArray& path, bool wait)
+{
+    return ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path);
+}
+
+const QString kScratchPrefix = QStringLiteral("railkeep-export-");
+
 }  // namespace
 
 QString PartialFile::NameFor(const QString& target)
@@ -60,7 +70,7 @@ int PartialFile::RemoveStale(const QString& folder)
             continue;
         // A running export holds its lock; a killed one's went with it.
         struct stat st { };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path) &&
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockedAndSame(fd, path, false) &&
             ::unlink(path.constData()) == 0)
             ++removed;
         ::close(fd);
@@ -114,6 +124,67 @@ void PartialFile::Commit()
     }
     ::close(m_fd);
     m_fd = -1;
+}
+
+bool ScratchFolder::IsScratchName(const QString& fileName)
+{
+    return fileName.size() == kScratchPrefix.size() + 6 && fileName.startsWith(kScratchPrefix);
+}
+
+int ScratchFolder::RemoveStale(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!IsScratchName(name))
+            continue;
+        const QString found = dir.filePath(name);
+        const QByteArray path = QFile::encodeName(found);
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only our own, and only one no running export holds.
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && LockedAndSame(fd, path, false) &&
+            QDir(found).removeRecursively())
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+ScratchFolder::ScratchFolder()
+{
+    const QString temp = QDir::tempPath();
+    RemoveStale(temp);
+    // Made and locked; made again should another export's clean-up remove
+    // it between the two.
+    for (int attempt = 0; attempt < 3 && m_fd < 0; ++attempt) {
+        QByteArray name = QFile::encodeName(QDir(temp).filePath(kScratchPrefix + QStringLiteral("XXXXXX")));
+        if (!::mkdtemp(name.data()))
+            throw ComError(errors::kUnwritable, kErrorSource,
+                           QStringLiteral("Could not make a working folder in %1: %2").arg(temp, SystemReason()));
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (LockedAndSame(fd, name, true)) {
+            m_fd = fd;
+            m_path = QFile::decodeName(name);
+        } else {
+            ::close(fd);
+        }
+    }
+    if (m_fd < 0)
+        throw ComError(
+            errors::kUnwritable, kErrorSource,
+            QStringLiteral("Could not make a working folder in %1: it was removed as it was made.").arg(temp));
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    QDir(m_path).removeRecursively();
+    ::close(m_fd);
 }
 
 }  // namespace platform::spreadsheet
