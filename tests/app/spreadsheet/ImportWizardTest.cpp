@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -953,7 +954,10 @@ TEST_F(ImportWizardTest, EveryHostileFileIsRefusedWithItsReasonAndTheWizardGoesO
         testsupport::Key(Qt::Key_N, Qt::AltModifier);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
             << "not refused";
-        EXPECT_LT(heap.Grown(), kReadHeapBound);
+        const qint64 grown = heap.Grown();
+        std::printf("%-70s refused, heap grown by %6lld KiB\n", qPrintable(hostile.name),
+                    static_cast<long long>(grown / 1024));
+        EXPECT_LT(grown, kReadHeapBound);
         const QString reason = m_prompts.Shown().last().text;
         EXPECT_TRUE(reason.contains(hostile.words)) << reason.toStdString();
         EXPECT_EQ(wizard.currentId(), int(ImportWizard::FilePage));
@@ -962,7 +966,9 @@ TEST_F(ImportWizardTest, EveryHostileFileIsRefusedWithItsReasonAndTheWizardGoesO
         ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isActiveWindow(); }, testsupport::kPatience))
             << "the wizard never took the keys back";
     }
-    EXPECT_LT(PeakResident() - residentBefore, kWalkResidentBound);
+    const qint64 resident = PeakResident() - residentBefore;
+    std::printf("the peak resident set rose by %lld KiB over the walk\n", static_cast<long long>(resident / 1024));
+    EXPECT_LT(resident, kWalkResidentBound);
 
     TypeFileName(m_csv);
     testsupport::Key(Qt::Key_N, Qt::AltModifier);
