@@ -8,7 +8,8 @@ set(RAILKEEP_SANITIZED_SUITES
   App_data_Test
   uscTitleBarTest uscTitleBarToolsTest CRegistryTest
   RailkeepToolsTest RailkeepListerTest RailkeepReportoriumTest
-  BackupTest RestoreTest)
+  BackupTest RestoreTest
+  SpreadsheetFilesTest ReadLimitsTest XlsxPartialTest)
 add_custom_target(RailkeepSanitizedSuites)
 
 # The suites that start threads, which the thread sanitizer build runs: the

@@ -129,7 +129,13 @@ void WorkerProgress::Run(const std::function<void(const Report&)>& work)
     thread->wait();
     later.stop();
     emit WorkEnded();
+    // A window manager gives the focus of a window that goes to whichever it
+    // likes, or to none: the owner, which the collector was using, takes it
+    // back, so that the next key reaches it.
+    const bool shown = isVisible();
     hide();
+    if (shown && parentWidget())
+        parentWidget()->window()->activateWindow();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -312,7 +312,9 @@ static QString WriteValue(QXmlStreamWriter& x, const SheetCell& cell, bool heade
 }
 
 // One paragraph per line; runs of spaces, and spaces at a line's ends, and
-// tabs written as the format keeps them.
+// tabs written as the format keeps them. A carriage return (a note from a
+// Windows program ends its lines with CR LF) stays in its paragraph, written
+// as a character reference that every reader takes back as the character.
 static void WriteParagraphs(QXmlStreamWriter& x, const QString& shown)
 {
     for (const QString& line : shown.split(QLatin1Char('\n'))) {
@@ -320,13 +322,18 @@ static void WriteParagraphs(QXmlStreamWriter& x, const QString& shown)
         QString run;
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar c = line[i];
-            const bool kept =
-                c == QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ') || i + 1 == line.size());
+            const bool atEnd = i + 1 == line.size() || line[i + 1] == QLatin1Char('\r');
+            const bool kept = c == QLatin1Char(' ') && (i == 0 || line[i - 1] == QLatin1Char(' ') || atEnd);
             if (c == QLatin1Char('\t') || kept) {
                 x.writeCharacters(run);
                 run.clear();
                 x.writeEmptyElement(kText, c == QLatin1Char('\t') ? QStringLiteral("tab") : QStringLiteral("s"));
-            } else if (c != QLatin1Char('\r')) {
+            } else if (c == QLatin1Char('\r')) {
+                // Written as it stands, a reader would take it for a line's end.
+                x.writeCharacters(run);
+                run.clear();
+                x.writeEntityReference(QStringLiteral("#13"));
+            } else {
                 run.append(c);
             }
         }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,43 @@ bool SameFile(int fd, const QByteArray& path)
            open.st_ino == named.st_ino;
 }
 
+// Locks the open file or folder `fd` named `path` (waiting for another
+// process's lock when `wait`), and answers whether it is locked and still
+// the one the name leads to: a name removed or replaced meanwhile is not.
+bool LockedAndSame(int fd, const QByteArray& path, bool wait)
+{
+    return ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path);
+}
+
+const QString kScratchPrefix = QStringLiteral("railkeep-export-");
+
+// Removes, by `remove`, the entries of `folder` (of the kinds `filters`
+// lists) whose name `ours` takes, that open with `flags` as a file of `type`
+// (S_IFREG, S_IFDIR) of this user, and that no running export holds locked
+// (a killed one's lock went with it); gives how many.
+int RemoveUnheld(const QString& folder, QDir::Filters filters, bool (*ours)(const QString&), int flags, mode_t type,
+                 const std::function<bool(const QString&)>& remove)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(filters | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!ours(name))
+            continue;
+        const QString found = dir.filePath(name);
+        const QByteArray path = QFile::encodeName(found);
+        const int fd = ::open(path.constData(), flags | O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid() &&
+            LockedAndSame(fd, path, false) && remove(found))
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 }  // namespace
 
 QString PartialFile::NameFor(const QString& target)
@@ -48,24 +86,8 @@ bool PartialFile::IsPartialName(const QString& fileName)
 
 int PartialFile::RemoveStale(const QString& folder)
 {
-    int removed = 0;
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!IsPartialName(name))
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        // A running export holds its lock; a killed one's went with it.
-        struct stat st { };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path) &&
-            ::unlink(path.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
+    return RemoveUnheld(folder, QDir::Files, &IsPartialName, 0, S_IFREG,
+                        [](const QString& path) { return ::unlink(QFile::encodeName(path).constData()) == 0; });
 }
 
 PartialFile::PartialFile(const QString& target) : m_target(target), m_path(NameFor(target))
@@ -114,6 +136,50 @@ void PartialFile::Commit()
     }
     ::close(m_fd);
     m_fd = -1;
+}
+
+bool ScratchFolder::IsScratchName(const QString& fileName)
+{
+    return fileName.size() == kScratchPrefix.size() + 6 && fileName.startsWith(kScratchPrefix);
+}
+
+int ScratchFolder::RemoveStale(const QString& folder)
+{
+    return RemoveUnheld(folder, QDir::Dirs | QDir::NoDotAndDotDot, &IsScratchName, O_DIRECTORY, S_IFDIR,
+                        [](const QString& path) { return QDir(path).removeRecursively(); });
+}
+
+ScratchFolder::ScratchFolder()
+{
+    const QString temp = QDir::tempPath();
+    RemoveStale(temp);
+    // Made and locked; made again should another export's clean-up remove
+    // it between the two.
+    for (int attempt = 0; attempt < 3 && m_fd < 0; ++attempt) {
+        QByteArray name = QFile::encodeName(QDir(temp).filePath(kScratchPrefix + QStringLiteral("XXXXXX")));
+        if (!::mkdtemp(name.data()))
+            throw ComError(errors::kUnwritable, kErrorSource,
+                           QStringLiteral("Could not make a working folder in %1: %2").arg(temp, SystemReason()));
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (LockedAndSame(fd, name, true)) {
+            m_fd = fd;
+            m_path = QFile::decodeName(name);
+        } else {
+            ::close(fd);
+        }
+    }
+    if (m_fd < 0)
+        throw ComError(
+            errors::kUnwritable, kErrorSource,
+            QStringLiteral("Could not make a working folder in %1: it was removed as it was made.").arg(temp));
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    QDir(m_path).removeRecursively();
+    ::close(m_fd);
 }
 
 }  // namespace platform::spreadsheet

@@ -42,4 +42,28 @@ private:
     int m_fd = -1;
 };
 
+// The folder in the system's temporary folder ("railkeep-export-XXXXXX")
+// that a workbook's writer keeps its working files in, locked for as long as
+// this object lives and removed with it. An export that is killed leaves its
+// folder behind unlocked; the next one removes every such folder of ours
+// that no running export holds.
+class ScratchFolder {
+public:
+    // Raises platform::ComError (errors::kUnwritable) when the folder cannot be made.
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    QString Path() const { return m_path; }
+
+    static bool IsScratchName(const QString& fileName);
+    // Removes the scratch folders in `folder` that no export holds; gives how many.
+    static int RemoveStale(const QString& folder);
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 }  // namespace platform::spreadsheet

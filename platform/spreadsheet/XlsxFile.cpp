@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <xlsxwriter.h>
 
@@ -495,7 +494,7 @@ struct XlsxWriter::Book {
     QString path;
     std::unique_ptr<PartialFile> partial;
     CNumbers numbers;
-    QTemporaryDir scratch;
+    ScratchFolder scratch;
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* bold = nullptr;
@@ -630,7 +629,7 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : m(std::m
     m->path = path;
     m->partial = std::make_unique<PartialFile>(path);
     const CNumbers::Here numbers(m->numbers);
-    const QByteArray scratch = QFile::encodeName(m->scratch.path());
+    const QByteArray scratch = QFile::encodeName(m->scratch.Path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(scratch.constData());

@@ -257,6 +257,16 @@ inline QList<HostileSheet> HostileSheets(const QString& folder)
     hostile::Workbook(
         add("declared-size-lies.xlsx", "an XLSX whose sheet claims 4 KiB and inflates to 64 MiB", "is damaged"),
         Content({}, paddingRow, (qint64(64) << 20) / paddingRow.size(), {}, 4096));
+    // Read for a while before its refusal: a million rows, each filled and
+    // each with the attributes other programs write, then the row no sheet has.
+    hostile::Workbook(add("million-rows-then-two-billion.xlsx",
+                          "an XLSX of a million filled rows whose last row is row 2,000,000,000",
+                          "row 2,000,000,000 is past the 1,048,576 rows a sheet holds"),
+                      Content({},
+                              "<row spans=\"1:1\" ht=\"15\" customHeight=\"1\" x14ac:dyDescent=\"0.25\" "
+                              "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">"
+                              "<c s=\"0\"><v>1</v></c></row>",
+                              1000000, "<row r=\"2000000000\"><c r=\"A2000000000\"><v>1</v></c></row>"));
     hostile::Workbook(
         add("shared-texts.xlsx", "an XLSX claiming two billion shared texts and holding 4.2 million", "shared texts"),
         Content({}, "<row><c t=\"s\"><v>0</v></c></row>", 1),

@@ -8,12 +8,14 @@
 
 #include "platform/core/ComError.h"
 #include "platform/db/SqlCipherApi.h"
+#include "platform/spreadsheet/ReadLimits.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
 #include "spreadsheet/ExportDialog.h"
 #include "spreadsheet/ImportWizard.h"
 #include "spreadsheet/WorkerProgress.h"
 #include "support/HeapInUse.h"
+#include "support/HostileSheets.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Waits.h"
@@ -28,10 +30,15 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -842,6 +849,138 @@ TEST_F(ImportWizardTest, AnExportThatCannotWriteNamesTheFile)
     EXPECT_GT(m_prompts.Shown().last().text.size(), path.size() + 30) << "no reason given";
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.Exported());
+}
+
+}  // namespace
+
+namespace {
+
+// What one read of a hostile file may hold beyond what the process held
+// before it, as the readers promise: what one read holds, and 64 MiB for the
+// package held whole and the parsing's buffers. Sampled from the wizard's
+// event loop, which runs while the worker reads.
+constexpr qint64 kReadHeapBound = platform::spreadsheet::limits::kHeldBytes + (qint64(64) << 20);
+// How far the process's peak resident set may rise over the whole walk,
+// the toolkit's and the desktop's share included.
+constexpr qint64 kWalkResidentBound = qint64(512) << 20;
+
+class HeapPeak : public QObject {
+public:
+    HeapPeak() : m_before(testsupport::HeapInUse()), m_peak(m_before)
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Sample(); });
+        m_timer.start();
+    }
+    qint64 Grown()
+    {
+        Sample();
+        return m_peak - m_before;
+    }
+
+private:
+    void Sample() { m_peak = std::max(m_peak, testsupport::HeapInUse()); }
+    qint64 m_before;
+    qint64 m_peak;
+    QTimer m_timer;
+};
+
+qint64 PeakResident()
+{
+    struct rusage usage { };
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// The hostile file of the corpus written as `file`.
+QString CorpusFile(const QList<testsupport::HostileSheet>& corpus, const char* file)
+{
+    for (const testsupport::HostileSheet& sheet : corpus)
+        if (QFileInfo(sheet.path).fileName() == QLatin1String(file))
+            return sheet.path;
+    ADD_FAILURE() << "no " << file << " in the corpus";
+    return QString();
+}
+
+// Every file of the hostile corpus, named in the file box and taken on by
+// Alt+N, is refused with its reason over the wizard, which stays on its file
+// page; neither the sampled heap of one read nor the process's peak resident
+// set rises past its bound. A large one is first cancelled through its
+// progress window, which stops the read before its last row (where the
+// refusal lies). The wizard then goes on: a good file is read, Back leads to
+// the file page and Next on again to the preview.
+TEST_F(ImportWizardTest, EveryHostileFileIsRefusedWithItsReasonAndTheWizardGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<testsupport::HostileSheet> corpus = testsupport::HostileSheets(dir.path());
+    const QString large = CorpusFile(corpus, "million-rows-then-two-billion.xlsx");
+    ImportWizard wizard(m_collection);
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
+    ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
+    auto* found = Find<QLabel>(wizard, "lblFileFound");
+    const qint64 residentBefore = PeakResident();
+    for (const testsupport::HostileSheet& hostile : corpus) {
+        SCOPED_TRACE(hostile.name.toStdString());
+        const QString name = QFileInfo(hostile.path).fileName();
+        const qsizetype told = m_prompts.Shown().size();
+        TypeFileName(hostile.path);
+        if (hostile.path == large) {
+            QWidget* progress = nullptr;
+            QString said;
+            {
+                WhenShown cancel(QStringLiteral("ReadProgress"), [&](QWidget* window) {
+                    progress = window;
+                    testsupport::Click(window->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")));
+                    said = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+                });
+                testsupport::Key(Qt::Key_N, Qt::AltModifier);
+                ASSERT_TRUE(
+                    testsupport::WaitUntil([&] { return progress && !progress->isVisible(); }, testsupport::kPatience))
+                    << "the reading's progress window never showed, or never went";
+            }
+            EXPECT_EQ(said, QStringLiteral("Stopping..."));
+            EXPECT_EQ(m_prompts.Shown().size(), told)
+                << "the read went on to the end: " << m_prompts.Shown().last().text.toStdString();
+            // The wizard has the keys again once its progress window has gone.
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isActiveWindow(); }, testsupport::kPatience))
+                << "the wizard never took the keys back";
+            EXPECT_EQ(wizard.currentId(), int(ImportWizard::FilePage));
+            EXPECT_FALSE(found->text().contains(QLatin1String("rows below"))) << found->text().toStdString();
+        }
+        m_prompts.ExpectPrefix(QStringLiteral("Import from a Spreadsheet"),
+                               name + QStringLiteral(" could not be read.\n\n"));
+        HeapPeak heap;
+        testsupport::Key(Qt::Key_N, Qt::AltModifier);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
+            << "not refused";
+        const qint64 grown = heap.Grown();
+        std::printf("%-70s refused, heap grown by %6lld KiB\n", qPrintable(hostile.name),
+                    static_cast<long long>(grown / 1024));
+        EXPECT_LT(grown, kReadHeapBound);
+        const QString reason = m_prompts.Shown().last().text;
+        EXPECT_TRUE(reason.contains(hostile.words)) << reason.toStdString();
+        EXPECT_EQ(wizard.currentId(), int(ImportWizard::FilePage));
+        EXPECT_FALSE(found->text().contains(QLatin1String("rows below"))) << found->text().toStdString();
+        // The progress window of a long read gone, the wizard has the keys again.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isActiveWindow(); }, testsupport::kPatience))
+            << "the wizard never took the keys back";
+    }
+    const qint64 resident = PeakResident() - residentBefore;
+    std::printf("the peak resident set rose by %lld KiB over the walk\n", static_cast<long long>(resident / 1024));
+    EXPECT_LT(resident, kWalkResidentBound);
+
+    TypeFileName(m_csv);
+    testsupport::Key(Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::BackButton));
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::FilePage; }, testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
+    EXPECT_TRUE(Find<QLabel>(wizard, "lblSummary")->text().startsWith(QLatin1String("3 rows")));
+    EXPECT_EQ(m_prompts.Shown().size(), corpus.size()) << "a message more than the refusals";
 }
 
 }  // namespace

@@ -197,18 +197,13 @@ TEST_F(SpreadsheetExportTest, ARoundTripChangesNothing)
         const char* name;
         QLocale locale;
         bool plain;
-        // A note whose lines end in CR LF. The workbook readers read a
-        // carriage return back as the text escape the format writes for
-        // it (_x000D_ in XLSX, a dropped CR in ODS): until they read it back
-        // as the character, the workbooks carry notes of LF lines here.
-        bool crlf;
     };
     const Case cases[] = {
-        {SpreadsheetFormat::Xlsx, "trip.xlsx", QLocale::c(), false, false},
-        {SpreadsheetFormat::Ods, "trip.ods", QLocale::c(), false, false},
-        {SpreadsheetFormat::Csv, "trip-us.csv", QLocale(QLocale::English, QLocale::UnitedStates), false, true},
-        {SpreadsheetFormat::Csv, "trip-de.csv", QLocale(QLocale::German, QLocale::Germany), false, true},
-        {SpreadsheetFormat::Csv, "trip-plain.csv", QLocale(QLocale::German, QLocale::Germany), true, true},
+        {SpreadsheetFormat::Xlsx, "trip.xlsx", QLocale::c(), false},
+        {SpreadsheetFormat::Ods, "trip.ods", QLocale::c(), false},
+        {SpreadsheetFormat::Csv, "trip-us.csv", QLocale(QLocale::English, QLocale::UnitedStates), false},
+        {SpreadsheetFormat::Csv, "trip-de.csv", QLocale(QLocale::German, QLocale::Germany), false},
+        {SpreadsheetFormat::Csv, "trip-plain.csv", QLocale(QLocale::German, QLocale::Germany), true},
     };
     // Notes brought from a Windows program end their lines in CR LF; items
     // made with Add have no inventory number, and come back by their Railkeep
@@ -222,8 +217,7 @@ TEST_F(SpreadsheetExportTest, ARoundTripChangesNothing)
         CItem note;
         note.Load(tender, false, false);
         note.BeginEdit();
-        note.SetGeneralNotes(c.crlf ? QStringLiteral("Line one\r\nLine two\r\n\r\nLine four")
-                                    : QStringLiteral("Line one\nLine two\n\nLine four"));
+        note.SetGeneralNotes(QStringLiteral("Line one\r\nLine two\r\n\r\nLine four"));
         note.ApplyEdit();
         const QStringList before = Dump(m_collection);
         const QByteArray bytes = FileBytes();

@@ -491,6 +491,36 @@ TEST_F(SpreadsheetFilesTest, TextEscapesReadBackToTheCharactersWritten)
     }
 }
 
+// A note's carriage returns written to an OpenDocument file come back as
+// they were, through our reader and through odfpy: CR LF, a CR alone, and a
+// space before a CR, which a reader of the format would otherwise drop.
+TEST_F(SpreadsheetFilesTest, CarriageReturnsWrittenToOpenDocumentReadBack)
+{
+    const QString notes[] = {
+        QStringLiteral("Line one\r\nLine two\r\n"),
+        QStringLiteral("a CR\ralone"),
+        QStringLiteral("ends in a space \r\nthen  two"),
+        QStringLiteral("\r\n"),
+    };
+    const QString path = Path(QStringLiteral("notes.ods"));
+    {
+        OdsWriter writer(path, QStringLiteral("Notes"));
+        writer.AddRow({SheetCell::OfText(QStringLiteral("Note"))}, true);
+        for (const QString& note : notes)
+            writer.AddRow({SheetCell::OfText(note)});
+        writer.Finish();
+    }
+    const Sheet back = SpreadsheetFile(path).ReadSheet(0);
+    const auto [code, out] = RunPython(kReadBack, {path});
+    ASSERT_EQ(code, 0) << out.toStdString();
+    const QJsonArray odfpy = QJsonDocument::fromJson(out.toUtf8()).array();
+    for (int i = 0; i < int(std::size(notes)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(At(back, i + 1, 0).text, notes[i]);
+        EXPECT_EQ(odfpy[i + 2].toArray()[0].toArray()[1].toString(), notes[i]);
+    }
+}
+
 // A filled cell repeated across columns, and a filled row repeated down the
 // sheet, are read as often as they are repeated.
 TEST_F(SpreadsheetFilesTest, AFilledRepeatedOdsCellIsReadAsOftenAsRepeated)

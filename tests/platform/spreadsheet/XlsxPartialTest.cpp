@@ -97,13 +97,39 @@ QStringList Partials(const QString& folder)
                                   QDir::Name);
 }
 
-// A killed export leaves its hidden part file; the next export into the
-// folder removes it, but not the one an export still running is writing,
-// nor anything that is not ours.
+// The scratch folders of exports in the system's temporary folder.
+QStringList Scratch(const QString& temp)
+{
+    return QDir(temp).entryList({QStringLiteral("railkeep-export-*")}, QDir::Dirs | QDir::Hidden, QDir::Name);
+}
+
+// The system's temporary folder, for this process and those it starts, is
+// the test's own while this lives.
+class OwnTempFolder {
+public:
+    OwnTempFolder() : m_before(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_dir.path())); }
+    ~OwnTempFolder()
+    {
+        if (m_before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_before);
+    }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+};
+
+// A killed export leaves its hidden part file beside the target and its
+// scratch folder in the temporary folder; the next export removes both, but
+// not those of an export still running, nor anything that is not ours.
 TEST(XlsxPartialTest, TheNextExportRemovesAKilledExportsPartialFileButNotOneInUse)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const OwnTempFolder temp;
     const QString folder = dir.path();
     const auto at = [&folder](const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); };
     // What is not ours stays whatever happens.
@@ -112,6 +138,13 @@ TEST(XlsxPartialTest, TheNextExportRemovesAKilledExportsPartialFileButNotOneInUs
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("the collector's");
     }
+    const QStringList notOurs = {QStringLiteral("railkeep-export-"), QStringLiteral("railkeep-export-notes.d")};
+    for (const QString& other : notOurs)
+        ASSERT_TRUE(QDir(temp.Path()).mkpath(other + QStringLiteral("/kept")));
+    // A link of our folders' form leads to the collector's folder, which stays.
+    ASSERT_TRUE(QDir(temp.Path()).mkpath(QStringLiteral("collector/kept")));
+    ASSERT_TRUE(QFile::link(QDir(temp.Path()).filePath(QStringLiteral("collector")),
+                            QDir(temp.Path()).filePath(QStringLiteral("railkeep-export-linked"))));
 
     {
         ChildExport killed(at("killed.xlsx"));
@@ -121,17 +154,31 @@ TEST(XlsxPartialTest, TheNextExportRemovesAKilledExportsPartialFileButNotOneInUs
     ASSERT_EQ(Partials(folder),
               (QStringList{QStringLiteral(".killed.xlsx.partial"), QStringLiteral(".out.ods.partial")}))
         << "the kill left no part file to clean up";
+    const QStringList killedScratch = Scratch(temp.Path());
+    ASSERT_EQ(killedScratch.size(), notOurs.size() + 2) << "the kill left no scratch folder to clean up";
 
     ChildExport running(at("running.xlsx"));
     ASSERT_TRUE(running.Writing()) << "the export never began";
+    const QStringList withRunning = Scratch(temp.Path());
     Export(at("next.xlsx"));
     EXPECT_EQ(Partials(folder),
               (QStringList{QStringLiteral(".out.ods.partial"), QStringLiteral(".running.xlsx.partial")}));
     EXPECT_EQ(SpreadsheetFile(at("next.xlsx")).ReadSheet(0).rows.size(), 1);
+    // The killed export's scratch folder gone; the running one's kept.
+    QStringList expected = withRunning;
+    for (const QString& name : killedScratch)
+        if (!notOurs.contains(name) && name != QLatin1String("railkeep-export-linked"))
+            expected.removeAll(name);
+    EXPECT_EQ(Scratch(temp.Path()), expected);
+    EXPECT_EQ(expected.size(), notOurs.size() + 2);
 
     running.Kill();
     Export(at("last.xlsx"));
     EXPECT_EQ(Partials(folder), QStringList{QStringLiteral(".out.ods.partial")});
+    EXPECT_EQ(Scratch(temp.Path()), (QStringList{notOurs[0], QStringLiteral("railkeep-export-linked"), notOurs[1]}));
+    for (const QString& other : notOurs)
+        EXPECT_TRUE(QFile::exists(QDir(temp.Path()).filePath(other + QStringLiteral("/kept")))) << other.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(temp.Path()).filePath(QStringLiteral("collector/kept"))));
     EXPECT_FALSE(QFile::exists(at("killed.xlsx")));
     EXPECT_FALSE(QFile::exists(at("running.xlsx")));
     for (const char* other : {".notes.txt", ".out.ods.partial", ".partial"})
