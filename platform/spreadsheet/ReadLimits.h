@@ -20,9 +20,11 @@ constexpr qint64 kTextLength = 32767;
 // The cells of one sheet as read, blanks before a filled cell included.
 constexpr qint64 kCells = 4 * 1024 * 1024;
 // What one read holds: a sheet's rows, cells and texts, and a workbook's
-// shared texts. With a workbook's file held whole and the parsing's own
-// buffers, a read stays within about 400 MiB.
-constexpr qint64 kHeldBytes = qint64(256) << 20;
+// shared texts. The program's own export of 100,000 items with notes and
+// photograph paths holds about 270 MiB when read back, and a collector must
+// be able to bring it in again; with a workbook's file held whole and the
+// parsing's own buffers, a read stays within about 650 MiB.
+constexpr qint64 kHeldBytes = qint64(512) << 20;
 // A spreadsheet file on disk: a workbook is held whole while it is read, a
 // CSV file is read a block at a time.
 constexpr qint64 kFileBytes = qint64(128) << 20;

@@ -862,7 +862,7 @@ namespace {
 constexpr qint64 kReadHeapBound = platform::spreadsheet::limits::kHeldBytes + (qint64(64) << 20);
 // How far the process's peak resident set may rise over the whole walk,
 // the toolkit's and the desktop's share included.
-constexpr qint64 kWalkResidentBound = qint64(512) << 20;
+constexpr qint64 kWalkResidentBound = platform::spreadsheet::limits::kHeldBytes + (qint64(256) << 20);
 
 class HeapPeak : public QObject {
 public:
