@@ -8,11 +8,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TextList;
 namespace platform::html {
+class MarkupTemplate;
 class PageView;
-}
+}  // namespace platform::html
 
 // The item scroller of the main window: one page of the open collection's
 // items as a strip of blocks (title, sub-title, fields, thumbnail) in the
@@ -94,7 +96,19 @@ private:
     void MakeView();
     void FetchColors();
     void FetchHTMLLinks();
-    QString BuildHeaderHTML();
+    // A block or the header: its parsed shape and its texts.
+    struct Filled {
+        std::shared_ptr<const platform::html::MarkupTemplate> shape;
+        QStringList texts;
+    };
+    struct Thumbnail {
+        QSize size;
+        QString source;
+    };
+    Filled BuildHeader();
+    std::shared_ptr<const platform::html::MarkupTemplate> TemplateOf(const QString& markup);
+    // The item's default photograph fitted to the bounds, or the stand-by picture.
+    Thumbnail ThumbnailOf(long lngItemID);
     void HTMLWB_DocumentComplete(platform::html::Frame* frame);
     void HTMLWB_BeforeNavigate(platform::html::NavigateRequest& request);
     // The choosing steps for a target naming an item; false when cancelled.
@@ -108,7 +122,10 @@ private:
     platform::html::Browser* m_browser = nullptr;
     platform::html::PageView* HTMLWB = nullptr;
 
-    QString m_buffer;
+    // The page built so far: the header and the blocks.
+    Filled m_header;
+    std::vector<Filled> m_rows;
+    std::vector<std::shared_ptr<const platform::html::MarkupTemplate>> m_templates;
     std::unique_ptr<TextList> m_fields;
     bool m_showThumbnails = false;
     bool m_boldTitle = false;

@@ -480,21 +480,44 @@ void frmMain::OpenCollection(long collectionId)
 
 void frmMain::ShowItem(long itemId)
 {
-    // The form is filled without letting window messages run, so the window
-    // needs no disabling (which walks every widget) for it.
     platform::ui::Hourglass busy;
-    platform::html::PageView::Hold hold;
     platform::db::ReadScope reads(modDatabase::SharedConnection());
     try {
         auto item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);
         item->BeginEdit();
         mobjCurrentItem = item;
-        uscItemForm1->Use(mobjCurrentItem);
     } catch (const platform::ComError& e) {
         // The list marks the item the form shows, before anything is said:
         // the one shown before when the chosen one could not be read, or
         // none (the form then shows none).
+        uscHTMLScroller1->MarkItem(mobjCurrentItem ? mobjCurrentItem->ID() : 0);
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"),
+                                      e.Description());
+        return;
+    }
+    // The list's page goes first: the form is filled once the list's view
+    // shows its change, so that the two do not share the frame.
+    m_itemForForm = mobjCurrentItem;
+    if (platform::html::PageView* list = uscHTMLScroller1->View())
+        list->AfterShown(this, [this] { ShowItemInForm(); });
+    else
+        ShowItemInForm();
+}
+
+void frmMain::ShowItemInForm()
+{
+    const std::shared_ptr<CItem> item = std::exchange(m_itemForForm, nullptr);
+    if (!item || item != mobjCurrentItem)
+        return;
+    // The form is filled without letting window messages run, so the window
+    // needs no disabling (which walks every widget) for it.
+    platform::ui::Hourglass busy;
+    platform::html::PageView::Hold hold;
+    platform::db::ReadScope reads(modDatabase::SharedConnection());
+    try {
+        uscItemForm1->Use(mobjCurrentItem);
+    } catch (const platform::ComError& e) {
         uscHTMLScroller1->MarkItem(mobjCurrentItem ? mobjCurrentItem->ID() : 0);
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"),
                                       e.Description());
@@ -504,6 +527,8 @@ void frmMain::ShowItem(long itemId)
 modGeneral::Answer frmMain::CheckIfItemNeedsSaved(std::function<void()> again)
 {
     using modGeneral::Answer;
+    // The item chosen last is in its form before it is asked about.
+    ShowItemInForm();
     // The item as its form's page shows it, up to the last key typed. While
     // the page is asked for keys it has not passed on yet, the step waits
     // and is taken again once they are in; while a save waits, it is held.
@@ -607,6 +632,8 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
 {
     if (Session::Current().LoadingMark || Session::Current().BusyMark)
         return;
+    // A command works on the item its form shows.
+    ShowItemInForm();
     Session::Current().BusyMark = true;
     bool failed = true;
     QString failure;
