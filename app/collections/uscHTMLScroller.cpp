@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
@@ -406,6 +407,8 @@ void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
             // an element into view.
             if (Document() && Document()->GetElementById(QStringLiteral("mainbody")))
                 Document()->SetLocation(QStringLiteral("#"));
+            m_choosingNewPageItem = true;
+            const auto chosen = qScopeGuard([this] { m_choosingNewPageItem = false; });
             ForceChooseItem(m_firstItemId, true);
         }
     } catch (const platform::ComError& e) {

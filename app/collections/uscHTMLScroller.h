@@ -73,6 +73,9 @@ public:
     // shown, so that the first opening does not wait for them.
     void PrepareView();
     long ChosenItemID() const;
+    // True while FinishHTML chooses the first item of the page it wrote:
+    // what follows the choice may wait until the view shows the page.
+    bool ChoosingNewPageItem() const { return m_choosingNewPageItem; }
     QSize ThumbnailBounds() const { return {m_thumbWidth, m_thumbHeight}; }
     int BlocksAdded() const { return m_blocksAdded; }
 
@@ -136,6 +139,7 @@ private:
     int m_thumbWidth = 50;
     int m_thumbHeight = 50;
     bool m_pageLoaded = false;
+    bool m_choosingNewPageItem = false;
     int m_blocksAdded = 0;
     long m_firstItemId = 0;
     QString m_chosenItem;

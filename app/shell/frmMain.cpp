@@ -496,10 +496,12 @@ void frmMain::ShowItem(long itemId)
                                       e.Description());
         return;
     }
-    // The list's page goes first: the form is filled once the list's view
-    // shows its change, so that the two do not share the frame.
+    // A page move shows the list's new page first: the form is filled once
+    // the list's view shows it, so that the two do not share the frame (the
+    // collector's next key or click fills it at once).
     m_itemForForm = mobjCurrentItem;
-    if (platform::html::PageView* list = uscHTMLScroller1->View())
+    platform::html::PageView* list = uscHTMLScroller1->View();
+    if (list && uscHTMLScroller1->ChoosingNewPageItem())
         list->AfterShown(this, [this] { ShowItemInForm(); });
     else
         ShowItemInForm();
@@ -704,6 +706,8 @@ void frmMain::LayoutViews()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_itemForForm && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        ShowItemInForm();
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QWidget::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);
