@@ -535,16 +535,17 @@ int main(int argc, char** argv)
                                       QStringLiteral("first page move after opening %1 items%2 (ms)")
                                           .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared),
                                       QString::number(firstMove * 1000, 'f', 1));
-            const QString size = QLocale(QLocale::English).toString(args.sizes[i]) + shared;
-            PrintGlanced(quiet, size, QString());
-            PrintGlanced(loaded, size, QStringLiteral(", %1 other processes busy").arg(kBusyProcesses));
+            const QString size = QLocale(QLocale::English).toString(args.sizes[i]);
+            PrintGlanced(quiet, size, shared);
+            PrintGlanced(loaded, size, shared + QStringLiteral(", %1 other processes busy").arg(kBusyProcesses));
             benchsupport::PrintPeakMemory(QStringLiteral("while %1 items were opened and moved through%2")
                                               .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared));
             // What the collection costs the machine: the program's peak and
             // its web engine helpers' shares, against a budget of 200 MiB.
             benchsupport::PrintFigure(
                 QStringLiteral("Item list"),
-                QStringLiteral("%1 items open: the program's peak and its web engine helpers' shares (MiB)").arg(size),
+                QStringLiteral("%1 items open%2: the program's peak and its web engine helpers' shares (MiB)")
+                    .arg(size, shared),
                 QString::number(benchsupport::PeakMemoryMiB() + benchsupport::WebEngineHelperMemory().shareMiB, 'f',
                                 0));
         }

@@ -199,6 +199,7 @@ public:
 private:
     friend class Document;
     friend class Browser;
+    friend class MarkupTemplate;
     void SetValueSilently(const QString& value);
     void SetCheckedSilently(bool checked);
     void SetSelectedIndexSilently(int index);

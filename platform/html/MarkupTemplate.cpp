@@ -63,34 +63,29 @@ MarkupTemplate::MarkupTemplate(const QString& markup, const QString& contextName
     : m_markup(markup), m_contextName(contextName), m_nodes(Document::ParseFragment(markup, contextName))
 { }
 
-namespace {
-
-NodePtr FilledCopy(const Node& node, const QStringList& texts)
+// A copy of a parsed node with its marks filled; none for a text left empty.
+// The attributes go in as parsed (their names in lower case, each once).
+NodePtr MarkupTemplate::FilledCopy(const Node& node, const QStringList& texts)
 {
     if (!node.IsElement()) {
-        if (node.NodeKind() == Node::Kind::Text && HasMark(node.Data())) {
-            const QString text = Filled(node.Data(), texts, false);
-            if (text.isEmpty())
-                return nullptr;
-            auto copy = std::make_shared<Node>(Node::Kind::Text);
-            copy->SetData(text);
-            return copy;
-        }
+        const bool marked = node.NodeKind() == Node::Kind::Text && HasMark(node.Data());
+        const QString text = marked ? Filled(node.Data(), texts, false) : node.Data();
+        if (marked && text.isEmpty())
+            return nullptr;
         auto copy = std::make_shared<Node>(node.NodeKind());
-        copy->SetData(node.Data());
+        copy->SetData(text);
         return copy;
     }
     const auto& el = static_cast<const Element&>(node);
     auto copy = std::make_shared<Element>(el.LocalName());
-    for (const auto& [name, value] : el.Attributes())
-        copy->SetAttribute(name, HasMark(value) ? Filled(value, texts, true) : value);
+    copy->m_attributes.reserve(el.m_attributes.size());
+    for (const auto& [name, value] : el.m_attributes)
+        copy->m_attributes.emplace_back(name, HasMark(value) ? Filled(value, texts, true) : value);
     for (const NodePtr& child : el.Children())
         if (NodePtr filled = FilledCopy(*child, texts))
             copy->AppendChild(std::move(filled));
     return copy;
 }
-
-}  // namespace
 
 void MarkupTemplate::Fill(const QStringList& texts, std::vector<NodePtr>& out) const
 {

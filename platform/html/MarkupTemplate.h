@@ -40,6 +40,8 @@ public:
     void Fill(const QStringList& texts, std::vector<NodePtr>& out) const;
 
 private:
+    static NodePtr FilledCopy(const Node& node, const QStringList& texts);
+
     QString m_markup;
     QString m_contextName;
     std::vector<NodePtr> m_nodes;
