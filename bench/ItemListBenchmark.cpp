@@ -47,6 +47,7 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,10 +85,16 @@ class BusyProcesses {
 public:
     explicit BusyProcesses(int count)
     {
+        const pid_t parent = getpid();
         for (int i = 0; i < count; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
-                // Only what is safe after a fork in a threaded process: a loop.
+                // Only what is safe after a fork in a threaded process: a loop,
+                // ended with the benchmark however it ends (a failure ends it
+                // without running destructors).
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent)
+                    _exit(0);
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;
