@@ -35,15 +35,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using benchsupport::Fail;
 using benchsupport::Row;
@@ -61,6 +67,66 @@ constexpr int kReadingMs = 1000;
 constexpr int kGlanceMs = 300;
 constexpr int kGlancedMoves = 40;
 constexpr double kFrameSeconds = 0.016;
+// Busy processes beside the program for the loaded run of the glanced moves.
+constexpr int kBusyProcesses = 2;
+
+// The processor time this thread has used, in seconds: a busy machine makes
+// the thread wait longer for a processor, not use more of it.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Processes that keep a processor each busy until they go, as `stress -c`
+// does: started by the benchmark, so that the loaded run needs no tool.
+class BusyProcesses {
+public:
+    explicit BusyProcesses(int count)
+    {
+        const pid_t parent = getpid();
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                // Only what is safe after a fork in a threaded process: a loop,
+                // ended with the benchmark however it ends (a failure ends it
+                // without running destructors).
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent)
+                    _exit(0);
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid < 0)
+                Fail(QStringLiteral("a busy process could not be started"));
+            m_pids << pid;
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (pid_t pid : m_pids) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+private:
+    QList<pid_t> m_pids;
+};
+
+// Moves after a look at each page: the time until the list shows the page,
+// until the item form shows its first item too, and the main thread's
+// processor time for each.
+struct GlancedRun {
+    QList<double> shown;
+    QList<double> withForm;
+    QList<double> cpu;
+    QList<double> cpuWithForm;
+};
 
 // Adds an inventory of `count` items: titles in no particular order (a few
 // with letters beyond ASCII), a dozen categories; the shipped settings and
@@ -249,28 +315,36 @@ public:
     }
 
     // Moves through the collection's pages with a short look at each, nothing
-    // typed: each move's time until the page shows.
-    QList<double> GlancedMoves(qint64 collection, int count)
+    // typed: each move's time until the list shows the page and until the
+    // item form shows the page's first item, with the main thread's
+    // processor time for each.
+    GlancedRun GlancedMoves(qint64 collection, int count)
     {
         ShowBrowser();
         Open(collection);
         const QStringList pages = m_main.PageKeys();
         const int fullPages = count / kPageSize;
-        QList<double> times;
+        GlancedRun run;
         int at = 0;
         for (int i = 0; i < kGlancedMoves; ++i) {
             const int next = (i * 37 + 1) % fullPages;
             at = next == at ? (next + 1) % fullPages : next;
             const QString key = pages[at];
             QTest::qWait(kGlanceMs);
-            times << Seconds([&] {
-                m_main.Tools().Click(key);
-                WaitShown();
-            });
+            QElapsedTimer clock;
+            const double cpu = ThreadCpuSeconds();
+            clock.start();
+            m_main.Tools().Click(key);
+            WaitListShown();
+            run.shown << double(clock.nsecsElapsed()) / 1e9;
+            run.cpu << ThreadCpuSeconds() - cpu;
+            WaitShown();
+            run.withForm << double(clock.nsecsElapsed()) / 1e9;
+            run.cpuWithForm << ThreadCpuSeconds() - cpu;
             if (modGeneral::CurrentPageKey() != key)
                 Fail(QStringLiteral("the page %1 was not shown").arg(key));
         }
-        return times;
+        return run;
     }
 
 private:
@@ -300,14 +374,26 @@ private:
     {
         return *m_main.findChild<uscCollections*>(QStringLiteral("uscCollections1"));
     }
-    // Until the user sees the page: the scroller's and the item form's views.
+    // Until the user sees the page in the list (the item form may still be
+    // filled after it).
+    void WaitListShown()
+    {
+        platform::html::PageView* view = m_main.ItemList().View();
+        if (!view)
+            Fail(QStringLiteral("the item list's web view was never made"));
+        platform::html::WaitFor([&] { return view->IsUpToDate(); }, kWait, QStringLiteral("the list to show the page"));
+    }
+    // Until the user sees the page: the list, and the item form with the item
+    // chosen (the form follows the list's frame).
     void WaitShown()
     {
-        for (platform::html::PageView* view : {m_main.ItemList().View(), m_main.ItemForm().ItemView()}) {
-            if (!view)
-                Fail(QStringLiteral("a web view of the main window was never made"));
-            view->WaitUntilShown(kWait);
-        }
+        WaitListShown();
+        platform::html::PageView* form = m_main.ItemForm().ItemView();
+        if (!form)
+            Fail(QStringLiteral("the item form's web view was never made"));
+        platform::html::WaitFor([&] { return m_main.ItemForm().BoundItem() == m_main.CurrentItem(); }, kWait,
+                                QStringLiteral("the item form to take the chosen item"));
+        form->WaitUntilShown(kWait);
     }
     void Check(int count)
     {
@@ -347,6 +433,53 @@ private:
     Connection& m_cn;
     PlainPage& m_plain;
 };
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0.0 : values[values.size() / 2];
+}
+
+QString Share(const QList<double>& times)
+{
+    const auto within = std::count_if(times.begin(), times.end(), [](double t) { return t <= kFrameSeconds; });
+    return QStringLiteral("%1%").arg(100.0 * double(within) / double(std::max<qsizetype>(1, times.size())), 0, 'f', 1);
+}
+
+// The glanced moves' figures: the share shown within a frame, the median and
+// slowest, and the main thread's processor time per move.
+void PrintGlanced(const GlancedRun& run, const QString& size, const QString& load)
+{
+    const QString moves =
+        QStringLiteral("moves after a %1 ms look at the page, %2 items%3").arg(kGlanceMs).arg(size, load);
+    const QString frame = QString::number(kFrameSeconds * 1000, 'f', 0);
+    benchsupport::PrintFigure(QStringLiteral("Item list"),
+                              QStringLiteral("%1: share of pages shown in the list within %2 ms (of %3 moves)")
+                                  .arg(moves, frame)
+                                  .arg(run.shown.size()),
+                              Share(run.shown));
+    benchsupport::PrintFigure(QStringLiteral("Item list"),
+                              QStringLiteral("%1: share with the item form shown too within %2 ms").arg(moves, frame),
+                              Share(run.withForm));
+    const QList<double> sorted = [&] {
+        QList<double> s = run.shown;
+        std::sort(s.begin(), s.end());
+        return s;
+    }();
+    benchsupport::PrintFigure(
+        QStringLiteral("Item list"), QStringLiteral("%1: list shown, median and slowest (ms)").arg(moves),
+        QStringLiteral("%1 / %2").arg(Median(run.shown) * 1000, 0, 'f', 1).arg(sorted.last() * 1000, 0, 'f', 1));
+    benchsupport::PrintFigure(
+        QStringLiteral("Item list"),
+        QStringLiteral("%1: main thread's processor time until the list shows, median and slowest (ms)").arg(moves),
+        QStringLiteral("%1 / %2")
+            .arg(Median(run.cpu) * 1000, 0, 'f', 2)
+            .arg(*std::max_element(run.cpu.begin(), run.cpu.end()) * 1000, 0, 'f', 2));
+    benchsupport::PrintFigure(
+        QStringLiteral("Item list"),
+        QStringLiteral("%1: main thread's processor time with the item form's refresh, median (ms)").arg(moves),
+        QString::number(Median(run.cpuWithForm) * 1000, 'f', 2));
+}
 
 }  // namespace
 
@@ -393,7 +526,12 @@ int main(int argc, char** argv)
             benchsupport::ResetPeakMemory();
             const double firstMove = run.FirstMove(collections[i], args.sizes[i]);
             const QList<Row> rows = run.Measure(collections[i], args.sizes[i], args.runs);
-            QList<double> glanced = run.GlancedMoves(collections[i], args.sizes[i]);
+            const GlancedRun quiet = run.GlancedMoves(collections[i], args.sizes[i]);
+            GlancedRun loaded;
+            {
+                const BusyProcesses busy(kBusyProcesses);
+                loaded = run.GlancedMoves(collections[i], args.sizes[i]);
+            }
             benchsupport::PrintTable(
                 QStringLiteral("Item list, %1 items%2 (%3 cores; %4 alternating runs of each side)")
                     .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared)
@@ -404,27 +542,19 @@ int main(int argc, char** argv)
                                       QStringLiteral("first page move after opening %1 items%2 (ms)")
                                           .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared),
                                       QString::number(firstMove * 1000, 'f', 1));
-            std::sort(glanced.begin(), glanced.end());
-            const auto withinFrame =
-                std::count_if(glanced.begin(), glanced.end(), [](double t) { return t <= kFrameSeconds; });
-            benchsupport::PrintFigure(
-                QStringLiteral("Item list"),
-                QStringLiteral("moves after a %1 ms look at the page, %2 items%3: share within %4 ms (of %5 moves)")
-                    .arg(kGlanceMs)
-                    .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared)
-                    .arg(kFrameSeconds * 1000, 0, 'f', 0)
-                    .arg(glanced.size()),
-                QStringLiteral("%1%").arg(100.0 * double(withinFrame) / double(glanced.size()), 0, 'f', 1));
-            benchsupport::PrintFigure(
-                QStringLiteral("Item list"),
-                QStringLiteral("moves after a %1 ms look at the page, %2 items%3: median and slowest (ms)")
-                    .arg(kGlanceMs)
-                    .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared),
-                QStringLiteral("%1 / %2")
-                    .arg(glanced[glanced.size() / 2] * 1000, 0, 'f', 1)
-                    .arg(glanced.last() * 1000, 0, 'f', 1));
+            const QString size = QLocale(QLocale::English).toString(args.sizes[i]);
+            PrintGlanced(quiet, size, shared);
+            PrintGlanced(loaded, size, shared + QStringLiteral(", %1 other processes busy").arg(kBusyProcesses));
             benchsupport::PrintPeakMemory(QStringLiteral("while %1 items were opened and moved through%2")
                                               .arg(QLocale(QLocale::English).toString(args.sizes[i]), shared));
+            // What the collection costs the machine: the program's peak and
+            // its web engine helpers' shares, against a budget of 200 MiB.
+            benchsupport::PrintFigure(
+                QStringLiteral("Item list"),
+                QStringLiteral("%1 items open%2: the program's peak and its web engine helpers' shares (MiB)")
+                    .arg(size, shared),
+                QString::number(benchsupport::PeakMemoryMiB() + benchsupport::WebEngineHelperMemory().shareMiB, 'f',
+                                0));
         }
         delete &main;
     } catch (const platform::ComError& e) {

@@ -9,6 +9,7 @@
 #include "media/PictureFit.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Values.h"
+#include "platform/html/MarkupTemplate.h"
 #include "platform/html/PageView.h"
 #include "platform/photo/PhotoReader.h"
 #include "platform/sys/ProgramFolder.h"
@@ -23,9 +24,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +52,17 @@ QString ShownValue(const QVariant& value, const QString& column)
         text = modGeneral::FormatStoredDate(text);
     return text;
 }
+
+// The texts of a block in the order its markup places them, each given its
+// mark in the markup.
+struct BlockTexts {
+    QStringList texts;
+    QString operator()(const QString& text)
+    {
+        texts << text;
+        return platform::html::MarkupTemplate::Mark(static_cast<int>(texts.size() - 1));
+    }
+};
 
 }  // namespace
 
@@ -168,7 +182,8 @@ void uscHTMLScroller::ClearHTML()
         static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX"))));
     const int thumbnailY =
         static_cast<int>(platform::ToLong(modGeneral::SystemValue(false, QStringLiteral("ThumbnailY"))));
-    m_buffer.clear();
+    m_rows.clear();
+    m_header = {};
     FetchHTMLLinks();
     FetchColors();
     m_showThumbnails = platform::ToBool(modGeneral::SystemValue(false, QStringLiteral("ShowThumbnails")));
@@ -182,10 +197,10 @@ void uscHTMLScroller::ClearHTML()
     m_thumbHeight = thumbnailX != 0 ? thumbnailY : fallback;
     m_blocksAdded = 0;
     m_chosenItem.clear();
-    m_buffer = BuildHeaderHTML();
+    m_header = BuildHeader();
 }
 
-QString uscHTMLScroller::BuildHeaderHTML()
+uscHTMLScroller::Filled uscHTMLScroller::BuildHeader()
 {
     const QString suffix = MainWindowLink::Current().TitleSuffix(Session::Current().CurrentCollectionType);
     const bool layouts = suffix == QLatin1String(" - Layouts");
@@ -205,12 +220,15 @@ QString uscHTMLScroller::BuildHeaderHTML()
     MainWindowLink::Current().SetCaption(caption);
 
     const int count = MainWindowLink::Current().ItemCount();
-    const QString header =
-        QStringLiteral("<TABLE width=99% bgcolor=") + m_itemBackColour +
+    BlockTexts t;
+    const QString markup =
+        QStringLiteral("<TABLE width=99% bgcolor=") + t(m_itemBackColour) +
         QStringLiteral(" style='border:1px solid black'><TR><TD align=center><div class=heading style='color:") +
-        m_textColour + QStringLiteral("'>") + HtmlEscape(name) + QStringLiteral(" (") + QString::number(count) +
-        (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
-        (filtered ? QStringLiteral(" - filtered)") : QStringLiteral(")")) + QStringLiteral("</div></td></tr></table>");
+        t(m_textColour) + QStringLiteral("'>") +
+        t(name + QStringLiteral(" (") + QString::number(count) +
+          (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+          (filtered ? QStringLiteral(" - filtered)") : QStringLiteral(")"))) +
+        QStringLiteral("</div></td></tr></table>");
 
     if (!Session::Current().LoadingMark) {
         if (count >= 1) {
@@ -221,7 +239,22 @@ QString uscHTMLScroller::BuildHeaderHTML()
             MainWindowLink::Current().DisableNoItemsMenus();
         }
     }
-    return header;
+    return {TemplateOf(markup), std::move(t.texts)};
+}
+
+std::shared_ptr<const platform::html::MarkupTemplate> uscHTMLScroller::TemplateOf(const QString& markup)
+{
+    // A page's blocks share one shape, and so do the pages of a collection:
+    // the markup is parsed when its shape is new.
+    for (const auto& kept : m_templates)
+        if (kept->Markup() == markup)
+            return kept;
+    auto made = std::make_shared<const platform::html::MarkupTemplate>(markup, QStringLiteral("body"));
+    constexpr size_t kKeptTemplates = 4;
+    if (m_templates.size() >= kKeptTemplates)
+        m_templates.erase(m_templates.begin());
+    m_templates.push_back(made);
+    return made;
 }
 
 void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QString&, const QString&)
@@ -232,21 +265,10 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
             m_firstItemId = lngItemID;
         const QString id6 = ID6(lngItemID);
 
-        QString title = QStringLiteral("<A NAME='R") + id6 + QStringLiteral("'><BR>");
-        title += QStringLiteral("<TABLE id='T") + id6 + QStringLiteral("' bgcolor=#") + m_itemBackColour +
-                 QStringLiteral(" WIDTH=99% cellpadding=1 cellspacing=1 style='border:2px solid #") + m_borderColour +
-                 QStringLiteral("' border=0>");
-        title += QStringLiteral("<TR><td><table width=100% cellpadding=0 cellspacing=0 border=0><tr>");
-        title += QStringLiteral("<TD colspan=2><div onmousedown=\"document.location='choose") + id6 +
-                 QStringLiteral("'\" class=") +
-                 (m_boldTitle ? QStringLiteral("bodytextlarger") : QStringLiteral("bodytext")) + QStringLiteral(">") +
-                 HtmlEscape(strTitle) + QStringLiteral("</div></td></tr>");
-        title += QStringLiteral("<TR><TD width=50%>");
-
         const int fieldCount = m_fields->Count();
         const QString subTitleField = ItemFields::Checked(m_subTitleField.trimmed());
         QStringList values;
-        QString subTitle;
+        std::optional<QString> subTitle;
         if (fieldCount > 0 || !subTitleField.isEmpty()) {
             QStringList columns;
             for (int i = 1; i <= fieldCount; ++i)
@@ -262,44 +284,62 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
                                    "Requested operation requires a current record."));
             for (int i = 1; i <= fieldCount; ++i) {
                 const QString field = m_fields->GetKey(i);
-                values << HtmlEscape(ShownValue(rs.Field(field), field));
+                values << ShownValue(rs.Field(field), field);
             }
             if (!subTitleField.isEmpty())
-                subTitle = QStringLiteral("<div class=bodytext>") +
-                           HtmlEscape(ShownValue(rs.Field(QStringLiteral("CollectSystemSubTitleField")), QString())) +
-                           QStringLiteral("</div>");
+                subTitle = ShownValue(rs.Field(QStringLiteral("CollectSystemSubTitleField")), QString());
         }
 
-        QString rest =
-            QStringLiteral("</TD><TD width=50% align=right><a class=bodytext align=right href='choose") + id6 +
-            QStringLiteral(" '>choose</a></TD></TR><TR><TD colspan=2><hr size=1 width=98%></td></tr></table>");
-        rest += QStringLiteral("</td></tr><TR><td><table width=100% border=0><tr><TD align=left valign=top>");
-        rest += m_showThumbnails ? BuildImage(lngItemID) : QStringLiteral("<A/>");
-        rest += QStringLiteral("</TD><TD align=left valign=top>");
+        // The block's markup places its texts by marks: every block of the
+        // page has the same markup, parsed once, and the texts go into
+        // copies of its nodes (MarkupTemplate).
+        BlockTexts t;
+        QString markup = QStringLiteral("<A NAME='R") + t(id6) + QStringLiteral("'><BR>");
+        markup += QStringLiteral("<TABLE id='T") + t(id6) + QStringLiteral("' bgcolor=#") + t(m_itemBackColour) +
+                  QStringLiteral(" WIDTH=99% cellpadding=1 cellspacing=1 style='border:2px solid #") +
+                  t(m_borderColour) + QStringLiteral("' border=0>");
+        markup += QStringLiteral("<TR><td><table width=100% cellpadding=0 cellspacing=0 border=0><tr>");
+        markup += QStringLiteral("<TD colspan=2><div onmousedown=\"document.location='choose") + t(id6) +
+                  QStringLiteral("'\" class=") +
+                  (m_boldTitle ? QStringLiteral("bodytextlarger") : QStringLiteral("bodytext")) + QStringLiteral(">") +
+                  t(strTitle) + QStringLiteral("</div></td></tr>");
+        markup += QStringLiteral("<TR><TD width=50%>");
+        if (subTitle)
+            markup += QStringLiteral("<div class=bodytext>") + t(*subTitle) + QStringLiteral("</div>");
+        markup += QStringLiteral("</TD><TD width=50% align=right><a class=bodytext align=right href='choose") + t(id6) +
+                  QStringLiteral(" '>choose</a></TD></TR><TR><TD colspan=2><hr size=1 width=98%></td></tr></table>");
+        markup += QStringLiteral("</td></tr><TR><td><table width=100% border=0><tr><TD align=left valign=top>");
+        if (m_showThumbnails) {
+            const Thumbnail thumbnail = ThumbnailOf(lngItemID);
+            markup += QStringLiteral("<a href='choose") + t(id6) + QStringLiteral("' border=0><img width=") +
+                      t(QString::number(thumbnail.size.width())) + QStringLiteral(" height=") +
+                      t(QString::number(thumbnail.size.height())) + QStringLiteral(" border=1 src='") +
+                      t(thumbnail.source) + QStringLiteral("'></a>");
+        } else {
+            markup += QStringLiteral("<A/>");
+        }
+        markup += QStringLiteral("</TD><TD align=left valign=top>");
         if (fieldCount > 0) {
-            rest += QStringLiteral("<TABLE width=100% bgcolor=#") + m_itemBackColour +
-                    QStringLiteral(" cellpadding=1 cellspacing=2 border=0>");
+            markup += QStringLiteral("<TABLE width=100% bgcolor=#") + t(m_itemBackColour) +
+                      QStringLiteral(" cellpadding=1 cellspacing=2 border=0>");
             for (int i = 1; i <= fieldCount; ++i)
-                rest += QStringLiteral("<tr><td valign=top><div class=bodytext><strong>") +
-                        HtmlEscape(m_fields->GetValue(i).trimmed()) +
-                        QStringLiteral(":</strong></div></td><td width=*><div class=bodytext>") + values[i - 1] +
-                        QStringLiteral("</div></td></tr>");
-            rest += QStringLiteral("</table>");
+                markup += QStringLiteral("<tr><td valign=top><div class=bodytext><strong>") +
+                          t(m_fields->GetValue(i).trimmed()) +
+                          QStringLiteral(":</strong></div></td><td width=*><div class=bodytext>") + t(values[i - 1]) +
+                          QStringLiteral("</div></td></tr>");
+            markup += QStringLiteral("</table>");
         }
-        rest += QStringLiteral("</td></TR></table></td></tr></TABLE>");
+        markup += QStringLiteral("</td></TR></table></td></tr></TABLE>");
 
-        m_buffer += title + subTitle + rest;
+        m_rows.push_back({TemplateOf(markup), std::move(t.texts)});
     } catch (const platform::ComError& e) {
         modErrorHandling::ReportError(kObject, QStringLiteral("AddItem"), e.Description());
     }
 }
 
-QString uscHTMLScroller::BuildImage(long lngItemID)
+uscHTMLScroller::Thumbnail uscHTMLScroller::ThumbnailOf(long lngItemID)
 {
-    const QString id6 = ID6(lngItemID);
-    const QString placeholder = QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") +
-                                QString::number(m_thumbWidth) + QStringLiteral(" height=") +
-                                QString::number(m_thumbHeight) + QStringLiteral(" border=1 src='noimage.gif'></a>");
+    const Thumbnail placeholder{{m_thumbWidth, m_thumbHeight}, QStringLiteral("noimage.gif")};
     CPhotographs photographs;
     photographs.Load(static_cast<qint32>(lngItemID));
     QString path;
@@ -313,9 +353,16 @@ QString uscHTMLScroller::BuildImage(long lngItemID)
     const QSize size = SetCorrectPictureRatio(path);
     if (!size.isValid())
         return placeholder;
-    return QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") +
-           QString::number(size.width()) + QStringLiteral(" height=") + QString::number(size.height()) +
-           QStringLiteral(" border=1 src='") + HtmlEscape(path, true) + QStringLiteral("'></a>");
+    return {size, path};
+}
+
+QString uscHTMLScroller::BuildImage(long lngItemID)
+{
+    const Thumbnail thumbnail = ThumbnailOf(lngItemID);
+    return QStringLiteral("<a href='choose") + ID6(lngItemID) + QStringLiteral("' border=0><img width=") +
+           QString::number(thumbnail.size.width()) + QStringLiteral(" height=") +
+           QString::number(thumbnail.size.height()) + QStringLiteral(" border=1 src='") +
+           HtmlEscape(thumbnail.source, true) + QStringLiteral("'></a>");
 }
 
 // The thumbnail size of the picture file within the bounds; an invalid size
@@ -331,7 +378,17 @@ QSize uscHTMLScroller::SetCorrectPictureRatio(const QString& path)
     return FitPicture(info.size, {m_thumbWidth, m_thumbHeight});
 }
 
-void uscHTMLScroller::WriteBuffer() { MainBody()->SetInnerHtml(m_buffer); }
+void uscHTMLScroller::WriteBuffer()
+{
+    // The page's nodes are made from the blocks' parsed shape, not parsed
+    // from the page's markup each time: the view is sent what differs.
+    std::vector<platform::html::NodePtr> nodes;
+    if (m_header.shape)
+        m_header.shape->Fill(m_header.texts, nodes);
+    for (const Filled& row : m_rows)
+        row.shape->Fill(row.texts, nodes);
+    MainBody()->SetContent(std::move(nodes));
+}
 
 void uscHTMLScroller::ShowHTML() { WriteBuffer(); }
 
@@ -350,6 +407,8 @@ void uscHTMLScroller::FinishHTML(bool blnDefaultToFirst)
             // an element into view.
             if (Document() && Document()->GetElementById(QStringLiteral("mainbody")))
                 Document()->SetLocation(QStringLiteral("#"));
+            m_choosingNewPageItem = true;
+            const auto chosen = qScopeGuard([this] { m_choosingNewPageItem = false; });
             ForceChooseItem(m_firstItemId, true);
         }
     } catch (const platform::ComError& e) {

@@ -8,11 +8,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TextList;
 namespace platform::html {
+class MarkupTemplate;
 class PageView;
-}
+}  // namespace platform::html
 
 // The item scroller of the main window: one page of the open collection's
 // items as a strip of blocks (title, sub-title, fields, thumbnail) in the
@@ -71,6 +73,9 @@ public:
     // shown, so that the first opening does not wait for them.
     void PrepareView();
     long ChosenItemID() const;
+    // True while FinishHTML chooses the first item of the page it wrote:
+    // what follows the choice may wait until the view shows the page.
+    bool ChoosingNewPageItem() const { return m_choosingNewPageItem; }
     QSize ThumbnailBounds() const { return {m_thumbWidth, m_thumbHeight}; }
     int BlocksAdded() const { return m_blocksAdded; }
 
@@ -94,7 +99,19 @@ private:
     void MakeView();
     void FetchColors();
     void FetchHTMLLinks();
-    QString BuildHeaderHTML();
+    // A block or the header: its parsed shape and its texts.
+    struct Filled {
+        std::shared_ptr<const platform::html::MarkupTemplate> shape;
+        QStringList texts;
+    };
+    struct Thumbnail {
+        QSize size;
+        QString source;
+    };
+    Filled BuildHeader();
+    std::shared_ptr<const platform::html::MarkupTemplate> TemplateOf(const QString& markup);
+    // The item's default photograph fitted to the bounds, or the stand-by picture.
+    Thumbnail ThumbnailOf(long lngItemID);
     void HTMLWB_DocumentComplete(platform::html::Frame* frame);
     void HTMLWB_BeforeNavigate(platform::html::NavigateRequest& request);
     // The choosing steps for a target naming an item; false when cancelled.
@@ -108,7 +125,10 @@ private:
     platform::html::Browser* m_browser = nullptr;
     platform::html::PageView* HTMLWB = nullptr;
 
-    QString m_buffer;
+    // The page built so far: the header and the blocks.
+    Filled m_header;
+    std::vector<Filled> m_rows;
+    std::vector<std::shared_ptr<const platform::html::MarkupTemplate>> m_templates;
     std::unique_ptr<TextList> m_fields;
     bool m_showThumbnails = false;
     bool m_boldTitle = false;
@@ -119,6 +139,7 @@ private:
     int m_thumbWidth = 50;
     int m_thumbHeight = 50;
     bool m_pageLoaded = false;
+    bool m_choosingNewPageItem = false;
     int m_blocksAdded = 0;
     long m_firstItemId = 0;
     QString m_chosenItem;

@@ -482,21 +482,46 @@ void frmMain::OpenCollection(long collectionId)
 
 void frmMain::ShowItem(long itemId)
 {
-    // The form is filled without letting window messages run, so the window
-    // needs no disabling (which walks every widget) for it.
     platform::ui::Hourglass busy;
-    platform::html::PageView::Hold hold;
     platform::db::ReadScope reads(modDatabase::SharedConnection());
     try {
         auto item = std::make_shared<CItem>();
         item->Load(static_cast<qint32>(itemId), true, true);
         item->BeginEdit();
         mobjCurrentItem = item;
-        uscItemForm1->Use(mobjCurrentItem);
     } catch (const platform::ComError& e) {
         // The list marks the item the form shows, before anything is said:
         // the one shown before when the chosen one could not be read, or
         // none (the form then shows none).
+        uscHTMLScroller1->MarkItem(mobjCurrentItem ? mobjCurrentItem->ID() : 0);
+        modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"),
+                                      e.Description());
+        return;
+    }
+    // A page move shows the list's new page first: the form is filled once
+    // the list's view shows it, so that the two do not share the frame (the
+    // collector's next key or click fills it at once).
+    m_itemForForm = mobjCurrentItem;
+    platform::html::PageView* list = uscHTMLScroller1->View();
+    if (list && uscHTMLScroller1->ChoosingNewPageItem())
+        list->AfterShown(this, [this] { ShowItemInForm(); });
+    else
+        ShowItemInForm();
+}
+
+void frmMain::ShowItemInForm()
+{
+    const std::shared_ptr<CItem> item = std::exchange(m_itemForForm, nullptr);
+    if (!item || item != mobjCurrentItem)
+        return;
+    // The form is filled without letting window messages run, so the window
+    // needs no disabling (which walks every widget) for it.
+    platform::ui::Hourglass busy;
+    platform::html::PageView::Hold hold;
+    platform::db::ReadScope reads(modDatabase::SharedConnection());
+    try {
+        uscItemForm1->Use(mobjCurrentItem);
+    } catch (const platform::ComError& e) {
         uscHTMLScroller1->MarkItem(mobjCurrentItem ? mobjCurrentItem->ID() : 0);
         modErrorHandling::ReportError(QStringLiteral("frmMain"), QStringLiteral("uscHTMLScroller1_ItemClicked"),
                                       e.Description());
@@ -506,6 +531,8 @@ void frmMain::ShowItem(long itemId)
 modGeneral::Answer frmMain::CheckIfItemNeedsSaved(std::function<void()> again)
 {
     using modGeneral::Answer;
+    // The item chosen last is in its form before it is asked about.
+    ShowItemInForm();
     // The item as its form's page shows it, up to the last key typed. While
     // the page is asked for keys it has not passed on yet, the step waits
     // and is taken again once they are in; while a save waits, it is held.
@@ -629,6 +656,8 @@ void frmMain::ActiveBar1_Click(const QString& toolName)
 {
     if (Session::Current().LoadingMark || Session::Current().BusyMark)
         return;
+    // A command works on the item its form shows.
+    ShowItemInForm();
     Session::Current().BusyMark = true;
     bool failed = true;
     QString failure;
@@ -699,6 +728,8 @@ void frmMain::LayoutViews()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_itemForForm && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        ShowItemInForm();
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QWidget::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);

@@ -115,6 +115,8 @@ public:
     void OpenCollection(long collectionId);
     // Loads the clicked item into the item form.
     void ShowItem(long itemId);
+    // Fills the item form with the item chosen last, when it waits for it.
+    void ShowItemInForm();
 
     // The main window's fill of the order combo: the fields the current
     // collection type shows, the current order selected.
@@ -181,4 +183,6 @@ private:
     QString m_welcomeText;
     std::unique_ptr<Session> m_session;
     std::shared_ptr<CItem> mobjCurrentItem;
+    // The item chosen in the list whose form waits for the list to show.
+    std::shared_ptr<CItem> m_itemForForm;
 };

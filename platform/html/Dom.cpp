@@ -487,6 +487,14 @@ void Element::SetInnerHtml(const QString& markup)
     Emit(std::move(p));
 }
 
+void Element::SetContent(std::vector<NodePtr> nodes)
+{
+    Patch p{Patch::Kind::Html};
+    p.nodes = m_children;
+    ReplaceChildren(std::move(nodes));
+    Emit(std::move(p));
+}
+
 void Element::SetOuterHtml(const QString& markup)
 {
     Node* parent = Parent();

@@ -158,6 +158,9 @@ public:
 
     QString InnerHtml() const { return SerializeChildren(); }
     void SetInnerHtml(const QString& markup);
+    // Replaces the content by nodes made without markup (parentless ones, as
+    // MarkupTemplate gives them); the view follows as for SetInnerHtml.
+    void SetContent(std::vector<NodePtr> nodes);
     QString OuterHtml() const { return Serialize(); }
     // Replaces the element in its parent by the nodes the markup gives;
     // raises 91 when the element has no parent.
@@ -196,6 +199,7 @@ public:
 private:
     friend class Document;
     friend class Browser;
+    friend class MarkupTemplate;
     void SetValueSilently(const QString& value);
     void SetCheckedSilently(bool checked);
     void SetSelectedIndexSilently(int index);

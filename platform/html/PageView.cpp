@@ -59,6 +59,9 @@ constexpr int kRedrawRetries = 5;
 int g_viewCount = 0;
 // The Holds alive (PageView::Hold).
 int g_holds = 0;
+// The AfterShown steps of every view not run yet: a wait for a view to show
+// waits for them too, since they change views.
+int g_afterShownWaiting = 0;
 QHash<QString, PageView*>& ViewsByHost()
 {
     static QHash<QString, PageView*> views;
@@ -149,6 +152,16 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     };
     page.ask = [this](int mark, int markers) { return AskSettle(mark, markers); };
     d->m_catchUps = std::make_unique<CatchUps>(std::move(page), d->m_answers.get());
+    d->m_afterShownLimit.setSingleShot(true);
+    d->m_afterShownLimit.setInterval(kAfterShownMs);
+    connect(&d->m_afterShownLimit, &QTimer::timeout, this, [this] {
+        if (d->m_afterShown.empty())
+            return;
+        platform::PassedOver("PageView", QStringLiteral("the page did not show its change within %1 ms: what "
+                                                        "waited for it goes ahead")
+                                             .arg(kAfterShownMs));
+        RunAfterShown(true);
+    });
     d->m_redrawCheck.setSingleShot(true);
     d->m_redrawCheck.setInterval(kRedrawCheckMs);
     connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
@@ -175,6 +188,7 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
 
 PageView::~PageView()
 {
+    RunAfterShown(true);
     ReleasePage();
     ViewsByHost().remove(d->m_host);
 }
@@ -271,6 +285,7 @@ void PageView::OnRendererEnded(RendererEnd end, int exitCode)
     // drawn again with the model's documents.
     d->m_applied = d->m_sent;
     d->m_queued.clear();
+    RunAfterShown(true);
     for (auto& frame : d->m_frames)
         frame.second.ready = false;
     bool keysLost = d->m_keysReleased > d->m_keyUpsReported;
@@ -336,7 +351,53 @@ bool PageView::NoteApplied(int page)
     ++d->m_applied;
     if (!d->m_keptKeys.Empty() || d->m_keptKeys.Waiting())
         HandOnKeptKeys();
+    if (!d->m_afterShown.empty())
+        RunAfterShown(false);
     return true;
+}
+
+void PageView::AfterShown(QObject* context, std::function<void()> then)
+{
+    SendNow();
+    if (!d->m_page || d->m_page->RendererGone() || d->m_redrawing || d->m_applied >= d->m_sent) {
+        then();
+        return;
+    }
+    ++g_afterShownWaiting;
+    d->m_afterShown.push_back({d->m_sent, QPointer<QObject>(context), std::move(then)});
+    if (!d->m_afterShownLimit.isActive())
+        d->m_afterShownLimit.start();
+}
+
+void PageView::RunAfterShown(bool all)
+{
+    std::vector<Private::AfterShownStep> due;
+    auto& waiting = d->m_afterShown;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (all || it->sent <= d->m_applied) {
+            due.push_back(std::move(*it));
+            it = waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (waiting.empty())
+        d->m_afterShownLimit.stop();
+    // From the event loop, after what it has to hand (the engine's answer
+    // that said the change is applied): the view is shown first.
+    if (!qApp) {
+        g_afterShownWaiting -= static_cast<int>(due.size());
+        return;
+    }
+    for (Private::AfterShownStep& step : due)
+        QMetaObject::invokeMethod(
+            qApp,
+            [step = std::move(step)] {
+                --g_afterShownWaiting;
+                if (step.context)
+                    step.then();
+            },
+            Qt::QueuedConnection);
 }
 
 void PageView::EndUnansweringRenderer()
@@ -366,6 +427,7 @@ Browser* PageView::Model() const { return d->m_browser; }
 void PageView::ReleasePage()
 {
     d->m_queued.clear();
+    RunAfterShown(true);
     if (!d->m_page)
         return;
     setFocusProxy(nullptr);
@@ -871,10 +933,12 @@ void PageView::WaitUntilShown(int timeoutMs)
     EnsurePage();
     auto shown = [this] {
         SendNow();
-        return IsShown() && d->m_applied >= d->m_sent;
+        return g_afterShownWaiting == 0 && IsUpToDate();
     };
     WaitFor(shown, timeoutMs, QStringLiteral("the page to show"));
 }
+
+bool PageView::IsUpToDate() const { return IsShown() && d->m_applied >= d->m_sent && d->m_queued.isEmpty(); }
 
 bool PageView::HasUnreportedInput() const { return d->m_catchUps->HasUnreportedInput(); }
 

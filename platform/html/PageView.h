@@ -63,10 +63,23 @@ public:
     // with the other views.
     void SendNow();
 
+    // Runs `then` (unless `context` is gone) from the event loop once the
+    // view has applied everything sent to it so far: what can wait until the
+    // collector sees this view's change (another view's refresh) leaves the
+    // frame to it. At once when the view has nothing outstanding or no page
+    // that could answer; a renderer that does not answer within
+    // kAfterShownMs keeps it waiting no longer.
+    void AfterShown(QObject* context, std::function<void()> then);
+    static constexpr int kAfterShownMs = 250;
+
     // Whether every frame of the model shows its current document.
     bool IsShown() const;
-    // Lets window messages run until IsShown and every patch sent so far has
-    // been applied; raises PageWaitTimedOut when that takes longer.
+    // Whether the view shows the model's documents with every change sent
+    // so far applied (nothing waits to go).
+    bool IsUpToDate() const;
+    // Lets window messages run until IsShown, every patch sent so far has
+    // been applied and no view's AfterShown step waits; raises
+    // PageWaitTimedOut when that takes longer.
     void WaitUntilShown(int timeoutMs);
     // Before the program reads what the user entered (a save): the view
     // reports what it holds that it has not reported yet (text typed a moment
@@ -160,6 +173,9 @@ private:
     // A script sent to the engine's page made `page`-th has run; false when
     // that page is no longer the view's.
     bool NoteApplied(int page);
+    // Posts the AfterShown steps whose changes are applied (all of them:
+    // those the view will not answer for).
+    void RunAfterShown(bool all);
     // The collector chose to draw again the page that does not answer.
     void EndUnansweringRenderer();
     void OnPatched(Frame* frame, const Patch& patch);

@@ -134,6 +134,15 @@ public:
         int y = 0;
     };
     std::map<QString, ScrollPlace> m_scrolls;
+    // The steps waiting for the view to apply what was sent (AfterShown),
+    // with the count of scripts sent each waits for.
+    struct AfterShownStep {
+        int sent = 0;
+        QPointer<QObject> context;
+        std::function<void()> then;
+    };
+    std::vector<AfterShownStep> m_afterShown;
+    QTimer m_afterShownLimit;
 };
 
 }  // namespace platform::html

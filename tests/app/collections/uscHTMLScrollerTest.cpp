@@ -288,12 +288,18 @@ TEST_F(uscHTMLScrollerTest, FinishShowsThePageFromItsTopChoosingTheFirstBlockAnd
     modGeneral::SetItemCount(2);
     QSignalSpy clicked(scroller.get(), &uscHTMLScroller::ItemClicked);
     bool loadingDuringClick = false;
-    QObject::connect(scroller.get(), &uscHTMLScroller::ItemClicked,
-                     [&] { loadingDuringClick = Session::Current().LoadingMark; });
+    // Only the choice of a new page's first item may leave the item form
+    // until the list shows the page.
+    QList<bool> newPage;
+    QObject::connect(scroller.get(), &uscHTMLScroller::ItemClicked, [&] {
+        loadingDuringClick = Session::Current().LoadingMark;
+        newPage << scroller->ChoosingNewPageItem();
+    });
     Fill({a, b}, {QStringLiteral("Tail lamp"), QStringLiteral("Head lamp")}, true);
     ASSERT_EQ(clicked.size(), 1);
     EXPECT_EQ(clicked[0][0].value<long>(), a);
     EXPECT_TRUE(loadingDuringClick);
+    EXPECT_FALSE(scroller->ChoosingNewPageItem());
     EXPECT_FALSE(Session::Current().LoadingMark);
     EXPECT_EQ(Block(a)->Style(QStringLiteral("borderColor")), QStringLiteral("red"));
     // The page from its top, where the first block stands, not where the
@@ -303,6 +309,7 @@ TEST_F(uscHTMLScrollerTest, FinishShowsThePageFromItsTopChoosingTheFirstBlockAnd
 
     scroller->ForceChooseItem(static_cast<long>(b), false);
     ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(newPage, (QList<bool>{true, false}));
     EXPECT_EQ(scroller->Model().Top().Url().fragment(),
               QStringLiteral("R") + uscHTMLScroller::ID6(static_cast<long>(b)));
     EXPECT_FALSE(Session::Current().LoadingMark);

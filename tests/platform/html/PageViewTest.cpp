@@ -652,6 +652,58 @@ TEST_F(PageViewTest, ContentWrittenAgainChangesOnlyWhatDiffers)
     }
 }
 
+// What waits for a view to show a change (the item form after the list's
+// page) runs from the event loop once the view has applied it, at once when
+// nothing is on its way, and after a while when the renderer has stalled.
+TEST_F(PageViewTest, AStepAfterTheViewShowsItsChangeRunsOnceItIsApplied)
+{
+    const ElementPtr notes = detail->ElementById(QStringLiteral("i_notes"));
+    int ran = 0;
+    bool upToDateThen = false;
+    const auto step = [&] {
+        ++ran;
+        upToDateThen = view->IsUpToDate();
+    };
+    view->AfterShown(view.get(), step);
+    EXPECT_EQ(ran, 1) << "nothing was on its way";
+
+    notes->SetInnerText(QStringLiteral("one"));
+    view->AfterShown(view.get(), step);
+    EXPECT_EQ(ran, 1) << "the step ran before the view had the change";
+    // Waiting for a view to show waits for the step too.
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(upToDateThen);
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")),
+              QStringLiteral("one"));
+
+    // A step whose context went runs not.
+    {
+        QObject gone;
+        notes->SetInnerText(QStringLiteral("two"));
+        view->AfterShown(&gone, [&] { ran += 100; });
+    }
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(ran, 2);
+
+    PassedOverTrace trace;
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+    notes->SetInnerText(QStringLiteral("three"));
+    view->AfterShown(view.get(), step);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ran == 3; }, kWait)) << "a stalled renderer held the step";
+    EXPECT_FALSE(upToDateThen);
+    EXPECT_TRUE(PassedOverTrace::Holds(QStringLiteral("did not show its change")))
+        << qPrintable(PassedOverTrace::Lines().join(QLatin1Char('\n')));
+    resume.dismiss();
+    ASSERT_EQ(::kill(renderer, SIGCONT), 0);
+    view->WaitUntilShown(kWait);
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")),
+              QStringLiteral("three"));
+}
+
 // The user typed in a box, then the program put another value there (another
 // item shown) before the report of the typing came: the report no longer
 // carries the box's value, while a report made after the view showed the
