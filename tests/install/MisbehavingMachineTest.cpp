@@ -240,7 +240,8 @@ TEST(MisbehavingMachine, EveryProgramUnderAFileSizeLimitSaysWhichFileAndKeepsThe
          kept, Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.")),
          QDir(collector.DataFolder()).filePath(QStringLiteral("rkqbackup.tda"))},
         {"a report's export", QStringLiteral(RAILKEEP_EXPORT_UNDER_LIMIT), QString(), 1 << 20, report,
-         QStringLiteral("error window: frmReportDisplay / ExportReport / Cannot write"), report, [] {}, 3, false},
+         // The machine's limit, not a fault of the program: a box, not the error window.
+         Box(QStringLiteral("Railkeep"), QStringLiteral("Cannot write")), report, [] {}, 3, false},
         // The catalogue has grown past the archive's: its safety copy is the
         // first write past the limit.
         {"a restore while keeping the safety copy", QStringLiteral("RailkeepBackup"), QStringLiteral("restore"),
