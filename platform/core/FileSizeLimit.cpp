@@ -1,7 +1,5 @@
 #include "platform/core/FileSizeLimit.h"
 
-#include <QLocale>
-
 #include <cerrno>
 #include <cstring>
 #include <sys/resource.h>
@@ -24,8 +22,7 @@ bool PastTheFileSizeLimit(const QString& description)
 QString FileSizeLimitAdvice(const QString& stopped)
 {
     const qint64 limit = FileSizeLimit();
-    const QString size =
-        limit > 0 ? QStringLiteral(" of %1 KB").arg(QLocale::c().toString((limit + 1023) / 1024)) : QString();
+    const QString size = limit > 0 ? QStringLiteral(" of %1 KB").arg((limit + 1023) / 1024) : QString();
     return QStringLiteral("A file-size limit%1 is set for Railkeep (\"ulimit -f\"): it stops %2. Raise or remove "
                           "the limit, then start Railkeep again.")
         .arg(size, stopped);
