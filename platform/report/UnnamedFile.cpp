@@ -56,9 +56,8 @@ void UnnamedFile::Write(qint64 offset, QByteArrayView bytes)
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
-            // In the words every write failure of the programs takes.
             throw ComError(full ? kDiskFull : kPathAccess, QStringLiteral("Report"),
-                           QStringLiteral("Could not write the report's %1 in the temporary folder \"%2\": %3.")
+                           QStringLiteral("The report's %1 cannot be kept in the temporary folder \"%2\": %3.")
                                .arg(m_what, QDir::toNativeSeparators(QDir::tempPath()), SystemReason(error)));
         }
         written += n;

@@ -626,21 +626,25 @@ TEST_F(frmReportsTest, ACancelledRunOpensNoViewer)
 }
 
 // A run whose pages pass the file-size limit as they are kept aside (every
-// page past the first few, as in a report of thousands of items): told in
-// the words every write failure takes, with the limit named, never in the
-// error window of a program fault; the next run without the limit is shown.
+// page past the first few, as in a report of thousands of items): told with
+// the system's reason and the limit named, never in the error window of a
+// program fault; the next run without the limit is shown.
 TEST_F(frmReportsTest, AReportStoppedByTheFileSizeLimitIsToldAsSuch)
 {
     RegisterReportStudio();
     FourModels();
     auto dialog = Open(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    const qint64 memory = platform::report::PageCollection::MemoryLimit();
-    platform::report::PageCollection::SetMemoryLimit(1);
+    // Every page kept aside on the disk.
+    struct KeptAside {
+        qint64 memory = platform::report::PageCollection::MemoryLimit();
+        KeptAside() { platform::report::PageCollection::SetMemoryLimit(1); }
+        ~KeptAside() { platform::report::PageCollection::SetMemoryLimit(memory); }
+    } keptAside;
     {
         ScriptedModalRunner noErrorWindow;
         ScriptedPrompter prompts;
-        prompts.ExpectPrefix(QStringLiteral("Railkeep"), QStringLiteral("Could not write the report's "));
+        prompts.ExpectPrefix(QStringLiteral("Railkeep"), QStringLiteral("The report's "));
         {
             FileSizeLimit limit(2048);
             testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
@@ -654,6 +658,5 @@ TEST_F(frmReportsTest, AReportStoppedByTheFileSizeLimitIsToldAsSuch)
         EXPECT_EQ(shownCount, 0);
     }
     testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
-    platform::report::PageCollection::SetMemoryLimit(memory);
     EXPECT_EQ(shownCount, 1);
 }
