@@ -192,8 +192,9 @@ bool ThumbnailCache::Keep(const QString& path, const QString& file, const QByteA
 void ThumbnailCache::Unkept(const QString& file, const QByteArray& data, const QString& reason)
 {
     QMutexLocker lock(&m_lock);
-    if (!m_toldReasons.contains(reason)) {
-        m_toldReasons.insert(reason);
+    // Once for each folder and reason: a folder given for the cache later is told afresh.
+    if (const QString told = Folder() + QLatin1Char('\n') + reason; !m_toldReasons.contains(told)) {
+        m_toldReasons.insert(told);
         PassedOver("ThumbnailCache::Keep", QStringLiteral("thumbnails cannot be kept in %1: %2; they are held in "
                                                           "memory while the program runs")
                                                .arg(QDir::toNativeSeparators(Folder()), reason));
@@ -215,6 +216,7 @@ void ThumbnailCache::Kept(qint64 bytes)
 {
     {
         QMutexLocker lock(&m_lock);
+        m_sinceScan += bytes;
         if (m_onDisk >= 0)
             m_onDisk += bytes;
         // Read the folder at the first thumbnail of a run, and again only
@@ -224,9 +226,15 @@ void ThumbnailCache::Kept(qint64 bytes)
         m_tidying = true;
     }
     m_pool.start([this] {
-        Tidy();
-        QMutexLocker lock(&m_lock);
-        m_tidying = false;
+        // Again when the thumbnails made meanwhile may have passed the bound.
+        for (;;) {
+            Tidy();
+            QMutexLocker lock(&m_lock);
+            if (m_sinceScan <= 0 || m_onDisk <= m_bound) {
+                m_tidying = false;
+                return;
+            }
+        }
     });
 }
 
@@ -291,7 +299,12 @@ void ThumbnailCache::SetBound(qint64 bytes)
 qint64 ThumbnailCache::Tidy()
 {
     const QString folder = Folder();
-    const qint64 bound = Bound();
+    qint64 bound = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        bound = m_bound;
+        m_sinceScan = 0;
+    }
     // Folders made by earlier versions with the umask's mode are the
     // collector's alone again.
     Tighten(QFileInfo(folder).absolutePath(), kFolderMode);
@@ -340,7 +353,9 @@ qint64 ThumbnailCache::Tidy()
     for (const QString& emptied : folders)
         QDir().rmdir(emptied);  // only when empty
     QMutexLocker lock(&m_lock);
-    m_onDisk = total;
+    // What was written while the folder was read may or may not be in the
+    // total: counted, so that the bound is never passed unseen.
+    m_onDisk = total + std::max<qint64>(0, m_sinceScan);
     return total;
 }
 

@@ -106,8 +106,9 @@ private:
     int m_made = 0;
     qint64 m_bound = kDefaultBound;
     qint64 m_onDisk = -1;  // the bytes found by the last tidying and written since; -1 before the first
+    qint64 m_sinceScan = 0;  // the bytes written since the last tidying began
     bool m_tidying = false;
-    QSet<QString> m_toldReasons;  // why thumbnails could not be kept, each logged once
+    QSet<QString> m_toldReasons;  // the folders and reasons thumbnails could not be kept for, each logged once
     QHash<QString, QByteArray> m_held;  // thumbnails that could not be kept, by file
     std::deque<QString> m_heldOrder;  // oldest first
     qint64 m_heldBytes = 0;
