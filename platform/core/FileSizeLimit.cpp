@@ -22,10 +22,16 @@ bool PastTheFileSizeLimit(const QString& description)
 QString FileSizeLimitAdvice(const QString& stopped)
 {
     const qint64 limit = FileSizeLimit();
-    const QString size = limit > 0 ? QStringLiteral(" of %1 KB").arg((limit + 1023) / 1024) : QString();
-    return QStringLiteral("A file-size limit%1 is set for Railkeep (\"ulimit -f\"): it stops %2. Raise or remove "
-                          "the limit, then start Railkeep again.")
-        .arg(size, stopped);
+    // No limit set: the disk's file system refused a file that large.
+    if (limit == 0)
+        return QStringLiteral("The file system of the disk it writes to cannot hold a file that large (a USB stick "
+                              "formatted FAT holds files of up to 4 GB): this stops %1. Choose a folder on another "
+                              "disk, then try again.")
+            .arg(stopped);
+    return QStringLiteral("A file-size limit of %1 KB is set for Railkeep (\"ulimit -f\"): it stops %2. Raise or "
+                          "remove the limit, then start Railkeep again.")
+        .arg((limit + 1023) / 1024)
+        .arg(stopped);
 }
 
 }  // namespace platform

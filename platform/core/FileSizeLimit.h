@@ -17,7 +17,8 @@ namespace platform {
 qint64 FileSizeLimit();
 // Whether a failure's description holds the system's words for a write past the limit.
 bool PastTheFileSizeLimit(const QString& description);
-// Names the limit, what it stops (`stopped`: "this write") and what to do.
+// Names the limit, what it stops (`stopped`: "this write") and what to do;
+// with no limit set, the file system's largest file is what stopped it.
 QString FileSizeLimitAdvice(const QString& stopped);
 
 }  // namespace platform
