@@ -174,7 +174,7 @@ bool ThumbnailCache::Keep(const QString& path, const QString& file, const QByteA
     const QString version = Version(QFileInfo(path));
     qint64 removed = 0;
     for (const QFileInfo& kept : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-        if (!kept.fileName().contains(version) && QFile::remove(kept.filePath()))
+        if (!kept.fileName().contains(version + QLatin1Char('.')) && QFile::remove(kept.filePath()))
             removed += kept.size();
     // Written whole or not at all: a page never reads half a thumbnail.
     WholeSaveFile out(file);
