@@ -1,6 +1,7 @@
 #include "session/modErrorHandling.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/FileSizeLimit.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ModalRunner.h"
@@ -43,6 +44,14 @@ void ReportError(const QString& moduleName, const QString& procedureName, const 
                            "save to the catalogue. Free some space on that disk, then save again: what you typed "
                            "is kept until then.")
                 .arg(QDir::toNativeSeparators(platform::sys::DataFolder())));
+        return;
+    }
+    // A write past the file-size limit is the machine's setting, not a fault
+    // of the program: told as such, as the backup tells it.
+    if (platform::PastTheFileSizeLimit(description)) {
+        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                    description + QStringLiteral("\r\n\r\n") +
+                                        platform::FileSizeLimitAdvice(QStringLiteral("this write")));
         return;
     }
     try {

@@ -3,6 +3,7 @@
 #include "platform/sys/WriteLimit.h"
 #include "platform/ui/Conventions.h"
 #include "session/modStartup.h"
+#include "shell/GraphicsCaches.h"
 #include "shell/ShellWindowLink.h"
 #include "shell/frmMain.h"
 #include "shell/modProgramStart.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     // A write past a file-size limit fails and is reported; it never ends the program.
     platform::sys::LetWritesPastTheFileSizeLimitFail();
     platform::html::AllowEngineWithoutSandboxForRoot();
+    // A full cache folder costs the driver's cache, never the program.
+    TurnOffTheGraphicsDriversDiskCache();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Railkeep"));
     // Enter, Tab and the default button as the windows were designed for.

@@ -1,5 +1,6 @@
 #include "platform/html/RendererWatch.h"
 
+#include "platform/core/FileSizeLimit.h"
 #include "platform/core/PassedOver.h"
 
 #include <QDeadlineTimer>
@@ -40,14 +41,19 @@ QString RendererWatch::Cause(RendererEnd end, int exitCode, bool outOfMemory)
 
 QString RendererWatch::GiveUpMessage()
 {
-    return QStringLiteral(
-               "A page of Railkeep cannot be shown at the moment: the web engine's renderer that draws it ended %1 "
-               "times "
-               "within %2 seconds.\n\nThe program goes on, and what you entered is kept. The page is drawn again the "
-               "next time you open it. If it keeps failing, close other programs to free memory, or start Railkeep "
-               "again.")
+    // The engine shares what it draws through files: a small file-size
+    // limit stops it, and freeing memory would not help.
+    const qint64 limit = FileSizeLimit();
+    const QString remedy =
+        limit > 0 && limit < kLimitThatStopsTheEngine
+            ? FileSizeLimitAdvice(QStringLiteral("the web engine that draws the pages"))
+            : QStringLiteral("If it keeps failing, close other programs to free memory, or start Railkeep again.");
+    return QStringLiteral("A page of Railkeep cannot be shown at the moment: the web engine's renderer that draws it "
+                          "ended %1 times within %2 seconds.\n\nThe program goes on, and what you entered is kept. "
+                          "The page is drawn again the next time you open it. %3")
         .arg(kTries)
-        .arg(kWithinMs / 1000);
+        .arg(kWithinMs / 1000)
+        .arg(remedy);
 }
 
 RendererWatch::Next RendererWatch::Ended(RendererEnd end, int exitCode)

@@ -47,6 +47,9 @@ public:
     // The cause in plain words: "crashed (signal 11)", "killed (signal 9)",
     // "ended by the system short of memory (signal 9)".
     static QString Cause(RendererEnd end, int exitCode, bool outOfMemory);
+    // A file-size limit below this may stop the engine, which shares what it
+    // draws through files of some megabytes: the message then names the limit.
+    static constexpr qint64 kLimitThatStopsTheEngine = qint64(1) << 30;
     // What the collector is told when the tries are used up.
     static QString GiveUpMessage();
     // How many processes the kernel has ended for want of memory since it

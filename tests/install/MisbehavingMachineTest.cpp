@@ -24,6 +24,7 @@
 #include <ostream>
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 // QStrings in the failures' words.
@@ -239,7 +240,8 @@ TEST(MisbehavingMachine, EveryProgramUnderAFileSizeLimitSaysWhichFileAndKeepsThe
          kept, Box(QStringLiteral("Restore Utility"), QStringLiteral("Restore failed.")),
          QDir(collector.DataFolder()).filePath(QStringLiteral("rkqbackup.tda"))},
         {"a report's export", QStringLiteral(RAILKEEP_EXPORT_UNDER_LIMIT), QString(), 1 << 20, report,
-         QStringLiteral("error window: frmReportDisplay / ExportReport / Cannot write"), report, [] {}, 3, false},
+         // The machine's limit, not a fault of the program: a box, not the error window.
+         Box(QStringLiteral("Railkeep"), QStringLiteral("Cannot write")), report, [] {}, 3, false},
         // The catalogue has grown past the archive's: its safety copy is the
         // first write past the limit.
         {"a restore while keeping the safety copy", QStringLiteral("RailkeepBackup"), QStringLiteral("restore"),
@@ -519,3 +521,55 @@ TEST(MisbehavingMachine, AJournalLeftAloneIsKeptAndToldByEveryProgram)
 }
 
 }  // namespace
+
+// The cache folder on a disk that is full, or read-only, while a collection
+// of items with photographs opens: the program goes on without its caches
+// (the graphics driver's and the web engine's included, which on a full disk
+// used to end it with SIGBUS), shows the thumbnails all the same, and tells
+// why they are not kept once.
+TEST(MisbehavingMachine, AFullOrReadOnlyCacheFolderCostsOnlyTheCache)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(SmallDisk&)> spoil;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"a full cache folder",
+         [](SmallDisk& disk) {
+             disk.Fill();
+             return true;
+         },
+         QStringLiteral("No space left on device")},
+        {"a read-only cache folder",
+         [](SmallDisk& disk) {
+             return ::mount("railkeep-small-disk", QFile::encodeName(disk.Path()).constData(), "tmpfs",
+                            MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=1024k") == 0;
+         },
+         QStringLiteral("Read-only file system")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(1024);
+        if (!disk.Problem().isEmpty())
+            GTEST_SKIP() << disk.Problem().toStdString();
+        ASSERT_TRUE(c.spoil(disk));
+        const Collector collector;
+        collector.MakeCatalogue(collector.Catalogue(), 0);
+        const QString photo = QDir(testsupport::BuiltProgramFolder()).filePath(QStringLiteral("Schemes/Splash.jpg"));
+        const Ran ran =
+            collector.Run(QStringLiteral(RAILKEEP_OPEN_COLLECTION), QStringLiteral("answer"), 0,
+                          {QStringLiteral("XDG_CACHE_HOME=") + disk.Path(), QStringLiteral("RAILKEEP_DRIVE_ITEMS=12"),
+                           // On the test's desktop, with its graphics driver, when it has one.
+                           QStringLiteral("QT_QPA_PLATFORM=") + qEnvironmentVariable("QT_QPA_PLATFORM"),
+                           QStringLiteral("RAILKEEP_DRIVE_PHOTO=") + photo});
+        EXPECT_FALSE(ran.signalled) << ran.Said();
+        EXPECT_EQ(ran.exitCode, 0) << ran.Said();
+        EXPECT_TRUE(ran.out.contains(QStringLiteral("opened"))) << ran.Said();
+        EXPECT_FALSE(ran.out.contains(QStringLiteral("error window:"))) << ran.Said();
+        EXPECT_EQ(ran.err.count(QStringLiteral("thumbnails cannot be kept")), 1) << ran.Said();
+        EXPECT_TRUE(ran.err.contains(c.reason)) << ran.Said();
+        EXPECT_FALSE(ran.err.contains(QStringLiteral("No such file or directory"))) << ran.Said();
+        EXPECT_EQ(Collector::Checked(collector.Catalogue()), QStringLiteral("ok 12"));
+    }
+}

@@ -5,6 +5,7 @@
 #include "app/search/SearchFixture.h"
 
 #include "data/CItem.h"
+#include "platform/report/Pages.h"
 #include "platform/report/Report.h"
 #include "platform/ui/TypingLimit.h"
 #include "printing/ReportLaunch.h"
@@ -15,6 +16,7 @@
 #include "session/frmError.h"
 #include "shell/modWindows.h"
 #include "support/Child.h"
+#include "support/FileSizeLimit.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 
@@ -621,4 +623,40 @@ TEST_F(frmReportsTest, ACancelledRunOpensNoViewer)
         QObject::disconnect(watch);
     ASSERT_EQ(shownCount, 1);
     EXPECT_EQ(ShownTitles(), QStringList{QStringLiteral("Bravo")}) << shownText.join(QLatin1Char('|')).toStdString();
+}
+
+// A run whose pages pass the file-size limit as they are kept aside (every
+// page past the first few, as in a report of thousands of items): told with
+// the system's reason and the limit named, never in the error window of a
+// program fault; the next run without the limit is shown.
+TEST_F(frmReportsTest, AReportStoppedByTheFileSizeLimitIsToldAsSuch)
+{
+    RegisterReportStudio();
+    FourModels();
+    auto dialog = Open(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    // Every page kept aside on the disk.
+    struct KeptAside {
+        qint64 memory = platform::report::PageCollection::MemoryLimit();
+        KeptAside() { platform::report::PageCollection::SetMemoryLimit(1); }
+        ~KeptAside() { platform::report::PageCollection::SetMemoryLimit(memory); }
+    } keptAside;
+    {
+        ScriptedModalRunner noErrorWindow;
+        ScriptedPrompter prompts;
+        prompts.ExpectPrefix(QStringLiteral("Railkeep"), QStringLiteral("The report's "));
+        {
+            FileSizeLimit limit(2048);
+            testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
+        }
+        ASSERT_TRUE(prompts.AllShown());
+        const QString told = prompts.Shown().last().text;
+        EXPECT_TRUE(told.contains(QStringLiteral("File too large"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("A file-size limit of 2 KB is set for Railkeep")))
+            << told.toStdString();
+        EXPECT_EQ(noErrorWindow.Shown(), 0);
+        EXPECT_EQ(shownCount, 0);
+    }
+    testsupport::Click(Child<QPushButton>(*dialog, "cmdOK"));
+    EXPECT_EQ(shownCount, 1);
 }

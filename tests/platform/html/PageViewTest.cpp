@@ -7,6 +7,7 @@
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
 #include "support/EndRenderer.h"
+#include "support/FileSizeLimit.h"
 #include "support/Photographs.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
@@ -1049,6 +1050,31 @@ TEST_F(PageViewTest, ARendererThatKeepsEndingIsNotReplacedForEver)
     WaitForAnotherRenderer(*view, last);
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
               QStringLiteral("Western"));
+}
+
+// Under a small file-size limit the engine cannot share what it draws, and
+// its renderers keep ending: the collector is told that the limit stops it
+// and what to do, not to close other programs.
+TEST_F(PageViewTest, RenderersEndingUnderASmallFileSizeLimitAreToldAsTheLimits)
+{
+    view->WaitUntilShown(kWait);
+    testsupport::ScriptedPrompter prompts;
+    prompts.ExpectPrefix(QStringLiteral("Railkeep"), QStringLiteral("A page of Railkeep cannot be shown"));
+    {
+        FileSizeLimit limit(qint64(2) << 20);
+        for (int i = 1; i < RendererWatch::kTries; ++i)
+            WaitForAnotherRenderer(*view, EndRenderer(*view, SIGKILL));
+        EndRenderer(*view, SIGKILL);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    }
+    const QString told = prompts.Shown().last().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("A file-size limit of 2048 KB is set for Railkeep (\"ulimit -f\"): it "
+                                             "stops the web engine that draws the pages.")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("close other programs"))) << told.toStdString();
+    view->hide();
+    view->show();
+    EXPECT_TRUE(CaughtUp());
 }
 
 // The keys typed into a page being drawn again after its renderers kept
