@@ -1,5 +1,6 @@
 #include "collections/uscHTMLScroller.h"
 
+#include "collections/ItemListPicture.h"
 #include "data/CCollections.h"
 #include "data/CFilter.h"
 #include "data/CPhotographs.h"
@@ -311,8 +312,9 @@ QString uscHTMLScroller::BuildImage(long lngItemID)
     if (path.isEmpty())
         return placeholder;
     const QSize size = SetCorrectPictureRatio(path);
-    if (!size.isValid())
-        return placeholder;
+    // A photograph the list cannot show is named, with what is wrong with it.
+    if (const QString note = ItemListPicture::NotShownNote(path, size); !note.isEmpty())
+        return placeholder + note;
     return QStringLiteral("<a href='choose") + id6 + QStringLiteral("' border=0><img width=") +
            QString::number(size.width()) + QStringLiteral(" height=") + QString::number(size.height()) +
            QStringLiteral(" border=1 src='") + HtmlEscape(path, true) + QStringLiteral("'></a>");
