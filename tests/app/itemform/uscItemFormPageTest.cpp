@@ -406,4 +406,70 @@ TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOff
     EXPECT_TRUE(Detail()->ElementsByTagName(QStringLiteral("IMG")).empty());
 }
 
+TEST_F(uscItemFormPageTest, APhonesHeicAndAvifAreShownUprightAndOneWithoutItsDecoderIsNamed)
+{
+    QTemporaryDir pictures;
+    // Held upright: the iPhone stores it on its side with its own rotation
+    // and EXIF both; the AVIF held the other way, turned by EXIF alone.
+    const QString heic = testsupport::WriteHeifPhotograph(pictures.filePath(QStringLiteral("portrait.heic")),
+                                                          QSize(3024, 4032), 6, testsupport::HeifCoding::Hevc);
+    const QString avif =
+        testsupport::WriteHeifPhotograph(pictures.filePath(QStringLiteral("landscape.avif")), QSize(1600, 1200), 8,
+                                         testsupport::HeifCoding::Av1, testsupport::HeifTurn::Exif);
+    ASSERT_FALSE(heic.isEmpty());
+    ASSERT_FALSE(avif.isEmpty());
+    // A picture of a coding no installed decoder reads, as a newer phone's.
+    QFile in(heic);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    bytes.replace("hvc1", "vvc1").replace("hvcC", "vvcC");
+    QFile later(pictures.filePath(QStringLiteral("later.heic")));
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.write(bytes);
+    later.close();
+    const qint32 id = NewItem();
+    for (const auto& [title, path] :
+         {std::pair{"A portrait", heic}, std::pair{"B landscape", avif}, std::pair{"C later", later.fileName()}}) {
+        CPhotograph photo;
+        photo.BeginEdit();
+        photo.SetPennetID(id);
+        photo.SetTitle(QLatin1String(title));
+        photo.SetPath(path);
+        photo.ApplyEdit();
+    }
+    OpenCollection();
+    ScriptedPrompter prompts;
+    prompts.ExpectColoured(
+        QStringLiteral("Warning"),
+        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
+                       "is correct.\r\n\r\nThe picture in \"%1\" cannot be shown: no decoder for "
+                       "its coding is installed (HEIC and AVIF photographs are read through libheif).")
+            .arg(later.fileName()),
+        modGeneral::FormColour());
+    ShowItem(id);
+    // Sized from the header, upright.
+    auto images = Detail()->ElementsByTagName(QStringLiteral("IMG"));
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0]->Attribute(QStringLiteral("width")), QStringLiteral("175"));
+    EXPECT_EQ(images[0]->Attribute(QStringLiteral("height")), QStringLiteral("233"));
+    EXPECT_EQ(images[1]->Attribute(QStringLiteral("width")), QStringLiteral("175"));
+    EXPECT_EQ(images[1]->Attribute(QStringLiteral("height")), QStringLiteral("131"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience))
+        << "the photograph without its decoder was never named";
+    images = Detail()->ElementsByTagName(QStringLiteral("IMG"));
+    ASSERT_EQ(images.size(), 2u);
+    // The thumbnails the page is served are upright.
+    for (const auto& [path, shown] : {std::pair{heic, QSize(175, 233)}, std::pair{avif, QSize(175, 131)}}) {
+        SCOPED_TRACE(path.toStdString());
+        const QSize size = platform::photo::ThumbnailCache::ForScreen(shown, form->devicePixelRatioF());
+        QString thumbnail;
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return !(thumbnail = platform::photo::ThumbnailCache::Instance().Ready(path, size)).isEmpty(); },
+            testsupport::kPatience))
+            << "the thumbnail was never made";
+        EXPECT_EQ(QImage(thumbnail).size(), size);
+        EXPECT_TRUE(testsupport::ShowsQuarters(QImage(thumbnail)));
+    }
+}
+
 }  // namespace
