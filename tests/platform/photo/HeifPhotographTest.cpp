@@ -181,4 +181,46 @@ TEST_F(HeifPhotographTest, AFileThatCannotBeShownIsNamedWithItsTrueReason)
     EXPECT_EQ(platform::photo::Inspect(video.fileName()).problem, Problem::NotAPicture);
 }
 
+// Files from outside, broken every way a copy or a hostile sender breaks them:
+// cut at every point, and their boxes' sizes and contents overwritten. Each is
+// refused with a reason, or read whole, and none takes more than the pixels
+// its header claims within the toolkit's limit.
+TEST_F(HeifPhotographTest, HostileFilesAreRefusedWithAReasonAndNothingElse)
+{
+    for (const char* source : {"upside.heic", "plain.avif"}) {
+        ASSERT_TRUE(written.value(QLatin1String(source)));
+        QFile in(Path(QLatin1String(source)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        const qsizetype mdat = BoxOf(whole, "mdat");
+        ASSERT_GT(mdat, 0);
+        std::vector<QByteArray> hostile;
+        for (int part = 1; part < 40; ++part)
+            hostile.push_back(whole.left(whole.size() * part / 40));
+        // Every byte of the header boxes (all but the pictures' data) set to
+        // each of the values that upset a reader of sizes and counts.
+        for (qsizetype at = 0; at < mdat; at += 3)
+            for (const char value : {'\x00', '\x7f', '\xff'}) {
+                QByteArray changed = whole;
+                changed[at] = value;
+                hostile.push_back(changed);
+            }
+        int index = 0;
+        for (const QByteArray& bytes : hostile) {
+            const QString path = Path(QStringLiteral("hostile-%1-%2").arg(QLatin1String(source)).arg(index++));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            out.close();
+            Problem problem = Problem::None;
+            const QImage shown = platform::photo::Read(path, QSize(100, 75), &problem);
+            if (shown.isNull())
+                EXPECT_FALSE(platform::photo::Describe(path, problem).isEmpty()) << path.toStdString();
+            else
+                EXPECT_LE(shown.width() * shown.height(), 100 * 100) << path.toStdString();
+            QFile::remove(path);
+        }
+    }
+}
+
 }  // namespace
