@@ -4,6 +4,8 @@
 #include "platform/photo/PhotoReader.h"
 #include "platform/photo/ThumbnailCache.h"
 
+#include "ShownAtSizes.h"
+
 #include "support/Photographs.h"
 
 #include <QDir>
@@ -92,14 +94,7 @@ TEST_F(HeifPhotographTest, EveryPhotographIsReadUprightAtTheSizeAskedWithItsThum
         EXPECT_EQ(info.size, w.upright);
         EXPECT_EQ(platform::photo::CheckWhole(path), Problem::None);
         // The list's and the form's sizes, a viewer's, and the natural size.
-        for (const QSize box : {QSize(100, 75), QSize(175, 233), QSize(1280, 1024), w.upright}) {
-            const QSize size = platform::photo::Within(info.size, box);
-            Problem problem = Problem::Unreadable;
-            const QImage shown = platform::photo::Read(path, size, &problem);
-            EXPECT_EQ(problem, Problem::None);
-            EXPECT_EQ(shown.size(), size);
-            EXPECT_TRUE(testsupport::ShowsQuarters(shown)) << "at " << size.width() << "x" << size.height();
-        }
+        ExpectShownUprightInEach(path, info.size, {QSize(100, 75), QSize(175, 233), QSize(1280, 1024), w.upright});
         // The viewer's zoom: the top left quarter read alone is all red.
         const QRect asked = QRect(0, 0, w.upright.width() / 2, w.upright.height() / 2).adjusted(20, 20, -20, -20);
         QRect read;
