@@ -1,5 +1,6 @@
 #include "collections/uscHTMLScroller.h"
 
+#include "collections/ItemListPicture.h"
 #include "data/CCollections.h"
 #include "data/CFilter.h"
 #include "data/CPhotographs.h"
@@ -315,6 +316,8 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
                       t(QString::number(thumbnail.size.width())) + QStringLiteral(" height=") +
                       t(QString::number(thumbnail.size.height())) + QStringLiteral(" border=1 src='") +
                       t(thumbnail.source) + QStringLiteral("'></a>");
+            if (!thumbnail.note.isEmpty())
+                markup += NoteMarkup(t(thumbnail.note));
         } else {
             markup += QStringLiteral("<A/>");
         }
@@ -351,9 +354,18 @@ uscHTMLScroller::Thumbnail uscHTMLScroller::ThumbnailOf(long lngItemID)
     if (path.isEmpty())
         return placeholder;
     const QSize size = SetCorrectPictureRatio(path);
-    if (!size.isValid())
-        return placeholder;
-    return {size, path};
+    // A photograph the list cannot show is named, with what is wrong with it.
+    const QString note = ItemListPicture::NotShownText(path, size);
+    if (!size.isValid() || !note.isEmpty())
+        return {placeholder.size, placeholder.source, note};
+    return {size, path, QString()};
+}
+
+QString uscHTMLScroller::NoteMarkup(const QString& text)
+{
+    // Under the placeholder, no wider than the list's column; a long path breaks anywhere.
+    return QStringLiteral("<div class=bodytext style='max-width:20em;overflow-wrap:anywhere'>") + text +
+           QStringLiteral("</div>");
 }
 
 QString uscHTMLScroller::BuildImage(long lngItemID)
@@ -362,7 +374,8 @@ QString uscHTMLScroller::BuildImage(long lngItemID)
     return QStringLiteral("<a href='choose") + ID6(lngItemID) + QStringLiteral("' border=0><img width=") +
            QString::number(thumbnail.size.width()) + QStringLiteral(" height=") +
            QString::number(thumbnail.size.height()) + QStringLiteral(" border=1 src='") +
-           HtmlEscape(thumbnail.source, true) + QStringLiteral("'></a>");
+           HtmlEscape(thumbnail.source, true) + QStringLiteral("'></a>") +
+           (thumbnail.note.isEmpty() ? QString() : NoteMarkup(HtmlEscape(thumbnail.note)));
 }
 
 // The thumbnail size of the picture file within the bounds; an invalid size

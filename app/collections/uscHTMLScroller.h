@@ -107,7 +107,9 @@ private:
     struct Thumbnail {
         QSize size;
         QString source;
+        QString note;  // why the photograph is not shown, for the collector
     };
+    static QString NoteMarkup(const QString& text);
     Filled BuildHeader();
     std::shared_ptr<const platform::html::MarkupTemplate> TemplateOf(const QString& markup);
     // The item's default photograph fitted to the bounds, or the stand-by picture.

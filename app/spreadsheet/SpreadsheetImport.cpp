@@ -37,7 +37,8 @@ const QStringList& PictureSuffixes()
 {
     static const QStringList suffixes = {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
                                          QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),
-                                         QStringLiteral("tiff"), QStringLiteral("webp")};
+                                         QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("heic"),
+                                         QStringLiteral("heif"), QStringLiteral("avif")};
     return suffixes;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/photo/PhotoReader.h"
 
+#include "platform/photo/HeifReader.h"
 #include "platform/photo/ReducedPng.h"
 
 #include <QDir>
@@ -69,6 +70,10 @@ PhotoInfo Header(QImageReader& reader, const QString& path)
         info.problem = file.isFile() ? Problem::Empty : Problem::NotAPicture;
         return info;
     }
+    // HEIC and AVIF photographs are read through libheif, which the toolkit
+    // does not use.
+    if (heif::IsHeifFile(path))
+        return heif::Inspect(path);
     if (!reader.canRead()) {
         info.problem = Problem::NotAPicture;
         return info;
@@ -283,6 +288,26 @@ QImage ReadPastTheLimit(const QString& path, const PhotoInfo& info, const QRect&
     return Upright(picture, info.orientation);
 }
 
+bool IsHeifFormat(const PhotoInfo& info)
+{
+    return info.format == "heic" || info.format == "avif" || info.format == "heif";
+}
+
+// A HEIF picture, or the part `clip` of it (in the stored picture's pixels),
+// at `storedSize`, upright. libheif decodes the whole picture; it is reduced
+// after.
+QImage ReadHeif(const QString& path, const PhotoInfo& info, const QRect& clip, QSize storedSize, Problem& wrong)
+{
+    QImage picture = heif::DecodeStored(path, info, wrong);
+    if (picture.isNull())
+        return picture;
+    if (clip.isValid() && clip != picture.rect())
+        picture = picture.copy(clip);
+    if (!storedSize.isEmpty() && storedSize != picture.size())
+        picture = picture.scaled(storedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Upright(picture, info.orientation);
+}
+
 // What is wrong with a picture the toolkit did not decode: one past its
 // limit (a large BMP or GIF, decoded whole) is no damaged file.
 Problem Unreadable(const PhotoInfo& info)
@@ -320,9 +345,10 @@ Problem CheckWhole(const QString& path)
     Problem problem = Problem::None;
     const bool jpeg = p[0] == 0xFF && p[1] == 0xD8;
     const bool png = !jpeg && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0;
-    if (jpeg || png) {
+    const bool heifFile = !jpeg && !png && heif::IsHeif(p, n);
+    if (jpeg || png || heifFile) {
         whole.walks.fetch_add(1, std::memory_order_relaxed);
-        problem = jpeg ? JpegWhole(p, n) : PngWhole(p, n);
+        problem = jpeg ? JpegWhole(p, n) : png ? PngWhole(p, n) : heif::Whole(p, n);
         if (problem == Problem::None && stamp.Valid())
             whole.Add(absolute, stamp);
     }
@@ -363,6 +389,8 @@ QImage Read(const QString& path, QSize size, Problem* problem)
     if (wrong != Problem::None)
         return QImage();
     QSize storedTarget = Stored(size.isEmpty() ? info.size : size, info.orientation);
+    if (IsHeifFormat(info))
+        return ReadHeif(path, info, QRect(), storedTarget, wrong);
     // The toolkit decodes a PNG whole before it reduces it.
     if (LargePng(path, info))
         return ReadPastTheLimit(path, info, QRect(QPoint(0, 0), info.stored), storedTarget, wrong);
@@ -406,6 +434,12 @@ QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read,
     const QSize storedSize = Stored(size, info.orientation);
     const QSize scaled(std::max(1, qRound(double(storedSize.width()) * clip.width() / asked.width())),
                        std::max(1, qRound(double(storedSize.height()) * clip.height() / asked.height())));
+    if (IsHeifFormat(info)) {
+        QImage picture = ReadHeif(path, info, clip, scaled, wrong);
+        if (!picture.isNull() && read)
+            *read = upright.mapRect(QRectF(clip)).toAlignedRect();
+        return picture;
+    }
     if (LargePng(path, info)) {
         QImage picture = ReadPastTheLimit(path, info, clip, scaled, wrong);
         if (!picture.isNull() && read)
@@ -440,6 +474,10 @@ QString Describe(const QString& path, Problem problem)
         return QStringLiteral("The picture in \"%1\" is damaged and cannot be read.").arg(name);
     case Problem::TooLarge:
         return QStringLiteral("The picture in \"%1\" is too large to show.").arg(name);
+    case Problem::NoDecoder:
+        return QStringLiteral("The picture in \"%1\" cannot be shown: no decoder for its coding is installed "
+                              "(HEIC and AVIF photographs are read through libheif).")
+            .arg(name);
     }
     return QString();
 }

@@ -26,6 +26,7 @@ enum class Problem {
     CutOff,  // the file ends before its picture does
     Unreadable,  // a picture the decoder gave up on
     TooLarge,  // more pixels than the program can hold to show it
+    NoDecoder,  // a picture format whose decoder is not installed
 };
 
 // What the header of a picture file tells, read without decoding the picture.
@@ -47,7 +48,8 @@ struct PhotoInfo {
 PhotoInfo Inspect(const QString& path);
 
 // Whether the file holds its whole picture: JPEG and PNG files are walked to
-// their end marker without being decoded. Problem::None, Missing or CutOff.
+// their end marker, HEIF files (HEIC, AVIF) box by box, without being
+// decoded. Problem::None, Missing or CutOff.
 // A file found whole is remembered by its path, length and time of change for
 // the rest of the process: asked again while it is unchanged (another page
 // of a report, its thumbnail, a later report) it is not read again.

@@ -166,6 +166,8 @@ QString WithPicturePatterns(const QString& patterns)
             continue;
         extras << pattern;
     }
+    // The photographs phones take, which the photo reader reads through libheif.
+    extras << QStringLiteral("*.heic") << QStringLiteral("*.heif") << QStringLiteral("*.avif");
     return WithPatterns(patterns, extras);
 }
 

@@ -1,6 +1,6 @@
 // The Summary with the photographs collectors take: turned by the camera
-// (every EXIF orientation), 4000 x 3000, 48 megapixels, PNG, and damaged
-// files. Each photograph is stored through the program's own record and read
+// (every EXIF orientation), 4000 x 3000, 48 megapixels, PNG, a phone's HEIC
+// and AVIF, and damaged files. Each photograph is stored through the program's own record and read
 // back from the PDF as a reader sees it (pdftoppm's raster of the page); the
 // memory the run holds is measured at 200 and 2,000 items.
 #include "ItemReportQueries.h"
@@ -87,15 +87,27 @@ TEST(SummaryPicturesTest, EveryPhotographPrintsUprightWhateverTheCameraSizeOrFor
     photos.append({QStringLiteral("Turned 4000 x 3000"), 6, QSize(4000, 3000), "jpg"});
     photos.append({QStringLiteral("Upright 48 megapixels"), 1, QSize(8000, 6000), "jpg"});
     photos.append({QStringLiteral("Portrait PNG"), 1, QSize(900, 1200), "png"});
+    // Turned by the file's own rotation and EXIF both, and by EXIF alone.
+    photos.append({QStringLiteral("Phone HEIC"), 6, QSize(4032, 3024), "heic"});
+    photos.append({QStringLiteral("Phone AVIF"), 8, QSize(1200, 1600), "avif"});
     for (const Photo& photo : photos) {
-        const QString path = fx.TempFile(photo.title + QLatin1Char('.') + QLatin1String(photo.format));
+        const QLatin1String format(photo.format);
+        const QString path = fx.TempFile(photo.title + QLatin1Char('.') + format);
         const QImage upright = testsupport::QuarterPattern(photo.size);
-        if (QLatin1String(photo.format) == QLatin1String("png"))
+        if (format == QLatin1String("png")) {
             ASSERT_TRUE(upright.save(path));
-        else
+        } else if (format == QLatin1String("heic") || format == QLatin1String("avif")) {
+            const bool avif = format == QLatin1String("avif");
+            ASSERT_FALSE(
+                testsupport::WriteHeifPhotograph(path, photo.size, photo.orientation,
+                                                 avif ? testsupport::HeifCoding::Av1 : testsupport::HeifCoding::Hevc,
+                                                 avif ? testsupport::HeifTurn::Exif : testsupport::HeifTurn::Both)
+                    .isEmpty());
+        } else {
             ASSERT_TRUE(testsupport::SaveAsCamera(upright, photo.orientation, path));
-        // Stored as the camera turned it: on its side for orientations 5 to 8.
-        EXPECT_EQ(QImageReader(path).size(), photo.orientation >= 5 ? photo.size.transposed() : photo.size);
+            // Stored as the camera turned it: on its side for orientations 5 to 8.
+            EXPECT_EQ(QImageReader(path).size(), photo.orientation >= 5 ? photo.size.transposed() : photo.size);
+        }
         fx.AddPhotograph(fx.AddItem(photo.title, QStringLiteral("20260101"), QStringLiteral("C")), path, photo.title);
     }
     RailkeepReportorium::CReports reports;
@@ -142,15 +154,17 @@ TEST(SummaryPicturesTest, EveryPhotographPrintsUprightWhateverTheCameraSizeOrFor
     EXPECT_EQ(found, photos.size());
     EXPECT_TRUE(text.contains(QStringLiteral("Upright 48 megapixels")));
 
-    // The RTF carries every photograph too, a JPEG one as JPEG.
+    // The RTF carries every photograph too, a JPEG one as JPEG, the others as PNG.
     platform::report::RtfExport rtf;
     rtf.SetFileName(fx.TempFile(QStringLiteral("photos.rtf")));
     rtf.Export(pages);
     QFile file(rtf.FileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray raw = file.readAll();
-    EXPECT_EQ(raw.count("\\jpegblip"), photos.size() - 1);
-    EXPECT_EQ(raw.count("\\pngblip"), 1);
+    const auto jpegs = std::count_if(photos.begin(), photos.end(),
+                                     [](const Photo& photo) { return QLatin1String(photo.format) == "jpg"; });
+    EXPECT_EQ(raw.count("\\jpegblip"), jpegs);
+    EXPECT_EQ(raw.count("\\pngblip"), photos.size() - jpegs);
 }
 
 // A photograph cut off in its file and a file that is no picture print their

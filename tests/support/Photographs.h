@@ -11,6 +11,7 @@
 //     const QString path = testsupport::WritePhotograph(dir.filePath("p6.jpg"), {4000, 3000}, 6);
 //     EXPECT_TRUE(testsupport::ShowsQuarters(shownImage));
 //     testsupport::SaveAsCamera(anyUprightPicture, 6, dir.filePath("turned.jpg"));  // stored on its side
+//     testsupport::WriteHeifPhotograph(dir.filePath("p6.heic"), {4032, 3024}, 6, testsupport::HeifCoding::Hevc);
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,6 +20,8 @@
 #include <QImage>
 #include <QString>
 #include <QTransform>
+
+#include <libheif/heif.h>
 
 #include <array>
 #include <cstdlib>
@@ -142,6 +145,66 @@ inline bool SaveAsCamera(const QImage& upright, int orientation, const QString& 
     bytes = WithOrientation(bytes, orientation);
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+enum class HeifCoding { Hevc, Av1 };  // a HEIC photograph, an AVIF one
+enum class HeifTurn {
+    Exif,  // the orientation only in an EXIF block, as some phones and converters write it
+    Own,  // the file's own rotation and mirror boxes, no EXIF block
+    Both,  // both, meaning one turn, as the iPhone writes them
+};
+
+// Writes the quarters as a phone's HEIC or AVIF photograph of the given
+// upright size, stored turned as the sensor held it, through libheif's own
+// encoder (x265 for HEIC, aom for AVIF); an empty string when it cannot.
+inline QString WriteHeifPhotograph(const QString& path, QSize upright, int orientation, HeifCoding coding,
+                                   HeifTurn turn = HeifTurn::Both)
+{
+    static const bool ready = heif_init(nullptr).code == heif_error_Ok;
+    if (!ready)
+        return QString();
+    const QImage stored = StoredQuarters(upright, orientation).convertToFormat(QImage::Format_RGB888);
+    heif_image* image = nullptr;
+    if (heif_image_create(stored.width(), stored.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image)
+            .code != heif_error_Ok)
+        return QString();
+    heif_image_add_plane(image, heif_channel_interleaved, stored.width(), stored.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < stored.height(); ++y)
+        std::memcpy(plane + static_cast<qsizetype>(y) * stride, stored.constScanLine(y),
+                    static_cast<size_t>(stored.width()) * 3);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    const heif_compression_format format = coding == HeifCoding::Av1 ? heif_compression_AV1 : heif_compression_HEVC;
+    bool ok = heif_context_get_encoder_for_format(context, format, &encoder).code == heif_error_Ok;
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    if (turn != HeifTurn::Exif)
+        options->image_orientation = static_cast<heif_orientation>(orientation);
+    heif_image_handle* handle = nullptr;
+    if (ok) {
+        heif_encoder_set_lossy_quality(encoder, 85);
+        ok = heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok;
+    }
+    if (ok && turn != HeifTurn::Own) {
+        QByteArray exif("Exif\0\0"
+                        "MM\x00\x2A\x00\x00\x00\x08"
+                        "\x00\x01"
+                        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00"
+                        "\x00\x00\x00\x00",
+                        32);
+        exif[6 + 8 + 2 + 8 + 1] = static_cast<char>(orientation);
+        ok = heif_context_add_exif_metadata(context, handle, exif.constData(), static_cast<int>(exif.size())).code ==
+             heif_error_Ok;
+    }
+    ok = ok && heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    heif_image_handle_release(handle);
+    heif_encoding_options_free(options);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    heif_image_release(image);
+    return ok ? path : QString();
 }
 
 // A copy of the file cut off after its first third, as a copy broken off is.

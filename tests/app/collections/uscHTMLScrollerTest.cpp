@@ -385,10 +385,18 @@ TEST_F(uscHTMLScrollerTest, ABoundOfZeroTakesTheScreenClassDefaultAndMissingPict
         scroller->ClearHTML();
         EXPECT_EQ(scroller->ThumbnailBounds(), c.bounds) << c.x << "," << c.y;
     }
-    for (qint64 id : {none, missing, garbage})
-        EXPECT_EQ(scroller->BuildImage(static_cast<long>(id)),
-                  QStringLiteral("<a href='choose%1' border=0><img width=120 height=30 border=1 src='noimage.gif'></a>")
-                      .arg(uscHTMLScroller::ID6(static_cast<long>(id))));
+    const auto placeholder = [](qint64 id) {
+        return QStringLiteral("<a href='choose%1' border=0><img width=120 height=30 border=1 src='noimage.gif'></a>")
+            .arg(uscHTMLScroller::ID6(static_cast<long>(id)));
+    };
+    EXPECT_EQ(scroller->BuildImage(static_cast<long>(none)), placeholder(none));
+    // A default photograph that cannot be shown is named under the placeholder, with what is wrong.
+    for (const auto& [id, told] : {std::pair{missing, "gone.png&quot; cannot be found."},
+                                   std::pair{garbage, "notes.png&quot; is not a picture."}}) {
+        const QString image = scroller->BuildImage(static_cast<long>(id));
+        EXPECT_TRUE(image.startsWith(placeholder(id))) << image.toStdString();
+        EXPECT_TRUE(image.contains(QLatin1String(told))) << image.toStdString();
+    }
 }
 
 TEST_F(uscHTMLScrollerTest, NavigationsToPicturesAreStoppedAndOthersGoAhead)

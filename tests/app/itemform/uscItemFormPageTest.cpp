@@ -28,7 +28,41 @@ namespace {
 
 QString FileName(const Frame* frame) { return frame ? QFileInfo(frame->Url().toLocalFile()).fileName() : QString(); }
 
-class uscItemFormPageTest : public ItemFormFixture { };
+class uscItemFormPageTest : public ItemFormFixture {
+protected:
+    // The item's photographs, stored through the program's own record.
+    static void AddPhotographs(qint32 item, std::initializer_list<std::pair<const char*, QString>> photographs)
+    {
+        for (const auto& [title, path] : photographs) {
+            CPhotograph photo;
+            photo.BeginEdit();
+            photo.SetPennetID(item);
+            photo.SetTitle(QLatin1String(title));
+            photo.SetPath(path);
+            photo.ApplyEdit();
+        }
+    }
+    // The form's warning for a photograph it cannot show, naming what is wrong.
+    static void ExpectNamed(ScriptedPrompter& prompts, const QString& wrong)
+    {
+        prompts.ExpectColoured(QStringLiteral("Warning"),
+                               QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image "
+                                              "format is correct.\r\n\r\n") +
+                                   wrong,
+                               modGeneral::FormColour());
+    }
+    // The thumbnail the page is served for a photograph shown at `shown`, once it is made.
+    QImage ServedThumbnail(const QString& path, QSize shown)
+    {
+        const QSize size = platform::photo::ThumbnailCache::ForScreen(shown, form->devicePixelRatioF());
+        QString thumbnail;
+        EXPECT_TRUE(testsupport::WaitUntil(
+            [&] { return !(thumbnail = platform::photo::ThumbnailCache::Instance().Ready(path, size)).isEmpty(); },
+            testsupport::kPatience))
+            << "the thumbnail was never made";
+        return thumbnail.isEmpty() ? QImage() : QImage(thumbnail);
+    }
+};
 
 TEST_F(uscItemFormPageTest, PagesFollowTheScreenClassAndTheCollectionType)
 {
@@ -394,22 +428,10 @@ TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOff
         testsupport::WritePhotograph(pictures.filePath(QStringLiteral("upright.jpg")), QSize(3000, 4000), 6);
     const QString cut = testsupport::WriteCutOff(upright, pictures.filePath(QStringLiteral("cut.jpg")));
     const qint32 id = NewItem();
-    for (const auto& [title, path] : {std::pair{"A upright", upright}, std::pair{"B cut", cut}}) {
-        CPhotograph photo;
-        photo.BeginEdit();
-        photo.SetPennetID(id);
-        photo.SetTitle(QLatin1String(title));
-        photo.SetPath(path);
-        photo.ApplyEdit();
-    }
+    AddPhotographs(id, {{"A upright", upright}, {"B cut", cut}});
     OpenCollection();
     ScriptedPrompter prompts;
-    prompts.ExpectColoured(
-        QStringLiteral("Warning"),
-        QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
-                       "is correct.\r\n\r\nThe file \"%1\" is cut off: it ends before its picture does.")
-            .arg(cut),
-        modGeneral::FormColour());
+    ExpectNamed(prompts, QStringLiteral("The file \"%1\" is cut off: it ends before its picture does.").arg(cut));
     ShowItem(id);
     // Sized from the header, upright: 3004 by 4004 brought to 265 high, then to 175 wide.
     auto images = Detail()->ElementsByTagName(QStringLiteral("IMG"));
@@ -424,13 +446,7 @@ TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOff
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->Attribute(QStringLiteral("src")), upright);
     // The thumbnail the page is served is upright.
-    const QSize size = platform::photo::ThumbnailCache::ForScreen(QSize(175, 233), form->devicePixelRatioF());
-    QString thumbnail;
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return !(thumbnail = platform::photo::ThumbnailCache::Instance().Ready(upright, size)).isEmpty(); },
-        testsupport::kPatience))
-        << "the thumbnail was never made";
-    EXPECT_TRUE(testsupport::ShowsQuarters(QImage(thumbnail)));
+    EXPECT_TRUE(testsupport::ShowsQuarters(ServedThumbnail(upright, QSize(175, 233))));
     // The next item's only photograph is no picture: it is named, and the
     // section shows none of the item before.
     QFile notes(pictures.filePath(QStringLiteral("notes.jpg")));
@@ -438,20 +454,60 @@ TEST_F(uscItemFormPageTest, APhotographTurnedByItsCameraIsSizedUprightAndACutOff
     notes.write("Class 47, box worn.");
     notes.close();
     const qint32 next = NewItem();
-    CPhotograph photo;
-    photo.BeginEdit();
-    photo.SetPennetID(next);
-    photo.SetTitle(QStringLiteral("Notes"));
-    photo.SetPath(notes.fileName());
-    photo.ApplyEdit();
-    prompts.ExpectColoured(QStringLiteral("Warning"),
-                           QStringLiteral("Error loading image file.\r\n\r\nCheck the file name, path and image format "
-                                          "is correct.\r\n\r\nThe file \"%1\" is not a picture.")
-                               .arg(notes.fileName()),
-                           modGeneral::FormColour());
+    AddPhotographs(next, {{"Notes", notes.fileName()}});
+    ExpectNamed(prompts, QStringLiteral("The file \"%1\" is not a picture.").arg(notes.fileName()));
     ShowItem(next);
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_TRUE(Detail()->ElementsByTagName(QStringLiteral("IMG")).empty());
+}
+
+TEST_F(uscItemFormPageTest, APhonesHeicAndAvifAreShownUprightAndOneWithoutItsDecoderIsNamed)
+{
+    QTemporaryDir pictures;
+    // Held upright: the iPhone stores it on its side with its own rotation
+    // and EXIF both; the AVIF held the other way, turned by EXIF alone.
+    const QString heic = testsupport::WriteHeifPhotograph(pictures.filePath(QStringLiteral("portrait.heic")),
+                                                          QSize(3024, 4032), 6, testsupport::HeifCoding::Hevc);
+    const QString avif =
+        testsupport::WriteHeifPhotograph(pictures.filePath(QStringLiteral("landscape.avif")), QSize(1600, 1200), 8,
+                                         testsupport::HeifCoding::Av1, testsupport::HeifTurn::Exif);
+    ASSERT_FALSE(heic.isEmpty());
+    ASSERT_FALSE(avif.isEmpty());
+    // A picture of a coding no installed decoder reads, as a newer phone's.
+    QFile in(heic);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    bytes.replace("hvc1", "vvc1").replace("hvcC", "vvcC");
+    QFile later(pictures.filePath(QStringLiteral("later.heic")));
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.write(bytes);
+    later.close();
+    const qint32 id = NewItem();
+    AddPhotographs(id, {{"A portrait", heic}, {"B landscape", avif}, {"C later", later.fileName()}});
+    OpenCollection();
+    ScriptedPrompter prompts;
+    ExpectNamed(prompts, QStringLiteral("The picture in \"%1\" cannot be shown: no decoder for its coding is "
+                                        "installed (HEIC and AVIF photographs are read through libheif).")
+                             .arg(later.fileName()));
+    ShowItem(id);
+    // Sized from the header, upright.
+    auto images = Detail()->ElementsByTagName(QStringLiteral("IMG"));
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0]->Attribute(QStringLiteral("width")), QStringLiteral("175"));
+    EXPECT_EQ(images[0]->Attribute(QStringLiteral("height")), QStringLiteral("233"));
+    EXPECT_EQ(images[1]->Attribute(QStringLiteral("width")), QStringLiteral("175"));
+    EXPECT_EQ(images[1]->Attribute(QStringLiteral("height")), QStringLiteral("131"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, testsupport::kPatience))
+        << "the photograph without its decoder was never named";
+    images = Detail()->ElementsByTagName(QStringLiteral("IMG"));
+    ASSERT_EQ(images.size(), 2u);
+    // The thumbnails the page is served are upright.
+    for (const auto& [path, shown] : {std::pair{heic, QSize(175, 233)}, std::pair{avif, QSize(175, 131)}}) {
+        SCOPED_TRACE(path.toStdString());
+        const QImage thumbnail = ServedThumbnail(path, shown);
+        EXPECT_EQ(thumbnail.size(), platform::photo::ThumbnailCache::ForScreen(shown, form->devicePixelRatioF()));
+        EXPECT_TRUE(testsupport::ShowsQuarters(thumbnail));
+    }
 }
 
 }  // namespace

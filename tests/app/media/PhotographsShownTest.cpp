@@ -1,5 +1,6 @@
 // Photographs as collectors take them (4000 x 3000, 48 and 108 megapixels,
-// turned by the camera, PNG, cut off, no picture at all) added and shown:
+// turned by the camera, PNG, a phone's HEIC and AVIF, cut off, no picture at
+// all) added and shown:
 // upright and whole in the add dialog, the viewer and the item list, or named
 // in the warning with what is wrong.
 #include "MediaFixture.h"
@@ -17,6 +18,7 @@
 #include "platform/photo/ThumbnailCache.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtMath>
@@ -35,9 +37,10 @@ struct Shown {
 
 // The photographs that can be shown, and how the collector sees them.
 const Shown kPhotos[] = {
-    {"o1.jpg", {4000, 3000}},   {"o2.jpg", {4000, 3000}},     {"o3.jpg", {4000, 3000}},  {"o4.jpg", {4000, 3000}},
-    {"o5.jpg", {4000, 3000}},   {"o6.jpg", {4000, 3000}},     {"o7.jpg", {4000, 3000}},  {"o8.jpg", {4000, 3000}},
-    {"48mp.jpg", {6000, 8000}}, {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}}, {"48mp.png", {8000, 6000}},
+    {"o1.jpg", {4000, 3000}},     {"o2.jpg", {4000, 3000}},     {"o3.jpg", {4000, 3000}},  {"o4.jpg", {4000, 3000}},
+    {"o5.jpg", {4000, 3000}},     {"o6.jpg", {4000, 3000}},     {"o7.jpg", {4000, 3000}},  {"o8.jpg", {4000, 3000}},
+    {"48mp.jpg", {6000, 8000}},   {"108mp.jpg", {12000, 9000}}, {"plain.png", {640, 480}}, {"48mp.png", {8000, 6000}},
+    {"phone.heic", {4032, 3024}}, {"phone.avif", {1200, 1600}},
 };
 
 class PhotographsShownTest : public MediaFixture {
@@ -53,6 +56,12 @@ protected:
         testsupport::WritePhotograph(Photo(QStringLiteral("plain.png")), QSize(640, 480), 1, "PNG");
         testsupport::WritePhotograph(Photo(QStringLiteral("48mp.png")), QSize(8000, 6000), 1, "PNG");
         testsupport::WriteCutOff(Photo(QStringLiteral("o6.jpg")), Photo(QStringLiteral("cut.jpg")));
+        // A phone's: turned by the file's own rotation and EXIF both (as the
+        // iPhone writes them), and by EXIF alone.
+        testsupport::WriteHeifPhotograph(Photo(QStringLiteral("phone.heic")), QSize(4032, 3024), 6,
+                                         testsupport::HeifCoding::Hevc, testsupport::HeifTurn::Both);
+        testsupport::WriteHeifPhotograph(Photo(QStringLiteral("phone.avif")), QSize(1200, 1600), 8,
+                                         testsupport::HeifCoding::Av1, testsupport::HeifTurn::Exif);
         QFile text(Photo(QStringLiteral("notes.jpg")));
         if (text.open(QIODevice::WriteOnly))
             text.write("Class 47 bought at the Warley show, box worn.\n");
@@ -151,17 +160,52 @@ TEST_F(PhotographsShownTest, TheItemListSizesEachThumbnailUprightFromTheHeader)
         const char* file;
         const char* size;
     } cases[] = {
-        {"o1.jpg", "width=100 height=75"},    {"o6.jpg", "width=100 height=75"},
-        {"o8.jpg", "width=100 height=75"},    {"48mp.jpg", "width=75 height=100"},
-        {"108mp.jpg", "width=100 height=75"}, {"notes.jpg", "width=100 height=100 border=1 src='noimage.gif'"},
+        {"o1.jpg", "width=100 height=75"},
+        {"o6.jpg", "width=100 height=75"},
+        {"o8.jpg", "width=100 height=75"},
+        {"48mp.jpg", "width=75 height=100"},
+        {"108mp.jpg", "width=100 height=75"},
+        {"notes.jpg", "width=100 height=100 border=1 src='noimage.gif'"},
+        {"phone.heic", "width=100 height=75"},
+        {"phone.avif", "width=75 height=100"},
+        {"cut.jpg", "width=100 height=100 border=1 src='noimage.gif'"},
     };
+    QTemporaryDir cache;
+    const QByteArray was = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const qint64 item = AddItem(QLatin1String(c.file));
         AddPhotograph(item, QStringLiteral("Front"), Photo(QLatin1String(c.file)), true);
-        EXPECT_TRUE(scroller.BuildImage(item).contains(QLatin1String(c.size)))
-            << scroller.BuildImage(item).toStdString();
+        const QString image = scroller.BuildImage(item);
+        EXPECT_TRUE(image.contains(QLatin1String(c.size))) << image.toStdString();
+        const QRegularExpressionMatch fitted =
+            QRegularExpression(QStringLiteral("width=(\\d+) height=(\\d+) border=1 src='/")).match(image);
+        if (!fitted.hasMatch())
+            continue;
+        // What the page is served in the photograph's place: its thumbnail, upright.
+        const QSize size(fitted.captured(1).toInt(), fitted.captured(2).toInt());
+        const platform::photo::Thumbnail thumbnail =
+            platform::photo::ThumbnailCache::Instance().Make(Photo(QLatin1String(c.file)), size);
+        ASSERT_EQ(thumbnail.problem, platform::photo::Problem::None);
+        EXPECT_EQ(QImage(thumbnail.file).size(), size);
+        EXPECT_TRUE(testsupport::ShowsQuarters(QImage(thumbnail.file)));
     }
+    // A photograph that cannot be shown is named under the placeholder, with what is wrong with it.
+    const auto told = [&](const char* file) {
+        const qint64 item = AddItem(QStringLiteral("Named ") + QLatin1String(file));
+        AddPhotograph(item, QStringLiteral("Front"), Photo(QLatin1String(file)), true);
+        return scroller.BuildImage(item);
+    };
+    EXPECT_TRUE(told("cut.jpg").contains(QStringLiteral("cut.jpg&quot; is cut off: it ends before its picture does.")))
+        << told("cut.jpg").toStdString();
+    EXPECT_TRUE(told("notes.jpg").contains(QStringLiteral("notes.jpg&quot; is not a picture.")))
+        << told("notes.jpg").toStdString();
+    EXPECT_FALSE(told("phone.heic").contains(QLatin1String("&quot;"))) << told("phone.heic").toStdString();
+    if (was.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", was);
 }
 
 TEST_F(PhotographsShownTest, ACollectionsPictureIsShownUprightOnItsCardAndInItsDialog)

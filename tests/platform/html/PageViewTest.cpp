@@ -401,45 +401,58 @@ TEST_F(PageViewTest, ServesPicturesThePagesShowAndNothingElse)
 
 TEST_F(PageViewTest, APhotographIsServedAsAnUprightThumbnailOfTheSizeThePageShowsIt)
 {
-    // Taken upright on a phone: stored on its side, turned by its orientation.
-    const QString photo =
-        testsupport::WritePhotograph(temp.filePath(QStringLiteral("upright.jpg")), QSize(3000, 4000), 6);
-    ASSERT_FALSE(photo.isEmpty());
-    detail->ElementById(QStringLiteral("imagessection"))
-        ->SetInnerHtml(QStringLiteral("<img id=image1 width=75 height=100 src='%1'>").arg(HtmlEscape(photo, true)));
-    view->WaitUntilShown(kWait);
-    WaitFor(
-        [&] {
-            return Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').complete && "
-                                                              "document.getElementById('image1').naturalWidth > 0)")) ==
-                   QLatin1String("true");
-        },
-        kWait, QStringLiteral("the thumbnail"));
-    const int ratio = view->devicePixelRatioF() > 1 ? 2 : 1;
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').naturalWidth)")),
-              QString::number(75 * ratio));
-    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(document.getElementById('image1').naturalHeight)")),
-              QString::number(100 * ratio));
-    // The picture as the page has it, read back pixel by pixel.
-    const QString pixels =
-        Show(QStringLiteral("1.1"),
-             QStringLiteral(
-                 "(function () { var i = document.getElementById('image1'); var c = document.createElement('canvas');"
-                 " c.width = i.naturalWidth; c.height = i.naturalHeight; var x = c.getContext('2d');"
-                 " x.drawImage(i, 0, 0); var out = [];"
-                 " [[1, 1], [3, 1], [1, 3], [3, 3]].forEach(function (q) {"
-                 "   var d = x.getImageData(q[0] * c.width / 4, q[1] * c.height / 4, 1, 1).data;"
-                 "   out.push(d[0] + ',' + d[1] + ',' + d[2]); });"
-                 " return out.join(' '); })()"));
-    const QStringList quarters = pixels.split(QLatin1Char(' '));
-    ASSERT_EQ(quarters.size(), 4) << pixels.toStdString();
-    const QColor expected[] = {testsupport::kTopLeft, testsupport::kTopRight, testsupport::kBottomLeft,
-                               testsupport::kBottomRight};
-    for (int i = 0; i < 4; ++i) {
-        const QStringList rgb = quarters[i].split(QLatin1Char(','));
-        ASSERT_EQ(rgb.size(), 3);
-        EXPECT_TRUE(testsupport::Near(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()), expected[i]))
-            << "quarter " << i << ": " << quarters[i].toStdString();
+    // Taken upright on a phone: stored on its side, turned by its
+    // orientation; as a JPEG, and as the HEIC and AVIF phones write.
+    const QString photos[] = {
+        testsupport::WritePhotograph(temp.filePath(QStringLiteral("upright.jpg")), QSize(3000, 4000), 6),
+        testsupport::WriteHeifPhotograph(temp.filePath(QStringLiteral("upright.heic")), QSize(3024, 4032), 6,
+                                         testsupport::HeifCoding::Hevc),
+        testsupport::WriteHeifPhotograph(temp.filePath(QStringLiteral("upright.avif")), QSize(1200, 1600), 8,
+                                         testsupport::HeifCoding::Av1, testsupport::HeifTurn::Exif),
+    };
+    int shown = 0;
+    for (const QString& photo : photos) {
+        SCOPED_TRACE(photo.toStdString());
+        // Each in an element of its own: the one before is never taken for it.
+        const QString id = QStringLiteral("image%1").arg(++shown);
+        const auto element = [&] { return QStringLiteral("document.getElementById('%1')").arg(id); };
+        ASSERT_FALSE(photo.isEmpty());
+        detail->ElementById(QStringLiteral("imagessection"))
+            ->SetInnerHtml(QStringLiteral("<img id=%1 width=75 height=100 src='%2'>").arg(id, HtmlEscape(photo, true)));
+        view->WaitUntilShown(kWait);
+        WaitFor(
+            [&] {
+                return Show(QStringLiteral("1.1"),
+                            QStringLiteral("String(%1.complete && %1.naturalWidth > 0)").arg(element())) ==
+                       QLatin1String("true");
+            },
+            kWait, QStringLiteral("the thumbnail"));
+        const int ratio = view->devicePixelRatioF() > 1 ? 2 : 1;
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(%1.naturalWidth)").arg(element())),
+                  QString::number(75 * ratio));
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("String(%1.naturalHeight)").arg(element())),
+                  QString::number(100 * ratio));
+        // The picture as the page has it, read back pixel by pixel.
+        const QString pixels =
+            Show(QStringLiteral("1.1"),
+                 QStringLiteral("(function () { var i = %1; var c = document.createElement('canvas');"
+                                " c.width = i.naturalWidth; c.height = i.naturalHeight; var x = c.getContext('2d');"
+                                " x.drawImage(i, 0, 0); var out = [];"
+                                " [[1, 1], [3, 1], [1, 3], [3, 3]].forEach(function (q) {"
+                                "   var d = x.getImageData(q[0] * c.width / 4, q[1] * c.height / 4, 1, 1).data;"
+                                "   out.push(d[0] + ',' + d[1] + ',' + d[2]); });"
+                                " return out.join(' '); })()")
+                     .arg(element()));
+        const QStringList quarters = pixels.split(QLatin1Char(' '));
+        ASSERT_EQ(quarters.size(), 4) << pixels.toStdString();
+        const QColor expected[] = {testsupport::kTopLeft, testsupport::kTopRight, testsupport::kBottomLeft,
+                                   testsupport::kBottomRight};
+        for (int i = 0; i < 4; ++i) {
+            const QStringList rgb = quarters[i].split(QLatin1Char(','));
+            ASSERT_EQ(rgb.size(), 3);
+            EXPECT_TRUE(testsupport::Near(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()), expected[i]))
+                << "quarter " << i << ": " << quarters[i].toStdString();
+        }
     }
 }
 

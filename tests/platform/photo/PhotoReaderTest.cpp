@@ -3,6 +3,8 @@
 #include "platform/photo/PhotoReader.h"
 #include "platform/photo/ThumbnailCache.h"
 
+#include "ShownAtSizes.h"
+
 #include "support/Photographs.h"
 #include "support/Waits.h"
 
@@ -81,14 +83,7 @@ TEST_F(PhotoReaderTest, EveryPhotographIsReadUprightAndWholeAtTheSizeAsked)
         ASSERT_TRUE(info.Ok());
         EXPECT_EQ(info.size, c.shown);
         // The list's and the form's sizes, and a viewer's.
-        for (const QSize box : {QSize(100, 75), QSize(175, 233), QSize(1280, 1024)}) {
-            const QSize size = platform::photo::Within(info.size, box);
-            Problem problem = Problem::Unreadable;
-            const QImage shown = platform::photo::Read(path, size, &problem);
-            EXPECT_EQ(problem, Problem::None);
-            EXPECT_EQ(shown.size(), size);
-            EXPECT_TRUE(testsupport::ShowsQuarters(shown)) << "at " << size.width() << "x" << size.height();
-        }
+        ExpectShownUprightInEach(path, info.size, {QSize(100, 75), QSize(175, 233), QSize(1280, 1024)});
         // The top left quarter, zoomed into, read alone: all of it red.
         const QRect quarter(0, 0, c.shown.width() / 2, c.shown.height() / 2);
         const QRect asked = quarter.adjusted(20, 20, -20, -20);

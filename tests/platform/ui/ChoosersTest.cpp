@@ -141,6 +141,8 @@ TEST(ChoosersTest, PictureAndClipChoosersListTodaysTypesAfterTheirOwnPatterns)
     }
     EXPECT_TRUE(platform::ui::WithPicturePatterns(QStringLiteral("*.jpg")).contains(QStringLiteral("*.webp")))
         << "the image formats plugins are installed (scripts/install-deps)";
+    for (const char* phone : {"*.heic", "*.heif", "*.avif"})
+        EXPECT_TRUE(platform::ui::WithPicturePatterns(QStringLiteral("*.jpg")).contains(QLatin1String(phone))) << phone;
     EXPECT_TRUE(platform::ui::WithClipPatterns(QStringLiteral("*.avi;*.mov;*.wav"))
                     .startsWith(QStringLiteral("*.avi;*.mov;*.wav;*.mp4;")));
     for (const char* clip : {"*.mkv", "*.webm", "*.ogg", "*.mp3", "*.flac", "*.m4a"})
