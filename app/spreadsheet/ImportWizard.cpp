@@ -327,7 +327,10 @@ void ImportWizard::ChoosePhotographFolder()
 {
     platform::ui::FileChoice choice;
     choice.title = QStringLiteral("Choose a Photograph in the Folder");
-    choice.filter = QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.tif *.tiff *.webp);;All files (*)");
+    // Every picture the program reads (phones' HEIC and AVIF too).
+    choice.filter = QStringLiteral("Pictures (%1);;All files (*)")
+                        .arg(platform::ui::WithPicturePatterns(QStringLiteral("*.jpg;*.jpeg;*.png"))
+                                 .replace(QLatin1Char(';'), QLatin1Char(' ')));
     choice.kind = platform::ui::FileKind::Pictures;
     choice.ignoreCase = true;
     const QString path = platform::ui::CurrentChooser().ChooseFile(choice);
