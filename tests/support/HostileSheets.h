@@ -221,7 +221,7 @@ inline QList<HostileSheet> HostileSheets(const QString& folder)
                           "reaches column 18,278, past the 16,384 columns a sheet holds"),
                       Content({}, "<row><c r=\"ZZZ1\"><v>1</v></c></row>", 200000));
     hostile::Workbook(add("column-xfd.xlsx", "an XLSX of 200,000 one-cell rows at the last column, XFD",
-                          "by row 256 it would take more than the 256 MiB of memory"),
+                          "by row 257 the sheet holds more than the 4,194,304 cells"),
                       Content({}, "<row><c r=\"XFD1\"><v>1</v></c></row>", 200000));
     hostile::OpenDocument(add("space-run.ods", "an ODS text of 2,000,000,000 spaces",
                               "holds a text longer than the 32,767 characters a cell holds"),

@@ -166,6 +166,11 @@ protected:
             << "the caption never became \""
             << QStringLiteral("Railkeep - Inventories [%1]").arg(kInventory).toStdString() << "\": it reads "
             << Caption(Main()).toStdString();
+        // The item form shows the item chosen once the list has shown its page.
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return !Main().CurrentItem() || ItemForm(Main()).GetCurrentPennet() == Main().CurrentItem(); },
+            kWait))
+            << "the item form never showed the chosen item";
     }
     // The report chooser from the tool bar's Print, one report of every item
     // of the collection, out through the viewer's Export link; gives the PDF's text.
