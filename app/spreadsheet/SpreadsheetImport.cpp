@@ -9,10 +9,10 @@
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
-#include "spreadsheet/ImportLocale.h"
 #include "platform/photo/PhotoReader.h"
 #include "spreadsheet/Counted.h"
 #include "spreadsheet/CsvFormulas.h"
+#include "spreadsheet/ImportLocale.h"
 #include "spreadsheet/ImportNames.h"
 #include "spreadsheet/ImportRowWriter.h"
 
