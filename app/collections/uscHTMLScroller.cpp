@@ -342,7 +342,7 @@ void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QSt
 
 uscHTMLScroller::Thumbnail uscHTMLScroller::ThumbnailOf(long lngItemID)
 {
-    const Thumbnail placeholder{{m_thumbWidth, m_thumbHeight}, QStringLiteral("noimage.gif")};
+    const Thumbnail placeholder{{m_thumbWidth, m_thumbHeight}, QStringLiteral("noimage.gif"), QString()};
     CPhotographs photographs;
     photographs.Load(static_cast<qint32>(lngItemID));
     QString path;
