@@ -170,7 +170,7 @@ TEST_F(FixedFigureAfterARangeTest, ReportsPrintTheFixedFigureAndItsTotals)
         SCOPED_TRACE(keptByAnEarlierVersion ? "upper amount kept in the row" : "as saved now");
         if (keptByAnEarlierVersion)
             fx.Db().Execute(QStringLiteral("UPDATE ValuationHistory SET AmountUpper = 600 WHERE ID = ?"), {changed});
-        for (const QString entry : {QStringLiteral("List"), QStringLiteral("Detail")}) {
+        for (const QString& entry : {QStringLiteral("List"), QStringLiteral("Detail")}) {
             SCOPED_TRACE(entry.toStdString());
             const QString text =
                 PdfTextOf(*Launch(entry, SummaryQueryWith(Clause())), fx.TempFile(QStringLiteral("fixed.pdf")));
