@@ -69,11 +69,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlcipher0, qt6-qpa-plugins, fonts-wine, fonts-liberation2, xdg-utils")
 # The picture formats beyond PNG, JPEG and GIF (WebP, TIFF, ...) the choosers offer.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
-# The programs and libraries stripped, as distributions ship them; their
-# debug information goes to a package of its own beside the .deb
+# The programs and libraries stripped, as distributions ship them, with
+# their debug information in a package of its own beside the .deb
 # (railkeep-dbgsym_<version>_<arch>.ddeb), found by build ID under
-# /usr/lib/debug when it is installed.
-set(CPACK_STRIP_FILES ON)
+# /usr/lib/debug when it is installed. The Debian generator does both: it
+# moves the debug information out of each file it finds unstripped, so the
+# install step must not strip them first (CPACK_STRIP_FILES would leave it
+# nothing to move).
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)
 
