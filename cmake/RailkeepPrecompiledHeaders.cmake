@@ -106,10 +106,20 @@ function(railkeep_precompile_headers)
   rk_pch_donor(RkPchWebTests Qt6::Widgets Qt6::WebEngineWidgets GTest::gtest GTest::gmock)
   target_precompile_headers(RkPchWebTests PRIVATE ${web} ${RK_PCH_TESTS})
 
+  # A target compiled with options of its own (the database module without
+  # the sanitizers, say) could not use a header compiled without them.
+  get_directory_property(options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" OR
        target IN_LIST donors)
+      continue()
+    endif()
+    get_target_property(own ${target} COMPILE_OPTIONS)
+    if(NOT own)
+      set(own)
+    endif()
+    if(NOT "${own}" STREQUAL "${options}")
       continue()
     endif()
     rk_pch_links(links ${target})
