@@ -38,6 +38,8 @@ build: configure
 
 # Only what the programs need to run and be installed: no tests, no benchmarks.
 programs: configure
+	@echo "Building the programs in $(BUILD_DIR)/ with $(JOBS) jobs: ninja counts the steps as [done/all];" \
+	      "a first build takes minutes (README, The two commands), later ones seconds."
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target RailkeepPrograms
 
 # The build's programs, with the collector's catalogue in the data folder
@@ -56,7 +58,8 @@ uninstall:
 	cmake -DPREFIX="$(PREFIX)" -P cmake/RailkeepUninstall.cmake
 	@if command -v update-desktop-database >/dev/null && [ -d "$(PREFIX)/share/applications" ]; then update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
 
-# build/railkeep_<version>_<arch>.deb
+# build/railkeep_<version>_<arch>.deb, stripped, and beside it
+# build/railkeep-dbgsym_<version>_<arch>.ddeb with the debug information.
 package: programs
 	cd $(BUILD_DIR) && cpack -G DEB
 

@@ -33,16 +33,32 @@ foreach(launcher railkeep:RailkeepApp railkeep-backup:RailkeepBackup)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/launchers/${RAILKEEP_LAUNCHER_NAME} DESTINATION bin COMPONENT railkeep)
 endforeach()
 
+# The package's copyright file and changelog, as Debian lays them out
+# (/usr/share/doc/railkeep): the changelog compressed as the policy asks,
+# with nothing of the build's time or file name in it (gzip -9n).
+set(RAILKEEP_PACKAGE_DOCS ${PROJECT_SOURCE_DIR}/data/debian)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
+  COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${RAILKEEP_PACKAGE_DOCS}/changelog
+          ${CMAKE_BINARY_DIR}/package/changelog.gz
+  DEPENDS ${RAILKEEP_PACKAGE_DOCS}/changelog
+  VERBATIM)
+add_custom_target(RailkeepPackageDocs DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
+install(FILES ${RAILKEEP_PACKAGE_DOCS}/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
+  DESTINATION share/doc/railkeep COMPONENT railkeep)
+
 # The Debian package: `make package` (cpack -G DEB) in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME railkeep)
 set(CPACK_PACKAGE_VENDOR "Railkeep")
-set(CPACK_PACKAGE_CONTACT "Railkeep <railkeep@localhost>")
+set(CPACK_PACKAGE_CONTACT "Railkeep <railkeep@railkeep.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Catalogue of a model railway collection")
+# Lines of the description within the 80 columns Debian's tools show.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Railkeep keeps the catalogue of a collector of model trains: collections, items with their photographs, "
-  "clips and documents, valuations and costs, layouts, spotting logs, a diary and an address book, with "
-  "reports and backups.")
+  "Railkeep keeps the catalogue of a collector of model trains: collections,\n"
+  "items with their photographs, clips and documents, valuations and costs,\n"
+  "layouts, spotting logs, a diary and an address book, with reports and\n"
+  "backups.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -53,7 +69,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlcipher0, qt6-qpa-plugins, fonts-wine, fonts-liberation2, xdg-utils")
 # The picture formats beyond PNG, JPEG and GIF (WebP, TIFF, ...) the choosers offer.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+# The programs and libraries stripped, as distributions ship them, with
+# their debug information in a package of its own beside the .deb
+# (railkeep-dbgsym_<version>_<arch>.ddeb), found by build ID under
+# /usr/lib/debug when it is installed. The Debian generator does both: it
+# moves the debug information out of each file it finds unstripped, so the
+# install step must not strip them first (CPACK_STRIP_FILES would leave it
+# nothing to move).
 set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)
 
 # The record of what the install wrote, for `make uninstall`
@@ -86,4 +110,4 @@ install(CODE [[
 add_custom_target(RailkeepPrograms)
 add_dependencies(RailkeepPrograms
   RailkeepApp RailkeepBackup RkHtmlEngine RailkeepReportorium RailkeepTools RailkeepLister RailkeepWeb RailkeepText
-  RailkeepProgramFolder RailkeepIcons)
+  RailkeepProgramFolder RailkeepIcons RailkeepPackageDocs)

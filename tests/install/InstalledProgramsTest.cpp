@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -393,16 +394,42 @@ TEST_F(InstalledRailkeep, AnEarlierCatalogueThatDoesNotOpenStaysWhereItIsAndTheC
     EXPECT_FALSE(QFileInfo::exists(collector.Catalogue()));
 }
 
+// The package `make package` makes, once per run of this program, with the
+// package of its debug information beside it.
+struct Package {
+    std::unique_ptr<QTemporaryDir> work = std::make_unique<QTemporaryDir>();
+    QString deb;
+    QString dbgsym;
+    QString problem;
+};
+
+const Package& Packed()
+{
+    static const Package package = [] {
+        Package made;
+        const QDir folder(made.work->path());
+        const Ran packed =
+            RunTool(QStringLiteral(RAILKEEP_CPACK_COMMAND),
+                    {QStringLiteral("--config"), QStringLiteral(RAILKEEP_BINARY_DIR "/CPackConfig.cmake"),
+                     QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), folder.path()});
+        const QStringList debs = folder.entryList({QStringLiteral("railkeep_*.deb")}, QDir::Files);
+        const QStringList dbgsyms = folder.entryList({QStringLiteral("railkeep-dbgsym_*.ddeb")}, QDir::Files);
+        if (packed.exitCode != 0 || debs.size() != 1 || dbgsyms.size() != 1) {
+            made.problem = QString::fromStdString(packed.Said()) + folder.entryList(QDir::Files).join(QLatin1Char(' '));
+            return made;
+        }
+        made.deb = folder.filePath(debs.first());
+        made.dbgsym = folder.filePath(dbgsyms.first());
+        return made;
+    }();
+    return package;
+}
+
 TEST_F(InstalledRailkeep, TheDebianPackageNamesItsLibrariesAndRunsUnpacked)
 {
     const QTemporaryDir work;
-    const Ran packed = RunTool(QStringLiteral(RAILKEEP_CPACK_COMMAND),
-                               {QStringLiteral("--config"), QStringLiteral(RAILKEEP_BINARY_DIR "/CPackConfig.cmake"),
-                                QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), work.path()});
-    ASSERT_EQ(packed.exitCode, 0) << packed.Said();
-    const QStringList debs = QDir(work.path()).entryList({QStringLiteral("railkeep_*.deb")}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1) << packed.Said();
-    const QString deb = QDir(work.path()).filePath(debs.first());
+    ASSERT_TRUE(Packed().problem.isEmpty()) << Packed().problem.toStdString();
+    const QString deb = Packed().deb;
 
     // The libraries it needs, as dpkg-shlibdeps found them, and what it loads by name.
     const Ran depends = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
@@ -437,6 +464,71 @@ TEST_F(InstalledRailkeep, TheDebianPackageNamesItsLibrariesAndRunsUnpacked)
     ASSERT_EQ(backup.exitCode, 0) << backup.Said();
     EXPECT_TRUE(QFileInfo(archive).isFile());
     EXPECT_EQ(Inventory(root), before);
+}
+
+// The package as a distribution ships one: Debian's own checker finds no
+// error in it, every program and library is stripped and its debug
+// information is in the -dbgsym package under its build ID, and the
+// copyright file and the changelog are where the policy puts them.
+TEST_F(InstalledRailkeep, TheDebianPackageIsStrippedSaysItsLicenceAndPassesLintian)
+{
+    ASSERT_TRUE(Packed().problem.isEmpty()) << Packed().problem.toStdString();
+    const QString deb = Packed().deb;
+
+    const Ran lintian = RunTool(QStringLiteral("lintian"), {QStringLiteral("--no-tag-display-limit"), deb});
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.Said();
+    EXPECT_FALSE(lintian.out.contains(QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)))
+        << lintian.Said();
+
+    const QTemporaryDir work;
+    const QString root = work.filePath(QStringLiteral("root"));
+    const QString debugRoot = work.filePath(QStringLiteral("debug"));
+    ASSERT_EQ(RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).exitCode, 0);
+    ASSERT_EQ(RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), Packed().dbgsym, debugRoot}).exitCode, 0);
+    int programs = 0;
+    QDirIterator it(root + QStringLiteral("/usr/lib/railkeep"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const Ran kind = RunTool(QStringLiteral("file"), {QStringLiteral("-b"), path});
+        if (!kind.out.startsWith(QLatin1String("ELF")))
+            continue;
+        ++programs;
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(kind.out.contains(QLatin1String(", stripped"))) << kind.Said();
+        // "BuildID[sha1]=<40 hex digits>": the debug package holds the
+        // program's information under that ID.
+        const QRegularExpressionMatch id =
+            QRegularExpression(QStringLiteral("BuildID\\[sha1\\]=([0-9a-f]{2})([0-9a-f]{38})")).match(kind.out);
+        ASSERT_TRUE(id.hasMatch()) << kind.Said();
+        const QString debug =
+            QStringLiteral("%1/usr/lib/debug/.build-id/%2/%3.debug").arg(debugRoot, id.captured(1), id.captured(2));
+        const Ran symbols = RunTool(QStringLiteral("file"), {QStringLiteral("-b"), debug});
+        EXPECT_TRUE(symbols.out.contains(QLatin1String("with debug_info"))) << symbols.Said();
+    }
+    EXPECT_GE(programs, 15);
+
+    const QString doc = root + QStringLiteral("/usr/share/doc/railkeep/");
+    QFile copyright(doc + QStringLiteral("copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    const QByteArray licence = copyright.readAll();
+    EXPECT_TRUE(licence.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(licence.contains("\nFiles: *\nCopyright: Railkeep\nLicense: proprietary\n"));
+
+    // The changelog: compressed without a name or a time in its header, and
+    // its latest entry the package's version.
+    QFile changelog(doc + QStringLiteral("changelog.gz"));
+    ASSERT_TRUE(changelog.open(QIODevice::ReadOnly));
+    const QByteArray header = changelog.read(10);
+    ASSERT_EQ(header.size(), 10);
+    EXPECT_EQ(header.left(3), QByteArray("\x1f\x8b\x08", 3));
+    EXPECT_EQ(header.at(3) & 0x08, 0) << "no file name";
+    EXPECT_EQ(header.mid(4, 4), QByteArray(4, '\0')) << "no time stamp";
+    const Ran version = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Version")});
+    const Ran entries =
+        RunTool(QStringLiteral("dpkg-parsechangelog"), {QStringLiteral("-l"), doc + QStringLiteral("changelog.gz"),
+                                                        QStringLiteral("-S"), QStringLiteral("Version")});
+    EXPECT_EQ(entries.exitCode, 0) << entries.Said();
+    EXPECT_EQ(entries.out.trimmed(), version.out.trimmed()) << entries.Said();
 }
 
 }  // namespace
