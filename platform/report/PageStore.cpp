@@ -1,19 +1,21 @@
 #include "platform/report/PageStore_p.h"
 
 #include "platform/core/ComError.h"
+#include "platform/report/PackedBytes_p.h"
 #include "platform/report/PictureFile.h"
 
-#include <QBuffer>
 #include <QDataStream>
+#include <QIODevice>
 #include <QMutexLocker>
 #include <atomic>
+#include <cstring>
 
 namespace platform::report {
 
 namespace {
 std::atomic<qint64> g_memoryLimit{4LL * 1024 * 1024};
 constexpr size_t kRecentPages = 4;
-constexpr qint32 kPageFormat = 1;
+constexpr qint32 kPageFormat = 2;
 constexpr qint32 kPathAccess = 75;
 }  // namespace
 
@@ -59,101 +61,167 @@ namespace detail {
 
 namespace {
 
-void WriteImage(QDataStream& out, const QImage& image)
+// A page is its paper, its item count and its items, each value in the
+// plain binary form of PackedBytes_p.h: the store's file lives only as long
+// as its pages.
+void PutColor(QByteArray& out, const QColor& color)
 {
-    out << static_cast<qint32>(image.format()) << image.size() << static_cast<qint64>(image.bytesPerLine());
-    if (!image.isNull())
-        out.writeRawData(reinterpret_cast<const char*>(image.constBits()), static_cast<int>(image.sizeInBytes()));
+    Put(out, static_cast<quint8>(color.isValid()));
+    Put(out, color.rgba64());
 }
 
-QImage ReadImage(QDataStream& in)
+QColor GetColor(PackedReader& in)
 {
-    qint32 format = 0;
-    QSize size;
-    qint64 bytesPerLine = 0;
-    in >> format >> size >> bytesPerLine;
-    if (size.isEmpty())
+    const bool valid = in.Get<quint8>() != 0;
+    const auto rgba = in.Get<QRgba64>();
+    return valid ? QColor::fromRgba64(rgba) : QColor();
+}
+
+void PutRect(QByteArray& out, const QRect& rect)
+{
+    for (const int v : {rect.x(), rect.y(), rect.width(), rect.height()})
+        Put(out, static_cast<qint32>(v));
+}
+
+QRect GetRect(PackedReader& in)
+{
+    const qint32 x = in.Get<qint32>(), y = in.Get<qint32>(), w = in.Get<qint32>(), h = in.Get<qint32>();
+    return QRect(x, y, w, h);
+}
+
+void PutSize(QByteArray& out, const QSize& size)
+{
+    Put(out, static_cast<qint32>(size.width()));
+    Put(out, static_cast<qint32>(size.height()));
+}
+
+QSize GetSize(PackedReader& in)
+{
+    const qint32 w = in.Get<qint32>(), h = in.Get<qint32>();
+    return QSize(w, h);
+}
+
+void PutImage(QByteArray& out, const QImage& image)
+{
+    Put(out, static_cast<qint32>(image.format()));
+    PutSize(out, image.size());
+    Put(out, static_cast<qint64>(image.bytesPerLine()));
+    PutBytes(out, image.isNull()
+                      ? QByteArrayView()
+                      : QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+}
+
+QImage GetImage(PackedReader& in)
+{
+    const auto format = static_cast<QImage::Format>(in.Get<qint32>());
+    const QSize size = GetSize(in);
+    const auto bytesPerLine = in.Get<qint64>();
+    const QByteArrayView bits = in.Bytes();
+    if (size.isEmpty() || !in.Ok())
         return QImage();
-    QImage image(size, static_cast<QImage::Format>(format));
-    if (image.isNull() || image.bytesPerLine() != bytesPerLine)
+    QImage image(size, format);
+    if (image.isNull() || image.bytesPerLine() != bytesPerLine || image.sizeInBytes() != bits.size())
         return QImage();
-    in.readRawData(reinterpret_cast<char*>(image.bits()), static_cast<int>(image.sizeInBytes()));
+    std::memcpy(image.bits(), bits.data(), size_t(bits.size()));
     return image;
 }
 
-void WriteItem(QDataStream& out, const PageItem& item)
+void WriteItem(QByteArray& out, const PageItem& item)
 {
-    out << static_cast<qint32>(item.kind) << item.rect << static_cast<qint32>(item.lines.size());
-    for (const TextLine& line : item.lines)
-        out << line.text << static_cast<qint32>(line.top) << static_cast<qint32>(line.height);
-    out << item.font.Name() << item.font.Size() << item.font.Bold() << item.font.Italic() << item.font.Underline();
-    out << static_cast<qint32>(item.alignment) << item.foreColor << item.checked << item.line << item.fillColor
-        << item.lineColor << static_cast<qint32>(item.lineWeight) << static_cast<qint32>(item.pageSummary);
-    out << bool(item.pictureFile);
-    if (item.pictureFile)
-        item.pictureFile->WriteTo(out);
-    out << item.pixels;
-    WriteImage(out, item.image);
+    Put(out, static_cast<qint32>(item.kind));
+    PutRect(out, item.rect);
+    Put(out, static_cast<qint32>(item.lines.size()));
+    for (const TextLine& line : item.lines) {
+        PutText(out, line.text);
+        Put(out, static_cast<qint32>(line.top));
+        Put(out, static_cast<qint32>(line.height));
+    }
+    PutText(out, item.font.Name());
+    Put(out, item.font.Size());
+    for (const bool flag : {item.font.Bold(), item.font.Italic(), item.font.Underline(), item.checked})
+        Put(out, static_cast<quint8>(flag));
+    Put(out, static_cast<qint32>(item.alignment));
+    PutColor(out, item.foreColor);
+    for (const int v : {item.line.x1(), item.line.y1(), item.line.x2(), item.line.y2()})
+        Put(out, static_cast<qint32>(v));
+    PutColor(out, item.fillColor);
+    PutColor(out, item.lineColor);
+    Put(out, static_cast<qint32>(item.lineWeight));
+    Put(out, static_cast<qint32>(item.pageSummary));
+    // A picture file keeps its own form; pages seldom hold one.
+    QByteArray picture;
+    if (item.pictureFile) {
+        QDataStream stream(&picture, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_6_0);
+        item.pictureFile->WriteTo(stream);
+    }
+    PutBytes(out, picture);
+    PutSize(out, item.pixels);
+    PutImage(out, item.image);
 }
 
-PageItem ReadItem(QDataStream& in)
+PageItem ReadItem(PackedReader& in)
 {
     PageItem item;
-    qint32 kind = 0, lines = 0;
-    in >> kind >> item.rect >> lines;
-    item.kind = static_cast<PageItem::Kind>(kind);
+    item.kind = static_cast<PageItem::Kind>(in.Get<qint32>());
+    item.rect = GetRect(in);
+    const auto lines = in.Get<qint32>();
     item.lines.reserve(std::max(0, lines));
-    for (qint32 i = 0; i < lines && in.status() == QDataStream::Ok; ++i) {
+    for (qint32 i = 0; i < lines && in.Ok(); ++i) {
         TextLine line;
-        qint32 top = 0, height = 0;
-        in >> line.text >> top >> height;
-        line.top = top;
-        line.height = height;
-        item.lines.append(line);
+        line.text = in.Text();
+        line.top = in.Get<qint32>();
+        line.height = in.Get<qint32>();
+        item.lines.append(std::move(line));
     }
-    QString name;
-    double size = 0;
-    bool bold = false, italic = false, underline = false;
-    in >> name >> size >> bold >> italic >> underline;
+    const QString name = in.Text();
+    const auto size = in.Get<double>();
+    const bool bold = in.Get<quint8>() != 0, italic = in.Get<quint8>() != 0, underline = in.Get<quint8>() != 0;
+    item.checked = in.Get<quint8>() != 0;
     item.font = Font(name, size, bold, italic);
     item.font.SetUnderline(underline);
-    qint32 alignment = 0, weight = 0, summary = 0;
-    bool picture = false;
-    in >> alignment >> item.foreColor >> item.checked >> item.line >> item.fillColor >> item.lineColor >> weight >>
-        summary >> picture;
-    item.alignment = static_cast<Alignment>(alignment);
-    item.lineWeight = weight;
-    item.pageSummary = summary;
-    if (picture)
-        item.pictureFile = PictureFile::ReadFrom(in);
-    in >> item.pixels;
-    item.image = ReadImage(in);
+    item.alignment = static_cast<Alignment>(in.Get<qint32>());
+    item.foreColor = GetColor(in);
+    const qint32 x1 = in.Get<qint32>(), y1 = in.Get<qint32>(), x2 = in.Get<qint32>(), y2 = in.Get<qint32>();
+    item.line = QLine(x1, y1, x2, y2);
+    item.fillColor = GetColor(in);
+    item.lineColor = GetColor(in);
+    item.lineWeight = in.Get<qint32>();
+    item.pageSummary = in.Get<qint32>();
+    const QByteArrayView picture = in.Bytes();
+    if (!picture.isEmpty()) {
+        QDataStream stream(picture.toByteArray());
+        stream.setVersion(QDataStream::Qt_6_0);
+        item.pictureFile = PictureFile::ReadFrom(stream);
+    }
+    item.pixels = GetSize(in);
+    item.image = GetImage(in);
     return item;
 }
 
-QByteArray Encode(const Page& page)
+// `estimate`: EstimatedBytes(page), about what the page takes written.
+QByteArray Encode(const Page& page, qint64 estimate)
 {
     QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << kPageFormat << page.PaperTwips() << static_cast<qint32>(page.Items().size());
+    bytes.reserve(estimate);
+    Put(bytes, kPageFormat);
+    PutSize(bytes, page.PaperTwips());
+    Put(bytes, static_cast<qint32>(page.Items().size()));
     for (const PageItem& item : page.Items())
-        WriteItem(out, item);
+        WriteItem(bytes, item);
     return bytes;
 }
 
 Page Decode(const QByteArray& bytes)
 {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_6_0);
-    qint32 format = 0, items = 0;
-    QSize paper;
-    in >> format >> paper >> items;
-    Page page(paper);
+    PackedReader in(bytes.constData(), bytes.size());
+    const auto format = in.Get<qint32>();
+    Page page(GetSize(in));
+    const auto items = in.Get<qint32>();
     page.Items().reserve(std::max(0, items));
-    for (qint32 i = 0; i < items && in.status() == QDataStream::Ok; ++i)
+    for (qint32 i = 0; i < items && in.Ok(); ++i)
         page.Add(ReadItem(in));
-    if (format != kPageFormat || in.status() != QDataStream::Ok)
+    if (format != kPageFormat || !in.Ok() || !in.AtEnd())
         throw ComError(kPathAccess, QStringLiteral("Report"),
                        QStringLiteral("A page of the report could not be read back from the temporary folder."));
     return page;
@@ -206,12 +274,12 @@ void PageStore::Add(const Page& page)
         m_heldBytes += bytes;
         return;
     }
-    Spill(page);
+    Spill(page, bytes);
 }
 
-void PageStore::Spill(const Page& page)
+void PageStore::Spill(const Page& page, qint64 estimate)
 {
-    const QByteArray bytes = Encode(page);
+    const QByteArray bytes = Encode(page, estimate);
     const qint64 start = m_offsets.last();
     // A page only part written is let go: the next page starts where it did.
     m_file.Write(start, bytes);

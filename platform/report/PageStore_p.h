@@ -38,7 +38,8 @@ public:
 
 private:
     Page ReadStored(int stored) const;
-    void Spill(const Page& page);
+    // `estimate`: the page's EstimatedBytes.
+    void Spill(const Page& page, qint64 estimate);
 
     mutable QMutex m_mutex;
     QList<Page> m_held;

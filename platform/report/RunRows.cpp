@@ -3,6 +3,7 @@
 #include "platform/core/ComError.h"
 #include "platform/core/Currency.h"
 #include "platform/db/Connection.h"
+#include "platform/report/PackedBytes_p.h"
 #include "platform/report/Pages.h"
 
 #include <QDataStream>
@@ -21,17 +22,10 @@ enum class Tag : quint8 { Null, Bool, Int, LongLong, Double, Text, Bytes, Money,
 constexpr qint64 kWriteChunk = 256 * 1024;
 constexpr qint64 kReadChunk = 256 * 1024;
 
-template <class T>
-void Put(QByteArray& out, T value)
-{
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-void PutBytes(QByteArray& out, Tag tag, QByteArrayView bytes)
+void PutTagged(QByteArray& out, Tag tag, QByteArrayView bytes)
 {
     Put(out, tag);
-    Put(out, static_cast<quint32>(bytes.size()));
-    out.append(bytes);
+    PutBytes(out, bytes);
 }
 
 void PutValue(QByteArray& out, const QVariant& value)
@@ -57,10 +51,10 @@ void PutValue(QByteArray& out, const QVariant& value)
         Put(out, value.toDouble());
         return;
     case QMetaType::QString:
-        PutBytes(out, Tag::Text, value.toString().toUtf8());
+        PutTagged(out, Tag::Text, value.toString().toUtf8());
         return;
     case QMetaType::QByteArray:
-        PutBytes(out, Tag::Bytes, value.toByteArray());
+        PutTagged(out, Tag::Bytes, value.toByteArray());
         return;
     default:
         break;
@@ -74,7 +68,7 @@ void PutValue(QByteArray& out, const QVariant& value)
     QByteArray other;
     QDataStream stream(&other, QIODevice::WriteOnly);
     stream << value;
-    PutBytes(out, Tag::Other, other);
+    PutTagged(out, Tag::Other, other);
 }
 
 [[noreturn]] void ThrowUnreadable()
@@ -83,67 +77,37 @@ void PutValue(QByteArray& out, const QVariant& value)
                    QStringLiteral("The report's rows could not be read back from the temporary folder."));
 }
 
-// Reads the values of one row back.
-class RowReader {
-public:
-    RowReader(const char* begin, qint64 size) : m_at(begin), m_end(begin + size) { }
-
-    QVariant Value()
-    {
-        switch (Get<Tag>()) {
-        case Tag::Null:
-            return QVariant();
-        case Tag::Bool:
-            return QVariant(Get<quint8>() != 0);
-        case Tag::Int:
-            return QVariant(static_cast<int>(Get<qint32>()));
-        case Tag::LongLong:
-            return QVariant(static_cast<qlonglong>(Get<qint64>()));
-        case Tag::Double:
-            return QVariant(Get<double>());
-        case Tag::Text: {
-            const QByteArrayView text = Take();
-            return QVariant(QString::fromUtf8(text.data(), text.size()));
-        }
-        case Tag::Bytes:
-            return QVariant(Take().toByteArray());
-        case Tag::Money:
-            return QVariant::fromValue(Currency::FromRaw(Get<qint64>()));
-        case Tag::Other: {
-            QVariant value;
-            QDataStream stream(Take().toByteArray());
-            stream >> value;
-            return value;
-        }
-        }
-        ThrowUnreadable();
+// The values of one row, read back.
+QVariant ReadValue(PackedReader& in)
+{
+    switch (in.Get<Tag>()) {
+    case Tag::Null:
+        return QVariant();
+    case Tag::Bool:
+        return QVariant(in.Get<quint8>() != 0);
+    case Tag::Int:
+        return QVariant(static_cast<int>(in.Get<qint32>()));
+    case Tag::LongLong:
+        return QVariant(static_cast<qlonglong>(in.Get<qint64>()));
+    case Tag::Double:
+        return QVariant(in.Get<double>());
+    case Tag::Text: {
+        const QByteArrayView text = in.Bytes();
+        return QVariant(QString::fromUtf8(text.data(), text.size()));
     }
-    bool AtEnd() const { return m_at == m_end; }
-
-private:
-    template <class T>
-    T Get()
-    {
-        T value{};
-        if (m_end - m_at < qint64(sizeof value))
-            ThrowUnreadable();
-        std::memcpy(&value, m_at, sizeof value);
-        m_at += sizeof value;
+    case Tag::Bytes:
+        return QVariant(in.Bytes().toByteArray());
+    case Tag::Money:
+        return QVariant::fromValue(Currency::FromRaw(in.Get<qint64>()));
+    case Tag::Other: {
+        QVariant value;
+        QDataStream stream(in.Bytes().toByteArray());
+        stream >> value;
         return value;
     }
-    QByteArrayView Take()
-    {
-        const auto size = qint64(Get<quint32>());
-        if (m_end - m_at < size)
-            ThrowUnreadable();
-        const QByteArrayView bytes(m_at, size);
-        m_at += size;
-        return bytes;
     }
-
-    const char* m_at;
-    const char* m_end;
-};
+    ThrowUnreadable();
+}
 
 }  // namespace
 
@@ -157,7 +121,7 @@ void RunRows::Load(db::Connection& connection, const QString& sql)
             // A text goes as the engine holds it, without a string made of it.
             QByteArrayView text;
             if (view.TextBytes(i, &text))
-                PutBytes(row, Tag::Text, text);
+                PutTagged(row, Tag::Text, text);
             else
                 PutValue(row, view.Field(i));
         }
@@ -208,12 +172,12 @@ QVariantList RunRows::ReadNext()
 {
     quint32 length = 0;
     std::memcpy(&length, Bytes(m_next, sizeof length), sizeof length);
-    RowReader reader(Bytes(m_next + qint64(sizeof length), length), length);
+    PackedReader reader(Bytes(m_next + qint64(sizeof length), length), length);
     QVariantList row;
     row.reserve(m_columns.size());
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        row.append(reader.Value());
-    if (!reader.AtEnd())
+    for (qsizetype i = 0; i < m_columns.size() && reader.Ok(); ++i)
+        row.append(ReadValue(reader));
+    if (!reader.Ok() || !reader.AtEnd())
         ThrowUnreadable();
     m_next += qint64(sizeof length) + length;
     return row;
