@@ -298,6 +298,8 @@ void PageView::LoadFrame(Frame* frame)
     if (!d->m_page)
         return;
     if (path.isEmpty()) {
+        // A page given up is drawn again by a new document of its own.
+        d->m_gaveUp = false;
         ++d->m_topLoads;
         d->m_keysReleased = d->m_keyUpsReported;
         d->m_page->Load(ViewUrl(*frame));

@@ -26,11 +26,12 @@ namespace platform::html {
 void PageView::showEvent(QShowEvent* event)
 {
     EnsurePage();
-    // A page whose renderers kept ending is drawn again when the collector
-    // comes back to it.
+    // The collector opens the page: the renderer's tries start over, and a
+    // page whose renderers kept ending is drawn again.
+    if (!event->spontaneous())
+        RendererEnds::Instance().Reset();
     if (d->m_page && d->m_gaveUp) {
         d->m_gaveUp = false;
-        RendererEnds::Instance().Reset();
         Redraw();
     }
     QWidget::showEvent(event);
@@ -105,9 +106,13 @@ void PageView::AfterRendererEnded(RendererWatch::Next next, bool keysLost)
                 QStringLiteral("A page of Railkeep had to be drawn again, and the last keys you typed into it "
                                "may not have reached the program. Please check what you typed last."));
     }
+    // Once, by the first page to hear of the end, after what each page that
+    // shared the renderer tells of it (the keys it lost).
     if (next == RendererWatch::Next::GiveUp)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
-                                    RendererWatch::GiveUpMessage());
+        QTimer::singleShot(0, this, [] {
+            platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
+                                        RendererWatch::GiveUpMessage());
+        });
 }
 
 void PageView::HandOnKeptKeys()

@@ -48,7 +48,7 @@ public:
     // Keys typed into `view` were lost with the end of `process`: true for
     // the first view to tell the collector of that end's lost keys.
     bool FirstToTellOfKeys(const void* view, qint64 process);
-    // The collector asks for a view given up again: the tries start over.
+    // The collector opens a page: the tries start over.
     void Reset();
     // Whether the last end counted used up the tries (views then stay blank).
     bool GaveUp() const;
