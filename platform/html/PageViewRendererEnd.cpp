@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMetaMethod>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <memory>
