@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace platform::html {
@@ -50,15 +52,11 @@ void AfterShownSteps::RunAll() { RunDue(0, true); }
 
 void AfterShownSteps::RunDue(int applied, bool all)
 {
-    std::vector<Step> due;
-    for (auto it = m_steps.begin(); it != m_steps.end();) {
-        if (all || it->sent <= applied) {
-            due.push_back(std::move(*it));
-            it = m_steps.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // The steps still waiting stay in front, each part in its order.
+    const auto firstDue = std::stable_partition(m_steps.begin(), m_steps.end(),
+                                                [&](const Step& step) { return !all && step.sent > applied; });
+    std::vector<Step> due(std::make_move_iterator(firstDue), std::make_move_iterator(m_steps.end()));
+    m_steps.erase(firstDue, m_steps.end());
     if (m_steps.empty())
         m_limit.stop();
     // From the event loop, after what it has to hand (the engine's answer
