@@ -140,15 +140,6 @@ bool RendererEnds::FirstToTellOfKeys(const void* view, qint64 process)
 
 void RendererEnds::Reset() { m_since = m_heard + 1; }
 
-bool RendererEnds::GaveUp() const
-{
-    const qint64 now = QDeadlineTimer::current().deadline();
-    return std::any_of(m_ends.begin(), m_ends.end(), [&](const End& end) {
-        return !end.chosen && end.seq >= m_since && now - end.at <= RendererWatch::kWithinMs &&
-               end.next != RendererWatch::Next::Redraw;
-    });
-}
-
 int RendererEnds::Counted() const
 {
     const qint64 now = QDeadlineTimer::current().deadline();

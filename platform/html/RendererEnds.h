@@ -50,8 +50,6 @@ public:
     bool FirstToTellOfKeys(const void* view, qint64 process);
     // The collector opens a page: the tries start over.
     void Reset();
-    // Whether the last end counted used up the tries (views then stay blank).
-    bool GaveUp() const;
     // The ends counted towards giving up now (not chosen, within the time,
     // since the last Reset), and every end heard so far.
     int Counted() const;
