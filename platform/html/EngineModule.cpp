@@ -297,7 +297,13 @@ public:
         m_page->runJavaScript(script, done);
     }
     bool RendererGone() const override { return m_page->m_rendererGone; }
-    qint64 RendererProcess() const override { return m_page->m_rendererGone ? 0 : m_page->NoteProcess(); }
+    qint64 RendererProcess() const override
+    {
+        // Only the process the page runs on now: one that ended may have
+        // left its id to another program.
+        m_page->NoteProcess();
+        return m_page->renderProcessPid();
+    }
     void SendMarkerKey() override
     {
         // The engine's widget inside the view takes the keys.
