@@ -7,9 +7,10 @@
 // engine started) is timed on its own, from a choice made as soon as the
 // collections browser shows to the shown page, as is the first page move of
 // each collection, and a move after the collector has read a page with
-// nothing typed. With --one-renderer every page of the program shares one
-// renderer process, and the memory figures say what that saves.
-//   build/bench/ItemListBenchmark [item count ...] [--runs N] [--one-renderer]   (100,000 items by default)
+// nothing typed. The program's pages share one renderer process; with
+// --renderer-per-page they do not, and the memory figures say what sharing
+// saves.
+//   build/bench/ItemListBenchmark [item count ...] [--runs N] [--renderer-per-page]   (100,000 items by default)
 #include "PlainPage.h"
 #include "ProgramBench.h"
 #include "collections/uscCollections.h"
@@ -489,12 +490,13 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // Every page in one renderer process: the engine's own limit, read when
-    // it starts.
-    const bool oneRenderer = arguments.removeAll(QStringLiteral("--one-renderer")) > 0;
-    if (oneRenderer)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --renderer-process-limit=1");
-    const QString shared = oneRenderer ? QStringLiteral(", one renderer for every page") : QString();
+    // The program's pages share one renderer process; with
+    // --renderer-per-page each takes the engine's own number of renderers
+    // (no limit), for what sharing saves.
+    const bool perPage = arguments.removeAll(QStringLiteral("--renderer-per-page")) > 0;
+    if (perPage)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --renderer-process-limit=0");
+    const QString shared = perPage ? QStringLiteral(", a renderer for each page") : QString();
     QApplication app(argc, argv);
     benchsupport::InstallProgramConventions();
     const benchsupport::Arguments args = benchsupport::ReadArguments(arguments, 100000);

@@ -2,6 +2,7 @@
 
 #include "platform/core/PassedOver.h"
 #include "platform/html/NotAnsweringBar.h"
+#include "platform/html/RendererEnds.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -12,13 +13,16 @@
 namespace platform::html {
 
 AnswerWatch::AnswerWatch(QWidget* view, int waitMs, std::function<bool(int, int)> stillOpen,
-                         std::function<bool()> keysMayBeLost)
-    : m_view(view), m_stillOpen(std::move(stillOpen)), m_keysMayBeLost(std::move(keysMayBeLost))
+                         std::function<bool()> keysMayBeLost, std::function<qint64()> process)
+    : m_view(view), m_stillOpen(std::move(stillOpen)), m_keysMayBeLost(std::move(keysMayBeLost)),
+      m_process(std::move(process))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(waitMs);
     connect(&m_timer, &QTimer::timeout, this, &AnswerWatch::TimeUp);
 }
+
+AnswerWatch::~AnswerWatch() { RendererEnds::Instance().AsksNoMore(this); }
 
 void AnswerWatch::Watch(int question, int load)
 {
@@ -36,7 +40,7 @@ void AnswerWatch::Answered(int settled, int asked, int load)
     m_timer.stop();
     if (Shown()) {
         platform::PassedOver("PageView", QStringLiteral("the page that did not answer answers again"));
-        m_bar->hide();
+        HideBar();
     }
     if (asked > m_settled)
         Watch(asked, load);
@@ -45,6 +49,12 @@ void AnswerWatch::Answered(int settled, int asked, int load)
 void AnswerWatch::Forget()
 {
     m_timer.stop();
+    HideBar();
+}
+
+void AnswerWatch::HideBar()
+{
+    RendererEnds::Instance().AsksNoMore(this);
     if (m_bar)
         m_bar->hide();
 }
@@ -55,6 +65,16 @@ void AnswerWatch::TimeUp()
 {
     if (m_settled >= m_question || !m_stillOpen(m_question, m_load))
         return;
+    // The renderer is shared: another page waiting for it asks already.
+    const qint64 process = m_process();
+    if (!RendererEnds::Instance().AsksAbout(this, process)) {
+        platform::PassedOver("PageView", QStringLiteral("the page has not answered a question about the collector's "
+                                                        "input for %1 ms: another page of its renderer (process %2) "
+                                                        "asks the collector")
+                                             .arg(m_timer.interval())
+                                             .arg(process));
+        return;
+    }
     platform::PassedOver("PageView", QStringLiteral("the page has not answered a question about the collector's "
                                                     "input for %1 ms: the collector is told")
                                          .arg(m_timer.interval()));

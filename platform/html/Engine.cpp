@@ -47,6 +47,18 @@ void ShareGlContextsWithTheEngine()
     QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
 }
 
+// The program's pages share one renderer process: each renderer costs 40 to
+// 50 MiB, and the pages are the program's own. The engine reads its flags
+// when it makes its first profile; a limit the environment gives holds.
+void ShareOneRenderer()
+{
+    constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    const QByteArray flags = qgetenv(kFlags);
+    if (flags.contains("--renderer-process-limit") || flags.contains("--single-process"))
+        return;
+    qputenv(kFlags, flags.isEmpty() ? QByteArray("--renderer-process-limit=1") : flags + " --renderer-process-limit=1");
+}
+
 }  // namespace
 
 QString EngineModulePath()
@@ -67,6 +79,7 @@ Engine* TheEngine()
         return state.engine;
     state.tried = true;
     ShareGlContextsWithTheEngine();
+    ShareOneRenderer();
     const QString path = state.overridePath.isEmpty() ? EngineModulePath() : state.overridePath;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         state.error = QStringLiteral("The web engine module %1 is missing.").arg(path);

@@ -82,9 +82,10 @@ struct PageViewSetup {
     std::function<void(const QString&)> report;
     // A warning the pages' scripts wrote to the console.
     std::function<void(const QString&)> warned;
-    // The page's renderer process has ended, with its exit code: nothing it
-    // showed is on screen until the page is loaded again.
-    std::function<void(RendererEnd end, int exitCode)> rendererEnded;
+    // The page's renderer process has ended, with its exit code and its
+    // process id (0 where it is not known): nothing it showed is on screen
+    // until the page is loaded again.
+    std::function<void(RendererEnd end, int exitCode, qint64 process)> rendererEnded;
 };
 
 // The web page control's browser: the engine's view with a page from a

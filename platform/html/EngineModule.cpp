@@ -109,11 +109,17 @@ public:
         for (int i = 0; i < m_sources.size(); ++i)
             scripts().insert(Script(i == 0 ? QStringLiteral("rk-top") : QStringLiteral("rk-frame%1").arg(i - 1),
                                     m_sources[i], i > 0));
+        // The process id is gone by the time the engine tells of the end:
+        // the last one the page was seen on names the process that ended.
+        connect(this, &QWebEnginePage::renderProcessPidChanged, this, [this] { NoteProcess(); });
+        connect(this, &QWebEnginePage::loadProgress, this, [this] { NoteProcess(); });
+        connect(this, &QWebEnginePage::loadFinished, this, [this] { NoteProcess(); });
         connect(this, &QWebEnginePage::renderProcessTerminated, this,
                 [this, ended = setup.rendererEnded](RenderProcessTerminationStatus status, int exitCode) {
                     m_rendererGone = true;
+                    NoteProcess();
                     if (ended)
-                        ended(EndOf(status), exitCode);
+                        ended(EndOf(status), exitCode, m_lastProcess);
                 });
         // A load starts a renderer again.
         connect(this, &QWebEnginePage::loadStarted, this, [this] { m_rendererGone = false; });
@@ -121,6 +127,14 @@ public:
     // The one empty page a prepared view loads to start its renderer.
     bool m_blankAllowed = false;
     bool m_rendererGone = false;
+    qint64 m_lastProcess = 0;
+    // The renderer process the page runs on now, kept once seen.
+    qint64 NoteProcess()
+    {
+        if (const qint64 pid = renderProcessPid(); pid > 0)
+            m_lastProcess = pid;
+        return m_lastProcess;
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
@@ -279,10 +293,17 @@ public:
     }
     void RunJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) override
     {
+        m_page->NoteProcess();
         m_page->runJavaScript(script, done);
     }
     bool RendererGone() const override { return m_page->m_rendererGone; }
-    qint64 RendererProcess() const override { return m_page->renderProcessPid(); }
+    qint64 RendererProcess() const override
+    {
+        // Only the process the page runs on now: one that ended may have
+        // left its id to another program.
+        m_page->NoteProcess();
+        return m_page->renderProcessPid();
+    }
     void SendMarkerKey() override
     {
         // The engine's widget inside the view takes the keys.

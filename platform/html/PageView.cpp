@@ -1,6 +1,7 @@
 #include "platform/html/PageView.h"
 #include "platform/html/PageView_p.h"
 
+#include "platform/html/AfterShownSteps.h"
 #include "platform/html/AnswerWatch.h"
 #include "platform/html/CatchUps.h"
 #include "platform/html/DocumentDiff.h"
@@ -10,6 +11,8 @@
 #include "platform/html/PageMarkup.h"
 #include "platform/html/PageReports.h"
 #include "platform/html/PageScripts.h"
+#include "platform/html/RedrawCheck.h"
+#include "platform/html/RendererEnds.h"
 
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
@@ -30,9 +33,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,19 +49,12 @@ const QByteArray kScheme = QByteArrayLiteral("railkeep");
 const QString kHost = QStringLiteral("pages");
 // What the page scripts put before a warning of a failure they passed over.
 const QString kPassedOverMark = QStringLiteral("railkeep passed over: ");
-// How long a page drawn again after its renderer ended may take to load
-// before it is drawn once more, and how many times.
-constexpr int kRedrawCheckMs = 3000;
-constexpr int kRedrawRetries = 5;
 
 // Each view serves its pages under a host of its own, which tells the one
 // handler of the shared profile whose they are.
 int g_viewCount = 0;
 // The Holds alive (PageView::Hold).
 int g_holds = 0;
-// The AfterShown steps of every view not run yet: a wait for a view to show
-// waits for them too, since they change views.
-int g_afterShownWaiting = 0;
 QHash<QString, PageView*>& ViewsByHost()
 {
     static QHash<QString, PageView*> views;
@@ -141,7 +134,8 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
             return d->m_page && !d->m_page->RendererGone() && !d->m_redrawing && load == d->m_topLoads &&
                    d->m_catchUps->Settled() < question;
         },
-        [this] { return d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput(); });
+        [this] { return d->m_keysReleased > d->m_keyUpsReported || HasUnreportedInput(); },
+        [this] { return d->m_page ? d->m_page->RendererProcess() : 0; });
     connect(d->m_answers.get(), &AnswerWatch::DrawAgain, this, &PageView::EndUnansweringRenderer);
     CatchUps::Page page;
     page.load = [this] { return d->m_topLoads; };
@@ -152,34 +146,9 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
     };
     page.ask = [this](int mark, int markers) { return AskSettle(mark, markers); };
     d->m_catchUps = std::make_unique<CatchUps>(std::move(page), d->m_answers.get());
-    d->m_afterShownLimit.setSingleShot(true);
-    d->m_afterShownLimit.setInterval(kAfterShownMs);
-    connect(&d->m_afterShownLimit, &QTimer::timeout, this, [this] {
-        if (d->m_afterShown.empty())
-            return;
-        platform::PassedOver("PageView", QStringLiteral("the page did not show its change within %1 ms: what "
-                                                        "waited for it goes ahead")
-                                             .arg(kAfterShownMs));
-        RunAfterShown(true);
-    });
-    d->m_redrawCheck.setSingleShot(true);
-    d->m_redrawCheck.setInterval(kRedrawCheckMs);
-    connect(&d->m_redrawCheck, &QTimer::timeout, this, [this] {
-        if (!d->m_redrawing || !d->m_page || d->m_page->RendererGone())
-            return;
-        if (d->m_redrawHeard != std::exchange(d->m_redrawHeardAtCheck, d->m_redrawHeard)) {
-            d->m_redrawCheck.start();
-            return;
-        }
-        if (++d->m_redrawRetries > kRedrawRetries) {
-            platform::PassedOver("PageView", QStringLiteral("the page drawn again did not finish loading"));
-            return;
-        }
-        platform::PassedOver(
-            "PageView",
-            QStringLiteral("nothing came from the page drawn again for %1 ms: drawn once more").arg(kRedrawCheckMs));
-        Redraw();
-    });
+    d->m_afterShown = std::make_unique<AfterShownSteps>(kAfterShownMs);
+    d->m_redrawCheck = std::make_unique<RedrawCheck>(
+        [this] { return d->m_redrawing && d->m_page && !d->m_page->RendererGone(); }, [this] { Redraw(); });
     connect(browser, &Browser::FrameLoaded, this, &PageView::OnFrameLoaded);
     connect(browser, &Browser::Patched, this, &PageView::OnPatched);
     if (browser->Top().Generation() > 0)
@@ -188,9 +157,10 @@ PageView::PageView(Browser* browser, QWidget* parent) : QWidget(parent), d(std::
 
 PageView::~PageView()
 {
-    RunAfterShown(true);
+    d->m_afterShown->RunAll();
     ReleasePage();
     ViewsByHost().remove(d->m_host);
+    RendererEnds::Instance().Forget(this);
 }
 
 void PageView::EnsurePage()
@@ -217,7 +187,9 @@ void PageView::EnsurePage()
         if (message.startsWith(kPassedOverMark))
             platform::PassedOver("PageView page script", message.mid(kPassedOverMark.size()));
     };
-    setup.rendererEnded = [this](RendererEnd end, int exitCode) { OnRendererEnded(end, exitCode); };
+    setup.rendererEnded = [this](RendererEnd end, int exitCode, qint64 process) {
+        OnRendererEnded(end, exitCode, process);
+    };
     d->m_page = engine->MakePageView(this, setup);
     ++d->m_pagesMade;
     QWidget* widget = d->m_page->Widget();
@@ -238,110 +210,6 @@ void PageView::Prepare()
         d->m_page->LoadBlank();
 }
 
-void PageView::showEvent(QShowEvent* event)
-{
-    EnsurePage();
-    // A page whose renderers kept ending is drawn again when the collector
-    // comes back to it.
-    if (d->m_page && d->m_watch.GaveUp()) {
-        d->m_watch.Reset();
-        Redraw();
-    }
-    QWidget::showEvent(event);
-}
-
-// A new engine page in place of the one whose renderer ended, given what the
-// model holds whole. (The engine's page that lost its renderer loads its
-// frames again only in part: some of them never finish.)
-void PageView::Redraw()
-{
-    d->m_redrawHeardAtCheck = d->m_redrawHeard;
-    d->m_redrawCheck.start();
-    std::unique_ptr<EnginePageView> ended = std::move(d->m_page);
-    const QWidget* focus = QApplication::focusWidget();
-    const bool hadKeys = ended && focus && (focus == ended->Widget() || ended->Widget()->isAncestorOf(focus));
-    if (ended)
-        layout()->removeWidget(ended->Widget());
-    d->m_queued.clear();
-    setFocusProxy(nullptr);
-    // Made before the old one goes, which keeps the profile they share.
-    EnsurePage();
-    // The keys the collector types on go to the new page (kept until it is
-    // whole), not to the window the old one leaves without a focus.
-    if (hadKeys && d->m_page)
-        d->m_page->Widget()->setFocus(Qt::OtherFocusReason);
-    ended.reset();
-}
-
-void PageView::OnRendererEnded(RendererEnd end, int exitCode)
-{
-    ++d->m_rendererEnds;
-    const bool chosen = std::exchange(d->m_endChosen, false);
-    d->m_answers->Forget();
-    d->m_redrawing = d->m_browser && d->m_browser->Top().Generation() > 0;
-    const QWidget* focus = QApplication::focusWidget();
-    d->m_focusBack = d->m_page && focus && (focus == this || isAncestorOf(focus));
-    // The page that ended answers nothing more: what was sent to it is
-    // drawn again with the model's documents.
-    d->m_applied = d->m_sent;
-    d->m_queued.clear();
-    RunAfterShown(true);
-    for (auto& frame : d->m_frames)
-        frame.second.ready = false;
-    bool keysLost = d->m_keysReleased > d->m_keyUpsReported;
-    d->m_inputLostAtEnd = keysLost || HasUnreportedInput();
-    d->m_keysReleased = d->m_keyUpsReported = 0;
-    // An end the collector chose is no failure of the renderer's, and the
-    // keys it loses were named on the bar that offered it.
-    RendererWatch::Next next = RendererWatch::Next::Redraw;
-    if (chosen)
-        platform::PassedOver("PageView", QStringLiteral("the page's renderer that did not answer has ended (%1): the "
-                                                        "page is drawn again from the program's records")
-                                             .arg(RendererWatch::Cause(end, exitCode, false)));
-    else
-        next = d->m_watch.Ended(end, exitCode);
-    keysLost = keysLost && !chosen;
-    // A page that stays blank hands on none of the keys kept for it, and
-    // answers for no input.
-    if (next != RendererWatch::Next::Redraw)
-        keysLost = d->m_keptKeys.Drop(this) || keysLost;
-    // From the event loop: the engine tells of the end from inside its own
-    // work, where a new page may not be loaded nor a message box shown.
-    QTimer::singleShot(0, this, [this, next, keysLost] { AfterRendererEnded(next, keysLost); });
-}
-
-void PageView::AfterRendererEnded(RendererWatch::Next next, bool keysLost)
-{
-    if (next == RendererWatch::Next::Redraw)
-        Redraw();
-    if (keysLost) {
-        if (isSignalConnected(QMetaMethod::fromSignal(&PageView::KeysMayBeLost)))
-            emit KeysMayBeLost();
-        else
-            platform::ui::ShowSystemBox(
-                platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
-                QStringLiteral("A page of Railkeep had to be drawn again, and the last keys you typed into it "
-                               "may not have reached the program. Please check what you typed last."));
-    }
-    if (next == RendererWatch::Next::GiveUp)
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, QStringLiteral("Railkeep"),
-                                    RendererWatch::GiveUpMessage());
-}
-
-void PageView::HandOnKeptKeys()
-{
-    if (d->m_redrawing || !d->m_page || d->m_applied < d->m_sent)
-        return;
-    // The page is whole, its values in place: the keys go where the
-    // collector typed them.
-    QWidget* view = d->m_page->Widget();
-    if (!d->m_keptKeys.HandOn(view->focusProxy() ? view->focusProxy() : view, this))
-        return;
-    for (KeptKeys::Wait& wait : d->m_keptKeys.TakeWaits())
-        if (wait.context)
-            CatchUp(wait.context, std::move(wait.done));
-}
-
 bool PageView::NoteApplied(int page)
 {
     // The engine answers the scripts of a page it lets go of (its renderer
@@ -351,8 +219,7 @@ bool PageView::NoteApplied(int page)
     ++d->m_applied;
     if (!d->m_keptKeys.Empty() || d->m_keptKeys.Waiting())
         HandOnKeptKeys();
-    if (!d->m_afterShown.empty())
-        RunAfterShown(false);
+    d->m_afterShown->Run(d->m_applied);
     return true;
 }
 
@@ -363,63 +230,7 @@ void PageView::AfterShown(QObject* context, std::function<void()> then)
         then();
         return;
     }
-    ++g_afterShownWaiting;
-    d->m_afterShown.push_back({d->m_sent, QPointer<QObject>(context), std::move(then)});
-    if (!d->m_afterShownLimit.isActive())
-        d->m_afterShownLimit.start();
-}
-
-void PageView::RunAfterShown(bool all)
-{
-    std::vector<Private::AfterShownStep> due;
-    auto& waiting = d->m_afterShown;
-    for (auto it = waiting.begin(); it != waiting.end();) {
-        if (all || it->sent <= d->m_applied) {
-            due.push_back(std::move(*it));
-            it = waiting.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (waiting.empty())
-        d->m_afterShownLimit.stop();
-    // From the event loop, after what it has to hand (the engine's answer
-    // that said the change is applied): the view is shown first.
-    if (!qApp) {
-        g_afterShownWaiting -= static_cast<int>(due.size());
-        return;
-    }
-    for (Private::AfterShownStep& step : due)
-        QMetaObject::invokeMethod(
-            qApp,
-            [step = std::move(step)] {
-                --g_afterShownWaiting;
-                if (step.context)
-                    step.then();
-            },
-            Qt::QueuedConnection);
-}
-
-void PageView::EndUnansweringRenderer()
-{
-    if (!d->m_page)
-        return;
-    d->m_answers->Stop();
-    const qint64 process = d->m_page->RendererProcess();
-    platform::PassedOver("PageView", QStringLiteral("the collector chose to draw again the page that does not "
-                                                    "answer: its renderer (process %1) is ended")
-                                         .arg(process));
-    // Its end draws the page again (OnRendererEnded); a renderer already
-    // gone leaves the page to be drawn again here.
-    d->m_endChosen = true;
-    if (process > 0 && ::kill(static_cast<pid_t>(process), SIGKILL) == 0)
-        return;
-    d->m_endChosen = false;
-    if (!d->m_page->RendererGone())
-        platform::PassedOver(
-            "PageView",
-            QStringLiteral("the renderer could not be ended: %1").arg(QString::fromLocal8Bit(strerror(errno))));
-    Redraw();
+    d->m_afterShown->Add(d->m_sent, context, std::move(then));
 }
 
 Browser* PageView::Model() const { return d->m_browser; }
@@ -427,7 +238,7 @@ Browser* PageView::Model() const { return d->m_browser; }
 void PageView::ReleasePage()
 {
     d->m_queued.clear();
-    RunAfterShown(true);
+    d->m_afterShown->RunAll();
     if (!d->m_page)
         return;
     setFocusProxy(nullptr);
@@ -487,6 +298,8 @@ void PageView::LoadFrame(Frame* frame)
     if (!d->m_page)
         return;
     if (path.isEmpty()) {
+        // A page given up is drawn again by a new document of its own.
+        d->m_gaveUp = false;
         ++d->m_topLoads;
         d->m_keysReleased = d->m_keyUpsReported;
         d->m_page->Load(ViewUrl(*frame));
@@ -777,8 +590,7 @@ void PageView::OnFrameReady(const QString& path, int mark)
     Send(path, mark, it->second.pending);
     if (d->m_redrawing && IsShown()) {
         d->m_redrawing = false;
-        d->m_redrawCheck.stop();
-        d->m_redrawRetries = 0;
+        d->m_redrawCheck->Done();
         // The engine made new widgets for the new renderer: the keys go to
         // the page again.
         if (std::exchange(d->m_focusBack, false) && d->m_page)
@@ -792,7 +604,7 @@ void PageView::OnReport(const QString& text)
 {
     if (!d->m_browser)
         return;
-    ++d->m_redrawHeard;
+    d->m_redrawCheck->Heard();
     QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString type = json.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("ready")) {
@@ -878,7 +690,7 @@ SchemeAnswer PageView::Serve(const QUrl& url)
     const QUrlQuery query(url);
     if (!d->m_browser || url.host() != d->m_host)
         return answer;
-    ++d->m_redrawHeard;
+    d->m_redrawCheck->Heard();
     if (query.hasQueryItem(QStringLiteral("rkf"))) {
         const QString framePath = query.queryItemValue(QStringLiteral("rkf"));
         Frame* frame = d->m_browser->FrameAt(framePath);
@@ -933,7 +745,7 @@ void PageView::WaitUntilShown(int timeoutMs)
     EnsurePage();
     auto shown = [this] {
         SendNow();
-        return g_afterShownWaiting == 0 && IsUpToDate();
+        return AfterShownSteps::Waiting() == 0 && IsUpToDate();
     };
     WaitFor(shown, timeoutMs, QStringLiteral("the page to show"));
 }
@@ -963,7 +775,7 @@ void PageView::CatchUp(QObject* context, std::function<void(bool caughtUp)> done
         }
         // Nothing was lost with the renderer; the keys typed since wait in
         // the view, and are asked for once they are handed on.
-        if (!d->m_keptKeys.Empty() && !d->m_watch.GaveUp()) {
+        if (!d->m_keptKeys.Empty() && !d->m_gaveUp) {
             d->m_keptKeys.WaitForThem(context, std::move(done));
             return;
         }
@@ -1020,7 +832,7 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
     // While the page is drawn again, and until the keys kept meanwhile are
     // handed on, the keys typed into the view wait in it, in their order.
     if ((d->m_redrawing || !d->m_keptKeys.Empty()) && d->m_page &&
-        d->m_keptKeys.Keep(this, watched, event, d->m_watch.GaveUp()))
+        d->m_keptKeys.Keep(this, watched, event, d->m_gaveUp))
         return true;
     // Only what goes to the engine's view: the keys the page did not take
     // come back to this widget after the page has seen them.

@@ -163,7 +163,7 @@ private:
     void PostSend();
     void Reload();
     // The page's renderer has ended: the page is drawn again from the model.
-    void OnRendererEnded(RendererEnd end, int exitCode);
+    void OnRendererEnded(RendererEnd end, int exitCode, qint64 process);
     // From the event loop, after an end: the redraw and what the collector
     // is told.
     void AfterRendererEnded(RendererWatch::Next next, bool keysLost);
@@ -173,9 +173,6 @@ private:
     // A script sent to the engine's page made `page`-th has run; false when
     // that page is no longer the view's.
     bool NoteApplied(int page);
-    // Posts the AfterShown steps whose changes are applied (all of them:
-    // those the view will not answer for).
-    void RunAfterShown(bool all);
     // The collector chose to draw again the page that does not answer.
     void EndUnansweringRenderer();
     void OnPatched(Frame* frame, const Patch& patch);

@@ -25,9 +25,11 @@ class QLabel;
 
 namespace platform::html {
 
+class AfterShownSteps;
 class AnswerWatch;
 class CatchUps;
 class PageMarkup;
+class RedrawCheck;
 
 class PageView::Private {
 public:
@@ -90,18 +92,15 @@ public:
     QTimer m_applyTimer;
     bool m_applying = false;
 
-    // The ends of the page's renderer, and what the view does about them.
-    RendererWatch m_watch{"PageView"};
-    int m_rendererEnds = 0;
+    // The renderer's ends used up their tries (RendererEnds.h): the page
+    // stays blank until the view is shown again.
+    bool m_gaveUp = false;
     // From a renderer's end until the page is drawn again whole.
     bool m_redrawing = false;
     // A page drawn again from which nothing comes for a while (no request
     // for its documents, no report) is drawn again, a few times: a load that
     // goes on slowly, on a busy machine, is left to finish.
-    QTimer m_redrawCheck;
-    int m_redrawRetries = 0;
-    int m_redrawHeard = 0;
-    int m_redrawHeardAtCheck = 0;
+    std::unique_ptr<RedrawCheck> m_redrawCheck;
     // The page had the keyboard focus when its renderer ended.
     bool m_focusBack = false;
     // Input the page had not reported when its renderer ended: until the
@@ -134,15 +133,8 @@ public:
         int y = 0;
     };
     std::map<QString, ScrollPlace> m_scrolls;
-    // The steps waiting for the view to apply what was sent (AfterShown),
-    // with the count of scripts sent each waits for.
-    struct AfterShownStep {
-        int sent = 0;
-        QPointer<QObject> context;
-        std::function<void()> then;
-    };
-    std::vector<AfterShownStep> m_afterShown;
-    QTimer m_afterShownLimit;
+    // The steps waiting for the view to apply what was sent (AfterShown).
+    std::unique_ptr<AfterShownSteps> m_afterShown;
 };
 
 }  // namespace platform::html

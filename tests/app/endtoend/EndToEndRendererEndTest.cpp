@@ -16,6 +16,7 @@
 #include "itemform/uscItemForm.h"
 #include "platform/html/Browser.h"
 #include "platform/html/PageView.h"
+#include "platform/html/RendererEnds.h"
 #include "platform/html/RendererWatch.h"
 #include "platform/sys/ExceptionTracer.h"
 #include "platform/ui/ToolBands.h"
@@ -24,6 +25,7 @@
 #include "support/Child.h"
 #include "support/ElementCentre.h"
 #include "support/EndRenderer.h"
+#include "support/PassedOverTrace.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Waits.h"
@@ -43,6 +45,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using testsupport::Child;
 using testsupport::ScriptedModalRunner;
@@ -52,6 +55,8 @@ namespace {
 
 using endtoend::kWait;
 using platform::html::PageView;
+using platform::html::RendererEnds;
+using platform::html::RendererWatch;
 
 class EndToEndRendererEnd : public endtoend::ItemFormRoad {
 protected:
@@ -59,6 +64,24 @@ protected:
     {
         QFile log(modErrorHandling::Tracer()->LogFile());
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    // The main window's pages shown, each drawn whole by a renderer.
+    static std::vector<PageView*> ShownPages(frmMain& main)
+    {
+        std::vector<PageView*> pages;
+        for (PageView* view : main.findChildren<PageView*>())
+            if (view->isVisible() && testsupport::RendererOf(*view) > 0) {
+                view->WaitUntilShown(kWait);
+                pages.push_back(view);
+            }
+        return pages;
+    }
+    static QString Names(const std::vector<PageView*>& pages)
+    {
+        QStringList names;
+        for (const PageView* page : pages)
+            names << page->objectName();
+        return names.join(QLatin1Char(' '));
     }
 };
 
@@ -238,7 +261,7 @@ TEST_F(EndToEndRendererEnd, AFormThatDoesNotAnswerIsToldAndOffersToWaitOrDrawItA
     // Keys the renderer took with it as it ended for the last time, the
     // page left blank as its renderers kept ending: Exit asks before it goes
     // on without them, and the collector may stay.
-    for (int i = 1; i < platform::html::RendererWatch::kTries; ++i)
+    for (int i = 1; i < RendererWatch::kTries; ++i)
         testsupport::WaitForAnotherRenderer(view, testsupport::EndRenderer(view, SIGKILL));
     ClickToTheEndOfTheTitle(main);
     renderer = static_cast<pid_t>(testsupport::RendererOf(view));
@@ -252,7 +275,7 @@ TEST_F(EndToEndRendererEnd, AFormThatDoesNotAnswerIsToldAndOffersToWaitOrDrawItA
                        QStringLiteral("The item form had to be drawn again, and the last keys you typed may not have "
                                       "reached it. Please check your changes to item 'Green Arrow 4771' before you "
                                       "save it."));
-        prompts.Expect(QStringLiteral("Railkeep"), platform::html::RendererWatch::GiveUpMessage());
+        prompts.Expect(QStringLiteral("Railkeep"), RendererWatch::GiveUpMessage());
         testsupport::EndRenderer(view, SIGKILL);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
     }
@@ -267,6 +290,133 @@ TEST_F(EndToEndRendererEnd, AFormThatDoesNotAnswerIsToldAndOffersToWaitOrDrawItA
     ScriptedPrompter prompts;
     prompts.Expect(QStringLiteral("Warning"), lost, QStringLiteral("Yes"));
     EXPECT_EQ(Tool(title), QStringLiteral("Green Arrow 4771"));
+    CloseProgram(main);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's pages share one renderer process. Its end is one end:
+// every page is drawn again by one new renderer, and the end is logged and
+// counted once. The renderer the collector chose to end (a stalled form,
+// drawn again) counts for none of the pages that shared it.
+TEST_F(EndToEndRendererEnd, ThePagesSharingARendererComeBackFromItsEndCountedOnce)
+{
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Locomotives"));
+    AddItem(main, QStringLiteral("City of Truro"));
+    const std::vector<PageView*> pages = ShownPages(main);
+    ASSERT_GE(pages.size(), 2U) << "pages shown: " << Names(pages).toStdString();
+    RendererEnds& ends = RendererEnds::Instance();
+    ASSERT_EQ(ends.Counted(), 0);
+    qint64 shared = testsupport::RendererOf(FormView(main));
+    for (PageView* page : pages)
+        EXPECT_EQ(testsupport::RendererOf(*page), shared) << page->objectName().toStdString();
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        testsupport::PassedOverTrace trace;
+        ScriptedPrompter nothingAsked;
+        const int heard = ends.EndsHeard();
+        ASSERT_EQ(testsupport::EndRenderer(FormView(main), SIGKILL), shared);
+        for (PageView* page : pages)
+            testsupport::WaitForAnotherRenderer(*page, shared);
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_EQ(ends.EndsHeard(), heard + 1);
+        EXPECT_EQ(ends.Counted(), round);
+        EXPECT_EQ(trace.LinesWith(QStringLiteral("renderer has ended")).size(), 1)
+            << trace.Lines().join(QLatin1Char('\n')).toStdString();
+        shared = testsupport::RendererOf(FormView(main));
+        for (PageView* page : pages)
+            EXPECT_EQ(testsupport::RendererOf(*page), shared) << page->objectName().toStdString();
+        EXPECT_TRUE(nothingAsked.AllShown());
+    }
+    EXPECT_EQ(ShownTitle(main), QStringLiteral("City of Truro"));
+
+    // Stalled while the collector types into the form: asked once, on the
+    // form; drawn again, the end is the collector's, for every page.
+    ClickToTheEndOfTheTitle(main);
+    const auto renderer = static_cast<pid_t>(testsupport::RendererOf(FormView(main)));
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+    testsupport::Type(QStringLiteral(" 3717"));
+    {
+        testsupport::PassedOverTrace trace;
+        ScriptedPrompter nothingAsked;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return FormView(main).ShowsNotAnswering(); }, kWait))
+            << "nothing was said";
+        for (PageView* page : pages)
+            EXPECT_EQ(page->ShowsNotAnswering(), page == &FormView(main)) << page->objectName().toStdString();
+        const auto* bar = FormView(main).findChild<QWidget*>(QStringLiteral("NotAnsweringBar"));
+        testsupport::Click(bar->findChild<QPushButton*>(QStringLiteral("cmdDrawPageAgain")));
+        for (PageView* page : pages)
+            testsupport::WaitForAnotherRenderer(*page, renderer);
+        resume.dismiss();
+        ASSERT_TRUE(testsupport::RunPosted());
+        EXPECT_TRUE(nothingAsked.AllShown());
+        EXPECT_EQ(ends.Counted(), 2) << "the chosen end was counted";
+        EXPECT_EQ(trace.LinesWith(QStringLiteral("renderer that did not answer has ended")).size(), 1)
+            << trace.Lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(trace.LinesWith(QStringLiteral("renderer has ended")).size(), 0)
+            << trace.Lines().join(QLatin1Char('\n')).toStdString();
+    }
+    for (PageView* page : pages)
+        EXPECT_FALSE(page->ShowsNotAnswering()) << page->objectName().toStdString();
+    EXPECT_EQ(ShownTitle(main), QStringLiteral("City of Truro"));
+    // The form drawn again answers for what it holds.
+    auto caughtUp = std::make_shared<std::optional<bool>>();
+    FormView(main).CatchUp(&main, [caughtUp](bool answer) { *caughtUp = answer; });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return caughtUp->has_value(); }, kWait)) << "the page gave no answer";
+    CloseProgram(main);
+}
+
+// The shared renderer ends as often as the tries allow: every page it drew
+// stays blank, the collector is told once, and the pages are drawn again as
+// the collector comes back to them.
+TEST_F(EndToEndRendererEnd, ASharedRendererThatKeepsEndingIsToldOnceAndEveryPageComesBack)
+{
+    frmMain& main = StartProgram();
+    OpenNewCollection(main, QStringLiteral("Locomotives"));
+    AddItem(main, QStringLiteral("Tornado"));
+    const qint64 collection = main.CurrentItem()->CollectionID();
+    const std::vector<PageView*> pages = ShownPages(main);
+    ASSERT_GE(pages.size(), 2U) << "pages shown: " << Names(pages).toStdString();
+    ASSERT_EQ(RendererEnds::Instance().Counted(), 0);
+    qint64 last = 0;
+    {
+        ScriptedPrompter prompts;
+        prompts.Expect(QStringLiteral("Railkeep"), RendererWatch::GiveUpMessage());
+        for (int i = 1; i <= RendererWatch::kTries; ++i) {
+            last = testsupport::EndRenderer(FormView(main), SIGKILL);
+            if (i < RendererWatch::kTries)
+                for (PageView* page : pages)
+                    testsupport::WaitForAnotherRenderer(*page, last);
+        }
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+        // One box, however many pages shared the renderer.
+        ASSERT_TRUE(testsupport::WaitUntilIdle());
+        EXPECT_EQ(prompts.Shown().size(), 1);
+    }
+    for (PageView* page : pages)
+        EXPECT_FALSE(page->IsShown()) << page->objectName().toStdString();
+
+    // To the collections and back to the item: each page comes back.
+    ScriptedPrompter nothingAsked;
+    Child<platform::ui::ToolBands>(main, "ActiveBar1")->Click(QStringLiteral("btnCollections"));
+    uscCollections& browser = *Child<uscCollections>(main, "uscCollections1");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return browser.isVisible(); }, kWait)) << "the browser does not open";
+    EXPECT_TRUE(ShownCards(browser).contains(QStringLiteral("Locomotives")));
+    ClickLink(browser, QStringLiteral("2"), QStringLiteral("C%1").arg(collection, 6, 10, QLatin1Char('0')));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return FormView(main).isVisible(); }, kWait))
+        << "the form does not come back";
+    for (PageView* page : pages) {
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isVisible(); }, kWait))
+            << page->objectName().toStdString() << " is not shown again";
+        testsupport::WaitForAnotherRenderer(*page, last);
+    }
+    EXPECT_EQ(ShownTitle(main), QStringLiteral("Tornado"));
+    EXPECT_TRUE(nothingAsked.AllShown());
     CloseProgram(main);
 }
 

@@ -1,6 +1,7 @@
 // The web view on the offscreen platform: real key and mouse input reaches
 // the model, and the model's changes reach what the user sees.
 #include "platform/html/PageView.h"
+#include "platform/html/RendererEnds.h"
 #include "platform/html/RendererWatch.h"
 
 #include "platform/core/PassedOver.h"
@@ -1131,6 +1132,69 @@ TEST_F(PageViewTest, KeysTypedWhileThePageIsDrawnAgainReachItOnceItIsWhole)
     EXPECT_EQ(title->Value(), QStringLiteral("Western Region"));
     EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
               QStringLiteral("Western Region"));
+}
+
+// Two views whose pages share one renderer that stops, each with keys it
+// has not reported: the collector is asked once, on the view asked first.
+// Drawn again from its bar, the renderer's end is the collector's for both
+// views and counts towards giving up for neither; the other view's keys,
+// named on no bar, are told once.
+TEST_F(PageViewTest, AStalledRendererSharedByTwoViewsIsAskedAboutOnce)
+{
+    Browser otherBrowser;
+    PageView other(&otherBrowser);
+    other.resize(1280, 1000);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, kWait));
+    otherBrowser.NavigateToFile(folder + QStringLiteral("default.htm"));
+    other.WaitUntilShown(kWait);
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(testsupport::RendererOf(other), renderer) << "the views do not share one renderer";
+    const QPoint otherTitle =
+        testsupport::ElementCentre(other, QStringLiteral("1.1"), QStringLiteral("f_title"), kWait);
+    const int counted = RendererEnds::Instance().Counted();
+    FocusTitle();
+    testsupport::Type(QStringLiteral("Britannia"));
+    ASSERT_TRUE(CaughtUp());
+
+    ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+    auto resume = qScopeGuard([renderer] { ::kill(renderer, SIGCONT); });
+    PassedOverTrace trace;
+    // The keys typed into the other view, named on no bar, are told once.
+    testsupport::ScriptedPrompter prompts;
+    prompts.ExpectPrefix(QStringLiteral("Railkeep"), QStringLiteral("A page of Railkeep had to be drawn again, and "
+                                                                    "the last keys you typed into it may not"));
+    testsupport::Type(QStringLiteral(" 70000"));
+    const auto answer = AskCatchUp();
+    testsupport::Click(other.focusProxy() ? other.focusProxy() : &other, otherTitle);
+    testsupport::Type(QStringLiteral("Flying"));
+    auto otherAnswer = std::make_shared<std::optional<bool>>();
+    other.CatchUp(&other, [otherAnswer](bool caughtUp) { *otherAnswer = caughtUp; });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->ShowsNotAnswering(); }, kWait)) << "nothing was said";
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return PassedOverTrace::Holds(QStringLiteral("another page of its renderer")); }, kWait))
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(other.ShowsNotAnswering());
+
+    testsupport::Click(view->findChild<QWidget*>(QStringLiteral("cmdDrawPageAgain")));
+    WaitForAnotherRenderer(*view, renderer);
+    WaitForAnotherRenderer(other, renderer);
+    resume.dismiss();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answer->has_value() && otherAnswer->has_value(); }, kWait))
+        << "a catch-up was not answered";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return prompts.AllShown(); }, kWait)) << "the collector was not told";
+    ASSERT_TRUE(testsupport::RunPosted());
+    EXPECT_EQ(prompts.Shown().size(), 1);
+    EXPECT_EQ(RendererEnds::Instance().Counted(), counted) << "the chosen end was counted";
+    EXPECT_FALSE(view->ShowsNotAnswering());
+    EXPECT_FALSE(other.ShowsNotAnswering());
+    EXPECT_FALSE(PassedOverTrace::Holds(QStringLiteral("PageView: the page's renderer has ended")))
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PassedOverTrace::Lines().filter(QStringLiteral("renderer that did not answer has ended")).size(), 1)
+        << PassedOverTrace::Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value")),
+              QStringLiteral("Britannia"));
 }
 
 // A page whose renderer has stopped answers no question about the keys typed
