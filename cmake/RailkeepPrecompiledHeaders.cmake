@@ -119,6 +119,9 @@ function(railkeep_precompile_headers)
     if(NOT own)
       set(own)
     endif()
+    # The test programs' optimisation level (RailkeepTesting.cmake) is one
+    # the headers made at -O2 serve.
+    list(REMOVE_ITEM own "${RK_TEST_OPTIMIZE}")
     if(NOT "${own}" STREQUAL "${options}")
       continue()
     endif()

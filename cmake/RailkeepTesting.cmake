@@ -46,6 +46,12 @@ elseif(RAILKEEP_SANITIZE_THREAD)
   set(RAILKEEP_TEST_TIME_SCALE 10)
 endif()
 
+# The test programs' own code compiles at -O1 in the everyday build: it only
+# drives the product, whose libraries keep -O2, and a test file then compiles
+# in about two thirds of the time. The precompiled headers made at -O2 serve
+# it as they are (GCC checks them; both levels optimise).
+set(RK_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-O1>)
+
 # railkeep_test_timeout(<test> [<seconds>]): the test's time limit, scaled
 # for a sanitizer's build (RAILKEEP_TEST_TIMEOUT when no seconds are given).
 function(railkeep_test_timeout test)
@@ -164,6 +170,7 @@ function(railkeep_test name)
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
+    target_compile_options(${name} PRIVATE ${RK_TEST_OPTIMIZE})
     list(LENGTH T_XVFB_SCREENS screens)
     foreach(screen IN LISTS T_XVFB_SCREENS)
       set(test ${name})
@@ -185,6 +192,7 @@ function(railkeep_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${RK_TEST_OPTIMIZE})
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
   if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
     list(APPEND properties LABELS sanitized)
