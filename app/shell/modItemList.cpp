@@ -473,9 +473,11 @@ uscHTMLScroller* ScrollerToFill(frmMain* main)
 // item was found.
 std::optional<QString> AddItemAt(platform::db::Connection& cn, int position, uscHTMLScroller* scroller)
 {
-    if (position < 1 || position >= g_positions.size() || !g_positions[position])
+    // The ID alone: a position's description reads its abbreviation, which
+    // the list does not show.
+    if (position < 1 || position > g_positions.Count())
         return std::nullopt;
-    platform::db::Recordset rs = ItemListQueries::LibraryRow(cn, g_positions[position]->ItemID());
+    platform::db::Recordset rs = ItemListQueries::LibraryRow(cn, g_positions.ItemID(position));
     if (rs.Eof())
         return std::nullopt;
     const QVariant path = rs.Field(QStringLiteral("Path"));

@@ -127,8 +127,14 @@ void uscMainTitleBar::FitCaption()
         if (b->isVisibleTo(this))
             right = std::min(right, b->x());
     right -= ToPixels(80);
-    for (QLabel* l : {lblCaption, lblCaption2}) {
+    const std::array<QLabel*, 2> labels{lblCaption, lblCaption2};
+    for (size_t i = 0; i < labels.size(); ++i) {
+        QLabel* l = labels[i];
         const int room = std::max(0, right - l->x());
+        Fitted& last = m_fitted[i];
+        if (last.room == room && last.caption == m_caption && last.font == l->font())
+            continue;
+        last = {m_caption, room, l->font()};
         const QString shown = l->fontMetrics().elidedText(m_caption, Qt::ElideRight, room);
         l->setText(shown);
         l->setToolTip(shown == m_caption ? QString() : m_caption);

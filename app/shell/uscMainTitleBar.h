@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
+
+#include <array>
 
 class QLabel;
 class QToolButton;
@@ -47,4 +50,12 @@ private:
     void FitCaption();
 
     QString m_caption;
+    // What each label was last fitted to: a page move sets the same title
+    // again, and eliding it anew shapes its text each time.
+    struct Fitted {
+        QString caption;
+        int room = -1;
+        QFont font;
+    };
+    std::array<Fitted, 2> m_fitted;
 };

@@ -49,6 +49,16 @@ const QString* FindAttribute(const Element& el, const QString& name, size_t hint
     return nullptr;
 }
 
+// The number of elements within `el`, in all depths.
+int ElementsWithin(const Node& el)
+{
+    int count = 0;
+    for (const NodePtr& child : el.Children())
+        if (child->IsElement())
+            count += 1 + ElementsWithin(*child);
+    return count;
+}
+
 std::optional<QString> AttributeOf(const Element& el, const QString& name)
 {
     if (const QString* value = FindAttribute(el, name))
@@ -68,18 +78,6 @@ QString AttributePatch(int index, const QString& name, const std::optional<QStri
     else
         patch.Null("value");
     return patch.Done();
-}
-
-// Each element of the document with its place in document order, as the
-// patches name elements.
-std::unordered_map<const Element*, int> PlacesOf(const Document* doc)
-{
-    std::unordered_map<const Element*, int> places;
-    const auto all = doc ? doc->All() : std::vector<ElementPtr>{};
-    places.reserve(all.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        places.emplace(all[i].get(), static_cast<int>(i));
-    return places;
 }
 
 DocumentDiff::DocumentDiff(AttributeText attributeText, Markup markup)
@@ -137,15 +135,12 @@ bool DocumentDiff::CanSwap(const Frame& frame, const Document& before) const
 // name), in document order: attributes that differ, and the whole content of
 // an element whose children differ in number, kind, name or text. Elements
 // are given by their place in the new document, which holds for each patch
-// once the ones before it are applied.
-void DocumentDiff::DiffElement(const Element& was, const Element& now,
-                               const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
+// once the ones before it are applied: `now` is at `index`, and the
+// elements within it follow it in document order.
+int DocumentDiff::DiffElement(const Element& was, const Element& now, int index, QStringList& patches) const
 {
-    const auto at = indexes.find(&now);
-    if (at == indexes.end())
-        return;
-    DiffAttributes(was, now, at->second, patches);
-    DiffChildren(was.Children(), now, indexes, patches);
+    DiffAttributes(was, now, index, patches);
+    return 1 + DiffChildren(was.Children(), now, index, patches);
 }
 
 // Patches for the attributes of the element at `index` that `now` sets
@@ -167,13 +162,9 @@ void DocumentDiff::DiffAttributes(const Element& was, const Element& now, int in
             patches << AttributePatch(index, before[i].first, std::nullopt);
 }
 
-void DocumentDiff::DiffChildren(const std::vector<NodePtr>& before, const Element& now,
-                                const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const
+int DocumentDiff::DiffChildren(const std::vector<NodePtr>& before, const Element& now, int index,
+                               QStringList& patches) const
 {
-    const auto at = indexes.find(&now);
-    if (at == indexes.end())
-        return;
-    const int index = at->second;
     const auto& after = now.Children();
     bool same = before.size() == after.size();
     for (size_t i = 0; same && i < after.size(); ++i) {
@@ -188,12 +179,14 @@ void DocumentDiff::DiffChildren(const std::vector<NodePtr>& before, const Elemen
     }
     if (!same) {
         patches << PatchJson("html", index).Text("html", m_markup(now, true)).Done();
-        return;
+        return ElementsWithin(now);
     }
+    int within = 0;
     for (size_t i = 0; i < after.size(); ++i)
         if (after[i]->IsElement())
-            DiffElement(static_cast<const Element&>(*before[i]), static_cast<const Element&>(*after[i]), indexes,
-                        patches);
+            within += DiffElement(static_cast<const Element&>(*before[i]), static_cast<const Element&>(*after[i]),
+                                  index + 1 + within, patches);
+    return within;
 }
 
 // Values, checks and choices are not markup: what the model holds for them

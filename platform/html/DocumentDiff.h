@@ -10,7 +10,7 @@
 //
 //     const DocumentDiff diff(attributeText, markup);
 //     if (diff.CanSwap(frame, *shown))
-//         diff.DiffElement(*shown->Body(), *frame.Doc()->Body(), PlacesOf(frame.Doc().get()), patches);
+//         diff.DiffElement(*shown->Body(), *body, frame.Doc()->IndexOf(body.get()), patches);
 
 #include "platform/html/Browser.h"
 #include "platform/html/Dom.h"
@@ -20,16 +20,12 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace platform::html {
 
 // An attribute set to the text the view shows, or removed (no text).
 QString AttributePatch(int index, const QString& name, const std::optional<QString>& shown);
-// Each element of the document with its place in document order, as the
-// patches name elements.
-std::unordered_map<const Element*, int> PlacesOf(const Document* doc);
 
 class DocumentDiff {
 public:
@@ -43,12 +39,14 @@ public:
     // without a load: both of the same shape (same folder, doctype, root and
     // head; a body, or a frameset with the same frames).
     bool CanSwap(const Frame& frame, const Document& before) const;
-    // Patches that make what the view shows of `was` into `now`.
-    void DiffElement(const Element& was, const Element& now, const std::unordered_map<const Element*, int>& indexes,
-                     QStringList& patches) const;
+    // Patches that make what the view shows of `was` into `now`, the element
+    // at `index` among the elements of its document in document order; the
+    // number of elements `now` holds, itself included.
+    int DiffElement(const Element& was, const Element& now, int index, QStringList& patches) const;
     void DiffAttributes(const Element& was, const Element& now, int index, QStringList& patches) const;
-    void DiffChildren(const std::vector<NodePtr>& before, const Element& now,
-                      const std::unordered_map<const Element*, int>& indexes, QStringList& patches) const;
+    // The same for the children of `now` (at `index`), which were `before`;
+    // the number of elements within `now`.
+    int DiffChildren(const std::vector<NodePtr>& before, const Element& now, int index, QStringList& patches) const;
     // The document's values, checks and choices, which are not markup.
     static QStringList FormState(const Document& doc);
 

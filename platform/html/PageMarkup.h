@@ -8,7 +8,7 @@
 //
 //     const PageMarkup markup(fileUrl, frameUrl);
 //     answer.data = markup.Markup(*frame->Doc(), false).toUtf8();
-//     markup.Diff().DiffChildren(before, *element, PlacesOf(doc), patches);
+//     markup.Diff().DiffChildren(before, *element, doc->IndexOf(element), patches);
 
 #include "platform/html/Browser.h"
 #include "platform/html/DocumentDiff.h"

@@ -369,7 +369,7 @@ QString PageView::SwapScript(const QString& path, int& mark, bool& load)
         // The elements the view shows are kept where the new body has them
         // too: only what differs is changed (a form's controls made again
         // cost the view far more than a few texts).
-        d->m_markup->Diff().DiffElement(*bodyBefore, *bodyAfter, PlacesOf(&after), patches);
+        d->m_markup->Diff().DiffElement(*bodyBefore, *bodyAfter, after.IndexOf(bodyAfter.get()), patches);
         patches += DocumentDiff::FormState(after);
     } else {
         const auto all = after.All();
@@ -424,12 +424,11 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
     if (it == d->m_frames.end() || !it->second.served || it->second.generation != frame->Generation() ||
         it->second.swapPending)
         return;
-    if (patch.kind == Patch::Kind::Html && !patch.nodes.empty() && it->second.ready) {
+    if (patch.kind == Patch::Kind::Html && !patch.nodes.empty() && patch.index >= 0 && it->second.ready) {
         // What the element held before is in the view: only what differs
         // changes there (blocks of the same shape keep their elements).
         QStringList patches;
-        d->m_markup->Diff().DiffChildren(patch.nodes, *patch.element, PlacesOf(patch.element->OwnerDocument()),
-                                         patches);
+        d->m_markup->Diff().DiffChildren(patch.nodes, *patch.element, patch.index, patches);
         for (const QString& one : patches)
             Queue(it->first, it->second.mark, one);
         return;
