@@ -443,8 +443,9 @@ std::shared_ptr<Recordset::Data> Connection::Run(const QString& sql, const QVari
             for (int i = 0; i < columns; ++i) {
                 const QString name = QString::fromUtf8(api.column_name(stmt, i));
                 data->names.append(name);
-                if (!data->index.contains(name.toCaseFolded()))
-                    data->index.insert(name.toCaseFolded(), i);
+                const QString folded = name.toCaseFolded();
+                if (!data->index.contains(folded))
+                    data->index.insert(folded, i);
             }
         }
         if (rc == SQLITE_DONE)

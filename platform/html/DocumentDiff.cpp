@@ -35,13 +35,20 @@ bool HoldsFrames(const Document& doc)
     return false;
 }
 
+// Whether two texts are equal: the nodes of blocks made from one template
+// share their names and most texts, which need no comparing.
+bool SameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // The value `el` holds for `name` (letter case aside), or null. `hint` is
 // where an element of the same markup holds it, looked at first: the
 // elements compared come mostly in pairs of one shape.
 const QString* FindAttribute(const Element& el, const QString& name, size_t hint = SIZE_MAX)
 {
     const auto& attributes = el.Attributes();
-    if (hint < attributes.size() && attributes[hint].first == name)
+    if (hint < attributes.size() && SameText(attributes[hint].first, name))
         return &attributes[hint].second;
     for (const auto& [key, value] : attributes)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -151,7 +158,7 @@ void DocumentDiff::DiffAttributes(const Element& was, const Element& now, int in
     for (size_t i = 0; i < after.size(); ++i) {
         const auto& [name, value] = after[i];
         const QString* old = FindAttribute(was, name, i);
-        if (old && *old == value)
+        if (old && SameText(*old, value))
             continue;
         if (!old || m_attributeText(was, name, *old) != m_attributeText(now, name, value))
             patches << AttributePatch(index, name, m_attributeText(now, name, value));
@@ -173,9 +180,9 @@ int DocumentDiff::DiffChildren(const std::vector<NodePtr>& before, const Element
         if (a.NodeKind() != b.NodeKind())
             same = false;
         else if (a.IsElement())
-            same = static_cast<const Element&>(a).LocalName() == static_cast<const Element&>(b).LocalName();
+            same = SameText(static_cast<const Element&>(a).LocalName(), static_cast<const Element&>(b).LocalName());
         else
-            same = a.Data() == b.Data();
+            same = SameText(a.Data(), b.Data());
     }
     if (!same) {
         patches << PatchJson("html", index).Text("html", m_markup(now, true)).Done();

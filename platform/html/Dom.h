@@ -119,6 +119,7 @@ public:
 protected:
     friend class Document;
     friend class Element;
+    friend class MarkupTemplate;
     void SetParent(Node* parent) { m_parent = parent; }
     std::vector<NodePtr>& MutableChildren() { return m_children; }
 

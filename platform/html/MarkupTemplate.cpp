@@ -81,9 +81,15 @@ NodePtr MarkupTemplate::FilledCopy(const Node& node, const QStringList& texts)
     copy->m_attributes.reserve(el.m_attributes.size());
     for (const auto& [name, value] : el.m_attributes)
         copy->m_attributes.emplace_back(name, HasMark(value) ? Filled(value, texts, true) : value);
+    // A new node has no parent to leave: its children go straight in, in
+    // one allocation.
+    auto& children = copy->MutableChildren();
+    children.reserve(el.Children().size());
     for (const NodePtr& child : el.Children())
-        if (NodePtr filled = FilledCopy(*child, texts))
-            copy->AppendChild(std::move(filled));
+        if (NodePtr filled = FilledCopy(*child, texts)) {
+            filled->SetParent(copy.get());
+            children.push_back(std::move(filled));
+        }
     return copy;
 }
 
