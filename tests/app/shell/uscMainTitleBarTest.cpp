@@ -103,6 +103,31 @@ TEST(uscMainTitleBarTest, ALongTitleEndsBeforeTheButtons)
     }
 }
 
+// A page move sets the same title again: the labels keep what they show,
+// and a title set again after their font changed is fitted to the new font.
+TEST(uscMainTitleBarTest, TheSameTitleSetAgainFollowsAFontChange)
+{
+    const QString caption =
+        QStringLiteral("Railkeep - Inventories [Great Western Railway Swindon Works Collection WW]");
+    uscMainTitleBar bar;
+    bar.resize(800, 10);
+    bar.show();
+    bar.SetCaption(caption);
+    auto* label = Child<QLabel>(bar, "lblCaption");
+    const QString shown = label->text();
+    bar.SetCaption(caption);
+    EXPECT_EQ(label->text(), shown);
+
+    QFont larger = label->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    label->setFont(larger);
+    bar.SetCaption(caption);
+    EXPECT_NE(label->text(), shown);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LT(label->geometry().right(), Child<QToolButton>(bar, "imgMinimise")->x());
+    EXPECT_GE(label->width(), QFontMetrics(larger).horizontalAdvance(label->text()));
+}
+
 TEST(frmLoadingTest, PercentageGrowsOnlyWhileStartingAndNeverPast100)
 {
     frmLoading loading;
