@@ -14,6 +14,23 @@ using testsupport::Child;
 
 using platform::ToPixels;
 
+namespace {
+
+QString LongTitle()
+{
+    return QStringLiteral("Railkeep - Inventories [Great Western Railway Swindon Works Collection WW]");
+}
+
+// The bar shown too narrow for a long title, with the title set.
+void ShowNarrow(uscMainTitleBar& bar, const QString& caption)
+{
+    bar.resize(800, 10);
+    bar.show();
+    bar.SetCaption(caption);
+}
+
+}  // namespace
+
 TEST(uscMainTitleBarTest, ButtonsSitFromTheRightAndTheRestoreButtonSlotsBetween)
 {
     uscMainTitleBar bar;
@@ -75,12 +92,9 @@ TEST(uscMainTitleBarTest, ACollectionNameThatLooksLikeMarkupIsShownAsWritten)
 // on a wider bar it shows whole again.
 TEST(uscMainTitleBarTest, ALongTitleEndsBeforeTheButtons)
 {
-    const QString caption =
-        QStringLiteral("Railkeep - Inventories [Great Western Railway Swindon Works Collection WW]");
+    const QString caption = LongTitle();
     uscMainTitleBar bar;
-    bar.resize(800, 10);
-    bar.show();
-    bar.SetCaption(caption);
+    ShowNarrow(bar, caption);
     EXPECT_EQ(bar.Caption(), caption);
     const int buttons = Child<QToolButton>(bar, "imgMinimise")->x();
     for (const char* name : {"lblCaption", "lblCaption2"}) {
@@ -107,12 +121,9 @@ TEST(uscMainTitleBarTest, ALongTitleEndsBeforeTheButtons)
 // and a title set again after their font changed is fitted to the new font.
 TEST(uscMainTitleBarTest, TheSameTitleSetAgainFollowsAFontChange)
 {
-    const QString caption =
-        QStringLiteral("Railkeep - Inventories [Great Western Railway Swindon Works Collection WW]");
+    const QString caption = LongTitle();
     uscMainTitleBar bar;
-    bar.resize(800, 10);
-    bar.show();
-    bar.SetCaption(caption);
+    ShowNarrow(bar, caption);
     auto* label = Child<QLabel>(bar, "lblCaption");
     const QString shown = label->text();
     bar.SetCaption(caption);
