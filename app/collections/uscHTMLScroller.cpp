@@ -261,7 +261,9 @@ std::shared_ptr<const platform::html::MarkupTemplate> uscHTMLScroller::TemplateO
 void uscHTMLScroller::AddItem(long lngItemID, const QString& strTitle, const QString&, const QString&)
 {
     try {
-        MainBody()->SetAttribute(QStringLiteral("bgcolor"), QStringLiteral("#") + m_backColour);
+        // The page's colour, once for its blocks.
+        if (m_blocksAdded == 0)
+            MainBody()->SetAttribute(QStringLiteral("bgcolor"), QStringLiteral("#") + m_backColour);
         if (++m_blocksAdded == 1)
             m_firstItemId = lngItemID;
         const QString id6 = ID6(lngItemID);
@@ -433,13 +435,10 @@ void uscHTMLScroller::ForceChooseItem(long lngItemID, bool blnIgnoreBookmark)
 {
     Session::Current().LoadingMark = true;
     try {
-        platform::html::NavigateRequest request;
-        request.href = platform::sys::ProgramFile(Session::Current().ScreenClass >= 1024
-                                                      ? QStringLiteral("openweb1024/form/choose")
-                                                      : QStringLiteral("openweb800/form/choose")) +
-                       ID6(lngItemID);
-        request.url = QUrl::fromLocalFile(request.href);
-        HTMLWB_BeforeNavigate(request);
+        // As a click on the block's choose link does, without the link: an
+        // ID the link could not name chooses nothing.
+        if (lngItemID >= 0 && lngItemID <= std::numeric_limits<qint32>::max() && !Session::Current().NoCollectionMark)
+            Choose(lngItemID);
         if (!blnIgnoreBookmark && Document() && Document()->GetElementById(QStringLiteral("mainbody")))
             Document()->SetLocation(QStringLiteral("#R") + ID6(lngItemID));
     } catch (const std::exception&) {
