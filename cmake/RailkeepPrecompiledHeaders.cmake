@@ -119,9 +119,9 @@ function(railkeep_precompile_headers)
     if(NOT own)
       set(own)
     endif()
-    # The test programs' optimisation level (RailkeepTesting.cmake) is one
-    # the headers made at -O2 serve.
-    list(REMOVE_ITEM own "${RK_TEST_OPTIMIZE}")
+    # The test programs' optimisation level and warnings
+    # (RailkeepTesting.cmake) are ones the headers made at -O2 serve.
+    list(REMOVE_ITEM own ${RK_TEST_OPTIONS})
     if(NOT "${own}" STREQUAL "${options}")
       continue()
     endif()

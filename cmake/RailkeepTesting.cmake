@@ -52,6 +52,27 @@ endif()
 # it as they are (GCC checks them; both levels optimise).
 set(RK_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-O1>)
 
+# A test program's files compile eight at a time as one unit (a unity build):
+# each unit reads the precompiled headers once and makes the inline code of
+# GoogleTest and Qt that its files share once. Names at file scope must then
+# differ between a program's files (a helper two files need lives in a shared
+# header). GCC's warning about a type of the anonymous namespace used as a
+# base outside the main file is meant for headers: here every test file is
+# "outside" it. RAILKEEP_UNITY_TESTS=OFF compiles them one by one.
+option(RAILKEEP_UNITY_TESTS "Compile the test programs' files several at a time" ON)
+# The options of a test program's own code; the precompiled headers made for
+# the product serve them (RailkeepPrecompiledHeaders.cmake).
+set(RK_TEST_OPTIONS ${RK_TEST_OPTIMIZE})
+if(RAILKEEP_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND RK_TEST_OPTIONS -Wno-subobject-linkage)
+endif()
+function(railkeep_test_compile name)
+  target_compile_options(${name} PRIVATE ${RK_TEST_OPTIONS})
+  if(RAILKEEP_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # railkeep_test_timeout(<test> [<seconds>]): the test's time limit, scaled
 # for a sanitizer's build (RAILKEEP_TEST_TIMEOUT when no seconds are given).
 function(railkeep_test_timeout test)
@@ -170,7 +191,7 @@ function(railkeep_test name)
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
-    target_compile_options(${name} PRIVATE ${RK_TEST_OPTIMIZE})
+    railkeep_test_compile(${name})
     list(LENGTH T_XVFB_SCREENS screens)
     foreach(screen IN LISTS T_XVFB_SCREENS)
       set(test ${name})
@@ -192,7 +213,7 @@ function(railkeep_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
-  target_compile_options(${name} PRIVATE ${RK_TEST_OPTIMIZE})
+  railkeep_test_compile(${name})
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
   if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
     list(APPEND properties LABELS sanitized)
