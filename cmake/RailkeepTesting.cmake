@@ -66,8 +66,13 @@ set(RK_TEST_OPTIONS ${RK_TEST_OPTIMIZE})
 if(RAILKEEP_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND RK_TEST_OPTIONS -Wno-subobject-linkage)
 endif()
+# The file that gathers a test program's generated meta-object code holds
+# little or nothing and compiles faster without the precompiled headers than
+# it would read them.
 function(railkeep_test_compile name)
   target_compile_options(${name} PRIVATE ${RK_TEST_OPTIONS})
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(RAILKEEP_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
