@@ -103,8 +103,10 @@ function(railkeep_precompile_headers)
   target_precompile_headers(RkPchWeb PRIVATE ${web})
   rk_pch_donor(RkPchTests Qt6::Widgets GTest::gtest GTest::gmock)
   target_precompile_headers(RkPchTests PRIVATE ${widgets} ${RK_PCH_TESTS})
+  target_compile_options(RkPchTests PRIVATE ${RK_TEST_OPTIMIZE})
   rk_pch_donor(RkPchWebTests Qt6::Widgets Qt6::WebEngineWidgets GTest::gtest GTest::gmock)
   target_precompile_headers(RkPchWebTests PRIVATE ${web} ${RK_PCH_TESTS})
+  target_compile_options(RkPchWebTests PRIVATE ${RK_TEST_OPTIMIZE})
 
   # A target compiled with options of its own (the database module without
   # the sanitizers, say) could not use a header compiled without them.
@@ -119,21 +121,29 @@ function(railkeep_precompile_headers)
     if(NOT own)
       set(own)
     endif()
-    # The test programs' optimisation level and warnings
-    # (RailkeepTesting.cmake) are ones the headers made at -O2 serve.
+    # The test programs' own options (RailkeepTesting.cmake): their headers
+    # are the test sets, made with the same optimisation; any other target
+    # that links the test framework takes the product's sets.
+    set(test_code FALSE)
+    if("${RK_TEST_OPTIMIZE}" IN_LIST own)
+      set(test_code TRUE)
+    endif()
     list(REMOVE_ITEM own ${RK_TEST_OPTIONS})
     if(NOT "${own}" STREQUAL "${options}")
       continue()
     endif()
     rk_pch_links(links ${target})
     set(tests FALSE)
-    if(TARGET GTest::gmock AND Qt6::Test IN_LIST links)
+    if(test_code AND TARGET GTest::gmock AND Qt6::Test IN_LIST links)
       foreach(gtest GTest::gtest GTest::gmock GTest::GTest)
         get_target_property(real ${gtest} ALIASED_TARGET)
         if(gtest IN_LIST links OR (real AND real IN_LIST links))
           set(tests TRUE)
         endif()
       endforeach()
+    endif()
+    if(test_code AND NOT tests)
+      continue()
     endif()
     if(Qt6::WebEngineWidgets IN_LIST links AND tests)
       set(donor RkPchWebTests)

@@ -46,11 +46,13 @@ elseif(RAILKEEP_SANITIZE_THREAD)
   set(RAILKEEP_TEST_TIME_SCALE 10)
 endif()
 
-# The test programs' own code compiles at -O1 in the everyday build: it only
-# drives the product, whose libraries keep -O2, and a test file then compiles
-# in about two thirds of the time. The precompiled headers made at -O2 serve
-# it as they are (GCC checks them; both levels optimise).
-set(RK_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-O1>)
+# The test programs' own code compiles unoptimised in every build: it only
+# drives the product, whose libraries keep their optimisation (-O2, or -O1
+# under a sanitizer), and a test file then compiles in about half the time it
+# takes at -O2. The precompiled headers of the test programs are made the same
+# way (RailkeepPrecompiledHeaders.cmake), as GCC uses one only with the
+# optimisation it was made with.
+set(RK_TEST_OPTIMIZE -O0)
 
 # A test program's files compile eight at a time as one unit (a unity build):
 # each unit reads the precompiled headers once and makes the inline code of
