@@ -46,11 +46,39 @@ elseif(RAILKEEP_SANITIZE_THREAD)
   set(RAILKEEP_TEST_TIME_SCALE 10)
 endif()
 
-# The test programs' own code compiles at -O1 in the everyday build: it only
-# drives the product, whose libraries keep -O2, and a test file then compiles
-# in about two thirds of the time. The precompiled headers made at -O2 serve
-# it as they are (GCC checks them; both levels optimise).
-set(RK_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-O1>)
+# The test programs' own code compiles unoptimised in every build: it only
+# drives the product, whose libraries keep their optimisation (-O2, or -O1
+# under a sanitizer), and a test file then compiles in about half the time it
+# takes at -O2. The precompiled headers of the test programs are made the same
+# way (RailkeepPrecompiledHeaders.cmake), as GCC uses one only with the
+# optimisation it was made with.
+set(RK_TEST_OPTIMIZE -O0)
+
+# A test program's files compile eight at a time as one unit (a unity build):
+# each unit reads the precompiled headers once and makes the inline code of
+# GoogleTest and Qt that its files share once. Names at file scope must then
+# differ between a program's files (a helper two files need lives in a shared
+# header). GCC's warning about a type of the anonymous namespace used as a
+# base outside the main file is meant for headers: here every test file is
+# "outside" it. RAILKEEP_UNITY_TESTS=OFF compiles them one by one.
+option(RAILKEEP_UNITY_TESTS "Compile the test programs' files several at a time" ON)
+# The options of a test program's own code; the precompiled headers made for
+# the product serve them (RailkeepPrecompiledHeaders.cmake).
+set(RK_TEST_OPTIONS ${RK_TEST_OPTIMIZE})
+if(RAILKEEP_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND RK_TEST_OPTIONS -Wno-subobject-linkage)
+endif()
+# The file that gathers a test program's generated meta-object code holds
+# little or nothing and compiles faster without the precompiled headers than
+# it would read them.
+function(railkeep_test_compile name)
+  target_compile_options(${name} PRIVATE ${RK_TEST_OPTIONS})
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  if(RAILKEEP_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
 
 # railkeep_test_timeout(<test> [<seconds>]): the test's time limit, scaled
 # for a sanitizer's build (RAILKEEP_TEST_TIMEOUT when no seconds are given).
@@ -170,7 +198,7 @@ function(railkeep_test name)
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
-    target_compile_options(${name} PRIVATE ${RK_TEST_OPTIMIZE})
+    railkeep_test_compile(${name})
     list(LENGTH T_XVFB_SCREENS screens)
     foreach(screen IN LISTS T_XVFB_SCREENS)
       set(test ${name})
@@ -192,7 +220,7 @@ function(railkeep_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} RkTestSupport GTest::gtest GTest::gmock)
-  target_compile_options(${name} PRIVATE ${RK_TEST_OPTIMIZE})
+  railkeep_test_compile(${name})
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
   if(name IN_LIST RAILKEEP_SANITIZED_SUITES)
     list(APPEND properties LABELS sanitized)

@@ -7,6 +7,7 @@
 // What the programs leave is read back with the stock sqlcipher tool.
 #include "platform/db/CatalogueHome.h"
 #include "support/CollectorFolders.h"
+#include "support/PrintQString.h"
 #include "support/RunTool.h"
 #include "support/SmallDisk.h"
 #include "support/TempProgramFolder.h"
@@ -28,7 +29,6 @@
 #include <sys/resource.h>
 
 // QStrings in the failures' words.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -41,7 +41,7 @@ QString SummaryQuery(qint64 collection, const QString& order)
         .arg(order);
 }
 
-QString Money(double amount)
+QString CurrencyText(double amount)
 {
     return platform::report::FormatValue(QVariant::fromValue(platform::Currency::FromDouble(amount)),
                                          QStringLiteral("Currency"));
@@ -93,17 +93,18 @@ TEST_F(SummaryReportTest, ValuationHistorySummarisesFromTheAmountsAndNotesItemsW
     const QString text = PdfTextOf(*entry->Report(), fx.TempFile(QStringLiteral("summary.pdf")));
 
     // Truro: newest first, the range joined by " to ", then the summary.
-    EXPECT_TRUE(InOrder(
-        text, {QStringLiteral("\nCity of Truro\n"), Money(100), Money(200) + QStringLiteral(" to ") + Money(400),
-               Money(50), QStringLiteral("Valuation Summary"), QStringLiteral("Lowest Value:"), Money(50),
-               QStringLiteral("Average Value:"), Money(150), QStringLiteral("Highest Value:"), Money(400)}))
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("\nCity of Truro\n"), CurrencyText(100),
+                               CurrencyText(200) + QStringLiteral(" to ") + CurrencyText(400), CurrencyText(50),
+                               QStringLiteral("Valuation Summary"), QStringLiteral("Lowest Value:"), CurrencyText(50),
+                               QStringLiteral("Average Value:"), CurrencyText(150), QStringLiteral("Highest Value:"),
+                               CurrencyText(400)}))
         << text.toStdString();
     // Mallard (first, in descending title order) has none; the Scotsman's single
     // valuation is lowest, average and highest.
-    EXPECT_TRUE(
-        InOrder(text, {QStringLiteral("Mallard"), QStringLiteral("(This Item has no valuation history details)"),
-                       QStringLiteral("\nFlying Scotsman\n"), QStringLiteral("Lowest Value:"), Money(75),
-                       QStringLiteral("Average Value:"), Money(75), QStringLiteral("Highest Value:"), Money(75)}))
+    EXPECT_TRUE(InOrder(
+        text, {QStringLiteral("Mallard"), QStringLiteral("(This Item has no valuation history details)"),
+               QStringLiteral("\nFlying Scotsman\n"), QStringLiteral("Lowest Value:"), CurrencyText(75),
+               QStringLiteral("Average Value:"), CurrencyText(75), QStringLiteral("Highest Value:"), CurrencyText(75)}))
         << text.toStdString();
     EXPECT_EQ(Occurrences(text, QStringLiteral("(This Item has no valuation history details)")), 1);
     EXPECT_EQ(Occurrences(text, QStringLiteral("Valuation Summary")), 2);

@@ -1,4 +1,5 @@
 #include "web/uscOpening.h"
+#include "support/PrintQString.h"
 
 #include "web/RailkeepWeb.h"
 #include "web/WebBrowser.h"
@@ -57,8 +58,6 @@ using platform::ToTwips;
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;
 namespace inet = platform::sys::inet;
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using testsupport::RecordingLauncher;
 

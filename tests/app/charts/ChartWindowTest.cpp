@@ -2,6 +2,7 @@
 // records: what each chart draws read back from the chart itself, the words
 // shown in place of an empty one, the amounts in the collector's locale, and
 // the saved SVG (parsed) and PDF (read back with pdftotext).
+#include "ChartDates.h"
 #include "ChartsFixture.h"
 
 #include "charts/CollectionChartsWindow.h"
@@ -67,11 +68,6 @@ protected:
     }
 };
 
-double At(int y, int m, int d)
-{
-    return static_cast<double>(QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch());
-}
-
 TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -83,14 +79,14 @@ TEST_F(ChartWindowTest, EachChartDrawsTheCollectionsFigures)
     // figures hold a fortieth of the span past the last date (518 days: 12).
     QChart* chart = window->Chart();
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(Points(chart, QStringLiteral("Value")), (QList<QPointF>{{At(2020, 1, 1), 1234.52},
-                                                                      {At(2021, 6, 1), 1234.52},
-                                                                      {At(2021, 6, 1), 1234.525},
-                                                                      {At(2021, 6, 13), 1234.525}}));
-    EXPECT_EQ(Points(chart, QStringLiteral("Actual cost to date")), (QList<QPointF>{{At(2019, 12, 31), 1234.515},
-                                                                                    {At(2021, 1, 1), 1234.515},
-                                                                                    {At(2021, 1, 1), 1334.515},
-                                                                                    {At(2021, 6, 13), 1334.515}}));
+    EXPECT_EQ(Points(chart, QStringLiteral("Value")), (QList<QPointF>{{NoonAt(2020, 1, 1), 1234.52},
+                                                                      {NoonAt(2021, 6, 1), 1234.52},
+                                                                      {NoonAt(2021, 6, 1), 1234.525},
+                                                                      {NoonAt(2021, 6, 13), 1234.525}}));
+    EXPECT_EQ(Points(chart, QStringLiteral("Actual cost to date")), (QList<QPointF>{{NoonAt(2019, 12, 31), 1234.515},
+                                                                                    {NoonAt(2021, 1, 1), 1234.515},
+                                                                                    {NoonAt(2021, 1, 1), 1334.515},
+                                                                                    {NoonAt(2021, 6, 13), 1334.515}}));
     EXPECT_TRUE(MoneyLabels(chart).contains(QStringLiteral("1.500 €"))) << MoneyLabels(chart).join(u'|').toStdString();
     EXPECT_EQ(
         Plain(ChartDrawing::PointText(QDate(2021, 6, 1), chartstest::Amount(QStringLiteral("1234.525")), QLocale())),
@@ -150,7 +146,7 @@ TEST_F(ChartWindowTest, AnAmountPastTheRangeIsToldNotDrawn)
     ASSERT_NE(window->Chart(), nullptr);
     // The line stops a day after the last value it can draw.
     EXPECT_EQ(Points(window->Chart(), QStringLiteral("Value")),
-              (QList<QPointF>{{At(2020, 1, 1), 5}, {At(2020, 1, 2), 5}}));
+              (QList<QPointF>{{NoonAt(2020, 1, 1), 5}, {NoonAt(2020, 1, 2), 5}}));
     EXPECT_EQ(window->LeftOutText(),
               QStringLiteral("1 value of the collection lies past the range of amounts Railkeep can hold and is not "
                              "drawn."));
@@ -168,20 +164,22 @@ TEST_F(ChartWindowTest, AnItemsRangesAreABandAroundItsValueLine)
     Valuation(a, QStringLiteral("20220101"), "150", "250.01");
     ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
     ASSERT_NE(item.Chart(), nullptr);
-    EXPECT_EQ(
-        Points(item.Chart(), QStringLiteral("Value")),
-        (QList<QPointF>{
-            {At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 200.005}, {At(2022, 1, 19), 200.005}}));
+    EXPECT_EQ(Points(item.Chart(), QStringLiteral("Value")), (QList<QPointF>{{NoonAt(2020, 1, 1), 100},
+                                                                             {NoonAt(2022, 1, 1), 100},
+                                                                             {NoonAt(2022, 1, 1), 200.005},
+                                                                             {NoonAt(2022, 1, 19), 200.005}}));
     QAreaSeries* band = nullptr;
     for (QAbstractSeries* s : item.Chart()->series())
         band = band ? band : qobject_cast<QAreaSeries*>(s);
     ASSERT_NE(band, nullptr);
-    EXPECT_EQ(band->upperSeries()->points(),
-              (QList<QPointF>{
-                  {At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 250.01}, {At(2022, 1, 19), 250.01}}));
-    EXPECT_EQ(
-        band->lowerSeries()->points(),
-        (QList<QPointF>{{At(2020, 1, 1), 100}, {At(2022, 1, 1), 100}, {At(2022, 1, 1), 150}, {At(2022, 1, 19), 150}}));
+    EXPECT_EQ(band->upperSeries()->points(), (QList<QPointF>{{NoonAt(2020, 1, 1), 100},
+                                                             {NoonAt(2022, 1, 1), 100},
+                                                             {NoonAt(2022, 1, 1), 250.01},
+                                                             {NoonAt(2022, 1, 19), 250.01}}));
+    EXPECT_EQ(band->lowerSeries()->points(), (QList<QPointF>{{NoonAt(2020, 1, 1), 100},
+                                                             {NoonAt(2022, 1, 1), 100},
+                                                             {NoonAt(2022, 1, 1), 150},
+                                                             {NoonAt(2022, 1, 19), 150}}));
 }
 
 // Where a drawn line passes over `x`: on a rise or fall at `x` itself, the
@@ -210,23 +208,23 @@ TEST_F(ChartWindowTest, AValueHoldsUntilTheNextValuation)
     ASSERT_NE(window->Chart(), nullptr);
     const QList<QPointF> value = Points(window->Chart(), QStringLiteral("Value"));
     const QList<QPointF> cost = Points(window->Chart(), QStringLiteral("Actual cost to date"));
-    EXPECT_EQ(HeightAt(value, At(2023, 7, 1)), 350.0);
-    EXPECT_EQ(HeightAt(value, At(2024, 1, 1)), 1234867.89);
+    EXPECT_EQ(HeightAt(value, NoonAt(2023, 7, 1)), 350.0);
+    EXPECT_EQ(HeightAt(value, NoonAt(2024, 1, 1)), 1234867.89);
     // The last valuation holds past the last cost's date.
-    EXPECT_EQ(HeightAt(value, At(2025, 1, 1)), 1234867.89);
-    EXPECT_EQ(HeightAt(cost, At(2023, 7, 1)), 250.0);
-    EXPECT_EQ(HeightAt(cost, At(2025, 1, 1)), 300.0);
+    EXPECT_EQ(HeightAt(value, NoonAt(2025, 1, 1)), 1234867.89);
+    EXPECT_EQ(HeightAt(cost, NoonAt(2023, 7, 1)), 250.0);
+    EXPECT_EQ(HeightAt(cost, NoonAt(2025, 1, 1)), 300.0);
 
     // The item's own chart: its value and its range's band hold likewise.
     ItemValuationChart item(Db(), a, QStringLiteral("Mallard"));
     ASSERT_NE(item.Chart(), nullptr);
-    EXPECT_EQ(HeightAt(Points(item.Chart(), QStringLiteral("Value")), At(2023, 7, 1)), 350.0);
+    EXPECT_EQ(HeightAt(Points(item.Chart(), QStringLiteral("Value")), NoonAt(2023, 7, 1)), 350.0);
     QAreaSeries* band = nullptr;
     for (QAbstractSeries* s : item.Chart()->series())
         band = band ? band : qobject_cast<QAreaSeries*>(s);
     ASSERT_NE(band, nullptr);
-    EXPECT_EQ(HeightAt(band->upperSeries()->points(), At(2023, 7, 1)), 400.0);
-    EXPECT_EQ(HeightAt(band->lowerSeries()->points(), At(2023, 7, 1)), 300.0);
+    EXPECT_EQ(HeightAt(band->upperSeries()->points(), NoonAt(2023, 7, 1)), 400.0);
+    EXPECT_EQ(HeightAt(band->lowerSeries()->points(), NoonAt(2023, 7, 1)), 300.0);
 }
 
 TEST_F(ChartWindowTest, TheCountByAListHasNumbersOnItsAxis)

@@ -1,6 +1,7 @@
 // The charts of the items the search dialog found: the collector searches,
 // presses Chart..., and the value line and the cost line cover the found
 // items and no other. Input goes through the real-input helper.
+#include "ChartDates.h"
 #include "app/search/SearchFixture.h"
 
 #include "charts/CollectionChartsWindow.h"
@@ -24,11 +25,6 @@
 using testsupport::Child;
 
 namespace {
-
-double At(int y, int m, int d)
-{
-    return static_cast<double>(QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch());
-}
 
 class SearchChartsTest : public testsupport::SearchFixture {
 protected:
@@ -114,14 +110,14 @@ TEST_F(SearchChartsTest, ChartsCoverExactlyTheItemsTheSearchFound)
     testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
     ASSERT_TRUE(cmdChart->isEnabled());
     auto lines = ChartedFrom(*dialog);
-    EXPECT_EQ(lines[QStringLiteral("Value")], (QList<QPointF>{{At(2020, 1, 1), 100},
-                                                              {At(2021, 1, 1), 100},
-                                                              {At(2021, 1, 1), 350.005},
-                                                              {At(2022, 1, 1), 350.005},
-                                                              {At(2022, 1, 1), 400.005},
-                                                              {At(2022, 1, 19), 400.005}}));
+    EXPECT_EQ(lines[QStringLiteral("Value")], (QList<QPointF>{{NoonAt(2020, 1, 1), 100},
+                                                              {NoonAt(2021, 1, 1), 100},
+                                                              {NoonAt(2021, 1, 1), 350.005},
+                                                              {NoonAt(2022, 1, 1), 350.005},
+                                                              {NoonAt(2022, 1, 1), 400.005},
+                                                              {NoonAt(2022, 1, 19), 400.005}}));
     EXPECT_EQ(lines[QStringLiteral("Actual cost to date")],
-              (QList<QPointF>{{At(2020, 3, 1), 12.5}, {At(2022, 1, 19), 12.5}}));
+              (QList<QPointF>{{NoonAt(2020, 3, 1), 12.5}, {NoonAt(2022, 1, 19), 12.5}}));
 
     // By the present valuation's amount: Mallard alone, though the criteria
     // are changed and not searched again until Search is pressed.
@@ -136,9 +132,9 @@ TEST_F(SearchChartsTest, ChartsCoverExactlyTheItemsTheSearchFound)
     EXPECT_EQ(ChartedFrom(*dialog)[QStringLiteral("Value")].size(), 6) << "the list shown is the one charted";
     testsupport::Click(Child<QPushButton>(*dialog, "cmdSearch"));
     lines = ChartedFrom(*dialog);
-    EXPECT_EQ(lines[QStringLiteral("Value")], (QList<QPointF>{{At(2020, 6, 1), 1000}, {At(2020, 7, 2), 1000}}));
+    EXPECT_EQ(lines[QStringLiteral("Value")], (QList<QPointF>{{NoonAt(2020, 6, 1), 1000}, {NoonAt(2020, 7, 2), 1000}}));
     EXPECT_EQ(lines[QStringLiteral("Actual cost to date")],
-              (QList<QPointF>{{At(2020, 7, 1), 99}, {At(2020, 7, 2), 99}}));
+              (QList<QPointF>{{NoonAt(2020, 7, 1), 99}, {NoonAt(2020, 7, 2), 99}}));
 
     // Nothing found: nothing to chart.
     ASSERT_TRUE(testsupport::Focus(Child<QLineEdit>(*dialog, "txtValFrom")));

@@ -1,4 +1,5 @@
 // The scroller settings dialog: what it offers, what it refuses, what Apply stores.
+#include "support/PrintQString.h"
 #include "uscHTMLScrollerFixture.h"
 
 #include "collections/frmConfigScroller.h"
@@ -23,8 +24,6 @@
 #include <QPushButton>
 
 using testsupport::Child;
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;

@@ -1,4 +1,5 @@
 // The item scroller on its page model: blocks, header, choosing and thumbnails.
+#include "support/PrintQString.h"
 #include "uscHTMLScrollerFixture.h"
 
 #include "collections/uscHTMLScroller.h"
@@ -19,7 +20,6 @@
 using testsupport::Child;
 
 // Readable failure messages for texts.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using platform::html::ElementPtr;
 using testsupport::ScriptedModalRunner;

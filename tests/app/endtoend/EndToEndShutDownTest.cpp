@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kWait = 60000;
+constexpr int kShutDownWait = 60000;
 
 // The processes, other than `except`, whose environment carries the mark.
 QList<qint64> MarkedProcesses(const QByteArray& mark, qint64 except)
@@ -65,7 +65,7 @@ TEST(EndToEndShutDown, ClosingTheMainWindowLeavesNoLockAndNoWebEngineProcess)
             said += program.readAllStandardOutput();
             return said.contains("ready") || program.state() == QProcess::NotRunning;
         },
-        kWait);
+        kShutDownWait);
     ASSERT_TRUE(ready && said.contains("ready")) << program.readAllStandardError().toStdString();
 
     // The lock lies in the program folder, beside the catalogue it guards.
@@ -76,7 +76,7 @@ TEST(EndToEndShutDown, ClosingTheMainWindowLeavesNoLockAndNoWebEngineProcess)
     EXPECT_TRUE(server.Requests().contains(QStringLiteral("/home")));
 
     program.write("close\n");
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return program.state() == QProcess::NotRunning; }, kWait));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return program.state() == QProcess::NotRunning; }, kShutDownWait));
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();

@@ -9,6 +9,7 @@
 #include "shell/modProgramStart.h"
 #include "support/Child.h"
 #include "support/LoopbackServer.h"
+#include "support/PrintQString.h"
 #include "support/ProgramStart.h"
 #include "support/RealInput.h"
 #include "support/ScriptedInternet.h"
@@ -28,8 +29,6 @@
 #include <gtest/gtest.h>
 
 using testsupport::Child;
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -9,6 +9,7 @@
 // what was stored. Each phase is a function of its own, so that a failure
 // names the step of the road it happened on.
 #include "ProgramRoad.h"
+#include "support/PrintQString.h"
 
 #include "backup/frmMain.h"
 #include "backup/modBackup.h"
@@ -61,8 +62,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using testsupport::ScriptedChooser;
 using testsupport::ScriptedModalRunner;

@@ -1,5 +1,6 @@
 // The new-item dialog, shown through the modal runner as its callers show it.
 #include "app/collections/uscHTMLScrollerFixture.h"
+#include "support/PrintQString.h"
 
 #include "common/uscTitleBar.h"
 #include "data/CItem.h"
@@ -17,8 +18,6 @@
 #include <QPushButton>
 
 using testsupport::Child;
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using testsupport::ScriptedModalRunner;
 using testsupport::ScriptedPrompter;

@@ -3,6 +3,7 @@
 // An item of a collection of its own, picture files in the test's folder,
 // and the media rows as the database holds them.
 #include "app/collections/uscHTMLScrollerFixture.h"
+#include "support/PrintQString.h"
 
 #include "data/CItem.h"
 #include "platform/sys/Launcher.h"
@@ -19,7 +20,6 @@
 #include <ostream>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace testsupport {
 

@@ -44,7 +44,7 @@ QString Shown(const QString& text)
     return shown;
 }
 
-QString Where(const QWidget& window, const QWidget& control)
+QString ControlPath(const QWidget& window, const QWidget& control)
 {
     const QString name =
         control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className()) : control.objectName();
@@ -54,7 +54,7 @@ QString Where(const QWidget& window, const QWidget& control)
 QString Fault(const QWidget& window, const QWidget& control, const QString& text, const char* what, int needs, int has)
 {
     return QStringLiteral("%1: \"%2\" needs %3 px %4, has %5")
-        .arg(Where(window, control), text.left(60))
+        .arg(ControlPath(window, control), text.left(60))
         .arg(needs)
         .arg(QLatin1String(what))
         .arg(has);
@@ -137,7 +137,8 @@ void CheckLabel(const QWidget& window, const QLabel& label, QStringList& faults)
     // A mnemonic marker that a label with no buddy shows as a character.
     static const QRegularExpression marker(QStringLiteral("&\\w"));
     if (!rich && !label.buddy() && marker.match(label.text()).hasMatch())
-        faults << QStringLiteral("%1: \"%2\" shows its ampersand").arg(Where(window, label), label.text().left(60));
+        faults
+            << QStringLiteral("%1: \"%2\" shows its ampersand").arg(ControlPath(window, label), label.text().left(60));
 }
 
 void CheckButton(const QWidget& window, const QAbstractButton& button, QStringList& faults)
@@ -348,8 +349,8 @@ void CheckCells(const QWidget& window, QAbstractItemView& view, QStringList& fau
             const double contrast = Contrast(ink, back.value<QBrush>().color());
             if (contrast < 4.5) {
                 faults << QStringLiteral("%1: \"%2\" in %3 on %4, contrast %5")
-                              .arg(Where(window, view), index.data(Qt::DisplayRole).toString().left(40), ink.name(),
-                                   back.value<QBrush>().color().name())
+                              .arg(ControlPath(window, view), index.data(Qt::DisplayRole).toString().left(40),
+                                   ink.name(), back.value<QBrush>().color().name())
                               .arg(contrast, 0, 'f', 1);
                 break;
             }
@@ -430,7 +431,7 @@ QStringList AmountsOutOfView(const QWidget& window)
                 if (cell.left() < seen.left() || cell.left() + needs.width() - 1 > seen.right() ||
                     needs.width() > cell.width() || needs.height() > cell.height())
                     faults << QStringLiteral("%1: \"%2\" needs %3 x %4 px at %5, the list shows %6 px")
-                                  .arg(Where(window, *view), text)
+                                  .arg(ControlPath(window, *view), text)
                                   .arg(needs.width())
                                   .arg(needs.height())
                                   .arg(cell.left())
@@ -485,7 +486,7 @@ QStringList CrowdedButtons(const QWidget& window)
         for (QAbstractButton* b : buttons)
             if (b->parentWidget() == label->parentWidget() && b->isVisibleTo(&window) && text.intersects(b->geometry()))
                 faults << QStringLiteral("%1: \"%2\" runs under %3")
-                              .arg(Where(window, *label), label->text().left(60), Where(window, *b));
+                              .arg(ControlPath(window, *label), label->text().left(60), ControlPath(window, *b));
     }
     for (QAbstractButton* a : buttons) {
         if (!a->isVisibleTo(&window))
@@ -494,7 +495,7 @@ QStringList CrowdedButtons(const QWidget& window)
             if (a >= b || b->parentWidget() != a->parentWidget() || !b->isVisibleTo(&window))
                 continue;
             if (a->geometry().intersects(b->geometry()))
-                faults << QStringLiteral("%1 and %2 overlap").arg(Where(window, *a), Where(window, *b));
+                faults << QStringLiteral("%1 and %2 overlap").arg(ControlPath(window, *a), ControlPath(window, *b));
         }
     }
     return faults;

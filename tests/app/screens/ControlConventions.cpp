@@ -339,7 +339,7 @@ QMap<QString, QString> Snapshot(const QWidget& window)
 // The window's state once what the input set going has come to its end;
 // empty, with a fault noted, when the window is still busy when the time
 // allowed is up.
-QMap<QString, QString> StateAfter(QWidget& window, const std::function<void()>& input, QStringList* faults)
+QMap<QString, QString> StateAfterNoting(QWidget& window, const std::function<void()>& input, QStringList* faults)
 {
     QPointer<QWidget> alive(&window);
     Underway underway(window);
@@ -415,7 +415,7 @@ std::optional<QMap<QString, QString>> ClickRow(QWidget& window, QAbstractItemVie
     const QRect shown = list.visualRect(index).intersected(list.viewport()->rect());
     if (shown.isEmpty())
         return std::nullopt;
-    return StateAfter(
+    return StateAfterNoting(
         window, [&] { testsupport::Click(list.viewport(), shown.center()); }, &faults);
 }
 
@@ -433,7 +433,7 @@ void TryList(QWidget& window, QAbstractItemView& list, QStringList& faults)
         return;
     if (list.currentIndex().row() != 0)
         return;  // the list takes no pick (a report, say)
-    const QMap<QString, QString> byKey = StateAfter(
+    const QMap<QString, QString> byKey = StateAfterNoting(
         window, [] { testsupport::Key(Qt::Key_Down); }, &faults);
     if (!alive)
         return;
@@ -536,7 +536,7 @@ void ActivateAsTheCollectorDoes(const QWidget& window)
 void ShowAgain(QWidget& window, QStringList& faults)
 {
     KeyboardGone(window);
-    StateAfter(
+    StateAfterNoting(
         window,
         [&] {
             window.show();
@@ -573,7 +573,7 @@ void TrySecondShow(QWidget& window, QWidget* opening, QStringList& faults)
         if (w != opening && !opening->isAncestorOf(w) && Usable(*w) && !w->focusProxy() && FocusOn(w))
             break;
     QPointer<QWidget> alive(&window);
-    StateAfter(
+    StateAfterNoting(
         window, [&] { window.hide(); }, &faults);
     if (!alive)
         return;
@@ -596,7 +596,7 @@ void TryEscape(QWidget& window, QWidget* opening, QStringList& faults)
     if (!opening || !HasCancelOrClose(window) || !FocusOn(opening))
         return;
     QPointer<QWidget> alive(&window);
-    StateAfter(
+    StateAfterNoting(
         window, [] { testsupport::Key(Qt::Key_Escape); }, &faults);
     if (!alive)
         return;
@@ -638,7 +638,7 @@ QList<QPointer<QAbstractItemView>> Lists(const QWidget& window)
 
 QMap<QString, QString> StateAfter(QWidget& window, const std::function<void()>& input)
 {
-    return StateAfter(window, input, nullptr);
+    return StateAfterNoting(window, input, nullptr);
 }
 
 QStringList ControlConventions(QWidget& window, WindowOpening opening)
@@ -647,7 +647,7 @@ QStringList ControlConventions(QWidget& window, WindowOpening opening)
     QPointer<QWidget> alive(&window);
     const auto open = [&] { return alive && alive->isVisible(); };
     // What the window's opening set going (its pages loading) comes to its end first.
-    StateAfter(
+    StateAfterNoting(
         window, [] {}, &faults);
     const QPointer<QWidget> openingFocus =
         opening == WindowOpening::JustOpened && TakesKeyboard(window) ? OpeningFocus(window, faults) : nullptr;

@@ -57,11 +57,11 @@ namespace {
 
 using platform::ui::TypingLimit;
 
-const char* const kLocales[] = {"C", "en_US", "de_DE"};
+const char* const kKeptLocales[] = {"C", "en_US", "de_DE"};
 
 // The largest amounts of the money range a catalogue holds exactly (whole
 // amounts of fifteen digits, either sign), and the two the collector found cut.
-const double kAmounts[] = {922337203685477.0, -922337203685477.0, 99999999999999.0, 1234567890.12};
+const double kKeptAmounts[] = {922337203685477.0, -922337203685477.0, 99999999999999.0, 1234567890.12};
 
 // A text of `width` characters, with the spaces of a real one.
 QString Full(const QString& start, int width)
@@ -83,7 +83,7 @@ QString FullLines(const QString& start, int width)
         text.replace(at, 2, QStringLiteral("\r\n"));
     return text;
 }
-QString Shown(QString stored) { return stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString StoredAsShown(QString stored) { return stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 QString Money(double amount) { return QLocale().toCurrencyString(amount); }
 
@@ -96,7 +96,7 @@ struct Box {
     int limit;
 };
 
-QString TextOf(const QWidget* box)
+QString KeptTextOf(const QWidget* box)
 {
     if (const auto* line = qobject_cast<const QLineEdit*>(box))
         return line->text();
@@ -249,7 +249,7 @@ protected:
             c.setUp();
         const QStringList before = c.stored();
         ASSERT_FALSE(before.isEmpty());
-        for (const char* locale : kLocales) {
+        for (const char* locale : kKeptLocales) {
             SCOPED_TRACE(locale);
             QLocale::setDefault(QLocale(QLatin1String(locale)));
             const std::vector<Box> boxes = c.boxes();
@@ -272,7 +272,7 @@ protected:
                 EXPECT_EQ(Joined(limited), Joined(listed));
                 for (const Box& box : boxes) {
                     auto* w = Child<QWidget>(d, box.name);
-                    EXPECT_EQ(TextOf(w).toStdString(), box.shown.toStdString()) << box.name.toStdString();
+                    EXPECT_EQ(KeptTextOf(w).toStdString(), box.shown.toStdString()) << box.name.toStdString();
                     if (box.limit > 0 && TypingLimit::Of(w)) {
                         EXPECT_EQ(TypingLimit::Of(w)->MaxLength(), box.limit) << box.name.toStdString();
                     }
@@ -281,7 +281,7 @@ protected:
                     if (auto* w = Child<QWidget>(d, box.name); w->isEnabled())
                         PassThrough(w);
                 for (const Box& box : boxes)
-                    EXPECT_EQ(TextOf(Child<QWidget>(d, box.name)).toStdString(), box.shown.toStdString())
+                    EXPECT_EQ(KeptTextOf(Child<QWidget>(d, box.name)).toStdString(), box.shown.toStdString())
                         << box.name.toStdString() << " after the collector passed through";
                 testsupport::Click(Child<QPushButton>(d, c.save));
             });
@@ -348,7 +348,7 @@ TEST_F(ValuesKeptWholeTest, EveryLimitedBoxShowsAndKeepsTheLargestValueOfItsColu
         // from the lowest to the highest.
         const QStringList amountColumns{QStringLiteral("Amount"), QStringLiteral("AmountUpper"),
                                         QStringLiteral("IsRange")};
-        for (const double amount : kAmounts) {
+        for (const double amount : kKeptAmounts) {
             const qint32 item = NewItem(QStringLiteral("Fixed %1").arg(amount, 0, 'f', 2));
             const qint32 id = Valuation(item, amount);
             cases.push_back(
@@ -366,7 +366,7 @@ TEST_F(ValuesKeptWholeTest, EveryLimitedBoxShowsAndKeepsTheLargestValueOfItsColu
                  [this, id, amountColumns] { return Tool(QStringLiteral("ValuationHistory"), amountColumns, id); }});
         }
         {
-            const double lowest = kAmounts[1], highest = kAmounts[0];
+            const double lowest = kKeptAmounts[1], highest = kKeptAmounts[0];
             const qint32 item = NewItem(QStringLiteral("Range"));
             const qint32 id = Valuation(item, lowest, highest);
             cases.push_back(
@@ -385,7 +385,7 @@ TEST_F(ValuesKeptWholeTest, EveryLimitedBoxShowsAndKeepsTheLargestValueOfItsColu
         }
 
         // The cost entry: each amount budgeted and spent.
-        for (const double amount : kAmounts) {
+        for (const double amount : kKeptAmounts) {
             const qint32 item = NewItem(QStringLiteral("Cost %1").arg(amount, 0, 'f', 2));
             const qint32 id = Cost(item, amount, amount);
             cases.push_back({"a cost of " + QString::number(amount, 'f', 2).toStdString(),
@@ -443,7 +443,7 @@ TEST_F(ValuesKeptWholeTest, EveryLimitedBoxShowsAndKeepsTheLargestValueOfItsColu
                                                   "txtEmail", "txtWebSite", "txtNotes"};
                      std::vector<Box> shown;
                      for (size_t i = 0; i < details.size(); ++i)
-                         shown.push_back({QLatin1String(boxes[i]), Shown(details[i].second), 255});
+                         shown.push_back({QLatin1String(boxes[i]), StoredAsShown(details[i].second), 255});
                      return shown;
                  },
                  QStringLiteral("cmdSave"),

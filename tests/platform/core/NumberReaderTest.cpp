@@ -12,7 +12,7 @@ using platform::NumberReader;
 
 // Each text read under one locale: the amount in ten-thousandths, or none
 // when the text is no number.
-struct Row {
+struct NumberRow {
     const char* locale;
     const char* text;
     std::optional<qint64> raw;
@@ -20,7 +20,7 @@ struct Row {
 
 constexpr std::nullopt_t no = std::nullopt;
 
-const Row kRows[] = {
+const NumberRow kNumberRows[] = {
     // A decimal comma: the locale's own form, the forms the program shows,
     // and "." as a decimal point where it cannot be a thousands separator.
     {"de_DE", "10,40", 104000},
@@ -90,7 +90,7 @@ const Row kRows[] = {
 
 TEST(NumberReaderTest, ReadsTheLocalesFormAndADecimalPoint)
 {
-    for (const Row& row : kRows) {
+    for (const NumberRow& row : kNumberRows) {
         QLocale locale(QString::fromLatin1(row.locale));
         const QString text = QString::fromUtf8(row.text);
         SCOPED_TRACE(std::string(row.locale) + " '" + row.text + "'");
