@@ -17,7 +17,8 @@ class frmMain;
 
 // The default interface of the list editor class, in its member order. A
 // caller binds to it; the library's CList implements it.
-class RAILKEEPLISTER_EXPORT _CList {  // NOLINT(clang-diagnostic-reserved-identifier): the interface name callers bind to
+// NOLINTNEXTLINE(clang-diagnostic-reserved-identifier): the interface name callers bind to
+class RAILKEEPLISTER_EXPORT _CList {
 public:
     virtual ~_CList();
 
