@@ -5,8 +5,9 @@
 #include <memory>
 
 namespace RailkeepLister {
+// NOLINTNEXTLINE(clang-diagnostic-reserved-identifier): the list editor interface's own name
 class _CList;
-}
+}  // namespace RailkeepLister
 
 // The editors of the open collection's four look-up tables: each shows the
 // list editor on the table's rows, then has the item form rebuild that
