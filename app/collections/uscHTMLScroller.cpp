@@ -395,14 +395,25 @@ QSize uscHTMLScroller::SetCorrectPictureRatio(const QString& path)
 
 void uscHTMLScroller::WriteBuffer()
 {
-    // The page's nodes are made from the blocks' parsed shape, not parsed
-    // from the page's markup each time: the view is sent what differs.
+    // A page of the same blocks as the one shown (a move to another page of
+    // the collection) takes its new texts into the nodes it has. Otherwise
+    // its nodes are made from the blocks' parsed shape, not parsed from the
+    // page's markup each time. Either way the view is sent what differs.
+    std::vector<platform::html::MarkupTemplate::Block> blocks;
+    blocks.reserve(m_rows.size() + 1);
+    if (m_header.shape)
+        blocks.push_back({m_header.shape.get(), &m_header.texts});
+    for (const Filled& row : m_rows)
+        blocks.push_back({row.shape.get(), &row.texts});
+    const platform::html::ElementPtr body = MainBody();
+    if (platform::html::MarkupTemplate::Refill(*body, blocks))
+        return;
     std::vector<platform::html::NodePtr> nodes;
     if (m_header.shape)
         m_header.shape->Fill(m_header.texts, nodes);
     for (const Filled& row : m_rows)
         row.shape->Fill(row.texts, nodes);
-    MainBody()->SetContent(std::move(nodes));
+    body->SetContent(std::move(nodes));
 }
 
 void uscHTMLScroller::ShowHTML() { WriteBuffer(); }

@@ -68,7 +68,10 @@ using Handler = std::function<void(Event&)>;
 // among all elements of the document in document order, taken before the
 // change.
 struct Patch {
-    enum class Kind { Html, Outer, Attribute, Value, Checked, SelectedIndex, Scroll };
+    // Refilled: elements within `element` took new texts in place, their
+    // number and names unchanged (MarkupTemplate::Refill); `changes` says
+    // which.
+    enum class Kind { Html, Outer, Attribute, Value, Checked, SelectedIndex, Scroll, Refilled };
     explicit Patch(Kind k) : kind(k) { }
     Kind kind;
     int index = -1;
@@ -80,6 +83,14 @@ struct Patch {
     // Outer: the nodes that replaced the element; Html: the children the
     // element had before (the view changes only what differs).
     std::vector<NodePtr> nodes;
+    // Refilled: each element changed, by its place among the elements within
+    // `element` (0 the first), with the attribute set (none: its children).
+    struct Change {
+        int within = 0;
+        ElementPtr element;
+        QString attribute;
+    };
+    std::vector<Change> changes;
 };
 
 class Node : public std::enable_shared_from_this<Node> {

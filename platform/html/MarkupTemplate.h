@@ -39,8 +39,30 @@ public:
     // empty text); a mark without a text becomes empty.
     void Fill(const QStringList& texts, std::vector<NodePtr>& out) const;
 
+    // A template with its texts, one of the blocks of an element's content.
+    struct Block {
+        const MarkupTemplate* shape = nullptr;
+        const QStringList* texts = nullptr;
+    };
+    // When the content of `parent` is the nodes Fill made of the blocks'
+    // templates, one after the other (with whatever texts, and whatever was
+    // set since in their attributes and texts, but no element or attribute
+    // added or removed), makes it what Fill would make of the blocks' texts
+    // by setting only the texts that differ, and tells the page view which
+    // elements changed (a Refilled patch): a page of the same shape as the
+    // one shown costs no new nodes and no comparing of whole documents.
+    // Otherwise false, with nothing changed.
+    static bool Refill(Element& parent, const std::vector<Block>& blocks);
+
 private:
     static NodePtr FilledCopy(const Node& node, const QStringList& texts);
+    static bool Matches(const std::vector<NodePtr>& shape, const std::vector<NodePtr>& nodes, size_t& at,
+                        const QStringList& texts, bool topLevel);
+    static bool MatchesElement(const Element& shape, const Element& el, const QStringList& texts);
+    struct RefillRun;
+    static void RefillChildren(const std::vector<NodePtr>& shape, Element& parent, int parentWithin, size_t& at,
+                               const QStringList& texts, RefillRun& run);
+    static void RefillElement(const Element& shape, Element& el, const QStringList& texts, RefillRun& run);
 
     QString m_markup;
     QString m_contextName;

@@ -64,6 +64,7 @@ QString PageMarkup::PatchText(const Patch& patch) const
 {
     switch (patch.kind) {
     case Patch::Kind::Html:
+    case Patch::Kind::Refilled:
         return PatchJson("html", patch.index).Text("html", Markup(*patch.element, true)).Done();
     case Patch::Kind::Outer: {
         QString html;
@@ -86,6 +87,24 @@ QString PageMarkup::PatchText(const Patch& patch) const
         return PatchJson("scroll", patch.index).Text("name", patch.name).Done();
     }
     return QString();
+}
+
+QStringList PageMarkup::RefilledTexts(const Patch& patch) const
+{
+    QStringList texts;
+    for (const Patch::Change& change : patch.changes) {
+        const int index = patch.index + 1 + change.within;
+        const Element& el = *change.element;
+        if (change.attribute.isEmpty())
+            texts << PatchJson("html", index).Text("html", Markup(el, true)).Done();
+        else
+            texts << AttributePatch(
+                index, change.attribute,
+                el.HasAttribute(change.attribute)
+                    ? std::optional(AttributeText(el, change.attribute, el.Attribute(change.attribute)))
+                    : std::nullopt);
+    }
+    return texts;
 }
 
 DocumentDiff PageMarkup::Diff() const

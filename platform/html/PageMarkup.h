@@ -35,6 +35,8 @@ public:
     // A change of the model's document as the page script applies it, the
     // element's new content whole.
     QString PatchText(const Patch& patch) const;
+    // A Refilled patch as the page script applies it, change by change.
+    QStringList RefilledTexts(const Patch& patch) const;
     // What differs between documents, written as the view serves them.
     DocumentDiff Diff() const;
 

@@ -433,6 +433,11 @@ void PageView::OnPatched(Frame* frame, const Patch& patch)
             Queue(it->first, it->second.mark, one);
         return;
     }
+    if (patch.kind == Patch::Kind::Refilled && patch.index >= 0 && it->second.ready) {
+        for (const QString& one : d->m_markup->RefilledTexts(patch))
+            Queue(it->first, it->second.mark, one);
+        return;
+    }
     if (patch.kind == Patch::Kind::Value || patch.kind == Patch::Kind::Checked ||
         patch.kind == Patch::Kind::SelectedIndex)
         it->second.writtenAt[patch.element.get()] = ++it->second.written;

@@ -87,3 +87,142 @@ TEST(MarkupTemplateTest, BlocksFilledAgainShareNoNodesAndAUnquotedValueStaysWhol
     EXPECT_EQ(std::static_pointer_cast<Element>(sparse[0])->InnerText(), QString());
     EXPECT_THROW(MarkupTemplate::Mark(MarkupTemplate::kSlots), platform::ComError);
 }
+
+namespace {
+
+// A page body with the blocks Fill makes of each page's texts, as the item
+// list writes them; the patches the document sends are kept.
+struct RefillPage {
+    DocumentPtr doc = Document::Parse(QStringLiteral("<html><body id=mainbody></body></html>"), QUrl());
+    ElementPtr body = doc->Body();
+    std::vector<Patch> patches;
+    RefillPage()
+    {
+        doc->SetPatchSink([this](Patch& patch) { patches.push_back(patch); });
+    }
+    static std::vector<MarkupTemplate::Block> Blocks(const MarkupTemplate& shape, const QList<QStringList>& texts)
+    {
+        std::vector<MarkupTemplate::Block> blocks;
+        for (const QStringList& t : texts)
+            blocks.push_back({&shape, &t});
+        return blocks;
+    }
+    static QString Fresh(const MarkupTemplate& shape, const QList<QStringList>& texts)
+    {
+        std::vector<NodePtr> nodes;
+        for (const QStringList& t : texts)
+            shape.Fill(t, nodes);
+        return MarkupOf(nodes);
+    }
+    void Write(const MarkupTemplate& shape, const QList<QStringList>& texts)
+    {
+        std::vector<NodePtr> nodes;
+        for (const QStringList& t : texts)
+            shape.Fill(t, nodes);
+        body->SetContent(std::move(nodes));
+    }
+};
+
+}  // namespace
+
+// A page of the same blocks takes its new texts into the nodes it has, and
+// is then what Fill makes of them: texts in elements and attributes, texts
+// that go empty (their node left out) or come back, and what code set on a
+// block since (a chosen block's border) put back as the shape has it.
+TEST(MarkupTemplateTest, APageOfTheSameBlocksIsRefilledInPlace)
+{
+    const MarkupTemplate shape(Block(MarkupTemplate::Mark(0), MarkupTemplate::Mark(1), MarkupTemplate::Mark(2)) +
+                                   QStringLiteral("<p style='border:2px solid #") + MarkupTemplate::Mark(3) +
+                                   QStringLiteral("'>Seen: ") + MarkupTemplate::Mark(1) + QStringLiteral("</p>"),
+                               QStringLiteral("body"));
+    const QList<QStringList> first = {{"000001", "Mallard", "Steam", "9AA5A0"},
+                                      {"000002", "Flying Scotsman", "", "9AA5A0"}};
+    const struct {
+        const char* what;
+        QList<QStringList> texts;
+    } pages[] = {
+        {"new texts everywhere", {{"000007", "Tornado", "Steam", "9AA5A0"}, {"000009", "Deltic", "Diesel", "9AA5A0"}}},
+        {"a text gone and one come",
+         {{"000007", "Tornado", "", "9AA5A0"}, {"000009", "Deltic", "Diesel & \"electric\"", "112233"}}},
+        {"the same again",
+         {{"000007", "Tornado", "", "9AA5A0"}, {"000009", "Deltic", "Diesel & \"electric\"", "112233"}}},
+        {"empty titles", {{"000010", "", "", "9AA5A0"}, {"000011", "", "\r\n", "9AA5A0"}}},
+    };
+    RefillPage page;
+    page.Write(MarkupTemplate(shape.Markup(), QStringLiteral("body")), first);
+    const NodePtr firstNode = page.body->Children().front();
+    for (const auto& p : pages) {
+        // The collector chose a block: its border was set by code.
+        for (const ElementPtr& el : page.body->ElementsByTagName(QStringLiteral("p")))
+            el->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
+        page.patches.clear();
+        ASSERT_TRUE(MarkupTemplate::Refill(*page.body, RefillPage::Blocks(shape, p.texts))) << p.what;
+        EXPECT_EQ(page.body->SerializeChildren().toStdString(), RefillPage::Fresh(shape, p.texts).toStdString())
+            << p.what;
+        EXPECT_EQ(page.body->Children().front(), firstNode) << p.what;
+        ASSERT_EQ(page.patches.size(), 1u) << p.what;
+        EXPECT_EQ(page.patches[0].kind, Patch::Kind::Refilled) << p.what;
+        EXPECT_EQ(page.patches[0].index, page.doc->IndexOf(page.body.get())) << p.what;
+        for (const Patch::Change& change : page.patches[0].changes) {
+            // Each change names its element by its place within the body.
+            const auto within = page.body->Descendants();
+            if (change.within < 0)
+                EXPECT_EQ(change.element, page.body) << p.what;
+            else
+                EXPECT_EQ(within.at(static_cast<size_t>(change.within)), change.element) << p.what;
+        }
+    }
+    // Nothing differs: nothing is sent.
+    page.patches.clear();
+    ASSERT_TRUE(MarkupTemplate::Refill(*page.body, RefillPage::Blocks(shape, pages[3].texts)));
+    EXPECT_TRUE(page.patches.empty());
+}
+
+// Content of another shape is left as it is: the caller writes it whole.
+TEST(MarkupTemplateTest, ContentOfAnotherShapeIsNotRefilled)
+{
+    const MarkupTemplate shape(Block(MarkupTemplate::Mark(0), MarkupTemplate::Mark(1), MarkupTemplate::Mark(2)),
+                               QStringLiteral("body"));
+    const MarkupTemplate other(QStringLiteral("<p>") + MarkupTemplate::Mark(0) + QStringLiteral("</p>"),
+                               QStringLiteral("body"));
+    const QList<QStringList> two = {{"000001", "Mallard", "Steam"}, {"000002", "Evening Star", "Steam"}};
+    const QList<QStringList> next = {{"000003", "Tornado", "Steam"}, {"000004", "Deltic", "Diesel"}};
+    const struct {
+        const char* what;
+        std::function<void(RefillPage&)> change;
+        const MarkupTemplate* shapeNow;
+        QList<QStringList> texts;
+    } cases[] = {
+        {"fewer blocks", nullptr, &shape, {next[0]}},
+        {"more blocks", nullptr, &shape, {next[0], next[1], next[0]}},
+        {"another template", nullptr, &other, next},
+        {"an attribute added by code",
+         [](RefillPage& p) {
+             p.doc->ElementById(QStringLiteral("T000001"))->SetAttribute(QStringLiteral("title"), QStringLiteral("x"));
+         },
+         &shape, next},
+        {"an attribute removed by code",
+         [](RefillPage& p) { p.doc->ElementById(QStringLiteral("T000001"))->RemoveAttribute(QStringLiteral("width")); },
+         &shape, next},
+        {"a handler set by code",
+         [](RefillPage& p) {
+             p.doc->ElementById(QStringLiteral("T000001"))->SetHandler(EventType::Click, [](Event&) {});
+         },
+         &shape, next},
+        {"an element added by code",
+         [](RefillPage& p) { p.body->AppendChild(std::make_shared<Element>(QStringLiteral("hr"))); }, &shape, next},
+        {"content written otherwise", [](RefillPage& p) { p.body->SetInnerHtml(QStringLiteral("<b>other</b>")); },
+         &shape, next},
+    };
+    for (const auto& c : cases) {
+        RefillPage page;
+        page.Write(shape, two);
+        if (c.change)
+            c.change(page);
+        const QString before = page.body->SerializeChildren();
+        page.patches.clear();
+        EXPECT_FALSE(MarkupTemplate::Refill(*page.body, RefillPage::Blocks(*c.shapeNow, c.texts))) << c.what;
+        EXPECT_EQ(page.body->SerializeChildren(), before) << c.what;
+        EXPECT_TRUE(page.patches.empty()) << c.what;
+    }
+}

@@ -3,6 +3,7 @@
 #include "PageViewFixture.h"
 
 #include "platform/core/PassedOver.h"
+#include "platform/html/MarkupTemplate.h"
 #include "platform/ui/Fonts.h"
 #include "support/ElementCentre.h"
 #include "support/Photographs.h"
@@ -554,6 +555,55 @@ TEST_F(PageViewTest, ContentWrittenAgainChangesOnlyWhatDiffers)
         view->WaitUntilShown(kWait);
         EXPECT_EQ(shown(), notes->InnerHtml()) << qPrintable(text);
         EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').textContent")), text);
+    }
+}
+
+// Blocks of the same shape refilled in place (the item list's next page)
+// reach the view change by change: it keeps its elements and shows what the
+// model holds, a text gone or come back and a border set by code included.
+TEST_F(PageViewTest, BlocksRefilledInPlaceReachTheViewChangeByChange)
+{
+    const auto mark = [](int slot) { return MarkupTemplate::Mark(slot); };
+    const MarkupTemplate shape(
+        QStringLiteral("<table id='T") + mark(0) + QStringLiteral("' style='border:2px solid #") + mark(1) +
+            QStringLiteral("'><tr><td><a href='choose") + mark(0) + QStringLiteral("'>choose</a><div class=bodytext>") +
+            mark(2) + QStringLiteral("</div></td></tr></table>"),
+        QStringLiteral("body"));
+    const ElementPtr notes = detail->ElementById(QStringLiteral("i_notes"));
+    const auto write = [&](const QList<QStringList>& texts) {
+        std::vector<MarkupTemplate::Block> blocks;
+        for (const QStringList& t : texts)
+            blocks.push_back({&shape, &t});
+        if (MarkupTemplate::Refill(*notes, blocks))
+            return true;
+        std::vector<NodePtr> nodes;
+        for (const QStringList& t : texts)
+            shape.Fill(t, nodes);
+        notes->SetContent(std::move(nodes));
+        return false;
+    };
+    const auto shown = [&] {
+        return Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('i_notes').innerHTML"));
+    };
+    EXPECT_FALSE(write({{QStringLiteral("000001"), QStringLiteral("9AA5A0"), QStringLiteral("Mallard")},
+                        {QStringLiteral("000002"), QStringLiteral("9AA5A0"), QStringLiteral("Steam")}}));
+    view->WaitUntilShown(kWait);
+    view->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('T000001').__kept = 'yes'"), kWait);
+    detail->ElementById(QStringLiteral("T000001"))->SetStyle(QStringLiteral("borderColor"), QStringLiteral("red"));
+    view->WaitUntilShown(kWait);
+
+    const QList<QList<QStringList>> pages = {
+        {{QStringLiteral("000003"), QStringLiteral("9AA5A0"), QStringLiteral("Tornado")},
+         {QStringLiteral("000004"), QStringLiteral("9AA5A0"), QString()}},
+        {{QStringLiteral("000005"), QStringLiteral("112233"), QStringLiteral("a < b & \"c\"")},
+         {QStringLiteral("000006"), QStringLiteral("9AA5A0"), QStringLiteral("Soci\u00e9t\u00e9 231 \U0001F682")}},
+    };
+    for (const auto& page : pages) {
+        ASSERT_TRUE(write(page));
+        view->WaitUntilShown(kWait);
+        EXPECT_EQ(shown(), notes->InnerHtml());
+        EXPECT_EQ(Show(QStringLiteral("1.1"), QStringLiteral("document.getElementById('T%1').__kept").arg(page[0][0])),
+                  QStringLiteral("yes"));
     }
 }
 
