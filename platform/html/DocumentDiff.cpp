@@ -35,13 +35,6 @@ bool HoldsFrames(const Document& doc)
     return false;
 }
 
-// Whether two texts are equal: the nodes of blocks made from one template
-// share their names and most texts, which need no comparing.
-bool SameText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 // The value `el` holds for `name` (letter case aside), or null. `hint` is
 // where an element of the same markup holds it, looked at first: the
 // elements compared come mostly in pairs of one shape.

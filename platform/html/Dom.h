@@ -295,6 +295,14 @@ private:
     std::function<void(Patch&)> m_sink;
 };
 
+// Whether two texts are equal: the nodes made from one template
+// (MarkupTemplate) share their names and most texts, which then need no
+// comparing.
+inline bool SameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // HTML escaping of the collector's texts written into markup: ampersand,
 // less-than, greater-than, double quote, and (when asked) the apostrophe.
 QString HtmlEscape(const QString& text, bool apostrophe = false);

@@ -16,13 +16,6 @@ bool IsMark(QChar c) { return c.unicode() >= kFirstMark && c.unicode() < kFirstM
 
 bool HasMark(const QString& text) { return std::any_of(text.begin(), text.end(), IsMark); }
 
-// Whether two texts are equal: a node made from a template shares the
-// template's texts where they hold no mark, which then need no comparing.
-bool SameText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 // A collector's text as the parser would give it back from escaped markup:
 // line ends as line feeds, and (in text) no NUL characters, which the parser
 // drops; in attribute values it makes them replacement characters.
