@@ -1,5 +1,7 @@
 #include "data/ItemListQueries.h"
 
+#include <algorithm>
+
 namespace ItemListQueries {
 
 namespace {
@@ -113,6 +115,36 @@ platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId)
 {
     // One statement for every item, prepared once.
     return cn.Query(QStringLiteral("SELECT * FROM ItemLibrary WHERE Items.ID = ?;"), {itemId});
+}
+
+void ForEachIdRun(const QList<qint64>& ids,
+                  const std::function<void(const QString& marks, const QVariantList& values)>& run)
+{
+    constexpr qsizetype kRun = kIdsPerStatement;
+    for (qsizetype from = 0; from < ids.size(); from += kRun) {
+        const qsizetype count = std::min(kRun, ids.size() - from);
+        qsizetype marks = 8;
+        while (marks < count)
+            marks *= 2;
+        QVariantList values;
+        values.reserve(marks);
+        for (qsizetype i = from; i < from + count; ++i)
+            values.append(ids[i]);
+        while (values.size() < marks)
+            values.append(QVariant());
+        run(QStringList(marks, QStringLiteral("?")).join(QStringLiteral(", ")), values);
+    }
+}
+
+void ForEachLibraryRow(platform::db::Connection& cn, const QList<qint64>& itemIds,
+                       const std::function<void(const platform::db::Connection::RowView&)>& row)
+{
+    ForEachIdRun(itemIds, [&](const QString& marks, const QVariantList& values) {
+        cn.ForEachRow(QStringLiteral("SELECT ID, [Items.Title], Category, OriginalDate, Path FROM ItemLibrary "
+                                     "WHERE ID IN (") +
+                          marks + QStringLiteral(")"),
+                      values, row);
+    });
 }
 
 platform::db::Recordset CaptionsByField(platform::db::Connection& cn, qint64 collectionId)

@@ -2,9 +2,11 @@
 
 #include "platform/db/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 // The statements behind the item list: the ordered list of a collection's
 // items, one item's library row for the scroller, and the captions the order
@@ -43,6 +45,25 @@ void ForOrderedItem(platform::db::Connection& cn, int orderCode, long collection
 
 // The library row of one item (picture path, category, titles and dates).
 platform::db::Recordset LibraryRow(platform::db::Connection& cn, int itemId);
+
+// The library rows of the items, a few hundred to a statement, each handed
+// to `row` as it is read, in no set order: ID, Items.Title, Category,
+// OriginalDate and Path, in that order, read as LibraryRow's are. An ID
+// without an item gives no row.
+void ForEachLibraryRow(platform::db::Connection& cn, const QList<qint64>& itemIds,
+                       const std::function<void(const platform::db::Connection::RowView&)>& row);
+
+// The most IDs one statement reads, well within the engine's limit of bound
+// values.
+constexpr int kIdsPerStatement = 512;
+
+// Splits the IDs into runs for statements that read "IN (marks)": each
+// run's marks ("?, ?, ...") and the values they are bound to. A run's marks
+// are rounded up to a power of two, so that a few texts serve every run
+// (each is prepared once); the spare marks are bound to Null, which matches
+// nothing.
+void ForEachIdRun(const QList<qint64>& ids,
+                  const std::function<void(const QString& marks, const QVariantList& values)>& run);
 
 // Every caption row of the collection, by field name.
 platform::db::Recordset CaptionsByField(platform::db::Connection& cn, qint64 collectionId);

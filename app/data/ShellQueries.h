@@ -10,9 +10,26 @@
 namespace ShellQueries {
 
 // One settings column of the collection's settings row; `column` is a
-// column name the caller has already checked against the table.
+// column name the caller has already checked against the table. While a
+// SettingsScope of the connection lasts, it is served from the scope's read
+// of the row.
 platform::db::Recordset SettingOf(platform::db::Connection& cn, const QString& column, qint64 collectionId);
+// Stores a setting; any store drops a scope's read of the row.
 void StoreSetting(platform::db::Connection& cn, const QString& column, const QVariant& value, qint64 collectionId);
+
+// Settings read together: while the scope lasts, SettingOf on its
+// connection answers from one read of the collection's whole settings row,
+// made at the first call (and again for another collection). Any store of a
+// setting drops what was read, so that the next call reads the row again;
+// nothing is kept after the scope, as another window or program may change
+// the settings. Scopes nest, the outermost keeping the row.
+class SettingsScope {
+public:
+    explicit SettingsScope(platform::db::Connection* cn);
+    ~SettingsScope();
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+};
 
 // One colour of the program's scheme, kept in the settings row of no
 // collection; `column` is one of the scheme's column names.

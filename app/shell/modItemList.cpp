@@ -5,6 +5,8 @@
 #include "data/CItemDesc.h"
 #include "data/CollectionType.h"
 #include "data/ItemListQueries.h"
+#include "data/ScrollerQueries.h"
+#include "data/ShellQueries.h"
 #include "data/modDatabase.h"
 #include "itemform/uscItemForm.h"
 #include "platform/core/ComError.h"
@@ -468,27 +470,72 @@ uscHTMLScroller* ScrollerToFill(frmMain* main)
     return scroller;
 }
 
-// Reads the item at `position` of the item list and adds its block to the
-// scroller, if any; its title (or, in a spotting group, its date) when the
-// item was found.
-std::optional<QString> AddItemAt(platform::db::Connection& cn, int position, uscHTMLScroller* scroller)
+// An item of the page as the list shows it.
+struct PageRow {
+    qint32 id = 0;
+    QString title;  // in a spotting group, its date
+    QString genre;
+    QString picture;
+};
+
+// The items at positions `first` to `last` of the list (both within it)
+// that are still there, in the list's order, each with its position: an item
+// removed since the positions were read is left out.
+std::vector<std::pair<int, PageRow>> ReadPage(platform::db::Connection& cn, int first, int last)
 {
-    // The ID alone: a position's description reads its abbreviation, which
-    // the list does not show.
-    if (position < 1 || position > g_positions.Count())
-        return std::nullopt;
-    platform::db::Recordset rs = ItemListQueries::LibraryRow(cn, g_positions.ItemID(position));
-    if (rs.Eof())
-        return std::nullopt;
-    const QVariant path = rs.Field(QStringLiteral("Path"));
-    const QString picture = platform::IsNull(path) || path.toString().trimmed().isEmpty() ? QString() : path.toString();
-    const QString genre = NullToEmpty(rs.Field(QStringLiteral("Category"))).toString();
-    const QString title = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup
-                              ? FormatStoredDate(rs.Field(QStringLiteral("OriginalDate")).toString())
-                              : rs.Field(QStringLiteral("Items.Title")).toString();
-    if (scroller)
-        scroller->AddItem(rs.Field(QStringLiteral("ID")).toInt(), title, genre, picture);
-    return title;
+    QList<qint64> ids;
+    ids.reserve(last - first + 1);
+    for (int position = first; position <= last; ++position)
+        ids.append(g_positions.ItemID(position));
+    const bool spotting = Session::Current().CurrentCollectionType == CollectionType::SpottingGroup;
+    QHash<qint64, PageRow> found;
+    found.reserve(ids.size());
+    // The columns in the order the statement reads them.
+    ItemListQueries::ForEachLibraryRow(cn, ids, [&](const platform::db::Connection::RowView& row) {
+        PageRow item;
+        item.id = row.Field(0).toInt();
+        item.title = spotting ? FormatStoredDate(row.Field(3).toString()) : row.Field(1).toString();
+        item.genre = NullToEmpty(row.Field(2)).toString();
+        const QVariant path = row.Field(4);
+        if (!platform::IsNull(path) && !path.toString().trimmed().isEmpty())
+            item.picture = path.toString();
+        found.insert(item.id, std::move(item));
+    });
+    std::vector<std::pair<int, PageRow>> page;
+    page.reserve(found.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (const auto item = found.constFind(ids[i]); item != found.constEnd())
+            page.emplace_back(first + static_cast<int>(i), *item);
+    return page;
+}
+
+// Adds the blocks of the items at positions `first` to `last` to the
+// scroller, if any, telling `added` of each item's position and title.
+// `position` follows the position read, for an error to name. A run of the
+// page at a time, one statement for its rows and one for its blocks' field
+// values: a page of every item is never held whole twice, and the progress
+// window follows it.
+void AddPage(platform::db::Connection& cn, int first, int last, uscHTMLScroller* scroller, int& position,
+             const std::function<void(int position, const QString& title)>& added)
+{
+    const int from = std::max(first, 1);
+    const int to = std::min(last, g_positions.Count());
+    for (int runFirst = from; runFirst <= to; runFirst += ItemListQueries::kIdsPerStatement) {
+        const int runLast = std::min(to, runFirst + ItemListQueries::kIdsPerStatement - 1);
+        position = runFirst;
+        const std::vector<std::pair<int, PageRow>> run = ReadPage(cn, runFirst, runLast);
+        QList<qint64> ids;
+        ids.reserve(static_cast<qsizetype>(run.size()));
+        for (const auto& [at, item] : run)
+            ids.append(item.id);
+        const ScrollerQueries::PageValues values(&cn, ids);
+        for (const auto& [at, item] : run) {
+            position = at;
+            if (scroller)
+                scroller->AddItem(item.id, item.title, item.genre, item.picture);
+            added(at, item.title);
+        }
+    }
 }
 
 }  // namespace
@@ -503,12 +550,17 @@ void FetchPennets(int first, int last, bool selectFirst)
     FetchProgress progress(main, first, last);
     try {
         Session::Current().LoadingMark = true;
-        uscHTMLScroller* scroller = ScrollerToFill(main);
         auto& cn = *modDatabase::SharedConnection();
-        for (position = first; position <= last; ++position) {
-            const std::optional<QString> title = AddItemAt(cn, position, scroller);
-            if (title && followed)
-                progress.Follow(position, *title);
+        uscHTMLScroller* scroller = nullptr;
+        {
+            // The settings the page is built with, one read of them; the
+            // item chosen afterwards reads its own.
+            const ShellQueries::SettingsScope settings(&cn);
+            scroller = ScrollerToFill(main);
+            AddPage(cn, first, last, scroller, position, [&](int at, const QString& title) {
+                if (followed)
+                    progress.Follow(at, title);
+            });
         }
         progress.Close();
         if (scroller)

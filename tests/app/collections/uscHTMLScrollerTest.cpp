@@ -5,6 +5,7 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CFilter.h"
 #include "data/CItem.h"
+#include "data/ScrollerQueries.h"
 #include "platform/core/Dates.h"
 #include "session/modGeneral.h"
 #include "session/modGeneralSettings.h"
@@ -16,6 +17,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <optional>
 
 using testsupport::Child;
 
@@ -203,6 +207,53 @@ TEST_F(uscHTMLScrollerTest, AnItemWithoutRowIsReportedAndLeftOut)
     EXPECT_EQ(runner.Shown(), 1);
     EXPECT_TRUE(Block(a));
     EXPECT_FALSE(Block(999999));
+}
+
+// The blocks of a page whose values are read together show what each
+// item's own read shows, in the blocks' order, whatever order the IDs run
+// in; an item without a row is reported and left out all the same.
+TEST_F(uscHTMLScrollerTest, ValuesReadForThePageAtOnceAreEachItemsOwn)
+{
+    OpenCollection(QStringLiteral("Parcels vans"), 4);
+    const qint64 company = AddLookup(QStringLiteral("Category"), QStringLiteral("Southern"));
+    QList<qint64> ids;
+    QStringList titles;
+    for (int i = 0; i < 5; ++i) {
+        titles << QStringLiteral("Van %1").arg(i);
+        ids << AddItem(titles.last(), {{QStringLiteral("InventoryNumber"), QStringLiteral("P-%1").arg(i)},
+                                       {QStringLiteral("Category"), i % 2 == 0 ? company : 0},
+                                       {QStringLiteral("OriginalDate"), QStringLiteral("1958010%1").arg(i + 1)}});
+    }
+    std::reverse(ids.begin(), ids.end());
+    std::reverse(titles.begin(), titles.end());
+    ids.insert(2, 999999);
+    titles.insert(2, QStringLiteral("Ghost"));
+    AddField(QStringLiteral("OriginalDate"), 1);
+    AddField(QStringLiteral("Category"), 2);
+    SetSetting(QStringLiteral("SubTitleField"), QStringLiteral("InventoryNumber"));
+    modGeneral::SetItemCount(static_cast<int>(ids.size()));
+
+    auto page = [&](bool together) {
+        ScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("frmError"), [](QDialog& d) { d.hide(); });
+        std::optional<ScrollerQueries::PageValues> values;
+        if (together)
+            values.emplace(&Db(), ids);
+        Fill(ids, titles);
+        EXPECT_EQ(runner.Shown(), 1) << "the item without a row";
+        QStringList blocks;
+        for (const ElementPtr& table :
+             scroller->Document()->ElementById(QStringLiteral("mainbody"))->ElementsByTagName(QStringLiteral("table")))
+            if (table->Id().startsWith(QLatin1Char('T')))
+                blocks << table->Id() + QLatin1Char('=') + table->InnerText().simplified();
+        return blocks;
+    };
+    const QStringList alone = page(false);
+    ASSERT_EQ(alone.size(), 5);
+    EXPECT_TRUE(alone[0].contains(QStringLiteral("Van 4")) && alone[0].contains(QStringLiteral("P-4")) &&
+                alone[0].contains(QStringLiteral("Southern")))
+        << alone[0].toStdString();
+    EXPECT_EQ(page(true), alone);
 }
 
 TEST_F(uscHTMLScrollerTest, ClickingAsksTheQuestionMarksTheBlockAndRaisesItemClicked)

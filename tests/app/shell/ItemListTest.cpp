@@ -106,6 +106,60 @@ TEST_F(ItemListTest, FiftyOneItemsMakeThreePagesEachShowingItsOwnItems)
     EXPECT_EQ(CurrentItemId(), ids[29]);
 }
 
+// A page shows its items in the list's order whatever order their IDs run
+// in, each block with its own title (a spotting group's: its date) and
+// sub-title; an item removed since the list was read is left out.
+TEST_F(ItemListTest, APageShowsItsItemsInTheListsOrderLeavingOutOneRemovedSince)
+{
+    const struct {
+        const char* name;
+        int type;
+        int mode;
+    } cases[] = {{"Vans", 4, frmMain::Inventory}, {"Shap 1967", 2, frmMain::Spotting}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 coll = AddCollection(QString::fromLatin1(c.name), c.type, 25);
+        Db().Execute(QStringLiteral("UPDATE [System] SET SubTitleField = 'InventoryNumber' WHERE CollectionID = ?"),
+                     {coll});
+        // Later items come first in both orders, by title and by date.
+        QHash<qint32, QPair<QString, QString>> shown;  // title (or date), sub-title
+        for (int i = 0; i < 6; ++i) {
+            const QString title = QStringLiteral("Van %1").arg(QChar(u'F' - i));
+            const QString date = QStringLiteral("196708%1").arg(20 - i);
+            const QString number = QStringLiteral("N-%1").arg(i);
+            const qint64 id = AddItem(coll, title, {{"OriginalDate", date}, {"InventoryNumber", number}});
+            shown.insert(static_cast<qint32>(id), {c.type == 2 ? modGeneral::FormatStoredDate(date) : title, number});
+        }
+        Open(coll, c.mode);
+        QList<qint32> listed;
+        for (int position = 1; position <= modGeneral::ItemPositions().Count(); ++position)
+            listed << modGeneral::ItemPositions().ItemID(position);
+        ASSERT_EQ(listed.size(), 6);
+        EXPECT_GT(listed.first(), listed.last()) << "the list's order is not the IDs'";
+        Db().Execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {listed[2]});
+        listed.removeAt(2);
+
+        modGeneral::ChangePage(QStringLiteral("P000001000006"), true);
+        auto* scroller = Child<uscHTMLScroller>(*main, "uscHTMLScroller1");
+        EXPECT_EQ(scroller->BlocksAdded(), 5);
+        QList<qint32> blocks;
+        for (const auto& table : scroller->Document()
+                                     ->ElementById(QStringLiteral("mainbody"))
+                                     ->ElementsByTagName(QStringLiteral("table"))) {
+            if (!table->Id().startsWith(QLatin1Char('T')))
+                continue;
+            const qint32 id = table->Id().mid(1).toInt();
+            blocks << id;
+            const auto divs = table->ElementsByTagName(QStringLiteral("div"));
+            ASSERT_GE(divs.size(), 2u);
+            EXPECT_EQ(divs[0]->InnerText(), shown[id].first);
+            EXPECT_EQ(divs[1]->InnerText(), shown[id].second);
+        }
+        EXPECT_EQ(blocks, listed);
+        EXPECT_EQ(CurrentItemId(), listed.first());
+    }
+}
+
 // The orders by a column of the item itself walk an index of the collection
 // and that column, declared with the collation they sort by: the engine sorts
 // no row, whichever the direction, with a filter or without.

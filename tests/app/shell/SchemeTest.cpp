@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
 #include "common/uscTitleBar.h"
+#include "data/ShellQueries.h"
+#include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "session/frmError.h"
 #include "session/modGeneral.h"
@@ -111,6 +113,60 @@ TEST_F(SchemeTest, SettingsReadsAndTheirFailures)
     Db().Execute(QStringLiteral("UPDATE [System] SET FormColor = 'zzzzzz' WHERE CollectionID = 0"));
     QDialog window;
     EXPECT_THROW(modGeneral::ApplyFormScheme(&window), platform::ComError);
+}
+
+// Within a settings scope the settings read are those of one read of the
+// row: the same values and errors as each read by itself, a store read back
+// new, and nothing kept after the scope.
+TEST_F(SchemeTest, SettingsReadWithinAScopeAreTheRowsAndFollowEveryStore)
+{
+    Session::Current().CurrentCollectionID = 14;
+    Db().Execute(QStringLiteral("UPDATE [System] SET SubTitleField = NULL, LastTimeRun = NULL, ShowThumbnails = 0 "
+                                "WHERE CollectionID = 14"));
+    const char* columns[] = {"SubTitleField", "LastTimeRun", "NoItems", "ShowThumbnails", "ThumbnailX", "S_BackColor"};
+    QVariantList alone;
+    for (const char* column : columns)
+        alone << modGeneral::SystemValue(false, QLatin1String(column));
+    // A column the table does not have, and a collection without a row: each
+    // reported as when read alone.
+    auto failures = [this] {
+        QStringList descriptions;
+        for (const auto& [collection, column] : {std::pair{14L, "NoSuchSetting"}, std::pair{999L, "NoItems"}}) {
+            Session::Current().CurrentCollectionID = collection;
+            QString description;
+            ScriptedModalRunner windows;
+            windows.Expect(QStringLiteral("frmError"), CloseError(&description));
+            EXPECT_FALSE(modGeneral::SystemValue(false, QLatin1String(column)).isValid());
+            descriptions << description;
+        }
+        Session::Current().CurrentCollectionID = 14;
+        return descriptions;
+    };
+    const QStringList failuresAlone = failures();
+    {
+        const ShellQueries::SettingsScope scope(modDatabase::SharedConnection());
+        for (size_t i = 0; i < std::size(columns); ++i) {
+            const QVariant value = modGeneral::SystemValue(false, QLatin1String(columns[i]));
+            EXPECT_EQ(value.typeId(), alone[i].typeId()) << columns[i];
+            EXPECT_EQ(value, alone[i]) << columns[i];
+        }
+        // The row was read once: a change made behind the settings' back is
+        // not seen within the scope...
+        Db().Execute(QStringLiteral("UPDATE [System] SET ThumbnailX = 88 WHERE CollectionID = 14"));
+        EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX")), alone[4]);
+        // ...but a store of a setting is read back new, with the row.
+        modGeneral::SystemValue(true, QStringLiteral("NoItems"), 33);
+        EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("NoItems")).toInt(), 33);
+        EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX")).toInt(), 88);
+        modGeneral::BoldTitleSetting(true, false);
+        Db().Execute(QStringLiteral("UPDATE [System] SET ThumbnailX = 77 WHERE CollectionID = 14"));
+        EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX")).toInt(), 77);
+        EXPECT_EQ(failures(), failuresAlone);
+    }
+    // Nothing is kept after the scope: another window or program may change
+    // the settings.
+    Db().Execute(QStringLiteral("UPDATE [System] SET ThumbnailX = 66 WHERE CollectionID = 14"));
+    EXPECT_EQ(modGeneral::SystemValue(false, QStringLiteral("ThumbnailX")).toInt(), 66);
 }
 
 }  // namespace
