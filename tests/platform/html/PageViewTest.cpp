@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -760,16 +759,12 @@ TEST_F(PageViewTest, AStalledPageAnswersEveryQuestionOnceItRunsAgain)
 {
     const ElementPtr title = detail->ElementById(QStringLiteral("f_title"));
     FocusTitle();
-    const auto timed = [&](const QString& keys) {
+    const auto typed = [&](const QString& keys) {
         testsupport::Type(keys);
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_TRUE(CaughtUp());
-        return clock.nsecsElapsed();
     };
-    qint64 before = 0;
     for (const QString& keys : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
-        before = std::max(before, timed(keys));
+        typed(keys);
     ASSERT_EQ(title->Value(), QStringLiteral("ABC"));
 
     const pid_t renderer = Renderer();
@@ -796,12 +791,15 @@ TEST_F(PageViewTest, AStalledPageAnswersEveryQuestionOnceItRunsAgain)
     EXPECT_TRUE(second->value());
     EXPECT_EQ(title->Value(), QStringLiteral("ABCDEFG"));
 
-    // The next question of the healthy page waits for no marker left over.
-    qint64 after = 0;
+    // The next questions of the healthy page wait for no marker left over:
+    // each is answered, and the view is left with nothing to catch up on and
+    // is not taken for one that does not answer.
     for (const QString& keys : {QStringLiteral("H"), QStringLiteral("I")})
-        after = std::max(after, timed(keys));
+        typed(keys);
     EXPECT_EQ(title->Value(), QStringLiteral("ABCDEFGHI"));
-    EXPECT_LE(after, 3 * before) << "before the stall " << before << " ns, after it " << after << " ns";
+    EXPECT_FALSE(view->CatchingUp());
+    EXPECT_FALSE(view->HasUnreportedInput());
+    EXPECT_FALSE(view->ShowsNotAnswering());
 }
 
 // Keys typed, then the focus taken to another box before the page has seen

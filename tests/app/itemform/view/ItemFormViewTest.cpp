@@ -9,7 +9,6 @@
 #include "support/Waits.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -85,30 +84,28 @@ protected:
                 return qobject_cast<QMessageBox*>(top);
         return nullptr;
     }
-    // Keys typed and Apply pressed at once; how long until the item is saved.
-    qint64 TimedSave(const QString& keys)
+    // Keys typed and Apply pressed at once, until the item is saved.
+    void Save(const QString& keys)
     {
         const int before = saved;
         testsupport::Type(keys);
-        QElapsedTimer clock;
-        clock.start();
         form->Apply();
         EXPECT_TRUE(testsupport::WaitUntil([&] { return saved > before; }, kWait)) << "the save did not happen";
-        return clock.nsecsElapsed();
     }
 };
 
 // The renderer stops while keys are typed and Apply is pressed: the window
 // goes on answering, the wait pointer shows and then the question; when the
 // renderer runs again the question closes by itself and the save stores
-// every key. The save after it is as quick as the one before the stall.
+// every key. The save after it goes as the one before the stall: the page is
+// not taken for one that does not answer, and nothing is asked or shown.
 TEST_F(ItemFormViewTest, ASaveWaitsForAStalledPageAndStoresEveryKey)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
         GTEST_SKIP() << "the sqlcipher command-line tool is needed";
     const qint32 id = NewItem();
     ShowTyping(id);
-    const qint64 before = TimedSave(QStringLiteral(" A"));
+    Save(QStringLiteral(" A"));
     ASSERT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A"));
 
     const pid_t renderer = Renderer();
@@ -136,9 +133,11 @@ TEST_F(ItemFormViewTest, ASaveWaitsForAStalledPageAndStoresEveryKey)
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A EF"));
 
-    const qint64 after = TimedSave(QStringLiteral(" G"));
+    Save(QStringLiteral(" G"));
     EXPECT_EQ(StoredTitle(id), QStringLiteral("Flying Scotsman A EF G"));
-    EXPECT_LE(after, 3 * before) << "before the stall " << before << " ns, after it " << after << " ns";
+    EXPECT_FALSE(View().ShowsNotAnswering());
+    EXPECT_FALSE(PageQuestion());
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 // A renderer stopped for good: the collector is asked; a cancelled save
