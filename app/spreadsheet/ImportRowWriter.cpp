@@ -120,20 +120,48 @@ const QHash<QString, Assign>& ItemAssignments()
 
 // The writer's state: the records, the lists and what was done.
 struct ImportRowWriter::Rows {
-    Rows(SpreadsheetImport& owner, platform::db::Connection& connection) : import(owner), db(connection) { }
-    SpreadsheetImport& import;
+    Rows(Inputs given, ImportUndo& noted, platform::db::Connection& connection)
+        : in(std::move(given)), undo(noted), db(connection)
+    { }
+    const Inputs in;
+    ImportUndo& undo;
     platform::db::Connection& db;
     SpreadsheetImport::Result result;
     QHash<QString, qint32> byKey;  // folded key -> item ID
-    int keyColumn = -1;
-    QHash<QString, QSet<qint32>> listIds;  // table -> the IDs its rows have
+    // Look-up lists by table, read from the catalogue the first time a row
+    // needs one: folded name -> ID (the first row of a name), and those IDs.
+    QHash<QString, QHash<QString, qint32>> lists;
+    QHash<QString, QSet<qint32>> listIds;
 
     int ColumnOf(const QString& key) const
     {
-        for (qsizetype i = 0; i < import.m_columns.size(); ++i)
-            if (import.m_columns[i].key == key)
+        for (qsizetype i = 0; i < in.columns.size(); ++i)
+            if (in.columns[i].key == key)
                 return int(i);
         return -1;
+    }
+
+    // The list of a look-up table as the catalogue holds it now (with what
+    // this writer added to it).
+    QHash<QString, qint32>& List(const QString& table)
+    {
+        if (const auto found = lists.find(table); found != lists.end())
+            return *found;
+        QHash<QString, qint32>& list = lists[table];
+        QSet<qint32>& ids = listIds[table];
+        const bool shared = table == QLatin1String("ValuationTypes");
+        db.ForEachRow(QStringLiteral("SELECT ID, [%1] FROM [%2]%3 ORDER BY ID")
+                          .arg(ImportNames::NameColumn(table), table,
+                               shared ? QString() : QStringLiteral(" WHERE CollectionID = ?")),
+                      shared ? QVariantList{} : QVariantList{in.collectionId},
+                      [&list, &ids](const platform::db::Connection::RowView& row) {
+                          const QString folded = ImportNames::Folded(row.Field(1).toString());
+                          if (!list.contains(folded)) {
+                              list.insert(folded, row.Field(0).toInt());
+                              ids.insert(row.Field(0).toInt());
+                          }
+                      });
+        return list;
     }
 
     // The ID of a name of a look-up list; 0 for none, or for a new name
@@ -142,17 +170,17 @@ struct ImportRowWriter::Rows {
     {
         if (name.trimmed().isEmpty())
             return 0;
-        QHash<QString, qint32>& list = import.m_lists[table];
+        QHash<QString, qint32>& list = List(table);
         const QString folded = ImportNames::Folded(name);
         if (const auto found = list.constFind(folded); found != list.cend())
             return *found;
-        if (!import.m_options.addNewListValues)
+        if (!in.addNewListValues)
             return 0;
         qint32 id = 0;
         if (table == QLatin1String("Artists")) {
             CArtist artist;
             artist.BeginEdit();
-            artist.SetCollectionID(import.m_collectionId);
+            artist.SetCollectionID(in.collectionId);
             artist.SetName(name.trimmed());
             artist.ApplyEdit();
             id = artist.ID();
@@ -160,7 +188,7 @@ struct ImportRowWriter::Rows {
             auto row = db.NewRow(table);
             row.Set(ImportNames::NameColumn(table), name.trimmed());
             if (table != QLatin1String("ValuationTypes"))
-                row.Set(QStringLiteral("CollectionID"), import.m_collectionId);
+                row.Set(QStringLiteral("CollectionID"), in.collectionId);
             id = qint32(row.Update());
         }
         list.insert(folded, id);
@@ -171,12 +199,11 @@ struct ImportRowWriter::Rows {
 
     void LoadKeys()
     {
-        keyColumn = import.KeyColumn();
-        const QString key = import.KeyField();
-        if (keyColumn < 0 || key.isEmpty())
+        const QString& key = in.keyField;
+        if (in.keyColumn < 0 || key.isEmpty())
             return;
         db.ForEachRow(QStringLiteral("SELECT ID, [%1] FROM Items WHERE CollectionID = ? ORDER BY ID").arg(key),
-                      {import.m_collectionId}, [this](const platform::db::Connection::RowView& row) {
+                      {in.collectionId}, [this](const platform::db::Connection::RowView& row) {
                           const QString folded = ImportNames::Folded(row.Field(1).toString());
                           if (!folded.isEmpty() && !byKey.contains(folded))
                               byKey.insert(folded, row.Field(0).toInt());
@@ -193,6 +220,7 @@ struct ImportRowWriter::Rows {
         const qint32 id = ListId(column.table, value.toString());
         if (id == 0 && !value.isValid()) {
             const qint32 held = ItemAssignments().contains(column.key) ? CurrentId(column.key, item) : 0;
+            List(column.table);  // its IDs, read
             if (held != 0 && !listIds.value(column.table).contains(held))
                 return held;
         }
@@ -215,10 +243,10 @@ struct ImportRowWriter::Rows {
     bool AssignFields(CItem& item, const SpreadsheetImport::Prepared& row)
     {
         bool changed = false;
-        for (const int index : import.m_mapping) {
+        for (const int index : in.mapping) {
             if (index < 0)
                 continue;
-            const SpreadsheetColumn& column = import.m_columns[index];
+            const SpreadsheetColumn& column = in.columns[index];
             const auto assign = ItemAssignments().constFind(column.key);
             if (assign == ItemAssignments().cend())
                 continue;
@@ -260,10 +288,10 @@ struct ImportRowWriter::Rows {
                 .arg(columns.join(QStringLiteral(", ")),
                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
         QHash<QString, QVariant> given;
-        for (const int index : import.m_mapping) {
+        for (const int index : in.mapping) {
             if (index < 0)
                 continue;
-            const SpreadsheetColumn& column = import.m_columns[index];
+            const SpreadsheetColumn& column = in.columns[index];
             const QVariant value = row.values.value(index);
             QString key = column.key;
             if (key == QLatin1String("OriginalDateApprox"))
@@ -282,12 +310,12 @@ struct ImportRowWriter::Rows {
         params.reserve(columns.size());
         for (const QString& column : columns)
             params.append(given.value(column, DefaultOf(column)));
-        params[3] = import.m_collectionId;
+        params[3] = in.collectionId;
         db.Execute(insert, params);
         const auto id = qint32(platform::db::Api().last_insert_rowid(db.Handle()));
         ++result.added;
-        if (keyColumn >= 0) {
-            const QString folded = ImportNames::Folded(row.values.value(keyColumn).toString());
+        if (in.keyColumn >= 0) {
+            const QString folded = ImportNames::Folded(row.values.value(in.keyColumn).toString());
             if (!folded.isEmpty() && !byKey.contains(folded))
                 byKey.insert(folded, id);
         }
@@ -324,7 +352,7 @@ struct ImportRowWriter::Rows {
             item.CancelEdit();
             return false;
         }
-        import.m_undo.NoteChangedRow(db, QStringLiteral("Items"), id);
+        undo.NoteChangedRow(db, QStringLiteral("Items"), id);
         item.ApplyEdit();
         return true;
     }
@@ -362,7 +390,7 @@ struct ImportRowWriter::Rows {
         }
         for (qint32 i = 1; i <= present.Count(); ++i) {
             const auto held = present.Item(i);
-            import.m_undo.NoteChangedRow(db, QStringLiteral("ValuationHistory"), held->ID());
+            undo.NoteChangedRow(db, QStringLiteral("ValuationHistory"), held->ID());
             held->BeginEdit();
             held->SetValuationPresent(false);
             held->ApplyEdit();
@@ -464,9 +492,9 @@ struct ImportRowWriter::Rows {
             return;
         }
         qint32 existing = 0;
-        if (keyColumn >= 0 && import.m_options.duplicates != SpreadsheetImport::Duplicates::AddAsNew)
-            existing = byKey.value(ImportNames::Folded(row.values.value(keyColumn).toString()));
-        if (existing != 0 && import.m_options.duplicates == SpreadsheetImport::Duplicates::Skip) {
+        if (in.keyColumn >= 0 && in.duplicates != SpreadsheetImport::Duplicates::AddAsNew)
+            existing = byKey.value(ImportNames::Folded(row.values.value(in.keyColumn).toString()));
+        if (existing != 0 && in.duplicates == SpreadsheetImport::Duplicates::Skip) {
             ++result.skipped;
             return;
         }
@@ -481,12 +509,9 @@ struct ImportRowWriter::Rows {
     }
 };
 
-ImportRowWriter::ImportRowWriter(SpreadsheetImport& import, platform::db::Connection& db)
-    : m_rows(std::make_unique<Rows>(import, db))
+ImportRowWriter::ImportRowWriter(Inputs inputs, ImportUndo& undo, platform::db::Connection& db)
+    : m_rows(std::make_unique<Rows>(std::move(inputs), undo, db))
 {
-    for (auto table = import.m_lists.cbegin(); table != import.m_lists.cend(); ++table)
-        for (const qint32 id : table.value())
-            m_rows->listIds[table.key()].insert(id);
     m_rows->LoadKeys();
 }
 

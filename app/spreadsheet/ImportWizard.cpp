@@ -13,11 +13,13 @@
 #include "spreadsheet/Counted.h"
 #include "spreadsheet/CsvFormulas.h"
 #include "spreadsheet/ImportLocale.h"
+#include "spreadsheet/ImportNames.h"
 #include "spreadsheet/WorkerProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -27,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -99,6 +103,12 @@ QTableWidget* MakeTable(const QString& name, QWidget* parent)
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
+}
+
+// The engine's words when a write to the catalogue finds no room.
+bool IsDiskFull(const platform::ComError& e)
+{
+    return e.Description().contains(QLatin1String("database or disk is full"));
 }
 
 QString ProblemName(SpreadsheetImport::ProblemKind kind)
@@ -278,6 +288,7 @@ QWizardPage* ImportWizard::MakePreviewPage()
         {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Problem"), QStringLiteral("What happens")});
     layout->addWidget(tblProblems, 2);
     connect(cmdPhotoFolder, &QPushButton::clicked, this, &ImportWizard::ChoosePhotographFolder);
+    connect(cboKey, &QComboBox::activated, this, [this] { m_chosenKey = cboKey->currentData().toString(); });
     connect(cmdCheck, &QPushButton::clicked, this, &ImportWizard::FillPreview);
     return page;
 }
@@ -286,6 +297,16 @@ void ImportWizard::Say(const QString& text, bool error) const
 {
     platform::ui::ShowSystemBox(error ? platform::ui::PromptIcon::Exclamation : platform::ui::PromptIcon::Information,
                                 windowTitle(), text);
+}
+
+void ImportWizard::SayDiskFull() const
+{
+    const QString folder =
+        QDir::toNativeSeparators(QFileInfo(modDatabase::SharedConnection()->Keyed().file).absolutePath());
+    Say(QStringLiteral("The disk that holds the catalogue's folder '%1' is full, so nothing of %2 was imported: the "
+                       "catalogue is as it was. Free some space on that disk, then press Import again.")
+            .arg(folder, QFileInfo(m_readPath).fileName()),
+        true);
 }
 
 void ImportWizard::ChooseFile()
@@ -422,9 +443,10 @@ bool ImportWizard::ReadFile()
     m_readPath = path;
     m_readSheet = sheet;
     m_readDelimiter = wantedDelimiter;
-    // The next page makes the import of the sheet read.
+    // The next page makes the import of the sheet read, and offers its key afresh.
     m_import.reset();
     m_preparedWith.clear();
+    m_chosenKey.clear();
     return true;
 }
 
@@ -512,6 +534,70 @@ QString ImportWizard::OptionsText() const
     return parts.join(QLatin1Char('\n'));
 }
 
+// The keys the mapped columns offer. The title is offered only when no
+// column that names one item (the Railkeep ID, the inventory number, the
+// alarm code) is mapped: titles repeat. The key taken is the one the
+// collector chose while it is offered, else the one the import prefers, else
+// the first, whatever road led here: what a wizard opened afresh on the file
+// offers.
+void ImportWizard::OfferKeys()
+{
+    const QSignalBlocker blocker(cboKey);
+    cboKey->clear();
+    int title = -1;
+    for (const int index : m_import->Mapping()) {
+        if (index < 0)
+            continue;
+        const SpreadsheetColumn& column = m_import->Columns()[index];
+        if (column.key == QLatin1String("Title"))
+            title = index;
+        else if (SpreadsheetImport::CanBeKey(column))
+            cboKey->addItem(column.header, column.key);
+    }
+    if (cboKey->count() == 0 && title >= 0 && SpreadsheetImport::CanBeKey(m_import->Columns()[title]))
+        cboKey->addItem(m_import->Columns()[title].header, m_import->Columns()[title].key);
+    int at = m_chosenKey.isEmpty() ? -1 : cboKey->findData(m_chosenKey);
+    if (at < 0) {
+        m_chosenKey.clear();
+        at = cboKey->findData(m_import->PreferredKey());
+    }
+    cboKey->setCurrentIndex(std::max(0, at));
+}
+
+// How many rows of the sheet have the title of an item of the collection:
+// with the title as the key, each of them names that item.
+int ImportWizard::CountTitleMatches(platform::db::Connection& db) const
+{
+    const QList<int> mapping = m_import->Mapping();
+    int column = -1;
+    for (qsizetype c = 0; c < mapping.size(); ++c)
+        if (mapping[c] >= 0 && m_import->Columns()[mapping[c]].key == QLatin1String("Title"))
+            column = int(c);
+    if (column < 0 || m_import->Settings().duplicateKey != QLatin1String("Title"))
+        return -1;
+    QSet<QString> titles;
+    db.ForEachRow(QStringLiteral("SELECT Title FROM Items WHERE CollectionID = ?"), {m_collectionId},
+                  [&titles](const platform::db::Connection::RowView& row) {
+                      titles.insert(ImportNames::Folded(row.Field(0).toString()));
+                  });
+    int matches = 0;
+    for (qsizetype r = 1; r < m_sheet.rows.size(); ++r) {
+        const QString title = ImportNames::Folded(m_sheet.rows[r].value(column).Shown());
+        if (!title.isEmpty() && titles.contains(title))
+            ++matches;
+    }
+    return matches;
+}
+
+// The preview's line on rows matched by their title alone; empty when the title is no key.
+QString ImportWizard::TitleMatchNote() const
+{
+    if (m_titleMatches < 0)
+        return QString();
+    return QStringLiteral("\n%1 the title of an item, and nothing else names the item.")
+        .arg(m_titleMatches == 1 ? QStringLiteral("1 row has") : QStringLiteral("%1 rows have").arg(m_titleMatches));
+}
+
 bool ImportWizard::PrepareRows()
 {
     TakeOptions();
@@ -519,6 +605,7 @@ bool ImportWizard::PrepareRows()
     if (with == m_preparedWith)
         return true;
     m_preparedWith.clear();
+    m_titleMatches = -1;
     // Every row, look-up and photograph is checked on a worker, through a
     // connection of its own; Cancel stops it between rows.
     const platform::db::KeyedFile catalogue = modDatabase::SharedConnection()->Keyed();
@@ -532,6 +619,7 @@ bool ImportWizard::PrepareRows()
             const RecordConnection records(*db);
             try {
                 m_import->Prepare(report);
+                m_titleMatches = CountTitleMatches(*db);
             } catch (const SpreadsheetImport::Cancelled&) {
                 cancelled = true;
             }
@@ -586,6 +674,7 @@ void ImportWizard::FillPreview()
                                                  .arg(m_import->LeftOutCount()));
     if (const QStringList notes = m_import->PreviewNotes(); !notes.isEmpty())
         lblSummary->setText(lblSummary->text() + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
+    lblSummary->setText(lblSummary->text() + TitleMatchNote());
 }
 
 void ImportWizard::initializePage(int id)
@@ -594,17 +683,7 @@ void ImportWizard::initializePage(int id)
         FillColumns();
     if (id == PreviewPage) {
         TakeColumns();
-        const QString key = cboKey->currentData().toString();
-        cboKey->clear();
-        for (const int index : m_import->Mapping()) {
-            if (index < 0)
-                continue;
-            const SpreadsheetColumn& column = m_import->Columns()[index];
-            if (SpreadsheetImport::CanBeKey(column))
-                cboKey->addItem(column.header, column.key);
-        }
-        const int keep = cboKey->findData(key.isEmpty() ? m_import->PreferredKey() : key);
-        cboKey->setCurrentIndex(std::max(0, keep));
+        OfferKeys();
         FillPreview();
     }
     QWizard::initializePage(id);
@@ -647,21 +726,34 @@ bool ImportWizard::RunImport()
     WorkerProgress progress(QStringLiteral("Importing..."), this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
     bool cancelled = false;
+    QString diskFull;  // the engine's words, when the disk filled up
+    m_result = SpreadsheetImport::Result();
     const bool ended = progress.Attempt(
         [&](const WorkerProgress::Report& report) {
-            const auto db = platform::db::OpenDatabaseFile(catalogue);
             try {
+                const auto db = platform::db::OpenDatabaseFile(catalogue);
                 m_result = m_import->Run(*db, report);
             } catch (const SpreadsheetImport::Cancelled&) {
                 cancelled = true;
+            } catch (const platform::ComError& e) {
+                // The run's transaction is rolled back by now.
+                if (!IsDiskFull(e))
+                    throw;
+                diskFull = e.Description();
             }
         },
         QStringLiteral("The import of %1 failed, and the catalogue is as it was.")
             .arg(QFileInfo(m_readPath).fileName()));
-    if (!ended)
-        return false;
-    if (cancelled) {
-        Say(QStringLiteral("The import was cancelled: the catalogue is as it was."), false);
+    if (!ended || cancelled || !diskFull.isEmpty()) {
+        // The next Import checks the rows again, against the catalogue as it is then.
+        m_preparedWith.clear();
+        m_result = SpreadsheetImport::Result();
+        if (!diskFull.isEmpty()) {
+            platform::PassedOver("ImportWizard::RunImport", diskFull);  // told in plain words below
+            SayDiskFull();
+        } else if (cancelled) {
+            Say(QStringLiteral("The import was cancelled: the catalogue is as it was."), false);
+        }
         return false;
     }
     m_imported = true;

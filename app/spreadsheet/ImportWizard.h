@@ -30,8 +30,8 @@ public:
     bool Imported() const { return m_imported; }
     SpreadsheetImport::Result Result() const { return m_result; }
     QString Summary() const;
-    // What the import changed, to take it back.
-    ImportUndo Undo() const { return m_import ? m_import->Undo() : ImportUndo(); }
+    // What the import changed, to take it back; nothing when nothing was imported.
+    ImportUndo Undo() const { return m_imported && m_import ? m_import->Undo() : ImportUndo(); }
 
     // The mapping remembered for a collection, as SpreadsheetImport::MappingText gives it.
     static QStringList RememberedMapping(qint32 collectionId);
@@ -57,10 +57,14 @@ private:
     void TakeColumns();
     void TakeOptions();
     QString OptionsText() const;
+    void OfferKeys();
     bool PrepareRows();
+    int CountTitleMatches(platform::db::Connection& db) const;
+    QString TitleMatchNote() const;
     void FillPreview();
     bool RunImport();
     void Say(const QString& text, bool error) const;
+    void SayDiskFull() const;
 
     qint32 m_collectionId;
     std::unique_ptr<SpreadsheetImport> m_import;
@@ -76,6 +80,10 @@ private:
     bool m_numbersChosen = false;
     // What the rows were last prepared with (OptionsText); empty when they were not.
     QString m_preparedWith;
+    // The key the collector chose on the preview page, kept while the file read offers it.
+    QString m_chosenKey;
+    // Rows of the sheet whose title is that of an item, when the title is the key; -1 otherwise.
+    int m_titleMatches = -1;
     bool m_imported = false;
     SpreadsheetImport::Result m_result;
 

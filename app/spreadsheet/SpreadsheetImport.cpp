@@ -595,7 +595,14 @@ SpreadsheetImport::Result SpreadsheetImport::Run(platform::db::Connection& db,
           QStringLiteral("Items"), QStringLiteral("ValuationHistory"), QStringLiteral("CostSchedule"),
           QStringLiteral("Photographs")})
         m_undo.NoteTable(db, table);
-    ImportRowWriter writer(*this, db);
+    ImportRowWriter writer({.collectionId = m_collectionId,
+                            .columns = m_columns,
+                            .mapping = m_mapping,
+                            .keyColumn = KeyColumn(),
+                            .keyField = KeyField(),
+                            .duplicates = m_options.duplicates,
+                            .addNewListValues = m_options.addNewListValues},
+                           m_undo, db);
     const int total = int(m_rows.size());
     for (int i = 0; i < total; ++i) {
         writer.WriteRow(m_rows[i]);

@@ -154,16 +154,16 @@ public:
     // What Run changed, to undo it.
     ImportUndo Undo() const { return m_undo; }
 
-private:
-    friend class ImportRowWriter;
-    // One row as it will be stored: by index in Columns(), the value read
-    // (absent for an empty cell).
+    // One row as it will be stored (what the import's writer is given): by
+    // index in Columns(), the value read (absent for an empty cell).
     struct Prepared {
         int sheetRow = 0;
         bool leftOut = false;
         QHash<int, QVariant> values;
         QStringList photographs;
     };
+
+private:
     // The column of Columns() the rows are keyed by, when it is mapped; -1 otherwise.
     int KeyColumn() const;
     // The column of Items that holds the key.
