@@ -13,11 +13,14 @@
 #include "platform/ui/Prompt.h"
 #include "spreadsheet/ExportDialog.h"
 #include "spreadsheet/ImportWizard.h"
+#include "spreadsheet/SpreadsheetColumns.h"
+#include "spreadsheet/SpreadsheetExport.h"
 #include "spreadsheet/WorkerProgress.h"
 #include "support/HeapInUse.h"
 #include "support/HostileSheets.h"
 #include "support/RealInput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 #include "support/Waits.h"
 
 #include <QAbstractButton>
@@ -99,6 +102,16 @@ private:
     WhenShown m_cancel;
 };
 
+// Look-up IDs on items and valuations that name no row of their list, as an outside reader counts them.
+const QString kDanglingLookUps = QStringLiteral(
+    "SELECT 'v:' || count(*) FROM Items i WHERE (i.Category <> 0 AND i.Category NOT IN (SELECT ID FROM Category)) "
+    "OR (i.SubCategory <> 0 AND i.SubCategory NOT IN (SELECT ID FROM SubCategory)) "
+    "OR (i.Medium <> 0 AND i.Medium NOT IN (SELECT ID FROM Medium)) "
+    "OR (i.Location <> 0 AND i.Location NOT IN (SELECT ID FROM Location)) "
+    "OR (i.Artist <> 0 AND i.Artist NOT IN (SELECT ID FROM Artists)) "
+    "OR EXISTS (SELECT 1 FROM ValuationHistory v WHERE v.PennetID = i.ID AND v.ValuationType <> 0 "
+    "AND v.ValuationType NOT IN (SELECT ID FROM ValuationTypes))");
+
 class ImportWizardTest : public spreadsheettest::SpreadsheetFixture {
 protected:
     void SetUp() override
@@ -147,7 +160,7 @@ protected:
     {
         testsupport::Click(Find<QAbstractButton>(wizard, "cmdBrowse"));
         ASSERT_TRUE(testsupport::WaitUntil(
-            [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String(" rows below")); },
+            [&] { return Find<QLabel>(wizard, "lblFileFound")->text().contains(QLatin1String(" below the headers")); },
             testsupport::kPatience));
     }
     // Next clicked, and the page it leads to shown.
@@ -315,7 +328,10 @@ namespace {
 // the progress window shows and takes the collector's Cancel, and once the
 // catalogue is free the import stops. The file is then as it was, byte for
 // byte, as the stock sqlcipher tool reads it, and the wizard stays for
-// another try.
+// another try. The first row updated brings a new name to the list before
+// the cancel is heard; a name the collector adds meanwhile takes the ID the
+// cancel freed. Import pressed again writes the name again: every item
+// names a row its lists have, the one the sheet says.
 TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatalogueAsItWas)
 {
     m_chooser.ExpectFile(m_csv);
@@ -331,27 +347,37 @@ TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatal
     testsupport::Click(wizard.button(QWizard::NextButton));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
                                        testsupport::kPatience));
+    // Update, and the rows checked for it (Back, Next) before the catalogue is held.
+    auto* update = Find<QRadioButton>(wizard, "optUpdate");
+    testsupport::Click(update, QPoint(6, update->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return update->isChecked(); }, testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::BackButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
     const QByteArray before = FileBytes();
     ASSERT_FALSE(before.isEmpty());
 
-    CancelWhileHeld cancel(Cn(), QStringLiteral("ImportProgress"));
-    // The first thing the collector does once Import is pressed: Back, before
-    // the progress window has shown.
-    int pageAfterBack = -1;
-    QObject backFirst;
     QAbstractButton* import = wizard.button(QWizard::FinishButton);
-    QObject::connect(import, &QAbstractButton::pressed, &backFirst, [&] {
-        QMetaObject::invokeMethod(
-            &backFirst,
-            [&] {
-                testsupport::Click(wizard.button(QWizard::BackButton));
-                pageAfterBack = wizard.currentId();
-            },
-            Qt::QueuedConnection);
-    });
-    testsupport::Click(import);
-    EXPECT_FALSE(cancel.held) << "the progress window never showed";
-    EXPECT_EQ(cancel.said, QStringLiteral("Stopping..."));
+    int pageAfterBack = -1;
+    {
+        CancelWhileHeld cancel(Cn(), QStringLiteral("ImportProgress"));
+        // The first thing the collector does once Import is pressed: Back, before
+        // the progress window has shown.
+        QObject backFirst;
+        QObject::connect(import, &QAbstractButton::pressed, &backFirst, [&] {
+            QMetaObject::invokeMethod(
+                &backFirst,
+                [&] {
+                    testsupport::Click(wizard.button(QWizard::BackButton));
+                    pageAfterBack = wizard.currentId();
+                },
+                Qt::QueuedConnection);
+        });
+        testsupport::Click(import);
+        EXPECT_FALSE(cancel.held) << "the progress window never showed";
+        EXPECT_EQ(cancel.said, QStringLiteral("Stopping..."));
+    }
     ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
         << "the import was not told cancelled";
     EXPECT_EQ(pageAfterBack, int(ImportWizard::PreviewPage)) << "the wizard went back while the import ran";
@@ -363,6 +389,24 @@ TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatal
               QStringList{QStringLiteral("1,Old")});
     EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || count(*) FROM Category")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(ToolRows(QStringLiteral("PRAGMA integrity_check; SELECT 'v:ok'")), QStringList{QStringLiteral("ok")});
+
+    // A name the collector adds meanwhile, then Import again.
+    AddListValue(QStringLiteral("Category"), QStringLiteral("Southern"));
+    testsupport::Click(import);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.Imported(); }, testsupport::kPatience))
+        << "the second Import did not import";
+    EXPECT_EQ(wizard.Result().updated, 1);
+    EXPECT_EQ(wizard.Result().added, 1);
+    EXPECT_EQ(wizard.Result().listValuesAdded, 1) << wizard.Summary().toStdString();
+    EXPECT_TRUE(wizard.Summary().contains(QLatin1String("1 name added to the lists")))
+        << wizard.Summary().toStdString();
+    EXPECT_EQ(ToolRows(kDanglingLookUps), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || i.InventoryNumber || '=' || ifnull(c.Category, '?') FROM "
+                                      "Items i LEFT JOIN Category c ON c.ID = i.Category ORDER BY i.InventoryNumber")),
+              (QStringList{QStringLiteral("INV-1=LNER"), QStringLiteral("INV-2=LNER")}));
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || group_concat(Category, ',') FROM (SELECT Category FROM "
+                                      "Category ORDER BY Category)")),
+              QStringList{QStringLiteral("LNER,Southern")});
 }
 
 }  // namespace
@@ -981,6 +1025,190 @@ TEST_F(ImportWizardTest, EveryHostileFileIsRefusedWithItsReasonAndTheWizardGoesO
     ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
     EXPECT_TRUE(Find<QLabel>(wizard, "lblSummary")->text().startsWith(QLatin1String("3 rows")));
     EXPECT_EQ(m_prompts.Shown().size(), corpus.size()) << "a message more than the refusals";
+}
+
+}  // namespace
+
+namespace {
+
+// The key of the duplicates the preview page takes: "Current of Offered,Offered".
+QString KeysOffered(ImportWizard& wizard)
+{
+    auto* key = wizard.findChild<QComboBox*>(QStringLiteral("cboKey"));
+    QStringList offered;
+    for (int i = 0; i < key->count(); ++i)
+        offered << key->itemText(i);
+    return key->currentText() + QStringLiteral(" of ") + offered.join(QLatin1Char(','));
+}
+
+// The key the preview offers is the one a wizard opened afresh on the file
+// offers, whatever road led there. The title is no key while the inventory
+// number is mapped. An exported sheet is keyed by its Railkeep ID; a key the
+// collector chooses stays through Back and Next. Back, Back and another file
+// without those columns: keyed by its inventory number again, and Update
+// leaves the item whose title the sheet repeats alone.
+TEST_F(ImportWizardTest, AfterBackAndAnotherFileTheKeyIsTheOneTheFileOffers)
+{
+    for (const auto& [field, caption] :
+         {std::pair{"InventoryNumber", "Stock No"}, std::pair{"GeneralNotes", "Remarks"}})
+        ASSERT_EQ(
+            Cn().Execute(QStringLiteral("UPDATE Captions SET Caption = ? WHERE CollectionID = ? AND FieldName = ?"),
+                         {QString::fromLatin1(caption), m_collection, QString::fromLatin1(field)}),
+            1)
+            << field;
+    Cn().Execute(QStringLiteral("INSERT INTO Items (CollectionID, Title, InventoryNumber, GeneralNotes) "
+                                "VALUES (?, 'Bare Loco', 'INV-002', 'As bought')"),
+                 {m_collection});
+    SpreadsheetExport::Options options;
+    options.path = m_files.filePath(QStringLiteral("exported.xlsx"));
+    ASSERT_EQ(SpreadsheetExport::Run(m_collection, options, nullptr).items, 2);
+    const QString other = WriteFile(m_files, QStringLiteral("stock.csv"),
+                                    "Title;Stock No;Remarks\r\nBare Loco;DE-99;From the dealer\r\n");
+
+    QString fresh;
+    {
+        m_chooser.ExpectFile(other);
+        ImportWizard wizard(m_collection);
+        ASSERT_NO_FATAL_FAILURE(Show(wizard));
+        ASSERT_NO_FATAL_FAILURE(Browse(wizard));
+        ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+        ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
+        fresh = KeysOffered(wizard);
+    }
+    EXPECT_EQ(fresh, QStringLiteral("Stock No of Stock No"));
+
+    m_chooser.ExpectFile(options.path);
+    ImportWizard wizard(m_collection);
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
+    ASSERT_NO_FATAL_FAILURE(Browse(wizard));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
+    auto* key = Find<QComboBox>(wizard, "cboKey");
+    EXPECT_EQ(key->currentData().toString(), SpreadsheetColumns::kRailkeepId) << KeysOffered(wizard).toStdString();
+    EXPECT_EQ(key->findData(QStringLiteral("Title")), -1) << KeysOffered(wizard).toStdString();
+
+    // The collector's choice, by keys, kept through Back and Next.
+    const int stockNo = key->findData(QStringLiteral("InventoryNumber"));
+    ASSERT_GE(stockNo, 0);
+    testsupport::Focus(key);
+    while (key->currentIndex() != stockNo) {
+        const int before = key->currentIndex();
+        testsupport::Key(key->currentIndex() < stockNo ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return key->currentIndex() != before; }, testsupport::kPatience));
+    }
+    testsupport::Click(wizard.button(QWizard::BackButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
+    EXPECT_EQ(key->currentData().toString(), QStringLiteral("InventoryNumber")) << "the collector's key was not kept";
+
+    // Back, Back, another file.
+    testsupport::Click(wizard.button(QWizard::BackButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
+                                       testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::BackButton));
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::FilePage; }, testsupport::kPatience));
+    ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
+    TypeFileName(other);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Find<QLineEdit>(wizard, "txtFile")->text() == other; },
+                                       testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
+    EXPECT_EQ(KeysOffered(wizard), fresh);
+
+    auto* update = Find<QRadioButton>(wizard, "optUpdate");
+    testsupport::Click(update, QPoint(6, update->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return update->isChecked(); }, testsupport::kPatience));
+    testsupport::Click(wizard.button(QWizard::FinishButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.Imported(); }, testsupport::kPatience));
+    EXPECT_EQ(wizard.Result().added, 1);
+    EXPECT_EQ(wizard.Result().updated, 0);
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || Title || '|' || InventoryNumber || '|' || GeneralNotes FROM "
+                                      "Items WHERE Title = 'Bare Loco' ORDER BY ID")),
+              (QStringList{QStringLiteral("Bare Loco|INV-002|As bought"),
+                           QStringLiteral("Bare Loco|DE-99|From the dealer")}));
+}
+
+// With no column that names one item, the title is the key, and the preview
+// says how many rows name an item by their title alone (letter case and
+// outer blanks aside, as the import compares titles).
+TEST_F(ImportWizardTest, TheTitleIsTheKeyOnlyWhenNothingElseNamesAnItem)
+{
+    m_chooser.ExpectFile(WriteFile(m_files, QStringLiteral("titles.csv"),
+                                   "Model,Railway company\r\nOld,GWR\r\nMallard,LNER\r\n OLD ,GWR\r\n"));
+    ImportWizard wizard(m_collection);
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
+    ASSERT_NO_FATAL_FAILURE(Browse(wizard));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
+    EXPECT_EQ(KeysOffered(wizard), QStringLiteral("Model of Model"));
+    const QString summary = Find<QLabel>(wizard, "lblSummary")->text();
+    EXPECT_TRUE(summary.contains(QLatin1String("2 rows have the title of an item, and nothing else names the item.")))
+        << summary.toStdString();
+}
+
+// The catalogue's disk fills up while an import writes, after it added names
+// to a list: the collector is told that the disk is full and nothing was
+// imported, and the catalogue is as it was. With room made, Import again
+// writes the whole sheet, every name of it, and every item names a row its
+// lists have, as the stock sqlcipher tool reads the file.
+TEST_F(ImportWizardTest, AnImportOnAFullDiskSaysSoAndImportAgainWritesItWhole)
+{
+    const qint64 catalogue = QFileInfo(m_folder->DatabasePath()).size();
+    testsupport::SmallDisk disk(int(catalogue / 1024) + 16384);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    // The catalogue moved to the small disk, reached where the program opens it.
+    modDatabase::ReleaseSharedConnection();
+    const QString moved = disk.File(QStringLiteral("objects.tda"));
+    ASSERT_TRUE(QFile::copy(m_folder->DatabasePath(), moved));
+    ASSERT_TRUE(QFile::remove(m_folder->DatabasePath()));
+    ASSERT_TRUE(QFile::link(moved, m_folder->DatabasePath()));
+    ASSERT_TRUE(modDatabase::OpenPennetsConnection());
+
+    constexpr int kRows = 3000;
+    QByteArray sheet = "Inventory number,Railway company,GeneralNotes\r\n";
+    for (int i = 1; i <= kRows; ++i)
+        sheet += "FD-" + QByteArray::number(i) + ",Line " + QByteArray::number(i) + "," + QByteArray(600, 'n') + "\r\n";
+    m_chooser.ExpectFile(WriteFile(m_files, QStringLiteral("full.csv"), sheet));
+    ImportWizard wizard(m_collection);
+    ASSERT_NO_FATAL_FAILURE(Show(wizard));
+    ASSERT_NO_FATAL_FAILURE(Browse(wizard));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
+    auto* addNames = Find<QAbstractButton>(wizard, "chkAddNames");
+    testsupport::Click(addNames, QPoint(6, addNames->height() / 2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return addNames->isChecked(); }, testsupport::kPatience));
+    ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
+    ASSERT_TRUE(Find<QLabel>(wizard, "lblSummary")->text().startsWith(QLatin1String("3000 rows, no problems")))
+        << Find<QLabel>(wizard, "lblSummary")->text().toStdString();
+
+    // Room for the names and a few items, not for the notes.
+    const QString filler = disk.Fill(512);
+    m_prompts.ExpectPrefix(QStringLiteral("Import from a Spreadsheet"),
+                           QStringLiteral("The disk that holds the catalogue's folder '%1' is full, so nothing of "
+                                          "full.csv was imported: the catalogue is as it was.")
+                               .arg(QDir::toNativeSeparators(m_folder->Path())));
+    testsupport::Click(wizard.button(QWizard::FinishButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
+        << "the collector was not told that the disk is full";
+    EXPECT_FALSE(wizard.Imported());
+    EXPECT_EQ(wizard.currentId(), int(ImportWizard::PreviewPage));
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || (SELECT count(*) FROM Items) || ',' || (SELECT count(*) FROM "
+                                      "Category)")),
+              QStringList{QStringLiteral("1,0")});
+
+    ASSERT_TRUE(QFile::remove(filler));
+    testsupport::Click(wizard.button(QWizard::FinishButton));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.Imported(); }, testsupport::kPatience))
+        << "Import again did not import";
+    EXPECT_EQ(wizard.Result().added, kRows);
+    EXPECT_EQ(wizard.Result().listValuesAdded, kRows) << wizard.Summary().toStdString();
+    EXPECT_EQ(ToolRows(kDanglingLookUps), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || count(*) FROM Items i JOIN Category c ON c.ID = i.Category "
+                                      "WHERE c.Category = 'Line ' || substr(i.InventoryNumber, 4)")),
+              QStringList{QString::number(kRows)});
+    EXPECT_EQ(ToolRows(QStringLiteral("PRAGMA integrity_check; SELECT 'v:ok'")), QStringList{QStringLiteral("ok")});
 }
 
 }  // namespace
