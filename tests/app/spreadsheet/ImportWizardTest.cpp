@@ -1075,7 +1075,7 @@ TEST_F(ImportWizardTest, AfterBackAndAnotherFileTheKeyIsTheOneTheFileOffers)
         ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
         fresh = KeysOffered(wizard);
     }
-    EXPECT_EQ(fresh, QStringLiteral("Stock No of Stock No"));
+    EXPECT_EQ(fresh.toStdString(), "Stock No of Stock No");
 
     m_chooser.ExpectFile(options.path);
     ImportWizard wizard(m_collection);
@@ -1087,20 +1087,25 @@ TEST_F(ImportWizardTest, AfterBackAndAnotherFileTheKeyIsTheOneTheFileOffers)
     EXPECT_EQ(key->currentData().toString(), SpreadsheetColumns::kRailkeepId) << KeysOffered(wizard).toStdString();
     EXPECT_EQ(key->findData(QStringLiteral("Title")), -1) << KeysOffered(wizard).toStdString();
 
-    // The collector's choice, by keys, kept through Back and Next.
-    const int stockNo = key->findData(QStringLiteral("InventoryNumber"));
-    ASSERT_GE(stockNo, 0);
-    testsupport::Focus(key);
-    while (key->currentIndex() != stockNo) {
-        const int before = key->currentIndex();
-        testsupport::Key(key->currentIndex() < stockNo ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return key->currentIndex() != before; }, testsupport::kPatience));
-    }
+    // The collector's choice, by keys, kept through Back and Next; then the
+    // Railkeep ID chosen again, which the next file has not.
+    const auto choose = [&](const QString& wanted) {
+        const int at = key->findData(wanted);
+        ASSERT_GE(at, 0) << wanted.toStdString();
+        testsupport::Focus(key);
+        while (key->currentIndex() != at) {
+            const int before = key->currentIndex();
+            testsupport::Key(key->currentIndex() < at ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return key->currentIndex() != before; }, testsupport::kPatience));
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("InventoryNumber")));
     testsupport::Click(wizard.button(QWizard::BackButton));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::ColumnsPage; },
                                        testsupport::kPatience));
     ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
     EXPECT_EQ(key->currentData().toString(), QStringLiteral("InventoryNumber")) << "the collector's key was not kept";
+    ASSERT_NO_FATAL_FAILURE(choose(SpreadsheetColumns::kRailkeepId));
 
     // Back, Back, another file.
     testsupport::Click(wizard.button(QWizard::BackButton));
@@ -1115,7 +1120,7 @@ TEST_F(ImportWizardTest, AfterBackAndAnotherFileTheKeyIsTheOneTheFileOffers)
                                        testsupport::kPatience));
     ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::ColumnsPage));
     ASSERT_NO_FATAL_FAILURE(Next(wizard, ImportWizard::PreviewPage));
-    EXPECT_EQ(KeysOffered(wizard), fresh);
+    EXPECT_EQ(KeysOffered(wizard).toStdString(), fresh.toStdString());
 
     auto* update = Find<QRadioButton>(wizard, "optUpdate");
     testsupport::Click(update, QPoint(6, update->height() / 2));
