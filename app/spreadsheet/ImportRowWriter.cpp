@@ -436,9 +436,16 @@ struct ImportRowWriter::Rows {
                 hasDefault = hasDefault || platform::ToBool(rs.Field(1));
             }
         }
+        // A file the item holds under another spelling of its path
+        // ("photos//a.jpg", a link to it) is the same photograph.
+        QSet<QString> heldFiles;
+        for (const QString& path : std::as_const(held))
+            heldFiles.insert(QFileInfo(path).canonicalFilePath());
+        heldFiles.remove(QString());
         bool linked = false;
         for (const QString& path : row.photographs) {
-            if (held.contains(path))
+            const QString file = QFileInfo(path).canonicalFilePath();
+            if (held.contains(path) || (!file.isEmpty() && heldFiles.contains(file)))
                 continue;
             CPhotograph photo;
             photo.BeginEdit();
@@ -451,6 +458,7 @@ struct ImportRowWriter::Rows {
             photo.ApplyEdit();
             hasDefault = true;
             held.insert(path);
+            heldFiles.insert(file);
             linked = true;
             ++result.photographsLinked;
         }
