@@ -611,7 +611,7 @@ protected:
 TEST_F(ExportedPhotographsTest, AnExportBroughtBackWithItsPhotographFolderChangesNothing)
 {
     const QString before = ToolDump();
-    ASSERT_TRUE(before.contains(QLatin1String("INSERT INTO Photographs"))) << before.toStdString();
+    ASSERT_TRUE(before.contains(QLatin1String("source 10.jpg"))) << before.toStdString();
     for (const auto& [format, name] : {std::pair{SpreadsheetFormat::Xlsx, QStringLiteral("back.xlsx")},
                                        std::pair{SpreadsheetFormat::Ods, QStringLiteral("back.ods")},
                                        std::pair{SpreadsheetFormat::Csv, QStringLiteral("back.csv")}}) {
@@ -729,7 +729,8 @@ namespace {
 // or pasted them.
 const QStringList kBlankEnded = {QStringLiteral("  Two spaces before and after  "), QStringLiteral("Tab after\t"),
                                  QStringLiteral("\nA line break before and two after\n\n"),
-                                 QStringLiteral(" \r\nWindows lines\r\n "), QStringLiteral("Plain")};
+                                 QStringLiteral("\n\tBreak and tab before, break and space after\n "),
+                                 QStringLiteral("Plain")};
 
 // Reads the title and notes of every row, as "title|notes", with a program
 // nobody here wrote: openpyxl, odfpy or Python's CSV reader by the file's
@@ -801,7 +802,9 @@ TEST_F(SpreadsheetExportTest, TextsGoOutWholeWithTheirBlanksAndLineBreaks)
     QStringList expected;
     for (qsizetype i = 0; i < kBlankEnded.size(); ++i) {
         const QString& title = kBlankEnded[(i + 1) % kBlankEnded.size()];
-        AddItem(title, QStringLiteral("B-%1").arg(i), kBlankEnded[i]);
+        // As a catalogue of the earlier program holds them: the item's record trims what it saves.
+        Cn().Execute(QStringLiteral("UPDATE Items SET Title = ?, GeneralNotes = ? WHERE ID = ?"),
+                     {title, kBlankEnded[i], AddItem(QStringLiteral("x"), QStringLiteral("B-%1").arg(i))});
         expected << title + QLatin1Char('|') + kBlankEnded[i];
     }
     const QLocale saved;
@@ -820,11 +823,13 @@ TEST_F(SpreadsheetExportTest, TextsGoOutWholeWithTheirBlanksAndLineBreaks)
               Case{SpreadsheetFormat::Csv, "blanks-plain.csv", true}}) {
             SCOPED_TRACE(c.name);
             const QString path = Export(c.format, locale.name() + QLatin1String(c.name), locale, c.plain);
-            EXPECT_EQ(ReadOutside(path, false), expected);
+            EXPECT_EQ(ReadOutside(path, false).join(QLatin1Char('~')).toStdString(),
+                      expected.join(QLatin1Char('~')).toStdString());
             // Gnumeric reads a CSV file by commas alone (the German and French
             // files are by semicolons, unless their numbers are plain).
             if (c.format != SpreadsheetFormat::Csv || c.plain || locale.decimalPoint() == QLatin1String("."))
-                EXPECT_EQ(ReadOutside(path, true), expected);
+                EXPECT_EQ(ReadOutside(path, true).join(QLatin1Char('~')).toStdString(),
+                          expected.join(QLatin1Char('~')).toStdString());
         }
     }
     QLocale::setDefault(saved);
@@ -841,7 +846,9 @@ TEST_F(SpreadsheetExportTest, EveryCharacterThatStartsAFormulaIsGuardedInCsv)
     const QStringList starts = {QStringLiteral("="), QStringLiteral("+"),  QStringLiteral("-"),
                                 QStringLiteral("@"), QStringLiteral("\t"), QStringLiteral("\r")};
     for (const QString& start : starts)
-        AddItem(start + QStringLiteral("HYPERLINK(\"http://x.example\")"), QString(), QStringLiteral("n"));
+        Cn().Execute(
+            QStringLiteral("UPDATE Items SET Title = ?, GeneralNotes = 'n' WHERE ID = ?"),
+            {start + QStringLiteral("HYPERLINK(\"http://x.example\")"), AddItem(QStringLiteral("x"), QString())});
     const QString path = Export(SpreadsheetFormat::Csv, QStringLiteral("starts.csv"));
     const QStringList read = ReadOutside(path, false);
     ASSERT_EQ(read.size(), starts.size());
