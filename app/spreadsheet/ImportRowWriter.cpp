@@ -436,16 +436,9 @@ struct ImportRowWriter::Rows {
                 hasDefault = hasDefault || platform::ToBool(rs.Field(1));
             }
         }
-        // A file the item holds under another spelling of its path
-        // ("photos//a.jpg", a link to it) is the same photograph.
-        QSet<QString> heldFiles;
-        for (const QString& path : std::as_const(held))
-            heldFiles.insert(QFileInfo(path).canonicalFilePath());
-        heldFiles.remove(QString());
         bool linked = false;
         for (const QString& path : row.photographs) {
-            const QString file = QFileInfo(path).canonicalFilePath();
-            if (held.contains(path) || (!file.isEmpty() && heldFiles.contains(file)))
+            if (held.contains(path))
                 continue;
             CPhotograph photo;
             photo.BeginEdit();
@@ -458,7 +451,6 @@ struct ImportRowWriter::Rows {
             photo.ApplyEdit();
             hasDefault = true;
             held.insert(path);
-            heldFiles.insert(file);
             linked = true;
             ++result.photographsLinked;
         }
