@@ -232,8 +232,10 @@ void SpreadsheetImport::LoadLists()
                     list.insert(folded, row.Field(0).toInt());
             });
     }
-    m_photographFiles = PhotoFileNames::Folder(m_options.photographFolder, PictureSuffixes(),
-                                               InventoryNumbersOf(m_sheet, m_mapping, m_columns));
+    m_photographFiles = m_options.photographFolder.isEmpty()
+                            ? PhotoFileNames::Folder()
+                            : PhotoFileNames::Folder(m_options.photographFolder, PictureSuffixes(),
+                                                     InventoryNumbersOf(m_sheet, m_mapping, m_columns));
 }
 
 void SpreadsheetImport::AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text,
