@@ -6,7 +6,6 @@
 #include "platform/core/BatchWorker.h"
 #include "platform/core/ComError.h"
 #include "platform/core/Dates.h"
-#include "platform/core/FileNames.h"
 #include "platform/core/Values.h"
 #include "platform/db/Connection.h"
 #include "platform/spreadsheet/CsvFile.h"
@@ -14,6 +13,7 @@
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/spreadsheet/XlsxFile.h"
 #include "spreadsheet/CsvFormulas.h"
+#include "spreadsheet/PhotoFileNames.h"
 #include "spreadsheet/SpreadsheetColumns.h"
 
 #include <QDir>
@@ -380,6 +380,19 @@ private:
             return TrimmedText(bytes, c, upper);
         return QtTrimmed(c, item.Field(field).toString(), upper);
     }
+    // The field's text as it is stored, as UTF-8 ending in a NUL: the
+    // engine's own bytes, else Qt's reading in the column's buffer.
+    const char* WholeText(const platform::db::Connection::RowView& item, int c)
+    {
+        const int field = m_fieldIndex[c];
+        if (field < 0)
+            return "";
+        QByteArrayView bytes;
+        if (item.TextBytes(field, &bytes))
+            return bytes.data();
+        m_buffers[c] = item.Field(field).toString().toUtf8();
+        return m_buffers[c].constData();
+    }
     // The same of the engine's bytes of a text, or of their end.
     const char* TrimmedText(QByteArrayView bytes, int c, bool upper)
     {
@@ -513,8 +526,12 @@ private:
             cell.SetNumber(number);
             return;
         }
+        case Kind::Units:
+            cell.SetText(TrimmedText(item, c, true));
+            return;
         default:
-            cell.SetText(TrimmedText(item, c, m_columns[c].kind == Kind::Units));
+            // A text goes out whole: blanks and line breaks at its ends are the collector's.
+            cell.SetText(WholeText(item, c));
         }
     }
 
@@ -661,25 +678,21 @@ struct RowBatch {
 };
 
 // Copies an item's photographs beside the sheet under names built from its
-// inventory number (or its ID when it has none): INV-002.jpg, INV-002-2.png.
-// A name another item's photograph took in this export (two equal inventory
-// numbers, or two that differ only in a character a file name cannot hold)
-// is numbered instead: INV-002 (2).jpg. No photograph replaces another.
-void CopyPhotographs(const QString& folder, const QString& inventoryNumber, qint32 id, const QStringList& paths,
-                     QSet<QString>& taken, SpreadsheetExport::Result& result)
+// inventory number (or its ID when it has none), by the rule an import reads
+// them back with (PhotoFileNames): INV-002.jpg, INV-002-2.png, and a name
+// another item of the export could claim numbered instead, INV-002 (2).jpg.
+// No photograph replaces another.
+void CopyPhotographs(const QString& folder, const PhotoFileNames::Holders& holders, const QString& inventoryNumber,
+                     qint32 id, const QStringList& paths, QSet<QString>& taken, SpreadsheetExport::Result& result)
 {
-    QString base = inventoryNumber.trimmed().isEmpty() ? QString() : platform::SafeFileName(inventoryNumber.trimmed());
-    if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
-        base = QStringLiteral("Item-%1").arg(id);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QFileInfo source(paths[i]);
         if (!source.isFile()) {
             result.missingPhotographs.append(paths[i]);
             continue;
         }
-        const QString name = platform::FreeFileName((i == 0 ? base : base + QStringLiteral("-%1").arg(i + 1)) +
-                                                        QLatin1Char('.') + source.suffix().toLower(),
-                                                    taken);
+        const QString name =
+            PhotoFileNames::CopyName(holders, inventoryNumber, id, int(i + 1), source.suffix().toLower(), taken);
         const QString target = QDir(folder).filePath(name);
         // A file of an earlier export under the name goes; this export's own never does (`taken`).
         QFile::remove(target);
@@ -688,6 +701,20 @@ void CopyPhotographs(const QString& folder, const QString& inventoryNumber, qint
                                      QStringLiteral("Could not copy %1 to %2.").arg(source.filePath(), target));
         ++result.photographsCopied;
     }
+}
+
+// The items of the export by the base of their photographs' names.
+PhotoFileNames::Holders HoldersOf(platform::db::Connection& db, qint32 collectionId,
+                                  const SpreadsheetExport::Options& options, const QSet<qint32>& wanted)
+{
+    PhotoFileNames::Holders holders;
+    db.ForEachRow(QStringLiteral("SELECT ID, InventoryNumber FROM Items WHERE CollectionID = ?"), {collectionId},
+                  [&](const platform::db::Connection::RowView& row) {
+                      const qint32 id = WholeNumber(row, 0);
+                      if (options.exportAll || wanted.contains(id))
+                          holders.Add(row.Field(1).toString(), id);
+                  });
+    return holders;
 }
 
 }  // namespace
@@ -727,6 +754,8 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
                                      QStringLiteral("Could not make the folder %1.").arg(result.photographFolder));
     }
     RowBuilder builder(columns, catalogue);
+    const PhotoFileNames::Holders holders =
+        options.copyPhotographs ? HoldersOf(db, collectionId, options, wanted) : PhotoFileNames::Holders();
     QSet<QString> copiedNames;  // the photographs' names in the folder, as its file system compares them
     int inventoryColumn = -1;
     for (qsizetype c = 0; c < columns.size(); ++c)
@@ -748,8 +777,9 @@ SpreadsheetExport::Result SpreadsheetExport::Run(platform::db::Connection& db, q
                       if (writing.Filling().Rows() == 256)
                           writing.HandOn();
                       if (options.copyPhotographs)
-                          CopyPhotographs(result.photographFolder, QString::fromUtf8(cells[inventoryColumn].utf8), id,
-                                          builder.Photographs(item), copiedNames, result);
+                          CopyPhotographs(result.photographFolder, holders,
+                                          QString::fromUtf8(cells[inventoryColumn].utf8), id, builder.Photographs(item),
+                                          copiedNames, result);
                       ++result.items;
                       if (progress && !progress(result.items, total))
                           throw Cancelled{};

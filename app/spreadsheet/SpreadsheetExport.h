@@ -20,9 +20,11 @@ class Connection;
 // which an import finds it again. A CSV text a spreadsheet would run as a
 // formula is written behind an apostrophe (CsvFormulas). Optionally the
 // photographs are copied into a folder beside the sheet ("<sheet>
-// Photographs"), named after the inventory number (INV-002.jpg,
-// INV-002-2.png; a name another item's photograph took is numbered,
-// INV-002 (2).jpg). What an export writes, an import reads back unchanged.
+// Photographs"), named after the inventory number by the rule an import
+// reads them back with (PhotoFileNames: INV-002.jpg, INV-002-2.png; a name
+// another item took or could claim is numbered, INV-002 (2).jpg). Texts go
+// out whole, blanks and line breaks at their ends too. What an export
+// writes, an import reads back unchanged.
 //
 //   SpreadsheetExport::Options options;
 //   options.path = "/home/me/Trains.xlsx";

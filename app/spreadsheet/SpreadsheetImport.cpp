@@ -42,6 +42,34 @@ const QStringList& PictureSuffixes()
     return suffixes;
 }
 
+// A photograph named by its path, or by its file name in the folder (when
+// there is one); empty when it is in neither place.
+QString NamedPhotograph(const QString& name, const QString& folderPath)
+{
+    if (QFileInfo(name).isAbsolute() && QFileInfo(name).isFile())
+        return name;
+    const QDir folder(folderPath);
+    if (!folderPath.isEmpty() && QFileInfo(folder.filePath(QFileInfo(name).fileName())).isFile())
+        return folder.absoluteFilePath(QFileInfo(name).fileName());
+    return QString();
+}
+
+// The sheet's inventory numbers, which the photographs of a folder are
+// given to by their names (PhotoFileNames).
+PhotoFileNames::Holders InventoryNumbersOf(const platform::spreadsheet::Sheet& sheet, const QList<int>& mapping,
+                                           const QList<SpreadsheetColumn>& columns)
+{
+    PhotoFileNames::Holders holders;
+    for (qsizetype c = 0; c < mapping.size(); ++c) {
+        if (mapping[c] < 0 || columns[mapping[c]].key != QLatin1String("InventoryNumber"))
+            continue;
+        for (qsizetype r = 1; r < sheet.rows.size(); ++r)
+            if (c < sheet.rows[r].size() && !sheet.rows[r][c].IsEmpty())
+                holders.Add(sheet.rows[r][c].Shown());
+    }
+    return holders;
+}
+
 std::optional<bool> ReadFlag(const SheetCell& cell)
 {
     if (cell.kind == SheetCell::Kind::Number)
@@ -204,13 +232,10 @@ void SpreadsheetImport::LoadLists()
                     list.insert(folded, row.Field(0).toInt());
             });
     }
-    m_photographFiles.clear();
-    if (m_options.photographFolder.isEmpty())
-        return;
-    const QFileInfoList files = QDir(m_options.photographFolder).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files)
-        if (PictureSuffixes().contains(file.suffix().toLower()))
-            m_photographFiles[file.completeBaseName().toCaseFolded()].append(file.absoluteFilePath());
+    m_photographFiles = m_options.photographFolder.isEmpty()
+                            ? PhotoFileNames::Folder()
+                            : PhotoFileNames::Folder(m_options.photographFolder, PictureSuffixes(),
+                                                     InventoryNumbersOf(m_sheet, m_mapping, m_columns));
 }
 
 void SpreadsheetImport::AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text,
@@ -303,17 +328,17 @@ QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, co
                                                const QString& inventoryNumber)
 {
     QStringList found;
-    const QDir folder(m_options.photographFolder);
+    const bool byNumber = m_options.photographsByInventoryNumber && !inventoryNumber.trimmed().isEmpty();
+    int position = 0;
     for (const QString& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
         if (name.isEmpty())
             continue;
-        QString path;
-        if (QFileInfo(name).isAbsolute() && QFileInfo(name).isFile())
-            path = name;
-        else if (!m_options.photographFolder.isEmpty() &&
-                 QFileInfo(folder.filePath(QFileInfo(name).fileName())).isFile())
-            path = folder.absoluteFilePath(QFileInfo(name).fileName());
+        ++position;
+        QString path = NamedPhotograph(name, m_options.photographFolder);
+        if (path.isEmpty() && byNumber)
+            // Gone from where it was: the copy an export made of it, at its place in the list.
+            path = m_photographFiles.At(inventoryNumber, position);
         if (path.isEmpty()) {
             AddProblem(sheetRow, sheetColumn, ProblemKind::MissingPhotograph,
                        QStringLiteral("The photograph \"%1\" was not found.").arg(name), false);
@@ -335,8 +360,16 @@ QStringList SpreadsheetImport::FindPhotographs(int sheetRow, int sheetColumn, co
         if (!found.contains(path))
             found.append(path);
     }
-    if (!m_options.photographsByInventoryNumber || inventoryNumber.trimmed().isEmpty())
+    // A row that names its photographs is given those, and no others by number.
+    if (!byNumber || position > 0)
         return found;
+    for (const QString& path : m_photographFiles.Contested(inventoryNumber))
+        AddProblem(
+            sheetRow, sheetColumn, ProblemKind::MissingPhotograph,
+            QStringLiteral("\"%1\" could be the photograph of more than one item of the sheet by its name: it is "
+                           "not linked.")
+                .arg(QFileInfo(path).fileName()),
+            false);
     for (const QString& path : PhotographsNamedAfter(inventoryNumber)) {
         if (found.contains(path) || path.size() > CPhotograph::kTextWidth)
             continue;
@@ -400,11 +433,7 @@ void SpreadsheetImport::Prepare(const std::function<bool(int, int)>& progress)
 // INV-002.jpg first, then INV-002-2.png, INV-002-3.jpg and so on.
 QStringList SpreadsheetImport::PhotographsNamedAfter(const QString& inventoryNumber) const
 {
-    const QString base = inventoryNumber.trimmed().toCaseFolded();
-    QStringList byNumber = m_photographFiles.value(base);
-    for (int n = 2; m_photographFiles.contains(base + QLatin1Char('-') + QString::number(n)); ++n)
-        byNumber += m_photographFiles.value(base + QLatin1Char('-') + QString::number(n));
-    return byNumber;
+    return m_photographFiles.NamedAfter(inventoryNumber);
 }
 
 QString SpreadsheetImport::PictureProblem(const QString& path) const

@@ -3,6 +3,7 @@
 #include "platform/core/Currency.h"
 #include "platform/spreadsheet/SheetCell.h"
 #include "spreadsheet/ImportUndo.h"
+#include "spreadsheet/PhotoFileNames.h"
 #include "spreadsheet/SpreadsheetColumns.h"
 
 #include <QHash>
@@ -192,7 +193,7 @@ private:
     QHash<QString, QHash<QString, qint32>> m_lists;
     // Folded name -> the name as first met, by table, for the names to add.
     QHash<QString, QHash<QString, QString>> m_newNames;
-    QHash<QString, QStringList> m_photographFiles;  // folded base name -> paths in the folder
+    PhotoFileNames::Folder m_photographFiles;  // the folder's pictures by the items they are named after
     int m_emptyKeys = 0;  // rows whose key is empty: added as new
     ImportUndo m_undo;
 };

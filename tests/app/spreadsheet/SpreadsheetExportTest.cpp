@@ -15,7 +15,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
 #include <optional>
+#include <string>
 
 using platform::spreadsheet::SpreadsheetFormat;
 
@@ -96,7 +101,8 @@ protected:
     }
     // The file brought in as the wizard brings it: a CSV file's guarded
     // texts unguarded, the key the one it offers first.
-    SpreadsheetImport::Result ImportInto(qint32 collection, const QString& path, const QLocale& locale)
+    SpreadsheetImport::Result ImportInto(qint32 collection, const QString& path, const QLocale& locale,
+                                         const QString& photographFolder = QString())
     {
         platform::spreadsheet::SpreadsheetFile file(path);
         platform::spreadsheet::Sheet sheet = file.ReadSheet(0);
@@ -111,6 +117,7 @@ protected:
         import.Settings().duplicateKey = import.PreferredKey();
         import.Settings().duplicates = SpreadsheetImport::Duplicates::Update;
         import.Settings().addNewListValues = true;
+        import.Settings().photographFolder = photographFolder;
         import.Prepare();
         for (const auto& p : import.Problems())
             if (p.kind != SpreadsheetImport::ProblemKind::NotInList || collection == m_collection)
@@ -547,6 +554,343 @@ TEST_F(LongExportTest, ACancelOrAFailedWritePartWayLeavesTheEarlierFileAndNothin
         earlier.close();
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("collection.sheet")});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Items whose photographs' names clash: INV-002's second photograph beside
+// an item INV-002-2, two items DUP-7, "abc" beside "ABC". Each photograph
+// is told apart by its width.
+class ExportedPhotographsTest : public SpreadsheetExportTest {
+protected:
+    void SetUp() override
+    {
+        SpreadsheetExportTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(Originals()));
+        const qint32 second = Value(QStringLiteral("SELECT ID FROM Items WHERE InventoryNumber = 'INV-002'")).toInt();
+        AddPhotograph(second, true);
+        AddPhotograph(second, false);
+        for (const char* number : {"INV-002-2", "DUP-7", "DUP-7", "abc", "ABC"})
+            AddPhotograph(AddItem(QStringLiteral("Item %1").arg(m_items), QString::fromLatin1(number)), true);
+    }
+    QString Originals() const { return m_files.filePath(QStringLiteral("originals")); }
+    void AddPhotograph(qint32 item, bool isDefault)
+    {
+        const int width = 10 + int(m_widthOf.size());
+        const QString path = QDir(Originals()).filePath(QStringLiteral("source %1.jpg").arg(width));
+        QImage image(width, 4, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(path));
+        m_widthOf.insert(path, width);
+        Cn().Execute(QStringLiteral("INSERT INTO Photographs (PennetID, Title, Path, Notes, PhotoDescription, "
+                                    "DefaultPhoto) VALUES (?, 'p', ?, '(none)', '(none)', ?)"),
+                     {item, path, isDefault ? -1 : 0});
+    }
+    // Each item's photographs' widths by inventory number, the default first.
+    QStringList Widths(qint32 collection)
+    {
+        QStringList out;
+        Cn().ForEachRow(
+            QStringLiteral("SELECT i.InventoryNumber, p.Path FROM Photographs p INNER JOIN Items i ON "
+                           "i.ID = p.PennetID WHERE i.CollectionID = ? ORDER BY i.ID, p.DefaultPhoto, p.ID"),
+            {collection}, [&out](const platform::db::Connection::RowView& row) {
+                out << row.Field(0).toString().trimmed() + QLatin1Char(':') +
+                           QString::number(QImage(row.Field(1).toString().trimmed()).width());
+            });
+        return out;
+    }
+    QHash<QString, int> m_widthOf;
+};
+
+// Exported with its photographs and brought back as an update with the
+// photograph folder, twice: the catalogue is the same file to the stock
+// sqlcipher tool, in every format.
+TEST_F(ExportedPhotographsTest, AnExportBroughtBackWithItsPhotographFolderChangesNothing)
+{
+    const QString before = ToolDump();
+    ASSERT_TRUE(before.contains(QLatin1String("source 10.jpg"))) << before.toStdString();
+    for (const auto& [format, name] : {std::pair{SpreadsheetFormat::Xlsx, QStringLiteral("back.xlsx")},
+                                       std::pair{SpreadsheetFormat::Ods, QStringLiteral("back.ods")},
+                                       std::pair{SpreadsheetFormat::Csv, QStringLiteral("back.csv")}}) {
+        SCOPED_TRACE(name.toStdString());
+        SpreadsheetExport::Options options;
+        options.path = m_files.filePath(name);
+        options.format = format;
+        options.locale = QLocale::c();
+        options.copyPhotographs = true;
+        const auto exported = SpreadsheetExport::Run(m_collection, options, nullptr);
+        ASSERT_EQ(exported.photographsCopied, 9);
+        QStringList files = QDir(exported.photographFolder).entryList(QDir::Files);
+        std::sort(files.begin(), files.end());
+        // INV-002-2.jpg could be INV-002's second or INV-002-2's first, abc.jpg abc's or ABC's.
+        EXPECT_EQ(files, (QStringList{QStringLiteral("ABC (2).jpg"), QStringLiteral("DUP-7 (2).jpg"),
+                                      QStringLiteral("DUP-7.jpg"), QStringLiteral("INV-001-2.jpg"),
+                                      QStringLiteral("INV-001.jpg"), QStringLiteral("INV-002-2 (2).jpg"),
+                                      QStringLiteral("INV-002-2 (3).jpg"), QStringLiteral("INV-002.jpg"),
+                                      QStringLiteral("abc.jpg")}));
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const auto result = ImportInto(m_collection, options.path, QLocale::c(), exported.photographFolder);
+            EXPECT_EQ(result.photographsLinked, 0);
+            EXPECT_EQ(result.unchanged, m_items);
+            EXPECT_EQ(ToolDump().toStdString(), before.toStdString());
+        }
+    }
+}
+
+// The originals gone (the sheet and its folder on another computer): each
+// item takes the copies of its own photographs, and no other item's; a copy
+// two items could claim is reported, not guessed.
+TEST_F(ExportedPhotographsTest, CopiesReplaceMissingOriginalsOnlyForTheirOwnItems)
+{
+    const QStringList widths = Widths(m_collection);
+    SpreadsheetExport::Options options;
+    options.path = m_files.filePath(QStringLiteral("moved.xlsx"));
+    options.copyPhotographs = true;
+    const auto exported = SpreadsheetExport::Run(m_collection, options, nullptr);
+    ASSERT_TRUE(QDir().rename(Originals(), Originals() + QStringLiteral(" gone")));
+    for (const QString& original : m_widthOf.keys())
+        ASSERT_FALSE(QFileInfo::exists(original));
+
+    const qint32 empty = qint32(testsupport::AddCollectionRows(Cn(), QStringLiteral("Moved"), 4, 4));
+    platform::spreadsheet::SpreadsheetFile file(options.path);
+    SpreadsheetImport import(empty, file.ReadSheet(0));
+    import.GuessMapping();
+    import.Settings().duplicates = SpreadsheetImport::Duplicates::AddAsNew;
+    import.Settings().addNewListValues = true;
+    import.Settings().photographFolder = exported.photographFolder;
+    import.Prepare();
+    QStringList missing;
+    for (const auto& p : import.Problems())
+        if (p.kind == SpreadsheetImport::ProblemKind::MissingPhotograph)
+            missing << QString::number(p.row);
+    // The rows of INV-002 (its second), INV-002-2, DUP-7 twice, abc and ABC.
+    EXPECT_EQ(missing, (QStringList{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                                    QStringLiteral("8"), QStringLiteral("9")}));
+    EXPECT_EQ(import.Run(nullptr).photographsLinked, 3);
+    // The photographs that came back are each their own item's, in their order.
+    const QStringList back = Widths(empty);
+    EXPECT_EQ(back, (QStringList{widths[0], widths[1], widths[2]}));
+    EXPECT_TRUE(widths[0].startsWith(QLatin1String("INV-001:")) && widths[2].startsWith(QLatin1String("INV-002:")))
+        << widths.join(QLatin1Char(' ')).toStdString();
+}
+
+// A collector's own folder of photographs named after inventory numbers:
+// each row takes the files only it can claim, whatever their letter case;
+// a file two rows could claim goes to neither, and the preview says so.
+TEST_F(ExportedPhotographsTest, PhotographsByInventoryNumberGoToTheOnlyItemThatCanClaimThem)
+{
+    const QString folder = m_files.filePath(QStringLiteral("camera"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"inv-010.JPG", "INV-010-3.jpg", "INV-010-2.jpg", "INV-020.jpg", "INV-020-2.jpg",
+                             "INV-020-2-2.jpg", "abc.jpg", "DUP-7.jpg", "INV_9.jpg"})
+        Picture(QDir(folder).filePath(QString::fromLatin1(name)));
+    const qint32 fresh = qint32(testsupport::AddCollectionRows(Cn(), QStringLiteral("Camera"), 4, 4));
+    SpreadsheetImport import(fresh, TextSheet({{QStringLiteral("Inventory number")},
+                                               {QStringLiteral("INV-010")},
+                                               {QStringLiteral("INV-020")},
+                                               {QStringLiteral("INV-020-2")},
+                                               {QStringLiteral("abc")},
+                                               {QStringLiteral("ABC")},
+                                               {QStringLiteral("DUP-7")},
+                                               {QStringLiteral("DUP-7")},
+                                               {QStringLiteral("INV/9")}}));
+    import.GuessMapping();
+    import.Settings().duplicates = SpreadsheetImport::Duplicates::AddAsNew;
+    import.Settings().photographFolder = folder;
+    import.Prepare();
+    QStringList contested;
+    for (const auto& p : import.Problems())
+        contested << QStringLiteral("%1 %2").arg(p.row).arg(p.text.section(QLatin1Char('"'), 1, 1));
+    EXPECT_EQ(contested, (QStringList{QStringLiteral("3 INV-020-2.jpg"), QStringLiteral("4 INV-020-2.jpg"),
+                                      QStringLiteral("5 abc.jpg"), QStringLiteral("6 abc.jpg"),
+                                      QStringLiteral("7 DUP-7.jpg"), QStringLiteral("8 DUP-7.jpg")}));
+    EXPECT_EQ(import.Run(nullptr).photographsLinked, 6);
+    QStringList linked;
+    Cn().ForEachRow(QStringLiteral("SELECT i.InventoryNumber, p.Path FROM Photographs p INNER JOIN Items i ON i.ID = "
+                                   "p.PennetID WHERE i.CollectionID = ? ORDER BY p.ID"),
+                    {fresh}, [&linked](const platform::db::Connection::RowView& row) {
+                        linked << row.Field(0).toString().trimmed() + QLatin1Char(' ') +
+                                      QFileInfo(row.Field(1).toString().trimmed()).fileName();
+                    });
+    EXPECT_EQ(linked, (QStringList{QStringLiteral("INV-010 inv-010.JPG"), QStringLiteral("INV-010 INV-010-2.jpg"),
+                                   QStringLiteral("INV-010 INV-010-3.jpg"), QStringLiteral("INV-020 INV-020.jpg"),
+                                   QStringLiteral("INV-020-2 INV-020-2-2.jpg"), QStringLiteral("INV/9 INV_9.jpg")}));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts with blanks and line breaks at their ends, as the collector typed
+// or pasted them.
+const QStringList kBlankEnded = {QStringLiteral("  Two spaces before and after  "), QStringLiteral("Tab after\t"),
+                                 QStringLiteral("\nA line break before and two after\n\n"),
+                                 QStringLiteral("\n\tBreak and tab before, break and space after\n "),
+                                 QStringLiteral("Plain")};
+
+// Reads the title and notes of every row, as "title|notes", with a program
+// nobody here wrote: openpyxl, odfpy or Python's CSV reader by the file's
+// suffix, or Gnumeric's ssconvert (which writes them out as CSV) when asked.
+QStringList ReadOutside(const QString& path, bool gnumeric)
+{
+    QString read = path;
+    if (gnumeric) {
+        read = path + QStringLiteral(".gnumeric.csv");
+        const testsupport::ToolRun run =
+            testsupport::SpawnTool(QStringLiteral("/usr/bin/env"),
+                                   {QStringLiteral("LC_ALL=C"), QStringLiteral("ssconvert"),
+                                    QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), path, read},
+                                   QString(), QByteArray(), true);
+        EXPECT_EQ(run.code, 0) << run.error.toStdString();
+    }
+    const QString script = QStringLiteral(R"(
+import sys, json, csv
+path = sys.argv[1]
+if path.endswith(".xlsx"):
+    import openpyxl
+    rows = [["" if v is None else str(v) for v in row]
+            for row in openpyxl.load_workbook(path).worksheets[0].iter_rows(values_only=True)]
+elif path.endswith(".ods"):
+    from odf.opendocument import load
+    from odf.table import Table, TableRow, TableCell
+    from odf.text import P
+    from odf.element import Text, Element
+    def text(node):
+        out = ""
+        for n in node.childNodes:
+            if n.nodeType == n.TEXT_NODE:
+                out += n.data
+            elif n.qname[1] == "s":
+                out += " " * int(n.getAttribute("c") or 1)
+            elif n.qname[1] == "tab":
+                out += "\t"
+            elif n.qname[1] == "line-break":
+                out += "\n"
+            else:
+                out += text(n)
+        return out
+    rows = [["\n".join(text(p) for p in c.getElementsByType(P)) for c in tr.getElementsByType(TableCell)]
+            for tr in load(path).spreadsheet.getElementsByType(Table)[0].getElementsByType(TableRow)]
+else:
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        header = f.readline()
+        f.seek(0)
+        rows = list(csv.reader(f, delimiter=";" if header.count(";") > header.count(",") else ","))
+title, notes = rows[0].index("Model"), rows[0].index("Notes")
+print(json.dumps([r[title] + "|" + r[notes] for r in rows[1:]]))
+)");
+    const auto [code, out] = testsupport::RunPython(script, {read});
+    EXPECT_EQ(code, 0) << out.toStdString();
+    QStringList rows;
+    for (const auto& row : QJsonDocument::fromJson(out.toUtf8()).array())
+        rows << row.toString();
+    return rows;
+}
+
+// Blanks and line breaks at a text's ends go out in every format, under the
+// desktop's language whatever it is, and openpyxl, odfpy, Python's CSV
+// reader and Gnumeric read them back as they are stored.
+TEST_F(SpreadsheetExportTest, TextsGoOutWholeWithTheirBlanksAndLineBreaks)
+{
+    Cn().Execute(QStringLiteral("DELETE FROM Photographs"));
+    Cn().Execute(QStringLiteral("DELETE FROM Items"));
+    m_items = 0;
+    QStringList expected;
+    for (qsizetype i = 0; i < kBlankEnded.size(); ++i) {
+        const QString& title = kBlankEnded[(i + 1) % kBlankEnded.size()];
+        // As a catalogue of the earlier program holds them: the item's record trims what it saves.
+        Cn().Execute(QStringLiteral("UPDATE Items SET Title = ?, GeneralNotes = ? WHERE ID = ?"),
+                     {title, kBlankEnded[i], AddItem(QStringLiteral("x"), QStringLiteral("B-%1").arg(i))});
+        expected << title + QLatin1Char('|') + kBlankEnded[i];
+    }
+    const QLocale saved;
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        struct Case {
+            SpreadsheetFormat format;
+            const char* name;
+            bool plain;
+        };
+        for (const Case& c :
+             {Case{SpreadsheetFormat::Xlsx, "blanks.xlsx", false}, Case{SpreadsheetFormat::Ods, "blanks.ods", false},
+              Case{SpreadsheetFormat::Csv, "blanks.csv", false},
+              Case{SpreadsheetFormat::Csv, "blanks-plain.csv", true}}) {
+            SCOPED_TRACE(c.name);
+            const QString path = Export(c.format, locale.name() + QLatin1String(c.name), locale, c.plain);
+            EXPECT_EQ(ReadOutside(path, false).join(QLatin1Char('~')).toStdString(),
+                      expected.join(QLatin1Char('~')).toStdString());
+            // Gnumeric reads a CSV file by commas alone (the German and French
+            // files are by semicolons, unless their numbers are plain).
+            if (c.format != SpreadsheetFormat::Csv || c.plain || locale.decimalPoint() == QLatin1String("."))
+                EXPECT_EQ(ReadOutside(path, true).join(QLatin1Char('~')).toStdString(),
+                          expected.join(QLatin1Char('~')).toStdString());
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+// Every character that makes a spreadsheet read a CSV text as a formula,
+// written out here rather than taken from the guard: each such title goes
+// out behind an apostrophe, as Python's CSV reader finds in the file.
+TEST_F(SpreadsheetExportTest, EveryCharacterThatStartsAFormulaIsGuardedInCsv)
+{
+    Cn().Execute(QStringLiteral("DELETE FROM Photographs"));
+    Cn().Execute(QStringLiteral("DELETE FROM Items"));
+    m_items = 0;
+    const QStringList starts = {QStringLiteral("="), QStringLiteral("+"),  QStringLiteral("-"),
+                                QStringLiteral("@"), QStringLiteral("\t"), QStringLiteral("\r")};
+    for (const QString& start : starts)
+        Cn().Execute(
+            QStringLiteral("UPDATE Items SET Title = ?, GeneralNotes = 'n' WHERE ID = ?"),
+            {start + QStringLiteral("HYPERLINK(\"http://x.example\")"), AddItem(QStringLiteral("x"), QString())});
+    const QString path = Export(SpreadsheetFormat::Csv, QStringLiteral("starts.csv"));
+    const QStringList read = ReadOutside(path, false);
+    ASSERT_EQ(read.size(), starts.size());
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(read[i].toStdString(),
+                  ("'" + starts[i] + QStringLiteral("HYPERLINK(\"http://x.example\")|n")).toStdString())
+            << "the character " << int(starts[i][0].unicode());
+}
+
+}  // namespace
+
+namespace {
+
+// A workbook whose writing fails on a full disk leaves the thread printing
+// numbers as it did before, in the desktop's language: the C locale the
+// writer takes for its numbers is given back however it ends.
+TEST_F(LongExportTest, AFailedWorkbookLeavesTheThreadsNumbersAsTheyWere)
+{
+    for (const char* language : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(language);
+        const locale_t desktop = newlocale(LC_NUMERIC_MASK, language, locale_t(nullptr));
+        ASSERT_NE(desktop, locale_t(nullptr)) << "the locale is not installed";
+        const locale_t before = uselocale(desktop);
+        const auto printed = [] {
+            std::array<char, 16> text{};
+            std::snprintf(text.data(), text.size(), "%.2f", 0.75);
+            return std::string(text.data());
+        };
+        ASSERT_EQ(printed(), "0,75");
+        SpreadsheetExport::Options options;
+        options.path = m_files.filePath(QStringLiteral("full-%1.xlsx").arg(QLatin1String(language).left(2)));
+        QString failure;
+        try {
+            const FileSizeLimit disk(32 * 1024);
+            SpreadsheetExport::Run(m_collection, options, nullptr);
+        } catch (const platform::ComError& e) {
+            failure = e.Description();
+        }
+        EXPECT_TRUE(failure.contains(QLatin1String("part of it was not written"))) << failure.toStdString();
+        EXPECT_EQ(printed(), "0,75");
+        uselocale(before);
+        freelocale(desktop);
     }
 }
 
