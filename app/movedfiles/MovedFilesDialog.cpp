@@ -109,6 +109,7 @@ void MovedFilesDialog::LookAtLinks()
     m_missing = scan->missing;
     CatalogueLinks::RecordSizes(m_dataFolder, scan->presentSizes);
     ShowMissing();
+    cmdLook->setEnabled(!m_missing.isEmpty());
     emit Ready();
 }
 

@@ -65,8 +65,9 @@ void WhenShown(WorkerProgress& progress, std::function<void()> act)
 struct Gate {
     void Wait()
     {
+        // Not for ever: a test that never opens it fails rather than hangs.
         std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
+        opened.wait_for(lock, std::chrono::milliseconds(testsupport::kPatience), [this] { return open; });
     }
     void Open()
     {
