@@ -356,20 +356,20 @@ private:
 };
 
 // Clicks the Cancel of the window's progress once it shows, from the event
-// loop the looking keeps going.
+// loop the looking keeps going. Looked for at each turn of the loop, not
+// waited for: the click that starts the looking may run the loop first.
 void CancelWhenProgressShows(MovedFilesDialog& dialog)
 {
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        WorkerProgress* progress = nullptr;
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [&] {
-                progress = dialog.findChild<WorkerProgress*>(QStringLiteral("MovedFilesProgress"));
-                return progress && progress->isVisible() && progress->windowHandle()->isExposed();
-            },
-            testsupport::kPatience))
-            << "no progress window showed";
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll] {
+        auto* progress = dialog.findChild<WorkerProgress*>(QStringLiteral("MovedFilesProgress"));
+        if (!progress || !progress->isVisible() || !progress->windowHandle() || !progress->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
         testsupport::Click(progress->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
     });
+    poll->start(5);
 }
 
 TEST_F(MovedFilesTest, CancelReturnsAtOnceWhileTheLookingIsHeld)
