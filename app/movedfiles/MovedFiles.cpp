@@ -27,11 +27,13 @@ int SharedTail(const QString& a, const QString& b)
     return shared;
 }
 
-// Closer first: the exact name, the most folders in common, then the path.
+// Closer first: of the size the missing file had, the exact name, the most
+// folders in common, then the path.
 bool Closer(const MissingFile& m, const QString& name, const FoundFile& a, const FoundFile& b)
 {
     const auto key = [&](const FoundFile& f) {
-        return std::make_tuple(QFileInfo(f.path).fileName() == name, SharedTail(m.path, f.path));
+        return std::make_tuple(m.knownSize >= 0 && f.size == m.knownSize, QFileInfo(f.path).fileName() == name,
+                               SharedTail(m.path, f.path));
     };
     const auto ka = key(a);
     const auto kb = key(b);
@@ -195,15 +197,23 @@ void Search(QList<MissingFile>& files, const QString& folder, const Cancelled& c
         m.sure = false;
     }
     const QSet<QString> taken = TakeSureFiles(files, *byName);
-    // The others are offered every file that fits them, closest first.
+    // Each is offered every file of its name that no other is sure of,
+    // closest first; the one it is sure of comes first of all.
     for (MissingFile& m : files) {
-        if (m.sure)
-            continue;
-        m.found = FitOf(m, Named(*byName, m), taken).files;
         const QString name = QFileInfo(m.path).fileName();
-        std::sort(m.found.begin(), m.found.end(),
+        QList<FoundFile> others;
+        for (const FoundFile& f : Named(*byName, m))
+            if (!taken.contains(f.path))
+                others.append(f);
+        std::sort(others.begin(), others.end(),
                   [&](const FoundFile& a, const FoundFile& b) { return Closer(m, name, a, b); });
+        if (m.sure)
+            m.found.append(others);
+        else
+            m.found = others;
     }
 }
+
+bool FitsCatalogue(const QString& path) { return path.toUcs4().size() <= CatalogueLinks::kLongestPath; }
 
 }  // namespace MovedFiles

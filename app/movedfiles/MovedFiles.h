@@ -15,13 +15,14 @@ class Connection;
 // below. A file found is taken as the missing one only when nothing else
 // could be: it is the one file of the name with the size the missing one had
 // (when Railkeep knows it), or, with no size known, the one file of the name
-// there is, and no other missing file has the same claim to it. Otherwise
-// every file of the name is offered for the collector to choose, the ones
-// whose folders match the old path's most closely first.
+// there is, and no other missing file has the same claim to it. Every file
+// of the name that no other missing file is sure of is offered beside it for
+// the collector to choose, those of the size the missing one had first, then
+// those whose folders match the old path's most closely.
 //
 //   /old/Pictures/Class 37/Cab.jpg  missing, 81,234 bytes when last seen
 //   /new/Pictures/Class 37/Cab.jpg  81,234 bytes   <- taken
-//   /new/Pictures/small/Cab.jpg     12,001 bytes      (same name, other size)
+//   /new/Pictures/small/Cab.jpg     12,001 bytes   <- offered (same name, other size)
 //
 //   /old/2019/IMG_0001.JPG          missing, size not known
 //   /new/a/IMG_0001.JPG                            <- offered
@@ -38,8 +39,8 @@ struct MissingFile {
     QString path;  // as the catalogue holds it
     QStringList users;  // "Item 'Class 37'", ...
     qint64 knownSize = -1;  // when last seen; -1 when not known
-    // The files a search found for it: the one it surely is, or those the
-    // collector chooses among (none, one of another size, or several).
+    // The files a search found for it, those the collector chooses among;
+    // when it is sure, the first is the one it surely is.
     QList<FoundFile> found;
     bool sure = false;
 };
@@ -68,6 +69,9 @@ Scan Look(const Links& links, const QHash<QString, qint64>& recordedSizes, const
 // folders are not followed), setting what it finds. A cancelled search
 // leaves the files as they were.
 void Search(QList<MissingFile>& files, const QString& folder, const Cancelled& cancelled = {});
+
+// Whether the catalogue's columns hold `path` (a longer one cannot be linked).
+bool FitsCatalogue(const QString& path);
 
 // Called on the looking thread before each linked path is looked at and
 // each file of a search is read, with that path. A folder on a network

@@ -5,6 +5,7 @@
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WorkerProgress.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -76,66 +77,67 @@ MovedFilesDialog::MovedFilesDialog(platform::db::Connection& db, QString dataFol
     connect(buttons, &QDialogButtonBox::accepted, this, &MovedFilesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MovedFilesDialog::reject);
     connect(lstFiles, &QTreeWidget::itemChanged, this, &MovedFilesDialog::OneTickEach);
+}
 
+MovedFilesDialog::~MovedFilesDialog() = default;
+
+void MovedFilesDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The files are looked at once the window is up, over it.
+    if (!m_looked) {
+        m_looked = true;
+        QTimer::singleShot(0, this, &MovedFilesDialog::LookAtLinks);
+    }
+}
+
+void MovedFilesDialog::LookAtLinks()
+{
     // The catalogue is read here, on its connection's thread; the files are looked at on the worker.
     const MovedFiles::Links links = MovedFiles::ReadLinks(m_db);
     const QHash<QString, qint64> recorded = CatalogueLinks::RecordedSizes(m_dataFolder);
     auto scan = std::make_shared<MovedFiles::Scan>();
-    lblStatus->setText(QStringLiteral("Looking at %1 linked files...").arg(QLocale().toString(links.paths.size())));
-    RunWork([links, recorded,
-             scan](const MovedFiles::Cancelled& cancelled) { *scan = MovedFiles::Look(links, recorded, cancelled); },
-            [this, scan] {
-                m_missing = scan->missing;
-                CatalogueLinks::RecordSizes(m_dataFolder, scan->presentSizes);
-                ShowMissing();
-            });
+    const QString looking = QStringLiteral("Looking at %1 linked files...").arg(QLocale().toString(links.paths.size()));
+    lblStatus->setText(looking);
+    if (!RunWork(looking, [links, recorded, scan](const MovedFiles::Cancelled& cancelled) {
+            *scan = MovedFiles::Look(links, recorded, cancelled);
+        })) {
+        if (m_cancelled)
+            reject();
+        return;
+    }
+    m_missing = scan->missing;
+    CatalogueLinks::RecordSizes(m_dataFolder, scan->presentSizes);
+    ShowMissing();
+    cmdLook->setEnabled(!m_missing.isEmpty());
+    emit Ready();
 }
 
-MovedFilesDialog::~MovedFilesDialog() { StopWork(); }
-
-void MovedFilesDialog::RunWork(std::function<void(const MovedFiles::Cancelled&)> work, std::function<void()> done)
+bool MovedFilesDialog::RunWork(const QString& text, const std::function<void(const MovedFiles::Cancelled&)>& work)
 {
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    m_stop = stop;
+    m_busy = true;
+    m_cancelled = false;
     cmdLook->setEnabled(false);
     cmdOK->setEnabled(false);
-    auto failure = std::make_shared<QString>();
-    QThread* thread = QThread::create([work = std::move(work), stop, failure] {
-        // Whatever the work throws ends here and is told in the window,
-        // rather than ending the program.
-        try {
-            work([stop] { return stop->load(); });
-        } catch (const std::exception& e) {
-            *failure = QString::fromLocal8Bit(e.what());
-        }
-    });
-    // Not the window's: a run let go ends by itself, after the window if it must.
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    m_worker = thread;
-    connect(thread, &QThread::finished, this, [this, thread, failure, done = std::move(done)] {
-        // A run that was stopped has been let go already.
-        if (m_worker != thread)
-            return;
-        m_worker = nullptr;
-        if (failure->isEmpty())
-            done();
-        else
-            lblStatus->setText(QStringLiteral("Railkeep could not look at the files: %1").arg(*failure));
-        cmdLook->setEnabled(!m_missing.isEmpty());
-        cmdOK->setEnabled(true);
+    WorkerProgress progress(text, this, WorkerProgress::Stop::LetGo);
+    progress.setObjectName(QStringLiteral("MovedFilesProgress"));
+    // Let go, the work holds what it uses by value: `work` is copied with the report.
+    const bool ended = progress.Attempt(
+        [work](const WorkerProgress::Report& report) {
+            work([report, asked = 0]() mutable { return !report(asked++, 0); });
+        },
+        QStringLiteral("Railkeep could not look at the files."));
+    m_cancelled = progress.WasCancelled();
+    m_busy = false;
+    cmdLook->setEnabled(!m_missing.isEmpty());
+    cmdOK->setEnabled(true);
+    if (!ended)
+        lblStatus->setText(QStringLiteral("Railkeep could not look at the files."));
+    else if (m_cancelled)
+        lblStatus->setText(QStringLiteral("The search was cancelled; nothing was changed."));
+    if (!ended || m_cancelled)
         emit Ready();
-    });
-    thread->start();
-}
-
-void MovedFilesDialog::StopWork()
-{
-    if (!m_worker)
-        return;
-    // Let go, not waited for: it stops at its next file, and what it finds
-    // after this reaches nothing.
-    m_stop->store(true);
-    m_worker = nullptr;
+    return ended && !m_cancelled;
 }
 
 void MovedFilesDialog::ShowMissing()
@@ -162,23 +164,79 @@ void MovedFilesDialog::LookInFolder()
     const QString folder = platform::ui::CurrentChooser().ChooseFile(choice);
     if (folder.isEmpty())
         return;
-    lblStatus->setText(QStringLiteral("Looking in %1 and its subfolders...").arg(folder));
+    const QString looking = QStringLiteral("Looking in %1 and its subfolders...").arg(folder);
+    lblStatus->setText(looking);
     auto files = std::make_shared<QList<MovedFiles::MissingFile>>(m_missing);
-    RunWork([files, folder](const MovedFiles::Cancelled& cancelled) { MovedFiles::Search(*files, folder, cancelled); },
-            [this, files, folder] {
-                m_missing = *files;
-                ShowFound(folder);
-            });
+    if (!RunWork(looking, [files, folder](const MovedFiles::Cancelled& cancelled) {
+            MovedFiles::Search(*files, folder, cancelled);
+        }))
+        return;
+    m_missing = *files;
+    ShowFound(folder);
+    emit Ready();
 }
 
 namespace {
 
-// A file found, with its size beside the one the missing file had when they differ.
+// A file found, with its size beside the one the missing file had when they
+// differ, and why it cannot be linked when its path is too long.
 QString FoundText(const MovedFiles::MissingFile& m, const MovedFiles::FoundFile& f)
 {
+    QString text = f.path;
     if (m.knownSize >= 0 && f.size != m.knownSize)
-        return QStringLiteral("%1 (%2, the missing file had %3)").arg(f.path, SizeText(f.size), SizeText(m.knownSize));
-    return f.path;
+        text = QStringLiteral("%1 (%2, the missing file had %3)").arg(f.path, SizeText(f.size), SizeText(m.knownSize));
+    if (!MovedFiles::FitsCatalogue(f.path))
+        text += QStringLiteral(" - cannot be linked: its path has %1 characters, and the catalogue holds %2")
+                    .arg(QLocale().toString(f.path.toUcs4().size()), QLocale().toString(CatalogueLinks::kLongestPath));
+    return text;
+}
+
+// Shows a file found in `row`: ticked when it is the one the missing file
+// surely is, with no tick box when it cannot be linked.
+void ShowFile(QTreeWidgetItem* row, const MovedFiles::MissingFile& m, const MovedFiles::FoundFile& f, bool ticked)
+{
+    row->setText(kFound, FoundText(m, f));
+    row->setToolTip(kFound, f.path);
+    if (MovedFiles::FitsCatalogue(f.path))
+        row->setCheckState(kFound, ticked ? Qt::Checked : Qt::Unchecked);
+    else
+        row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+}
+
+struct FoundCount {
+    int found = 0;
+    int choices = 0;  // rows the collector decides
+    int tooLong = 0;  // files found that cannot be linked
+};
+
+void ShowRow(QTreeWidgetItem* row, const MovedFiles::MissingFile& m, FoundCount& count)
+{
+    qDeleteAll(row->takeChildren());
+    row->setData(kFound, Qt::CheckStateRole, QVariant());
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setToolTip(kFound, QString());
+    if (m.found.isEmpty()) {
+        row->setText(kFound, QStringLiteral("not found"));
+        return;
+    }
+    ++count.found;
+    for (const MovedFiles::FoundFile& f : m.found)
+        count.tooLong += MovedFiles::FitsCatalogue(f.path) ? 0 : 1;
+    const bool sure = m.sure && MovedFiles::FitsCatalogue(m.found.first().path);
+    count.choices += sure ? 0 : 1;
+    if (m.found.size() == 1) {
+        // One file: ticked when it surely is the missing one; one of
+        // another size may be another picture of the same name, and the
+        // collector ticks it if it is the one.
+        ShowFile(row, m, m.found.first(), sure);
+        return;
+    }
+    const QString files = QLocale().toString(m.found.size());
+    row->setText(kFound, sure ? QStringLiteral("%1 files of this name: the ticked one has its size").arg(files)
+                              : QStringLiteral("%1 files of this name: tick the one it is").arg(files));
+    for (qsizetype i = 0; i < m.found.size(); ++i)
+        ShowFile(new QTreeWidgetItem(row), m, m.found[i], sure && i == 0);
+    row->setExpanded(true);
 }
 
 }  // namespace
@@ -187,46 +245,18 @@ void MovedFilesDialog::ShowFound(const QString& folder)
 {
     // Ticks set here are the window's own, not the collector's.
     const QSignalBlocker quiet(lstFiles);
-    int found = 0;
-    int choices = 0;
-    for (int i = 0; i < m_missing.size(); ++i) {
-        const MovedFiles::MissingFile& m = m_missing[i];
-        QTreeWidgetItem* row = lstFiles->topLevelItem(i);
-        qDeleteAll(row->takeChildren());
-        row->setData(kFound, Qt::CheckStateRole, QVariant());
-        row->setToolTip(kFound, QString());
-        if (m.found.isEmpty()) {
-            row->setText(kFound, QStringLiteral("not found"));
-            continue;
-        }
-        ++found;
-        if (m.found.size() == 1) {
-            // One file: ticked when it surely is the missing one; one of
-            // another size may be another picture of the same name, and the
-            // collector ticks it if it is the one.
-            row->setText(kFound, FoundText(m, m.found.first()));
-            row->setToolTip(kFound, m.found.first().path);
-            row->setCheckState(kFound, m.sure ? Qt::Checked : Qt::Unchecked);
-            choices += m.sure ? 0 : 1;
-            continue;
-        }
-        ++choices;
-        row->setText(
-            kFound,
-            QStringLiteral("%1 files of this name: tick the one it is").arg(QLocale().toString(m.found.size())));
-        for (const MovedFiles::FoundFile& f : m.found) {
-            auto* choice = new QTreeWidgetItem(row);
-            choice->setText(kFound, FoundText(m, f));
-            choice->setToolTip(kFound, f.path);
-            choice->setCheckState(kFound, Qt::Unchecked);
-        }
-        row->setExpanded(true);
-    }
+    FoundCount count;
+    for (int i = 0; i < m_missing.size(); ++i)
+        ShowRow(lstFiles->topLevelItem(i), m_missing[i], count);
     QString status = QStringLiteral("Found %1 of %2 missing files in %3. Ticked files are linked on OK.")
-                         .arg(QLocale().toString(found), QLocale().toString(m_missing.size()), folder);
-    if (choices > 0)
+                         .arg(QLocale().toString(count.found), QLocale().toString(m_missing.size()), folder);
+    if (count.choices > 0)
         status += QStringLiteral(" %1 could be more than one file, or one of another size: tick the right one.")
-                      .arg(QLocale().toString(choices));
+                      .arg(QLocale().toString(count.choices));
+    if (count.tooLong > 0)
+        status += QStringLiteral(" %1 files found cannot be linked: their paths are longer than the %2 characters "
+                                 "the catalogue holds. Move them to a shorter path and look again.")
+                      .arg(QLocale().toString(count.tooLong), QLocale().toString(CatalogueLinks::kLongestPath));
     lblStatus->setText(status);
 }
 
@@ -258,7 +288,7 @@ QHash<QString, MovedFiles::FoundFile> MovedFilesDialog::Ticked() const
 
 void MovedFilesDialog::accept()
 {
-    if (m_worker)
+    if (m_busy)
         return;
     QHash<QString, QString> moves;
     QHash<QString, qint64> sizes;
@@ -276,10 +306,4 @@ void MovedFilesDialog::accept()
     }
     CatalogueLinks::RecordSizes(m_dataFolder, sizes);
     QDialog::accept();
-}
-
-void MovedFilesDialog::reject()
-{
-    StopWork();
-    QDialog::reject();
 }

@@ -3,13 +3,11 @@
 #include "movedfiles/MovedFiles.h"
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QPushButton;
-class QThread;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -25,11 +23,15 @@ class Connection;
 // several files could be the missing one, each is shown under it, unticked,
 // for the collector to tick the one.
 //
-// Looking at the files and searching run on a thread of their own, which
-// asks between files whether the collector has cancelled; the window stays
-// answerable meanwhile. Cancel lets a run go at once, without waiting for it
-// (a folder on a network mount that no longer answers may hold it for long):
-// a run let go changes nothing when it ends.
+// A file found whose path is longer than the catalogue's columns hold is
+// shown with the reason and cannot be ticked; the others are linked.
+//
+// Looking at the files (once the window shows) and searching run on a
+// worker with a progress window (platform::ui::WorkerProgress), whose Cancel
+// lets the run go at once, without waiting for it (a folder on a network
+// mount that no longer answers may hold it for long): a run let go changes
+// nothing when it ends. Cancelling the first look closes the window; a
+// cancelled search leaves it as it was.
 class MovedFilesDialog : public QDialog {
     Q_OBJECT
 public:
@@ -46,20 +48,23 @@ public:
 
     // The number of links the last OK changed.
     qint64 Relinked() const { return m_relinked; }
-    // True while the files are looked at or searched for.
-    bool Busy() const { return m_worker != nullptr; }
+    // True until the first look has ended, and while the files are searched for.
+    bool Busy() const { return m_busy; }
 
     void accept() override;
-    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 signals:
     // The looking or the search has ended and the rows show its result.
     void Ready();
 
 private:
+    void LookAtLinks();
     void LookInFolder();
-    void RunWork(std::function<void(const MovedFiles::Cancelled&)> work, std::function<void()> done);
-    void StopWork();
+    // Runs `work` with the progress window; false when it was cancelled or failed.
+    bool RunWork(const QString& text, const std::function<void(const MovedFiles::Cancelled&)>& work);
     void ShowMissing();
     void ShowFound(const QString& folder);
     // Keeps at most one of a missing file's choices ticked.
@@ -70,9 +75,8 @@ private:
     platform::db::Connection& m_db;
     QString m_dataFolder;
     QList<MovedFiles::MissingFile> m_missing;
-    QThread* m_worker = nullptr;
-    // The running work's stop: shared with it, so that a run let go may
-    // outlive the window.
-    std::shared_ptr<std::atomic<bool>> m_stop;
+    bool m_busy = true;
+    bool m_looked = false;
+    bool m_cancelled = false;
     qint64 m_relinked = 0;
 };

@@ -5,8 +5,8 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WorkerProgress.h"
 #include "spreadsheet/Counted.h"
-#include "spreadsheet/WorkerProgress.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

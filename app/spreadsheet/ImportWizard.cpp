@@ -10,11 +10,11 @@
 #include "platform/sys/RegistryStore.h"
 #include "platform/ui/Choosers.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WorkerProgress.h"
 #include "spreadsheet/Counted.h"
 #include "spreadsheet/CsvFormulas.h"
 #include "spreadsheet/ImportLocale.h"
 #include "spreadsheet/ImportNames.h"
-#include "spreadsheet/WorkerProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>

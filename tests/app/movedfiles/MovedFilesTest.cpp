@@ -10,7 +10,10 @@
 #include "movedfiles/MovedFilesDialog.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Choosers.h"
+#include "platform/ui/WorkerProgress.h"
 #include "support/RealInput.h"
+#include "support/RunTool.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempProgramFolder.h"
 #include "support/Waits.h"
 
@@ -20,10 +23,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -97,12 +102,32 @@ protected:
         return testsupport::WaitUntil([&] { return !dialog.Busy(); }, testsupport::kPatience);
     }
 
+    // Rows the stock sqlcipher tool reads from the catalogue file ("v:" lines).
+    QStringList ToolRows(const QString& select) const
+    {
+        QString key = testsupport::TempProgramFolder::Password();
+        key.replace(QLatin1String("'"), QLatin1String("''"));
+        // The text collation of the catalogue's columns comes from the program's extension.
+        const QString script = QStringLiteral("PRAGMA key = '%1';\n.headers off\n.load %2\n%3;\n")
+                                   .arg(key, QStringLiteral(RAILKEEP_PROGRAM_DIR "/RailkeepText.so"), select);
+        const auto run = testsupport::SpawnTool(
+            QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), folder.DatabasePath()}, QString(), script.toUtf8());
+        EXPECT_EQ(run.code, 0) << run.output.toStdString() << run.error.toStdString();
+        QStringList rows;
+        for (const QString& line : QString::fromUtf8(run.output).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("v:")))
+                rows << line.mid(2);
+        return rows;
+    }
+
     testsupport::TempProgramFolder folder;
+    // No box but those a case expects.
+    testsupport::ScriptedPrompter m_prompts;
     QTemporaryDir old;
     QTemporaryDir moved;
 };
 
-TEST_F(MovedFilesTest, FilesMovedIntoSubfoldersAreFoundAndRelinkedPreferringTheSameSize)
+TEST_F(MovedFilesTest, FilesMovedIntoSubfoldersAreFoundListedAndRelinkedPreferringTheSameSize)
 {
     const qint32 cab = ItemWithPhotograph(QStringLiteral("Class 37"), old.filePath(QStringLiteral("Class 37/Cab.jpg")));
     const qint32 tender = ItemWithPhotograph(QStringLiteral("Tender"), old.filePath(QStringLiteral("Tender.jpg")));
@@ -130,7 +155,15 @@ TEST_F(MovedFilesTest, FilesMovedIntoSubfoldersAreFoundAndRelinkedPreferringTheS
     EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(0), old.filePath(QStringLiteral("Class 37/Cab.jpg")));
     EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(1), QStringLiteral("Item 'Class 37'"));
     ASSERT_TRUE(LookIn(*dialog, moved.path()));
-    EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(2), moved.filePath(QStringLiteral("2019/Cab.jpg")));
+    // Every Cab.jpg is listed; the one of the recorded size comes first, ticked.
+    const QTreeWidgetItem* cabRow = dialog->lstFiles->topLevelItem(0);
+    ASSERT_EQ(cabRow->childCount(), 2);
+    EXPECT_EQ(cabRow->child(0)->text(2), moved.filePath(QStringLiteral("2019/Cab.jpg")));
+    EXPECT_EQ(cabRow->child(0)->checkState(2), Qt::Checked);
+    EXPECT_TRUE(cabRow->child(1)->text(2).startsWith(moved.filePath(QStringLiteral("Class 37/Cab.jpg"))))
+        << cabRow->child(1)->text(2).toStdString();
+    EXPECT_EQ(cabRow->child(1)->checkState(2), Qt::Unchecked);
+    EXPECT_EQ(dialog->lstFiles->topLevelItem(1)->checkState(2), Qt::Checked);
     EXPECT_EQ(dialog->lstFiles->topLevelItem(2)->text(2), QStringLiteral("not found"));
     QSignalSpy accepted(dialog.get(), &QDialog::accepted);
     testsupport::Click(dialog->cmdOK);
@@ -203,14 +236,14 @@ const SearchCase kSearchCases[] = {
      {{"2019/IMG_0001.JPG", -1}},
      {{"a/IMG_0001.JPG", 100}, {"2019/IMG_0001.JPG", 200}},
      {{false, {"2019/IMG_0001.JPG", "a/IMG_0001.JPG"}}}},
-    {"two of the recorded size: both offered",
+    {"two of the recorded size: every one offered, those of the size first",
      {{"Cab.jpg", 500}},
-     {{"x/Cab.jpg", 500}, {"y/Cab.jpg", 500}, {"z/Cab.jpg", 40}},
-     {{false, {"x/Cab.jpg", "y/Cab.jpg"}}}},
-    {"one of the recorded size among others: taken",
+     {{"z/Cab.jpg", 40}, {"x/Cab.jpg", 500}, {"y/Cab.jpg", 500}},
+     {{false, {"x/Cab.jpg", "y/Cab.jpg", "z/Cab.jpg"}}}},
+    {"one of the recorded size among others: taken, the others offered beside it",
      {{"Class 37/Cab.jpg", 500}},
-     {{"2019/Cab.jpg", 500}, {"Class 37/Cab.jpg", 40}},
-     {{true, {"2019/Cab.jpg"}}}},
+     {{"Class 37/Cab.jpg", 40}, {"2019/Cab.jpg", 500}, {"web/Cab.jpg", 41}},
+     {{true, {"2019/Cab.jpg", "Class 37/Cab.jpg", "web/Cab.jpg"}}}},
     {"the only one of the name, no size recorded: taken",
      {{"Tender.jpg", -1}},
      {{"a/b/Tender.jpg", 3}},
@@ -322,39 +355,158 @@ private:
     std::shared_ptr<Gate> m_gate;
 };
 
+// Clicks the Cancel of the window's progress once it shows, from the event
+// loop the looking keeps going. Looked for at each turn of the loop, not
+// waited for: the click that starts the looking may run the loop first.
+void CancelWhenProgressShows(MovedFilesDialog& dialog)
+{
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll] {
+        auto* progress = dialog.findChild<WorkerProgress*>(QStringLiteral("MovedFilesProgress"));
+        if (!progress || !progress->isVisible() || !progress->windowHandle() || !progress->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        testsupport::Click(progress->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
+    });
+    poll->start(5);
+}
+
 TEST_F(MovedFilesTest, CancelReturnsAtOnceWhileTheLookingIsHeld)
 {
     const QString stuck = old.filePath(QStringLiteral("mount/Cab.jpg"));
     ItemWithPhotograph(QStringLiteral("Class 37"), stuck);
     {
-        // The first look at the linked files, held at the one photograph.
+        // The first look at the linked files, held at the one photograph:
+        // its Cancel closes the window.
         HeldLooking looking(stuck);
         MovedFilesDialog dialog(*modDatabase::SharedConnection(), platform::sys::DataFolder());
-        dialog.show();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return looking.Held().Held() == 1; }, testsupport::kPatience));
-        EXPECT_TRUE(dialog.Busy());
         QSignalSpy rejected(&dialog, &QDialog::rejected);
-        testsupport::Click(dialog.cmdCancel);
-        EXPECT_EQ(rejected.size(), 1);
+        dialog.show();
+        CancelWhenProgressShows(dialog);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return rejected.size() == 1; }, testsupport::kPatience));
+        EXPECT_EQ(looking.Held().Held(), 1);
         EXPECT_EQ(looking.Held().Passed(), 0) << "Cancel waited for the looking";
     }
+    auto dialog = Open();
+    QSignalSpy rejected(dialog.get(), &QDialog::rejected);
     {
-        // A search, held at the folder chosen.
-        auto dialog = Open();
+        // A search, held at the folder chosen, cancelled; then again.
         HeldLooking looking(moved.path());
         FolderAnswer answer(moved.path());
-        testsupport::Click(dialog->cmdLook);
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return looking.Held().Held() == 1; }, testsupport::kPatience));
-        EXPECT_TRUE(dialog->Busy());
-        EXPECT_FALSE(dialog->cmdOK->isEnabled());
-        QSignalSpy rejected(dialog.get(), &QDialog::rejected);
-        testsupport::Click(dialog->cmdCancel);
-        EXPECT_EQ(rejected.size(), 1);
-        EXPECT_EQ(looking.Held().Passed(), 0) << "Cancel waited for the search";
-        // The window goes; the search let go ends later, changing nothing.
-        dialog.reset();
+        for (int round = 1; round <= 2; ++round) {
+            CancelWhenProgressShows(*dialog);
+            testsupport::Click(dialog->cmdLook);
+            EXPECT_EQ(looking.Held().Held(), round);
+            EXPECT_EQ(looking.Held().Passed(), 0) << "Cancel waited for the search";
+            EXPECT_FALSE(dialog->Busy());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(dialog->cmdOK->isEnabled());
+            EXPECT_TRUE(dialog->lblStatus->text().contains(QStringLiteral("cancelled")))
+                << dialog->lstFiles->topLevelItem(0)->text(2).toStdString();
+        }
+        // The searches let go end here, finding the file.
+        Write(moved.filePath(QStringLiteral("mount/Cab.jpg")), 10, 'c');
     }
+    ASSERT_TRUE(testsupport::RunPosted());
+    EXPECT_EQ(rejected.size(), 0);
+    EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(2), QString()) << "a search let go changed the window";
+    testsupport::Click(dialog->cmdOK);
+    EXPECT_EQ(dialog->Relinked(), 0);
     EXPECT_EQ(CatalogueLinks::RecordedSizes(platform::sys::DataFolder()).value(stuck, -1), -1);
+}
+
+TEST_F(MovedFilesTest, ALookThatFailsIsToldAndChangesNothing)
+{
+    const QString path = old.filePath(QStringLiteral("Cab.jpg"));
+    const qint32 cab = ItemWithPhotograph(QStringLiteral("Class 37"), path);
+    Write(moved.filePath(QStringLiteral("Cab.jpg")), 10, 'c');
+    auto dialog = Open();
+    MovedFiles::SetBeforeEachFile([&](const QString& at) {
+        if (at == moved.filePath(QStringLiteral("Cab.jpg")))
+            throw std::runtime_error("Input/output error");
+    });
+    m_prompts.Expect(QStringLiteral("Find Moved Files"),
+                     QStringLiteral("Railkeep could not look at the files.\n\nInput/output error"));
+    const bool ended = LookIn(*dialog, moved.path());
+    MovedFiles::SetBeforeEachFile({});
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(m_prompts.AllShown());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->text(2), QString());
+    // The next search finds it.
+    ASSERT_TRUE(LookIn(*dialog, moved.path()));
+    EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->checkState(2), Qt::Checked);
+    testsupport::Click(dialog->cmdOK);
+    EXPECT_EQ(PathOf(cab), moved.filePath(QStringLiteral("Cab.jpg")));
+}
+
+// A path of `length` characters (as the catalogue counts them) under `root`
+// to a file named `name`, its first folder named `first`.
+QString PathOfLength(const QString& root, const QString& first, const QString& name, int length)
+{
+    QString path = root + QLatin1Char('/') + first;
+    const auto characters = [](const QString& text) { return int(text.toUcs4().size()); };
+    for (int need = length - characters(path) - 1 - characters(name); need > 0;) {
+        const int part = std::min(need, 100);
+        path += QString(part, QLatin1Char('d'));
+        need -= part;
+        if (need > 0) {
+            path += QLatin1Char('/');
+            --need;
+        }
+    }
+    path += QLatin1Char('/') + name;
+    EXPECT_EQ(characters(path), length);
+    return path;
+}
+
+TEST_F(MovedFilesTest, AFoundPathLongerThanTheCatalogueHoldsIsNamedAndLeftOutWhileTheRestAreRelinked)
+{
+    const qint32 shortOne = ItemWithPhotograph(QStringLiteral("Short"), old.filePath(QStringLiteral("Short.jpg")));
+    const qint32 deep = ItemWithPhotograph(QStringLiteral("Deep"), old.filePath(QStringLiteral("Deep.jpg")));
+    const qint32 edge = ItemWithPhotograph(QStringLiteral("Edge"), old.filePath(QStringLiteral("Edge.jpg")));
+    const QString movedShort = moved.filePath(QStringLiteral("a/Short.jpg"));
+    // One character past what the column holds; and exactly what it holds,
+    // with a character that takes two UTF-16 units and four bytes.
+    const QString movedDeep =
+        PathOfLength(moved.path(), QString(), QStringLiteral("Deep.jpg"), CatalogueLinks::kLongestPath + 1);
+    const QString movedEdge = PathOfLength(moved.path(), QStringLiteral("\U0001F682 "), QStringLiteral("Edge.jpg"),
+                                           CatalogueLinks::kLongestPath);
+    for (const QString& file : {movedShort, movedDeep, movedEdge})
+        Write(file, 10, 'x');
+
+    auto dialog = Open();
+    ASSERT_TRUE(LookIn(*dialog, moved.path()));
+    const QTreeWidgetItem* deepRow = dialog->lstFiles->topLevelItem(1);
+    EXPECT_EQ(dialog->lstFiles->topLevelItem(0)->checkState(2), Qt::Checked);
+    EXPECT_EQ(dialog->lstFiles->topLevelItem(2)->checkState(2), Qt::Checked);
+    EXPECT_TRUE(deepRow->text(2).startsWith(movedDeep)) << deepRow->text(2).toStdString();
+    EXPECT_TRUE(deepRow->text(2).contains(QStringLiteral("its path has 256 characters, and the catalogue holds 255")))
+        << deepRow->text(2).toStdString();
+    EXPECT_FALSE(deepRow->data(2, Qt::CheckStateRole).isValid()) << "a path the catalogue cannot hold can be ticked";
+    EXPECT_TRUE(dialog->lblStatus->text().contains(QStringLiteral("1 files found cannot be linked")))
+        << dialog->lblStatus->text().toStdString();
+    // Clicking where its tick would be ticks nothing.
+    ASSERT_TRUE(testsupport::Focus(dialog->lstFiles));
+    testsupport::ClickRow(dialog->lstFiles, const_cast<QTreeWidgetItem*>(deepRow), 2);
+    testsupport::Key(Qt::Key_Space);
+    EXPECT_FALSE(deepRow->data(2, Qt::CheckStateRole).isValid());
+
+    QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+    testsupport::Click(dialog->cmdOK);
+    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_EQ(dialog->Relinked(), 2);
+    dialog.reset();
+    // The catalogue as a reader nobody here wrote sees it.
+    EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || ID || '=' || trim(Path) FROM Photographs WHERE ID IN (%1, %2, "
+                                      "%3) ORDER BY ID")
+                           .arg(shortOne)
+                           .arg(deep)
+                           .arg(edge)),
+              QStringList({QStringLiteral("%1=%2").arg(shortOne).arg(movedShort),
+                           QStringLiteral("%1=%2").arg(deep).arg(old.filePath(QStringLiteral("Deep.jpg"))),
+                           QStringLiteral("%1=%2").arg(edge).arg(movedEdge)}));
 }
 
 }  // namespace

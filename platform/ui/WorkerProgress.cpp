@@ -1,6 +1,7 @@
-#include "spreadsheet/WorkerProgress.h"
+#include "platform/ui/WorkerProgress.h"
 
 #include "platform/core/ComError.h"
+#include "platform/core/PassedOver.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -15,9 +16,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <atomic>
 #include <exception>
-#include <memory>
+#include <mutex>
 #include <new>
+
+namespace platform::ui {
 
 namespace {
 // How long the work runs before its window shows.
@@ -26,7 +30,18 @@ constexpr int kShowAfterMs = 1000;
 constexpr int kTellEveryMs = 50;
 }  // namespace
 
-WorkerProgress::WorkerProgress(const QString& text, QWidget* owner) : QDialog(owner)
+struct WorkerProgress::Shared {
+    std::mutex mutex;
+    // The window the worker reports to; none once the work is let go.
+    WorkerProgress* window = nullptr;
+    std::atomic<bool> cancel{false};
+    std::exception_ptr failure;
+    // The worker's own: when the window was last told.
+    QElapsedTimer sinceTold;
+};
+
+WorkerProgress::WorkerProgress(const QString& text, QWidget* owner, Stop stop)
+    : QDialog(owner), m_text(text), m_stop(stop), m_shared(std::make_shared<Shared>())
 {
     setWindowTitle(owner ? owner->window()->windowTitle() : QString());
     setWindowModality(Qt::WindowModal);
@@ -47,13 +62,23 @@ WorkerProgress::WorkerProgress(const QString& text, QWidget* owner) : QDialog(ow
     connect(this, &WorkerProgress::Progressed, this, &WorkerProgress::Show, Qt::QueuedConnection);
 }
 
-WorkerProgress::~WorkerProgress() = default;
+WorkerProgress::~WorkerProgress()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->window = nullptr;
+}
+
+bool WorkerProgress::WasCancelled() const { return m_shared->cancel.load(); }
 
 void WorkerProgress::reject()
 {
-    // The window stays until the work has stopped: it says so meanwhile.
-    if (m_cancel.exchange(true))
+    if (m_shared->cancel.exchange(true))
         return;
+    if (m_stop == Stop::LetGo && m_loop) {
+        m_loop->quit();
+        return;
+    }
+    // The window stays until the work has stopped: it says so meanwhile.
     lblText->setText(QStringLiteral("Stopping..."));
     cmdCancel->setEnabled(false);
 }
@@ -90,35 +115,52 @@ bool WorkerProgress::eventFilter(QObject* watched, QEvent* event)
 
 void WorkerProgress::Show(int done, int total)
 {
+    // Work that cannot tell its total keeps the bar that only says it is busy.
+    if (total <= 0)
+        return;
     barProgress->setRange(0, std::max(1, total));
     barProgress->setValue(std::min(done, std::max(1, total)));
 }
 
-void WorkerProgress::Run(const std::function<void(const Report&)>& work)
+void WorkerProgress::Run(const Work& work)
 {
-    m_cancel = false;
+    {
+        // A run let go before keeps its own state and reaches this window no more.
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->window = nullptr;
+    }
+    m_shared = std::make_shared<Shared>();
+    m_shared->window = this;
+    lblText->setText(m_text);
+    barProgress->setRange(0, 0);
     cmdCancel->setEnabled(true);
-    std::exception_ptr failure;
     // The work may report every row: the window is told a few times a second.
-    QElapsedTimer sinceTold;
-    const Report report = [this, &sinceTold](int done, int total) {
-        if (done >= total || !sinceTold.isValid() || sinceTold.elapsed() >= kTellEveryMs) {
-            emit Progressed(done, total);
-            sinceTold.start();
+    const Report report = [shared = m_shared](int done, int total) {
+        if ((total > 0 && done >= total) || !shared->sinceTold.isValid() ||
+            shared->sinceTold.elapsed() >= kTellEveryMs) {
+            const std::lock_guard lock(shared->mutex);
+            if (shared->window)
+                emit shared->window->Progressed(done, total);
+            shared->sinceTold.start();
         }
-        return !m_cancel.load();
+        return !shared->cancel.load();
     };
-    const std::unique_ptr<QThread> thread(QThread::create([&] {
+    std::unique_ptr<QThread> thread(QThread::create([shared = m_shared, work, report] {
         try {
             work(report);
         } catch (...) {
-            failure = std::current_exception();
+            const std::lock_guard lock(shared->mutex);
+            if (shared->window)
+                shared->failure = std::current_exception();
+            else
+                platform::PassedOver("WorkerProgress: work let go", Reason());
         }
     }));
     // The other windows are held as a modal window holds them, also before this one shows.
     qApp->installEventFilter(this);
     const auto release = qScopeGuard([this] { qApp->removeEventFilter(this); });
     QEventLoop loop;
+    m_loop = &loop;
     connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer later;
     later.setSingleShot(true);
@@ -126,8 +168,23 @@ void WorkerProgress::Run(const std::function<void(const Report&)>& work)
     later.start(kShowAfterMs);
     thread->start();
     loop.exec();
-    thread->wait();
+    m_loop = nullptr;
     later.stop();
+    std::exception_ptr failure;
+    if (thread->isFinished()) {
+        thread->wait();
+        failure = m_shared->failure;
+    } else {
+        // Let go: it ends by itself, and its thread object with it.
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->window = nullptr;
+        }
+        QThread* left = thread.release();
+        connect(left, &QThread::finished, left, &QObject::deleteLater);
+        if (left->isFinished())
+            left->deleteLater();
+    }
     emit WorkEnded();
     // A window manager gives the focus of a window that goes to whichever it
     // likes, or to none: the owner, which the collector was using, takes it
@@ -140,14 +197,13 @@ void WorkerProgress::Run(const std::function<void(const Report&)>& work)
         std::rethrow_exception(failure);
 }
 
-bool WorkerProgress::Attempt(const std::function<void(const Report&)>& work, const QString& failed)
+bool WorkerProgress::Attempt(const Work& work, const QString& failed)
 {
     try {
         Run(work);
         return true;
     } catch (...) {
-        platform::ui::ShowSystemBox(platform::ui::PromptIcon::Exclamation, windowTitle(),
-                                    failed + QStringLiteral("\n\n") + Reason());
+        ShowSystemBox(PromptIcon::Exclamation, windowTitle(), failed + QStringLiteral("\n\n") + Reason());
         return false;
     }
 }
@@ -168,3 +224,5 @@ QString WorkerProgress::Reason()
         return QStringLiteral("It stopped on an unexpected failure.");
     }
 }
+
+}  // namespace platform::ui

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QEventLoop;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace platform::ui {
+
+// Runs a long piece of work on a worker thread while a small window over its
+// owner tells how far it has come: the one cancel and the one failure path of
+// the program's long tasks. The work reports through a callback that is safe
+// to call from the worker, as often as every row: the figures reach the
+// window as queued signals a few times a second, and the answer is false once
+// the collector has pressed Cancel (or Escape, or closed the window), for the
+// work to stop at its next step. The caller's thread keeps running its event
+// loop all the while, so every window repaints and answers input; the window
+// shows only once the work has taken longer than a second; until then, as
+// once it shows, no other window of the program takes a click, a key or a
+// close, so nothing the work relies on can change under it. Whatever the work
+// raises is raised again to the caller when the worker has ended; Attempt
+// instead tells it in a message over the owner, whatever it is, so that no
+// failure of the work can end the program.
+//
+// Cancel waits for the work to stop, saying so meanwhile. Work that may be
+// held where nothing can stop it (a folder on a network mount that no longer
+// answers) is let go instead (Stop::LetGo): Cancel returns at once, and the
+// work, which then must hold what it uses by value, ends by itself later,
+// reaching nothing; what it raises then is traced (PassedOver).
+//
+//   WorkerProgress progress(QStringLiteral("Exporting..."), this);
+//   progress.setObjectName(QStringLiteral("ExportProgress"));
+//   if (progress.Attempt([&](const WorkerProgress::Report& report) { Export(report); },   // on the worker
+//                        QStringLiteral("The export failed.")) && !progress.WasCancelled())
+//       ...
+class WorkerProgress : public QDialog {
+    Q_OBJECT
+public:
+    // Done and total so far; false asks the work to stop.
+    using Report = std::function<bool(int done, int total)>;
+    using Work = std::function<void(const Report&)>;
+    enum class Stop { Wait, LetGo };
+
+    WorkerProgress(const QString& text, QWidget* owner, Stop stop = Stop::Wait);
+    ~WorkerProgress() override;
+
+    // Returns when the work has ended (or, let go, was cancelled), its window hidden.
+    void Run(const Work& work);
+    // Whether the collector cancelled the last run.
+    bool WasCancelled() const;
+    // As Run, and answers whether the work ended without raising anything.
+    // What it raised (the program's own error, std::bad_alloc, any other
+    // exception) is told in a message over the owner: `failed` ("Reading
+    // collection.csv failed."), then the reason.
+    bool Attempt(const Work& work, const QString& failed);
+    // What the exception being handled says to the collector: call it in a catch block.
+    static QString Reason();
+
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // From the worker: how far the work has come.
+    void Progressed(int done, int total);
+    // The worker has ended, or was let go (the window is still up).
+    void WorkEnded();
+
+private:
+    struct Shared;
+
+    void Show(int done, int total);
+
+    QString m_text;
+    Stop m_stop;
+    QLabel* lblText = nullptr;
+    QProgressBar* barProgress = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    // The run's state, shared with its worker, which may outlive the window when let go.
+    std::shared_ptr<Shared> m_shared;
+    QEventLoop* m_loop = nullptr;
+};
+
+}  // namespace platform::ui
+
+// Reached by its plain name across the program.
+using platform::ui::WorkerProgress;
