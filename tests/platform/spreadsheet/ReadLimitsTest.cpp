@@ -181,4 +181,43 @@ TEST(ReadLimitsTest, ACancelStopsTheReadAtOnceInEveryFormat)
     }
 }
 
+// The first reading of a workbook, its list of sheets, asks the cancel as
+// the rows do: a collector who cancels while a workbook's tables are
+// listed is heard at once, and asking again does not read on.
+TEST(ReadLimitsTest, ACancelStopsTheListOfSheets)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("listed.xlsx"));
+    const QString ods = dir.filePath(QStringLiteral("listed.ods"));
+    {
+        XlsxWriter x(xlsx, QStringLiteral("Items"));
+        OdsWriter o(ods, QStringLiteral("Items"));
+        for (int i = 0; i < 20000; ++i) {
+            x.AddRow({SheetCell::OfText(QStringLiteral("Flying Scotsman"))});
+            o.AddRow({SheetCell::OfText(QStringLiteral("Flying Scotsman"))});
+        }
+        x.Finish();
+        o.Finish();
+    }
+    for (const QString& path : {xlsx, ods}) {
+        SCOPED_TRACE(path.toStdString());
+        SpreadsheetFile file(path);
+        int asked = 0;
+        file.SetCancel([&asked] {
+            ++asked;
+            return true;
+        });
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                const QStringList names = file.SheetNames();
+                ADD_FAILURE() << "listed " << names.join(QLatin1Char(',')).toStdString() << " without a word";
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(e.Number(), errors::kCancelled) << e.Description().toStdString();
+            }
+            EXPECT_THROW(file.ReadSheet(0), platform::ComError);
+        }
+        EXPECT_EQ(asked, 1) << "asked again after the read was cancelled";
+    }
+}
+
 }  // namespace
