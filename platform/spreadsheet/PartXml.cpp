@@ -67,33 +67,22 @@ private:
         const char* at = data;
         const char* const end = data + n;
         while (at < end) {
-            const char* const from = at;
             at = Scan(at, end);
-            m_gap += at - from;
             if (m_gap > limits::kMarkupGap)
                 m_budget.PastLimit(QStringLiteral("its part %1 holds %2 longer than %3.")
                                        .arg(m_part.Name(), RunName(), LimitText(limits::kMarkupGap, true)));
         }
     }
 
-    // Reads on from `at` to where the run changes (or the block ends);
-    // gives where it stopped.
+    // Reads on from `at` to where the run changes or passes the limit (or
+    // the block ends), counting what it reads; gives where it stopped.
     const char* Scan(const char* at, const char* end)
     {
         switch (m_run) {
-        case Run::Markup: {
-            const auto* open = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
-            if (!open)
-                return end;
-            if (open > at)
-                return open;
-            // A new run begins at this '<'.
-            m_gap = 0;
-            m_run = Run::Opening;
-            m_opening.clear();
-            return at + 1;
-        }
+        case Run::Markup:
+            return Markup(at, end);
         case Run::Opening:
+            ++m_gap;
             Open(*at);
             return at + 1;
         case Run::Comment:
@@ -103,10 +92,34 @@ private:
         case Run::Instruction:
             return Close(at, end, "?>");
         case Run::DocType:
+            ++m_gap;
             DocType(*at);
             return at + 1;
         }
         return end;
+    }
+
+    // Texts and tags: each '<' begins a run, unless what follows it opens
+    // something that runs on past '<'.
+    const char* Markup(const char* at, const char* end)
+    {
+        for (;;) {
+            const auto* open = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+            if (!open) {
+                m_gap += end - at;
+                return end;
+            }
+            m_gap += open - at;
+            if (m_gap > limits::kMarkupGap)
+                return open;
+            m_gap = 1;
+            at = open + 1;
+            if (at == end || *at == '!' || *at == '?') {
+                m_run = Run::Opening;
+                m_opening.clear();
+                return at;
+            }
+        }
     }
 
     // The bytes after '<' decide what it opens.
@@ -143,6 +156,7 @@ private:
     {
         const auto* last = static_cast<const char*>(std::memchr(at, ends.back(), size_t(end - at)));
         const char* const to = last ? last + 1 : end;
+        m_gap += to - at;
         m_tail.append(QByteArrayView(at, to - at).last(std::min<qsizetype>(to - at, ends.size())));
         m_tail = m_tail.right(ends.size());
         if (last && m_tail == ends)

@@ -32,6 +32,9 @@ struct HostileSheet {
     QString path;
     QString name;
     QString words;  // what the refusal says, in part
+    // What the read may hold at most, where it is less than a read's limit
+    // (a refusal that comes before anything is gathered); 0 for that limit.
+    qint64 heldAtMost = 0;
 };
 
 namespace hostile {
@@ -358,18 +361,22 @@ inline QList<HostileSheet> HostileSheets(const QString& folder)
     // Texts the XML reader gathers whole, however many '<' they hold: 250 MB
     // each from half a megabyte.
     const QByteArray lessThanEvery1000 = QByteArray(999, 'x') + '<';
+    const auto gatheredNot = [&sheets] { sheets.last().heldAtMost = qint64(32) << 20; };
     hostile::Workbook(
         add("cdata-250mb.xlsx", "an XLSX cell whose text is a CDATA section of 250 MB",
             "holds a CDATA section longer than 1 MiB"),
         Content("<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[", lessThanEvery1000, 250000, "]]></v></c></row>"));
+    gatheredNot();
     hostile::OpenDocument(
         add("comment-250mb.ods", "an ODS whose rows hold a comment of 250 MB", "holds a comment longer than 1 MiB"),
         Content("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Title"
                 "</text:p></table:table-cell></table:table-row><!--",
                 lessThanEvery1000, 250000, "-->"));
+    gatheredNot();
     hostile::Workbook(add("instruction-8mb.xlsx", "an XLSX whose sheet holds a processing instruction of 8 MB",
                           "holds a processing instruction longer than 1 MiB"),
                       Content("<?note ", lessThanEvery1000, 8000, "?>"));
+    gatheredNot();
     hostile::Png(add("picture.xlsx", "a PNG picture named .xlsx", "it is no spreadsheet"), 600);
     hostile::Png(add("picture.csv", "a PNG picture named .csv", "it is no spreadsheet"), 600);
     hostile::Plain(add("one-column-past.csv", "a CSV whose header reaches one column past the last",

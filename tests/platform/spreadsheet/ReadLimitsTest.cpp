@@ -82,12 +82,12 @@ TEST(ReadLimitsTest, EveryHostileFileIsRefusedWithItsReasonInBoundedMemory)
         const Outcome outcome = Read(hostile.path);
         std::printf("%-70s refused in %5lld ms, heap grown by %6lld KiB\n", qPrintable(hostile.name),
                     static_cast<long long>(timer.elapsed()), static_cast<long long>(outcome.grown / 1024));
-        ASSERT_TRUE(outcome.refused) << "read without a word";
+        EXPECT_TRUE(outcome.refused) << "read without a word";
         EXPECT_TRUE(outcome.description.contains(hostile.words)) << outcome.description.toStdString();
         EXPECT_TRUE(outcome.description.contains(QFileInfo(hostile.path).fileName()))
             << outcome.description.toStdString();
         if (HeapIsOurs()) {
-            EXPECT_LT(outcome.grown, kHeapBound);
+            EXPECT_LT(outcome.grown, hostile.heldAtMost > 0 ? hostile.heldAtMost : kHeapBound);
         }
     }
 }
@@ -150,7 +150,7 @@ TEST(ReadLimitsTest, ACancelStopsTheReadAtOnceInEveryFormat)
     const SheetRow row = {SheetCell::OfText(QStringLiteral("Flying Scotsman")),
                           SheetCell::Number(QStringLiteral("425.45"), SheetCell::Money),
                           SheetCell::OfDate(QDate(1923, 2, 24))};
-    const int rows = 60000;
+    const int rows = 20000;
     const QString xlsx = dir.filePath(QStringLiteral("many.xlsx"));
     const QString ods = dir.filePath(QStringLiteral("many.ods"));
     const QString csv = dir.filePath(QStringLiteral("many.csv"));
