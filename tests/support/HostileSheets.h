@@ -163,7 +163,8 @@ inline void WritePackage(const QString& path, const QList<Part>& parts)
 inline const QByteArray kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 // A workbook of one sheet whose XML is `head` + `body` x `repeat` + `tail`
-// inside sheetData, and shared texts and styles where given.
+// inside sheetData, and shared texts and styles where given. A `sheetData`
+// whose head begins with an XML declaration is the sheet's whole part.
 inline void Workbook(const QString& path, const Part& sheetData, const Part& sharedTexts = {},
                      const QByteArray& styles = {})
 {
@@ -190,8 +191,10 @@ inline void Workbook(const QString& path, const Part& sheetData, const Part& sha
         parts.append(Named(QStringLiteral("xl/styles.xml"), styles));
     Part sheet = sheetData;
     sheet.name = QStringLiteral("xl/worksheets/sheet1.xml");
-    sheet.head = "<?xml version=\"1.0\"?><worksheet xmlns=\"" + kMain + "\"><sheetData>" + sheet.head;
-    sheet.tail = sheet.tail + "</sheetData></worksheet>";
+    if (!sheet.head.startsWith("<?xml")) {
+        sheet.head = "<?xml version=\"1.0\"?><worksheet xmlns=\"" + kMain + "\"><sheetData>" + sheet.head;
+        sheet.tail = sheet.tail + "</sheetData></worksheet>";
+    }
     parts.append(sheet);
     WritePackage(path, parts);
 }
@@ -376,6 +379,15 @@ inline QList<HostileSheet> HostileSheets(const QString& folder)
     hostile::Workbook(add("instruction-8mb.xlsx", "an XLSX whose sheet holds a processing instruction of 8 MB",
                           "holds a processing instruction longer than 1 MiB"),
                       Content("<?note ", lessThanEvery1000, 8000, "?>"));
+    gatheredNot();
+    hostile::Workbook(add("doctype-8mb.xlsx", "an XLSX sheet whose document type declares a text of 8 MB",
+                          "holds a document type declaration longer than 1 MiB"),
+                      Content("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!-- it's -->"
+                              "<!ENTITY note \"",
+                              lessThanEvery1000, 8000,
+                              "\">]><worksheet xmlns=\"" + hostile::kMain +
+                                  "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&note;</t></is>"
+                                  "</c></row></sheetData></worksheet>"));
     gatheredNot();
     hostile::Png(add("picture.xlsx", "a PNG picture named .xlsx", "it is no spreadsheet"), 600);
     hostile::Png(add("picture.csv", "a PNG picture named .csv", "it is no spreadsheet"), 600);
