@@ -269,6 +269,27 @@ TEST_F(SpreadsheetFilesTest, XlsxRowsAndCellsOutOfOrderArePlacedByTheirReference
     }
 }
 
+// Comments, CDATA sections, processing instructions and a document type
+// declaration of the usual size, with '<' and quotes inside, are read past:
+// the measure of a run ends with each of them, and the rows after them
+// (more than a run may hold) are read.
+TEST_F(SpreadsheetFilesTest, CommentsCDataAndDeclarationsOfTheUsualSizeAreReadPast)
+{
+    using testsupport::hostile::Content;
+    const QString path = Path(QStringLiteral("markup.xlsx"));
+    testsupport::hostile::Workbook(
+        path, Content(R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!-- it's a "note" --><?check a<b?>]><worksheet )"
+                      R"(xmlns=")" +
+                          testsupport::hostile::kMain +
+                          R"("><sheetData><!-- a <comment> --><?note a<b?><row r="1"><c r="A1" t="str"><v>)"
+                          R"(<![CDATA[Hornby <R.2> & "Jouef"]]></v></c></row>)",
+                      R"(<row><c t="str"><v>Loco</v></c></row>)", 60000, "</sheetData></worksheet>"));
+    const Sheet sheet = SpreadsheetFile(path).ReadSheet(0);
+    ASSERT_EQ(sheet.rows.size(), 60001);
+    EXPECT_EQ(At(sheet, 0, 0).text, QStringLiteral("Hornby <R.2> & \"Jouef\""));
+    EXPECT_EQ(At(sheet, 60000, 0).text, QStringLiteral("Loco"));
+}
+
 // A number whose cell has a date style and that names no day (past the
 // year 9999, or no number at all) is read as what the cell holds, not as a
 // day made up from it.
