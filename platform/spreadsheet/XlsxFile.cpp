@@ -334,6 +334,26 @@ struct XlsxReader::Workbook {
         QString inlineText;
         int style = 0;
         bool inCell = false;
+        bool rowGiven = false;
+
+        // A cell's reference names its row too: a row without a number of
+        // its own takes its first cell's, and a cell that names another row
+        // than the one it stands in is a damaged sheet.
+        void PlaceRowOf(QStringView reference)
+        {
+            qsizetype digits = 0;
+            while (digits < reference.size() && !reference[digits].isDigit())
+                ++digits;
+            const qint64 r = reference.mid(digits).toLongLong();
+            if (r <= 0 || r == rowNumber)
+                return;
+            if (rowGiven || !row.isEmpty())
+                Damaged(budget.Path(), QStringLiteral("its cell %1 stands in row %2.")
+                                           .arg(reference.toString(), LimitText(rowNumber, false)));
+            rowNumber = r;
+            rowGiven = true;
+            budget.Row(rowNumber);
+        }
 
         void Start(PartXml& part)
         {
@@ -342,13 +362,16 @@ struct XlsxReader::Workbook {
                 // A row goes where its reference puts it, also out of order.
                 const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong();
                 rowNumber = r > 0 ? r : rowNumber + 1;
+                rowGiven = r > 0;
                 budget.Row(rowNumber);
                 row.clear();
                 column = 0;
             } else if (Named(xml, QLatin1String("c"))) {
                 const auto a = xml.attributes();
-                const qint64 c = ColumnOf(a.value(QLatin1String("r")));
+                const QStringView reference = a.value(QLatin1String("r"));
+                const qint64 c = ColumnOf(reference);
                 column = c >= 0 ? c : column;
+                PlaceRowOf(reference);
                 type = a.value(QLatin1String("t")).toString();
                 style = a.value(QLatin1String("s")).toInt();
                 value.clear();
