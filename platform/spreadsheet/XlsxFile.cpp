@@ -336,23 +336,20 @@ struct XlsxReader::Workbook {
         bool inCell = false;
         bool rowGiven = false;
 
-        // A cell's reference names its row too: a row without a number of
-        // its own takes its first cell's, and a cell that names another row
-        // than the one it stands in is a damaged sheet.
-        void PlaceRowOf(QStringView reference)
+        // A cell's reference names its row too: in a row that gives its
+        // number, a cell that names another row is a damaged sheet. (Rows
+        // without a number go by their order, whatever their cells say.)
+        void CheckRowOf(QStringView reference) const
         {
+            if (!rowGiven)
+                return;
             qsizetype digits = 0;
             while (digits < reference.size() && !reference[digits].isDigit())
                 ++digits;
             const qint64 r = reference.mid(digits).toLongLong();
-            if (r <= 0 || r == rowNumber)
-                return;
-            if (rowGiven || !row.isEmpty())
+            if (r > 0 && r != rowNumber)
                 Damaged(budget.Path(), QStringLiteral("its cell %1 stands in row %2.")
                                            .arg(reference.toString(), LimitText(rowNumber, false)));
-            rowNumber = r;
-            rowGiven = true;
-            budget.Row(rowNumber);
         }
 
         void Start(PartXml& part)
@@ -371,7 +368,7 @@ struct XlsxReader::Workbook {
                 const QStringView reference = a.value(QLatin1String("r"));
                 const qint64 c = ColumnOf(reference);
                 column = c >= 0 ? c : column;
-                PlaceRowOf(reference);
+                CheckRowOf(reference);
                 type = a.value(QLatin1String("t")).toString();
                 style = a.value(QLatin1String("s")).toInt();
                 value.clear();
