@@ -3,8 +3,10 @@
 // Spreadsheet files made to hurt a reader: rows and columns far past what a
 // sheet holds, repeats that multiply, texts and parts that inflate to
 // gigabytes from a few kilobytes, XML nested past reason, a zip entry whose
-// declared size lies, a CSV line of 100 MB, a quote never closed. Each comes
-// with a short name and the words its refusal must hold.
+// declared size lies, comments and CDATA sections of 250 MB with a '<' every
+// thousand bytes, a CSV line of 100 MB, a quote never closed, a picture named
+// as a spreadsheet. Each comes with a short name and the words its refusal
+// must hold.
 //
 //   QTemporaryDir dir;
 //   for (const testsupport::HostileSheet& sheet : testsupport::HostileSheets(dir.path())) {
