@@ -173,7 +173,8 @@ void ReadRows(PartXml& part, ReadBudget& budget, Sheet& sheet)
 
 OdsReader::OdsReader(const QString& path) : OdsReader(path, OpenWorkbook(path)) { }
 
-OdsReader::OdsReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package)
+OdsReader::OdsReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package,
+                     const std::function<bool()>& cancelled)
     : m_path(path), m_package(std::move(package))
 {
     if (!m_package->HasPart(QStringLiteral("content.xml")))
@@ -182,7 +183,7 @@ OdsReader::OdsReader(const QString& path, std::unique_ptr<zip::ZipPackageReader>
     if (m_package->HasPart(mime) &&
         (m_package->DeclaredSize(mime) > kMimeType.size() + 2 || m_package->Part(mime).trimmed() != kMimeType))
         Damaged(path, QStringLiteral("it is an OpenDocument file of another kind"));
-    ReadBudget budget(path, {});
+    ReadBudget budget(path, cancelled);
     PartXml part(*m_package, QStringLiteral("content.xml"), budget);
     while (part.Next()) {
         if (part.Xml().isStartElement() && Is(part.Xml(), kTable, QLatin1String("table"))) {

@@ -24,8 +24,10 @@ class OdsReader {
 public:
     // Raises platform::ComError when the file is no spreadsheet or is damaged.
     explicit OdsReader(const QString& path);
-    // The same over a package already open (read from `path`).
-    OdsReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package);
+    // The same over a package already open (read from `path`); `cancelled`
+    // is asked between blocks of the content, read through for the tables' names.
+    OdsReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package,
+              const std::function<bool()>& cancelled = {});
     ~OdsReader();
     QStringList SheetNames() const { return m_names; }
     // `cancelled` is asked between rows and between blocks of the content.

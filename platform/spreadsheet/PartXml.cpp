@@ -4,11 +4,14 @@
 #include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/zip/ZipPackage.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace platform::spreadsheet {
 
@@ -50,27 +53,172 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    // A text or a tag has no '<' inside; a run past the limit is refused
-    // before the XML reader gathers it.
+    // What the bytes are in as the XML reader will gather them. A text or a
+    // tag ends at the next '<'; a comment, a CDATA section, a processing
+    // instruction and a document type declaration go on past '<' to their
+    // own ends, and are gathered whole, so they are measured whole.
+    enum class Run { Markup, Opening, Comment, CData, Instruction, DocType };
+
+    // A run past the limit is refused before the XML reader gathers it:
+    // each run counts from the '<' that begins it (a text with the tag
+    // before it) to the '<' that begins the next.
     void MeasureGap(const char* data, qsizetype n)
     {
-        const void* first = std::memchr(data, '<', size_t(n));
-        if (!first) {
-            m_gap += n;
-        } else {
-            m_gap += static_cast<const char*>(first) - data;
-            if (m_gap <= limits::kMarkupGap)
-                m_gap = data + n - static_cast<const char*>(memrchr(data, '<', size_t(n))) - 1;
+        const char* at = data;
+        const char* const end = data + n;
+        while (at < end) {
+            at = Scan(at, end);
+            if (m_gap > limits::kMarkupGap)
+                m_budget.PastLimit(QStringLiteral("its part %1 holds %2 longer than %3.")
+                                       .arg(m_part.Name(), RunName(), LimitText(limits::kMarkupGap, true)));
         }
-        if (m_gap > limits::kMarkupGap)
-            m_budget.PastLimit(QStringLiteral("its part %1 holds a text or tag longer than %2.")
-                                   .arg(m_part.Name(), LimitText(limits::kMarkupGap, true)));
+    }
+
+    // Reads on from `at` to where the run changes or passes the limit (or
+    // the block ends), counting what it reads; gives where it stopped.
+    const char* Scan(const char* at, const char* end)
+    {
+        switch (m_run) {
+        case Run::Markup:
+            return Markup(at, end);
+        case Run::Opening:
+            ++m_gap;
+            Open(*at);
+            return at + 1;
+        case Run::Comment:
+            return Close(at, end, "-->");
+        case Run::CData:
+            return Close(at, end, "]]>");
+        case Run::Instruction:
+            return Close(at, end, "?>");
+        case Run::DocType:
+            ++m_gap;
+            DocType(*at);
+            return at + 1;
+        }
+        return end;
+    }
+
+    // Texts and tags: each '<' begins a run, unless what follows it opens
+    // something that runs on past '<'.
+    const char* Markup(const char* at, const char* end)
+    {
+        for (;;) {
+            const auto* open = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+            if (!open) {
+                m_gap += end - at;
+                return end;
+            }
+            m_gap += open - at;
+            if (m_gap > limits::kMarkupGap)
+                return open;
+            m_gap = 1;
+            at = open + 1;
+            if (at == end || *at == '!' || *at == '?') {
+                m_run = Run::Opening;
+                m_opening.clear();
+                return at;
+            }
+        }
+    }
+
+    // The bytes after '<' decide what it opens.
+    void Open(char c)
+    {
+        m_opening.append(c);
+        if (m_opening == "?") {
+            EnterRun(Run::Instruction);
+            return;
+        }
+        for (const auto& [begins, run] :
+             {std::pair{QByteArrayView("!--"), Run::Comment}, std::pair{QByteArrayView("![CDATA["), Run::CData},
+              std::pair{QByteArrayView("!DOCTYPE"), Run::DocType}}) {
+            if (m_opening == begins) {
+                EnterRun(run);
+                return;
+            }
+            if (begins.startsWith(m_opening))
+                return;
+        }
+        m_run = Run::Markup;  // a tag
+    }
+
+    void EnterRun(Run run)
+    {
+        m_run = run;
+        m_tail.clear();
+        m_quote = 0;
+        m_brackets = 0;
+    }
+
+    // Reads on to the run's end `ends`, also where it is split between blocks.
+    const char* Close(const char* at, const char* end, QByteArrayView ends)
+    {
+        const auto* last = static_cast<const char*>(std::memchr(at, ends.back(), size_t(end - at)));
+        const char* const to = last ? last + 1 : end;
+        m_gap += to - at;
+        m_tail.append(QByteArrayView(at, to - at).last(std::min<qsizetype>(to - at, ends.size())));
+        m_tail = m_tail.right(ends.size());
+        if (last && m_tail == ends)
+            m_run = m_inDocType ? Run::DocType : Run::Markup;
+        return to;
+    }
+
+    // A document type declaration ends at a '>' outside its quoted texts and
+    // its internal subset; the comments and instructions inside are read as
+    // such, and the whole declaration is one run.
+    void DocType(char c)
+    {
+        m_tail.append(c);
+        m_tail = m_tail.right(4);
+        if (m_quote) {
+            m_quote = c == m_quote ? 0 : m_quote;
+        } else if (c == '"' || c == '\'') {
+            m_quote = c;
+        } else if (c == '[') {
+            ++m_brackets;
+        } else if (c == ']') {
+            --m_brackets;
+        } else if (m_tail == "<!--" || m_tail.endsWith("<?")) {
+            m_inDocType = true;
+            const Run run = m_tail == "<!--" ? Run::Comment : Run::Instruction;
+            m_tail.clear();
+            m_run = run;
+        } else if (c == '>' && m_brackets <= 0) {
+            m_run = Run::Markup;
+        }
+        if (m_run == Run::Markup)
+            m_inDocType = false;
+    }
+
+    QString RunName() const
+    {
+        switch (m_run) {
+        case Run::Comment:
+            return QStringLiteral("a comment");
+        case Run::CData:
+            return QStringLiteral("a CDATA section");
+        case Run::Instruction:
+            return QStringLiteral("a processing instruction");
+        case Run::DocType:
+            return QStringLiteral("a document type declaration");
+        case Run::Markup:
+        case Run::Opening:
+            break;
+        }
+        return m_inDocType ? QStringLiteral("a document type declaration") : QStringLiteral("a text or tag");
     }
 
     zip::ZipPackagePart m_part;
     const ReadBudget& m_budget;
     std::exception_ptr m_failure;
     qint64 m_gap = 0;
+    Run m_run = Run::Markup;
+    QByteArray m_opening;
+    QByteArray m_tail;
+    char m_quote = 0;
+    int m_brackets = 0;
+    bool m_inDocType = false;
 };
 
 std::unique_ptr<zip::ZipPackageReader> OpenWorkbook(const QString& path)

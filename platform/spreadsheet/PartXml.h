@@ -19,7 +19,8 @@ std::unique_ptr<zip::ZipPackageReader> OpenWorkbook(const QString& path);
 
 // One XML part of a workbook read as it is inflated, within the read
 // limits: a part that declares or inflates past limits::kPartBytes, a run
-// of more than limits::kMarkupGap bytes between two tags, or elements
+// of more than limits::kMarkupGap bytes between two tags (a comment, a CDATA
+// section or a processing instruction measured to its own end), or elements
 // nested deeper than limits::kXmlDepth are refused at once, and the budget's
 // cancel is asked between blocks. Every token goes through Next, which
 // raises platform::ComError for the part's faults, so a caller never reads

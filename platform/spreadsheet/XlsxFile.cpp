@@ -17,6 +17,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <locale.h>
 
 namespace platform::spreadsheet {
@@ -33,16 +34,18 @@ QString RelationshipId(const QXmlStreamAttributes& attributes)
 }
 
 // The column index (0-based) of a reference such as "AB12"; -1 when none.
-// Past the columns a sheet holds it stops counting.
+// Counted exactly as far as a number holds it ("ZZZZ" is column 475,254);
+// a reference of more letters stands for the last number there is.
 qint64 ColumnOf(QStringView reference)
 {
+    constexpr qint64 kPastAnyReference = std::numeric_limits<qint64>::max() - 1;
     qint64 column = 0;
     int letters = 0;
     for (const QChar c : reference) {
         if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
             break;
-        if (column <= limits::kColumns)
-            column = column * 26 + (c.unicode() - 'A' + 1);
+        const int digit = c.unicode() - 'A' + 1;
+        column = column > (kPastAnyReference - digit) / 26 ? kPastAnyReference : column * 26 + digit;
         ++letters;
     }
     return letters == 0 ? -1 : column - 1;
@@ -125,9 +128,13 @@ bool IsDateFormat(int id, const QString& code)
     return false;
 }
 
-// The day a serial number names in the workbook's date system.
+// The day a serial number names in the workbook's date system; none for a
+// number past the years a date holds (9999), which reads as the number.
 QDate DayOfSerial(double serial, bool from1904)
 {
+    constexpr double kLastSerial = 2958465;  // 31 December 9999
+    if (!(serial >= -kLastSerial && serial <= kLastSerial))
+        return QDate();
     if (from1904)
         return QDate(1904, 1, 1).addDays(qint64(std::floor(serial)));
     // The 1900 system counts a 29 February 1900 that never was.
@@ -301,7 +308,8 @@ struct XlsxReader::Workbook {
         }
         bool ok = false;
         const double number = value.toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" are no number a cell holds: read as the text they are.
+        if (!ok || !std::isfinite(number))
             return SheetCell::OfText(value);
         if (dateStyles.contains(style)) {
             const QDate day = DayOfSerial(number, from1904);
@@ -326,20 +334,41 @@ struct XlsxReader::Workbook {
         QString inlineText;
         int style = 0;
         bool inCell = false;
+        bool rowGiven = false;
+
+        // A cell's reference names its row too: in a row that gives its
+        // number, a cell that names another row is a damaged sheet. (Rows
+        // without a number go by their order, whatever their cells say.)
+        void CheckRowOf(QStringView reference) const
+        {
+            if (!rowGiven)
+                return;
+            qsizetype digits = 0;
+            while (digits < reference.size() && !reference[digits].isDigit())
+                ++digits;
+            const qint64 r = reference.mid(digits).toLongLong();
+            if (r > 0 && r != rowNumber)
+                Damaged(budget.Path(), QStringLiteral("its cell %1 stands in row %2.")
+                                           .arg(reference.toString(), LimitText(rowNumber, false)));
+        }
 
         void Start(PartXml& part)
         {
             const QXmlStreamReader& xml = part.Xml();
             if (Named(xml, QLatin1String("row"))) {
+                // A row goes where its reference puts it, also out of order.
                 const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong();
                 rowNumber = r > 0 ? r : rowNumber + 1;
+                rowGiven = r > 0;
                 budget.Row(rowNumber);
                 row.clear();
                 column = 0;
             } else if (Named(xml, QLatin1String("c"))) {
                 const auto a = xml.attributes();
-                const qint64 c = ColumnOf(a.value(QLatin1String("r")));
+                const QStringView reference = a.value(QLatin1String("r"));
+                const qint64 c = ColumnOf(reference);
                 column = c >= 0 ? c : column;
+                CheckRowOf(reference);
                 type = a.value(QLatin1String("t")).toString();
                 style = a.value(QLatin1String("s")).toInt();
                 value.clear();
@@ -355,27 +384,54 @@ struct XlsxReader::Workbook {
             }
         }
 
+        // A cell goes where its reference puts it, also before cells read
+        // already; a second cell at one place is a damaged sheet.
+        void PlaceCell(const SheetCell& cell)
+        {
+            budget.Column(rowNumber, column);
+            if (column < row.size()) {
+                if (row[column].kind != SheetCell::Kind::Empty)
+                    Damaged(budget.Path(), QStringLiteral("row %1 holds two cells at column %2.")
+                                               .arg(LimitText(rowNumber, false), LimitText(column + 1, false)));
+                row[column] = cell;
+                return;
+            }
+            budget.Cells(rowNumber, column - row.size() + 1);
+            while (row.size() < column)
+                row.append(SheetCell());
+            row.append(cell);
+        }
+
+        // The same for a row among the rows read already.
+        void PlaceRow()
+        {
+            row.squeeze();
+            if (rowNumber <= sheet.rows.size()) {
+                SheetRow& slot = sheet.rows[rowNumber - 1];
+                if (!slot.isEmpty())
+                    Damaged(budget.Path(), QStringLiteral("it holds row %1 twice.").arg(LimitText(rowNumber, false)));
+                slot = row;
+                return;
+            }
+            budget.Rows(rowNumber, rowNumber - sheet.rows.size());
+            while (sheet.rows.size() < rowNumber - 1)
+                sheet.rows.append(SheetRow());
+            sheet.rows.append(row);
+        }
+
         void End(const QXmlStreamReader& xml)
         {
             if (Named(xml, QLatin1String("c"))) {
                 const SheetCell cell = book.CellOf(type, style, value, inlineText);
                 if (cell.kind != SheetCell::Kind::Empty) {
-                    budget.Column(rowNumber, column);
-                    budget.Cells(rowNumber, std::max<qint64>(1, column - row.size() + 1));
                     if (type != QLatin1String("s"))
                         budget.Text(rowNumber, cell.text.size());
-                    while (row.size() < column)
-                        row.append(SheetCell());
-                    row.append(cell);
+                    PlaceCell(cell);
                 }
                 ++column;
                 inCell = false;
             } else if (Named(xml, QLatin1String("row")) && !row.isEmpty()) {
-                budget.Rows(rowNumber, std::max<qint64>(1, rowNumber - sheet.rows.size()));
-                while (sheet.rows.size() < rowNumber - 1)
-                    sheet.rows.append(SheetRow());
-                row.squeeze();
-                sheet.rows.append(row);
+                PlaceRow();
             }
         }
     };
@@ -401,14 +457,15 @@ struct XlsxReader::Workbook {
 
 XlsxReader::XlsxReader(const QString& path) : XlsxReader(path, OpenWorkbook(path)) { }
 
-XlsxReader::XlsxReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package)
+XlsxReader::XlsxReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package,
+                       const std::function<bool()>& cancelled)
     : m(std::make_unique<Workbook>())
 {
     m->path = path;
     m->package = std::move(package);
     if (!m->package->HasPart(QStringLiteral("xl/workbook.xml")))
         Damaged(path, QStringLiteral("it is no Excel workbook"));
-    ReadBudget budget(path, {});
+    ReadBudget budget(path, cancelled);
     m->ReadBook(budget);
 }
 

@@ -24,8 +24,10 @@ class XlsxReader {
 public:
     // Raises platform::ComError when the file is no workbook or is damaged.
     explicit XlsxReader(const QString& path);
-    // The same over a package already open (read from `path`).
-    XlsxReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package);
+    // The same over a package already open (read from `path`); `cancelled`
+    // is asked between blocks of the workbook's list of sheets.
+    XlsxReader(const QString& path, std::unique_ptr<zip::ZipPackageReader> package,
+               const std::function<bool()>& cancelled = {});
     ~XlsxReader();
     QStringList SheetNames() const;
     // `cancelled` is asked between rows and between blocks of a part.

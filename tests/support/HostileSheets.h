@@ -3,8 +3,10 @@
 // Spreadsheet files made to hurt a reader: rows and columns far past what a
 // sheet holds, repeats that multiply, texts and parts that inflate to
 // gigabytes from a few kilobytes, XML nested past reason, a zip entry whose
-// declared size lies, a CSV line of 100 MB, a quote never closed. Each comes
-// with a short name and the words its refusal must hold.
+// declared size lies, comments and CDATA sections of 250 MB with a '<' every
+// thousand bytes, a CSV line of 100 MB, a quote never closed, a picture named
+// as a spreadsheet. Each comes with a short name and the words its refusal
+// must hold.
 //
 //   QTemporaryDir dir;
 //   for (const testsupport::HostileSheet& sheet : testsupport::HostileSheets(dir.path())) {
@@ -32,6 +34,9 @@ struct HostileSheet {
     QString path;
     QString name;
     QString words;  // what the refusal says, in part
+    // What the read may hold at most, where it is less than a read's limit
+    // (a refusal that comes before anything is gathered); 0 for that limit.
+    qint64 heldAtMost = 0;
 };
 
 namespace hostile {
@@ -69,6 +74,10 @@ inline Part Named(const QString& name, const QByteArray& bytes)
 }
 
 // Deflates a part as it is made; gives its packed bytes and fills its header.
+// The body's blocks are deflated each after a full flush, which leaves
+// nothing of what came before for the next block to refer to: the packed
+// bytes of one block stand for every block, and a part of gigabytes is made
+// in the time one block takes.
 inline QByteArray Pack(const Part& part, platform::zip::bytes::EntryHeader* e)
 {
     z_stream z{};
@@ -94,14 +103,32 @@ inline QByteArray Pack(const Part& part, platform::zip::bytes::EntryHeader* e)
             packed.append(out.constData(), out.size() - qsizetype(z.avail_out));
         } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
     };
-    feed(part.head, Z_NO_FLUSH);
+    feed(part.head, Z_FULL_FLUSH);
     // The body in blocks of about 4 MiB.
     if (part.repeat > 0 && !part.body.isEmpty()) {
         const qint64 perBlock = std::max<qint64>(1, (4 << 20) / part.body.size());
         const QByteArray block = part.body.repeated(qsizetype(std::min(perBlock, part.repeat)));
         qint64 left = part.repeat;
-        for (; left >= perBlock; left -= perBlock)
-            feed(block, Z_NO_FLUSH);
+        QByteArray first;
+        QByteArray packedBlock;
+        uLong blockCrc = 0;
+        for (; left >= perBlock; left -= perBlock) {
+            if (!packedBlock.isEmpty()) {
+                packed.append(packedBlock);
+                crc = crc32_combine(crc, blockCrc, z_off_t(block.size()));
+                size += block.size();
+                continue;
+            }
+            const qsizetype from = packed.size();
+            feed(block, Z_FULL_FLUSH);
+            // The second block packed as the first was: the packing repeats.
+            if (first.isNull()) {
+                first = packed.mid(from);
+            } else if (!part.stored && packed.mid(from) == first) {
+                packedBlock = first;
+                blockCrc = crc32(0L, reinterpret_cast<const Bytef*>(block.constData()), uInt(block.size()));
+            }
+        }
         if (left > 0)
             feed(part.body.repeated(qsizetype(left)), Z_NO_FLUSH);
     }
@@ -138,8 +165,10 @@ inline void WritePackage(const QString& path, const QList<Part>& parts)
 inline const QByteArray kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 // A workbook of one sheet whose XML is `head` + `body` x `repeat` + `tail`
-// inside sheetData, and shared texts where given.
-inline void Workbook(const QString& path, const Part& sheetData, const Part& sharedTexts = {})
+// inside sheetData, and shared texts and styles where given. A `sheetData`
+// whose head begins with an XML declaration is the sheet's whole part.
+inline void Workbook(const QString& path, const Part& sheetData, const Part& sharedTexts = {},
+                     const QByteArray& styles = {})
 {
     QList<Part> parts;
     parts.append(Named(QStringLiteral("[Content_Types].xml"),
@@ -160,10 +189,14 @@ inline void Workbook(const QString& path, const Part& sheetData, const Part& sha
         shared.name = QStringLiteral("xl/sharedStrings.xml");
         parts.append(shared);
     }
+    if (!styles.isEmpty())
+        parts.append(Named(QStringLiteral("xl/styles.xml"), styles));
     Part sheet = sheetData;
     sheet.name = QStringLiteral("xl/worksheets/sheet1.xml");
-    sheet.head = "<?xml version=\"1.0\"?><worksheet xmlns=\"" + kMain + "\"><sheetData>" + sheet.head;
-    sheet.tail = sheet.tail + "</sheetData></worksheet>";
+    if (!sheet.head.startsWith("<?xml")) {
+        sheet.head = "<?xml version=\"1.0\"?><worksheet xmlns=\"" + kMain + "\"><sheetData>" + sheet.head;
+        sheet.tail = sheet.tail + "</sheetData></worksheet>";
+    }
     parts.append(sheet);
     WritePackage(path, parts);
 }
@@ -202,6 +235,44 @@ inline void Plain(const QString& path, const QByteArray& head, const QByteArray&
     file.write(tail);
 }
 
+// A PNG picture of `side` x `side` grey pixels, as a camera or a screenshot
+// tool would leave one.
+inline void Png(const QString& path, int side)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out;
+        const auto be = [&out](quint32 v) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out.append(char((v >> shift) & 0xFF));
+        };
+        be(quint32(data.size()));
+        const QByteArray typed = QByteArray(type) + data;
+        out.append(typed);
+        be(quint32(crc32(0L, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+        return out;
+    };
+    QByteArray header;
+    for (const int v : {side, side})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.append(char((v >> shift) & 0xFF));
+    header.append("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
+    QByteArray raw;
+    for (int y = 0; y < side; ++y)
+        raw.append('\0').append(QByteArray(side, char(y % 256)));
+    QByteArray packed(qsizetype(compressBound(uLong(raw.size()))), Qt::Uninitialized);
+    uLongf packedSize = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.constData()),
+             uLong(raw.size()));
+    packed.resize(qsizetype(packedSize));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    file.write(QByteArray("\x89PNG\r\n\x1A\n", 8));
+    file.write(chunk("IHDR", header));
+    file.write(chunk("IDAT", packed));
+    file.write(chunk("IEND", {}));
+}
+
 }  // namespace hostile
 
 // Makes the corpus in `folder` and lists it.
@@ -220,6 +291,9 @@ inline QList<HostileSheet> HostileSheets(const QString& folder)
     hostile::Workbook(add("column-zzz.xlsx", "an XLSX of 200,000 one-cell rows at column ZZZ",
                           "reaches column 18,278, past the 16,384 columns a sheet holds"),
                       Content({}, "<row><c r=\"ZZZ1\"><v>1</v></c></row>", 200000));
+    hostile::Workbook(add("column-zzzz.xlsx", "an XLSX whose one cell is at column ZZZZ",
+                          "reaches column 475,254, past the 16,384 columns a sheet holds"),
+                      Content("<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"));
     hostile::Workbook(add("column-xfd.xlsx", "an XLSX of 200,000 one-cell rows at the last column, XFD",
                           "by row 257 the sheet holds more than the 4,194,304 cells"),
                       Content({}, "<row><c r=\"XFD1\"><v>1</v></c></row>", 200000));
@@ -289,6 +363,39 @@ inline QList<HostileSheet> HostileSheets(const QString& folder)
             file.resize(qint64(200) << 20);
         }
     }
+    // Texts the XML reader gathers whole, however many '<' they hold: 250 MB
+    // each from half a megabyte.
+    const QByteArray lessThanEvery1000 = QByteArray(999, 'x') + '<';
+    const auto gatheredNot = [&sheets] { sheets.last().heldAtMost = qint64(32) << 20; };
+    hostile::Workbook(
+        add("cdata-250mb.xlsx", "an XLSX cell whose text is a CDATA section of 250 MB",
+            "holds a CDATA section longer than 1 MiB"),
+        Content("<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[", lessThanEvery1000, 250000, "]]></v></c></row>"));
+    gatheredNot();
+    hostile::OpenDocument(
+        add("comment-250mb.ods", "an ODS whose rows hold a comment of 250 MB", "holds a comment longer than 1 MiB"),
+        Content("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Title"
+                "</text:p></table:table-cell></table:table-row><!--",
+                lessThanEvery1000, 250000, "-->"));
+    gatheredNot();
+    hostile::Workbook(add("instruction-8mb.xlsx", "an XLSX whose sheet holds a processing instruction of 8 MB",
+                          "holds a processing instruction longer than 1 MiB"),
+                      Content("<?note ", lessThanEvery1000, 8000, "?>"));
+    gatheredNot();
+    hostile::Workbook(add("doctype-8mb.xlsx", "an XLSX sheet whose document type declares a text of 8 MB",
+                          "holds a document type declaration longer than 1 MiB"),
+                      Content("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!-- it's -->"
+                              "<!ENTITY note \"",
+                              lessThanEvery1000, 8000,
+                              "\">]><worksheet xmlns=\"" + hostile::kMain +
+                                  "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&note;</t></is>"
+                                  "</c></row></sheetData></worksheet>"));
+    gatheredNot();
+    hostile::Png(add("picture.xlsx", "a PNG picture named .xlsx", "it is no spreadsheet"), 600);
+    hostile::Png(add("picture.csv", "a PNG picture named .csv", "it is no spreadsheet"), 600);
+    hostile::Plain(add("one-column-past.csv", "a CSV whose header reaches one column past the last",
+                       "row 1 reaches column 16,385, past the 16,384 columns a sheet holds"),
+                   "Title" + QByteArray(16384, ',') + "Remarks\r\n", "Loco,INV-1\r\n", 3, "");
     hostile::Plain(add("one-line-100mb.csv", "a CSV whose second line is one field of 100 MB",
                        "row 2 holds a text longer than the 32,767 characters a cell holds"),
                    "Title,Note\r\n", "abcdefghij", 10 * 1000 * 1000, "\r\n");

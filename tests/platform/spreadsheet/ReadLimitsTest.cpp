@@ -82,12 +82,12 @@ TEST(ReadLimitsTest, EveryHostileFileIsRefusedWithItsReasonInBoundedMemory)
         const Outcome outcome = Read(hostile.path);
         std::printf("%-70s refused in %5lld ms, heap grown by %6lld KiB\n", qPrintable(hostile.name),
                     static_cast<long long>(timer.elapsed()), static_cast<long long>(outcome.grown / 1024));
-        ASSERT_TRUE(outcome.refused) << "read without a word";
+        EXPECT_TRUE(outcome.refused) << "read without a word";
         EXPECT_TRUE(outcome.description.contains(hostile.words)) << outcome.description.toStdString();
         EXPECT_TRUE(outcome.description.contains(QFileInfo(hostile.path).fileName()))
             << outcome.description.toStdString();
         if (HeapIsOurs()) {
-            EXPECT_LT(outcome.grown, kHeapBound);
+            EXPECT_LT(outcome.grown, hostile.heldAtMost > 0 ? hostile.heldAtMost : kHeapBound);
         }
     }
 }
@@ -150,7 +150,7 @@ TEST(ReadLimitsTest, ACancelStopsTheReadAtOnceInEveryFormat)
     const SheetRow row = {SheetCell::OfText(QStringLiteral("Flying Scotsman")),
                           SheetCell::Number(QStringLiteral("425.45"), SheetCell::Money),
                           SheetCell::OfDate(QDate(1923, 2, 24))};
-    const int rows = 60000;
+    const int rows = 20000;
     const QString xlsx = dir.filePath(QStringLiteral("many.xlsx"));
     const QString ods = dir.filePath(QStringLiteral("many.ods"));
     const QString csv = dir.filePath(QStringLiteral("many.csv"));
@@ -178,6 +178,45 @@ TEST(ReadLimitsTest, ACancelStopsTheReadAtOnceInEveryFormat)
             EXPECT_EQ(stopped.number, errors::kCancelled) << stopped.description.toStdString();
             EXPECT_EQ(stopped.questions, at) << "asked again after the read was cancelled";
         }
+    }
+}
+
+// The first reading of a workbook, its list of sheets, asks the cancel as
+// the rows do: a collector who cancels while a workbook's tables are
+// listed is heard at once, and asking again does not read on.
+TEST(ReadLimitsTest, ACancelStopsTheListOfSheets)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("listed.xlsx"));
+    const QString ods = dir.filePath(QStringLiteral("listed.ods"));
+    {
+        XlsxWriter x(xlsx, QStringLiteral("Items"));
+        OdsWriter o(ods, QStringLiteral("Items"));
+        for (int i = 0; i < 20000; ++i) {
+            x.AddRow({SheetCell::OfText(QStringLiteral("Flying Scotsman"))});
+            o.AddRow({SheetCell::OfText(QStringLiteral("Flying Scotsman"))});
+        }
+        x.Finish();
+        o.Finish();
+    }
+    for (const QString& path : {xlsx, ods}) {
+        SCOPED_TRACE(path.toStdString());
+        SpreadsheetFile file(path);
+        int asked = 0;
+        file.SetCancel([&asked] {
+            ++asked;
+            return true;
+        });
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                const QStringList names = file.SheetNames();
+                ADD_FAILURE() << "listed " << names.join(QLatin1Char(',')).toStdString() << " without a word";
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(e.Number(), errors::kCancelled) << e.Description().toStdString();
+            }
+            EXPECT_THROW(file.ReadSheet(0), platform::ComError);
+        }
+        EXPECT_EQ(asked, 1) << "asked again after the read was cancelled";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Currency.h"
 #include "platform/spreadsheet/CsvFile.h"
 #include "platform/spreadsheet/OdsFile.h"
+#include "platform/spreadsheet/SpreadsheetErrors.h"
 #include "platform/spreadsheet/SpreadsheetFile.h"
 #include "platform/spreadsheet/XlsxFile.h"
 #include "platform/zip/ZipPackage.h"
@@ -208,6 +209,121 @@ TEST_F(SpreadsheetFilesTest, RefusesWhatIsNoSpreadsheet)
     f.close();
     EXPECT_THROW(SpreadsheetFile{cut}, platform::ComError);
     EXPECT_THROW(SpreadsheetFile{Path(QStringLiteral("missing.ods"))}, platform::ComError);
+}
+
+// Rows and cells go where their references put them, in whatever order the
+// file lists them; two at one place are a damaged sheet, refused.
+TEST_F(SpreadsheetFilesTest, XlsxRowsAndCellsOutOfOrderArePlacedByTheirReference)
+{
+    using testsupport::hostile::Content;
+    struct Case {
+        const char* name;
+        QByteArray rows;
+        QList<QStringList> read;  // empty when refused
+        const char* refusal;
+    };
+    const QList<Case> cases = {
+        {"rows out of order",
+         R"(<row r="3"><c r="A3" t="str"><v>third</v></c></row><row r="1"><c r="A1" t="str"><v>first</v></c></row>)"
+         R"(<row r="2"><c r="A2" t="str"><v>second</v></c></row>)",
+         {{QStringLiteral("first")}, {QStringLiteral("second")}, {QStringLiteral("third")}},
+         nullptr},
+        {"cells out of order",
+         R"(<row r="1"><c r="C1" t="str"><v>Remarks</v></c><c r="A1" t="str"><v>Title</v></c>)"
+         R"(<c r="B1" t="str"><v>Stock No</v></c></row>)",
+         {{QStringLiteral("Title"), QStringLiteral("Stock No"), QStringLiteral("Remarks")}},
+         nullptr},
+        {"a cell that names another row",
+         R"(<row r="2"><c r="A2" t="str"><v>Loco</v></c><c r="B5" t="str"><v>GWR</v></c></row>)",
+         {},
+         "its cell B5 stands in row 2"},
+        {"a row given twice",
+         R"(<row r="7"><c r="A7" t="str"><v>GWR</v></c></row><row r="7"><c r="B7" t="str"><v>Southern</v></c></row>)",
+         {},
+         "it holds row 7 twice"},
+        {"a cell given twice",
+         R"(<row r="7"><c r="B7" t="str"><v>GWR</v></c><c r="A7" t="str"><v>Loco</v></c>)"
+         R"(<c r="B7" t="str"><v>Southern</v></c></row>)",
+         {},
+         "row 7 holds two cells at column 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("order.xlsx"));
+        testsupport::hostile::Workbook(path, Content(c.rows));
+        SpreadsheetFile file(path);
+        if (c.refusal) {
+            try {
+                file.ReadSheet(0);
+                ADD_FAILURE() << "read without a word";
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(e.Number(), errors::kUnreadable);
+                EXPECT_TRUE(e.Description().contains(QString::fromLatin1(c.refusal))) << e.Description().toStdString();
+            }
+            continue;
+        }
+        const Sheet sheet = file.ReadSheet(0);
+        QList<QStringList> read;
+        for (const SheetRow& row : sheet.rows) {
+            read.append(QStringList());
+            for (const SheetCell& cell : row)
+                read.last().append(cell.text);
+        }
+        EXPECT_EQ(read, c.read);
+    }
+}
+
+// Comments, CDATA sections, processing instructions and a document type
+// declaration of the usual size, with '<' and quotes inside, are read past:
+// the measure of a run ends with each of them, and the rows after them
+// (more than a run may hold) are read.
+TEST_F(SpreadsheetFilesTest, CommentsCDataAndDeclarationsOfTheUsualSizeAreReadPast)
+{
+    using testsupport::hostile::Content;
+    const QString path = Path(QStringLiteral("markup.xlsx"));
+    testsupport::hostile::Workbook(
+        path, Content(R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!-- it's a "note" --><?check a<b?>]><worksheet )"
+                      R"(xmlns=")" +
+                          testsupport::hostile::kMain +
+                          R"("><sheetData><!-- a <comment> --><?note a<b?><row r="1"><c r="A1" t="str"><v>)"
+                          R"(<![CDATA[Hornby <R.2> & "Jouef"]]></v></c></row>)",
+                      R"(<row><c t="str"><v>Loco</v></c></row>)", 60000, "</sheetData></worksheet>"));
+    const Sheet sheet = SpreadsheetFile(path).ReadSheet(0);
+    ASSERT_EQ(sheet.rows.size(), 60001);
+    EXPECT_EQ(At(sheet, 0, 0).text, QStringLiteral("Hornby <R.2> & \"Jouef\""));
+    EXPECT_EQ(At(sheet, 60000, 0).text, QStringLiteral("Loco"));
+}
+
+// A number whose cell has a date style and that names no day (past the
+// year 9999, or no number at all) is read as what the cell holds, not as a
+// day made up from it.
+TEST_F(SpreadsheetFilesTest, ADateStyledNumberThatNamesNoDayReadsAsItStands)
+{
+    const QByteArray styles = R"(<?xml version="1.0"?><styleSheet xmlns=")" + testsupport::hostile::kMain +
+                              R"("><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+    QByteArray cells;
+    const QList<QByteArray> values = {"45292", "1e300", "-1e300", "nan", "inf", "2958466", "2958465"};
+    for (qsizetype i = 0; i < values.size(); ++i)
+        cells += "<c r=\"" + QByteArray(1, char('A' + i)) + "1\" s=\"1\"><v>" + values[i] + "</v></c>";
+    const QString path = Path(QStringLiteral("dates.xlsx"));
+    testsupport::hostile::Workbook(path, testsupport::hostile::Content("<row r=\"1\">" + cells + "</row>"), {}, styles);
+    const Sheet sheet = SpreadsheetFile(path).ReadSheet(0);
+    ASSERT_EQ(sheet.rows.size(), 1);
+    struct Expected {
+        SheetCell::Kind kind;
+        QString shown;
+    };
+    const QList<Expected> expected = {
+        {SheetCell::Kind::Date, QStringLiteral("2024-01-01")}, {SheetCell::Kind::Number, QStringLiteral("1e300")},
+        {SheetCell::Kind::Number, QStringLiteral("-1e300")},   {SheetCell::Kind::Text, QStringLiteral("nan")},
+        {SheetCell::Kind::Text, QStringLiteral("inf")},        {SheetCell::Kind::Number, QStringLiteral("2958466")},
+        {SheetCell::Kind::Date, QStringLiteral("9999-12-31")},
+    };
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(values[i].toStdString());
+        EXPECT_EQ(At(sheet, 0, int(i)).kind, expected[i].kind);
+        EXPECT_EQ(At(sheet, 0, int(i)).Shown(), expected[i].shown);
+    }
 }
 
 SheetRow SampleRow()
