@@ -496,8 +496,9 @@ void ImportWizard::FillColumns()
     }
     auto* lblColumnsLeftOut = page(ColumnsPage)->findChild<QLabel*>(QStringLiteral("lblColumnsLeftOut"));
     lblColumnsLeftOut->setVisible(unoffered > 0);
-    lblColumnsLeftOut->setText(QStringLiteral("The sheet has %1 more that hold something; they are left out.")
-                                   .arg(Counted(unoffered, QLatin1String("column"), QLatin1String("columns"))));
+    lblColumnsLeftOut->setText(
+        QStringLiteral("The sheet has %1 that hold something; they are left out.")
+            .arg(Counted(unoffered, QLatin1String("more column"), QLatin1String("more columns"))));
     tblColumns->clearContents();
     tblColumns->setRowCount(int(shown.size()));
     const auto& rows = m_sheet.rows;
