@@ -536,12 +536,16 @@ void SpreadsheetImport::CheckKey(Prepared& row, QHash<QString, int>& firstRow)
         firstRow.insert(folded, row.sheetRow);
         return;
     }
+    row.leftOut = true;
+    if (m_listed.value(int(ProblemKind::DuplicateKey)) >= kListedProblems) {
+        ++m_unlisted[int(ProblemKind::DuplicateKey)];  // counted without making its text
+        return;
+    }
     AddProblem(row.sheetRow, int(m_mapping.indexOf(key)), ProblemKind::DuplicateKey,
                QStringLiteral("\"%1\" is also in row %2, which names the same item: this row is left out.")
                    .arg(text.trimmed())
                    .arg(*first),
                true);
-    row.leftOut = true;
 }
 
 QStringList SpreadsheetImport::PreviewHeaders() const
