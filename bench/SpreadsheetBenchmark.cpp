@@ -6,17 +6,24 @@
 // names, valuations, costs and photographs, the cells), against libxlsxwriter
 // writing the same cells from memory. Each also as its window runs it, on a
 // connection of the worker's own, opened with its key: what the collector
-// waits for. Peak memory beside.
+// waits for. Peak memory beside. Preview: the rows of a sheet read and
+// checked as the import wizard's preview checks them, for two tiny ODS files
+// whose one row is repeated to the sheet's end and a CSV file of a million
+// distinct items, against reading the sheet alone; the peak memory of each
+// beside the 768 MiB the program states.
 //   make bench            (or build/bench/SpreadsheetBenchmark [rows] [items] [--runs N])
+#include "app/spreadsheet/PreviewSheets.h"
 #include "data/modDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlCipherApi.h"
+#include "platform/spreadsheet/SpreadsheetFile.h"
 #include "spreadsheet/SpreadsheetExport.h"
 #include "spreadsheet/SpreadsheetImport.h"
 #include "support/BenchSupport.h"
 #include "support/CollectionRows.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -189,6 +196,39 @@ void MakeItems(qint32 collection, int count)
     t.Commit();
 }
 
+// Each sheet of PreviewSheets read and checked as the wizard previews it,
+// against reading it alone; each with its peak memory.
+void PreviewRows(qint32 collection, const QString& folder, int runs)
+{
+    const auto read = [](const QString& path) {
+        platform::spreadsheet::SpreadsheetFile file(path);
+        return file.ReadSheet(0);
+    };
+    for (const spreadsheettest::PreviewSheet& sheet : spreadsheettest::PreviewSheets(folder)) {
+        if (sheet.path.isEmpty())
+            Fail(QStringLiteral("the sheet \"%1\" was not written").arg(sheet.name));
+        Row preview{QStringLiteral("the preview of %1 (%2 bytes), against reading it alone")
+                        .arg(sheet.name)
+                        .arg(QFileInfo(sheet.path).size()),
+                    {},
+                    {}};
+        benchsupport::ResetPeakMemory();
+        benchsupport::Compare(preview, runs, [&] {
+            SpreadsheetImport import(collection, read(sheet.path));
+            import.GuessMapping();
+            import.Settings().locale = QLocale::c();
+                import.Prepare([](int, int) { return true;
+        });
+        if (import.RowCount() == 0 || import.PreviewRows(20).isEmpty())
+            Fail(QStringLiteral("the preview of \"%1\" showed no rows").arg(sheet.name));
+    },
+            [&] {
+        read(sheet.path); });
+    benchsupport::PrintTable(QStringLiteral("Spreadsheet preview"), {preview});
+    benchsupport::PrintPeakMemory(QStringLiteral("Spreadsheet preview of %1 (bound 768 MiB)").arg(sheet.name));
+}
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -275,6 +315,7 @@ int main(int argc, char** argv)
             bareExport);
         benchsupport::PrintTable(QStringLiteral("Spreadsheet export"), {exported, exportedOwn});
         benchsupport::PrintPeakMemory(QStringLiteral("Spreadsheet export"));
+        PreviewRows(target, scratch.path(), args.runs);
     } catch (const std::exception& e) {
         Fail(QString::fromLocal8Bit(e.what()));
     }

@@ -41,6 +41,9 @@ namespace reg = platform::sys::reg;
 const QString kMappingKey = QStringLiteral("Software\\QBRN\\Railkeep\\Spreadsheet Import");
 // Rows the preview shows.
 constexpr int kPreviewRows = 20;
+// Columns the columns page offers beyond those given a field: far more than
+// a collection has fields, and few enough for a box each.
+constexpr int kOfferedColumns = 256;
 
 QString ValueName(qint32 collectionId, const QString& what)
 {
@@ -139,6 +142,36 @@ QString ProblemName(SpreadsheetImport::ProblemKind kind)
     return QString();
 }
 
+// The problems listed, then a line for each kind found more often than
+// listed: the table holds a few thousand rows however many the sheet has.
+void FillProblems(QTableWidget* tblProblems, const SpreadsheetImport& import)
+{
+    using Kind = SpreadsheetImport::ProblemKind;
+    const auto& problems = import.Problems();
+    QList<Kind> more;
+    for (int k = int(Kind::NotADate); k <= int(Kind::DuplicateKey); ++k)
+        if (import.UnlistedProblems(Kind(k)) > 0)
+            more.append(Kind(k));
+    tblProblems->setRowCount(int(problems.size() + more.size()));
+    for (int i = 0; i < problems.size(); ++i) {
+        const auto& p = problems[i];
+        tblProblems->setItem(i, 0, new QTableWidgetItem(QString::number(p.row)));
+        tblProblems->setItem(i, 1, new QTableWidgetItem(p.column));
+        tblProblems->setItem(i, 2, new QTableWidgetItem(ProblemName(p.kind)));
+        tblProblems->setItem(i, 3, new QTableWidgetItem(p.text));
+    }
+    for (int i = 0; i < more.size(); ++i) {
+        const int at = int(problems.size()) + i;
+        tblProblems->setItem(at, 0, new QTableWidgetItem());
+        tblProblems->setItem(at, 1, new QTableWidgetItem());
+        tblProblems->setItem(at, 2, new QTableWidgetItem(ProblemName(more[i])));
+        tblProblems->setItem(
+            at, 3,
+            new QTableWidgetItem(QStringLiteral("and %1 more of this kind").arg(import.UnlistedProblems(more[i]))));
+    }
+    tblProblems->resizeColumnsToContents();
+}
+
 }  // namespace
 
 ImportWizard::ImportWizard(qint32 collectionId, QWidget* parent) : QWizard(parent), m_collectionId(collectionId)
@@ -211,6 +244,11 @@ QWizardPage* ImportWizard::MakeColumnsPage()
         {QStringLiteral("Column"), QStringLiteral("First value"), QStringLiteral("Field")});
     tblColumns->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(tblColumns);
+    auto* lblColumnsLeftOut = new QLabel(page);
+    lblColumnsLeftOut->setObjectName(QStringLiteral("lblColumnsLeftOut"));
+    lblColumnsLeftOut->setWordWrap(true);
+    lblColumnsLeftOut->hide();
+    layout->addWidget(lblColumnsLeftOut);
     chkAddNames = new QCheckBox(QStringLiteral("&Add names that are not in the look-up lists yet"), page);
     chkAddNames->setObjectName(QStringLiteral("chkAddNames"));
     layout->addWidget(chkAddNames);
@@ -466,11 +504,23 @@ void ImportWizard::FillColumns()
     const QStringList headers = m_import->Headers();
     const QList<int> mapping = m_import->Mapping();
     // Only the columns that hold something are offered: a sheet's repeated
-    // empty columns are no columns to give.
+    // empty columns are no columns to give. Past the first kOfferedColumns,
+    // only those given a field already are; the rest are left out and told.
     QList<int> shown;
-    for (int c = 0; c < headers.size(); ++c)
-        if (m_usedColumns.value(c, false))
+    int unoffered = 0;
+    for (int c = 0; c < headers.size(); ++c) {
+        if (!m_usedColumns.value(c, false))
+            continue;
+        if (shown.size() < kOfferedColumns || mapping.value(c, -1) >= 0)
             shown.append(c);
+        else
+            ++unoffered;
+    }
+    auto* lblColumnsLeftOut = page(ColumnsPage)->findChild<QLabel*>(QStringLiteral("lblColumnsLeftOut"));
+    lblColumnsLeftOut->setVisible(unoffered > 0);
+    lblColumnsLeftOut->setText(
+        QStringLiteral("The sheet has %1 that hold something; they are left out.")
+            .arg(Counted(unoffered, QLatin1String("more column"), QLatin1String("more columns"))));
     tblColumns->clearContents();
     tblColumns->setRowCount(int(shown.size()));
     const auto& rows = m_sheet.rows;
@@ -655,23 +705,15 @@ void ImportWizard::FillPreview()
             tblPreview->setItem(r, c, item);
         }
     }
-    const auto& problems = m_import->Problems();
-    tblProblems->setRowCount(int(problems.size()));
-    for (int i = 0; i < problems.size(); ++i) {
-        const auto& p = problems[i];
-        tblProblems->setItem(i, 0, new QTableWidgetItem(QString::number(p.row)));
-        tblProblems->setItem(i, 1, new QTableWidgetItem(p.column));
-        tblProblems->setItem(i, 2, new QTableWidgetItem(ProblemName(p.kind)));
-        tblProblems->setItem(i, 3, new QTableWidgetItem(p.text));
-    }
+    FillProblems(tblProblems, *m_import);
     tblPreview->resizeColumnsToContents();
-    tblProblems->resizeColumnsToContents();
     const QString rowCount = Counted(m_import->RowCount(), QLatin1String("row"), QLatin1String("rows"));
-    lblSummary->setText(problems.isEmpty() ? rowCount + QStringLiteral(", no problems.")
-                                           : QStringLiteral("%1; %2; rows left out: %3.")
-                                                 .arg(rowCount, Counted(problems.size(), QLatin1String("problem"),
-                                                                        QLatin1String("problems")))
-                                                 .arg(m_import->LeftOutCount()));
+    const qint64 problemCount = m_import->ProblemCount();
+    lblSummary->setText(problemCount == 0 ? rowCount + QStringLiteral(", no problems.")
+                                          : QStringLiteral("%1; %2; rows left out: %3.")
+                                                .arg(rowCount, Counted(problemCount, QLatin1String("problem"),
+                                                                       QLatin1String("problems")))
+                                                .arg(m_import->LeftOutCount()));
     if (const QStringList notes = m_import->PreviewNotes(); !notes.isEmpty())
         lblSummary->setText(lblSummary->text() + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
     lblSummary->setText(lblSummary->text() + TitleMatchNote());

@@ -241,8 +241,32 @@ void SpreadsheetImport::LoadLists()
 void SpreadsheetImport::AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text,
                                    bool leavesRowOut)
 {
-    m_problems.append(
+    m_rowProblems.append(
         {sheetRow, sheetColumn >= 0 ? m_headers.value(sheetColumn) : QString(), kind, text, leavesRowOut});
+}
+
+// The row's problems listed while their kind has room, and counted past it.
+void SpreadsheetImport::ListRowProblems(int sheetRow)
+{
+    for (const Problem& problem : std::as_const(m_rowProblems)) {
+        int& listed = m_listed[int(problem.kind)];
+        if (listed >= kListedProblems) {
+            ++m_unlisted[int(problem.kind)];
+            continue;
+        }
+        ++listed;
+        m_problems.append(problem);
+        m_problems.last().row = sheetRow;
+    }
+    m_rowProblems.clear();
+}
+
+qint64 SpreadsheetImport::ProblemCount() const
+{
+    qint64 count = m_problems.size();
+    for (const qint64 more : m_unlisted)
+        count += more;
+    return count;
 }
 
 QVariant SpreadsheetImport::ReadCell(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
@@ -411,23 +435,71 @@ void SpreadsheetImport::ReadRow(int sheetRow, Prepared& out)
         out.photographs = FindPhotographs(sheetRow, photographColumn, photographNames, inventoryNumber);
 }
 
+bool SpreadsheetImport::IsRepeat(int sheetRow, int other) const
+{
+    // The readers hold a row the file repeats once, shared by each repeat.
+    return other >= 1 && !m_sheet.rows[sheetRow - 1].isEmpty() &&
+           m_sheet.rows[sheetRow - 1].isSharedWith(m_sheet.rows[other - 1]);
+}
+
 void SpreadsheetImport::Prepare(const std::function<bool(int, int)>& progress)
 {
     m_problems.clear();
-    m_rows.clear();
+    m_listed.clear();
+    m_unlisted.clear();
+    m_rowProblems.clear();
+    m_preview.clear();
+    m_broughtNames.clear();
+    m_leftOutCount = 0;
+    m_emptyKeys = 0;
     LoadLists();
     const int total = int(m_sheet.rows.size());
+    m_rowStates.assign(std::size_t(total) + 1, RowState::NoItem);
+    QHash<QString, int> firstRow;  // folded key -> the sheet row that has it first
+    // The last row read, before its key was looked at, and its problems: a repeat of it is the same.
+    Prepared read;
+    QList<Problem> readProblems;
     for (int r = 2; r <= total; ++r) {
         if (progress && !progress(r - 1, total))
             throw Cancelled{};
         if (std::all_of(m_sheet.rows[r - 1].cbegin(), m_sheet.rows[r - 1].cend(),
                         [](const SheetCell& c) { return c.IsEmpty(); }))
             continue;  // an empty line of the sheet is no item
-        Prepared row;
-        ReadRow(r, row);
-        m_rows.append(row);
+        if (!IsRepeat(r, read.sheetRow)) {
+            read = Prepared();
+            ReadRow(r, read);
+            readProblems = m_rowProblems;
+        } else {
+            m_rowProblems = readProblems;
+        }
+        Prepared row = read;
+        row.sheetRow = r;
+        CheckKey(row, firstRow);
+        ListRowProblems(r);
+        KeepRow(row);
     }
-    FindDuplicateKeys();
+}
+
+void SpreadsheetImport::KeepRow(const Prepared& row)
+{
+    m_rowStates[std::size_t(row.sheetRow)] = row.leftOut ? RowState::LeftOut : RowState::Written;
+    if (m_preview.size() < kPreviewRows)
+        m_preview.append(row);
+    if (row.leftOut) {
+        ++m_leftOutCount;
+        return;
+    }
+    if (!m_options.addNewListValues)
+        return;
+    for (const int index : std::as_const(m_mapping)) {
+        if (index < 0 || m_columns[index].kind != Kind::LookUp)
+            continue;
+        const QString name = row.values.value(index).toString().trimmed();
+        const QString folded = Folded(name);
+        if (!name.isEmpty() && !m_lists.value(m_columns[index].table).contains(folded) &&
+            !m_broughtNames[index].contains(folded))
+            m_broughtNames[index].insert(folded, name);
+    }
 }
 
 // INV-002.jpg first, then INV-002-2.png, INV-002-3.jpg and so on.
@@ -477,35 +549,32 @@ QString SpreadsheetImport::PreferredKey() const
 // Two rows of the sheet that name one item: the later is left out, so that
 // the first is what the item becomes. Rows whose key is empty are counted
 // for the notes: they are added as new items.
-void SpreadsheetImport::FindDuplicateKeys()
+void SpreadsheetImport::CheckKey(Prepared& row, QHash<QString, int>& firstRow)
 {
-    m_emptyKeys = 0;
     const int key = KeyColumn();
-    if (key < 0 || m_options.duplicates == Duplicates::AddAsNew)
+    if (row.leftOut || key < 0 || m_options.duplicates == Duplicates::AddAsNew)
         return;
-    const int sheetColumn = int(m_mapping.indexOf(key));
-    QHash<QString, int> firstRow;  // folded key -> the sheet row that has it first
-    for (Prepared& row : m_rows) {
-        if (row.leftOut)
-            continue;
-        const QString text = row.values.value(key).toString();
-        const QString folded = Folded(text);
-        if (folded.isEmpty()) {
-            ++m_emptyKeys;
-            continue;
-        }
-        const auto first = firstRow.constFind(folded);
-        if (first == firstRow.cend()) {
-            firstRow.insert(folded, row.sheetRow);
-            continue;
-        }
-        AddProblem(row.sheetRow, sheetColumn, ProblemKind::DuplicateKey,
-                   QStringLiteral("\"%1\" is also in row %2, which names the same item: this row is left out.")
-                       .arg(text.trimmed())
-                       .arg(*first),
-                   true);
-        row.leftOut = true;
+    const QString text = row.values.value(key).toString();
+    const QString folded = Folded(text);
+    if (folded.isEmpty()) {
+        ++m_emptyKeys;
+        return;
     }
+    const auto first = firstRow.constFind(folded);
+    if (first == firstRow.cend()) {
+        firstRow.insert(folded, row.sheetRow);
+        return;
+    }
+    row.leftOut = true;
+    if (m_listed.value(int(ProblemKind::DuplicateKey)) >= kListedProblems) {
+        ++m_unlisted[int(ProblemKind::DuplicateKey)];  // counted without making its text
+        return;
+    }
+    AddProblem(row.sheetRow, int(m_mapping.indexOf(key)), ProblemKind::DuplicateKey,
+               QStringLiteral("\"%1\" is also in row %2, which names the same item: this row is left out.")
+                   .arg(text.trimmed())
+                   .arg(*first),
+               true);
 }
 
 QStringList SpreadsheetImport::PreviewHeaders() const
@@ -542,26 +611,23 @@ QString SpreadsheetImport::PreviewText(const SpreadsheetColumn& column, const QV
 QList<QStringList> SpreadsheetImport::PreviewRows(int count) const
 {
     QList<QStringList> rows;
-    for (qsizetype r = 0; r < m_rows.size() && r < count; ++r) {
+    for (qsizetype r = 0; r < m_preview.size() && r < count; ++r) {
         QStringList texts;
         for (const int index : m_mapping) {
             if (index < 0)
                 continue;
             texts.append(m_columns[index].kind == Kind::Photographs
-                             ? m_rows[r].photographs.join(QStringLiteral("; "))
-                             : PreviewText(m_columns[index], m_rows[r].values.value(index)));
+                             ? m_preview[r].photographs.join(QStringLiteral("; "))
+                             : PreviewText(m_columns[index], m_preview[r].values.value(index)));
         }
         rows.append(texts);
     }
     return rows;
 }
 
-bool SpreadsheetImport::IsLeftOut(int previewRow) const { return m_rows.value(previewRow).leftOut; }
+bool SpreadsheetImport::IsLeftOut(int previewRow) const { return m_preview.value(previewRow).leftOut; }
 
-int SpreadsheetImport::LeftOutCount() const
-{
-    return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const auto& row) { return row.leftOut; }));
-}
+int SpreadsheetImport::LeftOutCount() const { return m_leftOutCount; }
 
 QStringList SpreadsheetImport::PreviewNotes() const
 {
@@ -570,15 +636,7 @@ QStringList SpreadsheetImport::PreviewNotes() const
     for (const int index : m_mapping) {
         if (!m_options.addNewListValues || index < 0 || m_columns[index].kind != Kind::LookUp)
             continue;
-        const QString& table = m_columns[index].table;
-        QHash<QString, QString> added;
-        for (const Prepared& row : m_rows) {
-            const QString name = row.values.value(index).toString().trimmed();
-            if (!row.leftOut && !name.isEmpty() && !m_lists.value(table).contains(Folded(name)) &&
-                !added.contains(Folded(name)))
-                added.insert(Folded(name), name);
-        }
-        QStringList names = added.values();
+        QStringList names = m_broughtNames.value(index).values();
         if (names.isEmpty())
             continue;
         names.sort(Qt::CaseInsensitive);
@@ -632,13 +690,35 @@ SpreadsheetImport::Result SpreadsheetImport::Run(platform::db::Connection& db,
                             .duplicates = m_options.duplicates,
                             .addNewListValues = m_options.addNewListValues},
                            m_undo, db);
-    const int total = int(m_rows.size());
-    for (int i = 0; i < total; ++i) {
-        writer.WriteRow(m_rows[i]);
-        if (progress && !progress(i + 1, total))
+    const int total = int(m_rowStates.size()) - 1;
+    Prepared last;
+    for (int r = 2; r <= total; ++r) {
+        if (m_rowStates[std::size_t(r)] != RowState::NoItem)
+            writer.WriteRow(RowToWrite(r, last));
+        if (progress && !progress(r - 1, total - 1))
             throw Cancelled{};
     }
     m_undo.Seal(db);
     transaction.Commit();
     return writer.Done();
+}
+
+// A row as Prepare found it, read again (a repeat of the last row read is
+// that row); one left out needs no reading.
+SpreadsheetImport::Prepared SpreadsheetImport::RowToWrite(int sheetRow, Prepared& last)
+{
+    Prepared row;
+    if (m_rowStates[std::size_t(sheetRow)] == RowState::LeftOut) {
+        row.sheetRow = sheetRow;
+        row.leftOut = true;
+        return row;
+    }
+    if (!IsRepeat(sheetRow, last.sheetRow)) {
+        last = Prepared();
+        ReadRow(sheetRow, last);
+        m_rowProblems.clear();  // told by the preview
+    }
+    row = last;
+    row.sheetRow = sheetRow;
+    return row;
 }

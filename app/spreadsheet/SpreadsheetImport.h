@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace platform::db {
 class Connection;
@@ -44,6 +45,12 @@ class Connection;
 // themselves. Two rows of the sheet with the same key leave the later out;
 // rows with an empty key are added as new, and the preview notes say how
 // many. A photograph is linked only when its file is a picture.
+//
+// What Prepare keeps stays small however long the sheet: the first rows for
+// the preview, a mark a row, and the first kListedProblems problems of each
+// kind with a count of the rest; Run reads each row again as it writes it.
+// A row the file repeats (ODS number-rows-repeated: the reader holds it once
+// and shares it) is checked once and its outcome taken for each repeat.
 class SpreadsheetImport {
 public:
     enum class Duplicates { AddAsNew, Update, Skip };
@@ -90,6 +97,12 @@ public:
         int photographsLinked = 0;
     };
 
+    // The problems of one kind Problems() lists; the rest are counted
+    // (UnlistedProblems).
+    static constexpr int kListedProblems = 1000;
+    // The rows PreviewRows can give.
+    static constexpr int kPreviewRows = 100;
+
     // Raised by Prepare and Run when the progress callback answers false.
     struct Cancelled { };
 
@@ -122,9 +135,14 @@ public:
     // Prepare then raises Cancelled. On a worker thread, under a
     // RecordConnection of that thread.
     void Prepare(const std::function<bool(int, int)>& progress = {});
+    // The first kListedProblems problems of each kind, in the order of the rows.
     const QList<Problem>& Problems() const { return m_problems; }
-    // The first rows as they will be stored, one text per mapped column
-    // (PreviewHeaders), and whether each is left out.
+    // The problems of `kind` found beyond those listed.
+    qint64 UnlistedProblems(ProblemKind kind) const { return m_unlisted.value(int(kind)); }
+    // Every problem found, listed or not.
+    qint64 ProblemCount() const;
+    // The first rows (up to kPreviewRows) as they will be stored, one text
+    // per mapped column (PreviewHeaders), and whether each is left out.
     QStringList PreviewHeaders() const;
     QList<QStringList> PreviewRows(int count) const;
     bool IsLeftOut(int previewRow) const;
@@ -170,11 +188,16 @@ private:
     // The column of Items that holds the key.
     QString KeyField() const;
     void LoadLists();
-    void FindDuplicateKeys();
     QString PictureProblem(const QString& path) const;
     QStringList PhotographsNamedAfter(const QString& inventoryNumber) const;
     void NoteListName(int sheetRow, int sheetColumn, const SpreadsheetColumn& column, const QString& name);
     void ReadRow(int sheetRow, Prepared& out);
+    // Whether the sheet's row (from 1) is a repeat of `other`, as the reader holds repeats.
+    bool IsRepeat(int sheetRow, int other) const;
+    void CheckKey(Prepared& row, QHash<QString, int>& firstRow);
+    void KeepRow(const Prepared& row);
+    void ListRowProblems(int sheetRow);
+    Prepared RowToWrite(int sheetRow, Prepared& last);
     void AddProblem(int sheetRow, int sheetColumn, ProblemKind kind, const QString& text, bool leavesRowOut);
     QVariant ReadCell(int sheetRow, int sheetColumn, const SpreadsheetColumn& column,
                       const platform::spreadsheet::SheetCell& cell, bool* leaveOut);
@@ -188,7 +211,19 @@ private:
     QList<int> m_mapping;
     Options m_options;
     QList<Problem> m_problems;
-    QList<Prepared> m_rows;
+    // By ProblemKind: how many are listed, and how many more were found.
+    QHash<int, int> m_listed;
+    QHash<int, qint64> m_unlisted;
+    // The problems of the row being read, listed or counted once it is done.
+    QList<Problem> m_rowProblems;
+    // The first rows as prepared, for the preview.
+    QList<Prepared> m_preview;
+    // By sheet row (from 1): what Prepare found it to be.
+    enum class RowState : quint8 { NoItem, Written, LeftOut };
+    std::vector<RowState> m_rowStates;
+    int m_leftOutCount = 0;
+    // By column index, the names the rows written bring to its look-up list: folded -> as first met.
+    QHash<int, QHash<QString, QString>> m_broughtNames;
     // Look-up lists by table: folded name -> ID.
     QHash<QString, QHash<QString, qint32>> m_lists;
     // Folded name -> the name as first met, by table, for the names to add.

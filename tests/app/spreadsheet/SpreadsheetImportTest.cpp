@@ -656,3 +656,95 @@ TEST_F(SpreadsheetImportTest, UndoIsRefusedOnceLaterWorkHoldsWhatTheImportWrote)
 }
 
 }  // namespace
+
+namespace {
+
+// A row the file repeats is held once by the reader, shared by its repeats.
+// Checked and written, such a sheet comes out as the same rows typed out one
+// by one: the same problems by row, the same rows left out, the same items.
+TEST_F(SpreadsheetImportTest, RowsTheFileRepeatsComeOutAsTheRowsTypedOut)
+{
+    AddListValue(QStringLiteral("Category"), QStringLiteral("LNER"));
+    const QStringList headers = {QStringLiteral("Inventory number"), QStringLiteral("Model"),
+                                 QStringLiteral("Railway company"), QStringLiteral("Date made")};
+    const QList<QPair<QStringList, int>> runs = {
+        {{QStringLiteral("INV-1"), QStringLiteral("Mallard"), QStringLiteral("LNER"), QStringLiteral("7/3/1938")}, 3},
+        {{QStringLiteral("INV-2"), QStringLiteral("Deltic"), QStringLiteral("Zzz"), QStringLiteral("notadate")}, 2},
+        {{QString(), QStringLiteral("Unnumbered"), QStringLiteral("Zzz"), QStringLiteral("1/2/1950")}, 2},
+        {{QStringLiteral("INV-1"), QStringLiteral("Flying Scotsman"), QString(), QString()}, 1},
+    };
+    const Sheet typed = [&] {
+        QList<QStringList> rows = {headers};
+        for (const auto& [row, times] : runs)
+            for (int i = 0; i < times; ++i)
+                rows.append(row);
+        return TextSheet(rows);
+    }();
+    Sheet repeated = TextSheet({headers});
+    for (const auto& [row, times] : runs) {
+        const platform::spreadsheet::SheetRow once = TextSheet({row}).rows.first();
+        for (int i = 0; i < times; ++i)
+            repeated.rows.append(once);
+    }
+    ASSERT_TRUE(repeated.rows[2].isSharedWith(repeated.rows[3])) << "the fixture holds no repeats";
+    const auto prepare = [&](const Sheet& sheet) {
+        auto import = std::make_unique<SpreadsheetImport>(m_collection, sheet);
+        import->GuessMapping();
+        import->Settings().locale = kUs;
+        import->Prepare();
+        return import;
+    };
+    const auto problems = [](const SpreadsheetImport& import) {
+        QStringList out;
+        for (const auto& p : import.Problems())
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(p.row)
+                       .arg(p.column)
+                       .arg(int(p.kind))
+                       .arg(p.text)
+                       .arg(p.leavesRowOut);
+        return out;
+    };
+    const auto byTyping = prepare(typed);
+    const auto byRepeat = prepare(repeated);
+    EXPECT_EQ(problems(*byRepeat), problems(*byTyping));
+    EXPECT_EQ(problems(*byRepeat).size(), 2 + 2 + 2 + 2 + 1)
+        << problems(*byRepeat).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(byRepeat->LeftOutCount(), byTyping->LeftOutCount());
+    EXPECT_EQ(byRepeat->LeftOutCount(), 2 + 2 + 1);
+    EXPECT_EQ(byRepeat->PreviewRows(20), byTyping->PreviewRows(20));
+    EXPECT_EQ(byRepeat->PreviewNotes(), byTyping->PreviewNotes());
+
+    const auto result = byRepeat->Run(nullptr);
+    EXPECT_EQ(result.added, 3) << "Mallard once, and each unnumbered row as an item of its own";
+    EXPECT_EQ(result.skipped, 5);
+    const QStringList written = Dump(m_collection);
+    Cn().Execute(QStringLiteral("DELETE FROM Items"));
+    EXPECT_EQ(byTyping->Run(nullptr).added, 3);
+    EXPECT_EQ(Dump(m_collection), written);
+}
+
+// Past a thousand problems of one kind, the rest are counted, not listed;
+// the rows they leave out are all counted.
+TEST_F(SpreadsheetImportTest, ProblemsPastTheListedOnesOfAKindAreCounted)
+{
+    QList<QStringList> rows = {{QStringLiteral("Inventory number"), QStringLiteral("Date made")}};
+    for (int i = 0; i < 2500; ++i)
+        rows.append({QStringLiteral("INV-%1").arg(i), i == 2400 ? QStringLiteral("1/2/1950") : QStringLiteral("soon")});
+    rows.append({QStringLiteral("INV-2400"), QStringLiteral("1/2/1950")});
+    SpreadsheetImport import(m_collection, TextSheet(rows));
+    import.GuessMapping();
+    import.Settings().locale = kUs;
+    import.Prepare();
+    ASSERT_EQ(import.Problems().size(), SpreadsheetImport::kListedProblems + 1);
+    EXPECT_EQ(import.Problems()[0].row, 2);
+    EXPECT_EQ(import.Problems()[SpreadsheetImport::kListedProblems - 1].row, SpreadsheetImport::kListedProblems + 1);
+    EXPECT_EQ(import.Problems().last().kind, Problem::DuplicateKey) << "a later kind is listed too";
+    EXPECT_EQ(import.UnlistedProblems(Problem::NotADate), 2499 - SpreadsheetImport::kListedProblems);
+    EXPECT_EQ(import.UnlistedProblems(Problem::DuplicateKey), 0);
+    EXPECT_EQ(import.ProblemCount(), 2500);
+    EXPECT_EQ(import.LeftOutCount(), 2500);
+    EXPECT_EQ(import.Run(nullptr).added, 1);
+}
+
+}  // namespace
