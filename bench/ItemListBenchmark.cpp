@@ -447,29 +447,38 @@ QString Share(const QList<double>& times)
     return QStringLiteral("%1%").arg(100.0 * double(within) / double(std::max<qsizetype>(1, times.size())), 0, 'f', 1);
 }
 
+// The median and slowest of `times`, in milliseconds.
+QString MedianAndSlowest(const QList<double>& times)
+{
+    return QStringLiteral("%1 / %2")
+        .arg(Median(times) * 1000, 0, 'f', 1)
+        .arg(*std::max_element(times.begin(), times.end()) * 1000, 0, 'f', 1);
+}
+
 // The glanced moves' figures: the share shown within a frame, the median and
-// slowest, and the main thread's processor time per move.
+// slowest, each for the list alone and for the list and the item form
+// together (what the collector reads after a move), and the main thread's
+// processor time per move.
 void PrintGlanced(const GlancedRun& run, const QString& size, const QString& load)
 {
     const QString moves =
         QStringLiteral("moves after a %1 ms look at the page, %2 items%3").arg(kGlanceMs).arg(size, load);
     const QString frame = QString::number(kFrameSeconds * 1000, 'f', 0);
-    benchsupport::PrintFigure(QStringLiteral("Item list"),
-                              QStringLiteral("%1: share of pages shown in the list within %2 ms (of %3 moves)")
-                                  .arg(moves, frame)
-                                  .arg(run.shown.size()),
-                              Share(run.shown));
-    benchsupport::PrintFigure(QStringLiteral("Item list"),
-                              QStringLiteral("%1: share with the item form shown too within %2 ms").arg(moves, frame),
-                              Share(run.withForm));
-    const QList<double> sorted = [&] {
-        QList<double> s = run.shown;
-        std::sort(s.begin(), s.end());
-        return s;
-    }();
     benchsupport::PrintFigure(
-        QStringLiteral("Item list"), QStringLiteral("%1: list shown, median and slowest (ms)").arg(moves),
-        QStringLiteral("%1 / %2").arg(Median(run.shown) * 1000, 0, 'f', 1).arg(sorted.last() * 1000, 0, 'f', 1));
+        QStringLiteral("Item list"),
+        QStringLiteral("%1: list shown within %2 ms (share of %3 moves)").arg(moves, frame).arg(run.shown.size()),
+        Share(run.shown));
+    benchsupport::PrintFigure(QStringLiteral("Item list"),
+                              QStringLiteral("%1: list and form shown within %2 ms (share of %3 moves)")
+                                  .arg(moves, frame)
+                                  .arg(run.withForm.size()),
+                              Share(run.withForm));
+    benchsupport::PrintFigure(QStringLiteral("Item list"),
+                              QStringLiteral("%1: list shown, median and slowest (ms)").arg(moves),
+                              MedianAndSlowest(run.shown));
+    benchsupport::PrintFigure(QStringLiteral("Item list"),
+                              QStringLiteral("%1: list and form shown, median and slowest (ms)").arg(moves),
+                              MedianAndSlowest(run.withForm));
     benchsupport::PrintFigure(
         QStringLiteral("Item list"),
         QStringLiteral("%1: main thread's processor time until the list shows, median and slowest (ms)").arg(moves),

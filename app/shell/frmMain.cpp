@@ -498,15 +498,12 @@ void frmMain::ShowItem(long itemId)
                                       e.Description());
         return;
     }
-    // A page move shows the list's new page first: the form is filled once
-    // the list's view shows it, so that the two do not share the frame (the
-    // collector's next key or click fills it at once).
+    // The list's view has been sent its page (the scroller sends it before
+    // it tells of the choice) and draws it while the form is filled here, in
+    // the same turn: the form's page follows the list's at once, and the two
+    // show together.
     m_itemForForm = mobjCurrentItem;
-    platform::html::PageView* list = uscHTMLScroller1->View();
-    if (list && uscHTMLScroller1->ChoosingNewPageItem())
-        list->AfterShown(this, [this] { ShowItemInForm(); });
-    else
-        ShowItemInForm();
+    ShowItemInForm();
 }
 
 void frmMain::ShowItemInForm()

@@ -4,7 +4,9 @@
 #include "collections/uscHTMLScroller.h"
 #include "data/CItem.h"
 #include "data/CItemDesc.h"
+#include "itemform/uscItemForm.h"
 #include "platform/html/Dom.h"
+#include "platform/html/PageView.h"
 #include "platform/ui/ToolBands.h"
 #include "shell/frmMain.h"
 #include "shell/modCollections.h"
@@ -14,6 +16,7 @@
 #include "shell/modWindows.h"
 #include "support/Child.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +107,53 @@ TEST_F(ItemListTest, FiftyOneItemsMakeThreePagesEachShowingItsOwnItems)
     modGeneral::ChangePage(QStringLiteral("P000040000030"), true);
     EXPECT_EQ(modGeneral::CurrentFirst(), 30);
     EXPECT_EQ(CurrentItemId(), ids[29]);
+}
+
+// After a page move the item form holds the page's first item by the time
+// the list's view shows the page, and its view then shows that item: the two
+// show together, not the form a round trip of the renderer after the list.
+// Over and back, to a shorter last page and to a page seen before.
+TEST_F(ItemListTest, AfterAPageMoveTheFormShowsTheChosenItemWithTheList)
+{
+    const qint64 coll = AddCollection(QStringLiteral("Wagons"), 4, 25);
+    QList<qint64> ids;
+    for (int i = 1; i <= 51; ++i)
+        ids << AddItem(coll, QStringLiteral("Wagon %1").arg(i, 3, 10, QLatin1Char('0')));
+    Open(coll);
+    platform::html::PageView* list = main->ItemList().View();
+    platform::html::PageView* form = main->ItemForm().ItemView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(form, nullptr);
+    list->WaitUntilShown(testsupport::kPatience);
+    form->WaitUntilShown(testsupport::kPatience);
+    const struct {
+        const char* key;
+        int first;
+    } moves[] = {{"P000026000050", 25}, {"P000051000051", 50}, {"P000001000025", 0}, {"P000026000050", 25}};
+    for (const auto& m : moves) {
+        const QString title = QStringLiteral("Wagon %1").arg(m.first + 1, 3, 10, QLatin1Char('0'));
+        Child<platform::ui::ToolBands>(*main, "ActiveBar1")->Click(QString::fromLatin1(m.key));
+        // What the form holds at the first moment the list shows the page.
+        qint64 formItem = -1;
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] {
+                if (!list->IsUpToDate())
+                    return false;
+                const std::shared_ptr<CItem> bound = main->ItemForm().BoundItem();
+                formItem = bound ? bound->ID() : 0;
+                return true;
+            },
+            testsupport::kPatience))
+            << "the list never showed " << m.key;
+        EXPECT_EQ(CurrentItemId(), ids[m.first]) << m.key;
+        EXPECT_EQ(formItem, ids[m.first]) << m.key;
+        form->WaitUntilShown(testsupport::kPatience);
+        EXPECT_EQ(form->Evaluate(QStringLiteral("1.1"), QStringLiteral("document.getElementById('f_title').value"),
+                                 testsupport::kPatience)
+                      .toString(),
+                  title)
+            << m.key;
+    }
 }
 
 // A page shows its items in the list's order whatever order their IDs run

@@ -178,6 +178,16 @@ TEST(MarkupTemplateTest, APageOfTheSameBlocksIsRefilledInPlace)
     EXPECT_TRUE(page.patches.empty());
 }
 
+namespace {
+
+// The title of the first block of a page RefillPage wrote with Block().
+ElementPtr BlockTitle(RefillPage& page)
+{
+    return page.doc->ElementById(QStringLiteral("T000001"))->ElementsByTagName(QStringLiteral("div")).at(0);
+}
+
+}  // namespace
+
 // Content of another shape is left as it is: the caller writes it whole.
 TEST(MarkupTemplateTest, ContentOfAnotherShapeIsNotRefilled)
 {
@@ -212,6 +222,30 @@ TEST(MarkupTemplateTest, ContentOfAnotherShapeIsNotRefilled)
         {"an element added by code",
          [](RefillPage& p) { p.body->AppendChild(std::make_shared<Element>(QStringLiteral("hr"))); }, &shape, next},
         {"content written otherwise", [](RefillPage& p) { p.body->SetInnerHtml(QStringLiteral("<b>other</b>")); },
+         &shape, next},
+        // Within a block: a child more after the texts and elements its shape
+        // has, or before the place of a text, is not the block's shape.
+        {"an element added after a block's title by code",
+         [](RefillPage& p) { BlockTitle(p)->AppendChild(std::make_shared<Element>(QStringLiteral("i"))); }, &shape,
+         next},
+        {"an element put before a block's title by code",
+         [](RefillPage& p) {
+             const ElementPtr title = BlockTitle(p);
+             auto text = std::make_shared<Node>(Node::Kind::Text);
+             text->SetData(title->TextContent());
+             title->ReplaceChildren({std::make_shared<Element>(QStringLiteral("b")), text});
+         },
+         &shape, next},
+        {"a text added after a block's caption by code",
+         [](RefillPage& p) {
+             auto text = std::make_shared<Node>(Node::Kind::Text);
+             text->SetData(QStringLiteral(" (seen)"));
+             p.doc->ElementById(QStringLiteral("T000001"))
+                 ->ElementsByTagName(QStringLiteral("strong"))
+                 .at(0)
+                 ->Parent()
+                 ->AppendChild(text);
+         },
          &shape, next},
     };
     for (const auto& c : cases) {
