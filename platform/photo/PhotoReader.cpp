@@ -241,10 +241,6 @@ QRect AlignedToBlocks(const QRect& rect, QSize stored)
     return QRect(QPoint(down(rect.x()), down(rect.y())), QPoint(right - 1, bottom - 1));
 }
 
-// The most pixels the toolkit decodes into one picture (four bytes each),
-// less a little for its own rounding.
-double PixelLimit() { return double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98; }
-
 double Pixels(QSize s) { return double(s.width()) * double(s.height()); }
 
 bool PastTheLimit(QSize s)
@@ -481,5 +477,7 @@ QString Describe(const QString& path, Problem problem)
     }
     return QString();
 }
+
+double PixelLimit() { return double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98; }
 
 }  // namespace platform::photo

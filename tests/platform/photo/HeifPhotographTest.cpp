@@ -42,6 +42,9 @@ const Written kPhotographs[] = {
     {"both.avif", {640, 480}, 8, HeifCoding::Av1, HeifTurn::Both},
     {"mirrored.avif", {640, 480}, 2, HeifCoding::Av1, HeifTurn::Own},
     {"plain.avif", {640, 480}, 1, HeifCoding::Av1, HeifTurn::Exif},
+    // A panorama of 48 million pixels, 16000 pixels along one side: its
+    // pixels are within the limit every photograph is held to, whatever its shape.
+    {"panorama.heic", {16000, 3000}, 6, HeifCoding::Hevc, HeifTurn::Both},
 };
 
 class HeifPhotographTest : public ::testing::Test {
