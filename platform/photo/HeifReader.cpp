@@ -224,10 +224,17 @@ struct HandleRelease {
 using ContextPtr = std::unique_ptr<heif_context, ContextFree>;
 using HandlePtr = std::unique_ptr<heif_image_handle, HandleRelease>;
 
-// The pixels of a picture decide, as for every other kind of photograph.
+// The pixels of a picture decide, whatever its shape, as for every other
+// kind of photograph. libheif decodes a picture whole, with no reduction of
+// its own, and the reader then reduces it to the pixel limit, as a JPEG is
+// reduced by its decoder: so libheif may hold a picture of up to twice the
+// limit's pixels (three bytes each, beside its coded planes) for as long as
+// the reduction takes.
+constexpr double kDecodedPerLimit = 2;
+
 bool PastTheLimit(QSize s)
 {
-    const double limit = PixelLimit();
+    const double limit = PixelLimit() * kDecodedPerLimit;
     return limit > 0 && double(s.width()) * double(s.height()) > limit;
 }
 
@@ -282,7 +289,7 @@ Problem Open(const QString& path, ContextPtr& context, HandlePtr& handle)
     // it is set past the longest side within the pixel limit, a picture one
     // pixel high, so that a panorama is judged by its pixels alone, here,
     // before it is decoded.
-    const double longestSide = std::max(PixelLimit(), 1.0);
+    const double longestSide = std::max(PixelLimit() * kDecodedPerLimit, 1.0);
     heif_context_set_maximum_image_size_limit(context.get(), int(std::min(longestSide + 1, 2e9)));
     const QByteArray name = QFile::encodeName(path);
     Problem problem = ProblemOf(heif_context_read_from_file(context.get(), name.constData(), nullptr));

@@ -42,8 +42,11 @@ const Written kPhotographs[] = {
     {"both.avif", {640, 480}, 8, HeifCoding::Av1, HeifTurn::Both},
     {"mirrored.avif", {640, 480}, 2, HeifCoding::Av1, HeifTurn::Own},
     {"plain.avif", {640, 480}, 1, HeifCoding::Av1, HeifTurn::Exif},
-    // A panorama of 48 million pixels, 16000 pixels along one side: its
-    // pixels are within the limit every photograph is held to, whatever its shape.
+    // Panoramas, judged by their pixels as every photograph is, whatever
+    // their shape: a strip of 5 million, longer than a square of the
+    // toolkit's limit is wide, and one of 48 million, read reduced as a
+    // JPEG of that size is.
+    {"strip.heic", {8400, 600}, 8, HeifCoding::Hevc, HeifTurn::Exif},
     {"panorama.heic", {16000, 3000}, 6, HeifCoding::Hevc, HeifTurn::Both},
 };
 
@@ -96,8 +99,20 @@ TEST_F(HeifPhotographTest, EveryPhotographIsReadUprightAtTheSizeAskedWithItsThum
         ASSERT_TRUE(info.Ok()) << platform::photo::Describe(path, info.problem).toStdString();
         EXPECT_EQ(info.size, w.upright);
         EXPECT_EQ(platform::photo::CheckWhole(path), Problem::None);
-        // The list's and the form's sizes, a viewer's, and the natural size.
-        ExpectShownUprightInEach(path, info.size, {QSize(100, 75), QSize(175, 233), QSize(1280, 1024), w.upright});
+        // The list's and the form's sizes, a viewer's, and the natural size,
+        // which for a picture past the toolkit's limit is the largest it allows.
+        const bool withinTheLimit = double(w.upright.width()) * w.upright.height() <= platform::photo::PixelLimit();
+        ExpectShownUprightInEach(path, info.size, {QSize(100, 75), QSize(175, 233), QSize(1280, 1024)});
+        if (withinTheLimit) {
+            ExpectShownUprightInEach(path, info.size, {w.upright});
+        } else {
+            Problem problem = Problem::Unreadable;
+            const QImage whole = platform::photo::Read(path, QSize(), &problem);
+            EXPECT_EQ(problem, Problem::None);
+            EXPECT_LE(double(whole.width()) * whole.height(), platform::photo::PixelLimit());
+            EXPECT_NEAR(double(whole.width()) / whole.height(), double(w.upright.width()) / w.upright.height(), 0.01);
+            EXPECT_TRUE(testsupport::ShowsQuarters(whole));
+        }
         // The viewer's zoom: the top left quarter read alone is all red.
         const QRect asked = QRect(0, 0, w.upright.width() / 2, w.upright.height() / 2).adjusted(20, 20, -20, -20);
         QRect read;
