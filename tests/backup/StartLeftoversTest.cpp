@@ -50,7 +50,7 @@ QStringList Named(const QString& folder, const QString& pattern)
 
 // Run by the test below as a process of its own: an export that has written
 // its rows, says so (a file beside the target), and waits to be killed.
-TEST(StartLeftoversTest, DISABLED_ChildExportsUntilKilled)
+TEST(KilledExportChild, DISABLED_ExportsUntilKilled)
 {
     const QString target = qEnvironmentVariable(kChildTarget);
     ASSERT_FALSE(target.isEmpty());
@@ -75,7 +75,7 @@ void KilledExport(const QString& target)
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=StartLeftoversTest.DISABLED_ChildExportsUntilKilled")});
+                 QStringLiteral("--gtest_filter=KilledExportChild.DISABLED_ExportsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted(testsupport::kPatience));
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return QFile::exists(target + QStringLiteral(".writing")) || child.state() == QProcess::NotRunning; },
@@ -126,28 +126,32 @@ TEST_F(StartLeftoversTest, TheNextStartRemovesWhatKilledRunsLeftAndKeepsWhatARun
     CatalogueFiles::MakePrivate(workingCopy + QStringLiteral("-journal"));
     ASSERT_EQ(Named(folder.Path(), QStringLiteral("rkqbackup*")).size(), 3);
 
+    // An export that runs meanwhile; one begun after the kill would clear
+    // the killed one's files itself.
+    const QString running = exports.filePath(QStringLiteral("running.xlsx"));
+    auto writer = std::make_unique<XlsxWriter>(running, QStringLiteral("Items"));
+    writer->AddRow(Row(1));
+
+    const QStringList runningScratchList = Named(temp.path(), QStringLiteral("railkeep-export-*"));
+    ASSERT_EQ(runningScratchList.size(), 1);
+    const QString runningScratchName = runningScratchList[0];
+
     const QString killed = exports.filePath(QStringLiteral("killed.xlsx"));
     KilledExport(killed);
     const QString killedPartial = platform::spreadsheet::PartialFile::NameFor(killed);
     EXPECT_EQ(ModeOf(killedPartial), 0600);
-    const QStringList killedScratch = Named(temp.path(), QStringLiteral("railkeep-export-*"));
+    const QStringList bothScratch = Named(temp.path(), QStringLiteral("railkeep-export-*"));
+    QStringList killedScratch = bothScratch;
+    killedScratch.removeAll(runningScratchName);
     ASSERT_EQ(killedScratch.size(), 1) << "the kill left no working folder";
     EXPECT_EQ(ModeOf(QDir(temp.path()).filePath(killedScratch[0])), 0700);
-
-    const QString running = exports.filePath(QStringLiteral("running.xlsx"));
-    auto writer = std::make_unique<XlsxWriter>(running, QStringLiteral("Items"));
-    writer->AddRow(Row(1));
-    const QStringList bothScratch = Named(temp.path(), QStringLiteral("railkeep-export-*"));
-    ASSERT_EQ(bothScratch.size(), 2);
 
     int exitCode = -1;
     ASSERT_TRUE(testsupport::StartTheProgram(&exitCode)) << exitCode;
     EXPECT_EQ(Named(folder.Path(), QStringLiteral("rkqbackup*")), QStringList());
     EXPECT_FALSE(QFile::exists(killedPartial));
     EXPECT_TRUE(QFile::exists(platform::spreadsheet::PartialFile::NameFor(running)));
-    QStringList runningScratch = bothScratch;
-    runningScratch.removeAll(killedScratch[0]);
-    EXPECT_EQ(Named(temp.path(), QStringLiteral("railkeep-export-*")), runningScratch);
+    EXPECT_EQ(Named(temp.path(), QStringLiteral("railkeep-export-*")), QStringList{runningScratchName});
 
     // The running export ends as it would have: its workbook has the mode
     // of any new file of the collector's, and nothing of either export stays.
