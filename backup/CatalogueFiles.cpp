@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace RailkeepBackup::CatalogueFiles {
@@ -177,6 +179,43 @@ bool IsWhole(const QString& path, const QString& password)
     }
 }
 
+QString FirstPageRefusal(const QByteArray& head, const QString& folder, const QString& password)
+{
+    if (head.size() < kFirstPageBytes)
+        return QString();
+    QTemporaryFile page(QDir(folder).filePath(QStringLiteral("rkqpage-XXXXXX")));
+    if (!page.open() || page.write(head.constData(), kFirstPageBytes) != kFirstPageBytes || !page.flush())
+        Fail(QStringLiteral("'%1' could not be written: %2").arg(page.fileName(), page.errorString()));
+    const auto& api = platform::db::Api();
+    Handle handle;
+    const QByteArray file = QFile::encodeName(page.fileName());
+    if (api.open_v2(file.constData(), &handle.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        Fail(QStringLiteral("'%1' could not be read.").arg(page.fileName()));
+    const QByteArray key = password.toUtf8();
+    api.key(handle.db, key.constData(), int(key.size()));
+    // The header's counter is on the first page: reading it decrypts that
+    // page and checks its seal. The pages after it are not there, so a page
+    // that opens may still be reported damaged; only "not a database" means
+    // the key does not open it.
+    const int rc = api.exec(handle.db, "PRAGMA user_version", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) != SQLITE_NOTADB)
+        return QString();
+    return QString::fromUtf8(api.errmsg(handle.db));
+}
+
+void MakePrivate(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        const QString why = SystemError();
+        if (fd >= 0)
+            ::close(fd);
+        Fail(QStringLiteral("'%1' could not be made: %2").arg(path, why));
+    }
+    ::close(fd);
+}
+
 bool InUse(const QString& path, const QString& password, int waitMs)
 {
     const auto& api = platform::db::Api();
@@ -208,6 +247,24 @@ QStringList LeftoverSafetyCopies(const QString& folder)
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
         found.append(dir.filePath(name));
     return found;
+}
+
+QStringList RemoveLeftoversOfStoppedRuns(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString workingCopy = dir.filePath(kWorkingCopy);
+    QStringList found = Companions(workingCopy);
+    for (const QString& name : {kWorkingCopy, kWorkingCopy + QStringLiteral(".partial"),
+                                QStringLiteral("rkqfiles.json"), QStringLiteral("rkqfiles.json.partial")})
+        if (QFileInfo::exists(dir.filePath(name)))
+            found.append(dir.filePath(name));
+    for (const QString& page : dir.entryList({QStringLiteral("rkqpage-*")}, QDir::Files | QDir::Hidden))
+        found.append(dir.filePath(page));
+    QStringList removed;
+    for (const QString& file : found)
+        if (QFile::remove(file))
+            removed.append(file);
+    return removed;
 }
 
 QStringList RemoveUnfinishedArchives(const QString& folder)

@@ -42,6 +42,21 @@ void ProveWhole(const QString& path, const QString& password);
 void CheckPages(sqlite3* db, const QString& path);
 bool IsWhole(const QString& path, const QString& password);
 
+// The bytes of a catalogue's first page: every page of the catalogue is
+// encrypted on its own, so its first page alone tells whether the key opens it.
+constexpr qint64 kFirstPageBytes = 4096;
+// The engine's words when `head`, the first bytes of a file, cannot begin a
+// catalogue keyed with `password`: its first page does not open with the key.
+// Empty when it opens, and for a head shorter than a page (a file that small
+// is proved whole as it is). The page is tried in a file of its own in
+// `folder`, readable by its owner alone, which goes at once.
+QString FirstPageRefusal(const QByteArray& head, const QString& folder, const QString& password);
+
+// Makes `path` an empty file that its owner alone reads and writes (one that
+// is there is emptied and made so), so that what is written into it next is
+// the collector's alone from its first byte. Raises through Fail.
+void MakePrivate(const QString& path);
+
 // True when another program is using the database: it holds the engine's
 // lock beyond `waitMs`. Opening with the key also lets the engine roll back a
 // journal left by a crash; a file that cannot be read at all is not in use.
@@ -65,6 +80,14 @@ QStringList RemoveLeftoversBesideProvedCatalogue(const QString& folder);
 // both together before it makes its own. The catalogue's journals are never
 // touched here. Gives the files removed.
 QStringList RemoveOrphanedWorkingCopyJournals(const QString& folder);
+
+// What a backup or a restore stopped part-way (killed, cancelled, failed)
+// left in the data folder `folder`: the working copy with its journals, its
+// half-written file, the list of an archive's files and the page a restore
+// tries. Only for a caller that holds the catalogue's lock (CatalogueLock,
+// the main program's own instance lock): no backup or restore runs then,
+// as each holds that lock while it works. Gives the files removed.
+QStringList RemoveLeftoversOfStoppedRuns(const QString& folder);
 
 // Removes the archives that a backup cut short (the computer switched off,
 // say) left unfinished in `folder`, whatever archive name they were written

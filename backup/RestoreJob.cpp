@@ -30,12 +30,13 @@ const QString kFilesList = QStringLiteral("rkqfiles.json");
 
 // The catalogue in an archive is encrypted, and encrypted pages do not
 // compress: however the archive was packed, its catalogue entry inflates to
-// about the bytes it takes in the archive. An entry that claims more than 16
-// times those bytes and 64 MiB besides is no catalogue. It is refused before
-// a byte of it is written; as the archive component never writes more than
-// an entry claims, no stream can run past this bound either.
-constexpr qint64 kCatalogueInflation = 16;
-constexpr qint64 kCatalogueInflationSlack = qint64(64) << 20;
+// about the bytes it takes in the archive (deflate adds a few bytes in each
+// 64 kB of what it cannot pack). An entry that claims more than an eighth
+// above those bytes and 1 MiB besides is no catalogue. It is refused before a
+// byte of it is written; as the archive component never writes more than an
+// entry claims, no stream can run past this bound either.
+constexpr qint64 kCatalogueInflationEighths = 9;
+constexpr qint64 kCatalogueInflationSlack = qint64(1) << 20;
 
 // A number of bytes as the collector reads it ("1.2 GB"), rounded up, so
 // that room said to be needed is never less than is needed.
@@ -59,18 +60,17 @@ QString PlainSize(qint64 bytes)
 // that does not fit from a file that is no database at all.
 const QString kKeyDoesNotOpen = QStringLiteral("file is encrypted or is not a database");
 
-// Why the working copy did not open, where the engine's words alone leave the
-// collector guessing. Every catalogue this program backs up is encrypted with
-// the key of Railkeep.conf, so an encrypted file that key does not open was
-// most likely made with another; a database without any key is none of ours.
-// The key itself is never shown.
-QString WithCause(const QString& description, const QString& workingCopy, const QString& catalogue,
-                  const QString& password)
+// Why the catalogue in an archive (whose first bytes are `head`) did not
+// open, where the engine's words alone leave the collector guessing. Every
+// catalogue this program backs up is encrypted with the key of
+// Railkeep.conf, so an encrypted file that key does not open was most likely
+// made with another; a database without any key is none of ours. The key
+// itself is never shown.
+QString WithCause(const QString& description, const QByteArray& head, const QString& catalogue, const QString& password)
 {
     if (description != kKeyDoesNotOpen)
         return description;
-    QFile file(workingCopy);
-    if (file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16))
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return description + kNewLine + kNewLine +
                QStringLiteral("The archive holds a database without a key, so it is not a Railkeep catalogue.");
     // The key that does not open the archive may be the one that was changed:
@@ -125,9 +125,16 @@ void RestoreJob::Steps()
     // program's, when it is free: the main program cannot start meanwhile.
     m_lock = std::make_unique<CatalogueLock>();
     Prepare();
-    if (!TakeCatalogue() || !ExtractWorkingCopy() || !ProveWorkingCopy() || !RestoreFiles() || !SetCatalogueAside() ||
-        !PutWorkingCopyInPlace())
+    if (!TakeCatalogue())
         return;
+    if (!ExtractWorkingCopy() || !ProveWorkingCopy() || !RestoreFiles() || !SetCatalogueAside() ||
+        !PutWorkingCopyInPlace()) {
+        // A restore that does not go through leaves no copy of the archive's
+        // catalogue behind: another try extracts it again.
+        CatalogueFiles::RemoveWithCompanions(m_workingCopy);
+        QFile::remove(m_workingCopy + QStringLiteral(".partial"));
+        return;
+    }
     Finish();
 }
 
@@ -199,9 +206,19 @@ bool RestoreJob::ExtractWorkingCopy()
         zip.SetExtractSwitch(true);
         zip.SetDestinationFolder(m_settings.programFolder);
         RequireSaneCatalogueEntry(zip);
+        // The first page must open with the key before the rest is written.
+        zip.SetHeadCheck(CatalogueFiles::kFirstPageBytes, [this](const QByteArray& head) {
+            const QString refusal =
+                CatalogueFiles::FirstPageRefusal(head, m_settings.programFolder, m_settings.password);
+            return refusal.isEmpty() ? refusal : WithCause(refusal, head, m_catalogue, m_settings.password);
+        });
+        // The copy is the collector's alone from its first byte.
+        CatalogueFiles::MakePrivate(m_workingCopy + QStringLiteral(".partial"));
         zip.Extract();
     } catch (const platform::ComError& e) {
-        if (e.Number() == platform::zip::errors::kAmbiguousEntry)
+        if (e.Number() == platform::zip::errors::kRefusedEntry)
+            RefuseAsNoCatalogue(e.Description());
+        else if (e.Number() == platform::zip::errors::kAmbiguousEntry)
             Invalid(e.Description());
         else if (!Cancelled())
             Failed(e.Description());
@@ -222,7 +239,7 @@ void RestoreJob::RequireSaneCatalogueEntry(platform::zip::Zip& zip)
     if (entry == entries.end() || std::count_if(entries.begin(), entries.end(), named) != 1)
         return;
     const QString what = QStringLiteral("%1 in %2").arg(entry->name, m_settings.archive);
-    if (entry->size > entry->packed * kCatalogueInflation + kCatalogueInflationSlack)
+    if (entry->size > entry->packed / 8 * kCatalogueInflationEighths + kCatalogueInflationSlack)
         CatalogueFiles::Fail(QStringLiteral("%1 claims %2 from %3 in the archive; a catalogue does not compress so, "
                                             "so the archive is damaged or holds no Railkeep catalogue. Nothing has "
                                             "been written.")
@@ -254,14 +271,9 @@ bool RestoreJob::ProveWorkingCopy()
     emit Bar(92);
     QString description;
     if (!modBackup::OpenBackupConnection(m_workingCopy, m_settings.password, &description)) {
-        description = WithCause(description, m_workingCopy, m_catalogue, m_settings.password);
-        Question box;
-        box.title = QStringLiteral("Database Error");
-        box.text = description;
-        box.ok = true;
-        box.systemBox = true;
-        Ask(box);
-        Invalid(description);
+        QFile file(m_workingCopy);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
+        RefuseAsNoCatalogue(WithCause(description, head, m_catalogue, m_settings.password));
         return false;
     }
     emit Bar(95);
@@ -271,6 +283,19 @@ bool RestoreJob::ProveWorkingCopy()
         return false;
     }
     return true;
+}
+
+// The engine's words for an archive whose catalogue does not open, in a
+// system box, then the notice that the archive is refused.
+void RestoreJob::RefuseAsNoCatalogue(const QString& description)
+{
+    Question box;
+    box.title = QStringLiteral("Database Error");
+    box.text = description;
+    box.ok = true;
+    box.systemBox = true;
+    Ask(box);
+    Invalid(description);
 }
 
 // The photographs, clips and documents an archive carries go into a folder
@@ -319,6 +344,7 @@ bool RestoreJob::ReadFilesList(BackupFiles* files, QList<platform::zip::Zip::Ent
             std::any_of(entries->begin(), entries->end(), [](const auto& e) { return e.name == BackupFiles::kList; });
         if (!hasList)
             return true;
+        CatalogueFiles::MakePrivate(list);
         zip.ExtractFiles({{list, BackupFiles::kList}});
         QFile in(list);
         if (!in.open(QIODevice::ReadOnly))
@@ -480,7 +506,7 @@ void RestoreJob::KeepPermissions()
 
 // Step 15, in one step: objects.tda is the old file or the restored one,
 // never neither. When it fails objects.tda is unchanged: only its journals go
-// back, and the working copy, proved whole, stays for another try.
+// back, and the working copy goes as with any failure.
 bool RestoreJob::PutWorkingCopyInPlace()
 {
     emit Bar(99);

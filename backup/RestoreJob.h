@@ -48,6 +48,7 @@ private:
     void RequireSaneCatalogueEntry(platform::zip::Zip& zip);
     void RequireRoom(const QString& what, const QString& folder, qint64 bytes);
     bool ProveWorkingCopy();
+    void RefuseAsNoCatalogue(const QString& description);
     bool RestoreFiles();
     bool ReadFilesList(BackupFiles* files, QList<platform::zip::Zip::EntryInfo>* entries);
     QString AskFilesFolder();

@@ -1,9 +1,12 @@
 #include "session/modStartup.h"
 
+#include "backup/CatalogueFiles.h"
 #include "data/ShellQueries.h"
 #include "data/modDatabase.h"
 #include "platform/core/ComError.h"
 #include "platform/core/PassedOver.h"
+#include "platform/spreadsheet/PartialFile.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/ComeForward.h"
 #include "session/modErrorHandling.h"
@@ -57,6 +60,12 @@ bool ClaimSingleInstance(QString* holder, QString* holderProgram)
     }
     InstanceLock()->AnswerCalls([] { platform::ui::BringProgramForward(); });
     return true;
+}
+
+void RemoveLeftoversOfStoppedRuns()
+{
+    RailkeepBackup::CatalogueFiles::RemoveLeftoversOfStoppedRuns(platform::sys::DataFolder());
+    platform::spreadsheet::RemoveLeftoversOfKilledExports();
 }
 
 int ScreenClassForWidth(int widthPixels)

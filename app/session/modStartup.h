@@ -16,6 +16,11 @@ namespace modGeneral {
 // restore runs) is given in `holderProgram`. The copy that holds the lock
 // comes forward when a later start calls it.
 bool ClaimSingleInstance(QString* holder = nullptr, QString* holderProgram = nullptr);
+// Removes what backups, restores and exports that were stopped part-way
+// (killed, cancelled, failed) left behind, that no running program holds;
+// for a start that has just claimed the single-instance lock, which is also
+// the lock a backup or a restore holds while it works.
+void RemoveLeftoversOfStoppedRuns();
 // Stores the present date and time in every row of the settings table.
 void UpdateLastTimeRun();
 // Unloads the secondary windows and closes the shared connection.

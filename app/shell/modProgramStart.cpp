@@ -234,6 +234,7 @@ bool Start(int* exitCode, StartFinished finished)
             }
             return false;
         }
+        RemoveLeftoversOfStoppedRuns();
 
         if (width < 800) {
             platform::ui::LoadFirstScreenFonts();

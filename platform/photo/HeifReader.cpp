@@ -1,4 +1,5 @@
 #include "platform/photo/HeifReader.h"
+#include "platform/photo/PhotoReader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -223,13 +224,17 @@ struct HandleRelease {
 using ContextPtr = std::unique_ptr<heif_context, ContextFree>;
 using HandlePtr = std::unique_ptr<heif_image_handle, HandleRelease>;
 
-// The most pixels the toolkit holds in one picture, as the photo reader
-// allows them.
-double PixelLimit() { return double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98; }
+// The pixels of a picture decide, whatever its shape, as for every other
+// kind of photograph. libheif decodes a picture whole, with no reduction of
+// its own, and the reader then reduces it to the pixel limit, as a JPEG is
+// reduced by its decoder: so libheif may hold a picture of up to twice the
+// limit's pixels (three bytes each, beside its coded planes) for as long as
+// the reduction takes.
+constexpr double kDecodedPerLimit = 2;
 
 bool PastTheLimit(QSize s)
 {
-    const double limit = PixelLimit();
+    const double limit = PixelLimit() * kDecodedPerLimit;
     return limit > 0 && double(s.width()) * double(s.height()) > limit;
 }
 
@@ -280,8 +285,12 @@ Problem Open(const QString& path, ContextPtr& context, HandlePtr& handle)
     context.reset(heif_context_alloc());
     if (!context)
         return Problem::TooLarge;
-    // No picture larger than the toolkit holds is decoded.
-    heif_context_set_maximum_image_size_limit(context.get(), int(std::min(std::sqrt(PixelLimit()), 1e9)));
+    // libheif's own limit is on each side (a side of it or more is refused):
+    // it is set past the longest side within the pixel limit, a picture one
+    // pixel high, so that a panorama is judged by its pixels alone, here,
+    // before it is decoded.
+    const double longestSide = std::max(PixelLimit() * kDecodedPerLimit, 1.0);
+    heif_context_set_maximum_image_size_limit(context.get(), int(std::min(longestSide + 1, 2e9)));
     const QByteArray name = QFile::encodeName(path);
     Problem problem = ProblemOf(heif_context_read_from_file(context.get(), name.constData(), nullptr));
     if (problem != Problem::None)
@@ -414,6 +423,12 @@ QImage DecodeStored(const QString& path, const PhotoInfo& info, Problem& problem
     if (!pixels || width <= 0 || height <= 0) {
         heif_image_release(decoded);
         problem = Problem::Unreadable;
+        return QImage();
+    }
+    // A coded picture larger than the size the file gave goes no further.
+    if (PastTheLimit(QSize(width, height))) {
+        heif_image_release(decoded);
+        problem = Problem::TooLarge;
         return QImage();
     }
     // The picture keeps libheif's pixels until it is let go.

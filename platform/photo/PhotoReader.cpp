@@ -241,10 +241,6 @@ QRect AlignedToBlocks(const QRect& rect, QSize stored)
     return QRect(QPoint(down(rect.x()), down(rect.y())), QPoint(right - 1, bottom - 1));
 }
 
-// The most pixels the toolkit decodes into one picture (four bytes each),
-// less a little for its own rounding.
-double PixelLimit() { return double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98; }
-
 double Pixels(QSize s) { return double(s.width()) * double(s.height()); }
 
 bool PastTheLimit(QSize s)
@@ -389,8 +385,9 @@ QImage Read(const QString& path, QSize size, Problem* problem)
     if (wrong != Problem::None)
         return QImage();
     QSize storedTarget = Stored(size.isEmpty() ? info.size : size, info.orientation);
+    // libheif decodes the whole picture; it is then reduced to no more than the toolkit allocates.
     if (IsHeifFormat(info))
-        return ReadHeif(path, info, QRect(), storedTarget, wrong);
+        return ReadHeif(path, info, QRect(), WithinTheLimit(storedTarget), wrong);
     // The toolkit decodes a PNG whole before it reduces it.
     if (LargePng(path, info))
         return ReadPastTheLimit(path, info, QRect(QPoint(0, 0), info.stored), storedTarget, wrong);
@@ -435,7 +432,7 @@ QImage ReadPart(const QString& path, const QRect& part, QSize size, QRect* read,
     const QSize scaled(std::max(1, qRound(double(storedSize.width()) * clip.width() / asked.width())),
                        std::max(1, qRound(double(storedSize.height()) * clip.height() / asked.height())));
     if (IsHeifFormat(info)) {
-        QImage picture = ReadHeif(path, info, clip, scaled, wrong);
+        QImage picture = ReadHeif(path, info, clip, WithinTheLimit(scaled), wrong);
         if (!picture.isNull() && read)
             *read = upright.mapRect(QRectF(clip)).toAlignedRect();
         return picture;
@@ -481,5 +478,7 @@ QString Describe(const QString& path, Problem problem)
     }
     return QString();
 }
+
+double PixelLimit() { return double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 * 0.98; }
 
 }  // namespace platform::photo

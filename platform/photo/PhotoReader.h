@@ -83,4 +83,9 @@ QSize Within(QSize picture, QSize box);
 // One sentence naming the file and what is wrong with it.
 QString Describe(const QString& path, Problem problem);
 
+// The most pixels the toolkit decodes into one picture (four bytes each),
+// less a little for its own rounding: a picture of more is too large
+// whatever its shape and its kind of file.
+double PixelLimit();
+
 }  // namespace platform::photo

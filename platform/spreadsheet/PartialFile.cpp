@@ -42,6 +42,19 @@ bool LockedAndSame(int fd, const QByteArray& path, bool wait)
 }
 
 const QString kScratchPrefix = QStringLiteral("railkeep-export-");
+// A note of a partial file being written: its path, in the temporary folder.
+const QString kNotePrefix = QStringLiteral("railkeep-partial-");
+
+// The mode a new file of this user has: what the umask leaves of 0666.
+mode_t NewFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return 0666 & ~mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 0644;
+}
 
 // Removes, by `remove`, the entries of `folder` (of the kinds `filters`
 // lists) whose name `ours` takes, that open with `flags` as a file of `type`
@@ -96,7 +109,7 @@ PartialFile::PartialFile(const QString& target) : m_target(target), m_path(NameF
     const QByteArray path = QFile::encodeName(m_path);
     // Made and locked; made again should a removal come between the two.
     for (int attempt = 0; attempt < 2 && m_fd < 0; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             throw ComError(errors::kUnwritable, kErrorSource,
                            QStringLiteral("Could not write %1: %2").arg(target, SystemReason()));
@@ -105,7 +118,8 @@ PartialFile::PartialFile(const QString& target) : m_target(target), m_path(NameF
             throw ComError(errors::kUnwritable, kErrorSource,
                            QStringLiteral("Could not write %1: another export is writing it now.").arg(target));
         }
-        if (SameFile(fd, path))
+        // A partial file an older export left is made the collector's alone too.
+        if (SameFile(fd, path) && ::fchmod(fd, 0600) == 0)
             m_fd = fd;
         else
             ::close(fd);
@@ -113,9 +127,34 @@ PartialFile::PartialFile(const QString& target) : m_target(target), m_path(NameF
     if (m_fd < 0)
         throw ComError(errors::kUnwritable, kErrorSource,
                        QStringLiteral("Could not write %1: its working file was removed as it was made.").arg(target));
+    WriteNote();
 }
 
 PartialFile::~PartialFile() { Discard(); }
+
+// The note goes only once the partial file is made and locked, and goes
+// after it: a start that reads the note finds the file held or gone.
+void PartialFile::WriteNote()
+{
+    QByteArray name = QFile::encodeName(QDir(QDir::tempPath()).filePath(kNotePrefix + QStringLiteral("XXXXXX")));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return;  // without its note, the partial file is still removed by the next export into its folder
+    const QByteArray path = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
+    const bool written = ::write(fd, path.constData(), size_t(path.size())) == path.size();
+    ::close(fd);
+    if (written)
+        m_note = QFile::decodeName(name);
+    else
+        ::unlink(name.constData());
+}
+
+void PartialFile::RemoveNote()
+{
+    if (!m_note.isEmpty())
+        ::unlink(QFile::encodeName(m_note).constData());
+    m_note.clear();
+}
 
 void PartialFile::Discard()
 {
@@ -124,18 +163,50 @@ void PartialFile::Discard()
     ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
+    RemoveNote();
 }
 
 void PartialFile::Commit()
 {
+    // The finished file has the mode any new file of the collector's has.
     // rename(2) puts the whole file in place at once, over an older one.
-    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (::fchmod(m_fd, NewFileMode()) != 0 ||
+        std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
         const QString why = SystemReason();
         Discard();
         throw ComError(errors::kUnwritable, kErrorSource, QStringLiteral("Could not write %1: %2").arg(m_target, why));
     }
     ::close(m_fd);
     m_fd = -1;
+    RemoveNote();
+}
+
+int RemoveLeftoversOfKilledExports()
+{
+    const QString temp = QDir::tempPath();
+    int removed = ScratchFolder::RemoveStale(temp);
+    const QDir dir(temp);
+    for (const QString& name : dir.entryList({kNotePrefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
+        const QByteArray note = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(note.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st { };
+        char path[4097] = {};
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        const ssize_t length = ours ? ::read(fd, path, sizeof path - 1) : -1;
+        ::close(fd);
+        if (length <= 0)
+            continue;
+        // Only a file of a partial file's name, as the next export would.
+        const QFileInfo partial(QFile::decodeName(QByteArray(path, int(length))));
+        if (!PartialFile::IsPartialName(partial.fileName()))
+            continue;
+        removed += PartialFile::RemoveStale(partial.absolutePath());
+        if (!partial.exists() && !partial.isSymLink())
+            ::unlink(note.constData());
+    }
+    return removed;
 }
 
 bool ScratchFolder::IsScratchName(const QString& fileName)

@@ -6,9 +6,12 @@ namespace platform::spreadsheet {
 
 // The hidden file a workbook is written into before it takes its name
 // (".NAME.xlsx.partial" beside the target), locked for as long as this
-// object lives. An export that is killed leaves its partial file behind
-// unlocked; the next one into the same folder removes every such file of
-// ours that no running export holds (the lock dies with its process).
+// object lives and readable by its owner alone until it takes its name (it
+// then has the mode a new file of the user has). An export that is killed
+// leaves its partial file behind unlocked; the next one into the same folder
+// removes every such file of ours that no running export holds (the lock
+// dies with its process), and so does the program's next start, led to the
+// folder by a note the export keeps in the system's temporary folder.
 //
 //   PartialFile partial(target);   // stale partials removed, ours made and locked
 //   ... write partial.Path() ...
@@ -37,8 +40,12 @@ public:
     static int RemoveStale(const QString& folder);
 
 private:
+    void WriteNote();
+    void RemoveNote();
+
     QString m_target;
     QString m_path;
+    QString m_note;
     int m_fd = -1;
 };
 
@@ -65,5 +72,10 @@ private:
     QString m_path;
     int m_fd = -1;
 };
+
+// What killed exports left, that no running export holds: the partial files
+// the notes in the system's temporary folder lead to (and the notes), and
+// the scratch folders there. For the program's start; gives how many.
+int RemoveLeftoversOfKilledExports();
 
 }  // namespace platform::spreadsheet

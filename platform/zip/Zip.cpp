@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::zip {
@@ -581,13 +582,44 @@ private:
     // size, never more than the directory declares.
     class EntrySink {
     public:
-        EntrySink(ZipReader& reader, const Entry& e, QFile& target) : m_reader(reader), m_entry(e), m_target(target) { }
+        EntrySink(ZipReader& reader, const Entry& e, QFile& target) : m_reader(reader), m_entry(e), m_target(target)
+        {
+            if (reader.m_zip.m_headCheck && !reader.m_counting)
+                m_headLeft = std::min(reader.m_zip.m_headBytes, m_entry.size);
+        }
         void Put(const char* data, qint64 n)
         {
-            Zip& zip = m_reader.m_zip;
-            zip.CheckCancel();
-            if (m_written + n > m_entry.size)
+            m_reader.m_zip.CheckCancel();
+            if (m_written + m_head.size() + n > m_entry.size)
                 m_reader.Bad(m_entry);
+            if (m_headLeft > 0) {
+                // The head is held back until the check has seen it whole.
+                const qint64 take = std::min(n, m_headLeft);
+                m_head.append(data, take);
+                data += take;
+                n -= take;
+                m_headLeft -= take;
+                if (m_headLeft > 0)
+                    return;
+                const QString refusal = m_reader.m_zip.m_headCheck(m_head);
+                if (!refusal.isEmpty())
+                    m_reader.m_zip.Fail(errors::kRefusedEntry, refusal);
+                const QByteArray head = std::exchange(m_head, QByteArray());
+                Write(head.constData(), head.size());
+            }
+            if (n > 0)
+                Write(data, n);
+        }
+        void Check() const
+        {
+            if (m_written != m_entry.size || quint32(m_crc) != m_entry.crc)
+                m_reader.Bad(m_entry);
+        }
+
+    private:
+        void Write(const char* data, qint64 n)
+        {
+            Zip& zip = m_reader.m_zip;
             QString error;
             if (!WriteAll(m_target, data, n, &error))
                 zip.Fail(errors::kArchiveFailed,
@@ -599,18 +631,14 @@ private:
             else
                 emit zip.Progress(m_entry.size ? 100.0 * double(m_written) / double(m_entry.size) : 100.0);
         }
-        void Check() const
-        {
-            if (m_written != m_entry.size || quint32(m_crc) != m_entry.crc)
-                m_reader.Bad(m_entry);
-        }
 
-    private:
         ZipReader& m_reader;
         const Entry& m_entry;
         QFile& m_target;
         uLong m_crc = crc32(0L, Z_NULL, 0);
         qint64 m_written = 0;
+        qint64 m_headLeft = 0;
+        QByteArray m_head;
     };
 
     // An inflater that ends itself.

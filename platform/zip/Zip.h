@@ -16,6 +16,8 @@ constexpr int kArchiveFailed = 11001;
 constexpr int kBadEntry = 11002;
 // The archive holds more than one entry of the name to extract.
 constexpr int kAmbiguousEntry = 11003;
+// The head check refused the entry Extract takes (its text says why).
+constexpr int kRefusedEntry = 11004;
 }  // namespace errors
 
 // Disk requests raised while a set of volumes is written or read.
@@ -109,6 +111,16 @@ public:
     // call, as Cancel pressed at a disk request does. It runs on the thread
     // that calls them, and may read a flag that another thread sets.
     void SetCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    // Asked, before Extract writes any of its entry, with the entry's first
+    // `bytes` bytes (all of a shorter one; an empty entry is not asked
+    // about): a non-empty answer ends the call with error 11004 and that
+    // text, nothing of the entry written.
+    using HeadCheck = std::function<QString(const QByteArray& head)>;
+    void SetHeadCheck(qint64 bytes, HeadCheck check)
+    {
+        m_headBytes = bytes;
+        m_headCheck = std::move(check);
+    }
 
     void Compress();
     void Extract();
@@ -170,6 +182,8 @@ private:
     QString m_fileName;
     MediumProbe m_probe;
     std::function<bool()> m_cancelled;
+    qint64 m_headBytes = 0;
+    HeadCheck m_headCheck;
     int m_filesTotal = 0;
     qint64 m_bytesTotal = 0;
 };

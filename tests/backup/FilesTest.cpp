@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
 namespace backuptest {
 namespace {
 
@@ -291,6 +293,64 @@ TEST_F(FilesTest, TheChoiceIsRememberedAndAnArchiveWithoutFilesRestoresAsBefore)
     const QStringList before = LinkedPathsByTool(Catalogue());
     RestoreAndSucceed(RestoreWindow(Archive()));
     EXPECT_EQ(LinkedPathsByTool(Catalogue()), before);
+}
+
+// Answers Browse with the archive and cancels the folder question, noting
+// the modes of the working copy and its half-written name as they are then.
+class FolderQuestionCancelled : public platform::ui::Chooser {
+public:
+    FolderQuestionCancelled(QString archive, QString workingCopy)
+        : m_archive(std::move(archive)), m_workingCopy(std::move(workingCopy))
+    {
+        platform::ui::SetChooser(this);
+    }
+    FolderQuestionCancelled(const FolderQuestionCancelled&) = delete;
+    FolderQuestionCancelled& operator=(const FolderQuestionCancelled&) = delete;
+    ~FolderQuestionCancelled() override { platform::ui::SetChooser(nullptr); }
+    QString ChooseFile(const platform::ui::FileChoice& choice) override
+    {
+        if (choice.mode != platform::ui::FileChoice::Mode::Folder)
+            return m_archive;
+        struct stat st { };
+        modeAtQuestion = ::stat(QFile::encodeName(m_workingCopy).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        return QString();
+    }
+    std::optional<QColor> ChooseColour(const QColor&, const QString&) override { return std::nullopt; }
+    int modeAtQuestion = -2;  // not asked
+
+private:
+    QString m_archive;
+    QString m_workingCopy;
+};
+
+// The folder question cancelled, twice, under a umask that lets anyone read
+// what is made: the archive's catalogue, copied out to be restored, was the
+// collector's alone while it lived, and goes with the cancel; the catalogue
+// in force is as it was.
+TEST_F(FilesTest, ACancelAtTheFolderQuestionLeavesNoCopyOfTheArchivesCatalogue)
+{
+    FillCatalogue();
+    BackUpWithFiles(Archive());
+    const QByteArray before = ReadFile(Catalogue());
+    const mode_t umaskWas = ::umask(0);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        frmMain& w = StartProgram();
+        Tick(w);
+        w.optRestore->click();
+        FolderQuestionCancelled chooser(Archive(), InFolder(QStringLiteral("rkqbackup.tda")));
+        w.cmdBrowse->click();
+        FunctionPrompter prompts([](const platform::ui::PromptRequest& r) {
+            return r.title == QLatin1String("Question") ? QStringLiteral("Yes") : QStringLiteral("OK");
+        });
+        RunStart(w);
+        EXPECT_EQ(chooser.modeAtQuestion, 0600);
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda.partial"))));
+        EXPECT_EQ(ReadFile(Catalogue()), before);
+        delete &w;
+    }
+    ::umask(umaskWas);
 }
 
 }  // namespace

@@ -72,6 +72,55 @@ void InflatingArchive(const QString& archive, int mib)
     ASSERT_TRUE(out.flush());
 }
 
+// Raw deflate blocks of `data` that refer to nothing before them and are not
+// the last: blocks made so may follow one another in any number.
+QByteArray DeflatedBlocks(const QByteArray& data)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(int(deflateBound(&z, uLong(data.size())) + 64), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    out.resize(out.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// An archive whose one entry, "rkqbackup.tda", claims `size` bytes from
+// `packed` in the archive and begins with `data`; the rest of its packed
+// bytes are a hole in the file, which takes no room on the disk. A stored
+// entry's hole reads as zeros; a deflated one's is no deflate data, so that
+// an extraction runs until `data` is inflated, then fails.
+void SparseArchive(const QString& archive, quint32 method, const QByteArray& data, qint64 packed, qint64 size)
+{
+    platform::zip::bytes::EntryHeader e;
+    e.name = "rkqbackup.tda";
+    e.method = method;
+    e.packed = packed;
+    e.size = size;
+    QFile out(archive);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(platform::zip::bytes::LocalHeader(e));
+    const qint64 start = out.pos();
+    out.write(data);
+    ASSERT_TRUE(out.seek(start + packed));
+    const QByteArray record = platform::zip::bytes::CentralRecord(e);
+    out.write(record);
+    out.write(platform::zip::bytes::EndRecord(0, 0, 1, 1, record.size(), start + packed));
+    ASSERT_TRUE(out.flush());
+}
+
+// The first page of a keyed database with a table of `key`.
+QByteArray FirstPageOf(const QString& path, const QString& key)
+{
+    platform::db::CreateDatabaseFile(path, key,
+                                     QStringLiteral("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Note TEXT);"));
+    return ReadFile(path).left(4096);
+}
+
 // The bytes this process has handed to the system to write so far.
 qint64 BytesWritten()
 {
@@ -106,12 +155,10 @@ protected:
         EXPECT_TRUE(w.cmdCompact->isEnabled());
         EXPECT_EQ(RailkeepBackup::frmMain::Instance(), &w);
     }
-    // Nothing of a restore that did not go through is left in the program
-    // folder; only a working copy that proved whole and then could not be put
-    // in place stays, when `workingCopyKept`.
-    void ExpectNoLeftovers(bool workingCopyKept = false)
+    // Nothing of a restore that did not go through is left in the program folder.
+    void ExpectNoLeftovers()
     {
-        EXPECT_EQ(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))), workingCopyKept);
+        EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda"))));
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("rkqbackup.tda") + QLatin1String(suffix))));
         EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("objectstemp.tda"))));
@@ -563,6 +610,109 @@ TEST_F(RestoreTest, ACatalogueEntryClaimingGigabytesIsRefusedBeforeAnythingIsWri
     ExpectNoLeftovers();
 }
 
+// The road of a 307 MB archive whose entry claims 4 GB, 13 to 1: the entry
+// begins as a catalogue would, or with zeros, and 128 MiB of zeros follow
+// before its data ends. It is refused from the directory's figures alone,
+// before 64 MiB of it is written, even where the disk has room.
+TEST_F(RestoreTest, AnEntryClaimingThirteenTimesItsBytesIsRefusedBeforeItIsWritten)
+{
+    const qint64 claimed = qint64(4000) << 20;
+    const QByteArray zeros = DeflatedBlocks(QByteArray(1 << 20, '\0'));
+    const QByteArray before = ReadFile(Catalogue());
+    struct Case {
+        const char* name;
+        QByteArray firstPage;
+    };
+    const Case cases[] = {
+        {"the catalogue's own first page", ReadFile(Catalogue()).left(4096)},
+        {"zeros", QByteArray(4096, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data = DeflatedBlocks(c.firstPage);
+        for (int i = 0; i < 128; ++i)
+            data += zeros;
+        SparseArchive(Archive(), 8, data, claimed / 13, claimed);
+        frmMain& w = RestoreWindow(Archive());
+        QObject::connect(&w, &frmMain::JobCreated, [](RailkeepBackup::Job& job) {
+            job.SetMediumProbe([](const QString&) { return platform::zip::Medium{false, qint64(1) << 40}; });
+        });
+        ScriptedPrompter prompts;
+        prompts.ExpectColoured(QStringLiteral("Question"), kRestoreQuestion, kColour, QStringLiteral("Yes"));
+        prompts.ExpectPrefix(
+            QStringLiteral("Restore Utility"),
+            QStringLiteral("Restore failed.\r\n\r\nrkqbackup.tda in %1 claims 4.2 GB from 322.7 MB in the archive; "
+                           "a catalogue does not compress so")
+                .arg(Archive()));
+        const qint64 written = BytesWritten();
+        {
+            FileSizeLimit limit(qint64(256) << 20);
+            RunStart(w);
+        }
+        EXPECT_LT(BytesWritten() - written, qint64(64) << 20);
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_EQ(ReadFile(Catalogue()), before);
+        ExpectIdle(w);
+        ExpectNoLeftovers();
+        delete &w;
+    }
+}
+
+// Entries of 128 MiB, stored as a catalogue is, whose first page does not
+// open with the catalogue's key: refused as the engine words it, with the
+// cause, once their first page has been read and before anything of them
+// is written.
+TEST_F(RestoreTest, AnEntryWhoseFirstPageDoesNotOpenWithTheKeyIsRefusedBeforeItIsWritten)
+{
+    const QString keyFits = QStringLiteral("The catalogue key in '%1' (the setting Password of the section "
+                                           "[Database]) does not open the catalogue in this archive")
+                                .arg(InFolder(QStringLiteral("Railkeep.conf")));
+    const QString plain = archives.filePath(QStringLiteral("plain.db"));
+    ASSERT_EQ(Tool(QStringLiteral("sqlcipher"),
+                   {plain, QStringLiteral("CREATE TABLE Items (ID INTEGER, Title TEXT); INSERT INTO Items "
+                                          "VALUES (1, 'Loco');")})
+                  .first,
+              0);
+    struct Case {
+        const char* name;
+        QByteArray firstPage;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"zeros", QByteArray(), keyFits},
+        {"another key's catalogue", FirstPageOf(archives.filePath(QStringLiteral("other.db")), QStringLiteral("other")),
+         keyFits},
+        {"a database without a key", ReadFile(plain).left(4096),
+         QStringLiteral("The archive holds a database without a key, so it is not a Railkeep catalogue.")},
+    };
+    const QByteArray before = ReadFile(Catalogue());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SparseArchive(Archive(), 0, c.firstPage, qint64(128) << 20, qint64(128) << 20);
+        frmMain& w = RestoreWindow(Archive());
+        QObject::connect(&w, &frmMain::JobCreated, [](RailkeepBackup::Job& job) {
+            job.SetMediumProbe([](const QString&) { return platform::zip::Medium{false, qint64(1) << 40}; });
+        });
+        FunctionPrompter prompts([](const platform::ui::PromptRequest& r) {
+            return r.title == QLatin1String("Question") ? QStringLiteral("Yes") : QStringLiteral("OK");
+        });
+        const qint64 written = BytesWritten();
+        RunStart(w);
+        EXPECT_LT(BytesWritten() - written, qint64(1) << 20);
+        ASSERT_EQ(prompts.shown.size(), 3);
+        EXPECT_EQ(prompts.shown[1].title, QStringLiteral("Database Error"));
+        EXPECT_TRUE(prompts.shown[1].text.startsWith(QStringLiteral("file is encrypted or is not a database\r\n\r\n")));
+        EXPECT_TRUE(prompts.shown[1].text.contains(c.cause)) << prompts.shown[1].text.toStdString();
+        EXPECT_EQ(prompts.shown[2].text, QStringLiteral("Invalid Backup file.\r\n\r\n") + prompts.shown[1].text);
+        EXPECT_EQ(ReadFile(Catalogue()), before);
+        ExpectIdle(w);
+        ExpectNoLeftovers();
+        EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("rkqpage-*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        delete &w;
+    }
+}
+
 TEST_F(RestoreTest, AnEntryLargerThanTheDiskCanHoldIsRefusedAndNothingOfItIsLeft)
 {
     BackUpTo(Archive());
@@ -681,8 +831,8 @@ TEST_F(RestoreTest, AFailedSwapLeavesTheOldCatalogue)
     EXPECT_TRUE(prompts.AllShown());
     EXPECT_EQ(ReadFile(Catalogue()), before);
     ExpectIdle(w);
-    // The working copy proved whole: it stays for another try.
-    ExpectNoLeftovers(true);
+    // Even a working copy proved whole goes: another try extracts it again.
+    ExpectNoLeftovers();
 }
 
 // The swap fails and a journal of the catalogue, set aside beside the safety

@@ -184,6 +184,9 @@ inline QString WriteHeifPhotograph(const QString& path, QSize upright, int orien
     heif_image_handle* handle = nullptr;
     if (ok) {
         heif_encoder_set_lossy_quality(encoder, 85);
+        // A panorama's millions of pixels are coded quickly, as a fixture needs no finer coding.
+        if (coding == HeifCoding::Hevc && qint64(stored.width()) * stored.height() > 13'000'000)
+            heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
         ok = heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok;
     }
     if (ok && turn != HeifTurn::Own) {

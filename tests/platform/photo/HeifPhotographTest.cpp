@@ -44,6 +44,15 @@ const Written kPhotographs[] = {
     {"plain.avif", {640, 480}, 1, HeifCoding::Av1, HeifTurn::Exif},
 };
 
+// Panoramas, judged by their pixels as every photograph is, whatever their
+// shape: a strip of 5 million, longer than a square of the toolkit's limit
+// is wide, and one of 48 million, read reduced as a JPEG of that size is.
+// Written by their own test, which alone reads them.
+const Written kPanoramas[] = {
+    {"strip.heic", {8400, 600}, 8, HeifCoding::Hevc, HeifTurn::Exif},
+    {"panorama.heic", {16000, 3000}, 6, HeifCoding::Hevc, HeifTurn::Both},
+};
+
 class HeifPhotographTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -80,38 +89,77 @@ protected:
 QTemporaryDir* HeifPhotographTest::folder = nullptr;
 QHash<QString, bool> HeifPhotographTest::written;
 
+// Read upright at the list's, the form's and a viewer's sizes and at its
+// natural size, zoomed into, and thumbnailed.
+void ExpectReadUprightWithThumbnail(const QString& path, const Written& w)
+{
+    SCOPED_TRACE(w.file);
+    const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
+    ASSERT_TRUE(info.Ok()) << platform::photo::Describe(path, info.problem).toStdString();
+    EXPECT_EQ(info.size, w.upright);
+    EXPECT_EQ(platform::photo::CheckWhole(path), Problem::None);
+    // The list's and the form's sizes, a viewer's, and the natural size,
+    // which for a picture past the toolkit's limit is the largest it allows.
+    const bool withinTheLimit = double(w.upright.width()) * w.upright.height() <= platform::photo::PixelLimit();
+    ExpectShownUprightInEach(path, info.size, {QSize(100, 75), QSize(175, 233), QSize(1280, 1024)});
+    if (withinTheLimit) {
+        ExpectShownUprightInEach(path, info.size, {w.upright});
+    } else {
+        Problem problem = Problem::Unreadable;
+        const QImage whole = platform::photo::Read(path, QSize(), &problem);
+        EXPECT_EQ(problem, Problem::None);
+        EXPECT_LE(double(whole.width()) * whole.height(), platform::photo::PixelLimit());
+        EXPECT_NEAR(double(whole.width()) / whole.height(), double(w.upright.width()) / w.upright.height(), 0.01);
+        EXPECT_TRUE(testsupport::ShowsQuarters(whole));
+    }
+    // The viewer's zoom: the top left quarter read alone is all red.
+    const QRect asked = QRect(0, 0, w.upright.width() / 2, w.upright.height() / 2).adjusted(20, 20, -20, -20);
+    QRect read;
+    const QImage part = platform::photo::ReadPart(path, asked, QSize(200, 150), &read);
+    ASSERT_FALSE(part.isNull());
+    EXPECT_TRUE(read.contains(asked));
+    EXPECT_TRUE(testsupport::Near(part.pixelColor(0, 0), testsupport::kTopLeft));
+    EXPECT_TRUE(testsupport::Near(part.pixelColor(part.width() - 1, part.height() - 1), testsupport::kTopLeft));
+    // The thumbnail the list and the form are served, kept as a JPEG.
+    const QSize thumb = platform::photo::Within(info.size, QSize(100, 100));
+    const platform::photo::Thumbnail made = platform::photo::ThumbnailCache::Instance().Make(path, thumb);
+    EXPECT_EQ(made.problem, Problem::None);
+    const QImage kept(made.file);
+    EXPECT_EQ(kept.size(), thumb);
+    EXPECT_TRUE(testsupport::ShowsQuarters(kept));
+}
+
+// The thumbnails go to a cache folder of the test's own while it lives.
+class OwnCacheFolder {
+public:
+    OwnCacheFolder() : m_was(qgetenv("XDG_CACHE_HOME")) { qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.path())); }
+    ~OwnCacheFolder() { qputenv("XDG_CACHE_HOME", m_was); }
+    OwnCacheFolder(const OwnCacheFolder&) = delete;
+    OwnCacheFolder& operator=(const OwnCacheFolder&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_was;
+};
+
 TEST_F(HeifPhotographTest, EveryPhotographIsReadUprightAtTheSizeAskedWithItsThumbnail)
 {
-    QTemporaryDir cache;
-    const QByteArray was = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const OwnCacheFolder cache;
     for (const Written& w : kPhotographs) {
-        SCOPED_TRACE(w.file);
-        ASSERT_TRUE(written.value(QLatin1String(w.file))) << "the encoder wrote no file";
-        const QString path = Path(QLatin1String(w.file));
-        const platform::photo::PhotoInfo info = platform::photo::Inspect(path);
-        ASSERT_TRUE(info.Ok()) << platform::photo::Describe(path, info.problem).toStdString();
-        EXPECT_EQ(info.size, w.upright);
-        EXPECT_EQ(platform::photo::CheckWhole(path), Problem::None);
-        // The list's and the form's sizes, a viewer's, and the natural size.
-        ExpectShownUprightInEach(path, info.size, {QSize(100, 75), QSize(175, 233), QSize(1280, 1024), w.upright});
-        // The viewer's zoom: the top left quarter read alone is all red.
-        const QRect asked = QRect(0, 0, w.upright.width() / 2, w.upright.height() / 2).adjusted(20, 20, -20, -20);
-        QRect read;
-        const QImage part = platform::photo::ReadPart(path, asked, QSize(200, 150), &read);
-        ASSERT_FALSE(part.isNull());
-        EXPECT_TRUE(read.contains(asked));
-        EXPECT_TRUE(testsupport::Near(part.pixelColor(0, 0), testsupport::kTopLeft));
-        EXPECT_TRUE(testsupport::Near(part.pixelColor(part.width() - 1, part.height() - 1), testsupport::kTopLeft));
-        // The thumbnail the list and the form are served, kept as a JPEG.
-        const QSize thumb = platform::photo::Within(info.size, QSize(100, 100));
-        const platform::photo::Thumbnail made = platform::photo::ThumbnailCache::Instance().Make(path, thumb);
-        EXPECT_EQ(made.problem, Problem::None);
-        const QImage kept(made.file);
-        EXPECT_EQ(kept.size(), thumb);
-        EXPECT_TRUE(testsupport::ShowsQuarters(kept));
+        ASSERT_TRUE(written.value(QLatin1String(w.file))) << w.file << ": the encoder wrote no file";
+        ExpectReadUprightWithThumbnail(Path(QLatin1String(w.file)), w);
     }
-    qputenv("XDG_CACHE_HOME", was);
+}
+
+TEST_F(HeifPhotographTest, APanoramaIsJudgedByItsPixelsAndShownUprightWithItsThumbnail)
+{
+    const OwnCacheFolder cache;
+    for (const Written& w : kPanoramas) {
+        const QString path = Path(QLatin1String(w.file));
+        ASSERT_FALSE(testsupport::WriteHeifPhotograph(path, w.upright, w.orientation, w.coding, w.turn).isEmpty())
+            << w.file << ": the encoder wrote no file";
+        ExpectReadUprightWithThumbnail(path, w);
+    }
 }
 
 // The file's box of the type, found by its name; -1 when there is none.
