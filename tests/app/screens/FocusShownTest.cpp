@@ -1,14 +1,23 @@
 // Where the keyboard is, on screen: Tab onto a mode button changes what the
-// screen shows there.
+// screen shows there. A collection opened from Configure > Collections...
+// before any mode was chosen shows its list and form with nothing of the
+// welcome page between them.
 #include "ProgramFixture.h"
 
+#include "platform/html/PageView.h"
+#include "platform/ui/ToolBands.h"
+#include "shell/modCollections.h"
+#include "support/ElementCentre.h"
 #include "support/RealInput.h"
 #include "support/Waits.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolButton>
 
 namespace screens {
@@ -42,6 +51,32 @@ protected:
     {
         return Child<QToolButton>(main, QStringLiteral("cmdButton%1").arg(index));
     }
+    // A menu of the bar opened and its entry clicked, with the mouse.
+    static void ChooseFromMenu(frmMain& main, const QString& toolName)
+    {
+        auto* bands = Child<platform::ui::ToolBands>(main, "ActiveBar1");
+        QMenuBar* bar = bands->MenuBar();
+        QAction* tool = bands->Tool(toolName);
+        ASSERT_TRUE(tool) << toolName.toStdString();
+        ASSERT_TRUE(tool->isEnabled()) << toolName.toStdString() << " is greyed out";
+        QAction* opener = nullptr;
+        for (QAction* entry : bar->actions())
+            if (entry->menu() && entry->menu()->actions().contains(tool))
+                opener = entry;
+        ASSERT_TRUE(opener) << toolName.toStdString() << " is in no menu";
+        QMenu* menu = opener->menu();
+        std::string why;
+        ASSERT_TRUE(testsupport::OpenPopup(bar, bar->actionGeometry(opener).center(), menu, &why))
+            << "the menu did not open: " << why;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kWait));
+        menu->setActiveAction(tool);
+        testsupport::Click(menu, menu->actionGeometry(tool).center());
+    }
+    static platform::html::PageView* CollectionsView(frmMain& main)
+    {
+        return Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1");
+    }
+    static QString Href(qint64 id) { return QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')); }
 };
 
 // The mode buttons are one exclusive group: Tab reaches the group at its
@@ -62,6 +97,38 @@ TEST_F(FocusShownTest, TabOntoAModeButtonShowsOnIt)
     testsupport::Key(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), button) << "Tab did not reach the mode buttons";
     EXPECT_NE(ShotOnceChanged(place, before), before) << "the button with the keyboard looks as before";
+}
+
+// Configure > Collections... before any mode button, then a card: the list
+// and the form show with nothing of the welcome page left between them, as
+// the screen shows them when the mode button led there.
+TEST_F(FocusShownTest, TheWelcomePageGivesWayOnTheMenusRoadIntoACollection)
+{
+    frmMain* main = Start(ScreenClasses().front());
+    ASSERT_TRUE(main);
+    const qint64 id = AddCollection(4, QStringLiteral("Tank engines"));
+    AddFullItem(id);
+    // The collection list as the program reads it at its start.
+    modGeneral::GetCollections();
+    ChooseFromMenu(*main, QStringLiteral("mnuConfigureCollections"));
+    platform::html::PageView& view = *CollectionsView(*main);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view.isVisible(); }, kWait)) << "no collections browser";
+    EXPECT_FALSE(Child<QWidget>(*main, "picWelcome")->isVisible()) << "the welcome page shows with the browser";
+    testsupport::ClickLink(view, QStringLiteral("2"), Href(id), kWait);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Session::Current().CurrentCollectionID == id; }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    EXPECT_FALSE(Child<QWidget>(*main, "picWelcome")->isVisible()) << "the welcome page shows behind the form";
+    // The strip between the list and the form, as the screen shows it,
+    // against the same strip once a mode button led to the collection.
+    QSplitterHandle* handle = Child<QSplitter>(*main, "ssMain")->handle(1);
+    const QRect strip(handle->mapToGlobal(QPoint()), handle->size());
+    const QImage byMenu = Shot(strip);
+    testsupport::Click(ModeButton(*main, frmMain::Inventory));
+    testsupport::ClickLink(*CollectionsView(*main), QStringLiteral("2"), Href(id), kWait);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return handle->isVisible(); }, kWait));
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    EXPECT_EQ(QRect(handle->mapToGlobal(QPoint()), handle->size()), strip);
+    EXPECT_EQ(Shot(strip), byMenu) << "the strip between list and form differs from the mode button's road";
 }
 
 }  // namespace
