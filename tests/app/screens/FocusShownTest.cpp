@@ -1,5 +1,6 @@
-// Where the keyboard is, on screen: Tab onto a mode button changes what the
-// screen shows there. A collection opened from Configure > Collections...
+// Where the keyboard is, on screen: Tab onto a mode button or onto a card of
+// the collections browser changes what the screen shows there, and Enter on
+// the card opens its collection. A collection opened from Configure > Collections...
 // before any mode was chosen shows its list and form with nothing of the
 // welcome page between them.
 #include "ProgramFixture.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -76,6 +78,47 @@ protected:
     {
         return Child<platform::html::PageView>(*Child<uscCollections>(main, "uscCollections1"), "WebBrowser1");
     }
+    // The address of the link that has the keyboard in the page's cards frame.
+    static QString FocusedLink(platform::html::PageView& view)
+    {
+        return view
+            .Evaluate(QStringLiteral("2"),
+                      QStringLiteral("(document.activeElement && document.activeElement.getAttribute('href')) || ''"),
+                      kWait)
+            .toString();
+    }
+    // The card of a collection, where the screen shows it (global
+    // coordinates), with the ring of kRing pixels around it.
+    static QRect CardOnScreen(platform::html::PageView& view, const QString& href)
+    {
+        const QVariantList r =
+            view.Evaluate(QStringLiteral("2"),
+                          QStringLiteral("(function () { var a = document.querySelector(\"a[href='%1']\");"
+                                         " var t = a && a.closest('table.card'); if (!t) return [];"
+                                         " t.scrollIntoView(false); var r = t.getBoundingClientRect();"
+                                         " var x = r.left, y = r.top;"
+                                         " for (var w = window; w.frameElement; w = w.parent) {"
+                                         " var f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }"
+                                         " return [x, y, r.width, r.height]; })()")
+                              .arg(href),
+                          kWait)
+                .toList();
+        if (r.size() != 4)
+            return {};
+        QWidget* shown = view.focusProxy() ? view.focusProxy() : &view;
+        const QPoint origin = shown->mapToGlobal(QPoint(qRound(r[0].toDouble()), qRound(r[1].toDouble())));
+        return QRect(origin, QSize(qRound(r[2].toDouble()), qRound(r[3].toDouble())))
+            .adjusted(-kRing, -kRing, kRing, kRing);
+    }
+    // What a shot around a card shows outside the card: the card's own
+    // mark, not a link's.
+    static QImage RingOutside(QImage shot)
+    {
+        QPainter painter(&shot);
+        painter.fillRect(shot.rect().adjusted(kRing, kRing, -kRing, -kRing), Qt::black);
+        return shot;
+    }
+    static constexpr int kRing = 6;
     static QString Href(qint64 id) { return QStringLiteral("C%1").arg(id, 6, 10, QLatin1Char('0')); }
 };
 
@@ -129,6 +172,38 @@ TEST_F(FocusShownTest, TheWelcomePageGivesWayOnTheMenusRoadIntoACollection)
     ASSERT_TRUE(testsupport::WaitUntilIdle());
     EXPECT_EQ(QRect(handle->mapToGlobal(QPoint()), handle->size()), strip);
     EXPECT_EQ(Shot(strip), byMenu) << "the strip between list and form differs from the mode button's road";
+}
+
+// The collections browser: Tab through the page onto a card's name marks
+// the whole card on screen, and Enter there opens that collection.
+TEST_F(FocusShownTest, TabOntoACardShowsItAndEnterOpensIt)
+{
+    frmMain* main = Start(ScreenClasses().front());
+    ASSERT_TRUE(main);
+    AddCollection(4, QStringLiteral("Tank engines"));
+    const qint64 id = AddCollection(4, QStringLiteral("Pacifics"));
+    AddFullItem(id);
+    testsupport::Click(ModeButton(*main, frmMain::Inventory));
+    platform::html::PageView& view = *CollectionsView(*main);
+    view.WaitUntilShown(kWait);
+    const QRect card = CardOnScreen(view, Href(id));
+    ASSERT_FALSE(card.isEmpty()) << "no card for " << Href(id).toStdString();
+    ASSERT_TRUE(testsupport::Focus(ModeButton(*main, frmMain::Inventory)));
+    ASSERT_TRUE(testsupport::WaitUntilIdle());
+    const QImage before = RingOutside(Shot(card));
+    bool reached = false;
+    for (int stop = 0; stop < 20 && !reached; ++stop) {
+        testsupport::Key(Qt::Key_Tab);
+        reached = FocusedLink(view) == Href(id);
+    }
+    ASSERT_TRUE(reached) << "Tab never reached the card's name";
+    QImage after;
+    // Whether it changed is judged below.
+    (void)testsupport::WaitUntil([&] { return (after = RingOutside(Shot(card))) != before; }, kWait);
+    EXPECT_NE(after, before) << "the card with the keyboard looks as before";
+    testsupport::Key(Qt::Key_Return);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Session::Current().CurrentCollectionID == id; }, kWait))
+        << "Enter on the card opened collection " << Session::Current().CurrentCollectionID;
 }
 
 }  // namespace
