@@ -236,15 +236,14 @@ bool CList::ConfirmDelete(qint32 id)
                                                    Name(m_mainTableField, "DeleteListItem") + QStringLiteral(" = ?"),
                                                {id})
                                        .toLongLong()) +
-                   QStringLiteral(" pennets will be affected by deleting this item.");
+                   QStringLiteral(" items will be affected by deleting this item.");
     } catch (const platform::ComError& e) {
-        affected = QStringLiteral("The pennets affected by deleting this item could not be counted (") +
-                   e.Description() + QStringLiteral(").");
+        affected = QStringLiteral("The items affected by deleting this item could not be counted (") + e.Description() +
+                   QStringLiteral(").");
     }
     // Only a Yes deletes: a question that could not be asked keeps the row.
     try {
-        return platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information,
-                                           QStringLiteral("Quillborne Pennets Professional"),
+        return platform::ui::ShowSystemBox(platform::ui::PromptIcon::Information, QStringLiteral("Railkeep"),
                                            affected + QStringLiteral("\r\n\r\nAre you sure you wish to proceed?"),
                                            {QStringLiteral("Yes"), QStringLiteral("No")}) == QLatin1String("Yes");
     } catch (const platform::ComError& e) {

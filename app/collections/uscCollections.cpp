@@ -76,7 +76,7 @@ QString Card(const CCollection& c, const QString& colour, const Style& style, QS
     const QString label = style.listDialog ? QString() : TypeLabel(c.CollectionType());
     marker = QStringLiteral("7");
     QString html =
-        QStringLiteral("<br><table width=85% bgcolor=") + colour +
+        QStringLiteral("<br><table class=card width=85% bgcolor=") + colour +
         QStringLiteral(" align=center style='border:2px solid black' border=0><tr><td width=100 valign=top>");
     html +=
         BuildImageTag(c.ThumbPath()) + QStringLiteral("</td><td valign=top>") +

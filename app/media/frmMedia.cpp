@@ -91,7 +91,7 @@ void frmMedia::Form_Load()
 void frmMedia::SetPennet(std::shared_ptr<CItem> objItem)
 {
     m_pennet = std::move(objItem);
-    MediaControls::Trap("Pennet (Set)", [&] {
+    MediaControls::Trap("SetPennet", [&] {
         m_photographs->Fill(m_pennet);
         m_clips->Fill(m_pennet);
         m_documents->Fill(m_pennet);

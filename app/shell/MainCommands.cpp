@@ -133,8 +133,9 @@ void MainCommands::ShowCollectionsBrowser()
     modWindows::FreeTextMatchesFound = false;
     Session::Current().ItemFilter->ClearFilter();
     m_window.uscCollections1->PopulateCollections(Session::Current().CurrentCollectionType);
-    m_window.uscCollections1->show();
-    m_window.picDetails->hide();
+    // The browser is the one view on show, the welcome page too gives way
+    // when no mode was chosen yet.
+    m_window.ShowOnly(m_window.uscCollections1);
     m_window.PrepareItemViewsWhenIdle();
 }
 

@@ -104,9 +104,14 @@ ModeButtonStrip::ModeButtonStrip(QWidget* window) : QObject(window)
         b->setIcon(ModeIcon(i, iconSize));
         b->setIconSize(QSize(iconSize, iconSize));
         b->setFixedSize(ToPixels(1400) - 16, ToPixels(900));
-        b->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"
-                                        "QToolButton:checked { background: rgba(255,255,255,40); border-radius: 6px; }"
-                                        "QToolButton:hover { background: rgba(255,255,255,25); border-radius: 6px; }"));
+        // The keyboard's place is drawn as a dotted ring in the strip's ink;
+        // the ring's room is kept on every button so that nothing moves when
+        // the focus arrives.
+        b->setStyleSheet(
+            QStringLiteral("QToolButton { color: white; border: 1px solid transparent; border-radius: 6px; }"
+                           "QToolButton:checked { background: rgba(255,255,255,40); }"
+                           "QToolButton:hover { background: rgba(255,255,255,25); }"
+                           "QToolButton:focus { border: 1px dotted white; }"));
         m_modeGroup->addButton(b, i);
         cmdButton[static_cast<size_t>(i)] = b;
     }

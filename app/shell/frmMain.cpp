@@ -470,8 +470,10 @@ void frmMain::OpenCollection(long collectionId)
         uscMainTitleBar1->SetCaption(title);
         Session::Current().ItemsOrganisedMark = false;
         modGeneral::SetMainMode();
-        uscCollections1->hide();
-        picDetails->show();
+        // Whichever road led here (a mode button, the collections browser
+        // reached from the menu before any mode), the list and form are the
+        // one view on show: no other view shows through between them.
+        ShowOnly(picDetails);
         Session::Current().BusyMark = false;
     } catch (const platform::ComError& e) {
         Session::Current().BusyMark = false;

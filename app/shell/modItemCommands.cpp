@@ -100,7 +100,7 @@ void RemoveCurrentItem()
     frmMain* main = frmMain::Instance();
     try {
         if (!main || !main->CurrentItem()) {
-            Box(QStringLiteral("Warning"), QStringLiteral("There are no pennets to remove."), false, false, true);
+            Box(QStringLiteral("Warning"), QStringLiteral("There are no items to remove."), false, false, true);
             return;
         }
         const QString answer = Box(QStringLiteral("Confirmation"),

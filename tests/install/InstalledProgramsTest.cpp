@@ -312,10 +312,13 @@ TEST_F(InstalledRailkeep, UninstallRemovesTheInstallAndKeepsTheCatalogue)
         RunTool(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(RAILKEEP_SOURCE_DIR),
                                          QStringLiteral("uninstall"), QStringLiteral("PREFIX=") + prefix});
     ASSERT_EQ(removed.exitCode, 0) << removed.Said();
-    // Nothing of the install is left: no file, and no folder of the program's own.
+    // Nothing of the install is left: no file, and no folder it made but
+    // the ones every program of the desktop shares.
+    static const QRegularExpression shared(
+        QStringLiteral("^(bin|lib|share|share/(applications|metainfo|doc)|share/icons(/hicolor(/[^/]+(/apps)?)?)?)\t"));
     QStringList left;
     for (const QString& line : Inventory(prefix))
-        if (!line.endsWith(QLatin1String("\tfolder")) || line.startsWith(QLatin1String("lib/railkeep")))
+        if (!line.endsWith(QLatin1String("\tfolder")) || !shared.match(line).hasMatch())
             left << line.section(QLatin1Char('\t'), 0, 0);
     for (const QString& line : before)
         left.removeAll(line.section(QLatin1Char('\t'), 0, 0));

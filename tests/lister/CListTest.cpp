@@ -213,11 +213,11 @@ TEST_F(CListTest, WithMainTableInformationTheDeleteAsksWithTheCount)
         Db().Execute(QStringLiteral("INSERT INTO Items (Title, Category) VALUES (?, ?)"),
                      {QStringLiteral("Loco %1").arg(i), dieselId});
     const QString question = QStringLiteral(
-        "Currently, 3 pennets will be affected by deleting this item.\r\n\r\nAre you sure you wish to proceed?");
+        "Currently, 3 items will be affected by deleting this item.\r\n\r\nAre you sure you wish to proceed?");
     ScriptedPrompter boxes;
-    boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), question, QStringLiteral("No"))
+    boxes.Expect(QStringLiteral("Railkeep"), question, QStringLiteral("No"))
         .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
-    boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), question, QStringLiteral("Yes"));
+    boxes.Expect(QStringLiteral("Railkeep"), question, QStringLiteral("Yes"));
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
         Select(w, QStringLiteral("Diesel"));
@@ -374,8 +374,8 @@ TEST_F(CListTest, ADeleteThatFailsSaysSo)
     Db().Execute(QStringLiteral("CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Category BEGIN SELECT RAISE(ABORT, "
                                 "'database is locked'); END"));
     ScriptedPrompter boxes;
-    boxes.ExpectPrefix(QStringLiteral("Quillborne Pennets Professional"),
-                       QStringLiteral("The pennets affected by deleting this item could not be counted ("),
+    boxes.ExpectPrefix(QStringLiteral("Railkeep"),
+                       QStringLiteral("The items affected by deleting this item could not be counted ("),
                        QStringLiteral("Yes"));
     boxes.Expect(QStringLiteral("RailkeepLister"),
                  QStringLiteral("The item could not be removed.\r\n\r\ndatabase is locked"));

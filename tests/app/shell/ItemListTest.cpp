@@ -666,7 +666,7 @@ TEST_F(ItemListTest, RemoveCurrentItemAsksAndRemovesItsRows)
 
     main->SetCurrentItem(nullptr);
     ScriptedPrompter prompts;
-    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("There are no pennets to remove."));
+    prompts.Expect(QStringLiteral("Warning"), QStringLiteral("There are no items to remove."));
     modGeneral::RemoveCurrentItem();
 }
 

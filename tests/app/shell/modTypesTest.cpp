@@ -240,7 +240,7 @@ ScriptedModalRunner::Step TypeNew(const QString& text)
 
 QString Question(int count)
 {
-    return QStringLiteral("Currently, %1 pennets will be affected by deleting this item.\r\n\r\n"
+    return QStringLiteral("Currently, %1 items will be affected by deleting this item.\r\n\r\n"
                           "Are you sure you wish to proceed?")
         .arg(count);
 }
@@ -253,7 +253,7 @@ TEST_F(modTypesTest, TheLibrarysEditorWorksOnTheSharedConnectionAndLeavesItOpen)
     Cn().Execute(QStringLiteral("INSERT INTO Category (Category, CollectionID) VALUES ('Diesel', ?)"), {kCollection});
     ScriptedPrompter boxes;
     // No item uses "Diesel": the question counts none, and Yes removes it.
-    boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), Question(0), QStringLiteral("Yes"));
+    boxes.Expect(QStringLiteral("Railkeep"), Question(0), QStringLiteral("Yes"));
     ScriptedModalRunner windows;
     windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
         auto* list = w.findChild<QTreeWidget*>(QStringLiteral("lstView1"));
@@ -308,9 +308,9 @@ TEST_F(modTypesTest, RemovingAValueItemsUseAsksFirstAndNoKeepsTheRowAndTheLinks)
         const QString linked = QStringLiteral("%1 = %2").arg(table).arg(used);
 
         ScriptedPrompter boxes;
-        boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), Question(3), QStringLiteral("No"))
+        boxes.Expect(QStringLiteral("Railkeep"), Question(3), QStringLiteral("No"))
             .WithButtons({QStringLiteral("Yes"), QStringLiteral("No")});
-        boxes.Expect(QStringLiteral("Quillborne Pennets Professional"), Question(3), QStringLiteral("Yes"));
+        boxes.Expect(QStringLiteral("Railkeep"), Question(3), QStringLiteral("Yes"));
         ScriptedModalRunner windows;
         windows.Expect(QStringLiteral("frmMain"), [&](QDialog& w) {
             ClickEntry(w, QStringLiteral("Gauge O"));
